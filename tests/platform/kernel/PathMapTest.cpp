@@ -1,0 +1,120 @@
+#include "platform/kernel/PathMap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/kernel/FileApi.h"
+#include "platform/kernel/Gbk.h"
+#include "tests/platform/kernel/KernelTempDir.h"
+
+namespace {
+
+using kernel_test::U8;
+
+class PathMapTest : public kernel_test::TempDirTest {
+ protected:
+  // The program's layout: the current folder is bin, cfg beside it.
+  void SetUp() override {
+    TempDirTest::SetUp();
+    MakeHostDir("bin");
+    MakeHostDir("cfg");
+    WriteHostFile("cfg/Setting.ini", "x");
+    ASSERT_EQ(chdir("bin"), 0);
+  }
+};
+
+TEST_F(PathMapTest, SeparatorsDotsAndMissingComponents) {
+  struct Case {
+    const char *win;
+    const char *host;
+  } cases[] = {
+      {"..\\CFG\\Setting.INI", "../cfg/Setting.ini"},      // existing components found whatever the case
+      {"../cfg/SETTING.ini", "../cfg/Setting.ini"},        // forward slashes too
+      {"..\\\\cfg//\\Setting.ini", "../cfg/Setting.ini"},  // repeated separators collapse
+      {"..\\CFG\\", "../cfg/"},                            // a trailing separator is kept
+      {".\\New.TXT", "./New.TXT"},                         // a missing name keeps its spelling
+      {"..\\Cfg\\NewDir\\Sub\\A.b", "../cfg/NewDir/Sub/A.b"},
+      {"..\\cfg\\.\\..\\CFG\\setting.ini", "../cfg/./../cfg/Setting.ini"},
+      {"", ""},
+  };
+  for (const Case &c : cases) EXPECT_EQ(MapPathToHost(c.win), c.host) << c.win;
+}
+
+TEST_F(PathMapTest, AbsolutePathsStartAtTheRoot) {
+  std::string upper = dir_;
+  for (char &ch : upper)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  std::string win = upper + "\\CFG\\SETTING.INI";
+  for (char &ch : win)
+    if (ch == '/') ch = '\\';
+  EXPECT_EQ(MapPathToHost(win.c_str()), dir_ + "/cfg/Setting.ini");
+  EXPECT_EQ(MapPathToHost("\\"), "/");
+}
+
+TEST_F(PathMapTest, TrailByte5CIsNotASeparator) {
+  // The GBK form of this character ends with the byte 0x5C.
+  const std::string name = "運";
+  ASSERT_EQ(name.size(), 2u);
+  ASSERT_EQ(name[1], '\\');
+  std::string win = "..\\cfg\\" + name + "\\" + name + ".ini";
+  EXPECT_EQ(MapPathToHost(win.c_str()), U8(u8"../cfg/運/運.ini"));
+  // A path ending with the character has no trailing separator.
+  EXPECT_EQ(MapPathToHost(("..\\cfg\\" + name).c_str()), U8(u8"../cfg/運"));
+}
+
+TEST_F(PathMapTest, GbkNamesAreUtf8OnDisk) {
+  const std::string gbk = "..\\cfg\\数据\\行情.DAT";
+  ASSERT_TRUE(CreateDirectoryA("..\\cfg\\数据", nullptr));
+  HANDLE h = CreateFileA(gbk.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  EXPECT_TRUE(HostExists(U8(u8"../cfg/数据/行情.DAT")));
+  // Found again through another ASCII case.
+  EXPECT_EQ(MapPathToHost("..\\CFG\\数据\\行情.dat"), U8(u8"../cfg/数据/行情.DAT"));
+}
+
+TEST_F(PathMapTest, ExactNameWinsOverOtherCases) {
+  WriteHostFile("../cfg/setting.ini", "y");  // a second file differing in case only
+  EXPECT_EQ(MapPathToHost("..\\cfg\\setting.ini"), "../cfg/setting.ini");
+  EXPECT_EQ(MapPathToHost("..\\cfg\\Setting.ini"), "../cfg/Setting.ini");
+}
+
+TEST(HostPathToWinTest, SlashesAndEncoding) {
+  EXPECT_EQ(HostPathToWin("/work/x"), "\\work\\x");
+  EXPECT_EQ(HostPathToWin(U8(u8"/tmp/数据/運.ini")), "\\tmp\\数据\\運.ini");
+  EXPECT_EQ(HostPathToWin("../cfg/"), "..\\cfg\\");
+}
+
+TEST(GbkTest, RoundTripAndLeadBytes) {
+  const std::string gbk = "上海期货交易所 rb2405 運";
+  const std::string utf8 = U8(u8"上海期货交易所 rb2405 運");
+  EXPECT_EQ(GbkToUtf8(gbk), utf8);
+  EXPECT_EQ(Utf8ToGbk(utf8), gbk);
+  EXPECT_EQ(GbkToUtf8(""), "");
+  EXPECT_FALSE(IsDBCSLeadByte(0x80));
+  EXPECT_TRUE(IsDBCSLeadByte(0x81));
+  EXPECT_TRUE(IsDBCSLeadByte(0xFE));
+  EXPECT_FALSE(IsDBCSLeadByte(0xFF));
+  EXPECT_FALSE(IsDBCSLeadByte('\\'));
+}
+
+TEST(GbkTest, InvalidInputBecomesQuestionMarks) {
+  struct Case {
+    std::string in;
+    std::string out;
+    bool toUtf8;
+  } cases[] = {
+      {"a\xFF" "b", "a?b", true},                 // not a GBK byte
+      {"a\xB1", "a?", true},                      // lead byte cut at the end
+      {"\xB1\x20x", "? x", true},                 // lead byte with a bad trail: the trail is kept
+      {"a\xC3" "b", "a?b", false},                // stray UTF-8 lead byte
+      {"x\xE2\x82", "x?" "?", false},             // truncated sequence
+      {U8(u8"a€b"), "a\x80" "b", false},          // the euro sign of code page 936
+      {U8(u8"a😀b"), "a?b", false},               // no GBK form: one '?' for the character
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(c.toUtf8 ? GbkToUtf8(c.in) : Utf8ToGbk(c.in), c.out) << c.in;
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Lays out a run tree from a build folder and the seeds kept beside this
+# script:
+#   <tree>/Zenk/bin    program folder (the executable, server.ini, skins)
+#   <tree>/Zenk/cfg    shared configuration (..\cfg\ seen from bin)
+#   <tree>/Zenk/data   market data (..\data\)
+#   <tree>/ZenkUser    the user folder (..\..\ZenkUser\)
+# Seeds are laid down only where the tree lacks the file, so what the program
+# and the user changed stays; the executable is always replaced. Text seeds
+# (.ini, .txt) are kept in UTF-8 with LF and laid down as code page 936 with
+# CRLF, the form the program reads and writes.
+set -euo pipefail
+build=${1:?build folder}
+tree=${2:?run-tree folder}
+seeds=$(cd "$(dirname "$0")/seeds" && pwd)
+
+lay() {  # seed-folder target-folder
+  local from=$1 to=$2
+  mkdir -p "$to"
+  (cd "$from" && find . -type f ! -name .keep) | while read -r rel; do
+    local dst="$to/${rel#./}"
+    [ -e "$dst" ] && continue
+    mkdir -p "$(dirname "$dst")"
+    case "$rel" in
+      *.ini|*.INI|*.txt) iconv -f UTF-8 -t GBK "$from/$rel" | sed 's/$/\r/' > "$dst" ;;
+      *) cp "$from/$rel" "$dst" ;;
+    esac
+  done
+}
+
+for part in bin cfg data; do
+  lay "$seeds/$part" "$tree/Zenk/$part"
+done
+lay "$seeds/ZenkUser" "$tree/ZenkUser"
+install -m 755 "$build/app/zenk" "$tree/Zenk/bin/zenk"
