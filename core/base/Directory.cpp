@@ -85,7 +85,14 @@ int DeleteDirectoryTree(const char *path) {
         continue;
       }
       const std::string entry = std::string(path) + "//" + data.cFileName;
-      if (DirectoryExists(entry.c_str())) {
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        // A link: only the link goes, its target stays.
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+          RemoveDirectoryA(entry.c_str());
+        } else {
+          DeleteFileA(entry.c_str());
+        }
+      } else if (DirectoryExists(entry.c_str())) {
         std::printf("目录为:%s/n", entry.c_str());
         DeleteDirectoryTree(entry.c_str());
       } else {

@@ -11,5 +11,6 @@ bool CreateDirectoryPath(const char *path);
 bool DirectoryExists(const char *path);
 
 // Deletes the directory and everything below it; 1 when it was removed,
-// 0 otherwise.
+// 0 otherwise. A link inside the tree is removed itself: the walk never
+// descends into it, so nothing outside the tree is touched.
 int DeleteDirectoryTree(const char *path);

@@ -27,22 +27,20 @@ void CTime32::FromSystemTime(const SYSTEMTIME &st) {
 }
 
 void CTime32::PrevDay() {
-  uint32_t yearField = value >> kYearShift;
-  uint32_t month = Month();
-  uint32_t day = Day();
-  if (day == 1) {
-    if (month == 1) {
-      yearField -= 1;  // wraps within the 6-bit field
-      month = 12;
-      day = 31;
-    } else {
-      month -= 1;  // a month field of 0 wraps to 15, which has no length
-      day = static_cast<uint32_t>(DaysInMonth((yearField & 0x3Fu) + 2000, month & 0x0Fu));
-    }
+  int64_t year = Year();
+  int64_t month = Month();
+  int64_t day = Day();
+  if (day == 0) {
+    // The 5-bit day field of 0 steps down by wrapping to 31 within the same
+    // month, not into the month before.
+    day = 31;
   } else {
-    day -= 1;
+    // The year field wraps within its 6 bits below 2000, and a month field of
+    // 0 wraps to 15 (which has no length) when packed.
+    StepPrevDay(year, month, day);
   }
-  value = Pack(yearField, month, day, Hour(), Minute(), Second());
+  value = Pack(static_cast<uint32_t>(year - 2000), static_cast<uint32_t>(month), static_cast<uint32_t>(day), Hour(),
+               Minute(), Second());
 }
 
 void CTime32::PrevHour() {

@@ -19,21 +19,12 @@ CTime64::CTime64(const SYSTEMTIME &st)
       high(PackHigh(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute)) {}
 
 void CTime64::NextDay() {
-  uint32_t year = Year();
-  uint32_t month = Month();
-  uint32_t day = Day();
-  // A day at or past the month's end (or a month outside 1-12, which has no
-  // length) rolls over, so that a malformed value still moves forward.
-  if (static_cast<int32_t>(day) >= DaysInMonth(year, month)) {
-    day = 1;
-    if (month >= 12) {
-      month = 1;
-      year += 1;
-    } else {
-      month += 1;
-    }
-  } else {
-    day += 1;
-  }
-  high = PackHigh(year, month, day, Hour(), Minute());
+  int64_t year = Year();
+  int64_t month = Month();
+  int64_t day = Day();
+  // A malformed value (day past the month's end, month outside 1-12) still
+  // moves forward; the fields are cut back to their bits when packed.
+  StepNextDay(year, month, day);
+  high = PackHigh(static_cast<uint32_t>(year), static_cast<uint32_t>(month), static_cast<uint32_t>(day), Hour(),
+                  Minute());
 }

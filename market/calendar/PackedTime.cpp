@@ -25,8 +25,11 @@ bool StampFieldsInRange(PackedMinuteStamp s) {
          s.Minute() <= 59;
 }
 
-PackedMinuteStamp WithDate(PackedMinuteStamp s, uint32_t year, uint32_t month, uint32_t day) {
-  return PackedMinuteStamp::Make(year, month, day, s.Hour(), s.Minute());
+// The stamp with a stepped date; each field is cut to its bits (a year below 0
+// wraps within the 12-bit field).
+PackedMinuteStamp WithDate(PackedMinuteStamp s, int64_t year, int64_t month, int64_t day) {
+  return PackedMinuteStamp::Make(static_cast<uint32_t>(year), static_cast<uint32_t>(month),
+                                 static_cast<uint32_t>(day), s.Hour(), s.Minute());
 }
 
 // Adds in unsigned arithmetic so that a garbage field never overflows.
@@ -36,6 +39,19 @@ int32_t AddWrap(int32_t v, int32_t d) {
 
 bool RecordStepGuard(const DateTimeRecord &r) {
   return r.month >= 1 && r.month <= 12 && r.day >= 1 && r.day <= 31;
+}
+
+// Applies a calendar step to the record's date in 64-bit fields; the year is
+// cut back to 32 bits, so that it wraps instead of overflowing.
+template <typename Step>
+void StepRecordDate(DateTimeRecord &r, Step step) {
+  int64_t y = r.year;
+  int64_t m = r.month;
+  int64_t d = r.day;
+  step(y, m, d);
+  r.year = static_cast<int32_t>(y);
+  r.month = static_cast<int32_t>(m);
+  r.day = static_cast<int32_t>(d);
 }
 
 }  // namespace
@@ -65,37 +81,18 @@ void PackedMinuteStamp::PrevDay() {
   if (!StampFieldsInRange(*this)) {
     return;
   }
-  uint32_t y = Year();
-  uint32_t m = Month();
-  uint32_t d = Day();
-  if (d > 1) {
-    d -= 1;
-  } else if (m == 1) {
-    y -= 1;
-    m = 12;
-    d = 31;
-  } else {
-    m -= 1;
-    d = static_cast<uint32_t>(DaysInMonth(y, m));
-  }
+  int64_t y = Year();
+  int64_t m = Month();
+  int64_t d = Day();
+  StepPrevDay(y, m, d);
   *this = WithDate(*this, y, m, d);
 }
 
 PackedMinuteStamp NextDay(PackedMinuteStamp stamp) {
-  uint32_t y = stamp.Year();
-  uint32_t m = stamp.Month();
-  uint32_t d = stamp.Day();
-  if (static_cast<int32_t>(d) < DaysInMonth(y, m)) {
-    d += 1;
-  } else {
-    d = 1;
-    if (m >= 12) {
-      m = 1;
-      y += 1;
-    } else {
-      m += 1;
-    }
-  }
+  int64_t y = stamp.Year();
+  int64_t m = stamp.Month();
+  int64_t d = stamp.Day();
+  StepNextDay(y, m, d);
   return WithDate(stamp, y, m, d);
 }
 
@@ -262,45 +259,21 @@ void DateTimeRecord::NextDay() {
   if (!RecordStepGuard(*this)) {
     return;
   }
-  if (day < DaysInMonth(year, month)) {
-    day += 1;
-    return;
-  }
-  day = 1;
-  if (month == 12) {
-    month = 1;
-    year = AddWrap(year, 1);
-  } else {
-    month += 1;
-  }
+  StepRecordDate(*this, StepNextDay);
 }
 
 void DateTimeRecord::PrevDay() {
   if (!RecordStepGuard(*this)) {
     return;
   }
-  if (day > 1) {
-    day -= 1;
-  } else if (month == 1) {
-    year = AddWrap(year, -1);
-    month = 12;
-    day = 31;
-  } else {
-    month -= 1;
-    day = DaysInMonth(year, month);
-  }
+  StepRecordDate(*this, StepPrevDay);
 }
 
 void DateTimeRecord::PrevMonthClampDay() {
   if (!RecordStepGuard(*this)) {
     return;
   }
-  if (month == 1) {
-    year = AddWrap(year, -1);
-    month = 12;
-  } else {
-    month -= 1;
-  }
+  StepRecordDate(*this, [](int64_t &y, int64_t &m, int64_t &) { StepPrevMonth(y, m); });
   const int32_t length = DaysInMonth(year, month);
   if (day > length) {
     day = length;

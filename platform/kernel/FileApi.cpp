@@ -146,8 +146,17 @@ bool FillFindData(const std::string &dir, const std::string &hostName, const std
   std::memset(fd, 0, sizeof *fd);
   std::string full = dir.back() == '/' ? dir + hostName : dir + "/" + hostName;
   struct stat st;
-  if (stat(full.c_str(), &st) != 0 && lstat(full.c_str(), &st) != 0) return false;
-  fd->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+  if (lstat(full.c_str(), &st) != 0) return false;
+  const bool link = S_ISLNK(st.st_mode);
+  // A link describes its target where there is one, with the reparse-point
+  // mark added so that a tree walk can tell it from a real directory.
+  struct stat target;
+  if (link && stat(full.c_str(), &target) == 0) st = target;
+  if (S_ISDIR(st.st_mode)) {
+    fd->dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY | (link ? FILE_ATTRIBUTE_REPARSE_POINT : 0);
+  } else {
+    fd->dwFileAttributes = link ? FILE_ATTRIBUTE_REPARSE_POINT : FILE_ATTRIBUTE_NORMAL;
+  }
   fd->ftCreationTime = ToFileTime(st.st_mtim);
   fd->ftLastAccessTime = ToFileTime(st.st_atim);
   fd->ftLastWriteTime = ToFileTime(st.st_mtim);
@@ -461,6 +470,15 @@ BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) {
 BOOL RemoveDirectoryA(LPCSTR lpPathName) {
   if (lpPathName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   std::string host = MapPathToHost(lpPathName);
+  // A link to a directory is unlinked (rmdir refuses a link). The trailing
+  // separator goes first, else lstat would look through the link.
+  std::string bare = host;
+  while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
+  struct stat st;
+  if (lstat(bare.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && IsDirectory(bare)) {
+    if (unlink(bare.c_str()) != 0) return Fail(PathError(errno, bare));
+    return TRUE;
+  }
   if (rmdir(host.c_str()) != 0)
     return Fail(errno == ENOTDIR ? ERROR_DIRECTORY : PathError(errno, host));
   return TRUE;

@@ -20,6 +20,7 @@ constexpr DWORD TRUNCATE_EXISTING = 5;
 
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
+constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x00000400;  // a symbolic link
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
 constexpr DWORD FILE_BEGIN = 0;
@@ -65,11 +66,15 @@ DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 BOOL SetEndOfFile(HANDLE hFile);
 BOOL FlushFileBuffers(HANDLE hFile);
 
+// Removes a file; a symbolic link (to a file, a directory or nothing) is
+// removed itself, never its target.
 BOOL DeleteFileA(LPCSTR lpFileName);
 BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
 BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
 BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);
 BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+// Removes an empty directory. A symbolic link to a directory is removed
+// itself, whatever the target holds, and the target is left alone.
 BOOL RemoveDirectoryA(LPCSTR lpPathName);
 DWORD GetFileAttributesA(LPCSTR lpFileName);
 
@@ -77,6 +82,9 @@ DWORD GetFileAttributesA(LPCSTR lpFileName);
 // and ?, matched without regard to ASCII case; a pattern ending in ".*" also
 // matches names without that dot ("*.*" matches every name). "." and ".."
 // are listed as on Windows. The entries are taken when the search starts.
+// A symbolic link is reported with FILE_ATTRIBUTE_REPARSE_POINT, together
+// with FILE_ATTRIBUTE_DIRECTORY when its target is a directory; its size and
+// times are those of the target (the link's own when the target is missing).
 HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData);
 BOOL FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData);
 BOOL FindClose(HANDLE hFindFile);

@@ -7,7 +7,7 @@
 // Maps a Windows-form path to the host path:
 // - backslashes and slashes both separate components (a GBK trail byte 0x5C
 //   is part of its character, not a separator); repeated separators collapse;
-// - a leading separator makes the path absolute (\work\x is /work/x);
+// - a leading separator makes the path absolute (\srv\x is /srv/x);
 // - each existing component is matched against the disk without regard to
 //   ASCII case (the exact name first); a component that does not exist keeps
 //   its spelling, so a file about to be created gets the name as given;

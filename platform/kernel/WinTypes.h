@@ -47,6 +47,11 @@ using HANDLE = void *;
 using HMODULE = void *;
 using HINSTANCE = void *;
 
+// A window handle. Declared here, below the window layer, because the socket
+// layer names the window its notices go to.
+struct HWND__;
+using HWND = HWND__ *;
+
 #ifndef TRUE
 #define TRUE 1
 #endif

@@ -3,46 +3,36 @@
 // The previous current folder comes back and the tree is removed at the end.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/TempFolder.h"
 
 class ProgramTree {
  public:
-  ProgramTree() {
-    char pattern[] = "/tmp/zktreeXXXXXX";
-    root_ = mkdtemp(pattern);
-    for (const char *d : {"Zenk/bin", "Zenk/cfg", "Zenk/data", "ZenkUser"})
-      std::filesystem::create_directories(root_ / d);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(root_ / "Zenk/bin");
-  }
-  ~ProgramTree() {
-    std::error_code ec;
-    std::filesystem::current_path(old_, ec);
-    std::filesystem::remove_all(root_, ec);
-  }
+  ProgramTree() : bin_(MakeFolders(root_)) {}
   ProgramTree(const ProgramTree &) = delete;
   ProgramTree &operator=(const ProgramTree &) = delete;
 
   // Host path of a file given relative to the tree's root ("Zenk/cfg/x.ini").
-  std::filesystem::path Path(const std::string &relative) const { return root_ / relative; }
+  std::filesystem::path Path(const std::string &relative) const { return root_.Host(relative); }
 
   void Write(const std::string &relative, const std::string &content) const {
     std::filesystem::create_directories(Path(relative).parent_path());
-    std::ofstream(Path(relative), std::ios::binary) << content;
+    WriteHostFile(Path(relative), content);
   }
-  std::string Read(const std::string &relative) const {
-    std::ifstream in(Path(relative), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string Read(const std::string &relative) const { return ReadHostFile(Path(relative)); }
   bool Exists(const std::string &relative) const { return std::filesystem::exists(Path(relative)); }
 
  private:
-  std::filesystem::path root_;
-  std::filesystem::path old_;
+  // Makes the tree's folders; returns bin, the folder the program runs in.
+  static std::filesystem::path MakeFolders(const TempFolder &root) {
+    for (const char *d : {"Zenk/bin", "Zenk/cfg", "Zenk/data", "ZenkUser"}) {
+      std::filesystem::create_directories(root.Host(d));
+    }
+    return root.Host("Zenk/bin");
+  }
+
+  TempFolder root_{"zktree"};  // declared first: removed after bin_ lets go
+  CurrentFolder bin_;
 };

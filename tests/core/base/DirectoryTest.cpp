@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/core/base/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -130,6 +130,27 @@ TEST(DirectoryTest, DeleteDirectoryTreeRemovesEverythingBelow) {
     EXPECT_NE(printed.find("目录为:" + entry + "/n"), std::string::npos) << entry;
   }
   EXPECT_EQ(printed.find('\n'), std::string::npos);
+}
+
+TEST(DirectoryTest, DeleteDirectoryTreeRemovesLinksNotTheirTargets) {
+  TempFolder dir;
+  TempFolder outside;
+  fs::create_directories(outside.Host("folder"));
+  Touch(outside.Host("folder/precious.txt"));
+  Touch(outside.Host("alone.txt"));
+  fs::create_directories(dir.Host("tree/sub"));
+  Touch(dir.Host("tree/sub/a.dat"));
+  fs::create_directory_symlink(outside.Host("folder"), dir.Host("tree/outlink"));
+  fs::create_directory_symlink(outside.Host("folder"), dir.Host("tree/sub/deeplink"));
+  fs::create_symlink(outside.Host("alone.txt"), dir.Host("tree/filelink"));
+  fs::create_symlink(outside.Host("gone"), dir.Host("tree/dangling"));
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(DeleteDirectoryTree(dir.Win("tree").c_str()), 1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.Host("tree"))));
+  EXPECT_TRUE(fs::exists(outside.Host("folder/precious.txt")));
+  EXPECT_TRUE(fs::exists(outside.Host("alone.txt")));
 }
 
 TEST(DirectoryTest, DeleteDirectoryTreeFailures) {

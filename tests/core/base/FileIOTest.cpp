@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/core/base/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

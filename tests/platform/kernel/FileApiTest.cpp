@@ -1,20 +1,25 @@
 #include "platform/kernel/FileApi.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "tests/platform/kernel/KernelTempDir.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-using kernel_test::U8;
-
-class FileApiTest : public kernel_test::TempDirTest {
+// Each test runs in a fresh current folder.
+class FileApiTest : public ::testing::Test {
  protected:
+  TempFolder folder_{"zk_kernel"};
+  CurrentFolder current_{folder_.Host()};
+
   static HANDLE Open(const char *path, DWORD access, DWORD disposition) {
     return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -261,6 +266,57 @@ TEST_F(FileApiTest, DirectoriesAndAttributes) {
   EXPECT_FALSE(HostExists("Data"));
   EXPECT_FALSE(RemoveDirectoryA("data"));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(FileApiTest, SymbolicLinksAreFoundAndRemovedThemselves) {
+  MakeHostDir("target");
+  WriteHostFile("target/keep.txt", "K");
+  WriteHostFile("file.txt", "FFF");
+  ASSERT_EQ(symlink("target", "dirlink"), 0);
+  ASSERT_EQ(symlink("file.txt", "filelink"), 0);
+  ASSERT_EQ(symlink("missing", "dangling"), 0);
+
+  // Every entry of one search, through FindFirstFileA and FindNextFileA.
+  std::map<std::string, WIN32_FIND_DATAA> found;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA("*", &fd);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  do found[fd.cFileName] = fd;
+  while (FindNextFileA(h, &fd));
+  FindClose(h);
+  const std::map<std::string, DWORD> expected = {
+      {".", FILE_ATTRIBUTE_DIRECTORY},
+      {"..", FILE_ATTRIBUTE_DIRECTORY},
+      {"target", FILE_ATTRIBUTE_DIRECTORY},
+      {"file.txt", FILE_ATTRIBUTE_NORMAL},
+      {"dirlink", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT},
+      {"filelink", FILE_ATTRIBUTE_REPARSE_POINT},
+      {"dangling", FILE_ATTRIBUTE_REPARSE_POINT},
+  };
+  ASSERT_EQ(found.size(), expected.size());
+  for (const auto &[name, attributes] : expected) {
+    ASSERT_EQ(found.count(name), 1u) << name;
+    EXPECT_EQ(found[name].dwFileAttributes, attributes) << name;
+  }
+  EXPECT_EQ(found["filelink"].nFileSizeLow, 3u);  // the target's size
+
+  // A directory link goes, even with a separator after it; the folder it
+  // names and its content stay.
+  EXPECT_TRUE(RemoveDirectoryA("DirLink\\"));
+  EXPECT_FALSE(HostExists("dirlink"));
+  EXPECT_EQ(ReadHostFile("target/keep.txt"), "K");
+  // A file link is no directory; DeleteFileA removes the link, not the file.
+  EXPECT_FALSE(RemoveDirectoryA("filelink"));
+  EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
+  EXPECT_TRUE(DeleteFileA("filelink"));
+  EXPECT_FALSE(HostExists("filelink"));
+  EXPECT_EQ(ReadHostFile("file.txt"), "FFF");
+  EXPECT_TRUE(DeleteFileA("dangling"));
+  EXPECT_FALSE(HostExists("dangling"));
+  // DeleteFileA on a directory link also takes only the link.
+  ASSERT_EQ(symlink("target", "dirlink"), 0);
+  DeleteFileA("dirlink");
+  EXPECT_EQ(ReadHostFile("target/keep.txt"), "K");
 }
 
 TEST_F(FileApiTest, MoveAndCopy) {

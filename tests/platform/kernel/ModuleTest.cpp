@@ -7,11 +7,9 @@
 #include <string>
 
 #include "platform/kernel/Handles.h"
-#include "tests/platform/kernel/KernelTempDir.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
-
-using kernel_test::U8;
 
 TEST(ModuleTest, ModuleFileNameAndTruncation) {
   char full[MAX_PATH * 4];
@@ -35,7 +33,13 @@ TEST(ModuleTest, ModuleFileNameAndTruncation) {
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
 }
 
-class CurrentDirectoryTest : public kernel_test::TempDirTest {};
+// Each test runs in a fresh current folder, dir_.
+class CurrentDirectoryTest : public ::testing::Test {
+ protected:
+  TempFolder folder_{"zk_kernel"};
+  CurrentFolder current_{folder_.Host()};
+  const std::string dir_ = folder_.Host().string();
+};
 
 TEST_F(CurrentDirectoryTest, GetAndSetInWindowsForm) {
   MakeHostDir(U8(u8"数据"));

@@ -1,27 +1,30 @@
 #include "platform/kernel/PathMap.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "platform/kernel/FileApi.h"
 #include "platform/kernel/Gbk.h"
-#include "tests/platform/kernel/KernelTempDir.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-using kernel_test::U8;
-
-class PathMapTest : public kernel_test::TempDirTest {
+class PathMapTest : public ::testing::Test {
  protected:
-  // The program's layout: the current folder is bin, cfg beside it.
+  // The program's layout in a fresh folder dir_: the current folder is bin,
+  // cfg beside it.
   void SetUp() override {
-    TempDirTest::SetUp();
     MakeHostDir("bin");
     MakeHostDir("cfg");
     WriteHostFile("cfg/Setting.ini", "x");
     ASSERT_EQ(chdir("bin"), 0);
   }
+
+  TempFolder folder_{"zk_kernel"};
+  CurrentFolder current_{folder_.Host()};  // the previous current folder comes back at the end
+  const std::string dir_ = folder_.Host().string();
 };
 
 TEST_F(PathMapTest, SeparatorsDotsAndMissingComponents) {
@@ -81,7 +84,7 @@ TEST_F(PathMapTest, ExactNameWinsOverOtherCases) {
 }
 
 TEST(HostPathToWinTest, SlashesAndEncoding) {
-  EXPECT_EQ(HostPathToWin("/work/x"), "\\work\\x");
+  EXPECT_EQ(HostPathToWin("/srv/x"), "\\srv\\x");
   EXPECT_EQ(HostPathToWin(U8(u8"/tmp/数据/運.ini")), "\\tmp\\数据\\運.ini");
   EXPECT_EQ(HostPathToWin("../cfg/"), "..\\cfg\\");
 }

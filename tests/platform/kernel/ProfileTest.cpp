@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kernel/Profile.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -25,22 +26,8 @@ std::string Bytes(const char (&s)[N]) {
 // paths in the Windows form (\tmp\zk_profile_XXXXXX\a.ini).
 class ProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/zk_profile_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
   // Windows-form path of a file in the test folder.
-  std::string P(const char *name) const {
-    std::string win = dir_ + "/" + name;
-    std::replace(win.begin(), win.end(), '/', '\\');
-    return win;
-  }
+  std::string P(const char *name) const { return folder_.Win(name); }
   // The same file on disk (the test folder's name is plain ASCII).
   static std::string Host(std::string win) {
     std::replace(win.begin(), win.end(), '\\', '/');
@@ -74,7 +61,7 @@ class ProfileTest : public ::testing::Test {
     return static_cast<int>(GetPrivateProfileIntA(section, key, def, file));
   }
 
-  std::string dir_;
+  TempFolder folder_{"zk_profile"};
 };
 
 // Byte order mark, comments, a key before any section, blanks, quotes,
@@ -466,7 +453,7 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNothing) {
   EXPECT_EQ(missing, 0);
   // No temporary files are left behind.
   int files = 0;
-  for (const auto &e : std::filesystem::directory_iterator(dir_)) {
+  for (const auto &e : std::filesystem::directory_iterator(folder_.Host())) {
     (void)e;
     ++files;
   }
