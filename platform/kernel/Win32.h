@@ -11,3 +11,4 @@
 #include "platform/kernel/ThreadApi.h"
 #include "platform/kernel/SyncApi.h"
 #include "platform/kernel/Profile.h"
+#include "platform/kernel/VirtualMemory.h"
