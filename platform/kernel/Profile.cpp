@@ -333,6 +333,61 @@ bool FindValue(const IniText &ini, std::string_view section, std::string_view ke
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+// True when a trimmed section name can be stored in a header line.
+bool SectionFitsLine(std::string_view s) {
+  return !HasLineBreak(s) && FindSingleByte(s, ']') == std::string_view::npos;
+}
+
+// True when a trimmed key can be stored as the name of an entry line.
+bool KeyFitsLine(std::string_view k) {
+  return !k.empty() && !HasLineBreak(k) && k.find('=') == std::string_view::npos && k[0] != ';' &&
+         k[0] != '[';
+}
+
+struct Entry {
+  std::string_view key;    // trimmed
+  std::string_view value;  // as given, cut at a line break
+};
+
+// The new text of the file with the entries of section replaced.
+std::string ReplaceSection(const IniText &ini, std::string_view section,
+                           const std::vector<Entry> &entries) {
+  const std::string &b = ini.bytes;
+  std::string block;
+  for (const Entry &e : entries) block.append(e.key).append("=").append(e.value).append(ini.eol);
+
+  std::string out;
+  const size_t si = ini.FindSection(section);
+  if (si == IniText::npos) {  // new section at the end
+    out = b;
+    if (!ini.lines.empty() && !ini.lines.back().Terminated()) out += ini.eol;
+    out.append("[").append(section).append("]").append(ini.eol).append(block);
+    return out;
+  }
+  const size_t end = ini.SectionEnd(si);
+  size_t first = end;
+  for (size_t i = si + 1; i < end && first == end; ++i)
+    if (ini.lines[i].kind == LineKind::Entry) first = i;
+
+  size_t keepFrom = 0;
+  const auto insertBlock = [&](size_t at) {
+    out.append(b, keepFrom, at - keepFrom);
+    keepFrom = at;
+    if (!out.empty() && out.back() != '\n') out += ini.eol;  // header without a line break
+    out += block;
+  };
+  if (first == end) insertBlock(ini.lines[si].end);  // after the header
+  for (size_t i = si + 1; i < end; ++i) {
+    const Line &ln = ini.lines[i];
+    if (ln.kind != LineKind::Entry) continue;
+    out.append(b, keepFrom, ln.begin - keepFrom);
+    keepFrom = ln.end;
+    if (i == first) insertBlock(ln.end);
+  }
+  out.append(b, keepFrom, std::string::npos);
+  return out;
+}
+
 // The new text of the file for a write; false when there is nothing to change.
 bool EditText(const IniText &ini, std::string_view section, LPCSTR key, LPCSTR value,
               std::string &out) {
@@ -491,4 +546,33 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buf, DWORD size, LPCSTR fi
     }
   }
   return CopyList(buf, size, entries);
+}
+
+BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR entries, LPCSTR file) {
+  if (!section || !entries || !file) return FALSE;
+  const std::string_view s = Trim(section);
+  if (!SectionFitsLine(s)) return FALSE;
+  std::vector<Entry> list;
+  for (const char *item = entries; *item; item += std::strlen(item) + 1) {
+    const std::string_view text(item);
+    const size_t eq = text.find('=');  // '=' is never a trail byte
+    if (eq == std::string_view::npos) return FALSE;
+    const std::string_view k = Trim(text.substr(0, eq));
+    if (!KeyFitsLine(k)) return FALSE;
+    std::string_view v = text.substr(eq + 1);
+    list.push_back({k, v.substr(0, v.find_first_of("\r\n"))});
+  }
+  std::lock_guard<std::mutex> guard(ProfileLock());
+  const std::string path = HostPath(file);
+  if (path.empty()) return FALSE;
+  IniText ini;
+  if (!ReadWhole(path, ini.bytes)) {
+    struct stat st {};
+    // An existing file that cannot be read must not be overwritten.
+    if (stat(path.c_str(), &st) == 0) return FALSE;
+  }
+  ini.Parse();
+  const std::string out = ReplaceSection(ini, s, list);
+  if (out == ini.bytes) return TRUE;
+  return ReplaceFile(path, out) ? TRUE : FALSE;
 }

@@ -38,3 +38,13 @@ DWORD GetPrivateProfileSectionNamesA(LPSTR buf, DWORD size, LPCSTR file);
 
 // All "key=value" entries of a section, NUL-separated, ended by an extra NUL.
 DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buf, DWORD size, LPCSTR file);
+
+// Replaces every entry of a section with entries, a NUL-separated list of
+// "key=value" items ended by an extra NUL, in one write of the file; creates
+// file and section as needed. New entries take the place of the section's
+// first old entry (right after its header when it had none); comment and
+// blank lines of the section stay. Of duplicate sections the first one is
+// changed, the one that is read. A value ends at a line break. FALSE, with
+// the file untouched, when entries is null, an item has no '=' or a key an
+// INI line cannot hold, or the file cannot be written.
+BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR entries, LPCSTR file);

@@ -460,4 +460,96 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNothing) {
   EXPECT_EQ(files, 1);
 }
 
+TEST_F(ProfileTest, SectionWriteReplacesEntriesInOneWrite) {
+  struct Case {
+    const char *name;
+    std::string before;  // empty: no file
+    std::string entries;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"creates file and section", "", Bytes("A=1\0b=2\0\0"), "[S]\r\nA=1\r\nb=2\r\n"},
+      {"replaces entries, keeps comments, header and other sections",
+       "; top\r\n[s]\r\n; servers\r\nx=1\r\n;c\r\ny=2\r\n\r\n[B]\r\nz=3\r\n", Bytes("a=1\0b=2\0\0"),
+       "; top\r\n[s]\r\n; servers\r\na=1\r\nb=2\r\n;c\r\n\r\n[B]\r\nz=3\r\n"},
+      {"section without entries", "[S]\r\n; c\r\n[T]\r\nt=1\r\n", Bytes("k=v\0\0"),
+       "[S]\r\nk=v\r\n; c\r\n[T]\r\nt=1\r\n"},
+      {"header without a line break", "[A]\r\nq=1\r\n[S]", Bytes("k=v\0\0"),
+       "[A]\r\nq=1\r\n[S]\r\nk=v\r\n"},
+      {"new section after a last line without a break", "[A]\r\nq=1", Bytes("k=v\0\0"),
+       "[A]\r\nq=1\r\n[S]\r\nk=v\r\n"},
+      {"empty list empties the section", "[S]\r\nx=1\r\ny=2\r\n[T]\r\n", Bytes("\0"),
+       "[S]\r\n[T]\r\n"},
+      {"line feed style kept", "[S]\nx=1\n", Bytes("k=v\0\0"), "[S]\nk=v\n"},
+      {"first of duplicate sections", "[S]\r\nx=1\r\n[s]\r\ny=2\r\n", Bytes("k=v\0\0"),
+       "[S]\r\nk=v\r\n[s]\r\ny=2\r\n"},
+      {"keys trimmed, values end at a line break", "",
+       Bytes(" k = v \0e=\0w=a\r\n[Evil]\r\nx=1\0\xB9\xFA=\xBC\xD2\0\0"),
+       "[S]\r\nk= v \r\ne=\r\nw=a\r\n\xB9\xFA=\xBC\xD2\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Host(P("sec.ini")));
+    if (!c.before.empty()) WriteRaw(P("sec.ini"), c.before);
+    ASSERT_TRUE(WritePrivateProfileSectionA("S", c.entries.c_str(), P("sec.ini").c_str()));
+    EXPECT_EQ(ReadRaw(P("sec.ini")), c.after);
+  }
+  // What is written reads back as entries.
+  char buf[64];
+  const std::string expected = Bytes("k=v\0e=\0w=a\0\xB9\xFA=\xBC\xD2\0\0");
+  EXPECT_EQ(GetPrivateProfileSectionA("s", buf, sizeof buf, P("sec.ini").c_str()),
+            expected.size() - 1);
+  EXPECT_EQ(std::string(buf, expected.size()), expected);
+}
+
+TEST_F(ProfileTest, SectionWriteRefusesWhatAnIniLineCannotHold) {
+  const std::string original = "[S]\r\nx=1\r\n";
+  WriteRaw(P("r.ini"), original);
+  const std::string bad[] = {
+      Bytes("k=v\0novalue\0\0"), Bytes("=v\0\0"),   Bytes(" \t=v\0\0"),
+      Bytes(";c=v\0\0"),         Bytes("[x=v\0\0"),
+  };
+  for (const std::string &entries : bad) {
+    SCOPED_TRACE(entries);
+    EXPECT_FALSE(WritePrivateProfileSectionA("S", entries.c_str(), P("r.ini").c_str()));
+  }
+  EXPECT_FALSE(WritePrivateProfileSectionA("S", nullptr, P("r.ini").c_str()));
+  EXPECT_FALSE(WritePrivateProfileSectionA("S]x", "k=v\0", P("r.ini").c_str()));
+  EXPECT_FALSE(WritePrivateProfileSectionA(nullptr, "k=v\0", P("r.ini").c_str()));
+  EXPECT_FALSE(WritePrivateProfileSectionA("S", "k=v\0", P("nofolder\\r.ini").c_str()));
+  EXPECT_EQ(ReadRaw(P("r.ini")), original);
+}
+
+TEST_F(ProfileTest, ReadersNeverSeeHalfAWrittenSection) {
+  const std::string file = P("whole.ini");
+  std::string listA, listB;
+  for (int k = 0; k < 32; ++k) {
+    listA += "k" + std::to_string(k) + "=a" + '\0';
+    listB += "k" + std::to_string(k) + "=b" + '\0';
+  }
+  listB += "extra=b";
+  listB += '\0';
+  ASSERT_TRUE(WritePrivateProfileStringA("Other", "Keep", "ok", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileSectionA("List", listA.c_str(), file.c_str()));
+  std::atomic<bool> done{false};
+  std::atomic<int> mixed{0};
+  std::thread reader([&] {
+    std::vector<char> buf(4096);
+    while (!done.load()) {
+      const DWORD n = GetPrivateProfileSectionA("List", buf.data(), 4096, file.c_str());
+      const std::string all(buf.data(), n);
+      const bool isA = all.find("=b") == std::string::npos && all.size() == listA.size();
+      const bool isB = all.find("=a") == std::string::npos && all.size() == listB.size();
+      if (!isA && !isB) ++mixed;
+    }
+  });
+  for (int i = 0; i < 100; ++i)
+    WritePrivateProfileSectionA("List", (i % 2 ? listA : listB).c_str(), file.c_str());
+  done = true;
+  reader.join();
+  EXPECT_EQ(mixed.load(), 0);
+  EXPECT_EQ(GetValue("Other", "Keep", file.c_str()), "ok");
+  EXPECT_EQ(GetValue("List", "extra", file.c_str()), "<none>");  // last write was list A
+}
+
 }  // namespace

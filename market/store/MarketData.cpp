@@ -1,0 +1,659 @@
+#include "market/store/MarketData.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "core/base/Directory.h"
+#include "core/base/FileIO.h"
+#include "core/base/Memory.h"
+#include "core/base/Strings.h"
+#include "core/config/Configure.h"
+#include "market/store/MarketHooks.h"
+#include "market/store/MarketLookup.h"
+#include "market/store/MarketTables.h"
+#include "platform/kernel/Profile.h"
+#include "platform/kernel/TimeApi.h"
+
+namespace {
+
+template <typename T>
+T *AllocArray(uint32_t count) {
+  return static_cast<T *>(MemAlloc(static_cast<size_t>(count) * sizeof(T)));
+}
+
+const MarketKindRecord *KindOf(uint8_t market, uint8_t kind) {
+  const TMarketData *store = GetMarketData(market);
+  return store != nullptr ? store->GetKind(kind) : nullptr;
+}
+
+bool KindTypeIn(uint8_t market, uint8_t kind, std::initializer_list<int> types) {
+  const MarketKindRecord *k = KindOf(market, kind);
+  return k != nullptr && std::find(types.begin(), types.end(), k->type) != types.end();
+}
+
+int32_t SessionCount(const MarketKindRecord &k) {
+  return std::min<int32_t>(k.sessionCount, kMaxSessionsPerKind);
+}
+
+void SetTimeOfDay(DateTimeRecord &t, int32_t minutes) {
+  t.hour = minutes / 60;
+  t.minute = minutes % 60;
+  t.second = 0;
+}
+
+PackedMinuteStamp SystemUtcStamp() {
+  SYSTEMTIME st{};
+  GetSystemTime(&st);
+  return PackedMinuteStamp::Make(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute);
+}
+
+// Whole-hour shift into the market's zone; none for -24 or a zone that
+// cannot be one.
+DateTimeRecord ShiftToZone(PackedMinuteStamp utc, int32_t zone) {
+  DateTimeRecord r{};
+  r.FromMinuteStamp(utc);
+  if (zone == -24 || zone < -23 || zone > 23) {
+    return r;
+  }
+  int32_t hour = r.hour + zone;
+  if (hour >= 24) {
+    hour -= 24;
+    r.NextDay();
+  } else if (hour < 0) {
+    hour += 24;
+    r.PrevDay();
+  }
+  r.hour = hour;
+  return r;
+}
+
+}  // namespace
+
+bool IsMarketWorkday(uint8_t market, const DateTimeRecord &date) {
+  const MarketCalendarHooks &hooks = GetMarketCalendarHooks();
+  if (hooks.isTradeDay) {
+    return hooks.isTradeDay(market, date);
+  }
+  return !date.IsWeekend();
+}
+
+DateTimeRecord MarketFromTradeDate(uint8_t market, const DateTimeRecord &tradeDay) {
+  const MarketCalendarHooks &hooks = GetMarketCalendarHooks();
+  if (hooks.fromTradeDate) {
+    return hooks.fromTradeDate(market, tradeDay);
+  }
+  DateTimeRecord d = tradeDay;
+  d.ClearTime();
+  return d;
+}
+
+// --- Construction ----------------------------------------------------------
+
+TMarketData *TMarketData::Create(const MarketInfoRecord &record, uint32_t marketIndex) {
+  if (marketIndex >= kMaxMarkets) {
+    return nullptr;
+  }
+  auto *store = new (std::nothrow) TMarketData();
+  if (store != nullptr) {
+    store->Build(record, static_cast<uint8_t>(marketIndex));
+  }
+  return store;
+}
+
+void TMarketData::Build(const MarketInfoRecord &record, uint8_t index) {
+  marketCode = record.code;
+  capacity = record.capacity;
+  info = record;
+  if (info.kindCount > kMaxKindsPerMarket) {
+    info.kindCount = kMaxKindsPerMarket;
+  }
+  for (MarketKindRecord &k : info.kinds) {
+    k.sessionCount = static_cast<uint8_t>(SessionCount(k));
+  }
+  marketTime.Clear();
+  tradeDate.Clear();
+  longestDay = 0;
+  nameTableChanged = 1;
+  clockBase.Clear();
+  marketIndex = index;
+
+  folder_ = MarketFolderName(info);
+  ext_ = MarketFileExtension(info);
+  filesUsable_ = IsSafePathComponent(info.folder, sizeof info.folder) &&
+                 IsSafePathComponent(info.ext, sizeof info.ext);
+
+  if (info.type == 1) {
+    AddContractMapMarket(marketIndex);
+  }
+  if (filesUsable_) {
+    CreateDirectoryPath(DataFolder().c_str());
+  }
+
+  names = AllocArray<StkNameRecord>(capacity);
+  if (IsContractMapMarket(marketIndex)) {
+    mappedCodes = AllocArray<MappedCodeRecord>(capacity);
+  }
+  quotes = AllocArray<StkQuoteRecord>(capacity);
+  if (IsStockMarketCode(marketCode)) {
+    finance = AllocArray<StkFinanceRecord>(capacity);
+  }
+  bondInfo = AllocArray<BondInfoRecord>(capacity);
+  bondValues = AllocArray<BondValueRecord>(capacity);
+  recentTrades = AllocArray<RecentTradesRecord>(capacity);
+  if (names == nullptr || quotes == nullptr || bondInfo == nullptr || recentTrades == nullptr) {
+    errorCode = kStoreAllocError;
+    return;
+  }
+  const uint32_t kinds = std::min<uint32_t>(info.kindCount, kMaxKindsPerMarket);
+  for (uint32_t k = 0; k < kinds; ++k) {
+    const int32_t total = TotalMinutes(k);
+    info.kinds[k].totalMinutes = static_cast<int16_t>(total);
+    if (total > longestDay) {
+      longestDay = static_cast<uint16_t>(std::min<int32_t>(total, 0xFFFF));
+    }
+  }
+  if (!folder_.empty()) {
+    avgSet = static_cast<int32_t>(
+        GetPrivateProfileIntA("AVGSET", folder_.c_str(), 0, "..\\cfg\\mktcfgEx.ini"));
+  }
+  DeleteSubFolder("tick");
+}
+
+TMarketData::~TMarketData() {
+  if (tablesLoaded_) {
+    if (quotes != nullptr) {
+      WriteRecords("real", quotes, sizeof(StkQuoteRecord), instrumentCount);
+    }
+    if (finance != nullptr) {
+      WriteRecords("Finance", finance, sizeof(StkFinanceRecord), instrumentCount);
+    }
+  }
+  MemFree(names);
+  MemFree(mappedCodes);
+  MemFree(quotes);
+  MemFree(finance);
+  MemFree(bondInfo);
+  MemFree(bondValues);
+  MemFree(recentTrades);
+}
+
+// --- Files -------------------------------------------------------------------
+
+std::string TMarketData::DataFolder() const { return "..\\data\\" + folder_; }
+
+std::string TMarketData::FilePath(const char *base) const {
+  if (!filesUsable_) {
+    return std::string();
+  }
+  return DataFolder() + "\\" + base + "." + ext_;
+}
+
+void TMarketData::DeleteSubFolder(const char *name) {
+  if (filesUsable_) {
+    DeleteDirectoryTree((DataFolder() + "\\" + name).c_str());
+  }
+}
+
+// Reads a bare record file into records when its size is a whole number of
+// records; at most maxRecords are taken. Other sizes are ignored.
+void TMarketData::ReadQuoteFile(const char *base, void *records, size_t recordSize,
+                                uint32_t maxRecords) {
+  const std::string path = FilePath(base);
+  const int32_t h = FileOpen(path.c_str(), "rb", 64);
+  if (h <= 0) {
+    return;
+  }
+  const int32_t size = FileSize(h);
+  if (size > 0 && static_cast<size_t>(size) % recordSize == 0) {
+    const size_t n = std::min<size_t>(static_cast<size_t>(size) / recordSize, maxRecords);
+    const int32_t got = FileRead(h, records, recordSize, n);
+    // A file cut short while being read leaves no half record behind.
+    const size_t whole = got > 0 ? static_cast<size_t>(got) / recordSize * recordSize : 0;
+    std::memset(static_cast<char *>(records) + whole, 0, n * recordSize - whole);
+  }
+  FileClose(h);
+}
+
+// Replaces <base>.<ext> with count records.
+bool TMarketData::WriteRecords(const char *base, const void *records, size_t recordSize,
+                               uint32_t count) {
+  const std::string path = FilePath(base);
+  const int32_t h = FileOpen(path.c_str(), "wb", 64);
+  if (h <= 0) {
+    return false;
+  }
+  const int32_t want = static_cast<int32_t>(count * recordSize);
+  const int32_t done = count > 0 ? FileWrite(h, records, recordSize, count) : 0;
+  FileTruncate(h, done / static_cast<int32_t>(recordSize) * static_cast<int32_t>(recordSize));
+  FileClose(h);
+  return done == want;
+}
+
+// --- Loading -------------------------------------------------------------------
+
+bool TMarketData::Load(bool loadNames, bool allowDownload) {
+  if (names == nullptr || quotes == nullptr) {
+    return true;  // a store without arrays gets no tables
+  }
+  MarketLoadHooks &hooks = GetMarketLoadHooks();
+  const bool online = hooks.infoClientExists && hooks.infoClientExists();
+  if (loadNames) {
+    if (filesUsable_) {
+      const bool missing = PathAccess(FilePath("nametbl").c_str(), 0) != 0;
+      if (online && (missing || (allowDownload && nameTableChanged != 0))) {
+        if (!DownloadTables()) {
+          return false;
+        }
+      }
+      LoadNameTable();
+    }
+    nameTableChanged = 0;
+  }
+  if (online) {
+    if (ConfigureMgr::Instance()->GetInt(4, "Parameter", "EnableBonds", 1) > 0 &&
+        HasBondValueKinds() && hooks.downloadBondValues) {
+      hooks.downloadBondValues(marketCode);
+    }
+  } else if (filesUsable_) {
+    ReadQuoteFile("real", quotes, sizeof(StkQuoteRecord), instrumentCount);
+    if (finance != nullptr) {
+      ReadQuoteFile("Finance", finance, sizeof(StkFinanceRecord), instrumentCount);
+    }
+  }
+  tablesLoaded_ = true;
+  return true;
+}
+
+void TMarketData::LoadNameTable() {
+  if (!filesUsable_ || names == nullptr) {
+    return;
+  }
+  const int32_t h = FileOpen(FilePath("nametbl").c_str(), "rb", 64);
+  if (h <= 0) {
+    return;
+  }
+  const int32_t size = FileSize(h);
+  uint32_t count = size > 0 ? static_cast<uint32_t>(size) / sizeof(StkNameRecord) : 0;
+  count = std::min<uint32_t>(count, capacity);
+  const int32_t got = count > 0 ? FileRead(h, names, sizeof(StkNameRecord), count) : 0;
+  FileClose(h);
+  count = got > 0 ? static_cast<uint32_t>(got) / sizeof(StkNameRecord) : 0;
+
+  for (uint32_t i = 0; i < count; ++i) {
+    StkNameRecord &r = names[i];
+    r.market = marketIndex;
+    r.index = static_cast<uint16_t>(i);
+    // A code or name that fills its field gets its NUL in the last byte.
+    r.code[kCodeSize - 1] = '\0';
+    r.name[kCodeSize - 1] = '\0';
+    TrimRight(r.code);
+    TrimRight(r.name);
+  }
+  instrumentCount = static_cast<uint16_t>(count);
+
+  if (mappedCodes != nullptr) {
+    std::memset(static_cast<void *>(mappedCodes), 0, static_cast<size_t>(capacity) * sizeof(MappedCodeRecord));
+    const int32_t hm = FileOpen(FilePath("nametble").c_str(), "rb", 64);
+    if (hm > 0) {
+      const int32_t read = count > 0 ? FileRead(hm, mappedCodes, sizeof(MappedCodeRecord), count) : 0;
+      FileClose(hm);
+      // Only whole records count; a short file leaves the rest empty.
+      const size_t whole = read > 0 ? static_cast<size_t>(read) / sizeof(MappedCodeRecord) * sizeof(MappedCodeRecord) : 0;
+      std::memset(reinterpret_cast<char *>(mappedCodes) + whole, 0,
+                  static_cast<size_t>(count) * sizeof(MappedCodeRecord) - whole);
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+      mappedCodes[i].code[kCodeSize - 1] = '\0';
+    }
+  }
+}
+
+bool TMarketData::DownloadTables() {
+  MarketLoadHooks &hooks = GetMarketLoadHooks();
+  if (!(hooks.infoClientExists && hooks.infoClientExists())) {
+    return false;
+  }
+  if (hooks.downloadTables && hooks.downloadTables(*this)) {
+    if (IsStockMarket()) {
+      return hooks.downloadFinance && hooks.downloadFinance(*this);
+    }
+    return true;
+  }
+  if (hooks.dropInfoClient) {
+    hooks.dropInfoClient();
+  }
+  return false;
+}
+
+void TMarketData::ResetQuotes(int reload) {
+  const bool keepOpenInt = info.type == 1 || info.type == 5;
+  if (quotes != nullptr) {
+    for (uint32_t i = 0; i < instrumentCount; ++i) {
+      const uint32_t openInt = quotes[i].openInt;
+      std::memset(static_cast<void *>(&quotes[i]), 0, sizeof(StkQuoteRecord));
+      if (keepOpenInt) {
+        quotes[i].openInt = openInt;
+      }
+    }
+    WriteRecords("real", quotes, sizeof(StkQuoteRecord), capacity);
+  }
+  if (recentTrades != nullptr) {
+    std::memset(static_cast<void *>(recentTrades), 0, static_cast<size_t>(instrumentCount) * sizeof(RecentTradesRecord));
+  }
+  DeleteSubFolder("tick");
+  if (reload != 0) {
+    DeleteSubFolder("trend");
+  }
+}
+
+// --- Instruments -----------------------------------------------------------------
+
+uint8_t TMarketData::GetKindIndex(uint32_t index) const {
+  if (names == nullptr) {
+    return static_cast<uint8_t>(info.kindCount - 1);
+  }
+  return index < instrumentCount ? names[index].kindIndex : kNoKind;
+}
+
+int32_t TMarketData::FindIndexByCode(const char *code) const {
+  if (code == nullptr || code[0] == '\0' || names == nullptr) {
+    return -1;
+  }
+  for (uint32_t i = 0; i < instrumentCount; ++i) {
+    if (CodesEqual(code, RecordCode(names[i]))) {
+      return static_cast<int32_t>(i);
+    }
+  }
+  return -1;
+}
+
+StkNameRecord *TMarketData::FindByCode(const char *code) const {
+  const int32_t i = FindIndexByCode(code);
+  return i >= 0 ? &names[i] : nullptr;
+}
+
+// --- Kinds -------------------------------------------------------------------
+
+const MarketKindRecord *TMarketData::GetKind(uint32_t kind) const {
+  return kind < info.kindCount && kind < kMaxKindsPerMarket ? &info.kinds[kind] : nullptr;
+}
+
+const MarketKindRecord *TMarketData::GetKindRecord(const StkNameRecord *record) {
+  return record != nullptr ? KindOf(record->market, record->kindIndex) : nullptr;
+}
+
+bool TMarketData::IsIndexKind(uint8_t market, uint8_t kind) { return KindTypeIn(market, kind, {10, 40, 120}); }
+
+bool TMarketData::IsNoVolumeKind(uint8_t market, uint8_t kind) {
+  return KindTypeIn(market, kind, {10, 130, 131, 200, 201});
+}
+
+bool TMarketData::IsOptionKind(uint8_t market, uint8_t kind) { return KindTypeIn(market, kind, {110, 111, 112}); }
+
+bool TMarketData::IsKindType211(uint8_t market, uint8_t kind) { return KindTypeIn(market, kind, {211}); }
+
+bool TMarketData::IsBondKind(uint8_t market, uint8_t kind) { return KindTypeIn(market, kind, {102, 202}); }
+
+bool TMarketData::IsFuturesKind(uint8_t market, uint8_t kind) {
+  const TMarketData *store = GetMarketData(market);
+  if (store == nullptr) {
+    return false;
+  }
+  if (store->info.type == 1) {
+    return KindTypeIn(market, kind, {100, 101, 102});
+  }
+  if (store->info.type == 5) {
+    return KindTypeIn(market, kind, {204});
+  }
+  return false;
+}
+
+bool TMarketData::HasBondValueKinds() const {
+  for (uint32_t k = 0; k < info.kindCount && k < kMaxKindsPerMarket; ++k) {
+    const uint8_t t = info.kinds[k].type;
+    if (t == 202 || t == 203 || t == 205 || t == 102) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TMarketData::IsStockMarket() const { return IsStockMarketCode(marketCode); }
+
+// --- Minutes -------------------------------------------------------------------
+
+int32_t TMarketData::TotalMinutes(uint32_t kind) const {
+  const MarketKindRecord *k = GetKind(kind);
+  if (k == nullptr) {
+    return 0;
+  }
+  int32_t total = 0;
+  for (int32_t s = 0; s < SessionCount(*k); ++s) {
+    total += k->sessionClose[s] - k->sessionOpen[s];
+  }
+  return total;
+}
+
+int32_t TMarketData::MinuteToIndex(int32_t minute, uint32_t kind) const {
+  const MarketKindRecord *k = GetKind(kind);
+  if (k == nullptr) {
+    return 0;
+  }
+  const int32_t n = SessionCount(*k);
+  int32_t base = 0;
+  int32_t result = -1;
+  for (int32_t s = 0; s < n && result < 0; ++s) {
+    const int32_t open = k->sessionOpen[s];
+    const int32_t close = k->sessionClose[s];
+    if (minute < open) {
+      result = base;
+    } else if (minute < close) {
+      result = base + (minute - open);
+    } else if (s + 1 < n && minute < (close + k->sessionOpen[s + 1]) / 2) {
+      result = base + (close - open) - 1;
+    } else {
+      base += close - open;
+    }
+  }
+  if (result < 0) {
+    result = base;
+  }
+  result = std::min(result, TotalMinutes(kind) - 1);
+  return std::max(result, 0);
+}
+
+int32_t TMarketData::MinuteIndexToTime(int32_t i, uint32_t kind) const {
+  const MarketKindRecord *k = GetKind(kind);
+  if (k == nullptr) {
+    return 0;
+  }
+  const int32_t n = SessionCount(*k);
+  i = std::max(std::min(i, TotalMinutes(kind) - 1), 0);
+  for (int32_t s = 0; s < n; ++s) {
+    const int32_t length = k->sessionClose[s] - k->sessionOpen[s];
+    if (i < length) {
+      return k->sessionOpen[s] + i;
+    }
+    i -= length;
+  }
+  return n > 0 ? k->sessionClose[n - 1] - 1 : 0;
+}
+
+void TMarketData::UpdateMinuteIndexes() {
+  for (uint32_t k = 0; k < info.kindCount && k < kMaxKindsPerMarket; ++k) {
+    info.kinds[k].currentMinuteIndex = static_cast<int16_t>(MinuteToIndex(minuteOfDay, k));
+  }
+}
+
+// --- Market clock -------------------------------------------------------------
+
+void TMarketData::StoreMarketTime(const DateTimeRecord &t) {
+  marketTime = t;
+  minuteOfDay = static_cast<int16_t>(t.hour * 60 + t.minute);
+  UpdateMinuteIndexes();
+}
+
+void TMarketData::SetMarketTime(const DateTimeRecord &t) {
+  StoreMarketTime(t);
+  clockBase = t;
+  clockBaseTicks = GetTickCount();
+}
+
+void TMarketData::AdvanceMarketTime(uint32_t hhmmss) {
+  if (marketState != kMarketTrading) {
+    return;
+  }
+  DateTimeRecord t = clockBase;
+  if (hhmmss != 0) {
+    t.hour = static_cast<int32_t>(hhmmss / 10000);
+    t.minute = static_cast<int32_t>(hhmmss % 10000 / 100);
+    t.second = static_cast<int32_t>(hhmmss % 100);
+  } else {
+    const uint32_t elapsed = (GetTickCount() - clockBaseTicks) / 1000;  // wrap-safe
+    int64_t second = static_cast<int64_t>(t.second) + elapsed;
+    int64_t minute = t.minute + second / 60;
+    second %= 60;
+    int64_t hour = t.hour + minute / 60;
+    minute %= 60;
+    while (hour >= 48) {
+      hour -= 24;
+      t.NextDay();
+    }
+    t.second = static_cast<int32_t>(second);
+    t.minute = static_cast<int32_t>(minute);
+    t.hour = static_cast<int32_t>(hour);
+  }
+  if (t.IsLater(marketTime)) {
+    StoreMarketTime(t);
+  }
+}
+
+void TMarketData::ComputeTradeDate() {
+  DateTimeRecord start = marketTime;
+  start.ClearTime();
+  if (minuteOfDay < info.dayOpen) {
+    start.PrevDay();
+  }
+  // Step back to a trading day; a calendar without one in a year (or a date
+  // that cannot be stepped) keeps the first candidate.
+  DateTimeRecord d = start;
+  int steps = 0;
+  while (!IsMarketWorkday(marketIndex, ToTradeDate(d))) {
+    if (++steps > 366) {
+      d = start;
+      break;
+    }
+    d.PrevDay();
+  }
+  tradeDate = d;
+}
+
+void TMarketData::InitMarketTime() {
+  const MarketCalendarHooks &hooks = GetMarketCalendarHooks();
+  const PackedMinuteStamp now = hooks.currentStamp ? hooks.currentStamp() : SystemUtcStamp();
+  DateTimeRecord t = hooks.utcToMarketTime ? hooks.utcToMarketTime(marketIndex, now)
+                                           : ShiftToZone(now, info.timeZone);
+  if (EndsAfterMidnight()) {
+    const int32_t m = t.hour * 60 + t.minute;
+    if (!IsInMarketHours(m) && (IsInMarketHours(m + 1440) || m + 1440 > info.dayClose)) {
+      t.hour += 24;
+      t.PrevDay();
+    }
+  }
+  const int32_t fv = GetFridayValue();
+  if (fv >= 0) {
+    const int32_t m = t.hour * 60 + t.minute;
+    switch (t.DayOfWeek()) {
+      case 0:  // Sunday
+        t.PrevDay();
+        t.PrevDay();
+        if (m < fv) {
+          SetTimeOfDay(t, fv);
+        }
+        break;
+      case 6:  // Saturday
+        t.PrevDay();
+        SetTimeOfDay(t, fv);
+        break;
+      case 5:  // Friday
+        if (m >= fv) {
+          SetTimeOfDay(t, fv);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  StoreMarketTime(t);
+}
+
+DateTimeRecord TMarketData::ToTradeDate(const DateTimeRecord &date) const {
+  const MarketCalendarHooks &hooks = GetMarketCalendarHooks();
+  if (hooks.toTradeDate) {
+    return hooks.toTradeDate(marketIndex, date);
+  }
+  DateTimeRecord d = date;
+  d.ClearTime();
+  return d;
+}
+
+DateTimeRecord TMarketData::GetTradeDayOfTime() const { return ToTradeDate(marketTime); }
+
+DateTimeRecord TMarketData::GetTradeDayOfDate() const { return ToTradeDate(tradeDate); }
+
+int32_t TMarketData::GetFridayValue() const {
+  const MarketCalendarHooks &hooks = GetMarketCalendarHooks();
+  return hooks.fridayValue ? hooks.fridayValue(marketIndex) : -1;
+}
+
+bool TMarketData::IsWeekendNightTime(const DateTimeRecord &t) const {
+  const int32_t fv = GetFridayValue();
+  if (!EndsAfterMidnight() || fv < 0) {
+    return false;
+  }
+  switch (t.DayOfWeek()) {
+    case 6:
+      return true;
+    case 0:
+      return t.hour * 60 + t.minute < fv;
+    default:
+      return false;
+  }
+}
+
+// --- Hours -------------------------------------------------------------------
+
+bool TMarketData::IsMarketTradingNow() const {
+  return IsMarketWorkday(marketIndex, GetTradeDayOfTime()) && IsInMarketHours(minuteOfDay);
+}
+
+bool TMarketData::IsKindInSession(uint32_t kind) const {
+  const MarketKindRecord *k = GetKind(kind);
+  if (k == nullptr) {
+    return false;
+  }
+  for (int32_t s = 0; s < SessionCount(*k); ++s) {
+    if (k->sessionOpen[s] <= minuteOfDay && minuteOfDay < k->sessionClose[s]) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TMarketData::IsTradingDay() const {
+  if (!IsMarketWorkday(marketIndex, GetTradeDayOfTime())) {
+    return false;
+  }
+  for (uint32_t k = 0; k < info.kindCount && k < kMaxKindsPerMarket; ++k) {
+    if (IsKindInSession(k)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TMarketData::IsBeforeKindOpen(uint32_t kind) const {
+  const MarketKindRecord *k = GetKind(kind);
+  return k != nullptr && SessionCount(*k) > 0 && minuteOfDay < k->sessionOpen[0];
+}

@@ -1,0 +1,162 @@
+// The in-memory store of one market: a copy of its market record, the
+// per-instrument arrays (names, mapped codes, quotes, finance, bond records,
+// recent trades), the market state and the market clock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "market/store/MarketRecords.h"
+
+// Error code of a store whose arrays could not be allocated.
+inline constexpr int32_t kStoreAllocError = 3001;
+
+// Market states.
+inline constexpr uint8_t kMarketDormant = 0;       // "休眠"
+inline constexpr uint8_t kMarketInitializing = 1;  // "初始化"
+inline constexpr uint8_t kMarketTrading = 2;       // "转码"
+
+// Whether the date is a trading day of the market (the calendar's answer).
+bool IsMarketWorkday(uint8_t market, const DateTimeRecord &date);
+// The open day of a trading day of the market (the calendar's answer).
+DateTimeRecord MarketFromTradeDate(uint8_t market, const DateTimeRecord &tradeDay);
+
+class TMarketData {
+ public:
+  // Builds the store of a market: copies the record, adds a type-1 market to
+  // the contract-map list, creates ..\data\<folder>, allocates the arrays
+  // zero-filled (error code 3001 when one of names, quotes, bond information
+  // or recent trades is missing), computes each kind's total minutes and the
+  // longest day, reads the average setting and deletes the tick folder.
+  // Null for a market index of 128 or more.
+  static TMarketData *Create(const MarketInfoRecord &record, uint32_t marketIndex);
+
+  // Writes the quotes (and finance records) back when the tables were
+  // loaded, then frees every array.
+  ~TMarketData();
+  TMarketData(const TMarketData &) = delete;
+  TMarketData &operator=(const TMarketData &) = delete;
+
+  // --- Loading -----------------------------------------------------------
+  // Name table (downloaded when needed), bond values online, quotes and
+  // finance offline. False only when a needed download failed.
+  bool Load(bool loadNames, bool allowDownload);
+  // Reads nametbl.<ext> (whole records, at most capacity) and, for a store
+  // that keeps mapped codes, nametble.<ext>.
+  void LoadNameTable();
+  // Code and name tables (and finance for the stock markets) through the
+  // information client.
+  bool DownloadTables();
+
+  // Zeroes every quote (types 1 and 5 keep openInt) and recent trade,
+  // rewrites real.<ext> with capacity records, deletes the tick folder and,
+  // with reload, the trend folder.
+  void ResetQuotes(int reload);
+  void ReloadQuotes() { ResetQuotes(1); }
+
+  // --- Instruments -------------------------------------------------------
+  // Kind index of an instrument: 255 at or above the instrument count; the
+  // kind count minus 1 when the store has no name array.
+  uint8_t GetKindIndex(uint32_t index) const;
+  // First instrument whose code equals code without regard to case; -1.
+  int32_t FindIndexByCode(const char *code) const;
+  // The same as a name record; null for an empty code or no match.
+  StkNameRecord *FindByCode(const char *code) const;
+
+  // --- Kinds -------------------------------------------------------------
+  // The kind record of a kind index; null at or above the kind count.
+  const MarketKindRecord *GetKind(uint32_t kind) const;
+  // The kind record of a name record's kindIndex; null when out of range.
+  static const MarketKindRecord *GetKindRecord(const StkNameRecord *record);
+  // Kind type tests on a market index and a kind index; false when either is
+  // out of range.
+  static bool IsIndexKind(uint8_t market, uint8_t kind);
+  static bool IsNoVolumeKind(uint8_t market, uint8_t kind);
+  static bool IsOptionKind(uint8_t market, uint8_t kind);
+  static bool IsKindType211(uint8_t market, uint8_t kind);
+  static bool IsBondKind(uint8_t market, uint8_t kind);
+  static bool IsFuturesKind(uint8_t market, uint8_t kind);
+  // Some kind has type 202, 203, 205 or 102.
+  bool HasBondValueKinds() const;
+  // Market code 1000 or 1001.
+  bool IsStockMarket() const;
+  static bool IsStockMarketCode(int32_t marketCode) { return marketCode == 1000 || marketCode == 1001; }
+
+  // --- Minutes -----------------------------------------------------------
+  int32_t TotalMinutes(uint32_t kind) const;
+  int32_t MinuteToIndex(int32_t minute, uint32_t kind) const;
+  int32_t MinuteIndexToTime(int32_t i, uint32_t kind) const;
+  void UpdateMinuteIndexes();
+
+  // --- Market clock ------------------------------------------------------
+  void SetMarketTime(const DateTimeRecord &t);
+  void AdvanceMarketTime(uint32_t hhmmss);
+  void ComputeTradeDate();
+  void InitMarketTime();
+  DateTimeRecord GetTradeDayOfTime() const;
+  DateTimeRecord GetTradeDayOfDate() const;
+  DateTimeRecord ToTradeDate(const DateTimeRecord &date) const;
+  int32_t GetFridayValue() const;
+  bool IsWeekendNightTime(const DateTimeRecord &t) const;
+
+  // --- Hours -------------------------------------------------------------
+  bool EndsAfterMidnight() const { return info.dayClose >= 1440; }
+  bool IsInMarketHours(int32_t minute) const { return info.dayOpen <= minute && minute < info.dayClose; }
+  bool IsMarketTradingNow() const;
+  bool IsKindInSession(uint32_t kind) const;
+  bool IsTradingDay() const;
+  bool IsBeforeKindOpen(uint32_t kind) const;
+
+  // --- States ------------------------------------------------------------
+  bool IsNotInitializing() const { return marketState == kMarketDormant || marketState == kMarketTrading; }
+  bool IsState2() const { return marketState == kMarketTrading; }
+  bool IsState0() const { return marketState == kMarketDormant; }
+
+  int32_t GetAvgSet() const { return avgSet; }
+
+  // --- Files -------------------------------------------------------------
+  // Whether the folder name and extension are safe path components; a store
+  // without them does no file work at all.
+  bool FilesUsable() const { return filesUsable_; }
+  // ..\data\<folder>
+  std::string DataFolder() const;
+  // ..\data\<folder>\<base>.<ext>; empty when FilesUsable() is false.
+  std::string FilePath(const char *base) const;
+
+  // --- Fields, in the design's order --------------------------------------
+  uint8_t marketIndex = 0;
+  int16_t marketCode = 0;
+  uint16_t capacity = 0;
+  MarketInfoRecord info{};
+  int32_t errorCode = 0;
+  uint16_t instrumentCount = 0;
+  DateTimeRecord marketTime{};
+  DateTimeRecord tradeDate{};
+  int16_t minuteOfDay = 0;
+  uint16_t longestDay = 0;
+  StkNameRecord *names = nullptr;
+  MappedCodeRecord *mappedCodes = nullptr;  // only for markets in the contract-map list
+  StkQuoteRecord *quotes = nullptr;
+  StkFinanceRecord *finance = nullptr;      // only market codes 1000 and 1001
+  BondInfoRecord *bondInfo = nullptr;
+  BondValueRecord *bondValues = nullptr;
+  RecentTradesRecord *recentTrades = nullptr;
+  uint8_t marketState = kMarketDormant;
+  int32_t nameTableChanged = 1;
+  int32_t avgSet = 0;
+  DateTimeRecord clockBase{};
+  uint32_t clockBaseTicks = 0;
+
+ private:
+  TMarketData() = default;
+  void Build(const MarketInfoRecord &record, uint8_t index);
+  void ReadQuoteFile(const char *base, void *records, size_t recordSize, uint32_t maxRecords);
+  bool WriteRecords(const char *base, const void *records, size_t recordSize, uint32_t count);
+  void DeleteSubFolder(const char *name);
+  void StoreMarketTime(const DateTimeRecord &t);
+
+  bool filesUsable_ = false;
+  bool tablesLoaded_ = false;  // Load succeeded: the quotes are ours to write back
+  std::string folder_;
+  std::string ext_;
+};

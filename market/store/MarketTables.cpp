@@ -1,0 +1,200 @@
+#include "market/store/MarketTables.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/base/FileIO.h"
+#include "market/store/MarketData.h"
+
+namespace {
+
+struct MarketTables {
+  uint8_t marketCount = 0;
+  MarketInfoRecord records[kMaxMarkets]{};
+  TMarketData *stores[kMaxMarkets]{};
+  uint8_t contractMap[kMaxMarkets]{};
+  int contractMapCount = 0;
+  bool loading = false;
+  int32_t loadStatus = 0;
+};
+
+MarketTables &Tables() {
+  static MarketTables tables;
+  return tables;
+}
+
+int16_t HhmmToMinutes(int16_t value) {
+  const auto v = static_cast<uint16_t>(value);
+  return static_cast<int16_t>(static_cast<uint16_t>(v / 100 * 60 + v % 100));
+}
+
+// Clamps the counts of one record and converts its hours to minutes.
+void PrepareRecord(MarketInfoRecord &r) {
+  r.dayOpen = HhmmToMinutes(r.dayOpen);
+  r.dayClose = HhmmToMinutes(r.dayClose);
+  if (r.kindCount > kMaxKindsPerMarket) {
+    r.kindCount = kMaxKindsPerMarket;
+  }
+  for (int k = 0; k < r.kindCount; ++k) {
+    MarketKindRecord &kind = r.kinds[k];
+    if (kind.sessionCount > kMaxSessionsPerKind) {
+      kind.sessionCount = kMaxSessionsPerKind;
+    }
+    for (int s = 0; s < kind.sessionCount; ++s) {
+      kind.sessionOpen[s] = HhmmToMinutes(kind.sessionOpen[s]);
+      kind.sessionClose[s] = HhmmToMinutes(kind.sessionClose[s]);
+    }
+  }
+}
+
+std::string FieldText(const char *field, size_t size) {
+  return std::string(field, strnlen(field, size));
+}
+
+}  // namespace
+
+uint8_t GetMarketCount() { return Tables().marketCount; }
+
+const MarketInfoRecord *GetMarketInfo(uint32_t marketIndex) {
+  MarketTables &t = Tables();
+  return marketIndex < t.marketCount ? &t.records[marketIndex] : nullptr;
+}
+
+TMarketData *GetMarketData(uint32_t marketIndex) {
+  MarketTables &t = Tables();
+  return marketIndex < t.marketCount ? t.stores[marketIndex] : nullptr;
+}
+
+bool LoadMarketInfo() {
+  MarketTables &t = Tables();
+  const int32_t h = FileOpen("..\\cfg\\mkinfo.cfg", "rb", 64);
+  if (h <= 0) {
+    return false;
+  }
+  MarketInfoFileHeader header{};
+  const int32_t got = FileRead(h, &header, 1, sizeof header);
+  if (got != static_cast<int32_t>(sizeof header)) {
+    FileClose(h);
+    return false;
+  }
+  std::vector<MarketInfoRecord> records(kMaxMarkets);
+  const size_t bytes = records.size() * sizeof(MarketInfoRecord);
+  std::memset(static_cast<void *>(records.data()), 0, bytes);
+  const int32_t body = FileRead(h, records.data(), 1, bytes);
+  FileClose(h);
+  // The low byte of the count, at most 128, and no more than the records
+  // the file holds whole.
+  int count = header.marketCount & 0xFF;
+  if (count > kMaxMarkets) {
+    count = kMaxMarkets;
+  }
+  const int whole = body > 0 ? body / static_cast<int32_t>(sizeof(MarketInfoRecord)) : 0;
+  if (count > whole) {
+    count = whole;
+  }
+  std::memcpy(static_cast<void *>(t.records), records.data(), bytes);
+  for (int i = 0; i < count; ++i) {
+    PrepareRecord(t.records[i]);
+  }
+  t.marketCount = static_cast<uint8_t>(count);
+  return true;
+}
+
+void DeleteMarketStores() {
+  MarketTables &t = Tables();
+  for (TMarketData *&store : t.stores) {
+    delete store;
+    store = nullptr;
+  }
+}
+
+void ClearMarketTables() {
+  MarketTables &t = Tables();
+  DeleteMarketStores();
+  t.marketCount = 0;
+  std::memset(static_cast<void *>(t.records), 0, sizeof t.records);
+  ClearContractMapList();
+}
+
+int GetContractMapMarketCount() { return Tables().contractMapCount; }
+
+uint8_t GetContractMapMarket(int n) {
+  MarketTables &t = Tables();
+  return n >= 0 && n < t.contractMapCount ? t.contractMap[n] : kNoMarket;
+}
+
+int AddContractMapMarket(uint8_t marketIndex) {
+  MarketTables &t = Tables();
+  if (marketIndex >= kMaxMarkets) {
+    return -1;
+  }
+  for (int i = 0; i < t.contractMapCount; ++i) {
+    if (t.contractMap[i] == marketIndex) {
+      return i;
+    }
+  }
+  // Indexes are distinct and below 128, so the list never overflows.
+  t.contractMap[t.contractMapCount] = marketIndex;
+  return t.contractMapCount++;
+}
+
+bool IsContractMapMarket(uint8_t marketIndex) {
+  MarketTables &t = Tables();
+  for (int i = 0; i < t.contractMapCount; ++i) {
+    if (t.contractMap[i] == marketIndex) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void ClearContractMapList() { Tables().contractMapCount = 0; }
+
+bool IsMarketLoading() { return Tables().loading; }
+
+int32_t GetMarketLoadStatus() { return Tables().loadStatus; }
+
+bool IsSafePathComponent(const char *field, size_t size) {
+  const size_t n = strnlen(field, size);
+  if (n == 0 || n == size || field[0] == '.') {
+    return false;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(field[i]);
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '_' || c == '-';
+    if (!ok) {
+      return false;
+    }
+    if (c == '.' && i + 1 < n && field[i + 1] == '.') {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string MarketFolderName(const MarketInfoRecord &record) {
+  return FieldText(record.folder, sizeof record.folder);
+}
+
+std::string MarketFileExtension(const MarketInfoRecord &record) {
+  return FieldText(record.ext, sizeof record.ext);
+}
+
+namespace market_tables {
+
+void SetStore(uint8_t marketIndex, TMarketData *store) {
+  if (marketIndex < kMaxMarkets) {
+    TMarketData *&slot = Tables().stores[marketIndex];
+    if (slot != store) {
+      delete slot;
+    }
+    slot = store;
+  }
+}
+
+void SetLoading(bool loading) { Tables().loading = loading; }
+
+void SetLoadStatus(int32_t status) { Tables().loadStatus = status; }
+
+}  // namespace market_tables

@@ -1,0 +1,64 @@
+// The process-wide market tables: the records of ..\cfg\mkinfo.cfg, one
+// store per market indexed by market index, and the contract-map list. The
+// loader (DataIO) fills them; after it has finished only the GUI thread
+// reads them, without a lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "market/store/MarketRecords.h"
+
+class TMarketData;
+
+// Number of valid market records, at most 128.
+uint8_t GetMarketCount();
+// The market record of a market index; null at or above the market count.
+const MarketInfoRecord *GetMarketInfo(uint32_t marketIndex);
+// The store of a market index; null at or above the market count or when
+// the market has no store.
+TMarketData *GetMarketData(uint32_t marketIndex);
+
+// Reads ..\cfg\mkinfo.cfg into the market records and converts their hours
+// from HHMM to minutes of day. False when the file cannot be opened or is
+// shorter than its header. Counts are clamped (markets 128, kinds 32,
+// sessions 4), and only records the file holds completely are taken.
+bool LoadMarketInfo();
+
+// Deletes every store (each writes its quotes back) and empties the slots.
+void DeleteMarketStores();
+// Clears the tables: market count 0, records zeroed, stores deleted,
+// contract-map list emptied.
+void ClearMarketTables();
+
+// Contract-map list: market indexes in priority order.
+int GetContractMapMarketCount();
+// The market index at position n; 255 when n is out of range.
+uint8_t GetContractMapMarket(int n);
+// Appends the market index when it is not in the list yet; its position, or
+// -1 for an index of 128 or more.
+int AddContractMapMarket(uint8_t marketIndex);
+bool IsContractMapMarket(uint8_t marketIndex);
+void ClearContractMapList();
+
+// Set while the loader runs; load status 0, or -1 when the last load failed.
+bool IsMarketLoading();
+int32_t GetMarketLoadStatus();
+
+// True when the text of a fixed field (at most size - 1 characters and a
+// NUL) can name a folder or an extension: not empty, only A-Z a-z 0-9 . _ -,
+// no "..", no leading dot. A field without its NUL is refused.
+bool IsSafePathComponent(const char *field, size_t size);
+
+// The folder name and extension of a market record as text (bounded by the
+// field size).
+std::string MarketFolderName(const MarketInfoRecord &record);
+std::string MarketFileExtension(const MarketInfoRecord &record);
+
+// Loader internals shared with DataIO.
+namespace market_tables {
+void SetStore(uint8_t marketIndex, TMarketData *store);
+void SetLoading(bool loading);
+void SetLoadStatus(int32_t status);
+}  // namespace market_tables

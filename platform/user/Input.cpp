@@ -1,0 +1,294 @@
+#include "platform/user/Input.h"
+
+#include "platform/kernel/Handles.h"
+#include "platform/user/Message.h"
+#include "platform/user/MessageQueue.h"
+#include "platform/user/Window.h"
+#include "platform/user/WindowTable.h"
+
+namespace {
+
+bool Contains(const RECT &r, POINT pt) {
+  return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
+}
+
+bool Usable(const Window &w) { return (w.style & WS_VISIBLE) && !(w.style & WS_DISABLED); }
+
+// The deepest visible, enabled window at a screen point; lock held.
+HWND HitTest(WindowTable &t, POINT screen) {
+  const std::vector<HWND> *list = &t.topLevel;
+  POINT local = screen;  // in the coordinates of the current list
+  HWND found = nullptr;
+  for (;;) {
+    Window *hit = nullptr;
+    for (HWND h : *list) {
+      Window *w = t.Find(h);
+      if (w != nullptr && Usable(*w) && Contains(w->rect, local)) {
+        hit = w;
+        break;
+      }
+    }
+    if (hit == nullptr) return found;
+    found = hit->hwnd;
+    local.x -= hit->rect.left;
+    local.y -= hit->rect.top;
+    list = &hit->children;
+  }
+}
+
+WPARAM KeyFlags(const WindowTable &t) {
+  WPARAM flags = 0;
+  if (t.keys[VK_LBUTTON] & 0x80) flags |= MK_LBUTTON;
+  if (t.keys[VK_RBUTTON] & 0x80) flags |= MK_RBUTTON;
+  if (t.keys[VK_MBUTTON] & 0x80) flags |= MK_MBUTTON;
+  if (t.keys[VK_SHIFT] & 0x80) flags |= MK_SHIFT;
+  if (t.keys[VK_CONTROL] & 0x80) flags |= MK_CONTROL;
+  return flags;
+}
+
+// A press toggles the key (auto-repeat does not).
+void Press(WindowTable &t, UINT vk) {
+  BYTE &k = t.keys[vk & 0xFF];
+  if (!(k & 0x80)) k = static_cast<BYTE>(0x80 | ((k & 1) ^ 1));
+}
+
+void Release(WindowTable &t, UINT vk) { t.keys[vk & 0xFF] &= static_cast<BYTE>(~0x80); }
+
+bool IsDoubleClick(UINT m) {
+  return m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK;
+}
+
+// Moves the mouse to (x, y) of `window`, presses or releases `button` (0:
+// none) and posts `message` to the capture window or else the window under
+// the mouse. A tracked window the mouse left gets WM_MOUSELEAVE first.
+BOOL Inject(HWND window, int x, int y, UINT message, UINT button, bool press) {
+  HWND leave = nullptr;
+  HWND target = nullptr;
+  WPARAM flags = 0;
+  POINT client{};
+  {
+    WindowTable &t = Windows();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Window *w = t.Find(window);
+    if (w == nullptr) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    POINT origin = t.ClientOrigin(*w);
+    POINT screen{origin.x + x, origin.y + y};
+    SetCursorPosValue(screen);
+    HWND under = HitTest(t, screen);
+    if (t.tracked != nullptr && t.tracked != under) {
+      leave = t.tracked;
+      t.tracked = nullptr;
+    }
+    t.hover = under;
+    if (button != 0) {
+      if (press)
+        Press(t, button);
+      else
+        Release(t, button);
+    }
+    flags = KeyFlags(t);
+    target = t.capture != nullptr ? t.capture : under;
+    if (Window *tw = t.Find(target)) {
+      POINT o = t.ClientOrigin(*tw);
+      client = POINT{screen.x - o.x, screen.y - o.y};
+      // Without CS_DBLCLKS a second click is another button-down.
+      if (IsDoubleClick(message) && !(tw->cls->style & CS_DBLCLKS)) message -= 2;
+    } else {
+      target = nullptr;
+    }
+  }
+  if (leave != nullptr) PostMessageA(leave, WM_MOUSELEAVE, 0, 0);
+  if (target == nullptr) return FALSE;
+  return PostMessageA(target, message, flags, MAKELPARAM(client.x, client.y));
+}
+
+BOOL InjectKey(UINT vk, bool down) {
+  UINT message;
+  LPARAM lParam;
+  {
+    WindowTable &t = Windows();
+    std::lock_guard<std::mutex> guard(t.lock);
+    bool wasDown = (t.keys[vk & 0xFF] & 0x80) != 0;
+    if (down) Press(t, vk);
+    bool alt = (t.keys[VK_MENU] & 0x80) != 0 || (!down && vk == VK_MENU);
+    bool ctrl = (t.keys[VK_CONTROL] & 0x80) != 0;
+    if (!down) Release(t, vk);
+    bool sys = alt && !ctrl;
+    message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    lParam = down ? (1 | (wasDown ? (1 << 30) : 0)) : static_cast<LPARAM>(0xC0000001u);
+  }
+  HWND focus = GetFocus();
+  if (focus == nullptr) return FALSE;
+  return PostMessageA(focus, message, vk, lParam);
+}
+
+}  // namespace
+
+HWND SetFocus(HWND hWnd) {
+  ThreadQueue &q = CurrentQueue();
+  if (hWnd != nullptr) {
+    WindowTable &t = Windows();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Window *w = t.Find(hWnd);
+    if (w == nullptr) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+    if (w->threadId != q.threadId) {
+      SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
+      return nullptr;
+    }
+  }
+  HWND old = q.focus;
+  if (old != nullptr && !IsWindow(old)) old = nullptr;
+  if (old == hWnd) return old;
+  q.focus = hWnd;
+  if (old != nullptr) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+  // The old focus may have moved the focus elsewhere meanwhile.
+  if (hWnd != nullptr && q.focus == hWnd)
+    SendMessageA(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  return old;
+}
+
+HWND GetFocus() {
+  ThreadQueue &q = CurrentQueue();
+  if (q.focus != nullptr && !IsWindow(q.focus)) q.focus = nullptr;
+  return q.focus;
+}
+
+HWND SetCapture(HWND hWnd) {
+  DWORD me = CurrentQueue().threadId;
+  HWND old;
+  {
+    WindowTable &t = Windows();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Window *w = t.Find(hWnd);
+    if (w == nullptr) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+    if (w->threadId != me) {
+      SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
+      return nullptr;
+    }
+    old = t.capture;
+    t.capture = hWnd;
+  }
+  if (old != nullptr && old != hWnd)
+    SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
+  return old;
+}
+
+BOOL ReleaseCapture() {
+  DWORD me = CurrentQueue().threadId;
+  HWND old = nullptr;
+  {
+    WindowTable &t = Windows();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Window *w = t.Find(t.capture);
+    if (w != nullptr && w->threadId == me) {
+      old = t.capture;
+      t.capture = nullptr;
+    }
+  }
+  if (old != nullptr) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND GetCapture() {
+  DWORD me = CurrentQueue().threadId;
+  WindowTable &t = Windows();
+  std::lock_guard<std::mutex> guard(t.lock);
+  Window *w = t.Find(t.capture);
+  return w != nullptr && w->threadId == me ? t.capture : nullptr;
+}
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) {
+  if (lpEventTrack == nullptr || lpEventTrack->cbSize != sizeof(TRACKMOUSEEVENT)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  TRACKMOUSEEVENT &e = *lpEventTrack;
+  bool leaveNow = false;
+  {
+    WindowTable &t = Windows();
+    std::lock_guard<std::mutex> guard(t.lock);
+    if (e.dwFlags & TME_QUERY) {
+      e.dwFlags = t.tracked ? TME_LEAVE : 0;
+      e.hwndTrack = t.tracked;
+      e.dwHoverTime = HOVER_DEFAULT;
+      return TRUE;
+    }
+    if (t.Find(e.hwndTrack) == nullptr) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    if (e.dwFlags & TME_CANCEL) {
+      if ((e.dwFlags & TME_LEAVE) && t.tracked == e.hwndTrack) t.tracked = nullptr;
+      return TRUE;
+    }
+    if (e.dwFlags & TME_LEAVE) {
+      if (t.hover == e.hwndTrack)
+        t.tracked = e.hwndTrack;
+      else
+        leaveNow = true;
+    }
+  }
+  if (leaveNow) PostMessageA(e.hwndTrack, WM_MOUSELEAVE, 0, 0);
+  return TRUE;
+}
+
+BOOL _TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) { return TrackMouseEvent(lpEventTrack); }
+
+BOOL GetCursorPos(LPPOINT lpPoint) {
+  if (lpPoint == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *lpPoint = CursorPos();
+  return TRUE;
+}
+
+HWND WindowFromPoint(POINT Point) {
+  WindowTable &t = Windows();
+  std::lock_guard<std::mutex> guard(t.lock);
+  return HitTest(t, Point);
+}
+
+SHORT GetKeyState(int nVirtKey) {
+  WindowTable &t = Windows();
+  std::lock_guard<std::mutex> guard(t.lock);
+  BYTE k = t.keys[nVirtKey & 0xFF];
+  return static_cast<SHORT>(((k & 0x80) ? 0x8000 : 0) | (k & 1));
+}
+
+BOOL SimulateMouseMove(HWND window, int x, int y) {
+  return Inject(window, x, y, WM_MOUSEMOVE, 0, false);
+}
+
+BOOL SimulateMouseButton(HWND window, UINT message, int x, int y) {
+  if (message < WM_LBUTTONDOWN || message > WM_MBUTTONDBLCLK) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  static constexpr UINT kButtons[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+  UINT button = kButtons[(message - WM_LBUTTONDOWN) / 3];
+  bool press = (message - WM_LBUTTONDOWN) % 3 != 1;  // down, up, double click
+  return Inject(window, x, y, message, button, press);
+}
+
+BOOL SimulateKeyDown(UINT vk) { return InjectKey(vk, true); }
+
+BOOL SimulateKeyUp(UINT vk) { return InjectKey(vk, false); }
+
+void ResetSimulatedInput() {
+  WindowTable &t = Windows();
+  std::lock_guard<std::mutex> guard(t.lock);
+  SetCursorPosValue(POINT{0, 0});
+  t.hover = nullptr;
+  t.tracked = nullptr;
+  for (BYTE &k : t.keys) k = 0;
+}

@@ -1,0 +1,324 @@
+#include "platform/user/MessageLoop.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/kernel/Handles.h"
+#include "platform/kernel/TimeApi.h"
+#include "platform/net/AsyncSelect.h"
+#include "platform/user/Hook.h"
+#include "platform/user/Input.h"
+#include "platform/user/Message.h"
+#include "platform/user/MessageQueue.h"
+#include "platform/user/WindowTable.h"
+
+namespace {
+
+constexpr ULONGLONG kNever = ~0ull;
+
+struct Filter {
+  enum class Kind { Any, ThreadOnly, Windows } kind = Kind::Any;
+  HWND window = nullptr;
+  std::vector<HWND> windows;  // the window and its descendants
+  UINT min = 0;
+  UINT max = 0;
+
+  bool MatchesWindow(HWND h) const {
+    switch (kind) {
+      case Kind::Any:
+        return true;
+      case Kind::ThreadOnly:
+        return h == nullptr;
+      case Kind::Windows:
+        return std::find(windows.begin(), windows.end(), h) != windows.end();
+    }
+    return false;
+  }
+
+  bool MatchesMessage(UINT m) const {
+    if (min == 0 && max == 0) return true;
+    if (min <= max) return m >= min && m <= max;
+    return m >= min || m <= max;  // a reversed range keeps what lies outside it
+  }
+};
+
+// Sets up `f` for a call (RefreshFilter checks the window).
+void MakeFilter(HWND hWnd, UINT min, UINT max, Filter *f) {
+  f->min = min;
+  f->max = max;
+  if (hWnd == nullptr) {
+    f->kind = Filter::Kind::Any;
+    return;
+  }
+  if (hWnd == reinterpret_cast<HWND>(static_cast<intptr_t>(-1))) {
+    f->kind = Filter::Kind::ThreadOnly;
+    return;
+  }
+  f->kind = Filter::Kind::Windows;
+  f->window = hWnd;
+}
+
+// Refreshes the window list of a window filter (children come and go while a
+// loop runs); false when the window is gone or not the thread's.
+bool RefreshFilter(const ThreadQueue &q, Filter *f) {
+  if (f->kind != Filter::Kind::Windows) return true;
+  WindowTable &t = Windows();
+  std::lock_guard<std::mutex> guard(t.lock);
+  Window *w = t.Find(f->window);
+  if (w == nullptr || w->threadId != q.threadId) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  f->windows.assign(1, f->window);
+  t.CollectDescendants(*w, &f->windows);
+  return true;
+}
+
+// The socket layer's descriptor, unless it proved unusable.
+thread_local int t_badSocketFd = -1;
+
+int SocketFd() {
+  int fd = WSAAsyncSelectWaitFd();
+  return fd >= 0 && fd != t_badSocketFd ? fd : -1;
+}
+
+// Turns socket events that are due into posted messages. While messages keep
+// coming the loop never sleeps, so it looks at the socket layer itself, at
+// most once per millisecond to keep the cost off each message; a loop that
+// sleeps wakes on the descriptor instead.
+thread_local ULONGLONG t_lastSocketLook = 0;
+
+void DispatchSocketNotices() { WSAAsyncSelectDispatch(PostMessageA); }
+
+void PollSockets() {
+  ULONGLONG now = GetTickCount64();
+  if (now == t_lastSocketLook) return;
+  t_lastSocketLook = now;
+  int fd = SocketFd();
+  if (fd < 0) return;
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, 0) <= 0) return;
+  if (p.revents & (POLLNVAL | POLLERR)) {
+    t_badSocketFd = fd;
+    return;
+  }
+  if (p.revents & POLLIN) DispatchSocketNotices();
+}
+
+// One look at the queue. True with *msg when a message is due. *seen gets the
+// queue's sequence number at the look and *nextDue the next timer expiry.
+bool LookOnce(ThreadQueue &q, const Filter &f, UINT flags, MSG *msg, uint64_t *seen,
+              ULONGLONG *nextDue) {
+  PollSockets();
+  ProcessSentMessages(q);
+  bool remove = (flags & PM_REMOVE) != 0;
+  std::lock_guard<std::mutex> guard(q.lock);
+  *seen = q.seq;
+  *nextDue = kNever;
+  for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+    if (f.MatchesWindow(it->hwnd) && f.MatchesMessage(it->message)) {
+      *msg = *it;
+      if (remove) q.posted.erase(it);
+      return true;
+    }
+  }
+  if (q.quit) {
+    *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, MessageTime(), CursorPos()};
+    if (remove) q.quit = false;
+    return true;
+  }
+  if (q.timers.empty()) return false;
+  ULONGLONG now = TimerNow();
+  for (Timer &t : q.timers) {
+    if (now >= t.due) {
+      t.ready = true;
+      t.due += ((now - t.due) / t.elapse + 1) * t.elapse;
+    }
+    *nextDue = std::min(*nextDue, t.due);
+  }
+  if (!f.MatchesMessage(WM_TIMER)) return false;
+  for (auto it = q.timers.begin(); it != q.timers.end(); ++it) {
+    if (it->ready && f.MatchesWindow(it->hwnd)) {
+      *msg = MSG{it->hwnd, WM_TIMER, it->id, reinterpret_cast<LPARAM>(it->proc),
+                 static_cast<DWORD>(now), CursorPos()};
+      if (remove) {
+        it->ready = false;
+        std::rotate(it, it + 1, q.timers.end());  // due timers take turns
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+// Sleeps until the queue changes after `seen`, the next timer expires, or
+// the socket layer has events.
+void WaitForChange(ThreadQueue &q, uint64_t seen, ULONGLONG nextDue) {
+  int sock = SocketFd();
+  {
+    std::lock_guard<std::mutex> guard(q.lock);
+    if (q.seq != seen || !q.sent.empty()) return;
+    q.waiting = true;
+  }
+  int timeout = -1;
+  if (nextDue != kNever && !TestClockOn()) {
+    ULONGLONG now = TimerNow();
+    timeout = nextDue <= now ? 0 : static_cast<int>(std::min<ULONGLONG>(nextDue - now, INT_MAX));
+  }
+  pollfd fds[2] = {{q.wakeFd, POLLIN, 0}, {sock, POLLIN, 0}};
+  int n = poll(fds, sock >= 0 ? 2 : 1, timeout);
+  {
+    std::lock_guard<std::mutex> guard(q.lock);
+    q.waiting = false;
+  }
+  if (n > 0 && (fds[0].revents & POLLIN)) {
+    uint64_t count;
+    [[maybe_unused]] ssize_t r = read(q.wakeFd, &count, sizeof count);
+  }
+  if (n > 0 && sock >= 0) {
+    if (fds[1].revents & (POLLNVAL | POLLERR))
+      t_badSocketFd = sock;
+    else if (fds[1].revents & POLLIN)
+      DispatchSocketNotices();
+  }
+}
+
+void RunGetMessageHooks(ThreadQueue &q, UINT flags, MSG *msg) {
+  if (q.hookCount[kGetMessageHooks].load(std::memory_order_relaxed) > 0)
+    RunHooks(q, kGetMessageHooks, HC_ACTION, flags & PM_REMOVE, reinterpret_cast<LPARAM>(msg));
+}
+
+// The character a key types (US layout), or 0.
+char CharForKey(UINT vk, bool shift) {
+  if (vk >= 'A' && vk <= 'Z') return static_cast<char>(shift ? vk : vk - 'A' + 'a');
+  if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : static_cast<char>(vk);
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<char>('0' + (vk - VK_NUMPAD0));
+  struct Pair {
+    UINT vk;
+    char plain;
+    char shifted;
+  };
+  static constexpr Pair kKeys[] = {
+      {VK_SPACE, ' ', ' '},      {VK_RETURN, '\r', '\r'},   {VK_BACK, '\b', '\b'},
+      {VK_TAB, '\t', '\t'},      {VK_ESCAPE, '\x1b', '\x1b'}, {VK_MULTIPLY, '*', '*'},
+      {VK_ADD, '+', '+'},        {VK_SUBTRACT, '-', '-'},   {VK_DECIMAL, '.', '.'},
+      {VK_DIVIDE, '/', '/'},     {VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'},
+      {VK_OEM_COMMA, ',', '<'},  {VK_OEM_MINUS, '-', '_'},  {VK_OEM_PERIOD, '.', '>'},
+      {VK_OEM_2, '/', '?'},      {VK_OEM_3, '`', '~'},      {VK_OEM_4, '[', '{'},
+      {VK_OEM_5, '\\', '|'},     {VK_OEM_6, ']', '}'},      {VK_OEM_7, '\'', '"'},
+  };
+  for (const Pair &p : kKeys) {
+    if (p.vk == vk) return shift ? p.shifted : p.plain;
+  }
+  return 0;
+}
+
+}  // namespace
+
+BOOL GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
+  ThreadQueue &q = CurrentQueue();
+  Filter f;
+  MakeFilter(hWnd, wMsgFilterMin, wMsgFilterMax, &f);
+  for (;;) {
+    if (!RefreshFilter(q, &f)) return -1;
+    uint64_t seen;
+    ULONGLONG nextDue;
+    if (LookOnce(q, f, PM_REMOVE, lpMsg, &seen, &nextDue)) {
+      RunGetMessageHooks(q, PM_REMOVE, lpMsg);
+      return lpMsg->message == WM_QUIT ? FALSE : TRUE;
+    }
+    WaitForChange(q, seen, nextDue);
+  }
+}
+
+BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
+  ThreadQueue &q = CurrentQueue();
+  Filter f;
+  MakeFilter(hWnd, wMsgFilterMin, wMsgFilterMax, &f);
+  if (!RefreshFilter(q, &f)) return FALSE;
+  uint64_t seen;
+  ULONGLONG nextDue;
+  if (!LookOnce(q, f, wRemoveMsg, lpMsg, &seen, &nextDue)) return FALSE;
+  RunGetMessageHooks(q, wRemoveMsg, lpMsg);
+  return TRUE;
+}
+
+BOOL WaitMessage() {
+  ThreadQueue &q = CurrentQueue();
+  Filter f;
+  for (;;) {
+    MSG m;
+    uint64_t seen;
+    ULONGLONG nextDue;
+    if (LookOnce(q, f, PM_NOREMOVE, &m, &seen, &nextDue)) return TRUE;
+    WaitForChange(q, seen, nextDue);
+  }
+}
+
+BOOL TranslateMessage(const MSG *lpMsg) {
+  if (lpMsg == nullptr) return FALSE;
+  switch (lpMsg->message) {
+    case WM_KEYDOWN: {
+      UINT vk = static_cast<UINT>(lpMsg->wParam);
+      bool ctrl = GetKeyState(VK_CONTROL) < 0;
+      bool alt = GetKeyState(VK_MENU) < 0;
+      char ch = (ctrl || alt) ? 0 : CharForKey(vk, GetKeyState(VK_SHIFT) < 0);
+      if (ch != 0)
+        PostToWindow(lpMsg->hwnd, WM_CHAR, static_cast<BYTE>(ch), lpMsg->lParam, true);
+      return TRUE;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+LRESULT DispatchMessageA(const MSG *lpMsg) {
+  if (lpMsg == nullptr) return 0;
+  if (lpMsg->message == WM_TIMER && lpMsg->lParam != 0) {
+    // Only a procedure that one of this thread's timers carries is called.
+    ThreadQueue &q = CurrentQueue();
+    TIMERPROC proc = reinterpret_cast<TIMERPROC>(lpMsg->lParam);
+    bool known = false;
+    {
+      std::lock_guard<std::mutex> guard(q.lock);
+      for (const Timer &t : q.timers) {
+        if (t.hwnd == lpMsg->hwnd && t.id == lpMsg->wParam && t.proc == proc) known = true;
+      }
+    }
+    if (known) proc(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, MessageTime());
+    return 0;
+  }
+  if (lpMsg->hwnd == nullptr) return 0;
+  DWORD me = CurrentQueue().threadId;
+  WNDPROC proc = nullptr;
+  {
+    WindowTable &t = Windows();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Window *w = t.Find(lpMsg->hwnd);
+    if (w == nullptr) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    if (w->threadId != me) {
+      SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
+      return 0;
+    }
+    proc = w->proc;
+  }
+  return proc ? proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
+}
+
+void PostQuitMessage(int nExitCode) {
+  ThreadQueue &q = CurrentQueue();
+  std::lock_guard<std::mutex> guard(q.lock);
+  q.quit = true;
+  q.quitCode = nExitCode;
+  ++q.seq;
+}

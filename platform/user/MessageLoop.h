@@ -1,0 +1,52 @@
+// The per-thread message queue and the loop functions over it.
+//
+// Each thread that uses windows has one queue. GetMessage and PeekMessage
+// first handle the messages other threads sent to the calling thread, then
+// return, in this order: the oldest posted message that passes the filter,
+// WM_QUIT once PostQuitMessage was called and no posted message passes the
+// filter, and WM_TIMER for a timer that has elapsed. While nothing is due,
+// GetMessage sleeps on the queue, the next timer and the socket layer's
+// descriptor at once; socket notices become posted messages (883) as soon as
+// the descriptor is readable.
+//
+// Filters: hWnd null takes every message of the thread, (HWND)-1 only
+// messages without a window, any other window its own messages and those of
+// its descendants. wMsgFilterMin and wMsgFilterMax both 0 take every message
+// number; WM_QUIT passes every filter.
+//
+// A modal loop is just another GetMessage loop inside a message handler;
+// every function here may be re-entered that way.
+#pragma once
+
+#include "platform/user/UserTypes.h"
+
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+constexpr UINT PM_NOYIELD = 0x0002;
+
+// Waits for a message and removes it: FALSE (0) for WM_QUIT, -1 when hWnd is
+// neither null, (HWND)-1 nor a window of the calling thread, TRUE otherwise.
+BOOL GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
+
+// The same without waiting: FALSE when nothing is due. With PM_NOREMOVE the
+// message stays in the queue (a WM_QUIT stays pending, a timer stays due).
+BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
+
+// Waits until a posted message, a quit request or a due timer is in the
+// queue (handling sent messages meanwhile).
+BOOL WaitMessage();
+
+// For WM_KEYDOWN of a key that types a character, posts WM_CHAR with that
+// character (shift taken from the key state) to the same window, ahead of the
+// other posted messages. TRUE for every key message, FALSE otherwise.
+BOOL TranslateMessage(const MSG *lpMsg);
+
+// Calls the window procedure of lpMsg->hwnd (or, for WM_TIMER whose lParam is
+// a TIMERPROC of one of the thread's timers, that procedure) and returns its
+// result. A message without a window, or for a window that no longer exists
+// or belongs to another thread, is dropped (0).
+LRESULT DispatchMessageA(const MSG *lpMsg);
+
+// Asks the calling thread's loop to end: GetMessage returns WM_QUIT (wParam
+// nExitCode) once no posted message is left before it.
+void PostQuitMessage(int nExitCode);

@@ -1,0 +1,11 @@
+// Everything of the window layer in one include.
+#pragma once
+
+#include "platform/user/UserTypes.h"
+#include "platform/user/Message.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
+#include "platform/user/Timer.h"
+#include "platform/user/Hook.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageBox.h"

@@ -1,0 +1,111 @@
+// Internal to the window layer: the process-wide table of window classes and
+// windows, the window tree and the mouse state. One mutex guards all of it;
+// it is never held while a window procedure, hook or callback runs, and never
+// while a thread queue's mutex is taken.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/user/UserTypes.h"
+
+struct ThreadQueue;
+
+struct WindowClass {
+  ATOM atom = 0;
+  std::string name;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int clsExtra = 0;
+  int wndExtra = 0;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HICON iconSm = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  LPCSTR menuName = nullptr;  // a resource id, or points into menuNameText
+  std::string menuNameText;
+  int windows = 0;  // live windows of the class
+};
+
+struct Window {
+  HWND hwnd = nullptr;
+  std::shared_ptr<WindowClass> cls;
+  std::shared_ptr<ThreadQueue> queue;  // of the creating thread
+  DWORD threadId = 0;
+  WNDPROC proc = nullptr;
+  HWND parent = nullptr;  // of a WS_CHILD window
+  HWND owner = nullptr;   // of a top-level window
+  std::vector<HWND> children;  // Z order, topmost first
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  LONG_PTR id = 0;
+  LONG_PTR userData = 0;
+  HINSTANCE instance = nullptr;
+  RECT rect{};  // in the parent's client coordinates, or the screen's
+  std::string text;
+  std::vector<BYTE> extra;
+  bool destroying = false;
+};
+
+class WindowTable {
+ public:
+  std::mutex lock;
+
+  // Everything below is used with `lock` held.
+
+  Window *Find(HWND h) const;
+  // Enters the window, fills in its handle and returns it; null when the
+  // table is full.
+  HWND Insert(std::unique_ptr<Window> window);
+  // Takes the window out of the table, the tree and the mouse state.
+  void Remove(HWND h);
+
+  // The sibling list a window is in: its parent's children or the top-level
+  // windows.
+  std::vector<HWND> &Siblings(const Window &w);
+  // Parents before children, Z order.
+  void CollectDescendants(const Window &w, std::vector<HWND> *out) const;
+  bool IsDescendant(HWND ancestor, HWND h) const;
+  // The screen position of a window's client origin.
+  POINT ClientOrigin(const Window &w) const;
+
+  std::shared_ptr<WindowClass> FindClass(LPCSTR nameOrAtom) const;
+
+  std::vector<HWND> topLevel;  // Z order, topmost first
+  std::map<std::string, std::shared_ptr<WindowClass>> classesByName;  // key: upper-cased name
+  std::map<ATOM, std::shared_ptr<WindowClass>> classesByAtom;
+  ATOM nextAtom = 0xC000;
+
+  // Mouse state (process-wide).
+  HWND capture = nullptr;
+  HWND hover = nullptr;    // the window under the mouse
+  HWND tracked = nullptr;  // TME_LEAVE
+  BYTE keys[256] = {};     // bit 7 down, bit 0 toggled
+
+ private:
+  struct Slot {
+    std::unique_ptr<Window> window;
+    WORD generation = 0;
+  };
+  std::vector<Slot> slots_ = std::vector<Slot>(1);  // slot 0 is never used
+  std::deque<WORD> free_;  // reused oldest first
+};
+
+WindowTable &Windows();
+
+// The last mouse position in screen coordinates; readable without the lock.
+POINT CursorPos();
+void SetCursorPosValue(POINT pt);
+
+// ASCII case folding that leaves the trail bytes of double-byte characters
+// alone.
+std::string UpperName(const char *s);
+
+// Removes every window of a thread that ended, without messages.
+void PurgeWindowsOfThread(DWORD threadId);

@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+
+#include "platform/kernel/TimeApi.h"
+#include "tests/platform/user/LoopThread.h"
+#include "tests/platform/user/UserTestSupport.h"
+
+namespace {
+
+class MessageTest : public ::testing::Test {
+ protected:
+  void TearDown() override { DrainQueue(); }
+};
+
+TEST_F(MessageTest, SendToAnotherThreadWaitsForItsLoopAndReturnsTheResult) {
+  std::atomic<DWORD> handledOn{0};
+  TestWindow tw{nullptr, [&](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+                  if (m != WM_USER) return std::nullopt;
+                  handledOn = GetCurrentThreadId();
+                  return static_cast<LRESULT>(w * 2);
+                }};
+  std::latch gate(1);
+  LoopThread worker(&tw, [&](HWND) { gate.wait(); });  // not pumping until the gate opens
+
+  std::atomic<bool> sent{false};
+  LRESULT result = 0;
+  std::thread sender([&] {
+    result = SendMessageA(worker.hwnd(), WM_USER, 21, 0);
+    sent = true;
+  });
+  EXPECT_FALSE(sent.load());  // the owner has not entered its loop yet
+  gate.count_down();
+  sender.join();
+  EXPECT_EQ(result, 42);
+  EXPECT_EQ(handledOn.load(), worker.tid());
+  EXPECT_EQ(SendMessageA(worker.hwnd(), WM_USER, 5, 0), 10);
+}
+
+TEST_F(MessageTest, ThreadsSendingToEachOtherDoNotDeadlock) {
+  TestWindow mine{nullptr, [](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+                    if (m == WM_USER + 1) return static_cast<LRESULT>(w + 1);
+                    return std::nullopt;
+                  }};
+  HWND here = MakeWindow(&mine);
+
+  // Nested: the worker's handler sends back to the thread that waits on it.
+  TestWindow theirs{nullptr, [&](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+                      if (m == WM_USER) return SendMessageA(here, WM_USER + 1, w, 0) * 10;
+                      if (m == WM_USER + 2) return static_cast<LRESULT>(w * 3);
+                      return std::nullopt;
+                    }};
+  LoopThread worker(&theirs);
+  EXPECT_EQ(SendMessageA(worker.hwnd(), WM_USER, 5, 0), 60);
+
+  // Crossed: both threads send at the same moment, outside any loop.
+  std::latch both(2);
+  std::atomic<HWND> theirWindow{nullptr};
+  LRESULT fromOther = 0;
+  std::thread other([&] {
+    HWND mineToo = MakeWindow(&theirs);
+    theirWindow = mineToo;
+    both.arrive_and_wait();
+    fromOther = SendMessageA(here, WM_USER + 1, 100, 0);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    DestroyWindow(mineToo);
+  });
+  both.arrive_and_wait();
+  DWORD otherTid = GetWindowThreadProcessId(theirWindow.load(), nullptr);
+  EXPECT_EQ(SendMessageA(theirWindow.load(), WM_USER + 2, 7, 0), 21);
+  // Answer the other thread's send if it is still waiting, then end it.
+  Pump();
+  PostThreadMessageA(otherTid, WM_QUIT, 0, 0);
+  other.join();
+  EXPECT_EQ(fromOther, 101);
+  DestroyWindow(here);
+}
+
+TEST_F(MessageTest, AThreadThatEndsReleasesItsSenders) {
+  TestWindow tw;
+  std::latch created(1), release(1);
+  std::atomic<HWND> h{nullptr};
+  std::thread owner([&] {
+    h = MakeWindow(&tw);
+    created.count_down();
+    release.wait();  // ends without ever pumping
+  });
+  created.wait();
+  std::atomic<bool> sending{false};
+  LRESULT result = -1;
+  std::thread sender([&] {
+    sending = true;
+    result = SendMessageA(h.load(), WM_USER, 0, 0);
+  });
+  while (!sending) std::this_thread::yield();
+  Sleep(20);  // lets the send reach the queue; the outcome is the same either way
+  release.count_down();
+  owner.join();
+  sender.join();
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(IsWindow(h.load()));  // windows go with their thread
+}
+
+TEST_F(MessageTest, PostsFromEightThreadsArriveCompleteAndInOrder) {
+  constexpr int kThreads = 8;
+  constexpr int kEach = 5000;
+  int next[kThreads] = {};
+  int received = 0;
+  int outOfOrder = 0;
+  TestWindow tw{nullptr, [&](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+                  if (m != WM_APP) return std::nullopt;
+                  if (w >= kThreads || l != next[w]) ++outOfOrder;
+                  if (w < kThreads) next[w] = static_cast<int>(l) + 1;
+                  ++received;
+                  return 0;
+                }};
+  HWND h = MakeWindow(&tw);
+  std::atomic<int> refused{0};
+  std::vector<std::thread> posters;
+  for (int t = 0; t < kThreads; ++t) {
+    posters.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        if (!PostMessageA(h, WM_APP, static_cast<WPARAM>(t), i)) ++refused;
+      }
+    });
+  }
+  MSG msg;
+  while (received < kThreads * kEach && GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  for (auto &p : posters) p.join();
+  EXPECT_EQ(refused.load(), 0);
+  EXPECT_EQ(received, kThreads * kEach);
+  EXPECT_EQ(outOfOrder, 0);
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  DestroyWindow(h);
+}
+
+TEST_F(MessageTest, QuitComesAfterThePostedMessages) {
+  TestWindow tw;
+  HWND h = MakeWindow(&tw);
+  PostMessageA(h, WM_USER + 1, 0, 0);
+  PostMessageA(h, WM_USER + 2, 0, 0);
+  PostQuitMessage(3);
+  PostMessageA(h, WM_USER + 3, 0, 0);
+  MSG msg;
+  for (UINT expected : {WM_USER + 1, WM_USER + 2, WM_USER + 3}) {
+    ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, expected);
+  }
+  EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, WM_QUIT);
+  EXPECT_EQ(msg.wParam, 3u);
+  EXPECT_EQ(msg.hwnd, nullptr);
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));  // a quit is returned once
+
+  // WM_QUIT passes any filter; PM_NOREMOVE leaves it pending.
+  PostMessageA(h, WM_USER, 0, 0);
+  PostQuitMessage(4);
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_APP, WM_APP, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, WM_QUIT);
+  ASSERT_TRUE(PeekMessageA(&msg, h, WM_APP, WM_APP, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_QUIT);
+  EXPECT_EQ(msg.wParam, 4u);
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_USER);
+  DestroyWindow(h);
+}
+
+TEST_F(MessageTest, ANestedModalLoopEndsByAPostedMessage) {
+  std::vector<std::pair<UINT, int>> seen;  // message and nesting depth
+  int depth = 0;
+  HWND h = nullptr;
+  TestWindow tw{nullptr, [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                  if (m < WM_USER || m > WM_USER + 9) return std::nullopt;
+                  seen.emplace_back(m, depth);
+                  if (m == WM_USER + 1) {
+                    PostMessageA(h, WM_USER + 2, 0, 0);
+                    ++depth;
+                    MSG msg;
+                    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+                      if (msg.message == WM_USER + 9) break;
+                      DispatchMessageA(&msg);
+                    }
+                    --depth;
+                  } else if (m == WM_USER + 2) {
+                    SendMessageA(h, WM_USER + 3, 0, 0);  // re-entrant send inside the modal loop
+                    PostMessageA(h, WM_USER + 9, 0, 0);  // ends the modal loop
+                  }
+                  return 0;
+                }};
+  h = MakeWindow(&tw);
+  PostMessageA(h, WM_USER + 1, 0, 0);
+  PostMessageA(h, WM_USER + 4, 0, 0);
+  Pump();
+  PostMessageA(h, WM_USER + 5, 0, 0);
+  Pump();
+  EXPECT_EQ(seen, (std::vector<std::pair<UINT, int>>{{WM_USER + 1, 0},
+                                                     {WM_USER + 4, 1},
+                                                     {WM_USER + 2, 1},
+                                                     {WM_USER + 3, 1},
+                                                     {WM_USER + 5, 0}}));
+  DestroyWindow(h);
+}
+
+TEST_F(MessageTest, FiltersByWindowAndMessageRange) {
+  TestWindow tw;
+  HWND parent = MakeWindow(&tw);
+  HWND child = MakeWindow(&tw, WS_CHILD, parent);
+  HWND other = MakeWindow(&tw);
+  PostMessageA(parent, WM_USER, 0, 0);
+  PostMessageA(child, WM_USER + 1, 0, 0);
+  PostMessageA(other, WM_USER + 2, 0, 0);
+  EXPECT_TRUE(PostThreadMessageA(GetCurrentThreadId(), WM_USER + 3, 0, 0));
+  PostMessageA(nullptr, WM_USER + 4, 0, 0);  // also a thread message
+  PostMessageA(parent, WM_APP, 0, 0);
+
+  struct Case {
+    HWND filter;
+    UINT min, max, flags;
+    HWND hwnd;
+    UINT message;
+  };
+  const HWND threadOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
+  const Case cases[] = {
+      {parent, 0, 0, PM_NOREMOVE, parent, WM_USER},  // stays
+      {threadOnly, 0, 0, PM_REMOVE, nullptr, WM_USER + 3},
+      {threadOnly, 0, 0, PM_REMOVE, nullptr, WM_USER + 4},
+      {other, 0, 0, PM_REMOVE, other, WM_USER + 2},
+      {nullptr, WM_APP, WM_APP, PM_REMOVE, parent, WM_APP},
+      {parent, 0, 0, PM_REMOVE, parent, WM_USER},
+      {parent, 0, 0, PM_REMOVE, child, WM_USER + 1},  // a child's messages pass its parent's filter
+  };
+  for (const Case &c : cases) {
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageA(&msg, c.filter, c.min, c.max, c.flags)) << c.message;
+    EXPECT_EQ(msg.hwnd, c.hwnd);
+    EXPECT_EQ(msg.message, c.message);
+  }
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+
+  // A window of another thread is no filter for this one.
+  TestWindow far;
+  LoopThread worker(&far);
+  EXPECT_EQ(GetMessageA(&msg, worker.hwnd(), 0, 0), -1);
+  EXPECT_FALSE(PeekMessageA(&msg, worker.hwnd(), 0, 0, PM_REMOVE));
+  DestroyWindow(parent);
+  DestroyWindow(other);
+}
+
+TEST_F(MessageTest, DestroyedWindowsAndUnknownThreads) {
+  EventLog log;
+  TestWindow tw{&log, nullptr};
+  HWND h = MakeWindow(&tw);
+  EXPECT_TRUE(PostMessageA(h, WM_USER, 0, 0));
+  DestroyWindow(h);
+  EXPECT_FALSE(PostMessageA(h, WM_USER, 0, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  log.Clear();
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));  // posted before the destruction
+  EXPECT_EQ(DispatchMessageA(&msg), 0);
+  EXPECT_TRUE(log.Events().empty());
+  EXPECT_FALSE(PostThreadMessageA(0x7FFFFFF0, WM_USER, 0, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_THREAD_ID);
+  // A message without a window is not dispatched anywhere.
+  MSG threadMsg{nullptr, WM_USER, 0, 0, 0, {}};
+  EXPECT_EQ(DispatchMessageA(&threadMsg), 0);
+}
+
+TEST_F(MessageTest, TranslateMessagePostsTheTypedCharacterFirst) {
+  TestWindow tw;
+  HWND h = MakeWindow(&tw);
+  struct Case {
+    UINT vk;
+    bool shift;
+    WPARAM ch;  // 0: no character
+  };
+  const Case cases[] = {
+      {'A', false, 'a'},          {'A', true, 'A'},        {'1', false, '1'},
+      {'1', true, '!'},           {VK_NUMPAD0 + 5, false, '5'}, {VK_OEM_MINUS, false, '-'},
+      {VK_OEM_PERIOD, true, '>'}, {VK_SPACE, false, ' '},  {VK_RETURN, false, '\r'},
+      {VK_LEFT, false, 0},        {VK_F1, false, 0},
+  };
+  for (const Case &c : cases) {
+    if (c.shift) SimulateKeyDown(VK_SHIFT);  // no focus window: only the key state changes
+    PostMessageA(h, WM_USER, 0, 0);
+    MSG key{h, WM_KEYDOWN, c.vk, 1, 0, {}};
+    EXPECT_TRUE(TranslateMessage(&key));
+    if (c.shift) SimulateKeyUp(VK_SHIFT);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, h, 0, 0, PM_REMOVE));
+    if (c.ch != 0) {
+      EXPECT_EQ(msg.message, WM_CHAR) << c.vk;
+      EXPECT_EQ(msg.wParam, c.ch) << c.vk;
+      EXPECT_EQ(msg.lParam, 1);
+      ASSERT_TRUE(PeekMessageA(&msg, h, 0, 0, PM_REMOVE));
+    }
+    EXPECT_EQ(msg.message, WM_USER) << c.vk;
+  }
+  MSG up{h, WM_KEYUP, 'A', 0, 0, {}};
+  EXPECT_TRUE(TranslateMessage(&up));
+  MSG other{h, WM_USER, 'A', 0, 0, {}};
+  EXPECT_FALSE(TranslateMessage(&other));
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  DestroyWindow(h);
+}
+
+TEST_F(MessageTest, WaitMessageReturnsForAPostFromAnotherThread) {
+  DWORD me = GetCurrentThreadId();
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes sure this thread has a queue
+  std::thread poster([me] { PostThreadMessageA(me, WM_USER + 7, 1, 2); });
+  EXPECT_TRUE(WaitMessage());
+  poster.join();
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_USER + 7);
+  EXPECT_EQ(msg.lParam, 2);
+}
+
+}  // namespace
