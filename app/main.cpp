@@ -1,48 +1,31 @@
-// Entry point of the terminal. The program runs with its program folder as
-// the current folder, the shared configuration in ..\cfg\ and the user's
-// files in the user folder.
+// Entry point of the terminal. The start-up (InitCoreGlobals) makes the
+// program folder the current folder, finds the user folder and loads the
+// user environment before anything else runs.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "core/config/Configure.h"
 #include "core/env/UserFolder.h"
+#include "core/env/UtilData.h"
+#include "market/store/CoreGlobals.h"
 #include "platform/kernel/Gbk.h"
-#include "platform/kernel/Module.h"
 
 namespace {
 
 // Messages for the console go out as UTF-8.
 void Say(const std::string &gbk) { fprintf(stderr, "%s\n", GbkToUtf8(gbk).c_str()); }
 
-bool EnterProgramFolder() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-  if (n == 0 || n >= sizeof path) return false;
-  char *cut = nullptr;
-  for (char *p = path; *p; ++p) {
-    if (static_cast<unsigned char>(*p) >= 0x81 && p[1] != '\0') {
-      ++p;  // skip the trail byte of a double-byte character
-    } else if (*p == '\\') {
-      cut = p;
-    }
-  }
-  if (cut == nullptr) return false;
-  *cut = '\0';
-  return SetCurrentDirectoryA(path) != FALSE;
-}
-
 }  // namespace
 
 int main() {
-  if (!EnterProgramFolder()) {
+  InitCoreGlobals();
+  if (!IsProgramFolderEntered()) {
     Say("安装路径太深，无法正常运行。");
+    ExitCoreGlobals();
     return 1;
   }
-  SetUserFolder(kDefaultUserFolder);
   ConfigureMgr &cfg = *ConfigureMgr::Instance();
-  cfg.CreateDirectories();
-  cfg.SyncFiles();
 
   std::string title = cfg.GetString(7, "Title", "AppTitle", "青岚星图");
   Say(title);
@@ -52,5 +35,6 @@ int main() {
            cfg.GetInt(4, "Parameter", "RefreshTime", 30));
   Say(line);
   Say(std::string("用户目录: ") + UserFolder);
+  ExitCoreGlobals();
   return 0;
 }

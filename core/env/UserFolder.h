@@ -12,6 +12,7 @@ extern char UserFolder[kUserFolderSize];
 // Default used when no user path is configured.
 constexpr const char *kDefaultUserFolder = "..\\..\\ZenkUser\\";
 
-// Stores path (cut to 259 characters) and appends a backslash when it does
-// not end with one. An empty path selects the default.
+// Stores path (cut to 259 bytes, never inside a double-byte character) and
+// appends a backslash when it does not end with one. An empty path selects
+// the default.
 void SetUserFolder(const char *path);

@@ -11,6 +11,8 @@
 #include "core/base/Memory.h"
 #include "core/base/SplitString.h"
 #include "core/config/Configure.h"
+#include "market/calendar/ReferMgr.h"
+#include "market/calendar/WorkdayMgr.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketHooks.h"
 #include "market/store/MarketLookup.h"
@@ -145,8 +147,8 @@ bool TDataIO::Load() {
     MoveDataFolderAside();
   }
   DeleteMarketStores();
-  Call(hooks.loadTimeZones);
-  Call(hooks.loadCalendars);
+  CReferMgr::Instance()->Load();
+  CWorkdayMgr::Instance()->LoadFiles("..\\cfg\\holiday.ini", "..\\cfg\\exwkday.ini", "..\\cfg\\FridayEx.ini");
   if (!LoadMarketInfo()) {
     return false;
   }

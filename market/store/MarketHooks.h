@@ -1,8 +1,9 @@
-// Seams between the market stores and the subsystems they call but that are
-// built on top of them: the time-zone references, the trading-day calendars,
-// the information client, the bond analytics and the progress window. Each
-// member is filled in by the subsystem that provides it; an empty member
-// takes the stated fallback.
+// Seams between the market stores and the subsystems they call: the
+// time-zone references and trading-day calendars (filled in from the start,
+// replaceable in tests), and the information client, the bond analytics and
+// the progress window, which are built on top of the stores. Each member is
+// filled in by the subsystem that provides it; an empty member takes the
+// stated fallback.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,8 @@
 
 class TMarketData;
 
-// Calendar and clock queries of the market stores.
+// Calendar and clock queries of the market stores. The process-wide hooks
+// start as CalendarHooks(): the calendars answer.
 struct MarketCalendarHooks {
   // The process-wide current time in UTC. Empty: the system clock in UTC.
   std::function<PackedMinuteStamp()> currentStamp;
@@ -32,11 +34,6 @@ struct MarketCalendarHooks {
 
 // What the loader asks of other subsystems while it builds the stores.
 struct MarketLoadHooks {
-  // Reload the time-zone references and the trading calendars (run before
-  // the market information file is read).
-  std::function<void()> loadTimeZones;
-  std::function<void()> loadCalendars;
-
   // The information client: whether it exists, the market-state query, the
   // code and name table download of one market, the finance table download
   // of a stock market, the bond-value download of a market code, and the
@@ -58,6 +55,12 @@ struct MarketLoadHooks {
   std::function<bool(HWND window, UINT message, WPARAM wParam, LPARAM lParam)> postMessage;
 };
 
-// The process-wide hooks; empty until the providing subsystems fill them in.
+// Hooks answered by the time-zone references (CReferMgr) and the
+// trading-day calendar (CWorkdayMgr); the current time stays empty (system
+// clock).
+MarketCalendarHooks CalendarHooks();
+
+// The process-wide hooks: the calendar hooks start as CalendarHooks(), the
+// load hooks empty until the providing subsystems fill them in.
 MarketCalendarHooks &GetMarketCalendarHooks();
 MarketLoadHooks &GetMarketLoadHooks();

@@ -1,0 +1,278 @@
+#include "market/calendar/WorkdayMgr.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/config/Configure.h"
+#include "market/calendar/SectionLookup.h"
+#include "market/store/MarketTables.h"
+#include "platform/kernel/Profile.h"
+
+namespace {
+
+constexpr int32_t kNightClose = 1440;  // a close at or after midnight means a night session
+
+void StepDays(DateTimeRecord &d, int n) {
+  for (int i = 0; i < n; ++i) {
+    d.NextDay();
+  }
+  for (int i = 0; i > n; --i) {
+    d.PrevDay();
+  }
+}
+
+// True when the digits of text, read as whole numbers separated by any
+// non-digit, include value.
+bool ListsNumber(const char *text, uint32_t value) {
+  const char *p = text;
+  while (*p != '\0') {
+    if (*p < '0' || *p > '9') {
+      ++p;
+      continue;
+    }
+    uint64_t n = 0;
+    bool tooLong = false;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+      n = n * 10 + static_cast<uint64_t>(*p - '0');
+      if (n > 0xFFFFFFFFull) {
+        tooLong = true;
+        n = 0xFFFFFFFFull;  // keeps the sum bounded; such a run names no code
+      }
+    }
+    if (!tooLong && n == value) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::array<int32_t, kHolidayDateCount> &HolidayDates() {
+  static std::array<int32_t, kHolidayDateCount> table{};
+  return table;
+}
+
+std::array<HolidayPair, kWeekendPairCount> &WeekendPairs() {
+  static std::array<HolidayPair, kWeekendPairCount> table{};
+  return table;
+}
+
+}  // namespace
+
+// --- CXDayInfo -----------------------------------------------------------------
+
+void CXDayInfo::Split(const char *text, std::vector<std::string> &items) {
+  const char *start = text;
+  for (const char *p = text;; ++p) {
+    if (*p == ',' || *p == '\0') {
+      items.emplace_back(start, static_cast<size_t>(p - start));
+      if (*p == '\0') {
+        return;
+      }
+      start = p + 1;
+    }
+  }
+}
+
+void CXDayInfo::Load(const char *file, const char *section) {
+  days.clear();
+  for (int month = 1; month <= 12; ++month) {
+    char key[4];
+    std::snprintf(key, sizeof key, "%02d", month);
+    char value[1024] = {};
+    GetPrivateProfileStringA(section, key, "", value, sizeof value, file);
+    if (value[0] == '\0') {
+      continue;
+    }
+    std::vector<std::string> items;
+    Split(value, items);
+    for (const std::string &item : items) {
+      const int32_t day = calendar_text::LeadingInt(item.c_str());
+      if (day < 1 || day > 31) {
+        continue;  // names no day of a month; its key would not be "MMDD"
+      }
+      char dayKey[8];
+      std::snprintf(dayKey, sizeof dayKey, "%02d%02d", month, day);
+      days[dayKey] = day;
+    }
+  }
+}
+
+bool CXDayInfo::Contains(const DateTimeRecord &date) const {
+  if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31) {
+    return false;
+  }
+  char key[8];
+  std::snprintf(key, sizeof key, "%02d%02d", date.month, date.day);
+  const auto it = days.find(key);
+  return it != days.end() && it->second == date.day;
+}
+
+// --- CWorkdayMgr ---------------------------------------------------------------
+
+CWorkdayMgr *CWorkdayMgr::Instance() {
+  static CWorkdayMgr instance;
+  return &instance;
+}
+
+void CWorkdayMgr::LoadFiles(const char *holidayFile, const char *extraWorkdayFile, const char *fridayFile) {
+  LoadDaySets(holidayFile, holidays_);
+  LoadDaySets(extraWorkdayFile, extraWorkdays_);
+  LoadFridayValues(fridayFile);
+}
+
+void CWorkdayMgr::LoadDaySets(const char *file, DaySets &table) {
+  table.clear();
+  std::vector<std::string> sections;
+  ConfigureMgr::GetSectionNames(file, sections);
+  for (const std::string &section : sections) {
+    CXDayInfo set;
+    set.Load(file, section.c_str());
+    table[section] = std::move(set);
+  }
+}
+
+void CWorkdayMgr::LoadFridayValues(const char *file) {
+  fridayValues_.clear();
+  std::vector<std::string> sections;
+  ConfigureMgr::GetSectionNames(file, sections);
+  for (const std::string &section : sections) {
+    const auto flag = static_cast<int32_t>(GetPrivateProfileIntA(section.c_str(), "Flag", 0, file));
+    const auto value = static_cast<int32_t>(GetPrivateProfileIntA(section.c_str(), "Value", -1, file));
+    if (flag == 0 || value < 0) {
+      continue;
+    }
+    // HHMM after the evening's midnight; 64-bit so that no value overflows.
+    const int64_t minutes = static_cast<int64_t>(value) / 100 * 60 + value % 100 + 1440;
+    fridayValues_[section] = minutes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(minutes);
+  }
+}
+
+bool CWorkdayMgr::IsListedDay(uint32_t market, const DateTimeRecord &date, const DaySets &table) const {
+  const MarketInfoRecord *info = GetMarketInfo(market);
+  if (info == nullptr) {
+    return false;
+  }
+  char key[64];
+  std::snprintf(key, sizeof key, "%s-%04d", MarketFolderName(*info).c_str(), date.year);
+  const CXDayInfo *set = calendar_text::FindSection(table, key);
+  return set != nullptr && set->Contains(date);
+}
+
+bool CWorkdayMgr::IsHoliday(uint32_t market, const DateTimeRecord &date) const {
+  return IsListedDay(market, date, holidays_);
+}
+
+bool CWorkdayMgr::IsExtraWorkday(uint32_t market, const DateTimeRecord &date) const {
+  return IsListedDay(market, date, extraWorkdays_);
+}
+
+bool CWorkdayMgr::IsTradeDay(uint32_t market, const DateTimeRecord &date) const {
+  if (IsHoliday(market, date)) {
+    return false;
+  }
+  if (IsExtraWorkday(market, date)) {
+    return true;
+  }
+  return !date.IsWeekend();
+}
+
+int32_t CWorkdayMgr::GetFridayValue(uint32_t market) const {
+  const MarketInfoRecord *info = GetMarketInfo(market);
+  if (info == nullptr) {
+    return 0;
+  }
+  const int32_t *value = calendar_text::FindSection(fridayValues_, MarketFolderName(*info));
+  return value != nullptr ? *value : -1;
+}
+
+bool CWorkdayMgr::IsOpenDayAsTradeDay(uint32_t market) {
+  const MarketInfoRecord *info = GetMarketInfo(market);
+  if (info == nullptr) {
+    return false;
+  }
+  char list[256] = {};
+  GetPrivateProfileStringA("MktID", "OpenDayAsTradeDay", "", list, sizeof list, "..\\cfg\\usersetting.ini");
+  return ListsNumber(list, static_cast<uint16_t>(info->code));
+}
+
+DateTimeRecord CWorkdayMgr::ToTradeDate(uint32_t market, const DateTimeRecord &openDay) const {
+  const MarketInfoRecord *info = GetMarketInfo(market);
+  if (info == nullptr) {
+    return openDay;
+  }
+  DateTimeRecord p = openDay;
+  p.ClearTime();
+  if (info->dayClose < kNightClose) {
+    return p;
+  }
+  if (!IsOpenDayAsTradeDay(market)) {
+    StepDays(p, 1);
+  }
+  if (GetFridayValue(market) >= 0) {
+    const int32_t dow = openDay.DayOfWeek();
+    if (dow == 5) {
+      StepDays(p, 2);
+    } else if (dow == 6) {
+      StepDays(p, 1);
+    }
+  }
+  return p;
+}
+
+DateTimeRecord CWorkdayMgr::FromTradeDate(uint32_t market, const DateTimeRecord &tradeDay) const {
+  const MarketInfoRecord *info = GetMarketInfo(market);
+  if (info == nullptr) {
+    return tradeDay;
+  }
+  DateTimeRecord p = tradeDay;
+  p.ClearTime();
+  if (info->dayClose < kNightClose) {
+    return p;
+  }
+  if (!IsOpenDayAsTradeDay(market)) {
+    StepDays(p, -1);
+  }
+  if (GetFridayValue(market) >= 0) {
+    const int32_t dow = tradeDay.DayOfWeek();
+    if (dow == 1) {
+      StepDays(p, -2);
+    } else if (dow == 0) {
+      StepDays(p, -1);
+    }
+  }
+  return p;
+}
+
+// --- Holiday tables ----------------------------------------------------------------
+
+void LoadHolidayTables() {
+  std::array<int32_t, kHolidayDateCount> &dates = HolidayDates();
+  dates.fill(0);
+  for (unsigned i = 1; i <= kHolidayDateCount; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%u", i);
+    const auto value = static_cast<int32_t>(GetPrivateProfileIntA("JJR", key, 0, "..\\cfg\\hldy.ini"));
+    if (value == 0) {
+      break;
+    }
+    dates[i - 1] = value;
+  }
+
+  std::array<HolidayPair, kWeekendPairCount> &pairs = WeekendPairs();
+  pairs.fill(HolidayPair{0, 0});
+  for (unsigned j = 1; j < kWeekendPairCount; ++j) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%u", j);
+    char value[16] = {};
+    GetPrivateProfileStringA("WKND", key, "", value, sizeof value, "..\\cfg\\hldyex.ini");
+    const char *comma = value[0] != '\0' ? std::strchr(value, ',') : nullptr;
+    if (comma == nullptr) {
+      break;
+    }
+    pairs[j] = HolidayPair{calendar_text::LeadingInt(comma + 1), calendar_text::LeadingInt(value)};
+  }
+}
+
+const std::array<int32_t, kHolidayDateCount> &GetHolidayDates() { return HolidayDates(); }
+
+const std::array<HolidayPair, kWeekendPairCount> &GetWeekendPairs() { return WeekendPairs(); }

@@ -1,0 +1,58 @@
+// A socket object for the socket-layer tests: records every notice operation
+// with its error code and lets a test act on each.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "net/transport/ESock.h"
+
+namespace socktest {
+
+enum Kind { kRead, kWrite, kOOB, kAccept, kConnect, kClose };
+
+struct Call {
+  Kind kind;
+  int error;
+  bool operator==(const Call &) const = default;
+};
+
+class ProbeSock : public ESock {
+ public:
+  void OnRead(int error) override { Note(kRead, error); }
+  void OnWrite(int error) override { Note(kWrite, error); }
+  void OnOOB(int error) override { Note(kOOB, error); }
+  void OnAccept(int error) override { Note(kAccept, error); }
+  void OnConnect(int error) override { Note(kConnect, error); }
+  void OnClose(int error) override { Note(kClose, error); }
+
+  int Count(Kind kind) const {
+    int n = 0;
+    for (const Call &c : calls) n += c.kind == kind;
+    return n;
+  }
+
+  std::vector<Call> calls;
+  // Runs after each call was recorded.
+  std::function<void(Kind, int)> on;
+
+ private:
+  void Note(Kind kind, int error) {
+    calls.push_back(Call{kind, error});
+    if (on) on(kind, error);
+  }
+};
+
+// The socket window's handle (the window must exist).
+inline HWND SocketWindowHandle() {
+  return SocketWindow != nullptr ? SocketWindow->GetHandle() : nullptr;
+}
+
+// Removes whatever the calling thread has queued, without dispatching it.
+inline void DiscardQueue() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
+}  // namespace socktest
