@@ -9,6 +9,9 @@
 #include "core/env/UserFolder.h"
 #include "core/env/UtilData.h"
 #include "market/store/CoreGlobals.h"
+#include "market/store/DataIO.h"
+#include "market/store/MarketData.h"
+#include "market/store/MarketTables.h"
 #include "platform/kernel/Gbk.h"
 
 namespace {
@@ -35,6 +38,20 @@ int main() {
            cfg.GetInt(4, "Parameter", "RefreshTime", 30));
   Say(line);
   Say(std::string("用户目录: ") + UserFolder);
+
+  // Local market data, as offline browsing loads it.
+  {
+    TDataIO loader;
+    if (!loader.Succeeded()) {
+      Say("初始化数据失败。  ");
+    } else {
+      int instruments = 0;
+      for (uint8_t m = 0; m < GetMarketCount(); ++m)
+        if (const TMarketData *store = GetMarketData(m)) instruments += store->instrumentCount;
+      snprintf(line, sizeof line, "市场 %d 个，合约 %d 个", GetMarketCount(), instruments);
+      Say(line);
+    }
+  }
   ExitCoreGlobals();
   return 0;
 }

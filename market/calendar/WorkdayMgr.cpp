@@ -90,7 +90,7 @@ void CXDayInfo::Load(const char *file, const char *section) {
       if (day < 1 || day > 31) {
         continue;  // names no day of a month; its key would not be "MMDD"
       }
-      char dayKey[8];
+      char dayKey[16];
       std::snprintf(dayKey, sizeof dayKey, "%02d%02d", month, day);
       days[dayKey] = day;
     }

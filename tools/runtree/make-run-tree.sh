@@ -32,4 +32,6 @@ for part in bin cfg data; do
   lay "$seeds/$part" "$tree/Zenk/$part"
 done
 lay "$seeds/ZenkUser" "$tree/ZenkUser"
+# The demo market: generated data files and calendars where the tree lacks them.
+"$build/tools/zk_demomarket" "$tree/Zenk"
 install -m 755 "$build/app/zenk" "$tree/Zenk/bin/zenk"
