@@ -2,6 +2,12 @@
 // state Windows keeps beside it (blocking mode, time-outs, connection phase,
 // notice registration); one mutex guards the table and all that state.
 //
+// A SOCKET is a handle into that table, not the descriptor: the system hands
+// a closed descriptor number out again at once, and a notice still queued
+// for a closed socket would then name its successor. A handle is a slot
+// number and that slot's generation; a freed slot waits in line behind many
+// others before it is used again, and comes back with a new generation.
+//
 // Descriptors are always non-blocking underneath: a blocking call is a loop
 // of the non-blocking call and a poll on the descriptor, which is what gives
 // the Windows time-outs and lets closesocket end a call in progress (it shuts
@@ -26,10 +32,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/kernel/Handles.h"
@@ -47,6 +53,7 @@ constexpr LONG kAllEvents = FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT
 enum class Phase { Unconnected, Connecting, Connected, Listening, Failed, Datagram };
 
 struct Sock {
+  SOCKET handle = INVALID_SOCKET;
   int fd = -1;
   bool stream = true;
   Phase phase = Phase::Unconnected;
@@ -80,9 +87,73 @@ struct Sock {
   uint32_t watched = 0;  // interest in the epoll set, 0: not in it
 };
 
+// The handles of the live sockets: the slot number in the low 16 bits, the
+// slot's generation (1 to 0x7FFF) above it. A handle is thus positive as a
+// 32-bit int, never 0 (slot 0 is never used) and never INVALID_SOCKET.
+class SocketTable {
+ public:
+  // Enters the socket and gives it its handle; INVALID_SOCKET when every
+  // slot is taken.
+  SOCKET Insert(std::shared_ptr<Sock> sock) {
+    size_t index;
+    if (free_.size() >= kReuseAfter || (slots_.size() >= kMaxSlots && !free_.empty())) {
+      index = free_.front();
+      free_.pop_front();
+    } else if (slots_.size() < kMaxSlots) {
+      index = slots_.size();
+      slots_.emplace_back();
+    } else {
+      return INVALID_SOCKET;
+    }
+    Slot &slot = slots_[index];
+    slot.generation = static_cast<WORD>(slot.generation % 0x7FFF + 1);
+    sock->handle = static_cast<SOCKET>(slot.generation) << 16 | index;
+    slot.sock = std::move(sock);
+    return slot.sock->handle;
+  }
+
+  // The live socket of a handle; null for anything else.
+  std::shared_ptr<Sock> Find(SOCKET s) const {
+    size_t index = 0;
+    return Locate(s, &index) ? slots_[index].sock : nullptr;
+  }
+
+  // Takes the socket out; null when the handle names no live socket.
+  std::shared_ptr<Sock> Remove(SOCKET s) {
+    size_t index = 0;
+    if (!Locate(s, &index)) return nullptr;
+    std::shared_ptr<Sock> sock = std::move(slots_[index].sock);
+    slots_[index].sock.reset();
+    free_.push_back(static_cast<WORD>(index));
+    return sock;
+  }
+
+ private:
+  static constexpr size_t kMaxSlots = 0x10000;
+  // A freed slot is used again only once this many others wait.
+  static constexpr size_t kReuseAfter = 1024;
+
+  bool Locate(SOCKET s, size_t *index) const {
+    if (s == 0 || s > 0x7FFFFFFFu) return false;
+    size_t i = s & 0xFFFF;
+    if (i == 0 || i >= slots_.size()) return false;
+    const Slot &slot = slots_[i];
+    if (!slot.sock || slot.generation != static_cast<WORD>(s >> 16)) return false;
+    *index = i;
+    return true;
+  }
+
+  struct Slot {
+    std::shared_ptr<Sock> sock;
+    WORD generation = 0;
+  };
+  std::vector<Slot> slots_ = std::vector<Slot>(1);  // slot 0 is never used
+  std::deque<WORD> free_;  // reused oldest first
+};
+
 struct Layer {
   std::mutex mu;
-  std::unordered_map<int, std::shared_ptr<Sock>> table;
+  SocketTable table;
   int started = 0;
   int epfd = -1;
 };
@@ -235,7 +306,7 @@ void Update(Sock &s) {
   }
   epoll_event ev{};
   ev.events = want;
-  ev.data.fd = s.fd;
+  ev.data.u64 = s.handle;
   int r = epoll_ctl(l.epfd, s.watched != 0 ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, s.fd, &ev);
   if (r < 0 && errno == ENOENT) r = epoll_ctl(l.epfd, EPOLL_CTL_ADD, s.fd, &ev);
   if (r < 0 && errno == EEXIST) r = epoll_ctl(l.epfd, EPOLL_CTL_MOD, s.fd, &ev);
@@ -273,13 +344,13 @@ void Settle(Sock &s) {
 // Posts the notices that one readiness report makes due.
 void DispatchOne(const epoll_event &ready, SocketNoticePoster post) {
   Layer &l = TheLayer();
-  auto it = l.table.find(ready.data.fd);
-  if (it == l.table.end() || it->second->watched == 0) return;
-  Sock &s = *it->second;
+  std::shared_ptr<Sock> found = l.table.Find(static_cast<SOCKET>(ready.data.u64));
+  if (!found || found->watched == 0) return;
+  Sock &s = *found;
   uint32_t bits = ready.events;
   bool posted = false;
   auto notice = [&](WORD event, int error) {
-    post(s.window, s.message, static_cast<WPARAM>(s.fd),
+    post(s.window, s.message, static_cast<WPARAM>(s.handle),
          static_cast<LPARAM>(WSAMAKESELECTREPLY(event, error)));
     posted = true;
   };
@@ -353,13 +424,10 @@ void EnsureEpoll(Layer &l) {
 class Use {
  public:
   explicit Use(SOCKET s) {
-    if (s > static_cast<SOCKET>(INT_MAX)) return;
     Layer &l = TheLayer();
     std::lock_guard<std::mutex> lock(l.mu);
-    auto it = l.table.find(static_cast<int>(s));
-    if (it == l.table.end()) return;
-    sock_ = it->second;
-    ++sock_->busy;
+    sock_ = l.table.Find(s);
+    if (sock_) ++sock_->busy;
   }
   ~Use() {
     if (!sock_) return;
@@ -650,9 +718,16 @@ SOCKET socket(int af, int type, int protocol) {
     return FailSocket(WSAEPROTONOSUPPORT);
   int fd = posixsock::Socket(stream);
   if (fd < 0) return FailSocket(WsaFromErrno(-fd));
-  auto lock = Lock();
-  TheLayer().table[fd] = Register(fd, stream);
-  return static_cast<SOCKET>(fd);
+  SOCKET handle = INVALID_SOCKET;
+  {
+    auto lock = Lock();
+    handle = TheLayer().table.Insert(Register(fd, stream));
+  }
+  if (handle == INVALID_SOCKET) {
+    posixsock::Close(fd);
+    return FailSocket(WSAEMFILE);
+  }
+  return handle;
 }
 
 int closesocket(SOCKET s) {
@@ -660,10 +735,8 @@ int closesocket(SOCKET s) {
   int fd = -1;
   {
     std::lock_guard<std::mutex> lock(l.mu);
-    auto it = s > static_cast<SOCKET>(INT_MAX) ? l.table.end() : l.table.find(static_cast<int>(s));
-    if (it == l.table.end()) return Fail(WSAENOTSOCK);
-    std::shared_ptr<Sock> so = it->second;
-    l.table.erase(it);
+    std::shared_ptr<Sock> so = l.table.Remove(s);
+    if (!so) return Fail(WSAENOTSOCK);
     so->closed = true;
     so->events = 0;
     if (so->watched != 0 && l.epfd >= 0) epoll_ctl(l.epfd, EPOLL_CTL_DEL, so->fd, nullptr);
@@ -752,13 +825,18 @@ SOCKET accept(SOCKET s, sockaddr *addr, int *addrlen) {
   n->message = so.message;
   n->events = so.events;
   n->readArmed = n->writeArmed = n->oobArmed = n->acceptArmed = true;
-  TheLayer().table[fd] = n;
+  SOCKET handle = TheLayer().table.Insert(n);
+  if (handle == INVALID_SOCKET) {
+    lock.unlock();
+    posixsock::Close(fd);
+    return FailSocket(WSAEMFILE);
+  }
   Update(*n);
   if (addr != nullptr) {
     std::memcpy(addr, &peer, sizeof peer);
     *addrlen = sizeof peer;
   }
-  return static_cast<SOCKET>(fd);
+  return handle;
 }
 
 int connect(SOCKET s, const sockaddr *name, int namelen) {

@@ -2,8 +2,12 @@
 // blocking and non-blocking calls, select, name lookup and WSAAsyncSelect.
 //
 // Names, signatures, constants and structure layouts are the Windows ones.
-// A SOCKET is the descriptor number of the underlying socket; errors are the
-// WSA codes, kept in the thread's last error (WSAGetLastError is
+// A SOCKET is a handle of this layer, not the system's descriptor: a
+// positive value that fits in 32 bits (a caller may keep it in an int), never
+// INVALID_SOCKET, and not handed out again for a long while after
+// closesocket, so a notice still queued for a closed socket names no live
+// one. A handle that names no open socket fails with WSAENOTSOCK. Errors are
+// the WSA codes, kept in the thread's last error (WSAGetLastError is
 // GetLastError). Every socket is close-on-exec, and a send to a closed
 // connection never raises SIGPIPE.
 //
@@ -20,7 +24,7 @@
 // Behaviour as Windows gives it, where Linux differs:
 // - A blocking call on a socket that another thread closes with closesocket
 //   ends at once with WSAEINTR; the descriptor is released when the last
-//   call on it has returned, so its number is never reused under a call.
+//   call on it has returned, so it is never reused under a call.
 // - SO_RCVTIMEO and SO_SNDTIMEO are DWORD milliseconds (0: none); a call
 //   that runs out of time fails with WSAETIMEDOUT. They do not limit connect.
 // - A blocking connect gives up after 21 seconds with WSAETIMEDOUT. A
