@@ -12,6 +12,8 @@
 #include "market/store/DataIO.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
+#include "options/bond/OptionsHooks.h"
+#include "options/datacenter/DataCenter.h"
 #include "platform/kernel/Gbk.h"
 
 namespace {
@@ -40,6 +42,7 @@ int main() {
   Say(std::string("用户目录: ") + UserFolder);
 
   // Local market data, as offline browsing loads it.
+  RegisterOptionsHooks();
   {
     TDataIO loader;
     if (!loader.Succeeded()) {
@@ -50,7 +53,9 @@ int main() {
         if (const TMarketData *store = GetMarketData(m)) instruments += store->instrumentCount;
       snprintf(line, sizeof line, "市场 %d 个，合约 %d 个", GetMarketCount(), instruments);
       Say(line);
+      DataCenter::GetInstance()->ReloadAll(nullptr);
     }
+    DataCenter::FreeInstance();
   }
   ExitCoreGlobals();
   return 0;

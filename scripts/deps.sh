@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsecret-1-dev
+  libexpat1-dev
 )
 
 missing=()

@@ -1,0 +1,53 @@
+#include "options/calc/CommonCalculator.h"
+
+#include "core/base/SplitString.h"
+#include "market/store/MarketData.h"
+#include "market/store/MarketTables.h"
+
+CommonCalculator::CommonCalculator() : invalidValue(kInvalidValue) {}
+
+CommonCalculator::~CommonCalculator() = default;
+
+ArbitrageCalculator::~ArbitrageCalculator() = default;
+
+int32_t CommonCalculator::ValidValue(int32_t value) const { return ::ValidValue(value); }
+
+bool CommonCalculator::SplitString(const char *text, const char *delimiters,
+                                   std::vector<std::string> &tokens) const {
+  return ::SplitString(text, delimiters, tokens);
+}
+
+int32_t CommonCalculator::GetLastPrice(STKPTR instrument) const {
+  const TMarketData *store = GetMarketData(instrument.market);
+  if (store == nullptr || store->quotes == nullptr || store->names == nullptr ||
+      instrument.index >= store->instrumentCount) {
+    return 0;
+  }
+  const int32_t last = ::ValidValue(store->quotes[instrument.index].last);
+  if (last != 0) {
+    return last;
+  }
+  return ::ValidValue(::GetRefPrice(&store->names[instrument.index]));
+}
+
+int32_t CommonCalculator::GetLastPriceOf(const StkNameRecord *record) const {
+  if (record == nullptr) {
+    return 0;
+  }
+  STKPTR handle;
+  handle.market = record->market;
+  handle.kind = record->kindIndex;
+  handle.index = record->index;
+  return GetLastPrice(handle);
+}
+
+bool CommonCalculator::GetLetterPrefix(const char *code, std::string &prefix) const {
+  prefix.clear();
+  if (code == nullptr || code[0] == '\0') {
+    return false;
+  }
+  for (const char *p = code; (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'); ++p) {
+    prefix.push_back(*p);
+  }
+  return true;
+}

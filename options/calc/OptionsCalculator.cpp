@@ -1,0 +1,448 @@
+#include "options/calc/OptionsCalculator.h"
+
+#include <cstdio>
+
+#include "core/base/SplitString.h"
+#include "market/store/MarketData.h"
+#include "market/store/MarketLookup.h"
+#include "market/store/MarketTables.h"
+#include "options/calc/CalcCenter.h"
+#include "options/datacenter/OptionsDataCenter.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+std::string MappedCodeOf(STKPTR option) {
+  const MappedCodeRecord *mapped = option.GetMappedCode();
+  return mapped != nullptr ? std::string(RecordCode(*mapped)) : std::string();
+}
+
+// The contract the code names in the first market of the two codes that is
+// loaded and knows it.
+StkNameRecord *MapInMarkets(const std::string &code, int16_t first, int16_t second) {
+  if (StkNameRecord *r = MapContractCode(code.c_str(), FindMarketIndex(first))) {
+    return r;
+  }
+  return MapContractCode(code.c_str(), FindMarketIndex(second));
+}
+
+StkNameRecord *FindWithFallback(const std::vector<std::string> &parts, int16_t first, int16_t second) {
+  if (parts.size() < 3) {
+    return nullptr;
+  }
+  if (StkNameRecord *r = MapInMarkets(parts[0], first, second)) {
+    return r;
+  }
+  return MapContractCodeAnyMarket(parts[0].c_str());
+}
+
+// IO or HO (any case) followed by a digit: the letter pair in upper case, else "".
+std::string IndexOptionPrefix(const std::string &part) {
+  if (part.size() < 3 || !IsDigit(part[2])) {
+    return "";
+  }
+  std::string two{Upper(part[0]), Upper(part[1])};
+  return two == "IO" || two == "HO" ? two : "";
+}
+
+double Divisor(const StkNameRecord *record) { return static_cast<double>(record->priceDivisor); }
+
+}  // namespace
+
+OptionsCalculator *GetOptionsCalculator() {
+  return static_cast<OptionsCalculator *>(CalcCenter::GetInstance()->GetCalculator(kOptionsCalculator));
+}
+
+OptionsCalculator::~OptionsCalculator() = default;
+
+const OptionsData *OptionsCalculator::Record(STKPTR option) const {
+  OptionsDataCenter *dc = GetOptionsDataCenter();
+  return dc != nullptr ? dc->GetOptionsData(option) : nullptr;
+}
+
+// --- Record getters -------------------------------------------------------------
+
+#define ZK_RECORD_GETTER(Name, Type, field)                          \
+  bool OptionsCalculator::Name(STKPTR option, Type &out) const {     \
+    const OptionsData *r = Record(option);                           \
+    if (r == nullptr) return false;                                  \
+    out = r->field;                                                  \
+    return true;                                                     \
+  }
+
+ZK_RECORD_GETTER(GetExpiryDate, PackedMinuteStamp, expiryDate)
+ZK_RECORD_GETTER(GetExerciseStartDate, PackedMinuteStamp, exerciseStartDate)
+ZK_RECORD_GETTER(GetExerciseEndDate, PackedMinuteStamp, exerciseEndDate)
+ZK_RECORD_GETTER(GetExerciseStyle, int32_t, exerciseStyle)
+ZK_RECORD_GETTER(GetExerciseRatio, int32_t, exerciseRatio)
+ZK_RECORD_GETTER(GetHistVolatility, double, historicalVolatility)
+ZK_RECORD_GETTER(GetImpliedVolatility, double, impliedVolatility)
+ZK_RECORD_GETTER(GetDelta, double, delta)
+ZK_RECORD_GETTER(GetGamma, double, gamma)
+ZK_RECORD_GETTER(GetRho, double, rho)
+ZK_RECORD_GETTER(GetTheta, double, theta)
+ZK_RECORD_GETTER(GetVega, double, vega)
+
+#undef ZK_RECORD_GETTER
+
+int32_t OptionsCalculator::GetCallPutSign(STKPTR option) const {
+  const OptionsData *r = Record(option);
+  return r != nullptr ? r->callPut : 0;
+}
+
+int32_t OptionsCalculator::GetStrike(STKPTR option) const {
+  const OptionsData *r = Record(option);
+  return r != nullptr ? r->strike : 0;
+}
+
+uint8_t OptionsCalculator::GetDatesFlag(STKPTR option) const {
+  const OptionsData *r = Record(option);
+  return r != nullptr ? r->datesFromFeed : 0;
+}
+
+// --- Metrics ------------------------------------------------------------------------
+
+bool OptionsCalculator::UnderlyingPrice(STKPTR option, double &s) const {
+  const StkNameRecord *underlying = GetUnderlying(option);
+  if (underlying == nullptr || underlying->priceDivisor == 0) {
+    return false;
+  }
+  s = GetLastPriceOf(underlying) / Divisor(underlying);
+  return s != 0;
+}
+
+bool OptionsCalculator::OptionPrice(STKPTR option, double &p) const {
+  const StkNameRecord *own = option.GetNameRecord();
+  if (own == nullptr || own->priceDivisor == 0) {
+    return false;
+  }
+  p = GetLastPriceOf(own) / Divisor(own);
+  return p != 0;
+}
+
+bool OptionsCalculator::GetSignedIntrinsic(STKPTR option, double &out) const {
+  double s = 0;
+  if (!UnderlyingPrice(option, s)) {
+    return false;
+  }
+  const int32_t strike = GetStrike(option);
+  if (strike == 0) {
+    return false;
+  }
+  const StkNameRecord *own = option.GetNameRecord();
+  if (own == nullptr || own->priceDivisor == 0) {
+    return false;
+  }
+  const double k = strike / Divisor(own);
+  switch (GetCallPutSign(option)) {
+    case -1:
+      out = s - k;
+      return true;
+    case 1:
+      out = k - s;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool OptionsCalculator::GetIntrinsicValue(STKPTR option, double &out) const {
+  double v = 0;
+  if (!GetSignedIntrinsic(option, v)) {
+    return false;
+  }
+  out = v < 0 ? 0 : v;
+  return true;
+}
+
+bool OptionsCalculator::GetMoneyness(STKPTR option, int32_t &out) const {
+  double v = 0;
+  if (!GetSignedIntrinsic(option, v)) {
+    return false;
+  }
+  out = v > 0 ? 1 : (v == 0 ? 0 : -1);
+  return true;
+}
+
+bool OptionsCalculator::GetTimeValue(STKPTR option, double &out) const {
+  double intrinsic = 0;
+  double p = 0;
+  if (!GetIntrinsicValue(option, intrinsic) || !OptionPrice(option, p)) {
+    return false;
+  }
+  const double v = p - intrinsic;
+  out = v < 0 ? 0 : v;
+  return true;
+}
+
+bool OptionsCalculator::GetLeverage(STKPTR option, double &out) const {
+  double s = 0;
+  double p = 0;
+  const OptionsData *r = nullptr;
+  if (!UnderlyingPrice(option, s) || (r = Record(option)) == nullptr || r->exerciseRatio == 0 ||
+      !OptionPrice(option, p)) {
+    return false;
+  }
+  // The premium per underlying unit is P / R, as in the premium rate.
+  out = s / (p / r->exerciseRatio);
+  return true;
+}
+
+bool OptionsCalculator::GetPremiumRate(STKPTR option, double &out) const {
+  double s = 0;
+  double p = 0;
+  const OptionsData *r = nullptr;
+  if (!UnderlyingPrice(option, s) || (r = Record(option)) == nullptr || r->strike == 0) {
+    return false;
+  }
+  const StkNameRecord *own = option.GetNameRecord();
+  if (own == nullptr || own->priceDivisor == 0 || r->exerciseRatio == 0 || !OptionPrice(option, p)) {
+    return false;
+  }
+  const double k = r->strike / Divisor(own);
+  const double unitPremium = p / r->exerciseRatio;
+  switch (r->callPut) {
+    case -1:
+      out = ((k + unitPremium) / s - 1) * 100;
+      return true;
+    case 1:
+      out = (1 - (k - unitPremium) / s) * 100;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool OptionsCalculator::GetRealLeverage(STKPTR option, double &out) const {
+  double leverage = 0;
+  double delta = 0;
+  if (!GetLeverage(option, leverage) || !GetDelta(option, delta)) {
+    return false;
+  }
+  out = leverage * delta;
+  return true;
+}
+
+std::string OptionsCalculator::GetStrikeLabel(STKPTR option) const {
+  const OptionsData *r = Record(option);
+  const StkNameRecord *own = option.GetNameRecord();
+  if (r == nullptr || own == nullptr || own->priceDivisor == 0) {
+    return std::string();
+  }
+  const long long strike = static_cast<long long>(r->strike) / static_cast<long long>(own->priceDivisor);
+  const char *letter = r->callPut == -1 ? "C" : (r->callPut == 1 ? "P" : nullptr);
+  if (letter == nullptr) {
+    return std::string();
+  }
+  std::string prefix;
+  if (r->optionKind == kIndexOptionKind) {
+    const std::string &u = r->underlyingCode;
+    prefix = u.size() > 2 ? u.substr(u.size() - 2) : u;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%s%lld", prefix.c_str(), letter, strike);
+  return text;
+}
+
+bool OptionsCalculator::GetMonthExpiryDate(const std::string &underlyingKey, const std::string &monthKey,
+                                           PackedMinuteStamp &out) const {
+  const std::vector<STKPTR> options = GetOptionsOfMonth(underlyingKey, monthKey);
+  if (options.empty()) {
+    return false;
+  }
+  STKPTR chosen = options.front();
+  for (const STKPTR &o : options) {
+    if (GetDatesFlag(o) != 0) {
+      chosen = o;
+      break;
+    }
+  }
+  return GetExpiryDate(chosen, out);
+}
+
+// --- Chain queries --------------------------------------------------------------------
+
+StkNameRecord *OptionsCalculator::GetUnderlying(STKPTR option) const {
+  OptionsDataCenter *dc = GetOptionsDataCenter();
+  return dc != nullptr ? dc->GetUnderlying(option) : nullptr;
+}
+
+std::vector<STKPTR> OptionsCalculator::GetOptionList(STKPTR underlying) const {
+  OptionsDataCenter *dc = GetOptionsDataCenter();
+  return dc != nullptr ? dc->GetOptionList(underlying) : std::vector<STKPTR>();
+}
+
+std::vector<std::string> OptionsCalculator::GetStringsOfKind(int32_t kind) const {
+  OptionsDataCenter *dc = GetOptionsDataCenter();
+  return dc != nullptr ? dc->GetStringsOfKind(kind) : std::vector<std::string>();
+}
+
+std::vector<std::string> OptionsCalculator::GetUnderlyingKeys() const {
+  OptionsDataCenter *dc = GetOptionsDataCenter();
+  return dc != nullptr ? dc->GetUnderlyingKeys() : std::vector<std::string>();
+}
+
+std::vector<std::string> OptionsCalculator::GetMonthKeys(const std::string &underlyingKey) const {
+  OptionsDataCenter *dc = GetOptionsDataCenter();
+  return dc != nullptr ? dc->GetMonthKeys(underlyingKey) : std::vector<std::string>();
+}
+
+std::vector<STKPTR> OptionsCalculator::GetOptionsOfMonth(const std::string &underlyingKey,
+                                                         const std::string &monthKey) const {
+  OptionsDataCenter *dc = GetOptionsDataCenter();
+  return dc != nullptr ? dc->GetOptionsOfMonth(underlyingKey, monthKey) : std::vector<STKPTR>();
+}
+
+StkNameRecord *OptionsCalculator::GetMonthUnderlying(const std::string &underlyingKey,
+                                                     const std::string &monthKey) const {
+  OptionsDataCenter *dc = GetOptionsDataCenter();
+  return dc != nullptr ? dc->GetMonthUnderlying(underlyingKey, monthKey) : nullptr;
+}
+
+std::string OptionsCalculator::GetChainKey(STKPTR option) const {
+  OptionsDataCenter *dc = GetOptionsDataCenter();
+  return dc != nullptr ? dc->GetChainKey(option) : std::string();
+}
+
+bool OptionsCalculator::IsOption(STKPTR instrument) const {
+  OptionsDataCenter *dc = GetOptionsDataCenter();
+  return dc != nullptr && dc->IsOption(instrument);
+}
+
+bool OptionsCalculator::IsUnderlying(STKPTR instrument) const {
+  OptionsDataCenter *dc = GetOptionsDataCenter();
+  return dc != nullptr && dc->IsUnderlying(instrument);
+}
+
+bool OptionsCalculator::MarketHasOptions(int16_t marketCode) const {
+  const TMarketData *store = FindMarketByCode(marketCode);
+  if (store == nullptr) {
+    return false;
+  }
+  for (uint32_t k = 0; k < store->info.kindCount && k < kMaxKindsPerMarket; ++k) {
+    const uint8_t type = store->info.kinds[k].type;
+    if (type == kFuturesOptionKind || type == kIndexOptionKind) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// --- Code parsers ---------------------------------------------------------------------
+
+std::vector<std::string> OptionsCalculator::SplitCPPrefixedText(const std::string &code) const {
+  if (code.empty()) {
+    return {};
+  }
+  std::string cp;
+  if (code[0] == 'C' || code[0] == 'c') {
+    cp = "C";
+  } else if (code[0] == 'P' || code[0] == 'p') {
+    cp = "P";
+  } else {
+    return {};
+  }
+  // The strike digits end at the first digit (from position 2) that is not
+  // followed by one; a one-digit strike is therefore not recognised.
+  const long long len = static_cast<long long>(code.size());
+  long long end = -1;
+  for (long long i = 1; i < len - 2; ++i) {
+    if (i >= 2 && IsDigit(code[i]) && !IsDigit(code[i + 1])) {
+      end = i;
+      break;
+    }
+  }
+  if (end < 0) {
+    return {};
+  }
+  std::vector<std::string> parts{code.substr(static_cast<size_t>(end + 1)), cp,
+                                 code.substr(1, static_cast<size_t>(end + 1))};
+  if (MapInMarkets(parts[0], 2000, 2001) == nullptr) {
+    return {};
+  }
+  return parts;
+}
+
+std::vector<std::string> OptionsCalculator::SplitDashedText(const std::string &code) const {
+  if (code.empty()) {
+    return {};
+  }
+  std::vector<std::string> parts;
+  ::SplitString(code.c_str(), "-", parts);
+  if (parts.size() != 3 || MapInMarkets(parts[0], 2100, 2101) == nullptr) {
+    return {};
+  }
+  return parts;
+}
+
+std::vector<std::string> OptionsCalculator::SplitCPInfixText(const std::string &code) const {
+  const long long len = static_cast<long long>(code.size());
+  for (long long i = 2; i < len - 2; ++i) {
+    const char c = code[i];
+    if (IsDigit(code[i - 1]) && (c == 'C' || c == 'c' || c == 'P' || c == 'p') && IsDigit(code[i + 1])) {
+      std::vector<std::string> parts{code.substr(0, static_cast<size_t>(i)), std::string(1, c),
+                                     code.substr(static_cast<size_t>(i + 1))};
+      if (parts[0].size() >= 19 || MapInMarkets(parts[0], 2200, 2201) == nullptr) {
+        return {};
+      }
+      return parts;
+    }
+  }
+  return {};
+}
+
+std::vector<std::string> OptionsCalculator::SplitIndexOptionText(const std::string &code) const {
+  if (code.empty()) {
+    return {};
+  }
+  std::vector<std::string> parts;
+  ::SplitString(code.c_str(), "-", parts);
+  if (parts.empty() || IndexOptionPrefix(parts[0]).empty()) {
+    return {};
+  }
+  return parts;
+}
+
+std::vector<std::string> OptionsCalculator::SplitCPPrefixedCode(STKPTR option) const {
+  return SplitCPPrefixedText(MappedCodeOf(option));
+}
+
+std::vector<std::string> OptionsCalculator::SplitDashedCode(STKPTR option) const {
+  return SplitDashedText(MappedCodeOf(option));
+}
+
+std::vector<std::string> OptionsCalculator::SplitCPInfixCode(STKPTR option) const {
+  return SplitCPInfixText(MappedCodeOf(option));
+}
+
+std::vector<std::string> OptionsCalculator::SplitIndexOptionCode(STKPTR option) const {
+  return SplitIndexOptionText(MappedCodeOf(option));
+}
+
+StkNameRecord *OptionsCalculator::FindUnderlyingOfCPPrefixedCode(STKPTR option) const {
+  return FindWithFallback(SplitCPPrefixedCode(option), 2000, 2001);
+}
+
+StkNameRecord *OptionsCalculator::FindUnderlyingOfDashedCode(STKPTR option) const {
+  return FindWithFallback(SplitDashedCode(option), 2100, 2101);
+}
+
+StkNameRecord *OptionsCalculator::FindUnderlyingOfCPInfixCode(STKPTR option) const {
+  return FindWithFallback(SplitCPInfixCode(option), 2200, 2201);
+}
+
+StkNameRecord *OptionsCalculator::FindIndexOfIndexOptionCode(STKPTR option) const {
+  const std::vector<std::string> parts = SplitIndexOptionCode(option);
+  if (parts.size() < 3) {
+    return nullptr;
+  }
+  const std::string prefix = IndexOptionPrefix(parts[0]);
+  const char *index = prefix == "IO" ? "000300" : (prefix == "HO" ? "000016" : nullptr);
+  if (index == nullptr) {
+    return nullptr;
+  }
+  return FindInstrumentByCode(index, FindMarketIndex(1000));
+}

@@ -1,0 +1,76 @@
+#include "options/datacenter/DataCenter.h"
+
+#include "options/datacenter/OptionsDataCenter.h"
+#include "options/datacenter/SBStockDataCenter.h"
+#include "platform/user/Message.h"
+
+namespace {
+DataCenter *g_dataCenter = nullptr;
+}  // namespace
+
+void PostDataCenterProgress(HWND window, WPARAM kind) {
+  if (window != nullptr) {
+    PostMessageA(window, kMsgDataCenterProgress, kind, 0);
+  }
+}
+
+DataCenter *DataCenter::GetInstance() {
+  if (g_dataCenter == nullptr) {
+    g_dataCenter = new DataCenter();
+  }
+  return g_dataCenter;
+}
+
+void DataCenter::FreeInstance() {
+  delete g_dataCenter;
+  g_dataCenter = nullptr;
+}
+
+DataCenter::~DataCenter() { ClearDataCenters(); }
+
+CommonDataCenter *DataCenter::GetDataCenter(uint8_t kind) {
+  auto it = centers_.find(kind);
+  if (it != centers_.end() && it->second) {
+    return it->second.get();
+  }
+  return CreateDataCenter(kind);
+}
+
+CommonDataCenter *DataCenter::CreateDataCenter(uint8_t kind) {
+  std::unique_ptr<CommonDataCenter> made;
+  switch (kind) {
+    case kOptionsDataCenter:
+      made = std::make_unique<OptionsDataCenter>();
+      break;
+    case kSBStockDataCenter:
+      made = std::make_unique<SBStockDataCenter>();
+      break;
+    default:
+      return nullptr;
+  }
+  CommonDataCenter *raw = made.get();
+  // Callers create only absent kinds; an existing entry is replaced (and,
+  // being owned, freed rather than leaked).
+  centers_[kind] = std::move(made);
+  return raw;
+}
+
+bool DataCenter::ReloadAll(HWND window) {
+  PostDataCenterProgress(window, 0);
+  ClearDataCenters();
+  CreateDataCenter(kOptionsDataCenter);
+  CreateDataCenter(kSBStockDataCenter);
+  for (auto &[kind, center] : centers_) {
+    if (center) {
+      center->LoadData(window);
+    }
+  }
+  return true;
+}
+
+void DataCenter::ClearDataCenters() {
+  for (auto &[kind, center] : centers_) {
+    center.reset();
+  }
+  centers_.clear();
+}

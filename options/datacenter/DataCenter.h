@@ -1,0 +1,66 @@
+// The registry of data centers: process-wide stores of data derived from
+// the market stores and the configuration after login, by kind (1 option
+// data, 2 status-bar instruments). It is rebuilt as a whole by ReloadAll, so
+// readers ask it on every use and never keep a data center across a reload.
+// No lock: a reload runs before any reader exists (login thread) or on the
+// GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "platform/kernel/WinTypes.h"
+
+// Posted to the login panel while the data centers load; wParam 0 start of
+// the reload, 1 option data, 2 status-bar instruments; lParam 0.
+inline constexpr UINT kMsgDataCenterProgress = 2736;  // WM_USER + 1712
+
+inline constexpr uint8_t kOptionsDataCenter = 1;
+inline constexpr uint8_t kSBStockDataCenter = 2;
+
+class CommonDataCenter {
+ public:
+  CommonDataCenter() = default;
+  virtual ~CommonDataCenter() = default;
+  CommonDataCenter(const CommonDataCenter &) = delete;
+  CommonDataCenter &operator=(const CommonDataCenter &) = delete;
+
+  // (Re)builds the content; posts kMsgDataCenterProgress with the kind as
+  // wParam to the window first when there is one.
+  virtual bool LoadData(HWND window) = 0;
+};
+
+class DataCenter {
+ public:
+  // The registry, created empty on the first call; never null.
+  static DataCenter *GetInstance();
+  // Destroys the registry and its data centers; harmless when there is none.
+  static void FreeInstance();
+
+  ~DataCenter();
+  DataCenter(const DataCenter &) = delete;
+  DataCenter &operator=(const DataCenter &) = delete;
+
+  // The registered data center of the kind, created (empty, not loaded) when
+  // absent; null for a kind other than 1 and 2.
+  CommonDataCenter *GetDataCenter(uint8_t kind);
+  // A new empty data center of the kind, stored under it; null and nothing
+  // stored for another kind.
+  CommonDataCenter *CreateDataCenter(uint8_t kind);
+  // Posts 2736 (wParam 0) to the window when there is one, replaces every
+  // data center by a new one and loads them in kind order. Always true.
+  bool ReloadAll(HWND window);
+  // Deletes every data center and empties the map.
+  void ClearDataCenters();
+
+  const std::map<uint32_t, std::unique_ptr<CommonDataCenter>> &DataCenters() const { return centers_; }
+
+ private:
+  DataCenter() = default;
+
+  std::map<uint32_t, std::unique_ptr<CommonDataCenter>> centers_;
+};
+
+// Posts the progress message to the window when it is not null.
+void PostDataCenterProgress(HWND window, WPARAM kind);
