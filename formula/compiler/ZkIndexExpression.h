@@ -1,0 +1,146 @@
+// Compiled expressions of the formula language: reverse Polish items, the
+// built-in calls and the cross-instrument references they point to.
+#pragma once
+
+#include <cstdint>
+
+#include "market/store/STKPTR.h"
+#include "platform/kernel/WinTypes.h"
+
+struct CZkIndexCalcContext;
+class CZkIndexFunctionParam;
+class CZkIndexExpressionFunction;
+class CZkIndexRefother;
+
+// A built-in: the evaluation context and the first argument of the call (null
+// for a call without arguments) -> the value at the context's bar.
+using BuiltinImplementation = double (*)(const CZkIndexCalcContext *context, CZkIndexFunctionParam *argument);
+
+// Item kinds.
+inline constexpr uint8_t kRpnOperator = 0;
+inline constexpr uint8_t kRpnNumber = 1;
+inline constexpr uint8_t kRpnParameter = 2;
+inline constexpr uint8_t kRpnFunction = 3;
+inline constexpr uint8_t kRpnVariable = 4;
+inline constexpr uint8_t kRpnRefother = 5;
+inline constexpr uint8_t kRpnString = 6;
+
+// Operator codes; 0 is the opening-parenthesis mark of the operator stack.
+inline constexpr uint8_t kOpMark = 0;
+inline constexpr uint8_t kOpMul = 4;
+inline constexpr uint8_t kOpDiv = 5;
+inline constexpr uint8_t kOpAdd = 6;
+inline constexpr uint8_t kOpSub = 7;
+inline constexpr uint8_t kOpLess = 8;
+inline constexpr uint8_t kOpGreater = 9;
+inline constexpr uint8_t kOpLessEqual = 10;
+inline constexpr uint8_t kOpGreaterEqual = 11;
+inline constexpr uint8_t kOpEqual = 12;
+inline constexpr uint8_t kOpNotEqual = 13;
+inline constexpr uint8_t kOpAnd = 14;
+inline constexpr uint8_t kOpOr = 15;
+
+struct RpnItem {
+  uint8_t kind;
+  union {
+    uint8_t op;      // kind 0
+    double number;   // kind 1
+    int32_t index;   // kinds 2-5
+    char text[8];    // kind 6: up to 7 bytes, zero-filled
+  } u;
+};
+
+class CZkIndexExpression {
+ public:
+  CZkIndexExpression() = default;
+  virtual ~CZkIndexExpression();
+  CZkIndexExpression(const CZkIndexExpression &) = delete;
+  CZkIndexExpression &operator=(const CZkIndexExpression &) = delete;
+
+  // Makes the items block hold 2 * n items (kept when large enough); false
+  // when it cannot be had.
+  bool Reserve(uint32_t n);
+  // count 0 and both lists destroyed; the items block stays.
+  void Reset();
+
+  void AddFunction(CZkIndexExpressionFunction *function);
+  void AddRefother(CZkIndexRefother *refother);
+  // The n-th element; null past the end.
+  CZkIndexExpressionFunction *GetFunction(int32_t n) const;
+  CZkIndexRefother *GetRefother(int32_t n) const;
+
+  // Value at context->bar (see the evaluator).
+  double Evaluate(const CZkIndexCalcContext *context);
+  double FetchOperand(const RpnItem &item, const CZkIndexCalcContext *context);
+
+  // Attaches the series of every cross-instrument reference, those in the
+  // arguments of the calls included.
+  void RequestSeries(HWND window, uint8_t seriesType, int32_t period);
+  // Whether a reference at any depth has the instrument (market and index).
+  bool RefersToInstrument(const STKPTR &instrument) const;
+  // Whether the expression is exactly one string operand; its text then.
+  const char *SingleString() const;
+
+  RpnItem *items = nullptr;       // 2 * capacity items: compiled half, work half
+  uint32_t capacity = 0;          // items of each half
+  uint32_t count = 0;             // compiled items
+  CZkIndexExpressionFunction *functions = nullptr;
+  CZkIndexRefother *refothers = nullptr;
+};
+
+// One argument of a call; the arguments of a call form a list.
+class CZkIndexFunctionParam : public CZkIndexExpression {
+ public:
+  ~CZkIndexFunctionParam() override;
+  CZkIndexFunctionParam *next = nullptr;  // owned
+};
+
+class CZkIndexFunction {
+ public:
+  CZkIndexFunction() = default;
+  virtual ~CZkIndexFunction();
+  CZkIndexFunction(const CZkIndexFunction &) = delete;
+  CZkIndexFunction &operator=(const CZkIndexFunction &) = delete;
+
+  // Stores the name, zero-filled to 32 bytes, and looks up its built-in.
+  void SetName(const char *text, int len);
+  void AddArgument(CZkIndexFunctionParam *argument);
+  // Forgets name and implementation and destroys the arguments.
+  void ClearArguments();
+  // The built-in called with the first argument; 0 without implementation.
+  double Call(const CZkIndexCalcContext *context) {
+    return implementation != nullptr ? implementation(context, arguments) : 0.0;
+  }
+
+  BuiltinImplementation implementation = nullptr;
+  char name[32] = {};
+  CZkIndexFunctionParam *arguments = nullptr;  // owned
+};
+
+class CZkIndexExpressionFunction : public CZkIndexFunction {
+ public:
+  ~CZkIndexExpressionFunction() override;
+  CZkIndexExpressionFunction *next = nullptr;  // owned
+};
+
+// "CODE$FIELD": the field built-in evaluated over another instrument's bars.
+class CZkIndexRefother {
+ public:
+  CZkIndexRefother() = default;
+  // Detaches the agent and destroys the rest of the list.
+  ~CZkIndexRefother();
+  CZkIndexRefother(const CZkIndexRefother &) = delete;
+  CZkIndexRefother &operator=(const CZkIndexRefother &) = delete;
+
+  void RequestSeries(HWND window, uint8_t seriesType, int32_t period);
+  double Evaluate(const CZkIndexCalcContext *context);
+
+  uint8_t market = 0;          // 255 all markets; 0 SH, 1 SZ; then where found
+  char code[32] = {};
+  STKPTR instrument;
+  uint32_t priceDivisor = 0;
+  int32_t agent = -1;
+  HWND window = nullptr;
+  BuiltinImplementation implementation = nullptr;
+  CZkIndexRefother *next = nullptr;  // owned
+};

@@ -1,0 +1,425 @@
+// The calculation driver: series buffers, the variables' and drawings' passes
+// over the bars, default colours and the instrument test.
+#include <algorithm>
+#include <cstring>
+
+#include "core/base/Memory.h"
+#include "core/env/ColorFont.h"
+#include "formula/compiler/ZkIndex.h"
+#include "formula/compiler/ZkIndexDraw.h"
+#include "formula/eval/ZkIndexCalcContext.h"
+#include "platform/user/MessageBox.h"
+
+namespace {
+
+constexpr uint32_t kBufferStep = 2048;
+
+uint32_t RoundedCapacity(uint32_t bars) {
+  const uint64_t c = (static_cast<uint64_t>(bars) + kBufferStep - 1) / kBufferStep * kBufferStep;
+  return static_cast<uint32_t>(std::max<uint64_t>(c, kBufferStep));
+}
+
+// Replaces buffer by a zero-filled block of newBytes; the old contents are
+// kept when keep is set. False (buffer unchanged) when the block cannot be had.
+bool GrowBuffer(void *&buffer, size_t newBytes, size_t oldBytes, bool keep) {
+  void *fresh = MemAlloc(newBytes);
+  if (fresh == nullptr) {
+    return false;
+  }
+  if (keep && buffer != nullptr) {
+    std::memcpy(fresh, buffer, std::min(oldBytes, newBytes));
+  }
+  MemFree(buffer);
+  buffer = fresh;
+  return true;
+}
+
+void CopyCode(char (&to)[32], const char *code) {
+  std::memset(to, 0, sizeof to);
+  if (code != nullptr) {
+    for (size_t i = 0; i < sizeof to && code[i] != '\0'; ++i) {
+      to[i] = code[i];
+    }
+  }
+}
+
+void RequestExpression(CZkIndexExpression *e, HWND window, uint8_t seriesType, int32_t period) {
+  if (e != nullptr) {
+    e->RequestSeries(window, seriesType, period);
+  }
+}
+
+// Tower records: the state machine of the tower output over bars from..to.
+void ComputeTower(TowerRecord *records, const KLineRecord *bars, uint32_t from, uint32_t to) {
+  for (uint32_t j = from; j <= to; ++j) {
+    TowerRecord r = records[j];
+    const int32_t c = bars[j].close;
+    if (j == from) {
+      if (c > bars[j].open) {
+        r.state = 1;
+        r.upTop = c;
+        r.upBottom = bars[j].open;
+      } else if (c < bars[j].open) {
+        r.state = 4;
+        r.downA = c;
+        r.downB = bars[j].open;
+      } else {
+        r.state = 0;
+        r.upTop = r.downA = c;
+        r.upBottom = r.downB = bars[j].open;
+      }
+      records[j] = r;
+      continue;
+    }
+    const TowerRecord p = records[j - 1];
+    auto rise = [&] {  // state 1
+      r.state = 1;
+      r.upTop = c;
+      r.upBottom = p.upTop;
+    };
+    auto breakDown = [&] {  // state 3
+      r.state = 3;
+      r.upTop = p.upTop;
+      r.upBottom = p.upBottom;
+      r.downA = c;
+      r.downB = p.upBottom;
+    };
+    auto holdUp = [&] {  // state 2
+      r.state = 2;
+      r.upTop = p.upTop;
+      r.upBottom = c;
+    };
+    auto fall = [&] {  // state 4
+      r.state = 4;
+      r.downA = c;
+      r.downB = p.downA;
+    };
+    auto turnUp = [&] {  // state 6
+      r.state = 6;
+      r.downA = p.downB;
+      r.downB = p.downA;
+      r.upTop = c;
+      r.upBottom = p.downB;
+    };
+    auto holdDown = [&] {  // state 5
+      r.state = 5;
+      r.downA = p.downA;
+      r.downB = c;
+    };
+    switch (p.state) {
+      case 6:
+        if (c < p.upBottom) breakDown();
+        else if (c > p.upTop) rise();
+        else holdUp();
+        break;
+      case 4:
+        if (c < p.downA) fall();
+        else if (c > p.downB) turnUp();
+        else holdDown();
+        break;
+      case 5:
+        if (c > p.downB) turnUp();
+        else if (c < p.downA) fall();
+        else holdDown();
+        break;
+      case 3:
+        if (c > p.upBottom) turnUp();
+        else if (c < p.downA) fall();
+        else holdDown();
+        break;
+      default:  // 0, 1, 2
+        if (c > p.upTop) rise();
+        else if (c < p.upBottom) breakDown();
+        else holdUp();
+        break;
+    }
+    records[j] = r;
+  }
+}
+
+}  // namespace
+
+void CZkIndexVariable::Calculate(CZkIndex *index, const char *code, uint8_t seriesType, int32_t period,
+                                 const StkNameRecord *record, const KLineRecord *bars, uint32_t start,
+                                 uint32_t count, uint32_t priceDivisor) {
+  if (count == 0 || values == nullptr || bars == nullptr || start + count > valueBars) {
+    return;
+  }
+  const uint32_t end = start + count;
+  switch (style) {
+    case kStyleKStick:
+    case kStyleBarStick:
+      std::memcpy(static_cast<KLineRecord *>(values) + start, bars + start, sizeof(KLineRecord) * count);
+      return;
+    case kStyleTowerStick: {
+      TowerRecord *records = static_cast<TowerRecord *>(values);
+      const uint32_t k = std::min<uint32_t>(start, 32);
+      TowerRecord saved[32];
+      std::memcpy(saved, records + start - k, sizeof(TowerRecord) * k);
+      ComputeTower(records, bars, start - k, end - 1);
+      std::memcpy(records + start - k, saved, sizeof(TowerRecord) * k);
+      return;
+    }
+    case kStylePointFigure:
+      return;
+    default:
+      break;
+  }
+  CZkIndexCalcContext context;
+  context.seriesType = seriesType;
+  context.period = period;
+  CopyCode(context.code, code);
+  context.nameRecord = record;
+  context.bars = bars;
+  context.end = end;
+  context.priceDivisor = priceDivisor;
+  context.index = index;
+  context.serial = NextContextSerial();
+  double *out = static_cast<double *>(values);
+  for (uint32_t bar = start; bar < end; ++bar) {
+    context.bar = bar;
+    out[bar] = expression != nullptr ? expression->Evaluate(&context) : 0.0;
+  }
+}
+
+void CZkIndexDraw::Calculate(CZkIndex *index, uint8_t seriesType, int32_t period, const char *code,
+                             const StkNameRecord *record, const KLineRecord *bars, uint32_t priceDivisor,
+                             uint32_t first, uint32_t count) {
+  if (count == 0 || kind == kDrawBkBmp || kind == kDrawGbk || first + count > bufferBars) {
+    return;
+  }
+  const uint32_t end = first + count;
+  auto makeContext = [&] {
+    CZkIndexCalcContext c;
+    c.seriesType = seriesType;
+    c.period = period;
+    CopyCode(c.code, code);
+    c.nameRecord = record;
+    c.bars = bars;
+    c.end = end;
+    c.bar = first;
+    c.priceDivisor = priceDivisor;
+    c.index = index;
+    c.serial = NextContextSerial();
+    return c;
+  };
+  auto setBit = [this](uint32_t bar, bool on) {
+    const uint8_t bit = static_cast<uint8_t>(1u << (bar % 8));
+    mask[bar / 8] = static_cast<uint8_t>(on ? (mask[bar / 8] | bit) : (mask[bar / 8] & ~bit));
+  };
+  if (kind == kDrawLine) {
+    if (mask == nullptr || series[0] == nullptr || series[2] == nullptr || series[3] == nullptr) {
+      return;
+    }
+    CZkIndexCalcContext c1 = makeContext(), p1 = makeContext(), c2 = makeContext(), p2 = makeContext(),
+                        ex = makeContext();
+    bool waitingForEnd = false;
+    for (uint32_t bar = first; bar < end; ++bar) {
+      if (!waitingForEnd) {
+        c1.bar = p1.bar = bar;
+        if (condition != nullptr && condition->Evaluate(&c1) != 0) {
+          setBit(bar, true);
+          series[0][bar] = args[0] != nullptr ? args[0]->Evaluate(&p1) : 0.0;
+          waitingForEnd = true;
+        }
+      } else {
+        c2.bar = p2.bar = ex.bar = bar;
+        if (args[1] != nullptr && args[1]->Evaluate(&c2) != 0) {
+          setBit(bar, true);
+          series[2][bar] = args[2] != nullptr ? args[2]->Evaluate(&p2) : 0.0;
+          series[3][bar] = args[3] != nullptr ? args[3]->Evaluate(&ex) : 0.0;
+          waitingForEnd = false;
+        }
+      }
+    }
+    return;
+  }
+  if (condition != nullptr) {
+    if (mask == nullptr) {
+      return;
+    }
+    CZkIndexCalcContext c = makeContext();
+    for (uint32_t bar = first; bar < end; ++bar) {
+      c.bar = bar;
+      setBit(bar, condition->Evaluate(&c) != 0);
+    }
+  }
+  int argCount = 0;
+  bool everyBar = false;
+  switch (kind) {
+    case kDrawText:
+    case kDrawIcon:
+    case kDrawBmp:
+    case kPolyLine:
+      argCount = 1;
+      break;
+    case kDrawNumber:
+      argCount = 3;
+      break;
+    case kStickLine:
+    case kDrawSl:
+      argCount = 4;
+      break;
+    case kFillRgn:
+      argCount = 2;
+      everyBar = true;
+      break;
+    case kPartLine:
+      argCount = 1;
+      everyBar = true;
+      break;
+    case kDrawKLine:
+    case kDrawBarLine:
+      argCount = 4;
+      everyBar = true;
+      break;
+    default:
+      break;
+  }
+  for (int a = 0; a < argCount; ++a) {
+    if (series[a] == nullptr || args[a] == nullptr) {
+      continue;
+    }
+    CZkIndexCalcContext c = makeContext();
+    for (uint32_t bar = first; bar < end; ++bar) {
+      if (everyBar || GetMask(bar)) {
+        c.bar = bar;
+        series[a][bar] = args[a]->Evaluate(&c);
+      }
+    }
+  }
+}
+
+void CZkIndex::Calculate(HWND window, const char *code, uint8_t seriesType, int32_t period,
+                         const StkNameRecord *record, const KLineRecord *bars, uint32_t count, bool withChain,
+                         bool incremental) {
+  // Whole-series indicators are always computed from the first bar, also
+  // when the chart asks for an update of its newest bars only.
+  if (incremental && (flags & kIndexWholeSeries) != 0) {
+    incremental = false;
+  }
+  if (!incremental) {
+    for (CZkIndexVariable *v = variables; v != nullptr; v = v->next) {
+      RequestExpression(v->expression, window, seriesType, period);
+    }
+    for (CZkIndexDraw *d = drawings; d != nullptr; d = d->next) {
+      RequestExpression(d->condition, window, seriesType, period);
+      for (CZkIndexExpression *a : d->args) {
+        RequestExpression(a, window, seriesType, period);
+      }
+    }
+  }
+  nameRecord = record;
+  uint32_t start = 0;
+  if (incremental) {
+    start = barCount > 2 ? barCount - 2 : 0;
+  }
+  barCount = 0;
+  if (record == nullptr) {
+    return;
+  }
+  if (bars == nullptr) {
+    count = 0;
+  }
+  start = std::min(start, count);
+  const uint32_t capacity = RoundedCapacity(count);
+  auto outOfMemory = [] {
+    MessageBoxA(nullptr, "内存不足，无法计算指标。  ", "错误", MB_ICONERROR);
+  };
+  for (CZkIndexVariable *v = variables; v != nullptr; v = v->next) {
+    if (v->values != nullptr && v->valueBars >= count) {
+      continue;
+    }
+    const size_t element = StyleElementSize(v->style);
+    if (!GrowBuffer(v->values, element * capacity, element * v->valueBars, incremental)) {
+      outOfMemory();
+      return;
+    }
+    v->valueBars = capacity;
+  }
+  for (CZkIndexDraw *d = drawings; d != nullptr; d = d->next) {
+    if (d->kind == kDrawBkBmp || d->kind == kDrawGbk) {
+      continue;
+    }
+    const bool missing = (d->HasMask() && d->mask == nullptr) || (d->SeriesCount() > 0 && d->series[0] == nullptr);
+    if (missing || d->bufferBars < count) {
+      if (d->HasMask()) {
+        void *m = d->mask;
+        if (!GrowBuffer(m, capacity / 8, d->bufferBars / 8, incremental)) {
+          outOfMemory();
+          return;
+        }
+        d->mask = static_cast<uint8_t *>(m);
+      }
+      for (int s = 0; s < d->SeriesCount(); ++s) {
+        void *p = d->series[s];
+        if (!GrowBuffer(p, sizeof(double) * capacity, sizeof(double) * d->bufferBars, incremental)) {
+          outOfMemory();
+          return;
+        }
+        d->series[s] = static_cast<double *>(p);
+      }
+      d->bufferBars = capacity;
+    }
+    const uint32_t clearFrom = incremental ? start : 0;
+    if (d->mask != nullptr) {
+      for (uint32_t bar = clearFrom; bar < d->bufferBars; ++bar) {
+        d->mask[bar / 8] = static_cast<uint8_t>(d->mask[bar / 8] & ~(1u << (bar % 8)));
+      }
+    }
+    for (int s = 0; s < d->SeriesCount(); ++s) {
+      std::fill(d->series[s] + clearFrom, d->series[s] + d->bufferBars, 0.0);
+    }
+  }
+  barCount = count;
+  const uint32_t divisor = record->priceDivisor;
+  for (CZkIndexVariable *v = variables; v != nullptr; v = v->next) {
+    current = v;
+    v->Calculate(this, code, seriesType, period, record, bars, start, count - start, divisor);
+    current = nullptr;
+  }
+  for (CZkIndexDraw *d = drawings; d != nullptr; d = d->next) {
+    d->Calculate(this, seriesType, period, code, record, bars, divisor, start, count - start);
+  }
+  if (withChain && next != nullptr) {
+    next->Calculate(window, code, seriesType, period, record, bars, count, withChain, incremental);
+  }
+}
+
+int CZkIndex::AssignDefaultColors(int position) {
+  for (CZkIndexVariable *v = variables; v != nullptr; v = v->next) {
+    if ((v->flags & kVarOutput) == 0 || (v->flags & kVarHasColor) != 0) {
+      continue;
+    }
+    const uint8_t s = v->style;
+    if (!(s == 0 || s == 3 || s == 8 || s == 9 || s == 10 || s == 11)) {
+      continue;
+    }
+    if (position >= 0 && position < kColorCount) {
+      v->colour = static_cast<uint32_t>(ColorTable[position]);
+    }
+    position = position == 10 ? 3 : position + 1;
+  }
+  return position;
+}
+
+bool CZkIndex::RefersToInstrument(const STKPTR &instrument, bool wholeChain) const {
+  for (const CZkIndex *ix = this; ix != nullptr; ix = wholeChain ? ix->next : nullptr) {
+    for (const CZkIndexVariable *v = ix->variables; v != nullptr; v = v->next) {
+      if (v->expression != nullptr && v->expression->RefersToInstrument(instrument)) {
+        return true;
+      }
+    }
+    for (const CZkIndexDraw *d = ix->drawings; d != nullptr; d = d->next) {
+      if (d->condition != nullptr && d->condition->RefersToInstrument(instrument)) {
+        return true;
+      }
+      for (const CZkIndexExpression *a : d->args) {
+        if (a != nullptr && a->RefersToInstrument(instrument)) {
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
