@@ -7,6 +7,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsecret-1-dev
+  zlib1g-dev
+  clang libclang-rt-14-dev
   libexpat1-dev
 )
 

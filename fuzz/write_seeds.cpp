@@ -1,0 +1,119 @@
+// Writes the seed corpus of the fuzz targets: write_seeds <folder> makes
+// <folder>/lzw_decoder/ and <folder>/frame_cutter/ with a few small valid
+// inputs each, made with the LZW encoder and zlib.
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/compress/LCompressEncoder.h"
+#include "core/compress/LCompressLite.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Text(const std::string &s) { return Bytes(s.begin(), s.end()); }
+
+Bytes Pattern(size_t n, unsigned seed) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>('a' + (i * 7 + seed) % 23);
+  return b;
+}
+
+Bytes Lzw(const Bytes &plain) { return LCompressEncoder::Compress(plain.data(), plain.size()); }
+
+Bytes Zlib(const Bytes &plain) {
+  uLongf size = compressBound(static_cast<uLong>(plain.size()));
+  Bytes out(size);
+  compress(out.data(), &size, plain.data(), static_cast<uLong>(plain.size()));
+  out.resize(size);
+  return out;
+}
+
+// The code stream of hand-picked codes (value, width) behind the signature.
+Bytes Codes(std::initializer_list<std::pair<int, int>> codes) {
+  Bytes out(kLzwSignature, kLzwSignature + kLzwSignatureSize);
+  int used = 0;
+  for (const auto &[value, width] : codes) {
+    for (int bit = width - 1; bit >= 0; --bit) {
+      if (used == 0) out.push_back(0);
+      if ((value >> bit) & 1) out.back() = static_cast<uint8_t>(out.back() | (0x80 >> used));
+      used = (used + 1) % 8;
+    }
+  }
+  return out;
+}
+
+// A frame of the wire format: the 10-byte header, then the body.
+Bytes Frame(uint8_t type, const Bytes &body, uint8_t flags = 0, uint8_t marker = '&',
+            uint8_t count = 1, uint8_t index = 0) {
+  const uint16_t length = static_cast<uint16_t>(body.size());
+  Bytes out = {marker,
+               type,
+               count,
+               index,
+               static_cast<uint8_t>(length & 0xFF),
+               static_cast<uint8_t>(length >> 8),
+               0,
+               0,
+               flags,
+               0};
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes &p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+bool Write(const std::filesystem::path &folder, const std::string &name, const Bytes &bytes) {
+  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char *>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: write_seeds <folder>\n");
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  const std::filesystem::path lzw = root / "lzw_decoder";
+  const std::filesystem::path frames = root / "frame_cutter";
+  std::filesystem::create_directories(lzw);
+  std::filesystem::create_directories(frames);
+
+  bool ok = true;
+  // Decoder seeds: encoder output and short hand-written streams for the
+  // control codes.
+  ok &= Write(lzw, "text", Lzw(Text("IF2606,3852.4,3853.0,12837;IF2606,3852.6,3853.0,12840;")));
+  ok &= Write(lzw, "run", Lzw(Bytes(3000, 'A')));
+  ok &= Write(lzw, "pattern", Lzw(Pattern(2000, 1)));
+  ok &= Write(lzw, "end", Codes({{256, 9}}));
+  ok &= Write(lzw, "defining", Codes({{65, 9}, {259, 9}, {260, 9}, {256, 9}}));
+  ok &= Write(lzw, "widen_clear",
+              Codes({{65, 9}, {66, 9}, {257, 9}, {259, 10}, {258, 10}, {67, 9}, {256, 9}}));
+
+  // Frame seeds: byte 0 sets the scene (bit 0 information connection, bits
+  // 1-2 the starting method, bits 3-7 the receive size), then the stream.
+  const Bytes mixed = Cat({Frame(8, Text("quote")), Frame(100, Lzw(Pattern(3000, 2)), 0x80),
+                           Frame(100, Zlib(Pattern(4000, 3)), 0x80, '&', 2, 1), Frame(8, {}),
+                           Frame(52, Text("notice"), 0, '#')});
+  ok &= Write(frames, "realtime_whole", Cat({{0x00}, mixed}));
+  ok &= Write(frames, "realtime_chunks", Cat({{0x08 | 0x04}, mixed}));
+  ok &=
+      Write(frames, "information",
+            Cat({{0x01 | 0x10}, Frame(3, Text("login")), Frame(60, Lzw(Pattern(1500, 4)), 0x80)}));
+  return ok ? 0 : 1;
+}
