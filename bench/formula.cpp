@@ -1,0 +1,373 @@
+// MACD, KDJ and BOLL written in the formula language over 100,000 one-minute
+// bars, through the formula engine, against hand-written C++ loops that
+// compute the same series from the same bars, both timed in the same
+// iterations.
+//
+// Full: a whole calculation of the indicator over every bar.
+// Update: one live tick changes the newest bar's close, then the engine's
+// incremental calculation runs; the hand-written side recomputes the newest
+// bar from its stored series.
+//
+// The benchmark's time is the engine's; "ratio" is the engine's time over the
+// hand-written loop's, "engine_ns"/"loop_ns" the times of one calculation.
+// Before reporting, every series of both sides is compared; a difference
+// fails the benchmark.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formula/compiler/ZkIndex.h"
+#include "formula/functions/BuiltinTable.h"
+#include "market/series/KLineRecord.h"
+#include "market/store/MarketRecords.h"
+
+namespace {
+
+constexpr uint32_t kBars = 100000;
+constexpr uint32_t kDivisor = 100;
+
+// Monotonic nanoseconds (<chrono> carries a literal that the program's
+// execution character set cannot hold).
+double Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+}
+
+// A random walk of one-minute bars, 240 a day, prices in hundredths.
+std::vector<KLineRecord> MakeBars() {
+  std::vector<KLineRecord> bars(kBars);
+  uint32_t x = 20240102;
+  auto next = [&x] {
+    x = x * 1103515245u + 12345u;
+    return static_cast<double>((x >> 8) % 10000) / 10000.0;
+  };
+  PackedMinuteStamp day = PackedMinuteStamp::Make(2000, 1, 3);
+  double close = 3000;
+  for (uint32_t i = 0; i < kBars; ++i) {
+    if (i > 0 && i % 240 == 0) {
+      day.NextDay();
+    }
+    const uint32_t minute = i % 240;
+    KLineRecord &b = bars[i];
+    std::memset(static_cast<void *>(&b), 0, sizeof b);
+    b.time = PackedMinuteStamp::Make(day.Year(), day.Month(), day.Day(), 9 + minute / 60, minute % 60);
+    const double open = close * (1 + (next() - 0.5) * 0.002);
+    close = open * (1 + (next() - 0.5) * 0.004);
+    const double high = std::max(open, close) * (1 + next() * 0.001);
+    const double low = std::min(open, close) * (1 - next() * 0.001);
+    b.open = static_cast<int32_t>(std::lround(open * kDivisor));
+    b.close = static_cast<int32_t>(std::lround(close * kDivisor));
+    b.high = std::max({static_cast<int32_t>(std::lround(high * kDivisor)), b.open, b.close});
+    b.low = std::min({static_cast<int32_t>(std::lround(low * kDivisor)), b.open, b.close});
+    b.settle = b.close;
+    b.volume = std::round(100 + next() * 900);
+    b.amount = static_cast<float>(b.volume * close);
+  }
+  return bars;
+}
+
+StkNameRecord NameRecord() {
+  StkNameRecord r;
+  std::memset(static_cast<void *>(&r), 0, sizeof r);
+  std::strcpy(r.code, "IF2401");
+  r.priceDivisor = kDivisor;
+  r.market = 200;  // no market table has it: instrument facts stay neutral
+  return r;
+}
+
+double Price(int32_t v) { return static_cast<double>(v) / kDivisor; }
+
+using Series = std::vector<std::vector<double>>;
+
+// k series of n bars, the storage kept from one run to the next.
+void Shape(Series &out, size_t k, size_t n) {
+  out.resize(k);
+  for (std::vector<double> &v : out) {
+    v.resize(n);
+  }
+}
+
+// The hand-written side of one indicator: every series over all bars, and
+// the newest bar again from the stored series.
+struct Hand {
+  virtual ~Hand() = default;
+  virtual void Full(const std::vector<KLineRecord> &bars, Series &out) = 0;
+  virtual void UpdateLast(const std::vector<KLineRecord> &bars, Series &out) = 0;
+};
+
+// DIF:EMA(CLOSE,12)-EMA(CLOSE,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2, with
+// the two close averages kept for the update.
+struct HandMacd : Hand {
+  std::vector<double> e12, e26;
+
+  static double Step(double y, double x, double n) { return (2 * x + (n - 1) * y) / (n + 1); }
+
+  void Full(const std::vector<KLineRecord> &bars, Series &out) override {
+    const size_t n = bars.size();
+    e12.resize(n);
+    e26.resize(n);
+    Shape(out, 3, n);
+    std::vector<double> &dif = out[0], &dea = out[1], &macd = out[2];
+    for (size_t i = 0; i < n; ++i) {
+      const double c = Price(bars[i].close);
+      e12[i] = i == 0 ? c : Step(e12[i - 1], c, 12);
+      e26[i] = i == 0 ? c : Step(e26[i - 1], c, 26);
+      dif[i] = e12[i] - e26[i];
+      dea[i] = i == 0 ? dif[i] : Step(dea[i - 1], dif[i], 9);
+      macd[i] = (dif[i] - dea[i]) * 2;
+    }
+  }
+  void UpdateLast(const std::vector<KLineRecord> &bars, Series &out) override {
+    const size_t i = bars.size() - 1;
+    const double c = Price(bars[i].close);
+    e12[i] = Step(e12[i - 1], c, 12);
+    e26[i] = Step(e26[i - 1], c, 26);
+    out[0][i] = e12[i] - e26[i];
+    out[1][i] = Step(out[1][i - 1], out[0][i], 9);
+    out[2][i] = (out[0][i] - out[1][i]) * 2;
+  }
+};
+
+// RSV:=(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100; K:SMA(RSV,3,1);
+// D:SMA(K,3,1); J:3*K-2*D. Windows are shortened at the start, x / 0 is 0.
+struct HandKdj : Hand {
+  static double Rsv(const std::vector<KLineRecord> &bars, size_t i) {
+    const size_t s = i >= 8 ? i - 8 : 0;
+    int32_t lo = bars[s].low, hi = bars[s].high;
+    for (size_t j = s + 1; j <= i; ++j) {
+      lo = std::min(lo, bars[j].low);
+      hi = std::max(hi, bars[j].high);
+    }
+    const double range = Price(hi) - Price(lo);
+    return range == 0 ? 0 : (Price(bars[i].close) - Price(lo)) / range * 100;
+  }
+  static double Sma(double y, double x) { return (x + 2 * y) / 3; }
+
+  void Full(const std::vector<KLineRecord> &bars, Series &out) override {
+    const size_t n = bars.size();
+    Shape(out, 4, n);
+    std::vector<double> &rsv = out[0], &k = out[1], &d = out[2], &j = out[3];
+    for (size_t i = 0; i < n; ++i) {
+      rsv[i] = Rsv(bars, i);
+      k[i] = i == 0 ? rsv[i] : Sma(k[i - 1], rsv[i]);
+      d[i] = i == 0 ? k[i] : Sma(d[i - 1], k[i]);
+      j[i] = 3 * k[i] - 2 * d[i];
+    }
+  }
+  void UpdateLast(const std::vector<KLineRecord> &bars, Series &out) override {
+    const size_t i = bars.size() - 1;
+    out[0][i] = Rsv(bars, i);
+    out[1][i] = Sma(out[1][i - 1], out[0][i]);
+    out[2][i] = Sma(out[2][i - 1], out[1][i]);
+    out[3][i] = 3 * out[1][i] - 2 * out[2][i];
+  }
+};
+
+// BOLL:MA(CLOSE,20); UB:BOLL+2*STD(CLOSE,20); LB:BOLL-2*STD(CLOSE,20): the
+// sample deviation over the (shortened) window, 0 for a single bar.
+struct HandBoll : Hand {
+  static void At(const std::vector<KLineRecord> &bars, size_t i, double sum, Series &out) {
+    const size_t s = i >= 19 ? i - 19 : 0;
+    const double k = static_cast<double>(i - s + 1);
+    const double mid = sum / k;
+    double dev = 0;
+    for (size_t j = s; j <= i; ++j) {
+      const double d = Price(bars[j].close) - mid;
+      dev += d * d;
+    }
+    const double sd = k > 1 ? std::sqrt(dev / (k - 1)) : 0;
+    out[0][i] = mid;
+    out[1][i] = mid + 2 * sd;
+    out[2][i] = mid - 2 * sd;
+  }
+
+  void Full(const std::vector<KLineRecord> &bars, Series &out) override {
+    const size_t n = bars.size();
+    Shape(out, 3, n);
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+      sum += Price(bars[i].close);
+      if (i >= 20) {
+        sum -= Price(bars[i - 20].close);
+      }
+      At(bars, i, sum, out);
+    }
+  }
+  void UpdateLast(const std::vector<KLineRecord> &bars, Series &out) override {
+    const size_t i = bars.size() - 1;
+    double sum = 0;
+    for (size_t j = i - 19; j <= i; ++j) {
+      sum += Price(bars[j].close);
+    }
+    At(bars, i, sum, out);
+  }
+};
+
+enum class Indicator { Macd, Kdj, Boll };
+
+struct Case {
+  const char *formula;
+  std::vector<CZkIndexParam> params;
+  std::unique_ptr<Hand> hand;
+};
+
+CZkIndexParam Param(const char *name, double value) {
+  CZkIndexParam p{};
+  std::strcpy(p.name, name);
+  p.min = 0;
+  p.max = 1000;
+  p.defaultValue = value;
+  p.reserved = 1;
+  p.value = value;
+  return p;
+}
+
+Case MakeCase(Indicator which) {
+  switch (which) {
+    case Indicator::Macd:
+      return {"DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG);DEA:EMA(DIF,MID);MACD:(DIF-DEA)*2,COLORSTICK",
+              {Param("SHORT", 12), Param("LONG", 26), Param("MID", 9)},
+              std::make_unique<HandMacd>()};
+    case Indicator::Kdj:
+      return {"RSV:=(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);J:3*K-2*D",
+              {},
+              std::make_unique<HandKdj>()};
+    default:
+      return {"BOLL:MA(CLOSE,20);UB:BOLL+2*STD(CLOSE,20);LB:BOLL-2*STD(CLOSE,20)", {}, std::make_unique<HandBoll>()};
+  }
+}
+
+// The engine's variables against the hand-written series, relatively.
+bool SameSeries(const CZkIndex &index, const Series &hand, uint32_t count, std::string *why) {
+  size_t k = 0;
+  for (const CZkIndexVariable *v = index.variables; v != nullptr; v = v->next, ++k) {
+    if (k >= hand.size()) {
+      *why = "the engine has more series than the hand-written loop";
+      return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+      const double e = v->GetValue(i), h = hand[k][i];
+      if (!(std::fabs(e - h) <= 1e-7 * std::max(1.0, std::fabs(h)))) {
+        *why = "series " + std::to_string(k) + " differs at bar " + std::to_string(i) + ": " + std::to_string(e) +
+               " against " + std::to_string(h);
+        return false;
+      }
+    }
+  }
+  if (k != hand.size()) {
+    *why = "the engine has fewer series than the hand-written loop";
+    return false;
+  }
+  return true;
+}
+
+struct Setup {
+  std::vector<KLineRecord> bars = MakeBars();
+  StkNameRecord record = NameRecord();
+  CZkIndex index;
+  Case c;
+  std::string error;
+
+  explicit Setup(Indicator which) : c(MakeCase(which)) {
+    CreateBuiltinPools();
+    for (const CZkIndexParam &p : c.params) {
+      index.AddParam(p);
+    }
+    if (!index.Compile(c.formula, true)) {
+      error = std::string("the formula does not compile: byte ") + std::to_string(index.errorPos);
+    }
+  }
+  void Calculate(bool incremental) {
+    index.Calculate(nullptr, record.code, 6, 1, &record, bars.data(), kBars, false, incremental);
+  }
+};
+
+void Report(benchmark::State &state, double engineNs, double loopNs) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters["engine_ns"] = engineNs / n;
+  state.counters["loop_ns"] = loopNs / n;
+  state.counters["ratio"] = loopNs > 0 ? engineNs / loopNs : 0;
+}
+
+void BM_FullEvaluation(benchmark::State &state, Indicator which) {
+  Setup s(which);
+  if (!s.error.empty()) {
+    state.SkipWithError(s.error.c_str());
+    return;
+  }
+  Series hand;
+  double engineNs = 0, loopNs = 0;
+  for (auto _ : state) {
+    const double t0 = Now();
+    s.Calculate(false);
+    benchmark::ClobberMemory();
+    const double t1 = Now();
+    s.c.hand->Full(s.bars, hand);
+    benchmark::ClobberMemory();
+    const double t2 = Now();
+    engineNs += t1 - t0;
+    loopNs += t2 - t1;
+    state.SetIterationTime((t1 - t0) * 1e-9);
+  }
+  std::string why;
+  if (s.index.barCount != kBars || !SameSeries(s.index, hand, kBars, &why)) {
+    state.SkipWithError(why.empty() ? "the engine did not calculate every bar" : why.c_str());
+    return;
+  }
+  Report(state, engineNs, loopNs);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBars);
+}
+
+void BM_OneBarUpdate(benchmark::State &state, Indicator which) {
+  Setup s(which);
+  if (!s.error.empty()) {
+    state.SkipWithError(s.error.c_str());
+    return;
+  }
+  Series hand;
+  s.Calculate(false);
+  s.c.hand->Full(s.bars, hand);
+  KLineRecord &last = s.bars.back();
+  const int32_t low = last.low, high = last.high;
+  double engineNs = 0, loopNs = 0;
+  uint32_t step = 0;
+  for (auto _ : state) {
+    // A tick: the newest close moves within the bar's range.
+    step = (step + 1) % 8;
+    last.close = low + static_cast<int32_t>((static_cast<int64_t>(high - low) * step) / 7);
+    const double t0 = Now();
+    s.Calculate(true);
+    benchmark::ClobberMemory();
+    const double t1 = Now();
+    s.c.hand->UpdateLast(s.bars, hand);
+    benchmark::ClobberMemory();
+    const double t2 = Now();
+    engineNs += t1 - t0;
+    loopNs += t2 - t1;
+    state.SetIterationTime((t1 - t0) * 1e-9);
+  }
+  std::string why;
+  if (s.index.barCount != kBars || !SameSeries(s.index, hand, kBars, &why)) {
+    state.SkipWithError(why.empty() ? "the engine did not calculate every bar" : why.c_str());
+    return;
+  }
+  Report(state, engineNs, loopNs);
+}
+
+BENCHMARK_CAPTURE(BM_FullEvaluation, MACD, Indicator::Macd)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FullEvaluation, KDJ, Indicator::Kdj)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FullEvaluation, BOLL, Indicator::Boll)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OneBarUpdate, MACD, Indicator::Macd)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OneBarUpdate, KDJ, Indicator::Kdj)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OneBarUpdate, BOLL, Indicator::Boll)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

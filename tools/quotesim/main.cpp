@@ -1,0 +1,86 @@
+// zk_quotesim [--bind address] [--port n] [--account user:password]...
+//             [--refuse text] [--redirect address]
+//
+// Runs the quote-server simulator until interrupted. Prints
+// "listening on <address>:<port>" once it listens, so that a script that
+// asked for port 0 learns the port. Texts and accounts on the command line
+// are UTF-8 and are sent as code page 936.
+#include <pthread.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/kernel/Gbk.h"
+#include "tools/quotesim/Simulator.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: zk_quotesim [--bind address] [--port n] [--account user:password]...\n"
+               "                   [--refuse text] [--redirect address]\n");
+  return 2;
+}
+
+bool ParsePort(const char *text, uint16_t *port) {
+  char *end = nullptr;
+  errno = 0;
+  const unsigned long value = std::strtoul(text, &end, 10);
+  if (text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 || value > 65535) return false;
+  *port = static_cast<uint16_t>(value);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  quotesim::SimOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const char *option = argv[i];
+    if (i + 1 >= argc) return Usage();
+    const char *value = argv[++i];
+    if (std::strcmp(option, "--bind") == 0) {
+      options.bindAddress = value;
+    } else if (std::strcmp(option, "--port") == 0) {
+      if (!ParsePort(value, &options.port)) return Usage();
+    } else if (std::strcmp(option, "--account") == 0) {
+      const char *colon = std::strchr(value, ':');
+      if (colon == nullptr || colon == value) return Usage();
+      options.accounts.push_back({Utf8ToGbk(std::string(value, colon)), Utf8ToGbk(colon + 1)});
+    } else if (std::strcmp(option, "--refuse") == 0) {
+      if (value[0] == '\0') return Usage();
+      options.refuseText = Utf8ToGbk(value);
+    } else if (std::strcmp(option, "--redirect") == 0) {
+      options.redirectTo = value;
+    } else {
+      return Usage();
+    }
+  }
+
+  // The serving thread inherits the blocked signals; this thread waits for them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  quotesim::Simulator simulator(options);
+  std::string error;
+  if (!simulator.Start(&error)) {
+    std::fprintf(stderr, "zk_quotesim: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("listening on %s:%u\n", options.bindAddress.c_str(), static_cast<unsigned>(simulator.Port()));
+  std::fflush(stdout);
+
+  int received = 0;
+  sigwait(&stopSignals, &received);
+  simulator.Stop();
+  std::printf("logins %u, refusals %u, connections %u\n", simulator.Logins(), simulator.Refusals(),
+              simulator.Connections());
+  return 0;
+}
