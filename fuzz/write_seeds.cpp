@@ -1,6 +1,7 @@
 // Writes the seed corpus of the fuzz targets: write_seeds <folder> makes
-// <folder>/lzw_decoder/ and <folder>/frame_cutter/ with a few small valid
-// inputs each, made with the LZW encoder and zlib.
+// <folder>/lzw_decoder/, <folder>/frame_cutter/ and <folder>/login_reply/
+// with a few small valid inputs each, made with the LZW encoder and zlib or
+// laid out by hand.
 #include <zlib.h>
 
 #include <cstdint>
@@ -74,6 +75,34 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
   return all;
 }
 
+void PutU16(Bytes &b, uint16_t v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutU32(Bytes &b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A login reply body: the 31 fixed bytes with the list flags, then lists.
+Bytes LoginReply(uint8_t flags, std::initializer_list<Bytes> lists) {
+  Bytes b(31, 0);
+  b[9] = 0x2A;  // session id
+  const uint32_t expiry = 20301231;
+  std::memcpy(b.data() + 15, &expiry, sizeof expiry);
+  b[19] = flags;
+  for (const Bytes &l : lists) b.insert(b.end(), l.begin(), l.end());
+  return b;
+}
+
+// A list: its u32 count, then `count` items of `itemSize` bytes.
+Bytes List(uint32_t count, size_t itemSize, uint8_t fill) {
+  Bytes b;
+  PutU32(b, count);
+  b.insert(b.end(), count * itemSize, fill);
+  return b;
+}
+
 bool Write(const std::filesystem::path &folder, const std::string &name, const Bytes &bytes) {
   std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char *>(bytes.data()),
@@ -91,8 +120,10 @@ int main(int argc, char **argv) {
   const std::filesystem::path root = argv[1];
   const std::filesystem::path lzw = root / "lzw_decoder";
   const std::filesystem::path frames = root / "frame_cutter";
+  const std::filesystem::path login = root / "login_reply";
   std::filesystem::create_directories(lzw);
   std::filesystem::create_directories(frames);
+  std::filesystem::create_directories(login);
 
   bool ok = true;
   // Decoder seeds: encoder output and short hand-written streams for the
@@ -115,5 +146,22 @@ int main(int argc, char **argv) {
   ok &=
       Write(frames, "information",
             Cat({{0x01 | 0x10}, Frame(3, Text("login")), Frame(60, Lzw(Pattern(1500, 4)), 0x80)}));
+
+  // Login-reply seeds: byte 0 below 0x80 picks type 3 (login reply), from
+  // 0x80 to 0xBF type 2 (refusal), the rest is the body.
+  Bytes rights;
+  PutU32(rights, 2);
+  PutU16(rights, 2100);
+  PutU32(rights, 0xC0000000u);
+  PutU16(rights, 3000);
+  PutU32(rights, 1);
+  ok &= Write(login, "accepted",
+              Cat({{0x00}, LoginReply(0x1F, {rights, List(16, 1, 0xFF), List(2, 4, 7),
+                                             List(3, 2, 9), List(100, 1, 0x0C)})}));
+  ok &= Write(login, "overlong_list",
+              Cat({{0x00}, LoginReply(0x11, {List(120, 6, 0x11), List(101, 1, 0x22)})}));
+  ok &= Write(login, "no_lists", Cat({{0x00}, LoginReply(0x00, {})}));
+  ok &= Write(login, "redirect", Bytes{0x00, 1, 127, 0, 0, 2});
+  ok &= Write(login, "refusal", Cat({{0x80, 0, 0, 1}, Text("bad user or password"), {0}}));
   return ok ? 0 : 1;
 }

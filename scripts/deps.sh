@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev
   clang libclang-rt-14-dev
   libexpat1-dev
+  dante-server microsocks tinyproxy
 )
 
 missing=()
@@ -24,5 +25,17 @@ echo "installing: ${missing[*]}" >&2
 SUDO=
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive
+
+# The proxies (dante-server, microsocks, tinyproxy) are only run by the
+# tests, each on a port of its own with a configuration the test writes.
+# Their packages would start system services on install: a policy that
+# forbids starting services is in force while installing, unless the host
+# has one of its own.
+policy=/usr/sbin/policy-rc.d
+if [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+  $SUDO chmod 755 "$policy"
+  trap '$SUDO rm -f "$policy"' EXIT
+fi
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

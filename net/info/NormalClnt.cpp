@@ -1,0 +1,626 @@
+#include "net/info/NormalClnt.h"
+
+#include <string.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "core/base/FileIO.h"
+#include "market/store/MarketLookup.h"
+#include "net/info/ProxyHandshake.h"
+#include "net/login/Quotenetwork.h"
+#include "net/login/SessionPasswords.h"
+#include "platform/kernel/Profile.h"
+#include "platform/user/Message.h"
+
+int32_t ClientVersionNumber = 0;
+
+MarketRight MarketRights[kMaxMarketRights] = {};
+uint8_t InfoTypeRights[kInfoTypeRightBytes] = {};
+uint8_t FeatureRights[kFeatureRightBytes] = {};
+uint32_t SessionId = 0;
+uint32_t AccountExpiry = 0;
+
+namespace {
+
+constexpr const char *kServer = "Server";
+constexpr const char *kLoginInfoFile = "..\\cfg\\dsinfo.dat";
+constexpr const char *kUserSettingFile = "..\\cfg\\usersetting.ini";
+constexpr const char *kVersionFile = ".\\version.txt";
+constexpr LONG kNotices = FD_READ | FD_WRITE | FD_CLOSE;
+
+// Host fields of .\server.ini: 254-byte buffers, at most 253 characters.
+constexpr DWORD kHostBufferSize = 254;
+constexpr size_t kMaxTargetChars = 253;
+
+constexpr char kRelayRequest[] = "CONNECT 127.0.0.1:80 HTTP/1.0\r\nUser-Agent: Zenk/1.0\r\n\r\n";
+constexpr char kRelayAccepted[] = "HTTP/1.0 200 ";
+constexpr int kRelayAcceptedSize = 13;
+// A single receive of the HTTP proxy's answer: the buffer less its
+// terminator byte.
+constexpr int kHttpAnswerSize = 8201;
+
+void CopyText(char *out, size_t size, const char *text) {
+  const size_t n = text != nullptr ? strnlen(text, size - 1) : 0;
+  if (n > 0) std::memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+void Wipe(std::string &s) {
+  if (!s.empty()) explicit_bzero(s.data(), s.size());
+  s.clear();
+}
+
+std::string ReadServerText(const char *key, DWORD size) {
+  std::string buf(size, '\0');
+  const DWORD n = GetPrivateProfileStringA(kServer, key, "", buf.data(), size, kServerIni);
+  buf.resize(n);
+  return buf;
+}
+
+int ReadServerInt(const char *key, int def) {
+  return static_cast<int>(GetPrivateProfileIntA(kServer, key, def, kServerIni));
+}
+
+void WriteServerText(const char *key, const std::string &value) {
+  WritePrivateProfileStringA(kServer, key, value.c_str(), kServerIni);
+}
+
+std::string Dotted(const uint8_t (&address)[4]) {
+  char text[20];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", address[0], address[1], address[2], address[3]);
+  return text;
+}
+
+// The parameters the program was started with, its own name left out.
+std::vector<std::string> ProgramParameters() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> parameters;
+  size_t at = 0;
+  while (at < all.size()) {
+    const size_t end = all.find('\0', at);
+    const size_t stop = end == std::string::npos ? all.size() : end;
+    parameters.push_back(all.substr(at, stop - at));
+    at = stop + 1;
+  }
+  if (!parameters.empty()) parameters.erase(parameters.begin());
+  return parameters;
+}
+
+// The login's user name: usersetting.ini's prefix (at most 4 characters)
+// and the user's name, together at most 15; and the session's password, at
+// most 11. Both buffers are wiped by the caller. The program holds no
+// account of its own: every login is the user's.
+void ReadLoginAccount(char (&user)[kLoginUserSize], char (&password)[kLoginPasswordSize]) {
+  char fix[5] = {};
+  GetPrivateProfileStringA("UserInfo", "fix", "", fix, sizeof fix, kUserSettingFile);
+  char name[kLoginUserSize] = {};
+  GetPrivateProfileStringA(kServer, "UserName", "", name, sizeof name, UserServerIniPath().c_str());
+  const size_t fixLength = strnlen(fix, sizeof fix - 1);
+  const size_t nameLength = strnlen(name, sizeof name - 1);
+  const size_t room = kLoginUserSize - 1 - fixLength;
+  std::memcpy(user, fix, fixLength);
+  std::memcpy(user + fixLength, name, nameLength < room ? nameLength : room);
+  user[fixLength + (nameLength < room ? nameLength : room)] = '\0';
+  explicit_bzero(name, sizeof name);
+
+  std::string session = GetSessionPassword(SecretKind::Login);
+  CopyText(password, sizeof password, session.c_str());
+  Wipe(session);
+}
+
+// ..\cfg\dsinfo.dat: the record as it is, but zeros where the session id
+// would be; the id stays in memory. A file that cannot be opened is skipped.
+void WriteLoginInfoFile(const LoginInfo &info) {
+  LoginInfo copy;
+  std::memcpy(&copy, &info, sizeof copy);
+  copy.sessionId = 0;
+  const int32_t file = FileOpen(kLoginInfoFile, "wb", 0);
+  if (file < 0) return;
+  FileWrite(file, &copy, sizeof copy, 1);
+  FileTruncate(file, static_cast<int32_t>(sizeof copy));
+  FileClose(file);
+}
+
+}  // namespace
+
+bool ServerAddressFromParameters(const std::vector<std::string> &parameters, std::string *address) {
+  if (parameters.size() < 2 || parameters[0].rfind("/d", 0) != 0 || parameters[1].empty()) {
+    return false;
+  }
+  *address = parameters[1];
+  return true;
+}
+
+bool IsDottedAddress(const char *text) { return text != nullptr && inet_addr(text) != INADDR_NONE; }
+
+TNormalClnt::TNormalClnt(HWND window)
+    : EFrameSock(FrameConnection::kInformation),
+      mainWindow(window),
+      asyncMode(false),
+      sequence(0),
+      replyBody(nullptr),
+      replyLength(0),
+      messageText{} {
+  std::memset(MarketRights, 0, sizeof MarketRights);
+  std::memset(InfoTypeRights, 0, sizeof InfoTypeRights);
+}
+
+TNormalClnt::~TNormalClnt() {
+  OnClose(0);
+  explicit_bzero(sendBuffer, sizeof sendBuffer);
+  SetSocketLocking(true);
+}
+
+void TNormalClnt::CloseQuietly() {
+  Close();
+  ResetFraming();
+  replyBody = nullptr;
+  replyLength = 0;
+  // The send queue may still hold the login frame.
+  explicit_bzero(sendBuffer, sizeof sendBuffer);
+}
+
+bool TNormalClnt::CreateSocket() {
+  if (Create(SOCK_STREAM, 0, AF_INET)) return true;
+  Fail(kLoginNoSocket, "网络初始化失败。");
+  return false;
+}
+
+int TNormalClnt::Fail(int code, const char *text) {
+  CloseQuietly();
+  CopyText(messageText, sizeof messageText, text);
+  return code;
+}
+
+bool TNormalClnt::SendWhole(const void *data, int length) {
+  return Send(static_cast<const char *>(data), length, 0) == length;
+}
+
+bool TNormalClnt::RecvExactly(uint8_t *buffer, int size) {
+  int got = 0;
+  while (got < size) {
+    const int n = Recv(reinterpret_cast<char *>(buffer) + got, size - got, 0);
+    if (n <= 0) return false;
+    got += n;
+  }
+  return true;
+}
+
+int TNormalClnt::ConnectAndLogin(HWND window) {
+  if (!CreateSocket()) return kLoginNoSocket;
+  std::string address = ReadServerText("Address", kHostBufferSize);
+  const int port = ReadServerInt("Port", kDefaultServerPort);
+  if (window != nullptr) PostMessageA(window, kMsgLoginConnecting, 0, 0);
+  std::string given;
+  if (ServerAddressFromParameters(ProgramParameters(), &given)) address = given;
+
+  LoginInfo info;
+  std::memset(&info, 0, sizeof info);
+  uint32_t reached = 0;
+  int result = ConnectServer(address.c_str(), port, &reached);
+  if (result == kLoginFailed) {
+    // A host name that cannot be reached: try the address it resolved to at
+    // the last successful login. An empty DirectIP is no address (a
+    // connection to it would go to this host).
+    const std::string direct = ReadServerText("DirectIP", 64);
+    if (direct.empty() || direct == address || IsDottedAddress(address.c_str())) {
+      CloseQuietly();
+      return result;
+    }
+    if (window != nullptr) PostMessageA(window, kMsgLoginConnecting, 1, 0);
+    CloseQuietly();
+    if (!CreateSocket()) return kLoginNoSocket;
+    reached = 0;
+    result = ConnectServer(direct.c_str(), port, &reached);
+    if (result != kLoginOk) {
+      CloseQuietly();
+      return result;
+    }
+    address = direct;
+  } else if (result != kLoginOk) {
+    CloseQuietly();
+    return result;
+  }
+  std::memcpy(info.serverAddress, &reached, sizeof info.serverAddress);
+
+  result = LoginWithRedirect(window, &info);
+  if (result == kLoginRedirected) {
+    CloseQuietly();
+    return kLoginFailed;
+  }
+  if (result != kLoginOk) {
+    CloseQuietly();
+    return result;
+  }
+
+  const uint8_t *record = reinterpret_cast<const uint8_t *>(&info);
+  std::memcpy(MarketRights, record + offsetof(LoginInfo, marketRights), sizeof MarketRights);
+  std::memcpy(InfoTypeRights, record + offsetof(LoginInfo, infoTypeRights), sizeof InfoTypeRights);
+  std::memcpy(FeatureRights, record + offsetof(LoginInfo, featureRights), sizeof FeatureRights);
+  SessionId = info.sessionId;
+  AccountExpiry = info.accountExpiry;
+  WriteLoginInfoFile(info);
+  RecordServerAddress(address);
+  return kLoginOk;
+}
+
+void TNormalClnt::RecordServerAddress(const std::string &address) {
+  const hostent *found = nullptr;
+  if (!address.empty() && !IsDottedAddress(address.c_str())) {
+    found = gethostbyname(address.c_str());
+    if (found != nullptr && (found->h_length != 4 || found->h_addr_list == nullptr ||
+                             found->h_addr_list[0] == nullptr)) {
+      found = nullptr;
+    }
+  }
+  if (found != nullptr) {
+    uint8_t first[4];
+    std::memcpy(first, found->h_addr_list[0], sizeof first);
+    const std::string dotted = Dotted(first);
+    WriteServerText("DirectIP", dotted);
+    WriteServerText("dsAddr", dotted);
+    return;
+  }
+  if (ReadServerText("DirectIP", 64) != address) WriteServerText("DirectIP", "");
+  WriteServerText("dsAddr", address);
+}
+
+int TNormalClnt::ConnectServer(const char *address, int port, uint32_t *outAddress) {
+  ProxySettings proxy = LoadProxySettings(ProxyReader::Client);
+  Wipe(proxy.password);
+  Wipe(proxy.userName);
+
+  std::string target;
+  int targetPort = port;
+  bool relay = false;
+  if (proxy.greenWay != 0) {
+    const std::string gc = ReadServerText("GC", kHostBufferSize);
+    const int gcPort = ReadServerInt("GCPort", kDefaultRelayPort);
+    if (!gc.empty() && gcPort != 0) {
+      relay = true;
+      target = gc;
+      targetPort = gcPort;
+    }
+  }
+  if (!relay) {
+    target = address != nullptr ? address : "";
+    if (target.size() > kMaxTargetChars) target.resize(kMaxTargetChars);
+  }
+
+  recvCount = 0;
+  int result;
+  if (proxy.useProxy == 0) {
+    sockaddr_in reached{};
+    if (!Connect(target.c_str(), targetPort, &reached)) return kLoginFailed;
+    if (outAddress != nullptr) *outAddress = reached.sin_addr.s_addr;
+    result = kLoginOk;
+  } else {
+    result = ConnectThroughProxy(target.c_str(), targetPort, proxy.useProxy);
+    // The proxy reached the server; the client learns its address only when
+    // it was given as one.
+    if (result == kLoginOk && outAddress != nullptr) {
+      *outAddress = IsDottedAddress(address) ? inet_addr(address) : 0;
+    }
+  }
+  if (result == kLoginOk && relay) result = OpenRelayTunnel();
+  return result;
+}
+
+int TNormalClnt::OpenRelayTunnel() {
+  if (!SendWhole(kRelayRequest, static_cast<int>(sizeof kRelayRequest - 1))) {
+    return Fail(kLoginFailed, "发送数据失败，无法通过绿色通道中转。");
+  }
+  // One byte at a time, so that nothing after the answer's empty line is
+  // taken from the stream.
+  recvCount = 0;
+  for (;;) {
+    if (recvCount >= kRecvBufferSize) {
+      return Fail(kLoginAuthFailed, "认证失败，无法通过绿色通道中转。");
+    }
+    const int n = Recv(reinterpret_cast<char *>(recvBuffer) + recvCount, 1, 0);
+    if (n <= 0) return Fail(kLoginFailed, "接收数据失败，无法通过绿色通道中转。");
+    ++recvCount;
+    const bool statusKnown = recvCount >= kRelayAcceptedSize;
+    if (recvCount == kRelayAcceptedSize &&
+        std::memcmp(recvBuffer, kRelayAccepted, kRelayAcceptedSize) != 0) {
+      return Fail(kLoginAuthFailed, "认证失败，无法通过绿色通道中转。");
+    }
+    if (recvCount >= 4 && std::memcmp(recvBuffer + recvCount - 4, "\r\n\r\n", 4) == 0) {
+      // An answer that ends before its status line is complete is no
+      // acceptance.
+      if (!statusKnown) return Fail(kLoginAuthFailed, "认证失败，无法通过绿色通道中转。");
+      break;
+    }
+  }
+  recvCount = 0;
+  return kLoginOk;
+}
+
+int TNormalClnt::ConnectThroughProxy(const char *target, int port, int32_t proxyKind) {
+  ProxySettings proxy = LoadProxySettings(ProxyReader::Client);
+  int result;
+  if (!Connect(proxy.address.c_str(), proxy.port, nullptr)) {
+    result = Fail(kLoginRefused, "无法连接代理服务器。");
+  } else if (ProxyTypeOf(proxyKind) == ProxyType::Socks5) {
+    result = Socks5Handshake(target, port, proxy.certUser != 0, proxy.userName, proxy.password);
+  } else if (ProxyTypeOf(proxyKind) == ProxyType::Socks4) {
+    result = Socks4Handshake(target, port);
+  } else {
+    result =
+        HttpConnectHandshake(target, port, proxy.certUser != 0, proxy.userName, proxy.password);
+  }
+  Wipe(proxy.password);
+  Wipe(proxy.userName);
+  return result;
+}
+
+int TNormalClnt::Socks5Handshake(const char *target, int port, bool certUser,
+                                 const std::string &userName, const std::string &password) {
+  const uint8_t hello[3] = {5, 1, static_cast<uint8_t>(certUser ? 2 : 0)};
+  if (!SendWhole(hello, sizeof hello)) return Fail(kLoginRefused, "无法连接代理服务器。");
+  // Both bytes of the answer are needed to know the method.
+  int n = Recv(reinterpret_cast<char *>(recvBuffer), 2, 0);
+  if (n < 2 || recvBuffer[0] != 5 || (recvBuffer[1] != 0 && recvBuffer[1] != 2)) {
+    return Fail(kLoginAuthFailed, "代理服务器认证失败。");
+  }
+  if (recvBuffer[1] == 2) {
+    if (!certUser) return Fail(kLoginAuthFailed, "代理服务器需要身份验证。");
+    // {1, length, user name, length, password}; the settings keep at most 31
+    // characters of each.
+    uint8_t auth[3 + 255 + 255];
+    const size_t userLength = userName.size() < 255 ? userName.size() : 255;
+    const size_t passwordLength = password.size() < 255 ? password.size() : 255;
+    size_t at = 0;
+    auth[at++] = 1;
+    auth[at++] = static_cast<uint8_t>(userLength);
+    std::memcpy(auth + at, userName.data(), userLength);
+    at += userLength;
+    auth[at++] = static_cast<uint8_t>(passwordLength);
+    std::memcpy(auth + at, password.data(), passwordLength);
+    at += passwordLength;
+    const bool sent = SendWhole(auth, static_cast<int>(at));
+    explicit_bzero(auth, sizeof auth);
+    if (!sent) return Fail(kLoginRefused, "无法连接代理服务器。");
+    n = Recv(reinterpret_cast<char *>(recvBuffer), 2, 0);
+    if (n < 2 || recvBuffer[0] != 1 || recvBuffer[1] != 0) {
+      return Fail(kLoginAuthFailed, "代理服务器认证失败。");
+    }
+  }
+
+  uint8_t request[7 + 255];
+  size_t at = 0;
+  request[at++] = 5;
+  request[at++] = 1;
+  request[at++] = 0;
+  if (IsDottedAddress(target)) {
+    const ULONG ip = inet_addr(target);
+    request[at++] = 1;
+    std::memcpy(request + at, &ip, 4);
+    at += 4;
+  } else {
+    const size_t length = strnlen(target, 255);
+    request[at++] = 3;
+    request[at++] = static_cast<uint8_t>(length);
+    std::memcpy(request + at, target, length);
+    at += length;
+  }
+  request[at++] = static_cast<uint8_t>((port >> 8) & 0xFF);
+  request[at++] = static_cast<uint8_t>(port & 0xFF);
+  if (!SendWhole(request, static_cast<int>(at))) return Fail(kLoginRefused, "无法连接代理服务器。");
+  n = Recv(reinterpret_cast<char *>(recvBuffer), 10, 0);
+  if (n >= 2 && recvBuffer[1] == 0) return kLoginOk;
+  return Fail(kLoginFailed, "通过代理连接服务器失败。");
+}
+
+int TNormalClnt::Socks4Handshake(const char *target, int port) {
+  if (!IsDottedAddress(target)) return Fail(kLoginFailed, "SOCKS4 代理不支持域名。");
+  const ULONG ip = inet_addr(target);
+  uint8_t request[9] = {4, 1, static_cast<uint8_t>((port >> 8) & 0xFF),
+                        static_cast<uint8_t>(port & 0xFF)};
+  std::memcpy(request + 4, &ip, 4);
+  request[8] = 0;  // empty user id
+  if (!SendWhole(request, sizeof request)) return Fail(kLoginRefused, "无法连接代理服务器。");
+  const int n = Recv(reinterpret_cast<char *>(recvBuffer), 8, 0);
+  if (n >= 2 && recvBuffer[1] == 90) return kLoginOk;
+  return Fail(kLoginFailed, "通过代理连接服务器失败。");
+}
+
+int TNormalClnt::HttpConnectHandshake(const char *target, int port, bool certUser,
+                                      const std::string &userName, const std::string &password) {
+  char request[1024];
+  const int length = BuildHttpConnectRequest(target, static_cast<unsigned>(port),
+                                             certUser ? userName.c_str() : nullptr,
+                                             password.c_str(), request, sizeof request);
+  const bool sent = length > 0 && SendWhole(request, length);
+  explicit_bzero(request, sizeof request);
+  if (!sent) return Fail(kLoginRefused, "无法连接代理服务器。");
+  char *answer = reinterpret_cast<char *>(recvBuffer);
+  const int n = Recv(answer, kHttpAnswerSize, 0);
+  if (n < 12) return Fail(kLoginRefused, "无法连接代理服务器。");
+  answer[n] = '\0';
+  switch (ReadHttpProxyAnswer(answer, n)) {
+    case HttpProxyAnswer::kAuthRequired:
+      return Fail(kLoginAuthFailed, certUser ? "代理服务器认证失败。" : "代理服务器需要身份验证。");
+    case HttpProxyAnswer::kConnected:
+      return kLoginOk;
+    case HttpProxyAnswer::kFailed:
+      break;
+  }
+  return Fail(kLoginFailed, "通过代理连接服务器失败。");
+}
+
+int TNormalClnt::LoginWithRedirect(HWND window, LoginInfo *info) {
+  // (The request ring is emptied here once the client queues requests.)
+  int result = SendLogin(info);
+  int redirects = 0;
+  while (result == kLoginRedirected && redirects < kMaxRedirects) {
+    const std::string address = Dotted(info->serverAddress);
+    CloseQuietly();
+    if (!CreateSocket()) return kLoginNoSocket;
+    if (window != nullptr) PostMessageA(window, kMsgLoginRedirect, 0, 0);
+    const int connected =
+        ConnectServer(address.c_str(), ReadServerInt("Port", kDefaultServerPort), nullptr);
+    if (connected != kLoginOk) {
+      CloseQuietly();
+      return connected;
+    }
+    ++redirects;
+    result = SendLogin(info);
+  }
+  return result;
+}
+
+int TNormalClnt::SendLogin(LoginInfo *info) {
+  CopyText(messageText, sizeof messageText, "网络连接发生错误。");
+  char user[kLoginUserSize];
+  char password[kLoginPasswordSize];
+  ReadLoginAccount(user, password);
+  uint8_t body[kLoginBodySize];
+  BuildLoginBody(user, password, ClientVersionNumber, body);
+  explicit_bzero(user, sizeof user);
+  explicit_bzero(password, sizeof password);
+  const int sent = SendRequestFrame(kLoginRequestType, body, sizeof body);
+  explicit_bzero(body, sizeof body);
+  // Blocking: a frame not sent whole is a failed send.
+  if (sent < 0 || sendCount != 0) {
+    CopyText(messageText, sizeof messageText, "发送登录请求失败。");
+    return kLoginFailed;
+  }
+  if (!RecvHead() || RecvBody() < 0) {
+    CopyText(messageText, sizeof messageText, "接收登录请求回应失败。");
+    return kLoginFailed;
+  }
+  const LoginReply reply = ParseLoginReply(header.type, replyBody, replyLength, info);
+  switch (reply.kind) {
+    case LoginReplyKind::kRefused:
+      CopyText(messageText, sizeof messageText, reply.refusalText);
+      return kLoginRefused;
+    case LoginReplyKind::kUnknownType:
+      CopyText(messageText, sizeof messageText, "未知错误。");
+      return kLoginFailed;
+    case LoginReplyKind::kMalformed:
+      // The reply ends before the fields or lists it announces.
+      CopyText(messageText, sizeof messageText, "接收登录请求回应失败。");
+      return kLoginFailed;
+    case LoginReplyKind::kRedirected:
+      messageText[0] = '\0';
+      return kLoginRedirected;
+    case LoginReplyKind::kAccepted:
+      break;
+  }
+  messageText[0] = '\0';
+  WriteServerText("dsActual", Dotted(info->serverAddress));
+  return kLoginOk;
+}
+
+bool TNormalClnt::RecvHead() {
+  if (!RecvExactly(reinterpret_cast<uint8_t *>(&header), kFrameHeaderSize)) return false;
+  return IsValidFrameHeader(header, false);
+}
+
+int TNormalClnt::RecvBody() {
+  replyBody = nullptr;
+  replyLength = 0;
+  const int length = header.length;
+  if (length > kMaxFrameBody || !RecvExactly(recvBuffer, length)) return -1;
+  const uint8_t *decoded = nullptr;
+  int decodedLength = 0;
+  if (!DecodeBody(header, recvBuffer, &decoded, &decodedLength)) return -1;
+  replyBody = decoded;
+  replyLength = decodedLength;
+  return decodedLength;
+}
+
+int TNormalClnt::SendRequestFrame(uint8_t type, const void *body, int length) {
+  const uint16_t number = sequence++;
+  if (length < 0 || (length > 0 && body == nullptr) || kFrameHeaderSize + length > kMaxFrameBody ||
+      kFrameHeaderSize + length > kSendBufferSize - sendCount) {
+    return -1;
+  }
+  const FrameHeader h = MakeFrameHeader(type, static_cast<uint16_t>(length), number);
+  std::memcpy(sendBuffer + sendCount, &h, kFrameHeaderSize);
+  if (length > 0) std::memcpy(sendBuffer + sendCount + kFrameHeaderSize, body, length);
+  sendCount += kFrameHeaderSize + length;
+
+  const int sent = Send(reinterpret_cast<const char *>(sendBuffer), sendCount, 0);
+  const int error = sent < 0 ? LastError() : 0;
+  if (sent > 0) {
+    const int n = sent < sendCount ? sent : sendCount;
+    std::memmove(sendBuffer, sendBuffer + n, static_cast<size_t>(sendCount - n));
+    // What moved forward leaves no copy behind (the login frame holds the
+    // password).
+    explicit_bzero(sendBuffer + sendCount - n, static_cast<size_t>(n));
+    sendCount -= n;
+  }
+  if (asyncMode) StartAsync();
+  if (sent < 0) return error == WSAEWOULDBLOCK ? 0 : -1;
+  return sent;
+}
+
+bool TNormalClnt::StartAsync() {
+  SetSocketLocking(false);
+  if (!AsyncSelect(kNotices)) {
+    OnClose(0);
+    return false;
+  }
+  asyncMode = true;
+  return true;
+}
+
+void TNormalClnt::RearmAfterWouldBlock() { StartAsync(); }
+
+void TNormalClnt::OnClose(int /*error*/) {
+  if (socket == INVALID_SOCKET) return;
+  Close();
+  ResetFraming();
+  replyBody = nullptr;
+  replyLength = 0;
+  if (mainWindow != nullptr) PostMessageA(mainWindow, kMsgConnectionLost, 0, 0);
+}
+
+int TNormalClnt::ParseRecords(const uint8_t * /*body*/, int length) {
+  return length > 0 ? length : 0;
+}
+
+bool TNormalClnt::HasMarketRight(uint32_t marketIndex, uint32_t kind) {
+  if (marketIndex >= 128 || kind >= 32) return false;
+  const int16_t code = GetMarketCode(marketIndex);
+  for (const MarketRight &right : MarketRights) {
+    if (right.marketCode == code) return ((right.kindMask >> (31 - kind)) & 1) != 0;
+  }
+  return false;
+}
+
+bool TNormalClnt::HasInfoTypeRight(int type) {
+  if (type < 1 || type > 128) return false;
+  return ((InfoTypeRights[(type - 1) / 8] >> (7 - (type - 1) % 8)) & 1) != 0;
+}
+
+int TNormalClnt::CheckClientUpdate(HWND /*window*/) {
+  const uint8_t zeros[4] = {};
+  const int sent = SendRequestFrame(kVersionRequestType, zeros, sizeof zeros);
+  if (sent < 0 || (!asyncMode && sendCount != 0)) return kUpdateExchangeFailed;
+  if (!RecvHead() || RecvBody() < 0) return kUpdateExchangeFailed;
+  if (header.type != kVersionRequestType) return kUpdateNone;
+  // A version answer too short for its number is no version.
+  if (replyLength < 4) return kUpdateNone;
+  uint32_t serverVersion;
+  std::memcpy(&serverVersion, replyBody, sizeof serverVersion);
+
+  char text[12] = {};
+  const int32_t file = FileOpen(kVersionFile, "rb", 0);
+  if (file >= 0) {
+    FileRead(file, text, 1, 11);
+    FileClose(file);
+  }
+  const long long local = std::strtoll(text, nullptr, 10);
+  if (local >= static_cast<long long>(serverVersion)) return kUpdateNone;
+  // A newer client exists. No updater is started: the caller shows the
+  // notice.
+  return kUpdateAvailable;
+}

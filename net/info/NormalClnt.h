@@ -1,0 +1,191 @@
+// TNormalClnt: the client of the information server, the quote server that
+// answers requests (login, code tables, history, files, messages), as opposed
+// to the real-time server that pushes quotes.
+//
+// One instance exists at a time. The login thread creates it, connects and
+// logs in with blocking calls (ConnectAndLogin), runs the synchronous
+// downloads, and then hands it to the GUI thread (StartAsync), where it works
+// on socket notices until the main window deletes it. A lost connection is
+// reported once, as message 2527 to the main window.
+//
+// The connection goes directly to the server, through a SOCKS5, SOCKS4 or
+// HTTP CONNECT proxy (the user's Server.ini, section ProxyServer), and/or
+// through the relay of the chosen server (green channel: .\server.ini, GC and
+// GCPort). The login itself and the proxy credentials cross the network in
+// clear, as the server protocol and the proxy protocols fix it: the buffers
+// that hold the user name and the passwords are never traced or logged and
+// are wiped once sent.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/info/LoginReply.h"
+#include "net/transport/EFrameSock.h"
+#include "platform/kernel/WinTypes.h"
+
+// Messages of the login (posted).
+constexpr UINT kMsgConnectionLost = 2527;   // to the main window: wParam 0, lParam 0
+constexpr UINT kMsgLoginConnecting = 2728;  // to the login panel: wParam 0, or 1 for DirectIP
+constexpr UINT kMsgLoginRedirect = 2729;    // to the login panel before a redirect is followed
+
+// Result codes of ConnectAndLogin and its steps.
+constexpr int kLoginOk = 0;
+constexpr int kLoginNoSocket = 1;
+constexpr int kLoginFailed = 2;      // connection, login or relay failure
+constexpr int kLoginRefused = 3;     // proxy not reached, or the server refused with a text
+constexpr int kLoginAuthFailed = 4;  // proxy or relay authentication failed
+constexpr int kLoginRedirected = 5;  // internal to the login steps
+
+// Results of CheckClientUpdate.
+constexpr int kUpdateNone = 0;
+constexpr int kUpdateAvailable = 1;
+constexpr int kUpdateFailed = 2;
+constexpr int kUpdateExchangeFailed = -1;
+
+// The relay's port when .\server.ini gives none.
+constexpr int kDefaultRelayPort = 443;
+// Redirects followed at most by one login.
+constexpr int kMaxRedirects = 3;
+
+// The program's own file version as major x 10,000,000 + minor x 10,000 +
+// build, sent with the login. Set once at start-up, before any login.
+extern int32_t ClientVersionNumber;
+
+// The user's rights and session, filled from LoginInfo by a successful
+// ConnectAndLogin (on the login thread, before the GUI thread reads them; not
+// locked). The constructor of every client clears MarketRights and
+// InfoTypeRights.
+extern MarketRight MarketRights[kMaxMarketRights];
+extern uint8_t InfoTypeRights[kInfoTypeRightBytes];
+// Feature n (from 1) is allowed when bit (n - 1) % 8 of byte (n - 1) / 8 is
+// set, bit 0 the least significant; other subsystems read the bytes.
+extern uint8_t FeatureRights[kFeatureRightBytes];
+// Sent by the real-time login and compared by the kick-out notice. Kept in
+// memory only: ..\cfg\dsinfo.dat holds zeros in its place.
+extern uint32_t SessionId;
+// YYYYMMDD.
+extern uint32_t AccountExpiry;
+
+// The login's server address from the program's parameters: with at least
+// two parameters (the program name not counted), the first beginning with
+// "/d" and the second not empty, the second; otherwise false.
+bool ServerAddressFromParameters(const std::vector<std::string> &parameters, std::string *address);
+
+// True when text is a dotted IPv4 address as the socket layer reads one.
+bool IsDottedAddress(const char *text);
+
+class TNormalClnt : public EFrameSock {
+ public:
+  // mainWindow receives 2527 when the connection is lost (may be null).
+  explicit TNormalClnt(HWND mainWindow);
+  // Runs OnClose (an open connection is closed and reported) and switches
+  // the socket layer's locking back on for the next blocking login.
+  ~TNormalClnt() override;
+
+  // The whole blocking login; window (may be null) is the login panel, which
+  // gets 2728 and 2729. kLoginOk, or an error code with the reason in
+  // messageText; a failure leaves the socket closed. On success the rights
+  // tables, SessionId and AccountExpiry are filled, ..\cfg\dsinfo.dat is
+  // written and .\server.ini [Server] DirectIP, dsAddr and dsActual record
+  // the addresses.
+  int ConnectAndLogin(HWND window);
+
+  // Opens the transport to one server (directly, through the proxy, then
+  // through the relay when one is used): 0, 2, 3 or 4. outAddress (may be
+  // null) receives the IPv4 address (network order) that a direct connection
+  // reached; through a proxy or the relay, the address given when it is a
+  // dotted one, else 0.
+  int ConnectServer(const char *address, int port, uint32_t *outAddress);
+  // Connects to the proxy of the user's settings and asks it for target and
+  // port: proxyKind 1 SOCKS5, 2 SOCKS4, any other HTTP CONNECT. 0, 2, 3 or 4;
+  // every failure closes the socket.
+  int ConnectThroughProxy(const char *target, int port, int32_t proxyKind);
+
+  // Sends the login and follows at most 3 redirects: kLoginRedirected when
+  // the answer after the third still redirects.
+  int LoginWithRedirect(HWND window, LoginInfo *info);
+  // One login exchange: 0, 2, 3 (refused; the server's text is in
+  // messageText) or 5 (redirected; info's server address is the new one).
+  int SendLogin(LoginInfo *info);
+
+  // Blocking reads of one frame: RecvHead reads the 10 header bytes and
+  // validates them (marker '&' only); RecvBody reads the body and decodes a
+  // compressed one into unpackBuffer: its length, or -1. replyBody and
+  // replyLength then describe it.
+  bool RecvHead();
+  int RecvBody();
+
+  // Builds a request frame of the given type around body, numbered with
+  // `sequence` (which then goes up by one), appends it to sendBuffer and sends
+  // what waits: the bytes sent, 0 when the send would block, -1 on failure or
+  // when the frame does not fit. In notice mode it re-arms the notices.
+  int SendRequestFrame(uint8_t type, const void *body, int length);
+
+  // Switches to socket notices on the GUI thread: the socket layer's locking
+  // off, then read, write and close notices. On failure runs OnClose.
+  bool StartAsync();
+
+  // Nothing when the socket is closed already; otherwise closes it, drops
+  // the framing state and posts 2527 (0, 0) to the main window. So a lost
+  // connection is reported once.
+  void OnClose(int error) override;
+
+  // Replies after the login. Until the reply dispatcher exists they are read
+  // and dropped.
+  int ParseRecords(const uint8_t *body, int length) override;
+
+  // False when marketIndex >= 128 or kind >= 32; otherwise bit (31 - kind)
+  // of the first MarketRights entry with the market's code; false when none
+  // has it.
+  static bool HasMarketRight(uint32_t marketIndex, uint32_t kind);
+  // False unless 1 <= type <= 128; otherwise bit 7 - (type - 1) % 8 of
+  // InfoTypeRights byte (type - 1) / 8.
+  static bool HasInfoTypeRight(int type);
+
+  // Asks the server for the current client version (kind 18) and compares it
+  // with .\version.txt: kUpdateNone when the local version is at least the
+  // server's or the answer is not a version, kUpdateAvailable when the
+  // server's is newer, kUpdateExchangeFailed when the exchange failed. No
+  // updater is ever started here: the caller shows that an update exists.
+  int CheckClientUpdate(HWND window);
+
+  // The window told about a lost connection.
+  HWND mainWindow;
+  // True once StartAsync succeeded.
+  bool asyncMode;
+  // Sequence number of the next request frame.
+  uint16_t sequence;
+  // The body of the frame RecvBody read last (in recvBuffer or unpackBuffer).
+  const uint8_t *replyBody;
+  int32_t replyLength;
+  // The text of the last failure or server notice, NUL-terminated.
+  char messageText[kMessageTextSize];
+
+ protected:
+  // A receive would block: re-arms through StartAsync.
+  void RearmAfterWouldBlock() override;
+
+ private:
+  // Closes the socket during the blocking phase (nothing is reported) and
+  // drops whatever the buffers hold.
+  void CloseQuietly();
+  // Creates the socket; false with "网络初始化失败。" and the socket closed.
+  bool CreateSocket();
+  // Fails a step: closes quietly, sets messageText, returns code.
+  int Fail(int code, const char *text);
+  // Exactly size bytes into buffer with blocking receives.
+  bool RecvExactly(uint8_t *buffer, int size);
+  // The relay tunnel over the open connection: 0, 2 or 4.
+  int OpenRelayTunnel();
+  int Socks5Handshake(const char *target, int port, bool certUser, const std::string &userName,
+                      const std::string &password);
+  int Socks4Handshake(const char *target, int port);
+  int HttpConnectHandshake(const char *target, int port, bool certUser, const std::string &userName,
+                           const std::string &password);
+  // Sends all of data in one call; false on a short send.
+  bool SendWhole(const void *data, int length);
+  // Records the addresses of a successful login in .\server.ini.
+  void RecordServerAddress(const std::string &address);
+};
