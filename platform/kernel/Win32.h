@@ -7,6 +7,7 @@
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/FileApi.h"
 #include "platform/kernel/Module.h"
+#include "platform/kernel/ModuleApi.h"
 #include "platform/kernel/TimeApi.h"
 #include "platform/kernel/ThreadApi.h"
 #include "platform/kernel/SyncApi.h"

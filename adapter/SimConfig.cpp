@@ -1,0 +1,227 @@
+#include "adapter/SimConfig.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "adapter/Sha256.h"
+
+namespace sim {
+namespace {
+
+bool SameName(const std::string &a, const std::string &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string Trim(const std::string &s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+  return s.substr(b, e - b);
+}
+
+std::string NewSalt() {
+  std::random_device device;
+  std::string salt;
+  char hex[3];
+  for (int i = 0; i < 16; ++i) {
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(device() & 0xFF));
+    salt += hex;
+  }
+  return salt;
+}
+
+std::string Hash(const std::string &salt, const std::string &password) { return Sha256Hex(salt + ":" + password); }
+
+// Only ASCII letters and digits can name an INI section of the terminal.
+std::string SafeShortName(const std::string &name) {
+  std::string out;
+  for (char c : name) {
+    if (((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) && out.size() < 11) out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+void IniFile::Load(const std::string &hostPath) {
+  sections_.clear();
+  std::ifstream in(hostPath, std::ios::binary);
+  Section *current = nullptr;
+  for (std::string line; std::getline(in, line);) {
+    line = Trim(line);
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      const size_t end = line.find(']');
+      sections_.push_back(Section{Trim(line.substr(1, end == std::string::npos ? std::string::npos : end - 1)), {}});
+      current = &sections_.back();
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (current == nullptr || eq == std::string::npos) continue;
+    current->entries.emplace_back(Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
+  }
+}
+
+bool IniFile::Save(const std::string &hostPath) const {
+  std::ostringstream out;
+  for (const Section &s : sections_) {
+    out << '[' << s.name << "]\r\n";
+    for (const auto &e : s.entries) out << e.first << '=' << e.second << "\r\n";
+    out << "\r\n";
+  }
+  const std::string temp = hostPath + ".tmp";
+  {
+    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+    if (!file) return false;
+    file << out.str();
+    if (!file.flush()) return false;
+  }
+  return std::rename(temp.c_str(), hostPath.c_str()) == 0;
+}
+
+std::string IniFile::Get(const std::string &section, const std::string &key, const std::string &def) const {
+  for (const Section &s : sections_) {
+    if (!SameName(s.name, section)) continue;
+    for (const auto &e : s.entries) {
+      if (SameName(e.first, key)) return e.second;
+    }
+    return def;
+  }
+  return def;
+}
+
+void IniFile::Set(const std::string &section, const std::string &key, const std::string &value) {
+  for (Section &s : sections_) {
+    if (!SameName(s.name, section)) continue;
+    for (auto &e : s.entries) {
+      if (SameName(e.first, key)) {
+        e.second = value;
+        return;
+      }
+    }
+    s.entries.emplace_back(key, value);
+    return;
+  }
+  sections_.push_back(Section{section, {{key, value}}});
+}
+
+std::vector<std::pair<std::string, std::string>> IniFile::Entries(const std::string &section) const {
+  for (const Section &s : sections_) {
+    if (SameName(s.name, section)) return s.entries;
+  }
+  return {};
+}
+
+std::vector<std::string> IniFile::Sections() const {
+  std::vector<std::string> names;
+  for (const Section &s : sections_) names.push_back(s.name);
+  return names;
+}
+
+bool IsValidAccountID(const std::string &id) {
+  if (id.empty() || id.size() > 15) return false;
+  for (char c : id) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void SimConfig::Load(const std::string &hostPath) {
+  path_ = hostPath;
+  ini_.Load(hostPath);
+  fullName_ = ini_.Get("System", "Name", "青岚模拟期货交易系统").substr(0, 63);
+  shortName_ = SafeShortName(ini_.Get("System", "ShortName", "QLSIM"));
+  if (shortName_.empty() || shortName_ == "TSYS1" || shortName_ == "TSYS2" || shortName_ == "TSYS3") {
+    shortName_ = "QLSIM";  // the special names would change the record layouts
+  }
+  servers_.clear();
+  for (int i = 1;; ++i) {
+    const std::string name = ini_.Get("Servers", "Server" + std::to_string(i));
+    if (name.empty()) break;
+    servers_.push_back(name.substr(0, 255));
+  }
+  if (servers_.empty()) servers_.push_back("模拟交易站点");
+}
+
+bool SimConfig::SettlesCloseToday(const std::string &exchange) const {
+  return std::atoi(ini_.Get("CloseToday", exchange, exchange == "SHFE" ? "1" : "0").c_str()) != 0;
+}
+
+bool SimConfig::FindAccount(const std::string &id, SimAccount *out) const {
+  if (!IsValidAccountID(id) || ini_.Get(Section(id), "Hash").empty()) return false;
+  const std::string section = Section(id);
+  out->id = id;
+  out->name = ini_.Get(section, "Name", id).substr(0, 63);
+  out->confirmRequired = std::atoi(ini_.Get(section, "Confirm", "1").c_str()) != 0;
+  out->confirmedDate = ini_.Get(section, "Confirmed");
+  out->balance = std::atof(ini_.Get(section, "Balance", "1000000").c_str());
+  out->positions.clear();
+  for (int i = 1;; ++i) {
+    const std::string text = ini_.Get(section, "Position" + std::to_string(i));
+    if (text.empty()) break;
+    std::vector<std::string> f;
+    std::stringstream in(text);
+    for (std::string item; std::getline(in, item, ',');) f.push_back(Trim(item));
+    if (f.size() < 6) continue;
+    SimPosition p;
+    p.code = f[0].substr(0, 31);
+    p.exchange = f[1].substr(0, 7);
+    p.direction = f[2] == "3" ? '3' : '2';
+    p.hedge = f[3].empty() ? '1' : f[3][0];
+    p.volume = std::atoi(f[4].c_str());
+    p.price = std::atof(f[5].c_str());
+    if (p.volume > 0) out->positions.push_back(p);
+  }
+  return true;
+}
+
+bool SimConfig::CheckPassword(const std::string &id, const std::string &password, bool fund) const {
+  if (!IsValidAccountID(id)) return false;
+  const std::string section = Section(id);
+  const std::string salt = ini_.Get(section, fund ? "FundSalt" : "Salt");
+  const std::string hash = ini_.Get(section, fund ? "FundHash" : "Hash");
+  return !hash.empty() && Hash(salt, password) == hash;
+}
+
+bool SimConfig::SetPassword(const std::string &id, const std::string &password, bool fund) {
+  SimAccount account;
+  if (!FindAccount(id, &account)) return false;
+  const std::string salt = NewSalt();
+  ini_.Set(Section(id), fund ? "FundSalt" : "Salt", salt);
+  ini_.Set(Section(id), fund ? "FundHash" : "Hash", Hash(salt, password));
+  return ini_.Save(path_);
+}
+
+bool SimConfig::SetConfirmed(const std::string &id, const std::string &tradeDate) {
+  ini_.Set(Section(id), "Confirmed", tradeDate);
+  return ini_.Save(path_);
+}
+
+bool SimConfig::AddAccount(const std::string &id, const std::string &password, const std::string &name,
+                           bool confirm) {
+  if (!IsValidAccountID(id) || password.empty()) return false;
+  const std::string section = Section(id);
+  const std::string salt = NewSalt();
+  const std::string fundSalt = NewSalt();
+  ini_.Set(section, "Name", name.empty() ? id : name);
+  ini_.Set(section, "Salt", salt);
+  ini_.Set(section, "Hash", Hash(salt, password));
+  ini_.Set(section, "FundSalt", fundSalt);
+  ini_.Set(section, "FundHash", Hash(fundSalt, password));
+  ini_.Set(section, "Confirm", confirm ? "1" : "0");
+  ini_.Set(section, "Confirmed", "");
+  return ini_.Save(path_);
+}
+
+}  // namespace sim

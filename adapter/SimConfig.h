@@ -1,0 +1,97 @@
+// The simulated broker's configuration: an INI text file (code page 936)
+// beside the library, ZavaVudozu.ini unless a test names another:
+//
+//   [System]       Name (full name, at most 63 bytes), ShortName (at most 11
+//                  letters and digits)
+//   [Servers]      Server1, Server2, ...: display names of the trade servers
+//   [CloseToday]   <exchange id>=1 for exchanges that settle close-today
+//                  positions separately (default SHFE)
+//   [Account.<id>] Name, Salt and Hash (SHA-256 of salt ":" password, hex),
+//                  FundSalt and FundHash, Confirm (1: the settlement must be
+//                  confirmed each trading day), Confirmed (the trading day
+//                  last confirmed), Balance, Position1, Position2, ...
+//                  ("code,exchange,direction 2|3,hedge,volume,price")
+//
+// Passwords themselves are never written anywhere.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+// INI text with sections and keys in file order; names compare without
+// regard to ASCII case.
+class IniFile {
+ public:
+  // A missing file reads as an empty one.
+  void Load(const std::string &hostPath);
+  // Writes the whole file (a temporary file renamed over it).
+  bool Save(const std::string &hostPath) const;
+
+  std::string Get(const std::string &section, const std::string &key, const std::string &def = "") const;
+  void Set(const std::string &section, const std::string &key, const std::string &value);
+  std::vector<std::pair<std::string, std::string>> Entries(const std::string &section) const;
+  std::vector<std::string> Sections() const;
+
+ private:
+  struct Section {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> entries;
+  };
+  std::vector<Section> sections_;
+};
+
+struct SimPosition {
+  std::string code;
+  std::string exchange;
+  char direction = '2';
+  char hedge = '1';
+  int volume = 0;
+  double price = 0;
+};
+
+struct SimAccount {
+  std::string id;
+  std::string name;
+  bool confirmRequired = true;
+  std::string confirmedDate;
+  double balance = 0;
+  std::vector<SimPosition> positions;
+};
+
+// True when an account id is 1 to 15 characters of A-Z a-z 0-9 _ -.
+bool IsValidAccountID(const std::string &id);
+
+class SimConfig {
+ public:
+  void Load(const std::string &hostPath);
+
+  const std::string &FullName() const { return fullName_; }
+  const std::string &ShortName() const { return shortName_; }
+  const std::vector<std::string> &Servers() const { return servers_; }
+  bool SettlesCloseToday(const std::string &exchange) const;
+
+  // The account, or false when none has the id.
+  bool FindAccount(const std::string &id, SimAccount *out) const;
+  // Whether the password matches the account's trade (fund) password.
+  bool CheckPassword(const std::string &id, const std::string &password, bool fund) const;
+  // Stores a new salted hash of the password; false for an unknown account
+  // or when the file cannot be written.
+  bool SetPassword(const std::string &id, const std::string &password, bool fund);
+  bool SetConfirmed(const std::string &id, const std::string &tradeDate);
+  // Adds (or replaces) an account with a trade and fund password.
+  bool AddAccount(const std::string &id, const std::string &password, const std::string &name, bool confirm);
+
+ private:
+  static std::string Section(const std::string &id) { return "Account." + id; }
+
+  std::string path_;
+  IniFile ini_;
+  std::string fullName_;
+  std::string shortName_;
+  std::vector<std::string> servers_;
+};
+
+}  // namespace sim

@@ -1,0 +1,597 @@
+#include "adapter/SimEngine.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "trading/records/TradeRecords.h"
+
+namespace sim {
+namespace {
+
+using PostMessageFn = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
+
+// The terminal's thread-safe PostMessageA, found in the program that loaded
+// the library.
+PostMessageFn PostFunction() {
+  static PostMessageFn post = reinterpret_cast<PostMessageFn>(dlsym(RTLD_DEFAULT, "PostMessageA"));
+  return post;
+}
+
+// The library's own folder (host path), where its configuration lies.
+std::string LibraryFolder() {
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void *>(&LibraryFolder), &info) == 0 || info.dli_fname == nullptr) return ".";
+  std::string path = info.dli_fname;
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// A host path in the terminal's form: backslashes. The folders used are
+// ASCII, so no conversion of the text is needed.
+std::string WinPath(std::string host) {
+  for (char &c : host) {
+    if (c == '/') c = '\\';
+  }
+  return host;
+}
+
+bool IsAscii(const std::string &s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+template <size_t N>
+void Put(char (&field)[N], const std::string &text) {
+  std::memset(field, 0, N);
+  std::memcpy(field, text.data(), text.size() < N - 1 ? text.size() : N - 1);
+}
+
+std::string Money(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  return text;
+}
+
+std::string Pad(const std::string &text, size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+}  // namespace
+
+Engine &Engine::Instance() {
+  static Engine *engine = new Engine();
+  return *engine;
+}
+
+void Engine::EnsureLoaded() {
+  if (loaded_) return;
+  if (configPath_.empty()) configPath_ = LibraryFolder() + "/ZavaVudozu.ini";
+  config_.Load(configPath_);
+  market_.Load(BuiltInMarketDescription());
+  loaded_ = true;
+}
+
+ExchangeTime Engine::Now() {
+  const int64_t utc = fixedClock_ ? fixedSeconds_ : static_cast<int64_t>(std::time(nullptr));
+  const time_t local = static_cast<time_t>(utc + 8 * 3600);
+  struct tm parts;
+  gmtime_r(&local, &parts);
+  ExchangeTime t;
+  t.date = CivilDate{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};
+  t.hour = parts.tm_hour;
+  t.minute = parts.tm_min;
+  t.second = parts.tm_sec;
+  return t;
+}
+
+// The night session (from 18:00 on) belongs to the next trading day.
+CivilDate Engine::TradeDay(const ExchangeTime &now) {
+  if (now.hour < 18 && market_.IsTradingDay(now.date)) return now.date;
+  return market_.NextTradingDay(now.date);
+}
+
+std::string Engine::TempFolder() {
+  if (tempFolder_.empty()) {
+    const char *tmp = std::getenv("TMPDIR");
+    std::string base = tmp != nullptr && *tmp != '\0' && IsAscii(tmp) ? tmp : "/tmp";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    tempFolder_ = base + "/zksim-" + std::to_string(static_cast<long>(getpid()));
+    mkdir(tempFolder_.c_str(), 0700);
+  }
+  return tempFolder_;
+}
+
+// --- Entry points ---------------------------------------------------------------
+
+std::string Engine::FullName() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  EnsureLoaded();
+  return config_.FullName();
+}
+
+std::string Engine::ShortName() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  EnsureLoaded();
+  return config_.ShortName();
+}
+
+std::vector<std::string> Engine::Servers() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  EnsureLoaded();
+  return config_.Servers();
+}
+
+int Engine::Initialize(HWND window, UINT message, int server, const char *account, const char *password,
+                       const char *, const char *) {
+  if (account == nullptr || password == nullptr) return 0x7FFFFFFD;
+  if (PostFunction() == nullptr) return 0x7FFFFFFB;
+  Finalize();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    EnsureLoaded();
+    session_ = Session{};
+    session_.active = true;
+    session_.window = window;
+    session_.message = message;
+    session_.server = server;
+    stop_ = false;
+    thread_ = std::thread(&Engine::Run, this);
+  }
+  // Credentials are checked on the engine thread; the answer is kind 9.
+  Queue([this, a = std::string(account), p = std::string(password)]() mutable { DoLogin(std::move(a), std::move(p)); });
+  return 0;
+}
+
+void Engine::Finalize() { StopThread(); }
+
+void Engine::StopThread() {
+  std::thread thread;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+    queue_.clear();
+    thread.swap(thread_);
+    session_ = Session{};
+  }
+  wake_.notify_all();
+  if (thread.joinable()) thread.join();
+  idle_.notify_all();
+}
+
+void Engine::Free(void *p) {
+  std::lock_guard<std::mutex> lock(recordsMutex_);
+  // Only what was posted, and only once.
+  if (outstanding_.erase(p) == 0) return;
+  std::free(p);
+  ++freed_;
+}
+
+std::string Engine::TradeDate() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  EnsureLoaded();
+  char text[16];
+  std::snprintf(text, sizeof text, "%08d", TradeDay(Now()).Ymd());
+  return text;
+}
+
+void Engine::Investor(std::string *name, std::string *id, std::string *password) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const bool in = session_.loggedIn;
+  *name = in ? session_.account.name : "";
+  *id = in ? session_.account.id : "";
+  *password = in ? session_.password : "";
+}
+
+bool Engine::SettlesCloseToday(const char *exchange) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  EnsureLoaded();
+  return exchange != nullptr && config_.SettlesCloseToday(exchange);
+}
+
+bool Engine::ExchangeID(int index, std::string *id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  EnsureLoaded();
+  if (index < 0 || index >= static_cast<int>(market_.Exchanges().size())) return false;
+  *id = market_.Exchanges()[static_cast<size_t>(index)].substr(0, 7);
+  return true;
+}
+
+// Queries are refused (code 1) while nobody is logged in.
+int Engine::QuerySettlement(const char *date, int, int) {
+  return Queue([this, d = std::string(date != nullptr ? date : "")] { DoSettlement(d); }) ? 0 : 1;
+}
+int Engine::ConfirmSettlement() { return Queue([this] { DoConfirm(); }) ? 0 : 1; }
+int Engine::QueryContracts() { return Queue([this] { DoContracts(); }) ? 0 : 1; }
+int Engine::QueryTradingAccount() { return Queue([this] { DoTradingAccount(); }) ? 0 : 1; }
+int Engine::QueryPositions(bool byLot) { return Queue([this, byLot] { DoPositions(byLot); }) ? 0 : 1; }
+int Engine::QuerySinglePosition(const char *code, char direction, char hedge) {
+  return Queue([this, c = std::string(code != nullptr ? code : ""), direction, hedge] {
+           DoSinglePosition(c, direction, hedge);
+         })
+             ? 0
+             : 1;
+}
+int Engine::QueryTrades(const char *from, const char *to) {
+  // History is not kept: only today's trades are answered.
+  if ((from != nullptr && *from != '\0') || (to != nullptr && *to != '\0')) return 2;
+  return Queue([this] { DoTrades(); }) ? 0 : 1;
+}
+int Engine::QueryOrders() { return Queue([this] { DoOrders(); }) ? 0 : 1; }
+int Engine::ChangePassword(int kind, const char *oldPassword, const char *newPassword) {
+  if (oldPassword == nullptr || newPassword == nullptr) return 2;
+  return Queue([this, kind, o = std::string(oldPassword), n = std::string(newPassword)] {
+           DoChangePassword(kind, o, n);
+         })
+             ? 0
+             : 1;
+}
+
+// --- Queue -------------------------------------------------------------------------
+
+bool Engine::Queue(Command command) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!session_.active) return false;
+    queue_.push_back(std::move(command));
+  }
+  wake_.notify_one();
+  return true;
+}
+
+void Engine::Run() {
+  for (;;) {
+    Command command;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      busy_ = false;
+      idle_.notify_all();
+      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      command = std::move(queue_.front());
+      queue_.pop_front();
+      busy_ = true;
+    }
+    command();
+  }
+}
+
+// --- Posting ------------------------------------------------------------------------
+
+bool Engine::PostInteger(int kind, int code, LPARAM value) {
+  PostMessageFn post = PostFunction();
+  // Nothing goes out once the session has ended.
+  return post != nullptr && session_.active && session_.window != nullptr &&
+         post(session_.window, session_.message,
+              static_cast<WPARAM>(static_cast<uint32_t>(code) << 16 | static_cast<uint32_t>(kind)), value) != 0;
+}
+
+bool Engine::PostRecord(int kind, int code, const void *data, size_t size) {
+  void *record = std::calloc(1, size);
+  if (record == nullptr) return false;
+  std::memcpy(record, data, size);
+  {
+    std::lock_guard<std::mutex> lock(recordsMutex_);
+    outstanding_.insert(record);
+    ++posted_;
+  }
+  if (PostInteger(kind, code, reinterpret_cast<LPARAM>(record))) return true;
+  // The window is gone: nobody will hand the record back.
+  Free(record);
+  return false;
+}
+
+bool Engine::PostText(int kind, int code, const std::string &text) {
+  return PostRecord(kind, code, text.c_str(), text.size() + 1);
+}
+
+bool Engine::PostEnd(int kind) { return PostInteger(kind, 0, 0); }
+
+int Engine::TakeFailure(const std::string &stream) {
+  auto it = failures_.find(stream);
+  if (it == failures_.end()) return 0;
+  const int code = it->second;
+  failures_.erase(it);
+  return code;
+}
+
+std::string Engine::WriteTextFile(const std::string &stem, const std::string &text) {
+  const std::string path = TempFolder() + "/" + stem + "-" + std::to_string(++fileCounter_) + ".txt";
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+  file.close();
+  return file ? WinPath(path) : std::string();
+}
+
+// --- Commands --------------------------------------------------------------------
+
+void Engine::DoLogin(std::string account, std::string password) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  PostInteger(2, 0, 1);  // connected
+  if (session_.server < 0 || session_.server >= static_cast<int>(config_.Servers().size())) {
+    PostText(9, 2, "登录失败：交易服务器不存在。");
+    return;
+  }
+  if (const int code = TakeFailure("investor")) {
+    PostText(9, code, "登录失败：模拟交易系统故障。");
+    return;
+  }
+  SimAccount found;
+  if (!config_.FindAccount(account, &found) || !config_.CheckPassword(account, password, false)) {
+    PostText(9, 1, "登录失败：客户号或密码错误。");
+    return;
+  }
+  session_.loggedIn = true;
+  session_.account = found;
+  session_.password = password;
+  session_.tradeDate = std::to_string(TradeDay(Now()).Ymd());
+  CZenkInvestorInfoField info;
+  std::memset(&info, 0, sizeof info);
+  const bool pending = found.confirmRequired && found.confirmedDate != session_.tradeDate;
+  info.ConfirmDigit1 = pending ? '1' : '0';
+  info.ConfirmDigit2 = '0';
+  PostRecord(9, 0, &info, sizeof info);
+}
+
+void Engine::DoSettlement(std::string date) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!session_.loggedIn) return;
+  if (const int code = TakeFailure("settlement")) {
+    PostText(4, code, "查询结算单失败：结算单未生成。");
+    return;
+  }
+  const CivilDate trade = TradeDay(Now());
+  const CivilDate day = market_.PreviousTradingDay(trade);
+  const std::string statementDate = date.empty() ? std::to_string(day.Ymd()) : date.substr(0, 8);
+  const SimAccount &a = session_.account;
+  std::ostringstream s;
+  s << "                    " << config_.FullName() << "  交易结算单\r\n";
+  s << "客户号：" << a.id << "        客户名称：" << a.name << "\r\n";
+  s << "日期：" << statementDate << "\r\n";
+  s << "--------------------------------------------------------------------------------\r\n";
+  s << "期初结存   " << Money(a.balance) << "\r\n";
+  s << "出 入 金   0.00   期末结存   " << Money(a.balance) << "   可用资金   " << Money(a.balance) << "\r\n";
+  s << "手 续 费   0.00   保证金占用   0.00\r\n";
+  s << "转让盈亏   0.00   持仓盯市盈亏   0.00\r\n\r\n";
+  s << "成交记录\r\n";
+  s << "|成交日期|交易所|品种|合约|买/卖|投/保|成交价|手数|成交额|开平|手续费|平仓盈亏|成交序号|\r\n";
+  s << "|共 0 条|\r\n\r\n";
+  s << "持仓汇总\r\n";
+  s << "|品种|合约|买持仓|买均价|卖持仓|卖均价|昨结算|今结算|持仓盯市盈亏|保证金占用|投/保|\r\n";
+  for (const SimPosition &p : a.positions) {
+    size_t digits = 0;
+    while (digits < p.code.size() && !(p.code[digits] >= '0' && p.code[digits] <= '9')) ++digits;
+    const bool isLong = p.direction == '2';
+    s << "|" << Pad(p.code.substr(0, digits), 4) << "|" << p.code.substr(digits) << "|"
+      << (isLong ? p.volume : 0) << "|" << Money(isLong ? p.price : 0) << "|" << (isLong ? 0 : p.volume) << "|"
+      << Money(isLong ? 0 : p.price) << "|" << Money(p.price) << "|" << Money(p.price) << "|0.00|0.00|"
+      << (p.hedge == '3' ? "保" : "投") << "|\r\n";
+  }
+  s << "|共 " << a.positions.size() << " 条|\r\n";
+  const std::string path = WriteTextFile("settle", s.str());
+  if (path.empty()) {
+    PostText(4, 3, "查询结算单失败：结算单未生成。");
+    return;
+  }
+  PostText(4, 0, path);
+}
+
+void Engine::DoConfirm() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!session_.loggedIn) return;
+  if (const int code = TakeFailure("confirm")) {
+    PostText(5, code, "确认结算单失败：模拟交易系统故障。");
+    return;
+  }
+  config_.SetConfirmed(session_.account.id, session_.tradeDate);
+  session_.account.confirmedDate = session_.tradeDate;
+  PostInteger(5, 0, 0);
+}
+
+void Engine::DoContracts() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!session_.loggedIn) return;
+  if (const int code = TakeFailure("contract")) {
+    PostText(8, code, "查询商品失败：模拟交易系统故障。");
+    return;
+  }
+  for (const SimContract &c : market_.Contracts(Now().date)) {
+    CZenkInstrumentField f;
+    std::memset(&f, 0, sizeof f);
+    Put(f.InstrumentID, c.code);
+    Put(f.ExchangeID, c.exchange);
+    f.VolumeMultiple = c.multiple;
+    f.PriceTick = c.tick;
+    f.Tradable = 1;
+    PostRecord(8, 0, &f, sizeof f);
+  }
+  PostEnd(8);
+}
+
+void Engine::DoTradingAccount() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!session_.loggedIn) return;
+  const double balance = session_.account.balance;
+  std::ostringstream s;
+  s << "资金状况\r\n静态权益：" << Money(balance) << "\r\n可用资金：" << Money(balance) << "\r\n可取资金："
+    << Money(balance) << "\r\n";
+  const std::string path = WriteTextFile("funds", s.str());
+  if (path.empty()) {
+    PostText(10, 3, "查询资金状况失败。");
+    return;
+  }
+  const std::string rate = "100.00%";
+  std::string block = path;
+  block.push_back('\0');
+  block.append(reinterpret_cast<const char *>(&balance), sizeof balance);
+  block.append(reinterpret_cast<const char *>(&balance), sizeof balance);
+  block += rate;
+  block.push_back('\0');
+  PostRecord(10, 0, block.data(), block.size());
+}
+
+void Engine::DoPositions(bool byLot) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!session_.loggedIn) return;
+  if (const int code = TakeFailure("position")) {
+    PostText(11, code, "查询持仓失败：模拟交易系统故障。");
+    return;
+  }
+  int lot = 0;
+  for (const SimPosition &p : session_.account.positions) {
+    // By product: one record per position; by lot: one per unit held.
+    const int records = byLot ? p.volume : 1;
+    for (int i = 0; i < records; ++i) {
+      CZenkInvestorPositionField f;
+      std::memset(&f, 0, sizeof f);
+      Put(f.InstrumentID, p.code);
+      f.Direction = p.direction;
+      f.HedgeFlag = p.hedge;
+      f.Volume = byLot ? 1 : p.volume;
+      f.OpenPrice = p.price;
+      f.HoldPrice = p.price;
+      if (byLot) {
+        Put(f.Text1, std::to_string(market_.PreviousTradingDay(TradeDay(Now())).Ymd()));
+        Put(f.Text2, std::to_string(++lot));
+      }
+      PostRecord(11, 0, &f, sizeof f);
+    }
+  }
+  PostEnd(11);
+}
+
+void Engine::DoSinglePosition(std::string code, char direction, char hedge) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!session_.loggedIn) return;
+  CZenkInvestorPositionField f;
+  std::memset(&f, 0, sizeof f);
+  Put(f.InstrumentID, code);
+  f.Direction = direction;
+  f.HedgeFlag = hedge;
+  for (const SimPosition &p : session_.account.positions) {
+    if (p.code == code && p.direction == direction && p.hedge == hedge) {
+      f.Volume = p.volume;
+      f.OpenPrice = p.price;
+      f.HoldPrice = p.price;
+    }
+  }
+  PostRecord(16, 0, &f, sizeof f);
+}
+
+void Engine::DoTrades() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!session_.loggedIn) return;
+  if (const int code = TakeFailure("trade")) {
+    PostText(12, code, "查询当日成交失败：模拟交易系统故障。");
+    return;
+  }
+  PostEnd(12);  // no trade yet: orders are matched in a later version
+}
+
+void Engine::DoOrders() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!session_.loggedIn) return;
+  if (const int code = TakeFailure("order")) {
+    PostText(13, code, "查询当日委托失败：模拟交易系统故障。");
+    return;
+  }
+  PostEnd(13);
+}
+
+void Engine::DoChangePassword(int kind, std::string oldPassword, std::string newPassword) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!session_.loggedIn) return;
+  const bool fund = kind == 1;
+  const std::string &id = session_.account.id;
+  if (!config_.CheckPassword(id, oldPassword, fund)) {
+    PostText(14, 1, "原密码错误。");
+    return;
+  }
+  if (newPassword.empty() || !config_.SetPassword(id, newPassword, fund)) {
+    PostText(14, 2, "修改密码失败。");
+    return;
+  }
+  if (!fund) session_.password = newPassword;
+  PostInteger(14, 0, fund ? 1 : 0);
+}
+
+// --- Test control -----------------------------------------------------------------
+
+std::string Engine::Control(const std::string &command, const std::string &argument, int *result) {
+  *result = 0;
+  if (command == "idle") {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return queue_.empty() && (!busy_ || !session_.active); });
+    return "";
+  }
+  if (command == "stats") {
+    std::lock_guard<std::mutex> lock(recordsMutex_);
+    return "posted=" + std::to_string(posted_) + " freed=" + std::to_string(freed_) +
+           " outstanding=" + std::to_string(outstanding_.size());
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (command == "config") {
+    configPath_ = argument;
+    loaded_ = false;
+    EnsureLoaded();
+    return "";
+  }
+  if (command == "clock") {
+    if (argument.empty()) {
+      fixedClock_ = false;
+      return "";
+    }
+    int ymd = 0, hms = 0;
+    if (std::sscanf(argument.c_str(), "%d %d", &ymd, &hms) != 2) {
+      *result = 1;
+      return "usage: YYYYMMDD HHMMSS";
+    }
+    struct tm parts {};
+    parts.tm_year = ymd / 10000 - 1900;
+    parts.tm_mon = ymd / 100 % 100 - 1;
+    parts.tm_mday = ymd % 100;
+    parts.tm_hour = hms / 10000;
+    parts.tm_min = hms / 100 % 100;
+    parts.tm_sec = hms % 100;
+    fixedSeconds_ = static_cast<int64_t>(timegm(&parts)) - 8 * 3600;
+    fixedClock_ = true;
+    return "";
+  }
+  if (command == "fail") {
+    std::istringstream in(argument);
+    std::string stream;
+    int code = 0;
+    if (!(in >> stream >> code) || code == 0) {
+      *result = 1;
+      return "usage: <stream> <nonzero code>";
+    }
+    failures_[stream] = code;
+    return "";
+  }
+  if (command == "add-account") {
+    EnsureLoaded();
+    std::vector<std::string> f;
+    std::stringstream in(argument);
+    for (std::string item; std::getline(in, item, ',');) f.push_back(item);
+    if (f.size() < 2 || !config_.AddAccount(f[0], f[1], f.size() > 2 ? f[2] : "", f.size() > 3 && f[3] == "1")) {
+      *result = 1;
+      return "account not added";
+    }
+    config_.Load(configPath_);
+    return "";
+  }
+  if (command == "temp") return WinPath(TempFolder());
+  *result = 1;
+  return "unknown command";
+}
+
+}  // namespace sim

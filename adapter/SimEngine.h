@@ -1,0 +1,147 @@
+// The simulated broker's engine: one trading session at a time, served by
+// an engine thread from a command queue. Calls from the terminal return at
+// once; their results travel as message 2566 (the number the terminal gave
+// at login) posted to the terminal's window.
+//
+// Every record posted is allocated here and listed until the terminal hands
+// it back with TraderDllFree; the list outlives the session, so that a
+// record still queued in the terminal when the session ends stays valid.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "adapter/SimConfig.h"
+#include "adapter/SimMarket.h"
+#include "platform/kernel/WinTypes.h"
+
+namespace sim {
+
+// Exchange time (UTC+8) of the engine's clock.
+struct ExchangeTime {
+  CivilDate date;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+class Engine {
+ public:
+  // The one engine of the library; never destroyed (the library is never
+  // unloaded).
+  static Engine &Instance();
+
+  // --- Entry points ------------------------------------------------------------
+  std::string FullName();
+  std::string ShortName();
+  std::vector<std::string> Servers();
+  int Initialize(HWND window, UINT message, int server, const char *account, const char *password,
+                 const char *securityCode, const char *consignPath);
+  void Finalize();
+  void Free(void *p);
+  std::string TradeDate();
+  // Empty strings when nobody is logged in.
+  void Investor(std::string *name, std::string *id, std::string *password);
+  bool SettlesCloseToday(const char *exchange);
+  bool ExchangeID(int index, std::string *id);
+
+  // Queries: 0 when queued, else a failure code.
+  int QuerySettlement(const char *date, int kind, int forConfirmation);
+  int ConfirmSettlement();
+  int QueryContracts();
+  int QueryTradingAccount();
+  int QueryPositions(bool byLot);
+  int QuerySinglePosition(const char *code, char direction, char hedge);
+  int QueryTrades(const char *from, const char *to);
+  int QueryOrders();
+  int ChangePassword(int kind, const char *oldPassword, const char *newPassword);
+
+  // --- Test control ----------------------------------------------------------------
+  // Commands: "config" <host path>; "clock" "YYYYMMDD HHMMSS" (empty: the
+  // system clock); "fail" "<stream> <code>" (the next answer of investor,
+  // settlement, confirm, contract, order, trade or position fails);
+  // "add-account" "id,password,name,confirm"; "stats"; "idle" (waits until
+  // the queue is empty); "temp" (the folder of the files posted).
+  std::string Control(const std::string &command, const std::string &argument, int *result);
+
+ private:
+  Engine() = default;
+
+  using Command = std::function<void()>;
+
+  struct Session {
+    bool active = false;
+    bool loggedIn = false;
+    HWND window = nullptr;
+    UINT message = 0;
+    int server = 0;
+    SimAccount account;
+    std::string password;  // memory only, for the terminal's automatic re-login
+    std::string tradeDate;
+  };
+
+  // Configuration, loaded on first use (mutex_ held).
+  void EnsureLoaded();
+  ExchangeTime Now();
+  CivilDate TradeDay(const ExchangeTime &now);
+  std::string TempFolder();
+
+  // Queues a command for the engine thread; false without a session.
+  bool Queue(Command command);
+  void Run();
+  void StopThread();
+
+  // Posting (engine thread).
+  bool PostInteger(int kind, int code, LPARAM value);
+  bool PostRecord(int kind, int code, const void *data, size_t size);
+  bool PostText(int kind, int code, const std::string &text);
+  bool PostEnd(int kind);
+  // The failure injected for a stream, 0 when none; consumed.
+  int TakeFailure(const std::string &stream);
+
+  // Commands (engine thread).
+  void DoLogin(std::string account, std::string password);
+  void DoSettlement(std::string date);
+  void DoConfirm();
+  void DoContracts();
+  void DoTradingAccount();
+  void DoPositions(bool byLot);
+  void DoSinglePosition(std::string code, char direction, char hedge);
+  void DoTrades();
+  void DoOrders();
+  void DoChangePassword(int kind, std::string oldPassword, std::string newPassword);
+  std::string WriteTextFile(const std::string &stem, const std::string &text);
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<Command> queue_;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+
+  bool loaded_ = false;
+  std::string configPath_;
+  SimConfig config_;
+  SimMarket market_;
+  Session session_;
+  bool fixedClock_ = false;
+  int64_t fixedSeconds_ = 0;  // UTC seconds of the fixed clock
+  std::map<std::string, int> failures_;
+  int fileCounter_ = 0;
+  std::string tempFolder_;
+
+  std::mutex recordsMutex_;
+  std::set<void *> outstanding_;
+  uint64_t posted_ = 0;
+  uint64_t freed_ = 0;
+};
+
+}  // namespace sim

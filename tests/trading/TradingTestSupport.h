@@ -1,0 +1,139 @@
+// Shared helpers of the trading tests: the stub library loaded before every
+// adapter, a trading panel that records what the login does to it, and a
+// main window whose message 2566 goes to a trade session.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/ModuleApi.h"
+#include "platform/kernel/PathMap.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
+#include "trading/dispatch/TradeSession.h"
+#include "trading/link/TraderDllApi.h"
+
+namespace tradingtest {
+
+// The adapter folder's VaVudovo.dll, loaded by its path so that the binding
+// finds it loaded.
+inline void LoadStubLibrary() {
+  static HMODULE stub = LoadLibraryA(ZK_ADAPTER_DIR "/VaVudovo.dll");
+  ASSERT_NE(stub, nullptr);
+}
+
+// A trading panel that records the calls of the login and the dispatcher.
+class RecordingPanel : public TradePanelView {
+ public:
+  void OnLoginState(int state) override { states.push_back(state); }
+  void ShowLoginStatus(const std::string &text, uint32_t color, int) override {
+    loginStatus = text;
+    loginColor = color;
+  }
+  void ShowQueryStatus(const std::string &text, uint32_t) override { queryStatus = text; }
+  void ClearStatement() override { statement.clear(); }
+  bool LoadStatementFile(const std::string &path, int, bool, bool) override {
+    std::ifstream in(MapPathToHost(path.c_str()), std::ios::binary);
+    if (!in) return false;
+    statement.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    statementsShown.push_back(statement);
+    return true;
+  }
+  void SetStatementButtons(const std::string &accept, const std::string &) override { acceptCaption = accept; }
+  void FocusStatement() override {}
+  bool LoadQueryMemo(const std::string &path) override {
+    std::ifstream in(MapPathToHost(path.c_str()), std::ios::binary);
+    queryMemo.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return static_cast<bool>(in);
+  }
+  void InitTradePanel(int mode) override { setups.push_back(mode); }
+  void ShowInvestor(const std::string &name, const std::string &account) override {
+    investorName = name;
+    investorAccount = account;
+  }
+  int GetServerItemCount() override { return serverCount; }
+  void SelectServer(int index) override { selectedServer = index; }
+  void ClearContractCombos() override { contractCodes.clear(); }
+  void FillContractCombos(const std::vector<std::string> &codes) override { contractCodes = codes; }
+  void SetBankItems(const std::vector<std::string> &items) override { bankItems = items; }
+  void OnTradingStarted() override { ++tradingStarted; }
+
+  std::vector<int> states;
+  std::string loginStatus;
+  uint32_t loginColor = 0;
+  std::string queryStatus;
+  std::string statement;
+  std::vector<std::string> statementsShown;
+  std::string acceptCaption;
+  std::string queryMemo;
+  std::vector<int> setups;
+  std::string investorName;
+  std::string investorAccount;
+  int serverCount = 1;
+  int selectedServer = -1;
+  std::vector<std::string> contractCodes;
+  std::vector<std::string> bankItems;
+  int tradingStarted = 0;
+};
+
+// A hidden top-level window that hands message 2566 to a session and counts
+// message 2565.
+class MainWindow {
+ public:
+  MainWindow() {
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = &MainWindow::Proc;
+      wc.lpszClassName = "ZkTradingTestMain";
+      RegisterClassA(&wc);
+      registered = true;
+    }
+    hwnd = CreateWindowExA(0, "ZkTradingTestMain", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                           nullptr, nullptr);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~MainWindow() {
+    // Messages still queued for the window are dispatched first, so that
+    // their records go back.
+    Pump();
+    DestroyWindow(hwnd);
+  }
+  MainWindow(const MainWindow &) = delete;
+  MainWindow &operator=(const MainWindow &) = delete;
+
+  // Handles every queued message; true when at least one was handled.
+  bool Pump() {
+    bool any = false;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessageA(&msg);
+      any = true;
+    }
+    return any;
+  }
+
+  HWND hwnd = nullptr;
+  TradeSession *session = nullptr;
+  int redraws = 0;  // message 2565
+
+ private:
+  static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto *self = reinterpret_cast<MainWindow *>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (self != nullptr && msg == kTradeReturnMessage && self->session != nullptr) {
+      return self->session->OnTradeReturn(wParam, lParam);
+    }
+    if (self != nullptr && msg == 2565) {
+      ++self->redraws;
+      return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+};
+
+}  // namespace tradingtest

@@ -1,0 +1,49 @@
+// What the trade login and the result dispatcher need of the trading panel.
+// The panel's form implements it; the login and dispatcher logic only talk
+// to the panel through it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Colours as blue-green-red integers.
+inline constexpr uint32_t kTextRed = 0x0000FF;
+inline constexpr uint32_t kTextBlue = 0xFF0000;
+
+class TradePanelView {
+ public:
+  virtual ~TradePanelView() = default;
+
+  // The trading login state changed (the Tag of the login page): relayout.
+  virtual void OnLoginState(int state) = 0;
+  // The login page's status label (Label10).
+  virtual void ShowLoginStatus(const std::string &text, uint32_t color, int fontSize) = 0;
+  // The query page's status label (Label22).
+  virtual void ShowQueryStatus(const std::string &text, uint32_t color) = 0;
+
+  // The statement area (XPRichEdit1) and its two buttons.
+  virtual void ClearStatement() = 0;
+  // Loads a text file into the statement area; false when it cannot be read.
+  virtual bool LoadStatementFile(const std::string &path, int fontSize, bool wordWrap, bool centred) = 0;
+  virtual void SetStatementButtons(const std::string &accept, const std::string &refuse) = 0;
+  virtual void FocusStatement() = 0;
+  // Loads a text file into the query memo (XPMemo3); false when unreadable.
+  virtual bool LoadQueryMemo(const std::string &path) = 0;
+
+  // The panel's own part of the set-up: mode 0 the full set-up (login form),
+  // mode 1 the investor's settings after a login.
+  virtual void InitTradePanel(int mode) = 0;
+  // The investor's name and account (Label14, Label28) and the title.
+  virtual void ShowInvestor(const std::string &name, const std::string &account) = 0;
+  // Number of items of the server list and the selection (kind 3).
+  virtual int GetServerItemCount() = 0;
+  virtual void SelectServer(int index) = 0;
+  // The contract combos: emptied, and filled with the codes in table order.
+  virtual void ClearContractCombos() = 0;
+  virtual void FillContractCombos(const std::vector<std::string> &codes) = 0;
+  // The bank combo (XPComboBoxBank).
+  virtual void SetBankItems(const std::vector<std::string> &items) = 0;
+  // Trading started: focus the panel.
+  virtual void OnTradingStarted() = 0;
+};

@@ -1,0 +1,207 @@
+// The trading link of the main window: the trade login with its settlement
+// confirmation, driven by one login state, and the dispatcher of the
+// adapter's results (message 2566). Runs on the GUI thread only.
+//
+// Ownership: every record the adapter posts stays the adapter's until it is
+// handed back with TraderDllFree, exactly once, after the record was used:
+// also for kinds the dispatcher does not handle and while no adapter is
+// bound (then through the free entry of the library bound last). Small
+// integers (kinds 2, 3, 30, a successful 14, 39 and 40) are not records and
+// are never handed back; neither is the lParam of a failed kind 22.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/containers/EArray.h"
+#include "platform/kernel/WinTypes.h"
+#include "trading/contracts/ContractTable.h"
+#include "trading/dispatch/TradePanelView.h"
+#include "trading/records/TradeRecords.h"
+
+// Login states (the Tag of the login page).
+namespace loginstate {
+inline constexpr int kLoggedOut = 0;
+inline constexpr int kStatementShown = 1;
+inline constexpr int kInvestorKnown = 2;
+inline constexpr int kQueryingOrders = 3;
+inline constexpr int kQueryingTrades = 4;
+inline constexpr int kQueryingPositions = 5;
+inline constexpr int kBrokerNoteShown = 7;
+inline constexpr int kNoticeDone = 8;
+inline constexpr int kCheckList = 9;
+inline constexpr int kTrading = 12;  // 12 and above: logged in
+inline constexpr int kQueriesPage = 16;
+inline constexpr int kTasksPage = 20;
+}  // namespace loginstate
+
+// Result kinds of message 2566 (low word of wParam).
+namespace tradekind {
+inline constexpr int kLinkState = 2;
+inline constexpr int kServerChosen = 3;
+inline constexpr int kSettlement = 4;
+inline constexpr int kConfirmed = 5;
+inline constexpr int kInsertFailed = 6;
+inline constexpr int kCancelFailed = 7;
+inline constexpr int kContract = 8;
+inline constexpr int kInvestor = 9;
+inline constexpr int kTradingAccount = 10;
+inline constexpr int kPosition = 11;
+inline constexpr int kTrade = 12;
+inline constexpr int kOrder = 13;
+inline constexpr int kPasswordChanged = 14;
+inline constexpr int kMaxVolume = 15;
+inline constexpr int kPositionDetail = 16;
+inline constexpr int kPositionNoSplit = 17;
+inline constexpr int kOrderReturn = 21;
+inline constexpr int kTradeReturn = 22;
+inline constexpr int kBank = 23;
+inline constexpr int kBankBalance = 24;
+inline constexpr int kTransferRecord = 25;
+inline constexpr int kBankToFuture = 26;
+inline constexpr int kFutureToBank = 27;
+inline constexpr int kBrokerNotice = 28;
+inline constexpr int kSystemNotice = 29;
+inline constexpr int kExchangeState = 30;
+inline constexpr int kCfmmc = 35;
+inline constexpr int kTransferLimit = 36;
+inline constexpr int kBankAccount = 37;
+inline constexpr int kBankChanged = 38;
+inline constexpr int kFundPasswordChanged = 39;
+inline constexpr int kFundPasswordChecked = 40;
+}  // namespace tradekind
+
+// Whether the lParam of a kind and code is a record to hand back.
+bool IsReturnedRecord(int kind, int code);
+
+// True when a path lies inside the temporary folder, the only place from
+// which the terminal deletes a file the adapter named.
+bool IsAdapterTempFile(const std::string &path);
+
+// True when an investor id can name a folder: one path component of
+// A-Z a-z 0-9 . _ - (no "..", no leading dot), 1 to 31 characters.
+bool IsValidInvestorID(const char *id);
+
+class TradeSession {
+ public:
+  struct LoginInput {
+    int server = -1;  // selected server; -1 none
+    std::string account;
+    std::string password;
+    int securityType = 0;  // 0 picture code, 1 dynamic password
+    std::string securityCode;
+    std::string verificationCode;  // the picture's digits
+    int uiMode = 0;                 // 0 普通, 1 键盘下单, 2 鹰速单, 3 套利
+    bool saveAccount = true;        // "保存客户号"
+    std::vector<std::string> rememberedAccounts;  // the account combo's items
+  };
+
+  TradeSession(HWND mainWindow, TradePanelView *panel);
+  ~TradeSession();
+  TradeSession(const TradeSession &) = delete;
+  TradeSession &operator=(const TradeSession &) = delete;
+
+  // Message 2566; returns 0.
+  LRESULT OnTradeReturn(WPARAM wParam, LPARAM lParam);
+
+  // The login button: checks, then TradeInitialize. True when the login was
+  // started.
+  bool Login(const LoginInput &input);
+  // The accept button of the login page, by state.
+  void Accept();
+  // Start of trading: state 12, trading enabled.
+  void StartTrading();
+  // Logs out (TradeFinalize) and returns to the login form.
+  void Logout();
+  // Logout, the full set-up and the text on the login page.
+  void BackToLogin(const std::string &text);
+
+  int LoginState() const { return state_; }
+  // The order-panel layout chosen at the last started login.
+  int OrderPanelLayout() const { return orderPanelLayout_; }
+  bool AutoRelogin() const { return autoRelogin_; }
+  bool TradeReady() const { return tradeReady_; }
+  const std::string &InvestorID() const { return investorID_; }
+  const std::string &TradeDate() const { return tradeDate_; }
+  int FutureToBankLimit() const { return futureToBankLimit_; }
+
+  EArray<CZenkOrderField> &Orders() { return orders_; }
+  EArray<Trade_Lite> &Trades() { return trades_; }
+  EArray<InvestorPosition_Lite> &Positions() { return positions_; }
+  EArray<CZenkTransferBankField> &Banks() { return banks_; }
+  const std::vector<CZenkInstrumentField> &LastContracts() const { return lastContracts_; }
+
+ private:
+  struct Message {
+    int kind;
+    int code;
+    LPARAM lParam;
+    bool ok() const { return code == 0; }
+    const char *text() const { return reinterpret_cast<const char *>(lParam); }
+  };
+
+  void SetState(int state);
+  void Release(LPARAM lParam);
+  void Post(int kind, int code, LPARAM lParam);
+  void Dispatch(const Message &m);
+  std::string InvestorFile(const char *name) const;
+  std::string ShortName();
+  bool IsTsys1() { return ShortName() == "TSYS1"; }
+  bool IsTsys2() { return ShortName() == "TSYS2"; }
+  std::string ReadTradeDate();
+  // Loads a file the adapter named into the statement area and deletes it.
+  bool ShowStatementFile(const std::string &path, int fontSize, bool wordWrap, bool centred);
+
+  void OnLinkState(const Message &m);
+  void OnSettlement(const Message &m);
+  void OnConfirmed(const Message &m);
+  void OnInsertFailed(const Message &m);
+  void OnCancelFailed(const Message &m);
+  void OnContract(const Message &m);
+  void OnInvestor(const Message &m);
+  void OnTradingAccount(const Message &m);
+  void OnPosition(const Message &m);
+  void OnTrade(const Message &m);
+  void OnOrder(const Message &m);
+  void OnPassword(const Message &m);
+  void OnBank(const Message &m);
+  void OnBankAccount(const Message &m);
+  void OnTransferLimit(const Message &m);
+  void OnBrokerNotice(const Message &m);
+  void OnExchangeState(const Message &m);
+
+  // The start-up queries and the bank steps.
+  void QueryOrders();
+  void QueryTrades();
+  void QueryPositions();
+  void QueryBanks();
+  void NextBankStep();
+  void QueryTransferLimit();
+  void FinishLoginQueries();
+  void RefreshBankItems();
+
+  HWND mainWindow_;
+  TradePanelView *panel_;
+  int state_ = loginstate::kLoggedOut;
+  bool autoRelogin_ = false;
+  bool tradeReady_ = false;
+  bool chainedRefresh_ = false;
+  int linkState_ = 0;
+  int statementDigit1_ = 0;
+  int statementDigit2_ = 0;
+  int futureToBankLimit_ = 0;
+  int orderPanelLayout_ = 0;
+  std::string investorID_;
+  std::string tradeDate_;
+  std::string shortName_;
+  LoginInput lastLogin_;  // kept in memory only, for the automatic re-login
+
+  EArray<CZenkOrderField> orders_{kOrderListCapacity};
+  EArray<Trade_Lite> trades_{kTradeListCapacity};
+  EArray<InvestorPosition_Lite> positions_{kPositionListCapacity};
+  EArray<CZenkTransferBankField> banks_{kBankListCapacity};
+  EArray<CZenkTransferDetailField> transferDetails_{kTransferDetailCapacity};
+  std::vector<CZenkInstrumentField> contracts_;
+  std::vector<CZenkInstrumentField> lastContracts_;
+  ContractStream contractStream_;
+};
