@@ -23,7 +23,7 @@ size_t StyleElementSize(uint8_t style) {
   }
 }
 
-static bool HasDoubleSeries(uint8_t style) { return style <= kStyleInternal && (style < 4 || style > 7); }
+static bool HasDoubleSeries(uint8_t style) { return StyleHasDoubleSeries(style); }
 
 // --- CZkIndexVariable --------------------------------------------------------
 
@@ -63,13 +63,6 @@ void CZkIndexVariable::SetName(const char *text) { SetName(text, text != nullptr
 
 void CZkIndexVariable::SetName(const char *text, int len) {
   CopyNameText(name, sizeof name, text, len > 0 ? static_cast<size_t>(len) : 0);
-}
-
-double CZkIndexVariable::GetValue(uint32_t n) const {
-  if (!HasDoubleSeries(style) || values == nullptr || n >= valueBars) {
-    return 0;
-  }
-  return static_cast<const double *>(values)[n];
 }
 
 void CZkIndexVariable::SetValue(uint32_t n, double value) {

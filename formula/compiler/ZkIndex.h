@@ -75,6 +75,8 @@ inline constexpr uint8_t kStyleInternal = 11;
 
 // Bytes per bar of a series buffer of the style.
 size_t StyleElementSize(uint8_t style);
+// Whether the style's series buffer holds one double per bar.
+inline bool StyleHasDoubleSeries(uint8_t style) { return style <= kStyleInternal && (style < 4 || style > 7); }
 
 // One compiled statement that yields a series.
 class CZkIndexVariable {
@@ -93,7 +95,12 @@ class CZkIndexVariable {
   void SetName(const char *text, int len);
   // The double of bar n; 0 for styles without a double series or a bar
   // outside the buffer.
-  double GetValue(uint32_t n) const;
+  double GetValue(uint32_t n) const {
+    if (!StyleHasDoubleSeries(style) || values == nullptr || n >= valueBars) {
+      return 0;
+    }
+    return static_cast<const double *>(values)[n];
+  }
   void SetValue(uint32_t n, double value);
   // The colour as 0x00BBGGRR, following the scheme entry when it refers to one.
   uint32_t GetColor() const;

@@ -47,6 +47,7 @@ CZkIndexExpression::~CZkIndexExpression() {
   DeleteChain(functions);
   DeleteChain(refothers);
   MemFree(items);
+  MemFree(resolvedBlock);
 }
 
 bool CZkIndexExpression::Reserve(uint32_t n) {
@@ -66,12 +67,19 @@ bool CZkIndexExpression::Reserve(uint32_t n) {
 
 void CZkIndexExpression::Reset() {
   count = 0;
+  ForgetResolved();
   DeleteChain(functions);
   DeleteChain(refothers);
 }
 
-void CZkIndexExpression::AddFunction(CZkIndexExpressionFunction *function) { AppendChain(functions, function); }
-void CZkIndexExpression::AddRefother(CZkIndexRefother *refother) { AppendChain(refothers, refother); }
+void CZkIndexExpression::AddFunction(CZkIndexExpressionFunction *function) {
+  AppendChain(functions, function);
+  ForgetResolved();
+}
+void CZkIndexExpression::AddRefother(CZkIndexRefother *refother) {
+  AppendChain(refothers, refother);
+  ForgetResolved();
+}
 CZkIndexExpressionFunction *CZkIndexExpression::GetFunction(int32_t n) const { return ChainAt(functions, n); }
 CZkIndexRefother *CZkIndexExpression::GetRefother(int32_t n) const { return ChainAt(refothers, n); }
 

@@ -86,6 +86,45 @@ class CZkIndexExpression {
   uint32_t count = 0;             // compiled items
   CZkIndexExpressionFunction *functions = nullptr;
   CZkIndexRefother *refothers = nullptr;
+
+ private:
+  // An item as the evaluator walks it: the call, variable or reference it
+  // names found once per pass instead of by walking the lists on every bar.
+  struct Step {
+    uint8_t code;       // kStep...
+    uint8_t op;         // operator code
+    uint32_t position;  // of the item in the compiled half
+    union {
+      double number;
+      void *target;
+    } u;
+  };
+  // One entry of the evaluation stack: an operand not fetched yet (its step)
+  // or a value (step null).
+  struct Pending {
+    double value;
+    const Step *step;
+  };
+
+  // Builds the steps for the context; false when the block cannot be had.
+  // The steps hold for one pass (a context serial and its formula); for a
+  // hand-made context without a serial they are built on every evaluation.
+  bool ResolveOperands(const CZkIndexCalcContext *context);
+  bool IsResolvedFor(const CZkIndexCalcContext *context) const;
+  double Fetch(const Step &step, const CZkIndexCalcContext *context);
+  // Evaluation of more than one item.
+  double Reduce(const CZkIndexCalcContext *context);
+  // Reduction in the work half, for when the step block cannot be had.
+  double EvaluateInWorkHalf(const CZkIndexCalcContext *context);
+  void ForgetResolved() { resolvedValid = false; }
+
+  void *resolvedBlock = nullptr;  // resolvedSize steps, then as many stack entries
+  uint32_t resolvedSize = 0;
+  const RpnItem *resolvedItems = nullptr;
+  uint32_t resolvedCount = 0;
+  int32_t resolvedSerial = 0;
+  const void *resolvedIndex = nullptr;
+  bool resolvedValid = false;
 };
 
 // One argument of a call; the arguments of a call form a list.

@@ -46,12 +46,6 @@ BuiltinCacheList::BuiltinCacheList(BuiltinPool p, void (*release)(BuiltinCacheBl
   ListRegistry() = this;
 }
 
-void BuiltinCacheList::BeginCall(const CZkIndexCalcContext *context) {
-  if (head != nullptr && head->serial != context->serial) {
-    ReleaseAll();
-  }
-}
-
 BuiltinCacheBlock *BuiltinCacheList::Find(const void *callSite) const {
   for (BuiltinCacheBlock *b = head; b != nullptr; b = b->next) {
     if (b->callSite == callSite) {
@@ -110,12 +104,6 @@ void BuiltinCacheList::Release(BuiltinCacheBlock *block) {
       }
       return;
     }
-  }
-}
-
-void BuiltinCacheList::FinishBar(const CZkIndexCalcContext *context, BuiltinCacheBlock *block) {
-  if (block != nullptr && context->bar + 1 == context->end) {
-    Release(block);
   }
 }
 

@@ -59,7 +59,11 @@ struct BuiltinCacheList {
   BuiltinCacheList &operator=(const BuiltinCacheList &) = delete;
 
   // Entry: releases every block when the list belongs to an earlier pass.
-  void BeginCall(const CZkIndexCalcContext *context);
+  void BeginCall(const CZkIndexCalcContext *context) {
+    if (head != nullptr && head->serial != context->serial) {
+      ReleaseAll();
+    }
+  }
   // The block of the call site, or null.
   BuiltinCacheBlock *Find(const void *callSite) const;
   // The block of the call site when it continues at this bar (its lastBar
@@ -71,7 +75,11 @@ struct BuiltinCacheList {
   // Unlinks and releases a block of the list.
   void Release(BuiltinCacheBlock *block);
   // Releases the block when the current bar is the last of the pass.
-  void FinishBar(const CZkIndexCalcContext *context, BuiltinCacheBlock *block);
+  void FinishBar(const CZkIndexCalcContext *context, BuiltinCacheBlock *block) {
+    if (block != nullptr && context->bar + 1 == context->end) {
+      Release(block);
+    }
+  }
   // Releases every block.
   void ReleaseAll();
 

@@ -25,8 +25,10 @@ BuiltinCacheBlock *TakeAfter(BuiltinCacheList &list, const CZkIndexCalcContext *
 // One step of a recursive average at bar j; false leaves Y unchanged.
 using AverageStep = double (*)(double y, CZkIndexFunctionParam *argument, const CZkIndexCalcContext *at, void *data);
 
+// The step is a template argument so that it is compiled into the walk.
+template <AverageStep step>
 double RecursiveAverage(BuiltinCacheList &list, const CZkIndexCalcContext *context, CZkIndexFunctionParam *argument,
-                        AverageStep step, void *data) {
+                        void *data) {
   list.BeginCall(context);
   BuiltinCacheBlock *block = list.FindContinuing(context, argument);
   double y = 0;
@@ -175,15 +177,15 @@ double BuiltinSma(const CZkIndexCalcContext *context, CZkIndexFunctionParam *arg
     return 0;
   }
   SmaWeights weights{n, m};
-  return RecursiveAverage(g_smaList, context, argument, SmaStep, &weights);
+  return RecursiveAverage<SmaStep>(g_smaList, context, argument, &weights);
 }
 
 double BuiltinDma(const CZkIndexCalcContext *context, CZkIndexFunctionParam *argument) {
-  return RecursiveAverage(g_dmaList, context, argument, DmaStep, nullptr);
+  return RecursiveAverage<DmaStep>(g_dmaList, context, argument, nullptr);
 }
 
 double BuiltinEma(const CZkIndexCalcContext *context, CZkIndexFunctionParam *argument) {
-  return RecursiveAverage(g_emaList, context, argument, EmaStep, nullptr);
+  return RecursiveAverage<EmaStep>(g_emaList, context, argument, nullptr);
 }
 
 double BuiltinRef(const CZkIndexCalcContext *context, CZkIndexFunctionParam *argument) {

@@ -71,12 +71,31 @@ double Stored(WindowOp op, double x) {
   return x;
 }
 
-double ReduceRing(WindowOp op, const double *ring, uint32_t ringSize, uint32_t start, uint32_t k) {
-  Fold f{op};
+// The slot after slot i of a ring: a compare instead of a division per value.
+inline uint32_t NextSlot(uint32_t i, uint32_t ringSize) { return i + 1 == ringSize ? 0 : i + 1; }
+
+// k values of a ring from slot start on, oldest first; one loop per operation
+// so that the fold's switch is decided outside the walk.
+template <WindowOp kOp>
+double ReduceRingOf(const double *ring, uint32_t ringSize, uint32_t start, uint32_t k) {
+  Fold f{kOp};
+  uint32_t slot = start % ringSize;
   for (uint32_t i = 0; i < k; ++i) {
-    f.Add(ring[(start + i) % ringSize]);
+    f.Add(ring[slot]);
+    slot = NextSlot(slot, ringSize);
   }
   return f.Result(k);
+}
+
+double ReduceRing(WindowOp op, const double *ring, uint32_t ringSize, uint32_t start, uint32_t k) {
+  switch (op) {
+    case WindowOp::Hhv: return ReduceRingOf<WindowOp::Hhv>(ring, ringSize, start, k);
+    case WindowOp::Llv: return ReduceRingOf<WindowOp::Llv>(ring, ringSize, start, k);
+    case WindowOp::Wma: return ReduceRingOf<WindowOp::Wma>(ring, ringSize, start, k);
+    case WindowOp::Ma: return ReduceRingOf<WindowOp::Ma>(ring, ringSize, start, k);
+    case WindowOp::Sum: return ReduceRingOf<WindowOp::Sum>(ring, ringSize, start, k);
+    default: return ReduceRingOf<WindowOp::Count>(ring, ringSize, start, k);
+  }
 }
 
 double WindowFunction(WindowOp op, BuiltinCacheList &list, const CZkIndexCalcContext *context,
@@ -201,10 +220,11 @@ double Statistic(StatOp op, const double *values, uint32_t ringSize, uint32_t st
   if (k == 0) {
     return 0;
   }
+  start %= ringSize;
   double sum = 0;
   double squares = 0;
-  for (uint32_t i = 0; i < k; ++i) {
-    const double v = values[(start + i) % ringSize];
+  for (uint32_t i = 0, slot = start; i < k; ++i, slot = NextSlot(slot, ringSize)) {
+    const double v = values[slot];
     sum += v;
     squares += v * v;
   }
@@ -213,15 +233,15 @@ double Statistic(StatOp op, const double *values, uint32_t ringSize, uint32_t st
   switch (op) {
     case StatOp::AveDev: {
       double dev = 0;
-      for (uint32_t i = 0; i < k; ++i) {
-        dev += std::fabs(values[(start + i) % ringSize] - mean);
+      for (uint32_t i = 0, slot = start; i < k; ++i, slot = NextSlot(slot, ringSize)) {
+        dev += std::fabs(values[slot] - mean);
       }
       return dev / kk;
     }
     case StatOp::DevSq: {
       double dev = 0;
-      for (uint32_t i = 0; i < k; ++i) {
-        const double d = values[(start + i) % ringSize] - mean;
+      for (uint32_t i = 0, slot = start; i < k; ++i, slot = NextSlot(slot, ringSize)) {
+        const double d = values[slot] - mean;
         dev += d * d;
       }
       return dev;
