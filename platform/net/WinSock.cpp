@@ -32,13 +32,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/Handles.h"
+#include "platform/kernel/SlotHandles.h"
 #include "platform/net/AsyncSelect.h"
 #include "platform/net/PosixSocket.h"
 
@@ -87,68 +87,31 @@ struct Sock {
   uint32_t watched = 0;  // interest in the epoll set, 0: not in it
 };
 
-// The handles of the live sockets: the slot number in the low 16 bits, the
-// slot's generation (1 to 0x7FFF) above it. A handle is thus positive as a
-// 32-bit int, never 0 (slot 0 is never used) and never INVALID_SOCKET.
+// The live sockets by handle (see SlotHandles: a handle is positive as a
+// 32-bit int, never 0 and never INVALID_SOCKET).
 class SocketTable {
  public:
   // Enters the socket and gives it its handle; INVALID_SOCKET when every
   // slot is taken.
   SOCKET Insert(std::shared_ptr<Sock> sock) {
-    size_t index;
-    if (free_.size() >= kReuseAfter || (slots_.size() >= kMaxSlots && !free_.empty())) {
-      index = free_.front();
-      free_.pop_front();
-    } else if (slots_.size() < kMaxSlots) {
-      index = slots_.size();
-      slots_.emplace_back();
-    } else {
-      return INVALID_SOCKET;
-    }
-    Slot &slot = slots_[index];
-    slot.generation = static_cast<WORD>(slot.generation % 0x7FFF + 1);
-    sock->handle = static_cast<SOCKET>(slot.generation) << 16 | index;
-    slot.sock = std::move(sock);
-    return slot.sock->handle;
+    Sock *entered = sock.get();
+    uintptr_t value = handles_.Allocate(std::move(sock));
+    if (value == 0) return INVALID_SOCKET;
+    entered->handle = static_cast<SOCKET>(value);
+    return entered->handle;
   }
 
   // The live socket of a handle; null for anything else.
   std::shared_ptr<Sock> Find(SOCKET s) const {
-    size_t index = 0;
-    return Locate(s, &index) ? slots_[index].sock : nullptr;
+    const std::shared_ptr<Sock> *sock = handles_.Lookup(s);
+    return sock != nullptr ? *sock : nullptr;
   }
 
   // Takes the socket out; null when the handle names no live socket.
-  std::shared_ptr<Sock> Remove(SOCKET s) {
-    size_t index = 0;
-    if (!Locate(s, &index)) return nullptr;
-    std::shared_ptr<Sock> sock = std::move(slots_[index].sock);
-    slots_[index].sock.reset();
-    free_.push_back(static_cast<WORD>(index));
-    return sock;
-  }
+  std::shared_ptr<Sock> Remove(SOCKET s) { return handles_.Free(s); }
 
  private:
-  static constexpr size_t kMaxSlots = 0x10000;
-  // A freed slot is used again only once this many others wait.
-  static constexpr size_t kReuseAfter = 1024;
-
-  bool Locate(SOCKET s, size_t *index) const {
-    if (s == 0 || s > 0x7FFFFFFFu) return false;
-    size_t i = s & 0xFFFF;
-    if (i == 0 || i >= slots_.size()) return false;
-    const Slot &slot = slots_[i];
-    if (!slot.sock || slot.generation != static_cast<WORD>(s >> 16)) return false;
-    *index = i;
-    return true;
-  }
-
-  struct Slot {
-    std::shared_ptr<Sock> sock;
-    WORD generation = 0;
-  };
-  std::vector<Slot> slots_ = std::vector<Slot>(1);  // slot 0 is never used
-  std::deque<WORD> free_;  // reused oldest first
+  SlotHandles<std::shared_ptr<Sock>> handles_;
 };
 
 struct Layer {

@@ -6,14 +6,6 @@
 
 namespace {
 
-// A handle is the slot index in the low 16 bits and the slot's generation
-// (1..0x7FFF) above, so it is a positive 32-bit value that never collides
-// with HWND_BROADCAST (0xFFFF) or the small HWND_* constants.
-constexpr size_t kMaxSlots = 0x10000;
-// Freed slots are reused only once this many are waiting, oldest first, so
-// a handle value comes back only after a long time.
-constexpr size_t kReuseAfter = 1024;
-
 std::atomic<uint64_t> g_cursor{0};
 
 }  // namespace
@@ -50,34 +42,20 @@ std::string UpperName(const char *s) {
   return out;
 }
 
+// Handles are SlotHandles values: positive 32-bit values that never collide
+// with HWND_BROADCAST (0xFFFF) or the small HWND_* constants, and come back
+// only after a long time.
 Window *WindowTable::Find(HWND h) const {
-  uintptr_t v = reinterpret_cast<uintptr_t>(h);
-  if (v == 0 || v > 0x7FFFFFFFu) return nullptr;
-  size_t index = v & 0xFFFF;
-  WORD generation = static_cast<WORD>(v >> 16);
-  if (index == 0 || index >= slots_.size()) return nullptr;
-  const Slot &slot = slots_[index];
-  if (slot.generation != generation || !slot.window) return nullptr;
-  return slot.window.get();
+  const std::unique_ptr<Window> *window = handles_.Lookup(reinterpret_cast<uintptr_t>(h));
+  return window != nullptr ? window->get() : nullptr;
 }
 
 HWND WindowTable::Insert(std::unique_ptr<Window> window) {
-  size_t index;
-  if (free_.size() >= kReuseAfter || (slots_.size() >= kMaxSlots && !free_.empty())) {
-    index = free_.front();
-    free_.pop_front();
-  } else if (slots_.size() < kMaxSlots) {
-    index = slots_.size();
-    slots_.emplace_back();
-  } else {
-    return nullptr;
-  }
-  Slot &slot = slots_[index];
-  slot.generation = static_cast<WORD>(slot.generation % 0x7FFF + 1);
-  HWND h = reinterpret_cast<HWND>(static_cast<uintptr_t>(slot.generation) << 16 | index);
-  window->hwnd = h;
-  slot.window = std::move(window);
-  return h;
+  Window *entered = window.get();
+  uintptr_t value = handles_.Allocate(std::move(window));
+  if (value == 0) return nullptr;
+  entered->hwnd = reinterpret_cast<HWND>(value);
+  return entered->hwnd;
 }
 
 std::vector<HWND> &WindowTable::Siblings(const Window &w) {
@@ -104,9 +82,7 @@ void WindowTable::Remove(HWND h) {
   if (hover == h) hover = nullptr;
   if (tracked == h) tracked = nullptr;
   if (w->cls) --w->cls->windows;
-  size_t index = reinterpret_cast<uintptr_t>(h) & 0xFFFF;
-  slots_[index].window.reset();
-  free_.push_back(static_cast<WORD>(index));
+  handles_.Free(reinterpret_cast<uintptr_t>(h));
 }
 
 void WindowTable::CollectDescendants(const Window &w, std::vector<HWND> *out) const {

@@ -5,13 +5,13 @@
 #pragma once
 
 #include <atomic>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/kernel/SlotHandles.h"
 #include "platform/user/UserTypes.h"
 
 struct ThreadQueue;
@@ -89,12 +89,7 @@ class WindowTable {
   BYTE keys[256] = {};     // bit 7 down, bit 0 toggled
 
  private:
-  struct Slot {
-    std::unique_ptr<Window> window;
-    WORD generation = 0;
-  };
-  std::vector<Slot> slots_ = std::vector<Slot>(1);  // slot 0 is never used
-  std::deque<WORD> free_;  // reused oldest first
+  SlotHandles<std::unique_ptr<Window>> handles_;
 };
 
 WindowTable &Windows();

@@ -21,6 +21,8 @@
 #include "platform/user/MessageLoop.h"
 #include "tests/integration/PeerProcess.h"
 #include "tests/net/info/FakePeer.h"
+#include "tests/support/LoginSettings.h"
+#include "tests/support/LoopbackSockets.h"
 #include "tests/support/ProgramTree.h"
 #include "tools/quotesim/InfoLogin.h"
 #include "tools/quotesim/Simulator.h"
@@ -30,16 +32,13 @@ namespace {
 using integration::FindProgram;
 using integration::FreeLoopbackPort;
 using integration::PeerProcess;
+using logintest::kUserIni;
+using logintest::ServerText;
+using logintest::SetProxy;
+using logintest::SetServer;
 
-constexpr const char *kUserIni = "..\\..\\ZenkUser\\Server.ini";
 constexpr const char *kUser = "trader";
 constexpr const char *kPassword = "pw2468";
-
-std::string ServerText(const char *key) {
-  char buf[256];
-  GetPrivateProfileStringA("Server", key, "<none>", buf, sizeof buf, ".\\server.ini");
-  return buf;
-}
 
 // Copies bytes both ways between two connections until one of them ends.
 void Pipe(SOCKET a, SOCKET b) {
@@ -66,10 +65,7 @@ void Pipe(SOCKET a, SOCKET b) {
 class InfoLoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WSADATA data;
-    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
-    CreateSocketWindow();
-    ASSERT_NE(SocketWindow, nullptr);
+    ASSERT_NO_FATAL_FAILURE(socktest::StartSockets());
     SetUserFolder("..\\..\\ZenkUser\\");
     WritePrivateProfileStringA("Server", "UserName", kUser, kUserIni);
     SetSessionPassword(SecretKind::Login, kPassword);
@@ -78,9 +74,7 @@ class InfoLoginTest : public ::testing::Test {
     AccountExpiry = 0;
   }
   void TearDown() override {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    socktest::DiscardQueue();
     ForgetSessionPassword(SecretKind::Login);
     ForgetSessionPassword(SecretKind::Proxy);
     SetUserFolder(nullptr);
@@ -95,21 +89,6 @@ class InfoLoginTest : public ::testing::Test {
     std::string error;
     EXPECT_TRUE(sim->Start(&error)) << error;
     return sim;
-  }
-
-  static void SetServer(const char *address, int port) {
-    WritePrivateProfileStringA("Server", "Address", address, ".\\server.ini");
-    WritePrivateProfileStringA("Server", "Port", std::to_string(port).c_str(), ".\\server.ini");
-  }
-  static void SetProxy(int useProxy, int port, bool certUser, const char *user = "",
-                       const char *password = "") {
-    WritePrivateProfileStringA("ProxyServer", "UseProxy", std::to_string(useProxy).c_str(),
-                               kUserIni);
-    WritePrivateProfileStringA("ProxyServer", "Address", "127.0.0.1", kUserIni);
-    WritePrivateProfileStringA("ProxyServer", "Port", std::to_string(port).c_str(), kUserIni);
-    WritePrivateProfileStringA("ProxyServer", "CertUser", certUser ? "1" : "0", kUserIni);
-    WritePrivateProfileStringA("ProxyServer", "UserName", user, kUserIni);
-    SetSessionPassword(SecretKind::Proxy, password);
   }
 
   // Logs in and checks what an accepted login leaves behind.

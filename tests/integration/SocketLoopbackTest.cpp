@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "net/transport/ESock.h"
+#include "tests/support/LoopbackSockets.h"
 
 namespace {
+
+using socktest::DiscardQueue;
 
 constexpr size_t kVolume = 1024 * 1024;
 // Safety limit for the loop; the exchange ends much sooner.
@@ -103,26 +106,15 @@ class LoopClient : public ESock {
 // kVolume bytes back in pieces and closes.
 class Peer {
  public:
-  Peer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    EXPECT_EQ(listen(listener_, 1), 0);
-    int len = sizeof a;
-    EXPECT_EQ(getsockname(listener_, reinterpret_cast<sockaddr *>(&a), &len), 0);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { Run(); });
-  }
+  Peer() : thread_([this] { Run(); }) {}
   ~Peer() {
-    closesocket(listener_);  // ends an accept that never got a connection
+    listener_.Close();  // ends an accept that never got a connection
     thread_.join();
   }
   Peer(const Peer &) = delete;
   Peer &operator=(const Peer &) = delete;
 
-  int port() const { return port_; }
+  int port() const { return listener_.port(); }
 
   std::atomic<size_t> received{0};
   std::atomic<int> corrupt{0};
@@ -130,7 +122,7 @@ class Peer {
 
  private:
   void Run() {
-    SOCKET s = accept(listener_, nullptr, nullptr);
+    SOCKET s = listener_.Accept();
     if (s == INVALID_SOCKET) return;
     std::vector<char> buf(4096);
     size_t got = 0;
@@ -155,9 +147,8 @@ class Peer {
     closesocket(s);
   }
 
-  SOCKET listener_ = INVALID_SOCKET;
-  int port_ = 0;
-  std::thread thread_;
+  socktest::LoopbackListener listener_{1};
+  std::thread thread_;  // after the listener, which it uses
 };
 
 struct LoopStats {
@@ -191,20 +182,10 @@ LoopStats RunLoop() {
   return stats;
 }
 
-void DiscardQueue() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
-}
-
 class SocketLoopbackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The blocking peers need WinSock before the first ESock::Create starts it.
-    WSADATA data;
-    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
-    CreateSocketWindow();
-    ASSERT_NE(SocketWindow, nullptr);
+    ASSERT_NO_FATAL_FAILURE(socktest::StartSockets());
     DiscardQueue();
   }
   void TearDown() override {

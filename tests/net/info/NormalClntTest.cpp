@@ -19,6 +19,8 @@
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageLoop.h"
 #include "tests/net/info/FakePeer.h"
+#include "tests/support/LoginSettings.h"
+#include "tests/support/LoopbackSockets.h"
 #include "tests/support/ProgramTree.h"
 
 namespace {
@@ -32,8 +34,11 @@ using infotest::RecvN;
 using infotest::RecvUntilBlankLine;
 using infotest::SendBytes;
 using infotest::SendText;
-
-constexpr const char *kUserIni = "..\\..\\ZenkUser\\Server.ini";
+using logintest::kUserIni;
+using logintest::ServerText;
+using logintest::SetProxy;
+using logintest::SetServer;
+using socktest::DiscardQueue;
 
 void PutU16(Bytes &b, uint16_t v) {
   b.push_back(static_cast<uint8_t>(v));
@@ -101,21 +106,12 @@ void AnswerLogin(SOCKET s, const Bytes &answer, ReadFrame *seen = nullptr) {
   WaitClosed(s);
 }
 
-std::string ServerText(const char *key) {
-  char buf[256];
-  GetPrivateProfileStringA("Server", key, "<none>", buf, sizeof buf, ".\\server.ini");
-  return buf;
-}
-
 class NormalClntTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WSADATA data;
-    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
-    CreateSocketWindow();
-    ASSERT_NE(SocketWindow, nullptr);
+    ASSERT_NO_FATAL_FAILURE(socktest::StartSockets());
     window_ = SocketWindow->GetHandle();
-    Discard();
+    DiscardQueue();
     SetUserFolder("..\\..\\ZenkUser\\");
     ForgetSessionPassword(SecretKind::Login);
     ForgetSessionPassword(SecretKind::Proxy);
@@ -125,7 +121,7 @@ class NormalClntTest : public ::testing::Test {
     ClientVersionNumber = 10020003;
   }
   void TearDown() override {
-    Discard();
+    DiscardQueue();
     ForgetSessionPassword(SecretKind::Login);
     ForgetSessionPassword(SecretKind::Proxy);
     SetUserFolder(nullptr);
@@ -133,11 +129,6 @@ class NormalClntTest : public ::testing::Test {
     WSACleanup();
   }
 
-  static void Discard() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-  }
   // The wParams of the posted messages `message` to the test's window.
   std::vector<WPARAM> Posted(UINT message) const {
     std::vector<WPARAM> w;
@@ -146,23 +137,9 @@ class NormalClntTest : public ::testing::Test {
     return w;
   }
 
-  static void SetServer(const std::string &address, int port) {
-    WritePrivateProfileStringA("Server", "Address", address.c_str(), ".\\server.ini");
-    WritePrivateProfileStringA("Server", "Port", std::to_string(port).c_str(), ".\\server.ini");
-  }
   static void SetUser(const char *name, const char *password) {
     WritePrivateProfileStringA("Server", "UserName", name, kUserIni);
     SetSessionPassword(SecretKind::Login, password);
-  }
-  static void SetProxy(int useProxy, int port, bool certUser, const char *user = "",
-                       const char *password = "") {
-    WritePrivateProfileStringA("ProxyServer", "UseProxy", std::to_string(useProxy).c_str(),
-                               kUserIni);
-    WritePrivateProfileStringA("ProxyServer", "Address", "127.0.0.1", kUserIni);
-    WritePrivateProfileStringA("ProxyServer", "Port", std::to_string(port).c_str(), kUserIni);
-    WritePrivateProfileStringA("ProxyServer", "CertUser", certUser ? "1" : "0", kUserIni);
-    WritePrivateProfileStringA("ProxyServer", "UserName", user, kUserIni);
-    SetSessionPassword(SecretKind::Proxy, password);
   }
   static void SetRelay(int port) {
     WritePrivateProfileStringA("ProxyServer", "GreenWay", "1", kUserIni);
@@ -248,7 +225,7 @@ TEST_F(NormalClntTest, DirectLoginFillsRightsFileAndAddresses) {
 TEST_F(NormalClntTest, RedirectsAreFollowedAtMostThreeTimes) {
   for (int redirects = 0; redirects <= 4; ++redirects) {
     SCOPED_TRACE(redirects);
-    Discard();
+    DiscardQueue();
     FakePeer server([&](SOCKET s, int index) {
       AnswerLogin(s, index < redirects ? Frame(3, Redirect(127, 0, 0, 1))
                                        : Frame(3, AcceptedBody(77, 20300101)));

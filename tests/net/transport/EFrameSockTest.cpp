@@ -11,6 +11,7 @@
 #include "platform/kernel/TimeApi.h"
 #include "tests/net/transport/FrameBytes.h"
 #include "tests/net/transport/ProbeSock.h"
+#include "tests/support/LoopbackSockets.h"
 #include "tests/support/ProgramTree.h"
 
 namespace {
@@ -23,8 +24,10 @@ using frametest::Parsed;
 using frametest::Pattern;
 using frametest::Text;
 using frametest::Zlib;
-
-constexpr ULONGLONG kLimitMs = 20000;
+using socktest::kLimitMs;
+using socktest::LoopbackListener;
+using socktest::PumpFor;
+using socktest::PumpUntil;
 
 // A quote client reduced to its framing: it records bodies, closes as a
 // client does (dropping the framing state) and counts the notices asked for.
@@ -46,32 +49,6 @@ class TestSock : public frametest::Recording<EFrameSock> {
   int closes = 0;
   int slowNotices = 0;
   int rearms = 0;
-};
-
-// A blocking listener on 127.0.0.1.
-class Listener {
- public:
-  Listener() {
-    s_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(bind(s_, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    EXPECT_EQ(listen(s_, 4), 0);
-    int len = sizeof a;
-    EXPECT_EQ(getsockname(s_, reinterpret_cast<sockaddr *>(&a), &len), 0);
-    port_ = ntohs(a.sin_port);
-  }
-  ~Listener() { closesocket(s_); }
-  Listener(const Listener &) = delete;
-  Listener &operator=(const Listener &) = delete;
-
-  int port() const { return port_; }
-  SOCKET Accept() { return accept(s_, nullptr, nullptr); }
-
- private:
-  SOCKET s_ = INVALID_SOCKET;
-  int port_ = 0;
 };
 
 // Waits until at least n bytes can be read from s without blocking.
@@ -107,43 +84,13 @@ Bytes ReceiveExactly(SOCKET s, size_t n) {
   return out;
 }
 
-bool PumpUntil(const std::function<bool()> &done) {
-  ULONGLONG end = GetTickCount64() + kLimitMs;
-  MSG msg;
-  while (!done()) {
-    if (GetTickCount64() > end) return false;
-    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      DispatchMessageA(&msg);
-    } else {
-      Sleep(2);
-    }
-  }
-  return true;
-}
-
-// Dispatches the calling thread's messages for about `ms` milliseconds.
-void PumpFor(ULONGLONG ms) {
-  ULONGLONG end = GetTickCount64() + ms;
-  MSG msg;
-  while (GetTickCount64() < end) {
-    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      DispatchMessageA(&msg);
-    } else {
-      Sleep(2);
-    }
-  }
-}
-
 class EFrameSockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WSADATA data;
-    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
-    CreateSocketWindow();
-    ASSERT_NE(SocketWindow, nullptr);
+    ASSERT_NO_FATAL_FAILURE(socktest::StartSockets());
     socktest::DiscardQueue();
     DecompressMethod = 0;
-    listener_ = std::make_unique<Listener>();
+    listener_ = std::make_unique<LoopbackListener>(4);
   }
   void TearDown() override {
     for (SOCKET p : peers_) closesocket(p);
@@ -166,7 +113,7 @@ class EFrameSockTest : public ::testing::Test {
     return peer;
   }
 
-  std::unique_ptr<Listener> listener_;  // made once WinSock has started
+  std::unique_ptr<LoopbackListener> listener_;  // made once WinSock has started
   std::vector<SOCKET> peers_;
 };
 

@@ -11,42 +11,18 @@
 
 #include "platform/kernel/TimeApi.h"
 #include "tests/net/transport/ProbeSock.h"
+#include "tests/support/LoopbackSockets.h"
 
 namespace {
 
 using socktest::Call;
 using socktest::DiscardQueue;
+using socktest::kLimitMs;
+using socktest::PumpUntil;
 using socktest::ProbeSock;
 using socktest::SocketWindowHandle;
 
-// Safety limit for waits that should end much sooner.
-constexpr ULONGLONG kLimitMs = 20000;
-
-// A blocking listener on 127.0.0.1 with an ephemeral port.
-class Listener {
- public:
-  Listener() {
-    s_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(bind(s_, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    EXPECT_EQ(listen(s_, 16), 0);
-    int len = sizeof a;
-    EXPECT_EQ(getsockname(s_, reinterpret_cast<sockaddr *>(&a), &len), 0);
-    port_ = ntohs(a.sin_port);
-  }
-  ~Listener() { closesocket(s_); }
-  Listener(const Listener &) = delete;
-  Listener &operator=(const Listener &) = delete;
-
-  int port() const { return port_; }
-  SOCKET Accept() { return accept(s_, nullptr, nullptr); }
-
- private:
-  SOCKET s_ = INVALID_SOCKET;
-  int port_ = 0;
-};
+using Listener = socktest::LoopbackListener;
 
 // A port on 127.0.0.1 where nobody listens.
 int ClosedPort() {
@@ -70,22 +46,6 @@ bool WaitReadable(SOCKET s) {
   return select(0, &set, nullptr, nullptr, &tv) == 1;
 }
 
-// Dispatches the calling thread's messages until `done` holds; false when
-// the safety limit passed first.
-bool PumpUntil(const std::function<bool()> &done) {
-  ULONGLONG end = GetTickCount64() + kLimitMs;
-  MSG msg;
-  while (!done()) {
-    if (GetTickCount64() > end) return false;
-    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      DispatchMessageA(&msg);
-    } else {
-      Sleep(2);
-    }
-  }
-  return true;
-}
-
 LRESULT Notice(SOCKET s, int event, int error) {
   return SendMessageA(SocketWindowHandle(), kSocketNoticeMessage, static_cast<WPARAM>(s),
                       WSAMAKESELECTREPLY(event, error));
@@ -99,11 +59,7 @@ std::vector<ESock *> Table() {
 class ESockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The blocking peers need WinSock before the first ESock::Create starts it.
-    WSADATA data;
-    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
-    CreateSocketWindow();
-    ASSERT_NE(SocketWindow, nullptr);
+    ASSERT_NO_FATAL_FAILURE(socktest::StartSockets());
     ASSERT_TRUE(Table().empty());
     SetSocketLocking(true);
     DiscardQueue();

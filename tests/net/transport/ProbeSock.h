@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/transport/ESock.h"
+#include "tests/support/LoopbackSockets.h"
 
 namespace socktest {
 
@@ -46,13 +47,6 @@ class ProbeSock : public ESock {
 // The socket window's handle (the window must exist).
 inline HWND SocketWindowHandle() {
   return SocketWindow != nullptr ? SocketWindow->GetHandle() : nullptr;
-}
-
-// Removes whatever the calling thread has queued, without dispatching it.
-inline void DiscardQueue() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
 }
 
 }  // namespace socktest
