@@ -19,9 +19,9 @@ fuzz="$top/build/fuzz"
 cmake -S "$top/fuzz" -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$fuzz"
 for target in lzw_decoder frame_cutter login_reply; do
-  mkdir -p "$fuzz/work/$target" "$fuzz/artifacts"
+  mkdir -p "$fuzz/found/$target" "$fuzz/artifacts"
   if ! "$fuzz/$target" -max_total_time=20 -artifact_prefix="$fuzz/artifacts/$target-" \
-       "$fuzz/work/$target" "$fuzz/corpus/$target" >"$fuzz/$target.log" 2>&1; then
+       "$fuzz/found/$target" "$fuzz/corpus/$target" >"$fuzz/$target.log" 2>&1; then
     tail -n 60 "$fuzz/$target.log" >&2
     echo "fuzz target $target failed; log: $fuzz/$target.log" >&2
     exit 1

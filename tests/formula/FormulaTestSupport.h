@@ -27,20 +27,20 @@ struct BarSpec {
 inline int32_t ToInt(double price) { return static_cast<int32_t>(std::lround(price * 100)); }
 
 // Day bars from 2010-03-01 on, one per calendar day.
-inline std::vector<KLineRecord> MakeBars(const std::vector<BarSpec> &specs) {
-  std::vector<KLineRecord> bars(specs.size());
+inline std::vector<KLineRecord> MakeBars(const std::vector<BarSpec> &shapes) {
+  std::vector<KLineRecord> bars(shapes.size());
   PackedMinuteStamp t = PackedMinuteStamp::Make(2010, 3, 1);
-  for (size_t i = 0; i < specs.size(); ++i) {
+  for (size_t i = 0; i < shapes.size(); ++i) {
     KLineRecord &b = bars[i];
     std::memset(static_cast<void *>(&b), 0, sizeof b);
     b.time = t;
-    b.open = ToInt(specs[i].open);
-    b.high = ToInt(specs[i].high);
-    b.low = ToInt(specs[i].low);
-    b.close = ToInt(specs[i].close);
+    b.open = ToInt(shapes[i].open);
+    b.high = ToInt(shapes[i].high);
+    b.low = ToInt(shapes[i].low);
+    b.close = ToInt(shapes[i].close);
     b.settle = b.close;
-    b.volume = specs[i].volume;
-    b.amount = static_cast<float>(specs[i].volume * 10);
+    b.volume = shapes[i].volume;
+    b.amount = static_cast<float>(shapes[i].volume * 10);
     b.openInt = static_cast<int32_t>(1000 + i);
     t.NextDay();
   }
@@ -50,13 +50,13 @@ inline std::vector<KLineRecord> MakeBars(const std::vector<BarSpec> &specs) {
 // Bars whose close is the given value (open = previous close, high and low
 // around both).
 inline std::vector<KLineRecord> CloseBars(const std::vector<double> &closes) {
-  std::vector<BarSpec> specs;
+  std::vector<BarSpec> shapes;
   double prev = closes.empty() ? 0 : closes[0];
   for (double c : closes) {
-    specs.push_back({prev, std::max(prev, c) + 1, std::min(prev, c) - 1, c, 100});
+    shapes.push_back({prev, std::max(prev, c) + 1, std::min(prev, c) - 1, c, 100});
     prev = c;
   }
-  return MakeBars(specs);
+  return MakeBars(shapes);
 }
 
 inline StkNameRecord TestNameRecord(const char *code = "cu1009") {
@@ -162,7 +162,7 @@ inline std::string RpnText(const CZkIndex &index, const CZkIndexExpression &e) {
 
 // A pseudo-random walk of bars.
 inline std::vector<KLineRecord> Walk(size_t n, uint32_t seed) {
-  std::vector<BarSpec> specs;
+  std::vector<BarSpec> shapes;
   double close = 100;
   uint32_t x = seed;
   auto next = [&x] {
@@ -174,10 +174,10 @@ inline std::vector<KLineRecord> Walk(size_t n, uint32_t seed) {
     close = open + (next() - 0.5) * 4;
     const double high = std::max(open, close) + next() * 2;
     const double low = std::min(open, close) - next() * 2;
-    specs.push_back({std::round(open * 100) / 100, std::round(high * 100) / 100, std::round(low * 100) / 100,
+    shapes.push_back({std::round(open * 100) / 100, std::round(high * 100) / 100, std::round(low * 100) / 100,
                      std::round(close * 100) / 100, std::round(1000 + next() * 5000)});
   }
-  return MakeBars(specs);
+  return MakeBars(shapes);
 }
 
 }  // namespace formulatest
