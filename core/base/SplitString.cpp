@@ -1,10 +1,10 @@
 #include "core/base/SplitString.h"
 
+#include "platform/kernel/Gbk.h"
+
 namespace {
 
-bool IsLeadByte(unsigned char c) {
-  return c >= 0x81 && c <= 0xFE;
-}
+bool IsLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
 
 bool IsDelimiter(char c, const char *delimiters) {
   for (const char *d = delimiters; *d != '\0'; ++d) {

@@ -12,6 +12,7 @@
 #include "core/env/CycleOrder.h"
 #include "core/env/HotKey.h"
 #include "core/env/UserFolder.h"
+#include "platform/kernel/Gbk.h"
 #include "platform/kernel/FileApi.h"
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/Module.h"
@@ -47,10 +48,7 @@ size_t g_scratchCapacity = 0;
 
 bool Exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-bool IsLeadByte(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  return u >= 0x81 && u <= 0xFE;
-}
+bool IsLeadByte(char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE; }
 
 // Positions of the path separators of a GBK text (trail bytes skipped).
 template <typename F>

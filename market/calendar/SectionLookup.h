@@ -8,32 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kernel/Gbk.h"
+
 namespace calendar_text {
 
-// Equal without regard to ASCII letter case; both bytes of a double-byte
-// (GBK) character compare exactly, so a trail byte is never folded.
-inline bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto ca = static_cast<unsigned char>(a[i]);
-    const auto cb = static_cast<unsigned char>(b[i]);
-    if (ca >= 0x81 && ca <= 0xFE && i + 1 < a.size()) {
-      if (ca != cb || a[i + 1] != b[i + 1]) {
-        return false;
-      }
-      ++i;
-      continue;
-    }
-    const auto la = (ca >= 'A' && ca <= 'Z') ? ca + 32 : ca;
-    const auto lb = (cb >= 'A' && cb <= 'Z') ? cb + 32 : cb;
-    if (la != lb) {
-      return false;
-    }
-  }
-  return true;
-}
+// Equal without regard to ASCII letter case; a trail byte is never folded.
+inline bool EqualNoCase(std::string_view a, std::string_view b) { return GbkEqualNoCase(a, b); }
 
 // The entry of name: by exact text first, else the first entry in map order
 // whose name equals it without regard to case; null when neither finds one.

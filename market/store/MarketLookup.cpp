@@ -9,14 +9,11 @@
 #include "core/config/Configure.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
+#include "platform/kernel/Gbk.h"
 
 namespace {
 
 constexpr uint8_t kTradingIni = 8;  // configuration file kind of Trading.ini
-
-unsigned char FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
-
-bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 struct IndexCode {
   const char *code;
@@ -30,25 +27,7 @@ constexpr IndexCode kIndexCodes[] = {
 
 }  // namespace
 
-bool CodesEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  const size_t n = a.size();
-  for (size_t i = 0; i < n; ++i) {
-    const auto x = static_cast<unsigned char>(a[i]);
-    const auto y = static_cast<unsigned char>(b[i]);
-    if (IsLeadByte(x) && i + 1 < n) {
-      if (x != y || a[i + 1] != b[i + 1]) {
-        return false;
-      }
-      ++i;
-    } else if (FoldAscii(x) != FoldAscii(y)) {
-      return false;
-    }
-  }
-  return true;
-}
+bool CodesEqual(std::string_view a, std::string_view b) { return GbkEqualNoCase(a, b); }
 
 std::string_view RecordCode(const StkNameRecord &record) {
   return std::string_view(record.code, strnlen(record.code, sizeof record.code));

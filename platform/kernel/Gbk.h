@@ -17,3 +17,8 @@ std::string Utf8ToGbk(std::string_view utf8);
 
 // True for a byte that starts a double-byte character of code page 936.
 BOOL IsDBCSLeadByte(BYTE testChar);
+
+// Equal without regard to ASCII letter case, as names of settings, files and
+// instrument codes are compared; both bytes of a double-byte character must
+// match exactly, since a trail byte can look like a letter.
+bool GbkEqualNoCase(std::string_view a, std::string_view b);

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/Gbk.h"
 #include "platform/kernel/PathMap.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::mutex &ProfileLock() {
   return lock;
 }
 
-inline bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+inline bool IsLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -43,27 +44,6 @@ std::string_view TrimRight(std::string_view s) {
   size_t e = s.size();
   while (e > 0 && IsBlank(s[e - 1])) --e;
   return s.substr(0, e);
-}
-
-inline char FoldAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Names are equal without regard to ASCII case; both bytes of a double-byte
-// character must match exactly (its trail byte may look like a letter).
-bool NamesEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  size_t i = 0;
-  while (i < a.size()) {
-    if (IsLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      i += 2;
-    } else {
-      if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-      ++i;
-    }
-  }
-  return true;
 }
 
 // Position of the first c in s that is not the trail byte of a double-byte
@@ -149,7 +129,7 @@ struct IniText {
 
   size_t FindSection(std::string_view name, size_t from = 0) const {
     for (size_t i = from; i < lines.size(); ++i)
-      if (lines[i].kind == LineKind::Section && NamesEqual(lines[i].name, name)) return i;
+      if (lines[i].kind == LineKind::Section && GbkEqualNoCase(lines[i].name, name)) return i;
     return npos;
   }
 
@@ -163,7 +143,7 @@ struct IniText {
   size_t FindEntry(size_t si, std::string_view key) const {
     const size_t end = SectionEnd(si);
     for (size_t i = si + 1; i < end; ++i)
-      if (lines[i].kind == LineKind::Entry && NamesEqual(lines[i].name, key)) return i;
+      if (lines[i].kind == LineKind::Entry && GbkEqualNoCase(lines[i].name, key)) return i;
     return npos;
   }
 };
@@ -414,7 +394,7 @@ bool EditText(const IniText &ini, std::string_view section, LPCSTR key, LPCSTR v
     bool changed = false;
     for (size_t i = si + 1; i < end; ++i) {
       const Line &ln = ini.lines[i];
-      if (ln.kind == LineKind::Entry && NamesEqual(ln.name, k)) {
+      if (ln.kind == LineKind::Entry && GbkEqualNoCase(ln.name, k)) {
         out.append(b, keepFrom, ln.begin - keepFrom);
         keepFrom = ln.end;
         changed = true;
