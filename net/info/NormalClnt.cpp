@@ -17,6 +17,7 @@
 #include "platform/user/Message.h"
 
 int32_t ClientVersionNumber = 0;
+TNormalClnt *NormalClient = nullptr;
 
 MarketRight MarketRights[kMaxMarketRights] = {};
 uint8_t InfoTypeRights[kInfoTypeRightBytes] = {};
@@ -151,6 +152,7 @@ TNormalClnt::TNormalClnt(HWND window)
 }
 
 TNormalClnt::~TNormalClnt() {
+  if (NormalClient == this) NormalClient = nullptr;
   OnClose(0);
   explicit_bzero(sendBuffer, sizeof sendBuffer);
   SetSocketLocking(true);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "net/info/LoginReply.h"
+#include "net/info/RequestSlot.h"
 #include "net/transport/EFrameSock.h"
 #include "platform/kernel/WinTypes.h"
 
@@ -75,6 +76,14 @@ bool ServerAddressFromParameters(const std::vector<std::string> &parameters, std
 
 // True when text is a dotted IPv4 address as the socket layer reads one.
 bool IsDottedAddress(const char *text);
+
+class TMarketData;
+class TNormalClnt;
+
+// The process-wide information client: owned by the main window, replaced by
+// the login and re-login steps; null while there is none. The request ring
+// sends through it.
+extern TNormalClnt *NormalClient;
 
 class TNormalClnt : public EFrameSock {
  public:
@@ -132,9 +141,41 @@ class TNormalClnt : public EFrameSock {
   // connection is reported once.
   void OnClose(int error) override;
 
-  // Replies after the login. Until the reply dispatcher exists they are read
-  // and dropped.
+  // Replies after the login: hands every decoded body with `header` to
+  // DispatchReply.
   int ParseRecords(const uint8_t *body, int length) override;
+
+  // --- Requests (NormalClntRequests.cpp) ---
+  // Builds the frame of the slot's kind and sends it with SendRequestFrame:
+  // the bytes sent, 0 when the send would block, -1 on failure or for a
+  // refused kind or a frame that does not fit.
+  int SendRequest(const RequestSlot &slot);
+  // A header-only frame of type 1; false after closing the connection when
+  // the send buffer is full or the send failed.
+  bool SendHeartbeat();
+
+  // --- Replies after the login (NormalClntReplies.cpp) ---
+  // One decoded reply frame: 0 when handled, -1 to end the connection.
+  int DispatchReply(const FrameHeader &header, const uint8_t *body, int length);
+
+  // --- Blocking downloads of the login phase (NormalClntDownloads.cpp) ---
+  // 0, or 2 with messageText "市场信息下载失败".
+  int DownloadMarketInfo(HWND window);
+  // The market count, 0 when the local file is current, or -1.
+  int DownloadMarketInfoFile();
+  // True when the exchange completed (the file may be unchanged).
+  bool DownloadConfigFile(HWND window, const char *name, int step);
+  bool DownloadFile(const char *name, const char *folder);
+  void DownloadListedFiles(HWND window, const char *listFile, int stepBase);
+  bool UpdateBlockFiles();
+  bool DownloadBondsInfo();
+  bool DownloadBondValues(int16_t marketCode);
+  // Number of market records, or -1.
+  int QueryMarketStates(bool compare);
+  // Instruments loaded, or -1.
+  int DownloadCodeTable(TMarketData &market);
+  // 0 or -1.
+  int DownloadFinanceData(TMarketData &market);
 
   // False when marketIndex >= 128 or kind >= 32; otherwise bit (31 - kind)
   // of the first MarketRights entry with the market's code; false when none
