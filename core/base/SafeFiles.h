@@ -1,0 +1,25 @@
+// Files written from outside data: names checked before they become part of
+// a path, and whole files replaced so that an interruption (a crash, a full
+// disk, a killed process) leaves either the old file or the new one, never a
+// torn one.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// True when `name` can stand as one component of a path: 1 to 255 bytes of
+// ASCII letters, digits, '.', '_' and '-', or code page 936 double-byte
+// characters; no leading dot (so neither "." nor ".."), no separator, no
+// control byte. Names that come from the servers or from downloaded files
+// (instrument codes, market folders, listed file names) pass this before any
+// file work is done with them.
+bool IsSafePathComponent(std::string_view name);
+
+// Writes `length` bytes to a temporary file beside `path` (Windows form),
+// flushes it to the disk and renames it over `path`. False on any failure,
+// with `path` left as it was and the temporary file removed.
+bool WriteFileReplacing(const char *path, const void *data, size_t length);
+
+// Copies the file `from` over `to` in the same way: `to` is either the old
+// file or a complete copy. False on any failure, `to` unchanged.
+bool CopyFileReplacing(const char *from, const char *to);
