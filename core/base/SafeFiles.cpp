@@ -4,24 +4,15 @@
 #include <string>
 
 #include "platform/kernel/FileApi.h"
-#include "platform/kernel/Gbk.h"
 
 bool IsSafePathComponent(std::string_view name) {
   if (name.empty() || name.size() > 255 || name[0] == '.') return false;
   for (size_t i = 0; i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
-    if (c >= 0x80) {
-      // A double-byte character: lead byte 0x81-0xFE, trail byte 0x40-0xFE
-      // without 0x7F. A trail byte can never be a separator.
-      if (!IsDBCSLeadByte(c) || i + 1 >= name.size()) return false;
-      const auto t = static_cast<unsigned char>(name[i + 1]);
-      if (t < 0x40 || t == 0x7F || t == 0xFF) return false;
-      ++i;
-      continue;
-    }
     const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                     c == '.' || c == '_' || c == '-';
     if (!ok) return false;
+    if (c == '.' && i + 1 < name.size() && name[i + 1] == '.') return false;
   }
   return true;
 }

@@ -8,9 +8,8 @@
 #include <string_view>
 
 // True when `name` can stand as one component of a path: 1 to 255 bytes of
-// ASCII letters, digits, '.', '_' and '-', or code page 936 double-byte
-// characters; no leading dot (so neither "." nor ".."), no separator, no
-// control byte. Names that come from the servers or from downloaded files
+// ASCII letters, digits, '.', '_' and '-'; no leading dot and no ".." (so
+// neither "." nor ".."), no separator, no control byte. Names that come from the servers or from downloaded files
 // (instrument codes, market folders, listed file names) pass this before any
 // file work is done with them.
 bool IsSafePathComponent(std::string_view name);

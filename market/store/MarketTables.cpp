@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/base/FileIO.h"
+#include "core/base/SafeFiles.h"
 #include "market/store/MarketData.h"
 
 namespace {
@@ -156,21 +157,7 @@ int32_t GetMarketLoadStatus() { return Tables().loadStatus; }
 
 bool IsSafePathComponent(const char *field, size_t size) {
   const size_t n = strnlen(field, size);
-  if (n == 0 || n == size || field[0] == '.') {
-    return false;
-  }
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(field[i]);
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                    c == '.' || c == '_' || c == '-';
-    if (!ok) {
-      return false;
-    }
-    if (c == '.' && i + 1 < n && field[i + 1] == '.') {
-      return false;
-    }
-  }
-  return true;
+  return n < size && IsSafePathComponent(std::string_view(field, n));
 }
 
 std::string MarketFolderName(const MarketInfoRecord &record) {

@@ -46,9 +46,9 @@ void ClearContractMapList();
 bool IsMarketLoading();
 int32_t GetMarketLoadStatus();
 
-// True when the text of a fixed field (at most size - 1 characters and a
-// NUL) can name a folder or an extension: not empty, only A-Z a-z 0-9 . _ -,
-// no "..", no leading dot. A field without its NUL is refused.
+// IsSafePathComponent (core/base/SafeFiles.h) of the text of a fixed field
+// (at most size - 1 characters and a NUL); a field without its NUL is
+// refused.
 bool IsSafePathComponent(const char *field, size_t size);
 
 // The folder name and extension of a market record as text (bounded by the

@@ -21,7 +21,8 @@ TEST(SafeFilesTest, PathComponents) {
       {"rb2501-C-3500", true},
       {"hs300w.ini", true},
       {"SHFE_cu_option.xml", true},
-      {"\xC9\xCF\xBA\xA3", true},  // two double-byte characters
+      {"a..b", false},
+      {"\xC9\xCF\xBA\xA3", false},  // code page 936 text
       {"", false},
       {".", false},
       {"..", false},
@@ -33,9 +34,6 @@ TEST(SafeFilesTest, PathComponents) {
       {"a:b", false},
       {std::string("a\0b", 3), false},
       {"tab\there", false},
-      {"\xC9", false},          // lead byte without its trail byte
-      {"\xC9\x2F", false},      // a separator cannot be a trail byte
-      {"\x80" "A", false},      // 0x80 is no lead byte
       {std::string(255, 'a'), true},
       {std::string(256, 'a'), false},
   };
