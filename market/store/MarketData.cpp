@@ -9,6 +9,7 @@
 #include "core/base/Memory.h"
 #include "core/base/Strings.h"
 #include "core/config/Configure.h"
+#include "market/series/HistoryFiles.h"
 #include "market/store/MarketHooks.h"
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"
@@ -147,7 +148,9 @@ void TMarketData::Build(const MarketInfoRecord &record, uint8_t index) {
   }
   const uint32_t kinds = std::min<uint32_t>(info.kindCount, kMaxKindsPerMarket);
   for (uint32_t k = 0; k < kinds; ++k) {
-    const int32_t total = TotalMinutes(k);
+    // The session times come from the server; the minute buffers of the
+    // series hold one day of at most 1444 points.
+    const int32_t total = std::clamp<int32_t>(TotalMinutes(k), 0, kMaxTotalMinutes);
     info.kinds[k].totalMinutes = static_cast<int16_t>(total);
     if (total > longestDay) {
       longestDay = static_cast<uint16_t>(std::min<int32_t>(total, 0xFFFF));

@@ -9,6 +9,9 @@
 #include "market/store/MarketRecords.h"
 
 class TMarketData;
+// History files
+struct HistoryTrendPoint;
+struct TrendHeader;
 
 struct STKPTR {
   uint8_t market = kNoMarket;  // market index, below the market count
@@ -49,6 +52,15 @@ struct STKPTR {
   StkQuoteRecord *GetQuote() const;
   // Reference price (see GetRefPrice below); 0 when unresolved.
   int32_t GetRefPrice() const;
+
+  // History files
+  // TMarketData::MergeHistoryTrendDay of the handle's market and instrument.
+  bool MergeHistoryTrendDay(PackedMinuteStamp date) const;
+  // TMarketData::ReadHistoryTrend of the handle's instrument; when nothing is
+  // cached and request is not 0, that day is requested from the information
+  // client (when it exists). header may be null.
+  bool ReadHistoryTrend(PackedMinuteStamp date, HistoryTrendPoint *points, int32_t &count, int32_t &reference,
+                        uint32_t request, TrendHeader *header) const;
 
   friend bool operator==(const STKPTR &a, const STKPTR &b) { return a.ToInt() == b.ToInt(); }
   // Ordered by the integer form.

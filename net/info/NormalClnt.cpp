@@ -11,6 +11,7 @@
 #include "core/base/FileIO.h"
 #include "market/store/MarketLookup.h"
 #include "net/info/ProxyHandshake.h"
+#include "net/info/RequestRing.h"
 #include "net/login/Quotenetwork.h"
 #include "net/login/SessionPasswords.h"
 #include "platform/kernel/Profile.h"
@@ -457,7 +458,6 @@ int TNormalClnt::HttpConnectHandshake(const char *target, int port, bool certUse
 }
 
 int TNormalClnt::LoginWithRedirect(HWND window, LoginInfo *info) {
-  // (The request ring is emptied here once the client queues requests.)
   int result = SendLogin(info);
   int redirects = 0;
   while (result == kLoginRedirected && redirects < kMaxRedirects) {
@@ -478,6 +478,8 @@ int TNormalClnt::LoginWithRedirect(HWND window, LoginInfo *info) {
 }
 
 int TNormalClnt::SendLogin(LoginInfo *info) {
+  // A new connection never answers requests queued for the old one.
+  ResetRequestQueue();
   CopyText(messageText, sizeof messageText, "网络连接发生错误。");
   char user[kLoginUserSize];
   char password[kLoginPasswordSize];
@@ -585,7 +587,8 @@ void TNormalClnt::OnClose(int /*error*/) {
   if (mainWindow != nullptr) PostMessageA(mainWindow, kMsgConnectionLost, 0, 0);
 }
 
-int TNormalClnt::ParseRecords(const uint8_t * /*body*/, int length) {
+int TNormalClnt::ParseRecords(const uint8_t *body, int length) {
+  if (DispatchReply(header, body, length) < 0) return -1;
   return length > 0 ? length : 0;
 }
 

@@ -91,6 +91,14 @@ FILETIME ToFileTime(const struct timespec &ts) {
   return FILETIME{static_cast<DWORD>(t), static_cast<DWORD>(static_cast<uint64_t>(t) >> 32)};
 }
 
+struct timespec ToTimespec(const FILETIME &ft) {
+  const int64_t t = static_cast<int64_t>((static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+  struct timespec ts;
+  ts.tv_sec = static_cast<time_t>(t / 10000000LL - 11644473600LL);
+  ts.tv_nsec = static_cast<long>(t % 10000000LL) * 100;
+  return ts;
+}
+
 // One character of a GBK name for matching: a double-byte character, or a
 // single byte with ASCII letters folded to lower case.
 std::vector<uint16_t> MatchChars(const char *s) {
@@ -372,6 +380,29 @@ BOOL FlushFileBuffers(HANDLE hFile) {
   std::shared_ptr<FileObject> file = LookupFile(hFile);
   if (!file) return FALSE;
   if (fsync(file->fd()) != 0) return Fail(Win32ErrorFromErrno(errno));
+  return TRUE;
+}
+
+BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,
+                 LPFILETIME lpLastWriteTime) {
+  std::shared_ptr<FileObject> file = LookupFile(hFile);
+  if (!file) return FALSE;
+  struct stat st;
+  if (fstat(file->fd(), &st) != 0) return Fail(Win32ErrorFromErrno(errno));
+  if (lpCreationTime != nullptr) *lpCreationTime = ToFileTime(st.st_ctim);
+  if (lpLastAccessTime != nullptr) *lpLastAccessTime = ToFileTime(st.st_atim);
+  if (lpLastWriteTime != nullptr) *lpLastWriteTime = ToFileTime(st.st_mtim);
+  return TRUE;
+}
+
+BOOL SetFileTime(HANDLE hFile, const FILETIME * /*lpCreationTime*/, const FILETIME *lpLastAccessTime,
+                 const FILETIME *lpLastWriteTime) {
+  std::shared_ptr<FileObject> file = LookupFile(hFile);
+  if (!file) return FALSE;
+  struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
+  if (lpLastAccessTime != nullptr) times[0] = ToTimespec(*lpLastAccessTime);
+  if (lpLastWriteTime != nullptr) times[1] = ToTimespec(*lpLastWriteTime);
+  if (futimens(file->fd(), times) != 0) return Fail(Win32ErrorFromErrno(errno));
   return TRUE;
 }
 

@@ -65,6 +65,13 @@ DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveH
 DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 BOOL SetEndOfFile(HANDLE hFile);
 BOOL FlushFileBuffers(HANDLE hFile);
+// Times of an open file. POSIX keeps no creation time: GetFileTime gives the
+// last status change in its place, and SetFileTime ignores a creation time.
+// A null pointer leaves that time unread or unchanged.
+BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,
+                 LPFILETIME lpLastWriteTime);
+BOOL SetFileTime(HANDLE hFile, const FILETIME *lpCreationTime, const FILETIME *lpLastAccessTime,
+                 const FILETIME *lpLastWriteTime);
 
 // Removes a file; a symbolic link (to a file, a directory or nothing) is
 // removed itself, never its target.

@@ -16,7 +16,6 @@ union LARGE_INTEGER {
 };
 static_assert(sizeof(LARGE_INTEGER) == 8);
 using PLARGE_INTEGER = LARGE_INTEGER *;
-using LPFILETIME = FILETIME *;
 
 // Milliseconds of the monotonic clock, wrapping at 2^32 (about 49.7 days).
 DWORD GetTickCount();

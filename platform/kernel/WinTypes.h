@@ -91,6 +91,7 @@ struct FILETIME {
   DWORD dwHighDateTime;
 };
 static_assert(sizeof(FILETIME) == 8);
+using LPFILETIME = FILETIME *;
 
 // Error codes reported through GetLastError.
 constexpr DWORD ERROR_SUCCESS = 0;

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -89,6 +90,12 @@ class RawClient {
     }
     frame->body.resize(static_cast<size_t>(decoded));
     return true;
+  }
+
+  // True when bytes are waiting to be read (checked without waiting).
+  bool HasPendingBytes() const {
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
   }
 
   // True when the peer closed the connection (orderly or by reset) before

@@ -231,15 +231,16 @@ TEST(QuoteSimulator, HeartbeatsAreNotAnsweredAndRequestsAreAnsweredInOrder) {
   std::vector<uint8_t> burst;
   auto add = [&burst](const std::vector<uint8_t> &frame) { burst.insert(burst.end(), frame.begin(), frame.end()); };
   add(MakeFrame(1, {}));
-  add(MakeFrame(70, {0, 0, 0, 0}, 5));  // a request the simulator does not serve yet
+  add(MakeFrame(99, {0, 0, 0, 0}, 5));  // a frame type no request uses
   add(LoginFrame("demo", "pw", 6));
   add(MakeFrame(1, {}));
-  add(MakeFrame(60, std::vector<uint8_t>(8192, 0x5A), 7));  // the largest body a frame carries
+  add(MakeFrame(60, std::vector<uint8_t>(8192, 0x5A), 7));  // the largest body a frame carries: malformed
   add(MakeFrame(1, {}));
-  add(LoginFrame("demo", "pw", 8));
+  add(MakeFrame(70, {0, 0, 0, 0}, 8));  // the version check
+  add(LoginFrame("demo", "pw", 9));
   ASSERT_TRUE(client.Send(burst));
 
-  const std::pair<uint8_t, uint16_t> expected[] = {{2, 5}, {3, 6}, {2, 7}, {3, 8}};
+  const std::pair<uint8_t, uint16_t> expected[] = {{2, 5}, {3, 6}, {2, 7}, {70, 8}, {3, 9}};
   for (const auto &[type, sequence] : expected) {
     Frame frame;
     ASSERT_TRUE(client.ReadFrame(&frame));
@@ -250,15 +251,21 @@ TEST(QuoteSimulator, HeartbeatsAreNotAnsweredAndRequestsAreAnsweredInOrder) {
       EXPECT_EQ(frame.body, (std::vector<uint8_t>{0, 0, 0, 0}));
     }
   }
+  EXPECT_EQ(simulator.Heartbeats(), 3u);
+  const std::vector<quotesim::MalformedRequest> malformed = simulator.MalformedRequests();
+  ASSERT_EQ(malformed.size(), 2u);
+  EXPECT_EQ(malformed[0].frameType, 99);
+  EXPECT_EQ(malformed[0].kind, 0);
+  EXPECT_EQ(malformed[1].kind, 3);
 
   // A frame that arrives one byte at a time is answered once it is whole.
-  for (uint8_t byte : LoginFrame("demo", "pw", 9)) {
+  for (uint8_t byte : LoginFrame("demo", "pw", 10)) {
     ASSERT_TRUE(client.Send({byte}));
   }
   Frame frame;
   ASSERT_TRUE(client.ReadFrame(&frame));
   EXPECT_EQ(frame.header.type, 3);
-  EXPECT_EQ(frame.header.sequence, 9);
+  EXPECT_EQ(frame.header.sequence, 10);
   EXPECT_EQ(simulator.Logins(), 3u);
 }
 

@@ -22,4 +22,11 @@ constexpr size_t kMaxDecodedBody = 16380;
 bool AppendFrame(std::vector<uint8_t> &out, uint8_t type, uint16_t sequence,
                  const std::vector<uint8_t> &body);
 
+// Appends the packets of one reply (packet count = the number of bodies,
+// each packet's index in order), each compressed as AppendFrame does. False,
+// with `out` unchanged, when there are no packets or more than 255, or one
+// of them could not be framed.
+bool AppendPackets(std::vector<uint8_t> &out, uint8_t type, uint16_t sequence,
+                   const std::vector<std::vector<uint8_t>> &bodies);
+
 }  // namespace quotesim

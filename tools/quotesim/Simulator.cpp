@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <list>
 #include <mutex>
 #include <string_view>
@@ -21,10 +23,26 @@
 #include "net/transport/FrameHeader.h"
 #include "tools/quotesim/InfoLogin.h"
 #include "tools/quotesim/SimFrames.h"
+#include "tools/quotesim/SimReplies.h"
+#include "tools/quotesim/SimRequests.h"
 
 namespace quotesim {
 
+const char kWrongPasswordText[] = "用户名或原密码错误，密码未修改。";
+
 namespace {
+
+// Milliseconds of the monotonic clock.
+int64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// The type-2 code that shows its text at the client.
+constexpr uint8_t kShownNoticeCode = 20;
+// The body of a password-change reply (any non-empty body says done).
+const std::vector<uint8_t> kPasswordChangedBody = {1, 0, 0, 0};
 
 // Connections served at once; further ones wait in the listen backlog.
 constexpr size_t kMaxConnections = 256;
@@ -45,22 +63,39 @@ void SetError(std::string *error, const std::string &text) {
 }  // namespace
 
 struct Simulator::Impl {
+  // A reply waiting for its time or for the hold to end.
+  struct Pending {
+    int64_t due;  // NowMs()
+    std::vector<uint8_t> bytes;
+  };
+
   struct Connection {
     int fd = -1;
     // Received bytes not yet consumed; the largest frame always fits.
     std::array<uint8_t, kRecvBufferSize> in{};
     size_t inCount = 0;
-    std::vector<uint8_t> out;  // queued replies
+    std::vector<uint8_t> out;  // replies due, being sent
     size_t sent = 0;           // bytes of `out` already sent
+    std::deque<Pending> pending;  // replies not yet due, in request order
+    size_t pendingBytes = 0;
   };
 
   explicit Impl(SimOptions simOptions)
-      : options(std::move(simOptions)), nextSessionId(options.sessionIdSeed) {}
+      : options(std::move(simOptions)), nextSessionId(options.sessionIdSeed) {
+    for (uint8_t kind : options.silentKinds) silent[kind] = true;
+    replySettings.serverVersion = options.serverVersion;
+    replySettings.marketState = options.marketState;
+    replySettings.marketTime = options.marketTime;
+    replySettings.codeRecordsPerRequest = options.codeRecordsPerRequest;
+  }
 
-  SimOptions options;
+  SimOptions options;  // the accounts change with password changes (serving thread)
   uint32_t nextSessionId;  // serving thread only; ids never repeat across restarts
   std::array<uint8_t, 4> redirectAddress{};
   bool redirecting = false;
+  SimMarket market;
+  bool marketBuilt = false;
+  ReplySettings replySettings;
 
   // Owned by the caller of Start and Stop.
   bool running = false;
@@ -73,8 +108,14 @@ struct Simulator::Impl {
   std::atomic<uint32_t> logins{0};
   std::atomic<uint32_t> refusals{0};
   std::atomic<uint32_t> connections{0};
-  mutable std::mutex idMutex;
+  std::atomic<uint32_t> heartbeats{0};
+  std::array<std::atomic<uint32_t>, 256> requests{};
+  std::array<std::atomic<bool>, 256> silent{};
+  std::atomic<bool> held{false};
+  std::atomic<bool> stopping{false};
+  mutable std::mutex idMutex;  // guards sessionIds and malformed
   std::vector<uint32_t> sessionIds;
+  std::vector<MalformedRequest> malformed;
 
   void Serve();
   bool Accept(std::list<Connection> &open);
@@ -82,8 +123,58 @@ struct Simulator::Impl {
   bool Flush(Connection &connection);
   bool HandleFrame(Connection &connection, const FrameHeader &header, const uint8_t *body);
   bool HandleLogin(Connection &connection, const FrameHeader &header, const uint8_t *body);
+  bool HandlePassword(Connection &connection, const FrameHeader &header, const uint8_t *body);
+  bool Answer(Connection &connection, const FrameHeader &header, const Reply &reply);
+  bool Queue(Connection &connection, std::vector<uint8_t> bytes);
+  void MoveDue(Connection &connection, int64_t now);
+  void RecordMalformed(uint8_t kind, uint8_t frameType, std::string reason);
+  void Wake();
   void CloseDescriptors();
 };
+
+void Simulator::Impl::Wake() {
+  const char wake = 1;
+  while (write(wakeWrite, &wake, 1) < 0 && errno == EINTR) {
+  }
+}
+
+void Simulator::Impl::RecordMalformed(uint8_t kind, uint8_t frameType, std::string reason) {
+  std::lock_guard<std::mutex> lock(idMutex);
+  malformed.push_back({kind, frameType, std::move(reason)});
+}
+
+// Replies go out in request order: a reply joins the waiting ones unless
+// nothing waits, nothing is held back and it is due at once.
+bool Simulator::Impl::Queue(Connection &c, std::vector<uint8_t> bytes) {
+  const uint32_t delay = options.replyDelayMs;
+  if (delay == 0 && c.pending.empty() && !held) {
+    c.out.insert(c.out.end(), bytes.begin(), bytes.end());
+    return true;
+  }
+  c.pendingBytes += bytes.size();
+  c.pending.push_back({NowMs() + delay, std::move(bytes)});
+  return true;
+}
+
+void Simulator::Impl::MoveDue(Connection &c, int64_t now) {
+  while (!held && !c.pending.empty() && c.pending.front().due <= now) {
+    Pending &p = c.pending.front();
+    c.out.insert(c.out.end(), p.bytes.begin(), p.bytes.end());
+    c.pendingBytes -= p.bytes.size();
+    c.pending.pop_front();
+  }
+}
+
+bool Simulator::Impl::Answer(Connection &c, const FrameHeader &header, const Reply &reply) {
+  std::vector<uint8_t> bytes;
+  if (!AppendPackets(bytes, reply.type, header.sequence, reply.packets)) {
+    // A reply that cannot be framed is the simulator's own fault: say so
+    // with a notice rather than leave the request unanswered.
+    RecordMalformed(KindOfFrameType(header.type), header.type, "the simulator could not frame its reply");
+    if (!AppendFrame(bytes, kNoticeType, header.sequence, BuildNotice(0, {}))) return false;
+  }
+  return Queue(c, std::move(bytes));
+}
 
 void Simulator::Impl::CloseDescriptors() {
   for (int *fd : {&listenFd, &wakeRead, &wakeWrite}) {
@@ -99,22 +190,35 @@ void Simulator::Impl::Serve() {
   std::vector<pollfd> fds;
   bool acceptPaused = false;  // out of descriptors: wait for a connection to close
   for (;;) {
+    // Replies that fell due are moved out; the next one due sets the wait.
+    const int64_t now = NowMs();
+    int timeout = -1;
+    for (Connection &c : open) {
+      MoveDue(c, now);
+      if (!held && !c.pending.empty()) {
+        const int ms = static_cast<int>(std::clamp<int64_t>(c.pending.front().due - now, 0, 60000));
+        timeout = timeout < 0 ? ms : std::min(timeout, ms);
+      }
+    }
     fds.clear();
     fds.push_back({wakeRead, POLLIN, 0});
     const bool listening = !acceptPaused && open.size() < kMaxConnections;
     fds.push_back({listening ? listenFd : -1, POLLIN, 0});
     for (const Connection &c : open) {
       short events = 0;
-      if (c.out.size() - c.sent < kMaxQueuedOutput) events |= POLLIN;
+      if (c.out.size() - c.sent + c.pendingBytes < kMaxQueuedOutput) events |= POLLIN;
       if (c.sent < c.out.size()) events |= POLLOUT;
       fds.push_back({c.fd, events, 0});
     }
-    if (poll(fds.data(), fds.size(), -1) < 0) {
+    if (poll(fds.data(), fds.size(), timeout) < 0) {
       if (errno == EINTR) continue;
       break;
     }
     if (fds[0].revents != 0) {
-      break;  // Stop
+      char drain[64];
+      while (read(wakeRead, drain, sizeof drain) > 0) {
+      }
+      if (stopping) break;
     }
 
     size_t index = 2;
@@ -123,6 +227,10 @@ void Simulator::Impl::Serve() {
       bool keep = true;
       if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) keep = OnReadable(*it);
       if (keep && (revents & POLLOUT) != 0) keep = Flush(*it);
+      if (keep) {
+        MoveDue(*it, NowMs());
+        keep = Flush(*it);
+      }
       if (keep) {
         ++it;
       } else {
@@ -199,15 +307,54 @@ bool Simulator::Impl::Flush(Connection &c) {
 bool Simulator::Impl::HandleFrame(Connection &c, const FrameHeader &header, const uint8_t *body) {
   // Clients never compress what they send.
   if ((header.flags & kFrameCompressed) != 0) return false;
-  switch (header.type) {
-    case kHeartbeatType:
-      return true;
-    case kLoginType:
-      return HandleLogin(c, header, body);
-    default:
-      // Not served yet: answer so that the client retires the request.
-      return AppendFrame(c.out, kNoticeType, header.sequence, BuildNotice(0, {}));
+  if (header.type == kHeartbeatType) {
+    heartbeats.fetch_add(1);
+    if (header.length != 0) RecordMalformed(0, header.type, "heartbeat with a body");
+    return true;  // never answered
   }
+  const uint8_t kind = KindOfFrameType(header.type);
+  if (kind == 0) {
+    RecordMalformed(0, header.type, "no request has frame type " + std::to_string(header.type));
+    return Answer(c, header, NoticeReply(0, {}));
+  }
+  requests[kind].fetch_add(1);
+  if (kind == kKindLogin) return HandleLogin(c, header, body);
+
+  std::string reason;
+  if (header.packetCount != 1 || header.packetIndex != 0) {
+    reason = "request sent as packet " + std::to_string(header.packetIndex) + " of " +
+             std::to_string(header.packetCount);
+  } else if (header.flags != 0 || header.reserved != 0) {
+    reason = "flags or reserved byte not zero";
+  } else {
+    reason = CheckRequest(kind, body, header.length, market);
+  }
+  if (!reason.empty()) RecordMalformed(kind, header.type, reason);
+  if (silent[kind]) return true;
+  if (!reason.empty()) return Answer(c, header, NoticeReply(0, {}));
+  if (kind == kKindPassword) return HandlePassword(c, header, body);
+  Reply reply = BuildReply(kind, body, header.length, market, replySettings);
+  if (reply.packets.empty()) reply = NoticeReply(0, {});
+  return Answer(c, header, reply);
+}
+
+bool Simulator::Impl::HandlePassword(Connection &c, const FrameHeader &header, const uint8_t *body) {
+  // Fields are NUL-terminated within their sizes (checked).
+  const std::string user(reinterpret_cast<const char *>(body));
+  std::string current(reinterpret_cast<const char *>(body + 16));
+  std::string next(reinterpret_cast<const char *>(body + 28));
+  bool changed = options.accounts.empty();
+  for (SimAccount &account : options.accounts) {
+    if (!changed && account.user == user && account.password == current) {
+      std::fill(account.password.begin(), account.password.end(), '\0');
+      account.password = next;
+      changed = true;
+    }
+  }
+  std::fill(current.begin(), current.end(), '\0');
+  std::fill(next.begin(), next.end(), '\0');
+  if (!changed) return Answer(c, header, NoticeReply(kShownNoticeCode, kWrongPasswordText));
+  return Answer(c, header, Reply{FrameTypeOfKind(kKindPassword), {kPasswordChangedBody}});
 }
 
 bool Simulator::Impl::HandleLogin(Connection &c, const FrameHeader &header, const uint8_t *body) {
@@ -229,11 +376,11 @@ bool Simulator::Impl::HandleLogin(Connection &c, const FrameHeader &header, cons
 
   if (!refusal.empty()) {
     refusals.fetch_add(1);
-    return AppendFrame(c.out, kNoticeType, header.sequence, BuildNotice(options.refuseCode, refusal));
+    return Answer(c, header, NoticeReply(options.refuseCode, refusal));
   }
   if (redirecting) {
     logins.fetch_add(1);
-    return AppendFrame(c.out, kLoginType, header.sequence, BuildRedirectReply(redirectAddress));
+    return Answer(c, header, Reply{kLoginType, {BuildRedirectReply(redirectAddress)}});
   }
   const uint32_t id = nextSessionId++;
   {
@@ -241,7 +388,7 @@ bool Simulator::Impl::HandleLogin(Connection &c, const FrameHeader &header, cons
     sessionIds.push_back(id);
   }
   logins.fetch_add(1);
-  return AppendFrame(c.out, kLoginType, header.sequence, BuildLoginReply(id, options.expiryYmd));
+  return Answer(c, header, Reply{kLoginType, {BuildLoginReply(id, options.expiryYmd)}});
 }
 
 Simulator::Simulator(SimOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
@@ -260,6 +407,19 @@ bool Simulator::Start(std::string *error) {
   if (inet_pton(AF_INET, s.options.bindAddress.c_str(), &address.sin_addr) != 1) {
     SetError(error, "not a dotted IPv4 address: " + s.options.bindAddress);
     return false;
+  }
+  if (!s.marketBuilt) {
+    SimContentOptions content;
+    content.date = s.options.marketDate;
+    content.marketInfoRevision = s.options.marketInfoRevision;
+    content.serveFileList = s.options.serveFileList;
+    content.extraFiles = s.options.extraFiles;
+    std::string why;
+    if (!s.market.Build(content, &why)) {
+      SetError(error, "the demo market cannot be built: " + why);
+      return false;
+    }
+    s.marketBuilt = true;
   }
   s.redirecting = !s.options.redirectTo.empty();
   if (s.redirecting) {
@@ -292,6 +452,7 @@ bool Simulator::Start(std::string *error) {
     s.wakeRead = pipeFds[0];
     s.wakeWrite = pipeFds[1];
     s.port = ntohs(address.sin_port);
+    s.stopping = false;
     s.thread = std::thread([&s] { s.Serve(); });
     s.running = true;
     return true;
@@ -303,9 +464,8 @@ bool Simulator::Start(std::string *error) {
 void Simulator::Stop() {
   Impl &s = *impl_;
   if (!s.running) return;
-  const char wake = 1;
-  while (write(s.wakeWrite, &wake, 1) < 0 && errno == EINTR) {
-  }
+  s.stopping = true;
+  s.Wake();
   s.thread.join();
   s.CloseDescriptors();
   s.running = false;
@@ -319,6 +479,24 @@ uint32_t Simulator::Connections() const { return impl_->connections; }
 std::vector<uint32_t> Simulator::SessionIds() const {
   std::lock_guard<std::mutex> lock(impl_->idMutex);
   return impl_->sessionIds;
+}
+
+const SimMarket &Simulator::Market() const { return impl_->market; }
+
+uint32_t Simulator::Requests(uint8_t kind) const { return impl_->requests[kind]; }
+
+uint32_t Simulator::Heartbeats() const { return impl_->heartbeats; }
+
+std::vector<MalformedRequest> Simulator::MalformedRequests() const {
+  std::lock_guard<std::mutex> lock(impl_->idMutex);
+  return impl_->malformed;
+}
+
+void Simulator::SetSilent(uint8_t kind, bool silent) { impl_->silent[kind] = silent; }
+
+void Simulator::HoldReplies(bool hold) {
+  impl_->held = hold;
+  if (!hold && impl_->running) impl_->Wake();
 }
 
 }  // namespace quotesim

@@ -2,18 +2,38 @@
 // information server's side of the quote frames, so that the clients can be
 // tested over real sockets. It serves from its own thread with POSIX sockets.
 //
-// What it answers now: the information login (frame type 3) with a refusal
-// (type 2) or the login reply (type 3), which may redirect. Heartbeats
-// (type 1) get no answer. Any other request gets a type-2 answer with code 0
-// and no text, so that a client's queue of outstanding requests never waits
-// for an answer that will not come. Requests of one connection are answered
-// in the order they arrived. A malformed frame closes its connection only.
+// What it answers:
+// - the information login (frame type 3) with a refusal (type 2) or the
+//   login reply (type 3), which may redirect; a login body of the wrong
+//   length closes the connection;
+// - every other request kind of the information client, with the content of
+//   SimMarket (the demo market of `marketDate` and what is derived from it;
+//   SimMarket.h lists it) in the layouts SimReplies.h lists;
+// - the password change (kind 25, type 30) by changing the account's
+//   password when the user name and the current password match (any account
+//   when no accounts are configured), else a type-2 notice with code 20 and
+//   kWrongPasswordText.
+// Heartbeats (type 1) are never answered. Requests of one connection are
+// answered in the order they arrived (each reply's packets in a row), every
+// reply body is non-empty. A frame with an invalid header, a compressed
+// request or a bad login closes its connection only.
+//
+// Every request is checked against its layout (SimRequests.h). A malformed
+// one is recorded (MalformedRequests) and answered with a type-2 notice of
+// code 0 and no text, which retires it at the client without data; a frame
+// type no request uses, and a heartbeat with a body, are recorded too.
+//
+// Test controls: kinds that are never answered (silentKinds, SetSilent), a
+// delay before every reply (replyDelayMs), holding all replies until
+// released (HoldReplies), and counts of the requests received per kind.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tools/quotesim/SimMarket.h"
 
 namespace quotesim {
 
@@ -31,7 +51,33 @@ struct SimOptions {
   std::string redirectTo;             // dotted IPv4: the login reply redirects there (same port)
   uint32_t sessionIdSeed = 1;
   uint32_t expiryYmd = 20991231;
+
+  // Content (SimMarket.h).
+  demomarket::Date marketDate{2025, 6, 16};  // the demo market's date
+  uint32_t marketInfoRevision = 1;           // second half of the market-information version
+  bool serveFileList = true;                 // false: no sysdnlst.ini, the client takes the fixed files
+  std::vector<SimFile> extraFiles;           // further files to serve (listed ones go into sysdnlst.ini)
+
+  // Replies.
+  uint32_t serverVersion = 0;          // the version check's answer (kind 18)
+  uint8_t marketState = 2;             // market states: 0 dormant, 1 initialising, 2 running
+  uint32_t marketTime = 153000;        // market states: HHMMSS on the quote day
+  uint16_t codeRecordsPerRequest = 200;  // code-table records per request (several requests when longer)
+
+  // Test controls.
+  std::vector<uint8_t> silentKinds;  // request kinds that are counted and never answered
+  uint32_t replyDelayMs = 0;         // every reply waits this long after its request arrived
 };
+
+// A request that did not match its layout.
+struct MalformedRequest {
+  uint8_t kind = 0;       // request kind; 0 when the frame type carries none
+  uint8_t frameType = 0;
+  std::string reason;
+};
+
+// The refusal of a password change with a wrong user name or password.
+extern const char kWrongPasswordText[];
 
 class Simulator {
  public:
@@ -41,11 +87,13 @@ class Simulator {
   Simulator(const Simulator &) = delete;
   Simulator &operator=(const Simulator &) = delete;
 
-  // Binds, listens and starts serving on its own thread. False with a reason
-  // in *error (may be null) when the options are invalid, the address cannot
-  // be bound or the simulator already runs.
+  // Builds the content (once per simulator), binds, listens and starts
+  // serving on its own thread. False with a reason in *error (may be null)
+  // when the options are invalid, the content cannot be built for the date,
+  // the address cannot be bound or the simulator already runs.
   bool Start(std::string *error);
   // Closes every connection and the listening socket; waits for the thread.
+  // Replies not yet sent are dropped.
   void Stop();
 
   // The port listened on (the chosen one when the options asked for 0); 0
@@ -59,6 +107,22 @@ class Simulator {
   uint32_t Connections() const;
   // Session ids issued by accepted logins, in order.
   std::vector<uint32_t> SessionIds() const;
+
+  // What the simulator serves; empty before the first Start.
+  const SimMarket &Market() const;
+  // Requests received of a kind (the login is kind 15), malformed and
+  // unanswered ones included.
+  uint32_t Requests(uint8_t kind) const;
+  // Heartbeats received.
+  uint32_t Heartbeats() const;
+  // Every malformed request received, in order.
+  std::vector<MalformedRequest> MalformedRequests() const;
+
+  // Makes the simulator stop answering a request kind (silent) or answer it
+  // again; requests already answered are not affected.
+  void SetSilent(uint8_t kind, bool silent);
+  // While held, replies are kept back (in order); releasing sends them.
+  void HoldReplies(bool hold);
 
  private:
   struct Impl;

@@ -1,7 +1,10 @@
 // zk_quotesim [--bind address] [--port n] [--account user:password]...
-//             [--refuse text] [--redirect address]
+//             [--refuse text] [--redirect address] [--date YYYYMMDD]
+//             [--delay ms] [--silent kind]...
 //
-// Runs the quote-server simulator until interrupted. Prints
+// Runs the quote-server simulator until interrupted: --date chooses the
+// demo market's date (default 20250616), --delay holds every reply back for
+// that many milliseconds, --silent leaves a request kind unanswered. Prints
 // "listening on <address>:<port>" once it listens, so that a script that
 // asked for port 0 learns the port. Texts and accounts on the command line
 // are UTF-8 and are sent as code page 936.
@@ -22,15 +25,24 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: zk_quotesim [--bind address] [--port n] [--account user:password]...\n"
-               "                   [--refuse text] [--redirect address]\n");
+               "                   [--refuse text] [--redirect address] [--date YYYYMMDD]\n"
+               "                   [--delay ms] [--silent kind]...\n");
   return 2;
 }
 
-bool ParsePort(const char *text, uint16_t *port) {
+// A decimal number of at most `limit`.
+bool ParseNumber(const char *text, unsigned long limit, unsigned long *out) {
   char *end = nullptr;
   errno = 0;
   const unsigned long value = std::strtoul(text, &end, 10);
-  if (text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 || value > 65535) return false;
+  if (text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 || value > limit) return false;
+  *out = value;
+  return true;
+}
+
+bool ParsePort(const char *text, uint16_t *port) {
+  unsigned long value = 0;
+  if (!ParseNumber(text, 65535, &value)) return false;
   *port = static_cast<uint16_t>(value);
   return true;
 }
@@ -56,6 +68,19 @@ int main(int argc, char **argv) {
       options.refuseText = Utf8ToGbk(value);
     } else if (std::strcmp(option, "--redirect") == 0) {
       options.redirectTo = value;
+    } else if (std::strcmp(option, "--date") == 0) {
+      unsigned long ymd = 0;
+      if (!ParseNumber(value, 99991231, &ymd)) return Usage();
+      options.marketDate = {static_cast<int>(ymd / 10000), static_cast<int>(ymd / 100 % 100),
+                            static_cast<int>(ymd % 100)};
+    } else if (std::strcmp(option, "--delay") == 0) {
+      unsigned long ms = 0;
+      if (!ParseNumber(value, 600000, &ms)) return Usage();
+      options.replyDelayMs = static_cast<uint32_t>(ms);
+    } else if (std::strcmp(option, "--silent") == 0) {
+      unsigned long kind = 0;
+      if (!ParseNumber(value, 255, &kind)) return Usage();
+      options.silentKinds.push_back(static_cast<uint8_t>(kind));
     } else {
       return Usage();
     }
@@ -80,7 +105,10 @@ int main(int argc, char **argv) {
   int received = 0;
   sigwait(&stopSignals, &received);
   simulator.Stop();
-  std::printf("logins %u, refusals %u, connections %u\n", simulator.Logins(), simulator.Refusals(),
-              simulator.Connections());
+  std::printf("logins %u, refusals %u, connections %u, malformed requests %zu\n", simulator.Logins(),
+              simulator.Refusals(), simulator.Connections(), simulator.MalformedRequests().size());
+  for (const quotesim::MalformedRequest &m : simulator.MalformedRequests()) {
+    std::printf("malformed: kind %u, frame type %u: %s\n", m.kind, m.frameType, m.reason.c_str());
+  }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/TimeApi.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -386,6 +387,36 @@ TEST_F(FileApiTest, AccessTest) {
     EXPECT_EQ(_access("ro", 6), -1);
   }
   EXPECT_EQ(_access("rw", 1), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileApiTest, LastWriteTimeIsSetAndReadBack) {
+  HANDLE h = Open("times.dat", GENERIC_READ, CREATE_ALWAYS);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  SYSTEMTIME when{2024, 3, 0, 5, 7, 8, 0, 0};
+  FILETIME written{};
+  ASSERT_TRUE(SystemTimeToFileTime(&when, &written));
+  FILETIME accessedBefore{};
+  ASSERT_TRUE(GetFileTime(h, nullptr, &accessedBefore, nullptr));
+  ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &written));
+
+  FILETIME modified{}, accessed{};
+  ASSERT_TRUE(GetFileTime(h, nullptr, &accessed, &modified));
+  SYSTEMTIME back{};
+  ASSERT_TRUE(FileTimeToSystemTime(&modified, &back));
+  EXPECT_EQ(back.wYear, 2024);
+  EXPECT_EQ(back.wMonth, 3);
+  EXPECT_EQ(back.wDay, 5);
+  EXPECT_EQ(back.wHour, 7);
+  EXPECT_EQ(back.wMinute, 8);
+  // A null time stays as it was.
+  EXPECT_EQ(accessed.dwLowDateTime, accessedBefore.dwLowDateTime);
+  EXPECT_EQ(accessed.dwHighDateTime, accessedBefore.dwHighDateTime);
+  EXPECT_TRUE(CloseHandle(h));
+  EXPECT_FALSE(GetFileTime(h, nullptr, nullptr, &modified));
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+// Paths of the history files and the shared file helpers.
+#include <algorithm>
+#include <cstring>
+
+#include "core/base/FileIO.h"
+#include "core/base/SafeFiles.h"
+#include "market/series/HistoryFileIO.h"
+#include "market/series/HistoryFiles.h"
+#include "market/series/HistoryRecords.h"
+#include "market/store/MarketData.h"
+#include "market/store/MarketLookup.h"
+
+std::string TMarketData::InstrumentFilePath(const char *subFolder, const char *code, const char *extension) const {
+  if (!FilesUsable() || subFolder == nullptr || code == nullptr || extension == nullptr) {
+    return std::string();
+  }
+  const std::string name = std::string(code) + extension;
+  // The code alone must be a safe component, and so must the whole name.
+  if (!IsSafePathComponent(code) || !IsSafePathComponent(name)) {
+    return std::string();
+  }
+  return DataFolder() + "\\" + subFolder + "\\" + name;
+}
+
+std::string TMarketData::BarFilePath(const char *code, int32_t fileKind) const {
+  BarFileKind kind;
+  if (!BarFileKindOf(fileKind, kind)) {
+    return std::string();
+  }
+  return InstrumentFilePath(kind.folder, code, kind.extension);
+}
+
+std::string TMarketData::HistoryDayFilePath(const char *code, PackedMinuteStamp date) const {
+  const PackedMinuteStamp day = PackedMinuteStamp::Make(date.Year(), date.Month(), date.Day());
+  return InstrumentFilePath("htrend", code, (std::to_string(day.value) + ".ot4").c_str());
+}
+
+int32_t TMarketData::HistoryPointsPerDay(uint32_t index) const {
+  const int32_t total = TotalMinutes(GetKindIndex(index));
+  return std::clamp<int32_t>(total, 0, kMaxTotalMinutes) + 1;
+}
+
+namespace historyio {
+
+std::string CodeOf(const TMarketData &store, uint32_t index) {
+  if (store.names == nullptr || index >= store.instrumentCount) {
+    return std::string();
+  }
+  return std::string(RecordCode(store.names[index]));
+}
+
+int32_t OpenExisting(const std::string &path, bool write) {
+  if (path.empty() || PathAccess(path.c_str(), 0) != 0) {
+    return -1;
+  }
+  return FileOpen(path.c_str(), write ? "r+b" : "rb", 64);
+}
+
+bool ReadAt(int32_t handle, int64_t offset, void *buffer, size_t length) {
+  if (handle <= 0 || offset < 0 || offset > INT32_MAX) {
+    return false;
+  }
+  if (FileSeek(handle, static_cast<int32_t>(offset), 0) != offset) {
+    return false;
+  }
+  if (length == 0) {
+    return true;
+  }
+  return FileRead(handle, buffer, 1, length) == static_cast<int32_t>(length);
+}
+
+bool ReadWholeFile(const std::string &path, std::vector<unsigned char> &bytes) {
+  bytes.clear();
+  const int32_t h = OpenExisting(path, false);
+  if (h <= 0) {
+    return false;
+  }
+  const int32_t size = FileSize(h);
+  bool ok = size >= 0;
+  if (ok && size > 0) {
+    bytes.resize(static_cast<size_t>(size));
+    ok = ReadAt(h, 0, bytes.data(), bytes.size());
+  }
+  FileClose(h);
+  if (!ok) {
+    bytes.clear();
+  }
+  return ok;
+}
+
+int64_t DateKey(int32_t year, int32_t month, int32_t day) {
+  return static_cast<int64_t>(year) * 10000 + static_cast<int64_t>(month) * 100 + day;
+}
+
+}  // namespace historyio

@@ -1,0 +1,6 @@
+#include "market/series/SeriesHooks.h"
+
+SeriesRequestHooks &GetSeriesRequestHooks() {
+  static SeriesRequestHooks hooks;
+  return hooks;
+}

@@ -1,0 +1,133 @@
+// Tick, recent-tick and trend files of the current day: the stale rule,
+// counts and readers.
+#include <algorithm>
+#include <cstring>
+
+#include "core/base/FileIO.h"
+#include "market/series/HistoryFileIO.h"
+#include "market/series/HistoryRecords.h"
+#include "market/store/MarketData.h"
+#include "platform/kernel/FileApi.h"
+
+namespace {
+
+struct DayFile {
+  const char *folder;
+  const char *extension;
+  int32_t headerSize;
+  int32_t recordSize;
+};
+
+constexpr DayFile kTicks{"tick", ".tk1", sizeof(TickFileHeader), sizeof(TickRecord)};
+constexpr DayFile kRecentTicks{"tick", ".nt2", sizeof(TickFileHeader), sizeof(TickRecord)};
+constexpr DayFile kTrend{"trend", ".tr4", sizeof(TrendHeader), sizeof(TrendPoint)};
+
+std::string DayFilePath(const TMarketData &store, uint32_t index, const DayFile &kind) {
+  const std::string code = historyio::CodeOf(store, index);
+  if (code.empty()) {
+    return std::string();
+  }
+  return store.InstrumentFilePath(kind.folder, code.c_str(), kind.extension);
+}
+
+// Stale when the header's date is not the market time's date or, outside
+// initialisation, its time of day lies before the day open.
+bool IsStaleHeader(const TMarketData &store, const DateTimeRecord &created) {
+  const DateTimeRecord &now = store.marketTime;
+  if (created.year != now.year || created.month != now.month || created.day != now.day) {
+    return true;
+  }
+  return store.IsNotInitializing() && created.hour * 60 + created.minute < store.info.dayOpen;
+}
+
+// Deletes the file when it is stale; a file too short for its header counts
+// as stale. Returns the path when the file may be used, empty otherwise.
+std::string DropStale(const TMarketData &store, uint32_t index, const DayFile &kind) {
+  const std::string path = DayFilePath(store, index, kind);
+  const int32_t h = historyio::OpenExisting(path, false);
+  if (h <= 0) {
+    return std::string();
+  }
+  unsigned char header[sizeof(TrendHeader)] = {};
+  const bool read = historyio::ReadAt(h, 0, header, static_cast<size_t>(kind.headerSize));
+  FileClose(h);
+  DateTimeRecord created;
+  std::memcpy(&created, header, sizeof created);
+  if (!read || IsStaleHeader(store, created)) {
+    DeleteFileA(path.c_str());
+    return std::string();
+  }
+  return path;
+}
+
+int32_t CountRecords(const TMarketData &store, uint32_t index, const DayFile &kind) {
+  const std::string path = DropStale(store, index, kind);
+  const int32_t h = historyio::OpenExisting(path, false);
+  if (h <= 0) {
+    return 0;
+  }
+  const int32_t size = FileSize(h);
+  FileClose(h);
+  return size > kind.headerSize ? (size - kind.headerSize) / kind.recordSize : 0;
+}
+
+// Reads up to count records after the header; header (may be null) gets the
+// header's bytes. False when the file is absent, stale or too short for its
+// header.
+bool ReadRecords(const TMarketData &store, uint32_t index, const DayFile &kind, void *records, int32_t &count,
+                 void *header) {
+  const int32_t wanted = std::max<int32_t>(count, 0);
+  count = 0;
+  const std::string path = DropStale(store, index, kind);
+  const int32_t h = historyio::OpenExisting(path, false);
+  if (h <= 0) {
+    return false;
+  }
+  const int32_t size = FileSize(h);
+  bool ok = size >= kind.headerSize;
+  if (ok && header != nullptr) {
+    ok = historyio::ReadAt(h, 0, header, static_cast<size_t>(kind.headerSize));
+  }
+  if (ok) {
+    const int32_t n = std::min(wanted, (size - kind.headerSize) / kind.recordSize);
+    if (records == nullptr) {
+      count = n;
+    } else if (n > 0 && FileSeek(h, kind.headerSize, 0) == kind.headerSize) {
+      // A file cut short meanwhile yields its whole records only.
+      const int32_t got = FileRead(h, records, static_cast<size_t>(kind.recordSize), static_cast<size_t>(n));
+      count = got / kind.recordSize;
+    }
+  }
+  FileClose(h);
+  return ok;
+}
+
+}  // namespace
+
+void TMarketData::DropStaleTicks(uint32_t index) { DropStale(*this, index, kTicks); }
+void TMarketData::DropStaleRecentTicks(uint32_t index) { DropStale(*this, index, kRecentTicks); }
+void TMarketData::DropStaleTrend(uint32_t index) { DropStale(*this, index, kTrend); }
+
+int32_t TMarketData::CountTicks(uint32_t index) { return CountRecords(*this, index, kTicks); }
+int32_t TMarketData::CountRecentTicks(uint32_t index) { return CountRecords(*this, index, kRecentTicks); }
+int32_t TMarketData::CountTrendPoints(uint32_t index) { return CountRecords(*this, index, kTrend); }
+
+bool TMarketData::ReadTicks(TickRecord *buffer, uint32_t index, int32_t &count) {
+  if (buffer == nullptr) {
+    count = 0;
+    return false;
+  }
+  return ReadRecords(*this, index, kTicks, buffer, count, nullptr);
+}
+
+bool TMarketData::ReadRecentTicks(TickRecord *buffer, uint32_t index, int32_t &count) {
+  if (buffer == nullptr) {
+    count = 0;
+    return false;
+  }
+  return ReadRecords(*this, index, kRecentTicks, buffer, count, nullptr);
+}
+
+bool TMarketData::ReadTrend(TrendPoint *points, uint32_t index, int32_t &count, TrendHeader *header) {
+  return ReadRecords(*this, index, kTrend, points, count, header);
+}

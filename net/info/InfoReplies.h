@@ -1,0 +1,123 @@
+// What the information client's reply dispatcher (TNormalClnt::DispatchReply)
+// shares with the rest of the program: the reply types it handles, the
+// messages it posts, the private folder of the ranking results, and the seams
+// to the main window's panes that the ranking reply needs.
+//
+// Messages (all posted to the client's main window unless said otherwise;
+// wParam's high word is the reply type):
+//   2624 kMsgInfoReply       a reply was stored (RequestRing.h); type 31 is
+//                            sent, with a HistoryTrendDayNotice in lParam
+//   2625 kMsgInfoContinue    market index << 16 | step: 1 another code-table
+//                            request (lParam a MemAlloc'ed copy of the 14-byte
+//                            header, freed by the receiver with MemFree),
+//                            2 the name table, 3 the bond values
+//   2527 kMsgConnectionLost  wParam 2: kicked out, lParam a MemAlloc'ed
+//                            148-byte copy of the notice (receiver frees it)
+//   2533 kMsgServerText      a server text is in the client's messageText
+//   2529 kMsgRankingReady    to the view that asked: wParam the result file
+//                            number n, lParam the request's resultParam
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "net/info/RequestRing.h"
+#include "platform/kernel/WinTypes.h"
+
+constexpr UINT kMsgInfoContinue = 2625;
+constexpr UINT kMsgServerText = 2533;
+constexpr UINT kMsgRankingReady = 2529;
+
+// Steps of 2625 (low word).
+constexpr uint16_t kContinueCodeTable = 1;
+constexpr uint16_t kContinueNameTable = 2;
+constexpr uint16_t kContinueBondValues = 3;
+
+// wParam of 2527 for a kick-out notice, and the notice's size.
+constexpr WPARAM kConnectionKickedOut = 2;
+constexpr int kKickOutNoticeSize = 148;
+
+// Reply types the dispatcher handles; any other type ends the connection.
+enum InfoReplyType : uint8_t {
+  kReplyServerNotice = 2,
+  kReplyTrend = 10,
+  kReplyRecentTicks = 11,
+  kReplyKLine = 12,
+  kReplyWeight = 18,
+  kReplyTicks = 20,
+  kReplyPassword = 30,
+  kReplyHistoryTrend = 31,
+  kReplyNameTable = 34,
+  kReplyCodeTable = 51,
+  kReplyKickOut = 52,
+  kReplyRanking = 101,
+  kReplyMessages = 120,
+  kReplyBondsInfo = 121,
+  kReplyBondValues = 123,
+};
+
+// Header of a code-table reply (and the lParam block of 2625 step 1).
+#pragma pack(push, 1)
+struct CodeTableHeader {
+  uint32_t version;
+  uint16_t version2;
+  int16_t marketCode;
+  uint16_t first;  // first record of this reply
+  uint16_t count;  // records of this reply
+  uint16_t total;  // records of the whole table
+};
+#pragma pack(pop)
+static_assert(sizeof(CodeTableHeader) == 14);
+
+// --- The private temporary folder -------------------------------------------
+//
+// Ranking results are written to sortdata.tmp and then moved to "<n>.tmp"
+// (n = 0-32767, carried by 2529) in a folder of this user alone, never in the
+// shared system temporary folder: the folder is made with mkdtemp (owner-only
+// rights, 0700) as zenk-XXXXXX inside $XDG_RUNTIME_DIR when that is an
+// absolute folder of this user that only the user can enter, otherwise inside
+// the user folder. Files in it are created exclusively (an existing name or a
+// link is never opened for the first write).
+//
+// Clean-up: the view that receives 2529 reads the file and deletes it; a
+// result nobody can receive (mode 2 with a closed window, mode 0 without its
+// pane, a failed post) is deleted by the dispatcher at once; the whole folder
+// is removed at the end of the process (RemovePrivateTempFolder, also
+// registered with atexit when the folder is made).
+
+// Windows form, ending with a backslash, at most 240 characters; empty until
+// EnsurePrivateTempFolder has made the folder.
+constexpr size_t kTempFolderPathSize = 241;
+extern char TempFolderPath[kTempFolderPathSize];
+
+// Makes the folder once per process and fills TempFolderPath; true when
+// TempFolderPath names it. The main window calls it at start in place of
+// taking the system's temporary folder; the ranking reply calls it when the
+// path is still empty.
+bool EnsurePrivateTempFolder();
+// Removes the folder with everything in it and empties TempFolderPath; the
+// next EnsurePrivateTempFolder makes a new one.
+void RemovePrivateTempFolder();
+
+// "<TempFolderPath>sortdata.tmp" and "<TempFolderPath><n>.tmp"; empty while
+// there is no folder.
+std::string RankingWorkFilePath();
+std::string RankingResultPath(int n);
+
+// --- Seams to the main window's panes -------------------------------------
+//
+// The ranking reply in modes 0 and 1 looks for the pane of the main window's
+// current page (TMultiViewMain, panes searched from the last to the first)
+// whose viewKey equals the request's window argument. The subsystems that own
+// the panes fill these in; empty members do nothing.
+struct InfoReplyHooks {
+  // Mode 0: the window of that pane; null when there is none.
+  std::function<HWND(HWND viewKey)> findRankingPane;
+  // Mode 1: has that quote-table pane (view kind 8193) redraw its
+  // fast-change column (TReport::RedrawQuickChangeColumn).
+  std::function<void(HWND viewKey)> redrawQuickChangeColumn;
+};
+
+// The process-wide hooks, empty until the providing subsystems fill them in.
+InfoReplyHooks &GetInfoReplyHooks();

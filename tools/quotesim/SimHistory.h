@@ -1,0 +1,97 @@
+// The history the simulator serves for one instrument: day bars that end
+// with the instrument's demo quote, and for any of those days the 1-minute
+// bars, trades and trend points that make up the day's bar. Everything is
+// derived from the quote and seeded with the instrument's code (and, within
+// a day, the day's date), so the same instrument and dates always give the
+// same records, and every series agrees with the others and with the quote:
+// the last day bar is the quote; a day's 1-minute bars open at its open,
+// close at its close, reach exactly its high and low and sum to its volume;
+// its trades and trend points are built from those bars.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "market/series/KLineRecord.h"
+#include "market/store/MarketRecords.h"
+#include "tools/demomarket/DemoMarket.h"
+#include "tools/quotesim/SimRecords.h"
+
+namespace quotesim {
+
+// Days since 1970-01-01 and back.
+int64_t DayNumber(const demomarket::Date &date);
+demomarket::Date DateOfDayNumber(int64_t days);
+uint32_t YmdOf(const demomarket::Date &date);
+
+// One trading minute of a kind on a trading day.
+struct MinuteSlot {
+  PackedMinuteStamp barTime;    // the minute's end: the stamp of its 1-minute bar
+  PackedSecondStamp tradeTime;  // the minute's start, in night-hours form (seconds 0)
+};
+
+// The trading minutes of a kind on the trading day `day`, in trading order.
+// Sessions are in the market file's HHMM form. In a market with a night
+// session (`nightMarket`), sessions that open before 2400 are held on the
+// evening of `evening` (the previous trading day) and run past midnight into
+// the next calendar day; sessions from 2400 on are the day's own.
+std::vector<MinuteSlot> TradingMinutes(const MarketKindRecord &kind, bool nightMarket, const demomarket::Date &evening,
+                                       const demomarket::Date &day);
+
+// What the history of an instrument is made from.
+struct HistorySource {
+  std::string code;
+  StkQuoteRecord quote{};
+  MarketKindRecord kind{};  // sessions in HHMM
+  bool nightMarket = false;
+};
+
+// Figures of one trading day.
+struct DayFigures {
+  demomarket::Date date;
+  KLineRecord bar{};  // the day bar; its time is the date
+  int32_t preClose = 0;
+  int32_t preSettle = 0;
+  uint32_t preOpenInt = 0;
+  double sideVolume = 0;  // the part of the volume reported separately
+};
+
+class InstrumentHistory {
+ public:
+  // `tradingDays` ascending, at least two: the first only serves as the
+  // evening of the second; the last is the quote's day.
+  InstrumentHistory(HistorySource source, std::vector<demomarket::Date> tradingDays);
+
+  // The price step found in the quote's order book (1 without a book).
+  int32_t Tick() const { return tick_; }
+  // Oldest first; the last is the quote's day.
+  const std::vector<DayFigures> &Days() const { return days_; }
+  std::vector<KLineRecord> DayBars() const;
+
+  // The 1-minute bars of day `day` (an index into Days()).
+  std::vector<KLineRecord> MinuteBars(size_t day) const;
+  // The trades of a day: up to four a minute, the last one at the day's close.
+  std::vector<WireTick> Ticks(size_t day) const;
+  // A day's trend: a point for the open and one for each trading minute.
+  std::vector<WireTrendPoint> TrendPoints(size_t day) const;
+  TrendHeaderTail TrendTail(size_t day) const;
+
+ private:
+  std::vector<MinuteSlot> Minutes(size_t day) const;
+
+  HistorySource source_;
+  std::vector<demomarket::Date> tradingDays_;
+  std::vector<DayFigures> days_;
+  int32_t tick_ = 1;
+  bool openInt_ = false;
+};
+
+// Joins the 1-minute bars of one trading day into bars of `size` minutes
+// each (the day's last group may be shorter): time, close, open interest and
+// settlement of the group's last bar, open of its first, the extremes,
+// volumes and amounts summed.
+std::vector<KLineRecord> GroupMinuteBars(const std::vector<KLineRecord> &bars, size_t size);
+
+}  // namespace quotesim

@@ -1,0 +1,714 @@
+#include "tools/quotesim/SimMarket.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "tools/quotesim/SimRandom.h"
+
+namespace quotesim {
+
+std::string UpperAscii(std::string_view text) {
+  std::string out(text);
+  for (char &c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+namespace {
+
+void CopyText(char *field, size_t size, std::string_view text) {
+  std::memset(field, 0, size);
+  std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+}
+
+std::vector<uint8_t> Bytes(const std::string &text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+template <typename T>
+void Append(std::vector<uint8_t> &out, const T &record) {
+  const auto *p = reinterpret_cast<const uint8_t *>(&record);
+  out.insert(out.end(), p, p + sizeof record);
+}
+
+std::string CodeOf(const demomarket::InstrumentPlan &ip) {
+  return std::string(ip.name.code, strnlen(ip.name.code, sizeof ip.name.code));
+}
+
+std::string NameOf(const demomarket::InstrumentPlan &ip) {
+  return std::string(ip.name.name, strnlen(ip.name.name, sizeof ip.name.name));
+}
+
+std::string FolderOf(const MarketInfoRecord &info) {
+  return std::string(info.folder, strnlen(info.folder, sizeof info.folder));
+}
+
+bool IsBondKind(uint8_t type) { return type == 202 || type == 203 || type == 205 || type == 102; }
+
+// The contracts of a futures product: the product code and four digits.
+bool IsContractOf(const std::string &code, const std::string &product) {
+  if (code.size() != product.size() + 4 || code.compare(0, product.size(), product) != 0) return false;
+  return std::all_of(code.begin() + static_cast<std::ptrdiff_t>(product.size()), code.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool HasProducts(const demomarket::MarketSpec &m, demomarket::ProductKind kind) {
+  return std::any_of(m.products.begin(), m.products.end(),
+                     [kind](const demomarket::ProductSpec &p) { return p.what == kind; });
+}
+
+// The reference price of a quote: the previous settlement, or the previous
+// close without one.
+int32_t ReferencePrice(const StkQuoteRecord &q) {
+  const int32_t settle = q.preSettle;
+  return settle != 0 ? settle : static_cast<int32_t>(q.preClose);
+}
+
+}  // namespace
+
+SimMarket::SimMarket() = default;
+SimMarket::~SimMarket() = default;
+
+bool SimMarket::Build(const SimContentOptions &options, std::string *error) {
+  if (!demomarket::ParseDescription(demomarket::BuiltInDescription(), &description_, error)) return false;
+  if (!demomarket::BuildDemoPlan(description_, options.date, &plan_, error)) return false;
+
+  // The trading days of the bar range, and the one before them.
+  tradingDays_.clear();
+  int64_t day = DayNumber(plan_.quoteDate);
+  while (tradingDays_.size() < kDayBarDays + 1) {
+    const demomarket::Date date = DateOfDayNumber(day--);
+    if (demomarket::IsTradingDay(description_, date)) tradingDays_.push_back(date);
+  }
+  std::reverse(tradingDays_.begin(), tradingDays_.end());
+
+  tableVersion_ = YmdOf(options.date);
+  fileDate_ = tableVersion_ * 100;
+  std::memcpy(infoVersion_.data(), &tableVersion_, 4);
+  std::memcpy(infoVersion_.data() + 4, &options.marketInfoRevision, 4);
+
+  // Market information: each market's first 54 bytes, then its kinds as
+  // 54-byte blocks (the 53-byte kind record and one byte that is dropped).
+  infoStream_.assign(infoVersion_.begin(), infoVersion_.end());
+  const uint16_t count = static_cast<uint16_t>(plan_.markets.size());
+  Append(infoStream_, count);
+  codeIndex_.assign(plan_.markets.size(), {});
+  for (size_t m = 0; m < plan_.markets.size(); ++m) {
+    const MarketInfoRecord &info = plan_.markets[m].info;
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&info);
+    infoStream_.insert(infoStream_.end(), bytes, bytes + 54);
+    for (int k = 0; k < std::min<int>(info.kindCount, kMaxKindsPerMarket); ++k) {
+      MarketKindRecord kind = info.kinds[k];
+      kind.currentMinuteIndex = 0;
+      kind.totalMinutes = 0;
+      Append(infoStream_, kind);
+      infoStream_.push_back(0);
+    }
+    const auto &instruments = plan_.markets[m].instruments;
+    for (size_t i = 0; i < instruments.size(); ++i) {
+      codeIndex_[m].emplace(UpperAscii(CodeOf(instruments[i])), static_cast<int>(i));
+    }
+  }
+
+  BuildFiles(options);
+  BuildBlocks();
+  BuildTables();
+  return true;
+}
+
+const demomarket::MarketPlan *SimMarket::FindMarket(int32_t marketCode) const {
+  for (const demomarket::MarketPlan &m : plan_.markets) {
+    if (m.info.code == marketCode) return &m;
+  }
+  return nullptr;
+}
+
+int SimMarket::FindInstrument(const demomarket::MarketPlan &market, std::string_view code) const {
+  const size_t m = static_cast<size_t>(&market - plan_.markets.data());
+  if (m >= codeIndex_.size()) return -1;
+  const auto it = codeIndex_[m].find(UpperAscii(code));
+  return it == codeIndex_[m].end() ? -1 : it->second;
+}
+
+std::vector<MarketStateRecord> SimMarket::MarketStates(uint8_t state, uint32_t hhmmss) const {
+  std::vector<MarketStateRecord> records;
+  for (const demomarket::MarketPlan &m : plan_.markets) {
+    MarketStateRecord r{};
+    r.marketCode = static_cast<uint16_t>(m.info.code);
+    r.state = state;
+    r.date = YmdOf(plan_.quoteDate);
+    r.time = hhmmss;
+    r.tableVersion = tableVersion_;
+    r.tableSubVersion = kTableSubVersion;
+    r.tableTotal = static_cast<uint16_t>(m.instruments.size());
+    records.push_back(r);
+  }
+  return records;
+}
+
+// --- Files -------------------------------------------------------------------
+
+const SimFile *SimMarket::FindFile(std::string_view name) const {
+  const std::string key = UpperAscii(name);
+  for (const SimFile &f : files_) {
+    if (UpperAscii(f.name) == key) return &f;
+  }
+  return nullptr;
+}
+
+void SimMarket::BuildFiles(const SimContentOptions &options) {
+  files_.clear();
+  auto add = [this](const std::string &name, std::vector<uint8_t> bytes) {
+    files_.push_back({name, std::move(bytes), true});
+  };
+  add("holiday.ini", Bytes(plan_.holidayIni));
+  add("exwkday.ini", Bytes(plan_.extraWorkdayIni));
+  add("FridayEx.ini", Bytes(plan_.fridayIni));
+  add("TimeZone.ini", Bytes(plan_.timeZoneIni));
+
+  // usrmkt.dat: commodity futures markets as whole-market groups, financial
+  // futures by kind, the option markets in one combined block, the indices
+  // as single instruments, and one combined block of the most active
+  // contract of each product of the first futures market.
+  std::vector<UserMarketNode> nodes;
+  int16_t nextId = 1;
+  auto node = [&](int16_t parent, std::string_view name, uint8_t type, int16_t market) -> UserMarketNode & {
+    UserMarketNode n{};
+    n.id = nextId++;
+    n.parent = parent;
+    CopyText(n.name, sizeof n.name, name);
+    n.type = type;
+    n.marketCode = market;
+    nodes.push_back(n);
+    return nodes.back();
+  };
+  auto detail = [](UserMarketNode &n, std::string_view text) {
+    CopyText(reinterpret_cast<char *>(n.detail), sizeof n.detail, text);
+  };
+  const int16_t commodities = node(-1, "商品期货", 0, 0).id;
+  nodes.back().detail[0] = 1;
+  const int16_t financial = node(-1, "金融期货", 0, 0).id;
+  nodes.back().detail[0] = 1;
+  const int16_t optionMarkets = node(-1, "期权", 0, 0).id;
+  const int16_t indices = node(-1, "指数", 0, 0).id;
+  nodes.back().detail[0] = 1;
+  const int16_t leading = node(-1, "主力合约", 0, 0).id;
+  bool leadingDone = false;
+  for (size_t m = 0; m < description_.markets.size(); ++m) {
+    const demomarket::MarketSpec &spec = description_.markets[m];
+    const demomarket::MarketPlan &mp = plan_.markets[m];
+    const std::string marketName(mp.info.name, strnlen(mp.info.name, sizeof mp.info.name));
+    if (HasProducts(spec, demomarket::ProductKind::Option)) {
+      detail(node(optionMarkets, marketName, 1, spec.code), "ALLGRP");
+    } else if (HasProducts(spec, demomarket::ProductKind::Futures)) {
+      if (spec.style == demomarket::CodeStyle::Cffex) {
+        for (const demomarket::KindSpec &k : spec.kinds) detail(node(financial, k.name, 1, spec.code), k.name);
+      } else {
+        detail(node(commodities, marketName, 1, spec.code), "ALLGRP");
+        if (!leadingDone) {
+          leadingDone = true;
+          for (const demomarket::ProductSpec &p : spec.products) {
+            int best = -1;
+            for (size_t i = 0; i < mp.instruments.size(); ++i) {
+              if (!IsContractOf(CodeOf(mp.instruments[i]), p.code)) continue;
+              if (best < 0 || mp.instruments[i].quote.volume > mp.instruments[best].quote.volume) {
+                best = static_cast<int>(i);
+              }
+            }
+            if (best >= 0)
+              detail(node(leading, NameOf(mp.instruments[best]), 2, spec.code), CodeOf(mp.instruments[best]));
+          }
+        }
+      }
+    } else {
+      for (const demomarket::InstrumentPlan &ip : mp.instruments) {
+        detail(node(indices, NameOf(ip), 2, spec.code), CodeOf(ip));
+      }
+    }
+  }
+  std::vector<uint8_t> usrmkt(kUserMarketHeaderSize, 0);
+  std::memcpy(usrmkt.data(), &tableVersion_, 4);
+  for (const UserMarketNode &n : nodes) Append(usrmkt, n);
+  add("usrmkt.dat", std::move(usrmkt));
+
+  // hs300w.ini: the weights of the members of the block "沪深300" (the
+  // instruments of the index market stand in for its constituents).
+  std::string weights = "[WEIGHT]\r\n";
+  for (size_t m = 0; m < description_.markets.size(); ++m) {
+    const demomarket::MarketSpec &spec = description_.markets[m];
+    if (HasProducts(spec, demomarket::ProductKind::Futures) || HasProducts(spec, demomarket::ProductKind::Option)) {
+      continue;
+    }
+    const auto &instruments = plan_.markets[m].instruments;
+    for (size_t i = 0; i < instruments.size(); ++i) {
+      char value[32];
+      std::snprintf(value, sizeof value, "%.2f", 0.5 + static_cast<double>(i) * 0.25);
+      weights += CodeOf(instruments[i]) + "=" + value + "\r\n";
+    }
+    break;
+  }
+  add("hs300w.ini", Bytes(weights));
+
+  std::string average = "[AVGSET]\r\n";
+  for (const demomarket::MarketPlan &mp : plan_.markets) average += FolderOf(mp.info) + "=0\r\n";
+  add("mktcfgEx.ini", Bytes(average));
+
+  // Option data files: the underlying contracts of each futures market whose
+  // products have options, by mapped code, American exercise, ratio 1.
+  const demomarket::Date &q = plan_.quoteDate;
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d 15:30:00", q.year, q.month, q.day);
+  for (size_t m = 0; m < description_.markets.size(); ++m) {
+    const demomarket::MarketSpec &spec = description_.markets[m];
+    std::set<std::string> underlying;
+    for (const demomarket::MarketSpec &other : description_.markets) {
+      for (const demomarket::ProductSpec &p : other.products) {
+        if (p.what != demomarket::ProductKind::Option) continue;
+        for (const demomarket::ProductSpec &f : spec.products) {
+          if (f.what == demomarket::ProductKind::Futures && f.code == p.underlying) underlying.insert(f.code);
+        }
+      }
+    }
+    if (underlying.empty()) continue;
+    const demomarket::MarketPlan &mp = plan_.markets[m];
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root>\n<Class Market=\"" + FolderOf(mp.info) +
+                      "\" DateTime=\"" + stamp + "\"/>\n<List>\n";
+    for (const demomarket::InstrumentPlan &ip : mp.instruments) {
+      const std::string code = CodeOf(ip);
+      const bool listed = std::any_of(underlying.begin(), underlying.end(),
+                                      [&code](const std::string &p) { return IsContractOf(code, p); });
+      if (!listed) continue;
+      const std::string mapped(ip.mapped.code, strnlen(ip.mapped.code, sizeof ip.mapped.code));
+      xml += "<Item Code=\"" + (mapped.empty() ? code : mapped) + "\" T3003=\"1\" T3006=\"1\"/>\n";
+    }
+    xml += "</List>\n</Root>\n";
+    add(FolderOf(mp.info) + "_option.xml", Bytes(xml));
+  }
+
+  for (const SimFile &extra : options.extraFiles) {
+    const std::string key = UpperAscii(extra.name);
+    files_.erase(
+        std::remove_if(files_.begin(), files_.end(), [&key](const SimFile &f) { return UpperAscii(f.name) == key; }),
+        files_.end());
+    files_.push_back(extra);
+  }
+
+  if (options.serveFileList) {
+    std::string list = "[SYSCFG]\r\n";
+    int key = 1;
+    for (const SimFile &f : files_) {
+      if (f.listed) list += std::to_string(key++) + "=" + f.name + "\r\n";
+    }
+    files_.insert(files_.begin(), SimFile{"sysdnlst.ini", Bytes(list), false});
+  }
+}
+
+// --- Blocks ------------------------------------------------------------------
+
+void SimMarket::BuildBlocks() {
+  blocks_.clear();
+  uint32_t leadingNumber = 1001;
+  for (size_t m = 0; m < description_.markets.size(); ++m) {
+    const demomarket::MarketSpec &spec = description_.markets[m];
+    const demomarket::MarketPlan &mp = plan_.markets[m];
+    if (HasProducts(spec, demomarket::ProductKind::Futures)) {
+      Block block{kBlockTypeLeading, leadingNumber++, FolderOf(mp.info) + "主力", {}};
+      for (const demomarket::ProductSpec &p : spec.products) {
+        if (p.what != demomarket::ProductKind::Futures) continue;
+        int best = -1;
+        for (size_t i = 0; i < mp.instruments.size(); ++i) {
+          if (!IsContractOf(CodeOf(mp.instruments[i]), p.code)) continue;
+          if (best < 0 || mp.instruments[i].quote.volume > mp.instruments[best].quote.volume) {
+            best = static_cast<int>(i);
+          }
+        }
+        if (best >= 0) block.members.emplace_back(spec.code, best);
+      }
+      blocks_.push_back(std::move(block));
+    }
+  }
+  for (size_t m = 0; m < description_.markets.size(); ++m) {
+    const demomarket::MarketSpec &spec = description_.markets[m];
+    if (HasProducts(spec, demomarket::ProductKind::Futures) || HasProducts(spec, demomarket::ProductKind::Option)) {
+      continue;
+    }
+    Block block{kBlockTypeIndex, 2001, "沪深300", {}};
+    for (size_t i = 0; i < plan_.markets[m].instruments.size(); ++i) {
+      block.members.emplace_back(spec.code, static_cast<int>(i));
+    }
+    blocks_.push_back(std::move(block));
+    break;
+  }
+
+  blockTypes_.assign(4, 0);
+  std::memcpy(blockTypes_.data(), &tableVersion_, 4);
+  for (const auto &[id, name] : {std::pair<uint8_t, const char *>{kBlockTypeLeading, "主力合约"},
+                                 std::pair<uint8_t, const char *>{kBlockTypeIndex, "指数"}}) {
+    BlockTypeEntry entry{};
+    entry.id = id;
+    CopyText(entry.name, sizeof entry.name, name);
+    Append(blockTypes_, entry);
+  }
+}
+
+std::vector<uint8_t> SimMarket::BlockIndex(uint8_t type) const {
+  BlockIndexHead head{};
+  head.type = type;
+  head.version = tableVersion_;
+  std::vector<uint8_t> entries;
+  for (const Block &b : blocks_) {
+    if (b.type != type) continue;
+    BlockIndexEntry e{};
+    e.number = b.number;
+    CopyText(e.name, sizeof e.name, b.name);
+    e.version = tableVersion_;
+    Append(entries, e);
+    ++head.count;
+  }
+  std::vector<uint8_t> out;
+  Append(out, head);
+  out.insert(out.end(), entries.begin(), entries.end());
+  return out;
+}
+
+std::vector<uint8_t> SimMarket::BlockFile(uint8_t type, uint32_t number) const {
+  BlockFileHead head{};
+  head.type = type;
+  head.number = number;
+  std::vector<uint8_t> members;
+  for (const Block &b : blocks_) {
+    if (b.type != type || b.number != number) continue;
+    for (const auto &[marketCode, index] : b.members) {
+      BlockMember member{};
+      member.marketCode = static_cast<uint16_t>(marketCode);
+      CopyText(member.code, sizeof member.code, CodeOf(FindMarket(marketCode)->instruments[index]));
+      Append(members, member);
+      ++head.count;
+    }
+  }
+  std::vector<uint8_t> out;
+  Append(out, head);
+  out.insert(out.end(), members.begin(), members.end());
+  return out;
+}
+
+// --- Tables ------------------------------------------------------------------
+
+void SimMarket::BuildTables() {
+  bondInfo_.clear();
+  for (const demomarket::MarketPlan &mp : plan_.markets) {
+    for (const demomarket::InstrumentPlan &ip : mp.instruments) {
+      if (!IsBondKind(mp.info.kinds[ip.name.kindIndex].type)) continue;
+      BondInfoWire r{};
+      r.marketCode = mp.info.code;
+      CopyText(r.code, sizeof r.code, CodeOf(ip));
+      // Opaque to the client: the name, a coupon rate and a term in years.
+      CopyText(reinterpret_cast<char *>(r.rest), 21, NameOf(ip));
+      SimRandom rng(CodeOf(ip) + "|bond");
+      const double coupon = 2.0 + std::round(rng.Next() * 200.0) / 100.0;
+      const double term = 2.0 + std::floor(rng.Next() * 28.0);
+      std::memcpy(r.rest + 21, &coupon, 8);
+      std::memcpy(r.rest + 29, &term, 8);
+      bondInfo_.push_back(r);
+    }
+  }
+}
+
+std::vector<BondValueWire> SimMarket::BondValues(int32_t marketCode) const {
+  std::vector<BondValueWire> out;
+  const demomarket::MarketPlan *mp = FindMarket(marketCode);
+  if (mp == nullptr) return out;
+  for (const demomarket::InstrumentPlan &ip : mp->instruments) {
+    if (!IsBondKind(mp->info.kinds[ip.name.kindIndex].type)) continue;
+    BondValueWire r{};
+    r.marketCode = mp->info.code;
+    CopyText(r.code, sizeof r.code, CodeOf(ip));
+    // Opaque to the client: a value and a duration.
+    const double value = static_cast<double>(ip.quote.last) / std::max<uint32_t>(1, ip.name.priceDivisor + 0u);
+    SimRandom rng(CodeOf(ip) + "|value");
+    const double duration = 1.5 + std::round(rng.Next() * 1500.0) / 100.0;
+    std::memcpy(r.rest, &value, 8);
+    std::memcpy(r.rest + 8, &duration, 8);
+    out.push_back(r);
+  }
+  return out;
+}
+
+std::vector<FinanceWire> SimMarket::Finance(int32_t marketCode) const {
+  std::vector<FinanceWire> out;
+  const demomarket::MarketPlan *mp = FindMarket(marketCode);
+  if (mp == nullptr || !mp->keepsFinance) return out;
+  for (size_t i = 0; i < mp->instruments.size(); ++i) {
+    SimRandom rng(CodeOf(mp->instruments[i]) + "|finance");
+    FinanceWire r{};
+    r.index = static_cast<uint16_t>(i);
+    const float total = static_cast<float>(std::round(1e5 + rng.Next() * 9.9e6));
+    r.values[0] = static_cast<float>(std::round((1.0 + rng.Next() * 9.0) * 100.0) / 100.0);
+    r.values[1] = static_cast<float>(std::round((0.05 + rng.Next()) * 1000.0) / 1000.0);
+    r.values[2] = static_cast<float>(std::round(r.values[1] * (1.0 + 0.2 * rng.Signed()) * 1000.0) / 1000.0);
+    r.values[3] = static_cast<float>(std::round(total * r.values[1]));
+    r.values[4] = total;
+    r.values[5] = static_cast<float>(std::round(total * (0.3 + 0.7 * rng.Next())));
+    r.values[6] = static_cast<float>(std::round(total * r.values[0] * (1.5 + rng.Next())));
+    r.values[7] = static_cast<float>(std::round(r.values[6] - total * r.values[0]));
+    out.push_back(r);
+  }
+  return out;
+}
+
+std::vector<MappedCodeWire> SimMarket::MappedCodes(int32_t marketCode) const {
+  std::vector<MappedCodeWire> out;
+  const demomarket::MarketPlan *mp = FindMarket(marketCode);
+  if (mp == nullptr || !mp->keepsMappedCodes) return out;
+  for (const demomarket::InstrumentPlan &ip : mp->instruments) {
+    MappedCodeWire r{};
+    CopyText(r.code, sizeof r.code, CodeOf(ip));
+    CopyText(r.mapped, sizeof r.mapped, std::string(ip.mapped.code, strnlen(ip.mapped.code, sizeof ip.mapped.code)));
+    out.push_back(r);
+  }
+  return out;
+}
+
+std::vector<MessageRecord> SimMarket::Messages(uint16_t messageClass) const {
+  struct Text {
+    uint32_t id;
+    const char *title;
+    const char *page;
+  };
+  static const Text kSystem[] = {{1, "系统升级通知", "/msg/system1.html"}, {2, "交易时间调整", "/msg/system2.html"}};
+  static const Text kRealTime[] = {{101, "开盘提示", "/msg/rt101.html"},
+                                   {102, "合约上市通知", "/msg/rt102.html"},
+                                   {103, "保证金调整", "/msg/rt103.html"},
+                                   {104, "收盘提示", "/msg/rt104.html"}};
+  static const Text kSlow[] = {{900, "网络拥堵提示", "/msg/slow.html"}};
+  const Text *begin = nullptr;
+  const Text *end = nullptr;
+  if (messageClass == kMessageSystem) {
+    begin = std::begin(kSystem);
+    end = std::end(kSystem);
+  } else if (messageClass == kMessageRealTime) {
+    begin = std::begin(kRealTime);
+    end = std::end(kRealTime);
+  } else if (messageClass == kMessageSlowNetwork) {
+    begin = std::begin(kSlow);
+    end = std::end(kSlow);
+  }
+  std::vector<MessageRecord> out;
+  for (const Text *t = begin; t != end; ++t) {
+    MessageRecord r{};
+    r.id = t->id;
+    CopyText(r.title, sizeof r.title, t->title);
+    CopyText(r.page, sizeof r.page, t->page);
+    out.push_back(r);
+  }
+  return out;
+}
+
+// --- History -----------------------------------------------------------------
+
+const InstrumentHistory *SimMarket::History(int32_t marketCode, int index) const {
+  const demomarket::MarketPlan *mp = FindMarket(marketCode);
+  if (mp == nullptr || index < 0 || static_cast<size_t>(index) >= mp->instruments.size()) return nullptr;
+  std::lock_guard<std::mutex> lock(cacheMutex_);
+  std::unique_ptr<InstrumentHistory> &slot = histories_[{marketCode, index}];
+  if (slot == nullptr) {
+    const demomarket::InstrumentPlan &ip = mp->instruments[static_cast<size_t>(index)];
+    HistorySource source;
+    source.code = CodeOf(ip);
+    source.quote = ip.quote;
+    source.kind = mp->info.kinds[std::min<int>(ip.name.kindIndex, kMaxKindsPerMarket - 1)];
+    source.nightMarket = mp->info.dayClose >= 2400;
+    slot = std::make_unique<InstrumentHistory>(std::move(source), tradingDays_);
+  }
+  return slot.get();
+}
+
+const std::vector<KLineRecord> &SimMarket::Bars(int32_t marketCode, int index, uint8_t period) const {
+  static const std::vector<KLineRecord> kNone;
+  const InstrumentHistory *history = History(marketCode, index);
+  if (history == nullptr) return kNone;
+  size_t days = 0;
+  size_t group = 1;
+  switch (period) {
+    case kPeriodMinute1:
+      days = kMinute1Days;
+      break;
+    case kPeriodMinute5:
+      days = kMinute5Days;
+      group = 5;
+      break;
+    case kPeriodMinute60:
+      days = kMinute60Days;
+      group = 60;
+      break;
+    case kPeriodDay:
+      break;
+    default:
+      return kNone;
+  }
+  {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    const auto it = bars_.find({marketCode, index, period});
+    if (it != bars_.end()) return it->second;
+  }
+  std::vector<KLineRecord> bars;
+  if (period == kPeriodDay) {
+    bars = history->DayBars();
+  } else {
+    const size_t total = history->Days().size();
+    for (size_t d = total - std::min(days, total); d < total; ++d) {
+      const std::vector<KLineRecord> day = GroupMinuteBars(history->MinuteBars(d), group);
+      bars.insert(bars.end(), day.begin(), day.end());
+    }
+  }
+  std::lock_guard<std::mutex> lock(cacheMutex_);
+  return bars_.emplace(std::make_tuple(marketCode, index, period), std::move(bars)).first->second;
+}
+
+const std::vector<WireTick> &SimMarket::Ticks(int32_t marketCode, int index) const {
+  static const std::vector<WireTick> kNone;
+  const InstrumentHistory *history = History(marketCode, index);
+  if (history == nullptr) return kNone;
+  {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    const auto it = ticks_.find({marketCode, index});
+    if (it != ticks_.end()) return it->second;
+  }
+  std::vector<WireTick> ticks = history->Ticks(history->Days().size() - 1);
+  std::lock_guard<std::mutex> lock(cacheMutex_);
+  return ticks_.emplace(std::make_pair(marketCode, index), std::move(ticks)).first->second;
+}
+
+int SimMarket::DayIndex(uint32_t ymd) const {
+  for (size_t i = 1; i < tradingDays_.size(); ++i) {
+    if (YmdOf(tradingDays_[i]) == ymd) return static_cast<int>(i - 1);
+  }
+  return -1;
+}
+
+std::vector<uint8_t> SimMarket::Weight(int32_t marketCode, int index) const {
+  std::vector<uint8_t> out;
+  const demomarket::MarketPlan *mp = FindMarket(marketCode);
+  if (mp == nullptr || index < 0 || static_cast<size_t>(index) >= mp->instruments.size()) return out;
+  // Three opaque 16-byte records: a date of the bar range and three figures.
+  SimRandom rng(CodeOf(mp->instruments[static_cast<size_t>(index)]) + "|weight");
+  for (int i = 0; i < 3; ++i) {
+    const size_t day = static_cast<size_t>(rng.Next() * (tradingDays_.size() - 1)) + 1;
+    const uint32_t ymd = YmdOf(tradingDays_[day]);
+    const float figures[3] = {static_cast<float>(std::round(rng.Next() * 100.0) / 100.0),
+                              static_cast<float>(std::round(rng.Next() * 10.0) / 10.0), 1.0f};
+    Append(out, ymd);
+    Append(out, figures);
+  }
+  return out;
+}
+
+// --- Rankings ----------------------------------------------------------------
+
+std::vector<std::pair<int32_t, int>> SimMarket::MarketInstruments(int32_t marketCode, int kind) const {
+  std::vector<std::pair<int32_t, int>> out;
+  const demomarket::MarketPlan *mp = FindMarket(marketCode);
+  if (mp == nullptr) return out;
+  for (size_t i = 0; i < mp->instruments.size(); ++i) {
+    if (kind < 0 || mp->instruments[i].name.kindIndex == kind) out.emplace_back(marketCode, static_cast<int>(i));
+  }
+  return out;
+}
+
+std::vector<RankingRecord> SimMarket::Rank(uint8_t sortField,
+                                           const std::vector<std::pair<int32_t, int>> &instruments) const {
+  struct Ranked {
+    double value;
+    RankingRecord record;
+  };
+  std::vector<Ranked> ranked;
+  for (const auto &[marketCode, index] : instruments) {
+    const demomarket::MarketPlan *mp = FindMarket(marketCode);
+    if (mp == nullptr || index < 0 || static_cast<size_t>(index) >= mp->instruments.size()) continue;
+    const StkQuoteRecord &q = mp->instruments[static_cast<size_t>(index)].quote;
+    const double ref = ReferencePrice(q);
+    const double last = q.last;
+    const double change = last - ref;
+    double value = 0;
+    switch (sortField) {
+      case 0:
+        value = q.preClose;
+        break;
+      case 1:
+        value = q.open;
+        break;
+      case 2:
+        value = q.high;
+        break;
+      case 3:
+        value = q.low;
+        break;
+      case 4:
+        value = last;
+        break;
+      case 5:
+        value = q.volume;
+        break;
+      case 6:
+        value = q.amount;
+        break;
+      case 7:
+        value = q.curVolume;
+        break;
+      case 8:
+        value = q.bid[0].price;
+        break;
+      case 9:
+        value = q.ask[0].price;
+        break;
+      case 10:
+        value = q.bid[0].volume;
+        break;
+      case 11:
+        value = q.ask[0].volume;
+        break;
+      case 12:
+        value = q.avgPrice;
+        break;
+      case 13:
+        value = ref != 0 ? (q.high - q.low) / ref : 0;
+        break;
+      case 14:
+        value = change;
+        break;
+      case 21:
+        value = q.settle;
+        break;
+      case 22:
+        value = q.openInt;
+        break;
+      case 23:
+        value = q.preSettle;
+        break;
+      case 24:
+        value = q.preOpenInt;
+        break;
+      case 26:
+        value = static_cast<double>(q.openInt) - static_cast<double>(q.preOpenInt);
+        break;
+      default:
+        value = ref != 0 ? change / ref : 0;
+        break;
+    }
+    RankingRecord r{};
+    r.marketCode = static_cast<uint16_t>(marketCode);
+    r.index = static_cast<uint16_t>(index);
+    r.a = q.last;
+    r.b = static_cast<int32_t>(ref);
+    ranked.push_back({value, r});
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &x, const Ranked &y) { return x.value > y.value; });
+  std::vector<RankingRecord> out;
+  out.reserve(ranked.size());
+  for (const Ranked &r : ranked) out.push_back(r.record);
+  return out;
+}
+
+}  // namespace quotesim

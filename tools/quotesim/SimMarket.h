@@ -1,0 +1,201 @@
+// What the simulator serves: the demo market of one date (tools/demomarket)
+// and everything derived from it, so that the market information, the code
+// tables, the market states, the files, the blocks and the history agree.
+//
+// Built once per simulator; the same options always give the same bytes.
+// Tests may build their own SimMarket with the simulator's options to know
+// what it serves. After Build every member may be called from any thread.
+//
+// Content, for the built-in description and a date D:
+// - Markets: the nine demo markets (codes 1000, 2000, 2001, 2100, 2101,
+//   2200, 2201, 2300, 2301), their instruments and quotes as the demo market
+//   lays them down for D. The quote day ("today") is D, or the last trading
+//   day before it when D is a weekend or a closing day.
+// - Versions: the market information is "YYYYMMDD" of D as a u32 followed by
+//   the revision as a u32; every code table has version YYYYMMDD of D and
+//   sub-version 1 (as the demo market writes ntblhead).
+// - History of every instrument, ending with the quote day: day bars over
+//   kDayBarDays trading days, 1-minute bars over the last kMinute1Days,
+//   5-minute bars over kMinute5Days, 60-minute bars over kMinute60Days; the
+//   day's trades and trend; the trend of any day of the day-bar range.
+//   Minute bars are stamped with the end of their minute in calendar form:
+//   an evening session is held on the evening of the previous trading day
+//   and its hours after midnight fall on the next calendar day.
+// - Files (dated YYYYMMDD00 of D): sysdnlst.ini listing the files below and
+//   the listed extra files; holiday.ini, exwkday.ini, FridayEx.ini and
+//   TimeZone.ini as the demo market writes them; usrmkt.dat (root branches
+//   "商品期货" with a whole-market group per commodity futures market,
+//   "金融期货" with a group per kind of the financial futures market, "期权"
+//   combining the option markets into one block, "指数" with the indices as
+//   single instruments, "主力合约" combining the most active contract of each
+//   product of the first commodity market); hs300w.ini (weights of the
+//   members of "沪深300"); mktcfgEx.ini (0 for every market);
+//   "<folder>_option.xml" for each futures market whose products have
+//   options (SHFE, DCE, CZCE). daylight.ini, forfur.ini and forex.ini are
+//   not served (total 0).
+// - Blocks: type 1 "主力合约" with one block per futures market (the most
+//   active contract of each product), type 2 "指数" with the block "沪深300"
+//   (every instrument of the index market).
+// - Bond information and values for the instruments of bond kinds (the
+//   treasury futures), finance records for market 1000, mapped codes for the
+//   type-1 markets, system and real-time messages, weight data.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "market/series/KLineRecord.h"
+#include "tools/demomarket/DemoMarket.h"
+#include "tools/quotesim/SimHistory.h"
+#include "tools/quotesim/SimRecords.h"
+
+namespace quotesim {
+
+// A file the simulator serves by name.
+struct SimFile {
+  std::string name;  // compared without regard to ASCII case
+  std::vector<uint8_t> bytes;
+  bool listed = true;  // named in sysdnlst.ini
+};
+
+struct SimContentOptions {
+  demomarket::Date date{2025, 6, 16};
+  uint32_t marketInfoRevision = 1;  // second half of the market-information version
+  bool serveFileList = true;        // false: sysdnlst.ini is unknown (total 0)
+  std::vector<SimFile> extraFiles;  // served too; a name equal to a built-in file replaces it
+};
+
+// Period codes of K-line requests.
+constexpr uint8_t kPeriodMinute1 = 1;
+constexpr uint8_t kPeriodMinute5 = 4;
+constexpr uint8_t kPeriodMinute60 = 7;
+constexpr uint8_t kPeriodDay = 8;
+
+// Trading days each series covers, the quote day included.
+constexpr size_t kDayBarDays = 300;
+constexpr size_t kMinute1Days = 5;
+constexpr size_t kMinute5Days = 20;
+constexpr size_t kMinute60Days = 60;
+
+// Block types of BlockType.idx.
+constexpr uint8_t kBlockTypeLeading = 1;  // "主力合约"
+constexpr uint8_t kBlockTypeIndex = 2;    // "指数"
+
+// Message classes.
+constexpr uint16_t kMessageSystem = 1;
+constexpr uint16_t kMessageRealTime = 2;
+constexpr uint16_t kMessageSlowNetwork = 3;
+
+class SimMarket {
+ public:
+  SimMarket();
+  ~SimMarket();
+  SimMarket(const SimMarket &) = delete;
+  SimMarket &operator=(const SimMarket &) = delete;
+
+  // Builds the content; false with a reason when the date cannot be used.
+  bool Build(const SimContentOptions &options, std::string *error);
+
+  // --- Markets ---------------------------------------------------------------
+  const demomarket::DemoPlan &Plan() const { return plan_; }
+  const demomarket::Description &Description() const { return description_; }
+  demomarket::Date QuoteDate() const { return plan_.quoteDate; }
+  // The plan of the market with this code, or null.
+  const demomarket::MarketPlan *FindMarket(int32_t marketCode) const;
+  // The index of the instrument with this code (without regard to ASCII
+  // case, the first match), or -1.
+  int FindInstrument(const demomarket::MarketPlan &market, std::string_view code) const;
+  uint32_t TableVersion() const { return tableVersion_; }
+  static constexpr uint16_t kTableSubVersion = 1;
+  const std::array<uint8_t, 8> &MarketInfoVersion() const { return infoVersion_; }
+  // The joined bodies of a market-information reply: the version, the u16
+  // market count, then each market's 54-byte block and 54-byte kind blocks.
+  const std::vector<uint8_t> &MarketInfoStream() const { return infoStream_; }
+  // One record per market, dated with the quote day.
+  std::vector<MarketStateRecord> MarketStates(uint8_t state, uint32_t hhmmss) const;
+
+  // --- Files -----------------------------------------------------------------
+  // The file of this name, or null.
+  const SimFile *FindFile(std::string_view name) const;
+  const std::vector<SimFile> &Files() const { return files_; }
+  uint32_t FileDate() const { return fileDate_; }  // YYYYMMDDHH (UTC)
+
+  // --- Blocks ----------------------------------------------------------------
+  const std::vector<uint8_t> &BlockTypes() const { return blockTypes_; }  // BlockType.idx
+  // Block%u.idx of a type; an index without entries for an unknown type.
+  std::vector<uint8_t> BlockIndex(uint8_t type) const;
+  // %u.dat of a block; a block without members when the number is unknown.
+  std::vector<uint8_t> BlockFile(uint8_t type, uint32_t number) const;
+
+  // --- Tables ----------------------------------------------------------------
+  const std::vector<BondInfoWire> &BondInfo() const { return bondInfo_; }
+  std::vector<BondValueWire> BondValues(int32_t marketCode) const;
+  std::vector<FinanceWire> Finance(int32_t marketCode) const;
+  // Code and mapped code of every instrument of a market that keeps mapped
+  // codes; empty for the others.
+  std::vector<MappedCodeWire> MappedCodes(int32_t marketCode) const;
+  // The messages of a class (ids ascending).
+  std::vector<MessageRecord> Messages(uint16_t messageClass) const;
+
+  // --- History ---------------------------------------------------------------
+  // The generator of one instrument (null for an unknown one); made on first
+  // use and kept.
+  const InstrumentHistory *History(int32_t marketCode, int index) const;
+  // Every bar of a period (kPeriod*), oldest first; empty for an unknown
+  // instrument or period. Made on first use and kept.
+  const std::vector<KLineRecord> &Bars(int32_t marketCode, int index, uint8_t period) const;
+  // The quote day's trades.
+  const std::vector<WireTick> &Ticks(int32_t marketCode, int index) const;
+  // The index into History()->Days() of the trading day `ymd`, or -1.
+  int DayIndex(uint32_t ymd) const;
+  // Opaque weight data of an instrument.
+  std::vector<uint8_t> Weight(int32_t marketCode, int index) const;
+
+  // --- Rankings --------------------------------------------------------------
+  // The instruments ranked by a sort field, highest value first.
+  std::vector<RankingRecord> Rank(uint8_t sortField, const std::vector<std::pair<int32_t, int>> &instruments) const;
+  // Every instrument of a market, or of one kind of it (kind -1: all).
+  std::vector<std::pair<int32_t, int>> MarketInstruments(int32_t marketCode, int kind) const;
+
+ private:
+  void BuildFiles(const SimContentOptions &options);
+  void BuildBlocks();
+  void BuildTables();
+
+  demomarket::Description description_;
+  demomarket::DemoPlan plan_;
+  std::vector<demomarket::Date> tradingDays_;  // ascending; one more day in front of the bar range
+  uint32_t tableVersion_ = 0;
+  std::array<uint8_t, 8> infoVersion_{};
+  std::vector<uint8_t> infoStream_;
+  std::vector<std::map<std::string, int>> codeIndex_;  // per market: upper-case code -> index
+  uint32_t fileDate_ = 0;
+  std::vector<SimFile> files_;
+  std::vector<uint8_t> blockTypes_;
+  struct Block {
+    uint8_t type;
+    uint32_t number;
+    std::string name;
+    std::vector<std::pair<int32_t, int>> members;  // market code, instrument index
+  };
+  std::vector<Block> blocks_;
+  std::vector<BondInfoWire> bondInfo_;
+
+  mutable std::mutex cacheMutex_;
+  mutable std::map<std::pair<int32_t, int>, std::unique_ptr<InstrumentHistory>> histories_;
+  mutable std::map<std::tuple<int32_t, int, uint8_t>, std::vector<KLineRecord>> bars_;
+  mutable std::map<std::pair<int32_t, int>, std::vector<WireTick>> ticks_;
+};
+
+// Upper-cases ASCII letters (codes compare without regard to ASCII case).
+std::string UpperAscii(std::string_view text);
+
+}  // namespace quotesim

@@ -1,0 +1,196 @@
+// Records the simulator writes into the information server's replies and
+// served files, in their wire and file layouts: packed, little-endian.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "market/calendar/PackedTime.h"
+
+namespace quotesim {
+
+#pragma pack(push, 1)
+
+// One bar of a K-line reply: the bar record's bytes 4-43 behind a stamp.
+struct WireBar {
+  uint16_t unused;  // 0
+  PackedMinuteStamp time;
+  int32_t close;
+  int32_t open;
+  int32_t high;
+  int32_t low;
+  double volume;
+  int32_t openInt;
+  float amount;
+  int32_t settle;
+  float sideVolume;
+};
+static_assert(sizeof(WireBar) == 46);
+static_assert(offsetof(WireBar, volume) == 22);
+static_assert(offsetof(WireBar, sideVolume) == 42);
+
+// One trade of a tick reply (and of the tick files).
+struct WireTick {
+  PackedSecondStamp time;  // night-hours form: hours 24-47 on the evening's date
+  uint8_t direction;       // 1 up, 2 down, 0 unchanged
+  int32_t price;
+  double volume;         // cumulative volume of the day
+  float secondQuantity;  // open interest, or the cumulative amount / 10,000 without one
+};
+static_assert(sizeof(WireTick) == 21);
+
+// The 24 bytes behind the trend reply header in packet 0 (the trend file
+// header's bytes 25-48); a history-trend reply carries the first 20.
+struct TrendHeaderTail {
+  int32_t preClose;
+  int32_t preSettle;
+  uint32_t preOpenInt;
+  float secondSideVolume;
+  float firstSideVolume;
+  uint32_t volume;
+};
+static_assert(sizeof(TrendHeaderTail) == 24);
+constexpr size_t kHistoryTrendTailSize = 20;
+
+// One minute of today's trend, layout A (2).
+struct WireTrendPoint {
+  int32_t price;
+  int32_t counter1;
+  double volume;  // cumulative
+  double amount;  // cumulative
+  int16_t counter2;
+  int16_t counter3;
+  int32_t open;
+  int32_t high;
+  int32_t low;
+  uint32_t unused;  // 0
+};
+static_assert(sizeof(WireTrendPoint) == 44);
+static_assert(offsetof(WireTrendPoint, open) == 28);
+
+// One minute of a history day, the 28-byte layout (2).
+struct WireHistoryTrendPoint {
+  int32_t price;
+  int32_t counter1;
+  double volume;  // cumulative
+  double amount;  // cumulative
+  int16_t counter2;
+  int16_t counter3;
+};
+static_assert(sizeof(WireHistoryTrendPoint) == 28);
+
+// One market of a market-state reply.
+struct MarketStateRecord {
+  uint16_t marketCode;
+  uint8_t state;          // 0 dormant, 1 initialising, 2 running
+  uint32_t date;          // YYYYMMDD
+  uint32_t time;          // HHMMSS
+  uint32_t tableVersion;  // the code table's version, bytes 0-3 of its header
+  uint16_t tableSubVersion;
+  uint16_t tableTotal;
+};
+static_assert(sizeof(MarketStateRecord) == 19);
+
+// One message of a message reply (and of SYSMSG.TMP / RTMSG.TMP).
+struct MessageRecord {
+  uint32_t id;
+  char title[102];  // carried by the client, not read
+  char page[128];   // page path below the web news address
+};
+static_assert(sizeof(MessageRecord) == 234);
+
+// One ranked instrument: mode 1 reads (a - b) * 100 / b as its fast change.
+struct RankingRecord {
+  uint16_t marketCode;
+  uint16_t index;
+  int32_t a;  // the last price
+  int32_t b;  // the reference price
+};
+static_assert(sizeof(RankingRecord) == 12);
+
+// Block files.
+struct BlockTypeEntry {
+  uint8_t id;
+  char name[36];
+};
+static_assert(sizeof(BlockTypeEntry) == 37);
+
+// Block%u.idx: byte 0 the block type, bytes 1-4 the index version, the entry
+// count at 5, then the entries.
+struct BlockIndexHead {
+  uint8_t type;
+  uint32_t version;
+  uint32_t count;
+};
+static_assert(sizeof(BlockIndexHead) == 9);
+
+struct BlockIndexEntry {
+  uint32_t number;
+  char name[17];
+  uint32_t version;
+};
+static_assert(sizeof(BlockIndexEntry) == 25);
+
+struct BlockFileHead {
+  uint8_t type;
+  uint32_t number;
+  uint16_t count;
+};
+static_assert(sizeof(BlockFileHead) == 7);
+
+struct BlockMember {
+  uint16_t marketCode;
+  char code[21];
+};
+static_assert(sizeof(BlockMember) == 23);
+
+// One node of usrmkt.dat.
+struct UserMarketNode {
+  int16_t id;
+  int16_t parent;  // -1 for a root
+  char name[21];
+  uint8_t type;  // 0 branch, 1 group, 2 instrument
+  int16_t marketCode;
+  uint8_t detail[65];  // branch: expand flag and child ids; group: kind name; instrument: code
+};
+static_assert(sizeof(UserMarketNode) == 93);
+constexpr size_t kUserMarketHeaderSize = 40;
+
+// One record of a finance reply: the first 32 bytes of the finance record.
+struct FinanceWire {
+  uint16_t index;
+  float values[8];
+};
+static_assert(sizeof(FinanceWire) == 34);
+
+// One record of a bond-information reply; keyed by market code and code.
+struct BondInfoWire {
+  int16_t marketCode;
+  char code[21];
+  uint8_t rest[94];
+};
+static_assert(sizeof(BondInfoWire) == 117);
+
+// One record of a bond-value reply (the layout of BondValue.dat).
+struct BondValueWire {
+  int16_t marketCode;
+  char code[21];
+  uint8_t rest[36];
+};
+static_assert(sizeof(BondValueWire) == 59);
+
+// One record of a name-table reply.
+struct MappedCodeWire {
+  char code[21];
+  char mapped[21];
+};
+static_assert(sizeof(MappedCodeWire) == 42);
+
+#pragma pack(pop)
+
+static_assert(std::is_trivially_copyable_v<WireBar>);
+static_assert(std::is_trivially_copyable_v<WireTick>);
+static_assert(std::is_trivially_copyable_v<WireTrendPoint>);
+
+}  // namespace quotesim
