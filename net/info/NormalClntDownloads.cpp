@@ -738,7 +738,10 @@ int TNormalClnt::QueryMarketStates(bool compare) {
 int TNormalClnt::DownloadCodeTable(TMarketData &market) {
   if (market.names == nullptr) return -1;
   uint8_t head[kCodeTableHead] = {};
-  if (SettingInt("DownEach", 0) == 0) {
+  // The held version is sent only with the names it describes: without a
+  // name table an "unchanged" answer would leave the market empty.
+  const int32_t namesHeld = FileLength(market.FilePath("nametbl"));
+  if (SettingInt("DownEach", 0) == 0 && namesHeld >= static_cast<int32_t>(kWireNameRecord + 3)) {
     ReadTableHeader(market, head);
     std::memset(head + 6, 0, sizeof head - 6);
   }

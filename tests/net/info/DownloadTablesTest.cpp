@@ -220,6 +220,7 @@ TEST_F(DownloadTablesTest, CodeTableInSeveralRequestsWithMappedCodes) {
   ASSERT_NE(shfe.mappedCodes, nullptr);
   tree_.Write(TablePath("SHFE", "ntblhead"),
               dltest::AsString(TableHead(0xA1A2A3A4, 0xA5A6, 2200, 5, 6, 7)));
+  tree_.Write(TablePath("SHFE", "nametbl"), std::string(55, 'N'));
   const ServerTable table{"C", 650, 300, 100};
   Bytes mapHead = {0, 0, 0, 0, 0, 0};
   std::memcpy(mapHead.data(), "\x98\x08", 2);  // 2200
@@ -355,19 +356,28 @@ TEST_F(DownloadTablesTest, CodeTableAnswersWithoutNewTableKeepTheFiles) {
   }
 }
 
-// With DownEach set the whole table is asked for (version 0).
-TEST_F(DownloadTablesTest, CodeTableWithDownEachAsksVersionZero) {
-  SetSetting("DownEach", 1);
-  ASSERT_NO_FATAL_FAILURE(LoadStores());
-  tree_.Write(TablePath("HK", "ntblhead"), dltest::AsString(TableHead(7, 8, 3000, 0, 1, 1)));
-  const ServerTable table{"H", 3, 10, 10};
-  ScriptedServer server([&](const Request &r) { return table.Answer(r); });
-  ASSERT_TRUE(server.ok());
-  {
-    auto client = ConnectClient(server);
-    EXPECT_EQ(client->DownloadCodeTable(*GetMarketData(2)), 3);
+// The whole table is asked for (version 0) with DownEach set, and when the
+// name table the held version describes is missing.
+TEST_F(DownloadTablesTest, CodeTableAsksVersionZero) {
+  for (const bool downEach : {true, false}) {
+    SCOPED_TRACE(downEach ? "DownEach" : "no nametbl");
+    SetSetting("DownEach", downEach ? 1 : 0);
+    ASSERT_NO_FATAL_FAILURE(LoadStores());
+    tree_.Write(TablePath("HK", "ntblhead"), dltest::AsString(TableHead(7, 8, 3000, 0, 1, 1)));
+    if (downEach) {
+      tree_.Write(TablePath("HK", "nametbl"), std::string(55, 'N'));
+    } else {
+      std::filesystem::remove(tree_.Path(TablePath("HK", "nametbl")));
+    }
+    const ServerTable table{"H", 3, 10, 10};
+    ScriptedServer server([&](const Request &r) { return table.Answer(r); });
+    ASSERT_TRUE(server.ok());
+    {
+      auto client = ConnectClient(server);
+      EXPECT_EQ(client->DownloadCodeTable(*GetMarketData(2)), 3);
+    }
+    EXPECT_EQ(server.bodies(51).at(0), TableHead(0, 0, 3000, 0, 10, 0));
   }
-  EXPECT_EQ(server.bodies(51).at(0), TableHead(0, 0, 3000, 0, 10, 0));
 }
 
 // A market whose folder name from mkinfo.cfg could leave ..\data gets its
