@@ -73,31 +73,28 @@ static_assert(sizeof(CodeTableHeader) == 14);
 // --- The private temporary folder -------------------------------------------
 //
 // Ranking results are written to sortdata.tmp and then moved to "<n>.tmp"
-// (n = 0-32767, carried by 2529) in a folder of this user alone, never in the
-// shared system temporary folder: the folder is made with mkdtemp (owner-only
-// rights, 0700) as zenk-XXXXXX inside $XDG_RUNTIME_DIR when that is an
-// absolute folder of this user that only the user can enter, otherwise inside
-// the user folder. Files in it are created exclusively (an existing name or a
-// link is never opened for the first write).
+// (n = 0-32767, carried by 2529) in the process's private temporary folder
+// (GetPrivateTempPathA), which no other user may enter, never in the shared
+// system temporary folder. Files in it are created
+// exclusively (an existing name or a link is never opened for the first
+// write).
 //
 // Clean-up: the view that receives 2529 reads the file and deletes it; a
 // result nobody can receive (mode 2 with a closed window, mode 0 without its
 // pane, a failed post) is deleted by the dispatcher at once; the whole folder
-// is removed at the end of the process (RemovePrivateTempFolder, also
-// registered with atexit when the folder is made).
+// is removed at the end of the process.
 
 // Windows form, ending with a backslash, at most 240 characters; empty until
 // EnsurePrivateTempFolder has made the folder.
 constexpr size_t kTempFolderPathSize = 241;
 extern char TempFolderPath[kTempFolderPathSize];
 
-// Makes the folder once per process and fills TempFolderPath; true when
-// TempFolderPath names it. The main window calls it at start in place of
-// taking the system's temporary folder; the ranking reply calls it when the
-// path is still empty.
+// Fills TempFolderPath from GetPrivateTempPathA (left empty when the path is longer
+// than 240 characters); true when it names the folder. The main window calls
+// it at start; the ranking reply calls it when the path is still empty.
 bool EnsurePrivateTempFolder();
-// Removes the folder with everything in it and empties TempFolderPath; the
-// next EnsurePrivateTempFolder makes a new one.
+// Removes the temporary folder with everything in it and empties
+// TempFolderPath; the next EnsurePrivateTempFolder makes a new one.
 void RemovePrivateTempFolder();
 
 // "<TempFolderPath>sortdata.tmp" and "<TempFolderPath><n>.tmp"; empty while

@@ -1,13 +1,8 @@
 // The information client's reply dispatcher: every frame after the login is
 // stored in its local file and announced to the main window, and the last
 // packet of every handled reply retires the oldest outstanding request.
-#include <dirent.h>
-#include <fcntl.h>
-#include <limits.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +32,7 @@
 #include "net/info/RequestOps.h"
 #include "net/info/RequestRing.h"
 #include "platform/kernel/FileApi.h"
+#include "platform/kernel/Module.h"
 #include "platform/kernel/PathMap.h"
 #include "platform/user/Message.h"
 #include "platform/user/Window.h"
@@ -293,34 +289,6 @@ void MergeKeyedRecords(const char *path, const uint8_t *records, int n, int reco
   WriteFileReplacing(path, data.data(), data.size());
 }
 
-// --- The private temporary folder -------------------------------------------
-
-// Host form of the folder, kept in a plain array so that the removal at exit
-// depends on no other object.
-char privateHostFolder[PATH_MAX] = {};
-bool removalRegistered = false;
-
-// A folder (not a link) of this user that no one else may enter.
-bool IsPrivateFolder(const char *host) {
-  struct stat st;
-  if (host[0] == '\0' || lstat(host, &st) != 0) return false;
-  return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
-}
-
-// Where the folder is made: $XDG_RUNTIME_DIR when it is an absolute private
-// folder of this user, else the user folder (made absolute, so that a later
-// change of the current folder does not move it).
-std::string PrivateFolderBase() {
-  const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/' && IsPrivateFolder(runtime)) return runtime;
-  if (UserFolder[0] == '\0') return std::string();
-  const std::string host = MapPathToHost(UserFolder);
-  char real[PATH_MAX];
-  if (realpath(host.c_str(), real) == nullptr) return std::string();
-  return real;
-}
-
-void RemoveAtExit() { RemovePrivateTempFolder(); }
 
 // --- Ranking results ---------------------------------------------------------------
 
@@ -859,42 +827,17 @@ void OnMessages(const Packet &p) {
 // --- The private temporary folder -------------------------------------------
 
 bool EnsurePrivateTempFolder() {
-  if (TempFolderPath[0] != '\0') {
-    if (IsPrivateFolder(privateHostFolder)) return true;
+  if (TempFolderPath[0] != '\0') return true;
+  const DWORD n = GetPrivateTempPathA(kTempFolderPathSize, TempFolderPath);
+  if (n == 0 || n >= kTempFolderPathSize) {
     TempFolderPath[0] = '\0';
-    privateHostFolder[0] = '\0';
-  }
-  const std::string base = PrivateFolderBase();
-  if (base.empty()) return false;
-  std::string host = base + (base.back() == '/' ? "" : "/") + "zenk-XXXXXX";
-  if (mkdtemp(host.data()) == nullptr) return false;
-  const std::string win = HostPathToWin(host) + "\\";
-  if (!IsPrivateFolder(host.c_str()) || win.size() >= kTempFolderPathSize ||
-      host.size() >= sizeof privateHostFolder) {
-    rmdir(host.c_str());
     return false;
-  }
-  std::memcpy(privateHostFolder, host.c_str(), host.size() + 1);
-  std::memcpy(TempFolderPath, win.c_str(), win.size() + 1);
-  if (!removalRegistered) {
-    removalRegistered = true;
-    std::atexit(RemoveAtExit);
   }
   return true;
 }
 
 void RemovePrivateTempFolder() {
-  if (privateHostFolder[0] != '\0') {
-    if (DIR *dir = opendir(privateHostFolder)) {
-      while (const dirent *entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-        unlinkat(dirfd(dir), entry->d_name, 0);
-      }
-      closedir(dir);
-    }
-    rmdir(privateHostFolder);
-  }
-  privateHostFolder[0] = '\0';
+  DeletePrivateTempPath();
   TempFolderPath[0] = '\0';
 }
 

@@ -1,5 +1,8 @@
 #include "platform/kernel/Module.h"
 
+#include <dirent.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -105,9 +108,70 @@ BOOL SetCurrentDirectoryA(LPCSTR lpPathName) {
   return TRUE;
 }
 
+namespace {
+
+// Host form of the process's temporary folder, kept in a plain array so that
+// the removal at exit depends on no other object. Empty until made.
+char tempHostFolder[PATH_MAX] = {};
+bool tempRemovalRegistered = false;
+
+// A folder (not a link) of this user that no one else may enter.
+bool IsPrivateFolder(const char *host) {
+  struct stat st;
+  if (host == nullptr || host[0] != '/' || lstat(host, &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+
+std::string TempFolderBase() {
+  const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (IsPrivateFolder(runtime)) return runtime;
+  const char *tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
+bool MakeTempFolder() {
+  if (tempHostFolder[0] != '\0' && IsPrivateFolder(tempHostFolder)) return true;
+  tempHostFolder[0] = '\0';
+  std::string base = TempFolderBase();
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  std::string host = base + (base == "/" ? "" : "/") + "zenk-XXXXXX";
+  if (host.size() >= sizeof tempHostFolder || mkdtemp(host.data()) == nullptr) return false;
+  std::memcpy(tempHostFolder, host.c_str(), host.size() + 1);
+  if (!tempRemovalRegistered) {
+    tempRemovalRegistered = true;
+    std::atexit(DeletePrivateTempPath);
+  }
+  return true;
+}
+
+}  // namespace
+
 DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
   const char *tmp = std::getenv("TMPDIR");
   std::string win = HostPathToWin(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
   if (!EndsWithBackslash(win)) win += '\\';
   return CopyOrNeeded(win, nBufferLength, lpBuffer);
+}
+
+DWORD GetPrivateTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
+  if (!MakeTempFolder()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return 0;
+  }
+  std::string win = HostPathToWin(tempHostFolder);
+  if (!EndsWithBackslash(win)) win += '\\';
+  return CopyOrNeeded(win, nBufferLength, lpBuffer);
+}
+
+void DeletePrivateTempPath() {
+  if (tempHostFolder[0] == '\0') return;
+  if (DIR *dir = opendir(tempHostFolder)) {
+    while (const dirent *entry = readdir(dir)) {
+      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+      unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+  }
+  rmdir(tempHostFolder);
+  tempHostFolder[0] = '\0';
 }

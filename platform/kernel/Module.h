@@ -15,4 +15,16 @@ DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer);
 DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);  // ends with a backslash
 
+// A temporary folder of this process that no other user may enter, for
+// files that must not be exposed in the shared temporary folder: made with
+// owner-only rights on the first call, inside $XDG_RUNTIME_DIR when that is
+// an absolute folder of this user that no one else may enter, else inside
+// the folder GetTempPathA names. Ends with a backslash; returns as
+// GetTempPathA does, 0 when the folder cannot be made. It stays the same for
+// the process and is removed with its files at exit.
+DWORD GetPrivateTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
+// Removes that folder with its files; the next GetPrivateTempPathA makes a
+// new one.
+void DeletePrivateTempPath();
+
 BOOL SetCurrentDirectoryA(LPCSTR lpPathName);

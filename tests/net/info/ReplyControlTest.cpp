@@ -13,6 +13,7 @@
 
 #include "core/base/Memory.h"
 #include "platform/kernel/PathMap.h"
+#include "tests/support/EnvVar.h"
 #include "tests/net/info/ReplyTestSupport.h"
 #include "tests/support/LoopbackSockets.h"
 
@@ -160,32 +161,6 @@ TEST_F(ReplyControlTest, EmptyBodiesAreIgnoredWithoutRetiring) {
 }
 
 // --- Rankings ---------------------------------------------------------------------
-
-// Sets an environment variable for its lifetime.
-class EnvVar {
- public:
-  EnvVar(const char *name, const char *value) : name_(name) {
-    if (const char *old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~EnvVar() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  EnvVar(const EnvVar &) = delete;
-  EnvVar &operator=(const EnvVar &) = delete;
-
- private:
-  const char *name_;
-  std::optional<std::string> old_;
-};
 
 class ReplyRankingTest : public replytest::ReplyTest {
  protected:
@@ -358,33 +333,21 @@ TEST_F(ReplyRankingTest, ALinkInPlaceOfTheWorkFileIsNotFollowed) {
   EXPECT_EQ(DrainView().size(), 1u);
 }
 
-TEST_F(ReplyRankingTest, PrivateFolderFallsBackToTheUserFolder) {
-  // No runtime folder, or one that others may enter.
-  for (const bool shared : {false, true}) {
-    SCOPED_TRACE(shared);
-    RemovePrivateTempFolder();
-    std::optional<EnvVar> xdg;
-    if (shared) {
-      chmod(runtime_->Host().c_str(), 0755);
-      xdg.emplace("XDG_RUNTIME_DIR", runtime_->Host().c_str());
-    } else {
-      xdg.emplace("XDG_RUNTIME_DIR", nullptr);
-    }
-    ASSERT_TRUE(EnsurePrivateTempFolder());
-    const std::filesystem::path folder = FolderHost();
-    EXPECT_EQ(folder.parent_path(), std::filesystem::canonical(tree.Path("ZenkUser")));
-    struct stat st;
-    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    Ranking(2, view, 1);
-    Reply({1}, {2});
-    EXPECT_EQ(DrainView().size(), 1u);
-    // Removing the folder takes its files along.
-    RemovePrivateTempFolder();
-    EXPECT_FALSE(std::filesystem::exists(folder));
-    EXPECT_STREQ(TempFolderPath, "");
-    chmod(runtime_->Host().c_str(), 0700);
-  }
+TEST_F(ReplyRankingTest, ResultsStayInTheProcesssPrivateFolder) {
+  RemovePrivateTempFolder();
+  ASSERT_TRUE(EnsurePrivateTempFolder());
+  const std::filesystem::path folder = FolderHost();
+  EXPECT_EQ(folder.parent_path(), runtime_->Host());
+  struct stat st;
+  ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  Ranking(2, view, 1);
+  Reply({1}, {2});
+  EXPECT_EQ(DrainView().size(), 1u);
+  // Removing the folder takes its files along.
+  RemovePrivateTempFolder();
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  EXPECT_STREQ(TempFolderPath, "");
 }
 
 }  // namespace

@@ -5,33 +5,10 @@
 #include <string>
 
 #include "net/login/SecretStore.h"
+#include "tests/support/EnvVar.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
-
-// Sets (or with null unsets) an environment variable for its lifetime.
-class EnvVar {
- public:
-  EnvVar(const char *name, const char *value) : name_(name) {
-    if (const char *old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  EnvVar(const EnvVar &) = delete;
-  EnvVar &operator=(const EnvVar &) = delete;
-
- private:
-  const char *name_;
-  std::optional<std::string> old_;
-};
 
 // The desktop store never reaches a keyring in these tests: either no
 // session bus is there, or the bus it names does not exist. Both must read

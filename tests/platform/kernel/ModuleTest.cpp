@@ -1,12 +1,16 @@
 #include "platform/kernel/Module.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/kernel/Handles.h"
+#include "platform/kernel/PathMap.h"
+#include "tests/support/EnvVar.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -90,6 +94,54 @@ TEST(TempPathTest, EndsWithBackslash) {
     setenv("TMPDIR", saved.c_str(), 1);
   else
     unsetenv("TMPDIR");
+}
+
+// The private temporary folder: one per process, owner-only, inside a
+// private runtime folder, else inside TMPDIR; removed with its files.
+TEST(PrivateTempPathTest, OwnerOnlyFolderOfTheProcess) {
+  TempFolder runtime("zkrun");  // made 0700, as a session's runtime folder is
+  TempFolder tmp("zktmp");
+  const std::string runtimeHost = runtime.Host().string();
+  const std::string tmpHost = tmp.Host().string();
+  chmod(tmpHost.c_str(), 0755);
+  EnvVar tmpdir("TMPDIR", tmpHost.c_str());
+  struct Case {
+    const char *what;
+    const char *xdg;
+    mode_t runtimeMode;
+    std::filesystem::path parent;
+  } cases[] = {
+      {"private runtime folder", runtimeHost.c_str(), 0700, runtime.Host()},
+      {"shared runtime folder", runtimeHost.c_str(), 0755, tmp.Host()},
+      {"no runtime folder", nullptr, 0700, tmp.Host()},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    DeletePrivateTempPath();
+    chmod(runtimeHost.c_str(), c.runtimeMode);
+    EnvVar xdg("XDG_RUNTIME_DIR", c.xdg);
+    char buf[MAX_PATH];
+    const DWORD n = GetPrivateTempPathA(sizeof buf, buf);
+    ASSERT_GT(n, 0u);
+    ASSERT_EQ(buf[n - 1], '\\');
+    const std::filesystem::path folder = MapPathToHost(std::string(buf, n - 1).c_str());
+    EXPECT_EQ(folder.parent_path(), c.parent);
+    struct stat st;
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // The same folder for the rest of the process.
+    char again[MAX_PATH];
+    EXPECT_EQ(GetPrivateTempPathA(sizeof again, again), n);
+    EXPECT_STREQ(again, buf);
+    char tiny[4] = "abc";
+    EXPECT_EQ(GetPrivateTempPathA(sizeof tiny, tiny), n + 1);
+    EXPECT_STREQ(tiny, "abc");
+    WriteHostFile(folder / "left.tmp", "x");
+    DeletePrivateTempPath();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+  }
+  chmod(runtimeHost.c_str(), 0700);
 }
 
 }  // namespace
