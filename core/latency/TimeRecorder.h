@@ -1,0 +1,79 @@
+// Stage time stamps of pushed quotes: the real-time client stamps each quote
+// record on arrival (stage 0), the main window stamps the end of each step of
+// its fan-out (stages 1-7). Switched on and off from the test-tool menu; the
+// stamps are written as one CSV file per key. GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+struct StkNameRecord;
+
+// The only key in use: the quote pipeline.
+inline constexpr uint32_t kQuoteLatencyKey = 0;
+
+// Stages of key 0 (see the legend written at the head of its file).
+enum QuoteLatencyStage : int32_t {
+  kStageReceived = 0,      // real-time client recognised a quote record
+  kStageNoticeStart = 1,   // main window starts handling the notice
+  kStageQuoteViews = 2,    // quote views repainted
+  kStageStopOrders = 3,    // stop-loss / take-profit check done
+  kStageOrderPanel = 4,    // order panel price and floating P/L updated
+  kStageAlarms = 5,        // price alarms checked
+  kStageCharts = 6,        // trend / tick / bar views updated
+  kStageStatusBar = 7,     // status-bar indices and quote strip refreshed
+};
+
+class TimeRecorder {
+ public:
+  // One stamp. `stk` is the instrument of the item (attached to its first
+  // stamp by SetItem), or null.
+  struct NodeTimestamp {
+    int32_t item;
+    int32_t stage;
+    const StkNameRecord *stk;
+    int64_t time;  // Time2::Now(true)
+  };
+
+  // The process-wide recorder, created on first use.
+  static TimeRecorder &Instance();
+
+  // Clears every stamp and counter and starts recording.
+  void Start();
+  // Stops recording; the stamps stay for SaveResults.
+  void Stop();
+  bool IsRecording() const { return recording_; }
+
+  // Appends a stamp of `stage` to the key's list. The item number is 0 for
+  // the key's first stamp; otherwise `newItem` starts the next item. Returns
+  // at once when not recording.
+  void Stamp(uint32_t key, bool newItem, int32_t stage) {
+    if (recording_) StampRecorded(key, newItem, stage);
+  }
+
+  // Attaches the instrument to the key's newest stamp (when recording).
+  void SetItem(uint32_t key, const StkNameRecord *stk) {
+    if (recording_) SetItemRecorded(key, stk);
+  }
+
+  // Creates `folder` when missing and writes "<folder>\Data_<key>.csv" for
+  // every key in ascending order, replacing the file. Files that cannot be
+  // created are skipped.
+  void SaveResults(const char *folder);
+
+  // The stamps of a key in the order they were taken (null when none).
+  const std::vector<NodeTimestamp> *StampsOf(uint32_t key) const;
+
+ private:
+  struct KeyStamps {
+    int32_t item = 0;  // number of the key's latest item
+    std::vector<NodeTimestamp> stamps;
+  };
+
+  void StampRecorded(uint32_t key, bool newItem, int32_t stage);
+  void SetItemRecorded(uint32_t key, const StkNameRecord *stk);
+
+  std::map<uint32_t, KeyStamps> keys_;
+  bool recording_ = false;
+};
