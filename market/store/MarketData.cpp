@@ -552,11 +552,15 @@ void TMarketData::ComputeTradeDate() {
   tradeDate = d;
 }
 
+DateTimeRecord TMarketData::UtcToMarketTime(PackedMinuteStamp utc) const {
+  const MarketCalendarHooks &hooks = GetMarketCalendarHooks();
+  return hooks.utcToMarketTime ? hooks.utcToMarketTime(marketIndex, utc) : ShiftToZone(utc, info.timeZone);
+}
+
 void TMarketData::InitMarketTime() {
   const MarketCalendarHooks &hooks = GetMarketCalendarHooks();
   const PackedMinuteStamp now = hooks.currentStamp ? hooks.currentStamp() : SystemUtcStamp();
-  DateTimeRecord t = hooks.utcToMarketTime ? hooks.utcToMarketTime(marketIndex, now)
-                                           : ShiftToZone(now, info.timeZone);
+  DateTimeRecord t = UtcToMarketTime(now);
   if (EndsAfterMidnight()) {
     const int32_t m = t.hour * 60 + t.minute;
     if (!IsInMarketHours(m) && (IsInMarketHours(m + 1440) || m + 1440 > info.dayClose)) {

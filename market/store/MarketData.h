@@ -101,6 +101,9 @@ class TMarketData {
   void AdvanceMarketTime(uint32_t hhmmss);
   void ComputeTradeDate();
   void InitMarketTime();
+  // A UTC stamp in the market's own time: the time-zone references when
+  // they are set up, else a shift by the market's whole hours east of UTC.
+  DateTimeRecord UtcToMarketTime(PackedMinuteStamp utc) const;
   DateTimeRecord GetTradeDayOfTime() const;
   DateTimeRecord GetTradeDayOfDate() const;
   DateTimeRecord ToTradeDate(const DateTimeRecord &date) const;

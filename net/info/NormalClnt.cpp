@@ -550,14 +550,17 @@ int TNormalClnt::SendRequestFrame(uint8_t type, const void *body, int length) {
   std::memcpy(sendBuffer + sendCount, &h, kFrameHeaderSize);
   if (length > 0) std::memcpy(sendBuffer + sendCount + kFrameHeaderSize, body, length);
   sendCount += kFrameHeaderSize + length;
+  return SendWaiting();
+}
 
+int TNormalClnt::SendWaiting() {
   const int sent = Send(reinterpret_cast<const char *>(sendBuffer), sendCount, 0);
   const int error = sent < 0 ? LastError() : 0;
   if (sent > 0) {
     const int n = sent < sendCount ? sent : sendCount;
     std::memmove(sendBuffer, sendBuffer + n, static_cast<size_t>(sendCount - n));
-    // What moved forward leaves no copy behind (the login frame holds the
-    // password).
+    // What moved forward leaves no copy behind (the login frame and a
+    // password change hold passwords).
     explicit_bzero(sendBuffer + sendCount - n, static_cast<size_t>(n));
     sendCount -= n;
   }

@@ -225,6 +225,10 @@ class TNormalClnt : public EFrameSock {
   int Socks4Handshake(const char *target, int port);
   int HttpConnectHandshake(const char *target, int port, bool certUser, const std::string &userName,
                            const std::string &password);
+  // Sends what waits in sendBuffer, drops (and wipes) what went out and, in
+  // notice mode, re-arms the notices: the bytes sent, 0 when the send would
+  // block, -1 on failure.
+  int SendWaiting();
   // Sends all of data in one call; false on a short send.
   bool SendWhole(const void *data, int length);
   // Records the addresses of a successful login in .\server.ini.

@@ -447,17 +447,7 @@ bool TNormalClnt::SendHeartbeat() {
   const FrameHeader h = MakeFrameHeader(1, 0, 0);
   std::memcpy(sendBuffer + sendCount, &h, kFrameHeaderSize);
   sendCount += kFrameHeaderSize;
-  const int sent = Send(reinterpret_cast<const char *>(sendBuffer), sendCount, 0);
-  const int error = sent < 0 ? LastError() : 0;
-  if (sent > 0) {
-    const int n = sent < sendCount ? sent : sendCount;
-    std::memmove(sendBuffer, sendBuffer + n, static_cast<size_t>(sendCount - n));
-    // No copy of what moved stays behind (a password change may wait here).
-    explicit_bzero(sendBuffer + sendCount - n, static_cast<size_t>(n));
-    sendCount -= n;
-  }
-  if (asyncMode) StartAsync();
-  if (sent < 0 && error != WSAEWOULDBLOCK) {
+  if (SendWaiting() < 0) {
     OnClose(0);
     return false;
   }

@@ -106,26 +106,6 @@ PackedMinuteStamp UtcStampOf(const SYSTEMTIME &when) {
   return PackedMinuteStamp::Make(when.wYear, when.wMonth, when.wDay, when.wHour, when.wMinute);
 }
 
-// A UTC stamp in the market's own time.
-DateTimeRecord ToMarketTime(const TMarketData &store, PackedMinuteStamp utc) {
-  const MarketCalendarHooks &hooks = GetMarketCalendarHooks();
-  if (hooks.utcToMarketTime) return hooks.utcToMarketTime(store.marketIndex, utc);
-  DateTimeRecord r{};
-  r.FromMinuteStamp(utc);
-  const int32_t zone = store.info.timeZone;
-  if (zone == -24 || zone < -23 || zone > 23) return r;
-  int32_t hour = r.hour + zone;
-  if (hour >= 24) {
-    hour -= 24;
-    r.NextDay();
-  } else if (hour < 0) {
-    hour += 24;
-    r.PrevDay();
-  }
-  r.hour = hour;
-  return r;
-}
-
 DateTimeRecord DateOf(const DateTimeRecord &time) {
   DateTimeRecord d = time;
   d.ClearTime();
@@ -134,7 +114,7 @@ DateTimeRecord DateOf(const DateTimeRecord &time) {
 
 // The trading date on which a file was last written (time cleared).
 DateTimeRecord FileTradeDate(const TMarketData &store, const SYSTEMTIME &written) {
-  return DateOf(store.ToTradeDate(ToMarketTime(store, UtcStampOf(written))));
+  return DateOf(store.ToTradeDate(store.UtcToMarketTime(UtcStampOf(written))));
 }
 
 // What the planning needs of a bar file: the number of bars, the first bar
@@ -438,7 +418,7 @@ void RequestWeightData(uint32_t market, int32_t instrument, HWND window) {
     // The trading day of the write, found as the market's own trading date
     // is: a write before the opening belongs to the day before, and a day
     // that is no trading day steps back to one.
-    const DateTimeRecord writeTime = ToMarketTime(store, UtcStampOf(written));
+    const DateTimeRecord writeTime = store.UtcToMarketTime(UtcStampOf(written));
     DateTimeRecord start = DateOf(writeTime);
     if (MinuteOfDay(writeTime) < store.info.dayOpen) start.PrevDay();
     DateTimeRecord day = start;

@@ -81,7 +81,9 @@ struct Simulator::Impl {
   };
 
   explicit Impl(SimOptions simOptions)
-      : options(std::move(simOptions)), nextSessionId(options.sessionIdSeed) {
+      : options(std::move(simOptions)),
+        nextSessionId(options.sessionIdSeed),
+        realtime(market, RealtimeOptions(), RealtimeHooks()) {
     for (uint8_t kind : options.silentKinds) silent[kind] = true;
     replySettings.serverVersion = options.serverVersion;
     replySettings.marketState = options.marketState;
@@ -96,6 +98,24 @@ struct Simulator::Impl {
   SimMarket market;
   bool marketBuilt = false;
   ReplySettings replySettings;
+
+  SimRealtimeOptions RealtimeOptions() const {
+    SimRealtimeOptions rt = options.realtime;
+    if (rt.startTime == kRtStartAtMarketTime) rt.startTime = options.marketTime;
+    return rt;
+  }
+  SimRealtime::Hooks RealtimeHooks() {
+    SimRealtime::Hooks hooks;
+    hooks.isIssued = [this](uint32_t id) {
+      std::lock_guard<std::mutex> lock(idMutex);
+      return std::find(sessionIds.begin(), sessionIds.end(), id) != sessionIds.end();
+    };
+    hooks.malformed = [this](uint8_t frameType, std::string reason) {
+      std::lock_guard<std::mutex> lock(idMutex);
+      malformed.push_back({0, frameType, std::move(reason), true});
+    };
+    return hooks;
+  }
 
   // Owned by the caller of Start and Stop.
   bool running = false;
@@ -116,6 +136,8 @@ struct Simulator::Impl {
   mutable std::mutex idMutex;  // guards sessionIds and malformed
   std::vector<uint32_t> sessionIds;
   std::vector<MalformedRequest> malformed;
+  // Last: its thread uses the members above.
+  SimRealtime realtime;
 
   void Serve();
   bool Accept(std::list<Connection> &open);
@@ -448,6 +470,10 @@ bool Simulator::Start(std::string *error) {
     SetError(error, ErrnoText("getsockname"));
   } else if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
     SetError(error, ErrnoText("pipe"));
+  } else if (std::string why; !s.realtime.Start(s.options.bindAddress, &why)) {
+    SetError(error, "the real-time server: " + why);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
   } else {
     s.wakeRead = pipeFds[0];
     s.wakeWrite = pipeFds[1];
@@ -468,10 +494,13 @@ void Simulator::Stop() {
   s.Wake();
   s.thread.join();
   s.CloseDescriptors();
+  s.realtime.Stop();
   s.running = false;
 }
 
 uint16_t Simulator::Port() const { return impl_->port; }
+uint16_t Simulator::RealtimePort() const { return impl_->realtime.Port(); }
+SimRealtime &Simulator::Realtime() { return impl_->realtime; }
 uint32_t Simulator::Logins() const { return impl_->logins; }
 uint32_t Simulator::Refusals() const { return impl_->refusals; }
 uint32_t Simulator::Connections() const { return impl_->connections; }

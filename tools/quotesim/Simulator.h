@@ -26,6 +26,10 @@
 // Test controls: kinds that are never answered (silentKinds, SetSilent), a
 // delay before every reply (replyDelayMs), holding all replies until
 // released (HoldReplies), and counts of the requests received per kind.
+//
+// The real-time server (SimRealtime.h) listens on a second port of the same
+// address, accepts the session ids this simulator issued, and records its
+// malformed input among the malformed requests (marked `realtime`).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +38,7 @@
 #include <vector>
 
 #include "tools/quotesim/SimMarket.h"
+#include "tools/quotesim/SimRealtime.h"
 
 namespace quotesim {
 
@@ -67,6 +72,9 @@ struct SimOptions {
   // Test controls.
   std::vector<uint8_t> silentKinds;  // request kinds that are counted and never answered
   uint32_t replyDelayMs = 0;         // every reply waits this long after its request arrived
+
+  // The real-time server; its start time defaults to `marketTime`.
+  SimRealtimeOptions realtime;
 };
 
 // A request that did not match its layout.
@@ -74,6 +82,7 @@ struct MalformedRequest {
   uint8_t kind = 0;       // request kind; 0 when the frame type carries none
   uint8_t frameType = 0;
   std::string reason;
+  bool realtime = false;  // received by the real-time server
 };
 
 // The refusal of a password change with a wrong user name or password.
@@ -88,9 +97,10 @@ class Simulator {
   Simulator &operator=(const Simulator &) = delete;
 
   // Builds the content (once per simulator), binds, listens and starts
-  // serving on its own thread. False with a reason in *error (may be null)
-  // when the options are invalid, the content cannot be built for the date,
-  // the address cannot be bound or the simulator already runs.
+  // serving on its own thread (and the real-time server on its own). False
+  // with a reason in *error (may be null) when the options are invalid, the
+  // content cannot be built for the date, an address cannot be bound or the
+  // simulator already runs.
   bool Start(std::string *error);
   // Closes every connection and the listening socket; waits for the thread.
   // Replies not yet sent are dropped.
@@ -99,6 +109,10 @@ class Simulator {
   // The port listened on (the chosen one when the options asked for 0); 0
   // before Start.
   uint16_t Port() const;
+  // The real-time server's port; 0 before Start.
+  uint16_t RealtimePort() const;
+  // The real-time server: its counts, pushes and on-demand frames.
+  SimRealtime &Realtime();
   // Logins answered with a login reply (type 3), redirects included.
   uint32_t Logins() const;
   // Logins answered with a refusal (type 2).

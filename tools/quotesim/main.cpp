@@ -1,13 +1,18 @@
 // zk_quotesim [--bind address] [--port n] [--account user:password]...
 //             [--refuse text] [--redirect address] [--date YYYYMMDD]
 //             [--delay ms] [--silent kind]...
+//             [--rt-port n] [--push-rate n|max|0] [--encoding plain|lzw|zlib|rotate]
 //
 // Runs the quote-server simulator until interrupted: --date chooses the
 // demo market's date (default 20250616), --delay holds every reply back for
-// that many milliseconds, --silent leaves a request kind unanswered. Prints
+// that many milliseconds, --silent leaves a request kind unanswered. The
+// real-time server listens on --rt-port (default a free port) and pushes
+// --push-rate steps a second (default 2; max: as fast as the clients read;
+// 0: never) with bodies encoded as --encoding says (default rotate). Prints
 // "listening on <address>:<port>" once it listens, so that a script that
-// asked for port 0 learns the port. Texts and accounts on the command line
-// are UTF-8 and are sent as code page 936.
+// asked for port 0 learns the port, then "realtime on <address>:<port>".
+// Texts and accounts on the command line are UTF-8 and are sent as code page
+// 936.
 #include <pthread.h>
 
 #include <cerrno>
@@ -26,7 +31,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: zk_quotesim [--bind address] [--port n] [--account user:password]...\n"
                "                   [--refuse text] [--redirect address] [--date YYYYMMDD]\n"
-               "                   [--delay ms] [--silent kind]...\n");
+               "                   [--delay ms] [--silent kind]...\n"
+               "                   [--rt-port n] [--push-rate n|max|0] [--encoding plain|lzw|zlib|rotate]\n");
   return 2;
 }
 
@@ -51,6 +57,7 @@ bool ParsePort(const char *text, uint16_t *port) {
 
 int main(int argc, char **argv) {
   quotesim::SimOptions options;
+  options.realtime.pushesPerSecond = 2;
   for (int i = 1; i < argc; ++i) {
     const char *option = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -81,6 +88,29 @@ int main(int argc, char **argv) {
       unsigned long kind = 0;
       if (!ParseNumber(value, 255, &kind)) return Usage();
       options.silentKinds.push_back(static_cast<uint8_t>(kind));
+    } else if (std::strcmp(option, "--rt-port") == 0) {
+      if (!ParsePort(value, &options.realtime.port)) return Usage();
+    } else if (std::strcmp(option, "--push-rate") == 0) {
+      unsigned long rate = 0;
+      if (std::strcmp(value, "max") == 0) {
+        options.realtime.pushesPerSecond = quotesim::kPushAsFastAsPossible;
+      } else if (ParseNumber(value, 100000, &rate)) {
+        options.realtime.pushesPerSecond = static_cast<uint32_t>(rate);
+      } else {
+        return Usage();
+      }
+    } else if (std::strcmp(option, "--encoding") == 0) {
+      if (std::strcmp(value, "plain") == 0) {
+        options.realtime.encoding = quotesim::RtEncoding::Plain;
+      } else if (std::strcmp(value, "lzw") == 0) {
+        options.realtime.encoding = quotesim::RtEncoding::Lzw;
+      } else if (std::strcmp(value, "zlib") == 0) {
+        options.realtime.encoding = quotesim::RtEncoding::Zlib;
+      } else if (std::strcmp(value, "rotate") == 0) {
+        options.realtime.encoding = quotesim::RtEncoding::Rotate;
+      } else {
+        return Usage();
+      }
     } else {
       return Usage();
     }
@@ -100,6 +130,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   std::printf("listening on %s:%u\n", options.bindAddress.c_str(), static_cast<unsigned>(simulator.Port()));
+  std::printf("realtime on %s:%u\n", options.bindAddress.c_str(), static_cast<unsigned>(simulator.RealtimePort()));
   std::fflush(stdout);
 
   int received = 0;
@@ -107,8 +138,13 @@ int main(int argc, char **argv) {
   simulator.Stop();
   std::printf("logins %u, refusals %u, connections %u, malformed requests %zu\n", simulator.Logins(),
               simulator.Refusals(), simulator.Connections(), simulator.MalformedRequests().size());
+  quotesim::SimRealtime &realtime = simulator.Realtime();
+  std::printf("realtime: logins %u, refusals %u, connections %u, subscriptions %u, steps %llu\n", realtime.Logins(),
+              realtime.Refusals(), realtime.Connections(), realtime.Subscriptions(),
+              static_cast<unsigned long long>(realtime.Step()));
   for (const quotesim::MalformedRequest &m : simulator.MalformedRequests()) {
-    std::printf("malformed: kind %u, frame type %u: %s\n", m.kind, m.frameType, m.reason.c_str());
+    std::printf("malformed%s: kind %u, frame type %u: %s\n", m.realtime ? " (realtime)" : "", m.kind, m.frameType,
+                m.reason.c_str());
   }
   return 0;
 }

@@ -1,0 +1,352 @@
+#include "tools/quotesim/SimRealtimeProcess.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <string>
+#include <string_view>
+
+#include "tools/quotesim/SimHistory.h"
+#include "tools/quotesim/SimMarket.h"
+
+namespace quotesim {
+
+namespace {
+
+constexpr int kDayEnd = 86399;  // 23:59:59
+
+bool IsIndexType(uint8_t type) { return type == 10 || type == 40 || type == 120; }
+bool IsOptionType(uint8_t type) { return type == 110 || type == 111 || type == 112; }
+
+int32_t ClampPrice(int64_t value, int32_t low, int32_t high) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, low, high));
+}
+
+double NormalCdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
+double NormalPdf(double x) { return std::exp(-0.5 * x * x) / std::sqrt(2.0 * std::numbers::pi); }
+
+// 0 Sunday .. 6 Saturday.
+int Weekday(int64_t dayNumber) { return static_cast<int>(((dayNumber % 7) + 11) % 7); }
+
+// The third Friday of a month, as a day number.
+int64_t ThirdFriday(int year, int month) {
+  int64_t day = DayNumber({year, month, 1});
+  while (Weekday(day) != 5) ++day;
+  return day + 14;
+}
+
+}  // namespace
+
+RealtimeProcess::RealtimeProcess(const SimMarket &market, RtProcessOptions options)
+    : market_(market), options_(options), date_(YmdOf(market.QuoteDate())) {}
+
+uint32_t RealtimeProcess::TimeAt(uint64_t step) const {
+  const uint32_t t = options_.startTime;
+  const uint64_t start = static_cast<uint64_t>(t / 10000 % 100) * 3600 + t / 100 % 100 * 60 + t % 100;
+  const uint64_t seconds = std::min<uint64_t>(
+      kDayEnd, start + (options_.secondsPerStep == 0 ? 0 : std::min<uint64_t>(step, kDayEnd) * options_.secondsPerStep));
+  return static_cast<uint32_t>(seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60);
+}
+
+RtInstrument *RealtimeProcess::Find(int32_t marketCode, int index) {
+  const auto key = std::make_pair(marketCode, index);
+  auto it = instruments_.find(key);
+  if (it == instruments_.end()) {
+    const demomarket::MarketPlan *mp = market_.FindMarket(marketCode);
+    if (mp == nullptr || index < 0 || static_cast<size_t>(index) >= mp->instruments.size()) return nullptr;
+    auto r = std::make_unique<RtInstrument>();
+    r->marketCode = marketCode;
+    r->index = index;
+    Init(*r);
+    it = instruments_.emplace(key, std::move(r)).first;
+  }
+  return it->second.get();
+}
+
+const RtInstrument *RealtimeProcess::Instrument(int32_t marketCode, int index) {
+  RtInstrument *r = Find(marketCode, index);
+  if (r == nullptr) return nullptr;
+  while (r->step < step_) StepOnce(*r);
+  return r;
+}
+
+void RealtimeProcess::Init(RtInstrument &r) const {
+  const demomarket::MarketPlan &mp = *market_.FindMarket(r.marketCode);
+  const demomarket::InstrumentPlan &ip = mp.instruments[static_cast<size_t>(r.index)];
+  std::memcpy(r.code, ip.name.code, kCodeSize);
+  r.code[kCodeSize - 1] = '\0';
+  const uint8_t kindIndex = ip.name.kindIndex;
+  if (kindIndex < std::min<int>(mp.info.kindCount, kMaxKindsPerMarket)) r.kindType = mp.info.kinds[kindIndex].type;
+  r.isIndex = IsIndexType(r.kindType);
+  r.isOption = IsOptionType(r.kindType);
+  static constexpr uint8_t kMixed[6] = {kRtQuote5, kRtQuoteSettle5, kRtQuote1, kRtQuoteSettle1, kRtQuote10, kRtQuote3};
+  if (r.isIndex) {
+    r.pushKind = kRtIndexQuote;
+  } else if (options_.quoteKind >= 1 && options_.quoteKind <= 6) {
+    r.pushKind = options_.quoteKind;
+  } else {
+    r.pushKind = kMixed[static_cast<size_t>(r.index) % 6];
+  }
+
+  const StkQuoteRecord &demo = ip.quote;
+  StkQuoteRecord &q = r.quote;
+  q = StkQuoteRecord{};
+  // The static part.
+  q.preClose = demo.preClose;
+  q.preSettle = demo.preSettle != 0 ? demo.preSettle : demo.preClose;
+  q.preOpenInt = demo.preOpenInt;
+  q.open = demo.open;
+  q.staticReserved = demo.staticReserved;
+  q.settle = demo.settle;
+  q.limitUp = demo.limitUp;
+  q.limitDown = demo.limitDown;
+  q.avgVolume = demo.avgVolume;
+  // The quote.
+  q.high = demo.high;
+  q.low = demo.low;
+  q.last = demo.last;
+  q.volume = demo.volume;
+  q.amount = demo.amount;
+  if (!r.isIndex) {
+    q.openInt = demo.openInt;
+    q.curVolume = demo.curVolume;
+    q.avgPrice = demo.avgPrice;
+    const int n = RtQuoteLevels(r.pushKind);
+    for (int i = 0; i < n; ++i) {
+      q.bid[i] = demo.bid[i];
+      q.ask[i] = demo.ask[i];
+    }
+  }
+  r.time = TimeAt(0);
+
+  const InstrumentHistory *history = market_.History(r.marketCode, r.index);
+  r.tick = history != nullptr ? std::max<int32_t>(1, history->Tick()) : 1;
+  // Packed fields are copied before they meet a function taking references.
+  const uint32_t divisor = ip.name.priceDivisor;
+  const uint16_t unit = ip.name.volumeUnit;
+  const int32_t preClose = q.preClose;
+  const int32_t limitUp = q.limitUp;
+  const int32_t limitDown = q.limitDown;
+  r.divisor = std::max<uint32_t>(1, divisor);
+  r.unit = std::max<uint16_t>(1, unit);
+  const int32_t reference = std::max<int32_t>(r.tick, preClose);
+  r.move = r.isIndex ? std::max<int32_t>(1, q.last / 20000) : r.tick;
+  if (limitUp > 0 && limitDown > 0) {
+    r.floor = std::max<int32_t>(r.tick, limitDown);
+    r.ceiling = std::max<int32_t>(r.floor, limitUp);
+  } else {
+    r.floor = std::max<int32_t>(r.tick, reference / 2);
+    r.ceiling = static_cast<int32_t>(std::min<int64_t>(INT32_MAX / 2, static_cast<int64_t>(reference) * 3 / 2));
+  }
+  r.depth = std::max(10.0, std::floor(static_cast<double>(demo.volume) / 500.0));
+  r.lotsPerStep = std::max(1.0, std::floor(static_cast<double>(demo.avgVolume) / 20.0));
+  r.amountPerLot = demo.volume > 0 ? static_cast<double>(demo.amount) / static_cast<double>(demo.volume) : 0.0;
+  r.random = SimRandom(std::to_string(r.marketCode) + "|" + r.code + "|rt|" + std::to_string(date_));
+  if (r.isOption) ReadOptionTerms(r);
+}
+
+void RealtimeProcess::ReadOptionTerms(RtInstrument &r) const {
+  // Codes: <letters><YYMM>, then C or P (after a '-' in some forms), then
+  // the strike as the trailing digits.
+  const std::string code = r.code;
+  size_t letters = 0;
+  while (letters < code.size() && std::isalpha(static_cast<unsigned char>(code[letters]))) ++letters;
+  if (letters == 0 || code.size() < letters + 4) return;
+  const std::string prefix = code.substr(0, letters);
+  const std::string yymm = code.substr(letters, 4);
+  if (!std::all_of(yymm.begin(), yymm.end(), [](char c) { return c >= '0' && c <= '9'; })) return;
+  const size_t cp = code.find_first_of("CP", letters + 4);
+  size_t digits = code.size();
+  while (digits > 0 && code[digits - 1] >= '0' && code[digits - 1] <= '9') --digits;
+  if (cp == std::string::npos || digits == code.size()) return;
+  r.option.call = code[cp] == 'C';
+  r.option.strike = std::stod(code.substr(digits));
+
+  // The product: the option market's product of that code, or whose
+  // underlying product has it.
+  const demomarket::Description &d = market_.Description();
+  const demomarket::ProductSpec *product = nullptr;
+  for (const demomarket::MarketSpec &m : d.markets) {
+    if (m.code != r.marketCode) continue;
+    for (const demomarket::ProductSpec &p : m.products) {
+      if (p.what == demomarket::ProductKind::Option && p.code == prefix) product = &p;
+    }
+    for (const demomarket::ProductSpec &p : m.products) {
+      if (product == nullptr && p.what == demomarket::ProductKind::Option && p.underlying == prefix) product = &p;
+    }
+  }
+  if (product == nullptr) return;
+  r.option.volatility = product->iv / 100.0;
+
+  const int year = 2000 + std::stoi(yymm.substr(0, 2));
+  const int month = std::stoi(yymm.substr(2, 2));
+  // Index options end on the third Friday of their month, futures options
+  // on the 25th of the month before the underlying's.
+  bool onIndex = false;
+  std::string underlying = prefix + yymm;
+  for (const demomarket::MarketPlan &mp : market_.Plan().markets) {
+    if (market_.FindInstrument(mp, product->underlying) >= 0 && product->underlying != prefix) onIndex = true;
+  }
+  if (onIndex) underlying = product->underlying;
+  int64_t expiry = 0;
+  if (onIndex) {
+    expiry = ThirdFriday(year, month);
+    r.option.style = 0;
+  } else {
+    expiry = month == 1 ? DayNumber({year - 1, 12, 25}) : DayNumber({year, month - 1, 25});
+    r.option.style = 1;
+  }
+  r.option.expiry = YmdOf(DateOfDayNumber(expiry));
+  for (const demomarket::MarketPlan &mp : market_.Plan().markets) {
+    const int at = market_.FindInstrument(mp, underlying);
+    if (at < 0) continue;
+    const demomarket::InstrumentPlan &ip = mp.instruments[static_cast<size_t>(at)];
+    const uint8_t k = ip.name.kindIndex;
+    if (k < std::min<int>(mp.info.kindCount, kMaxKindsPerMarket) && IsOptionType(mp.info.kinds[k].type)) continue;
+    r.option.underlyingMarket = mp.info.code;
+    r.option.underlyingIndex = at;
+    break;
+  }
+}
+
+void RealtimeProcess::DrawBook(RtInstrument &r) const {
+  StkQuoteRecord &q = r.quote;
+  const int n = RtQuoteLevels(r.pushKind);
+  const int32_t last = q.last;
+  for (int i = 0; i < n; ++i) {
+    const int64_t bid = static_cast<int64_t>(last) - static_cast<int64_t>(i) * r.tick;
+    const int64_t ask = static_cast<int64_t>(last) + static_cast<int64_t>(i + 1) * r.tick;
+    const uint32_t bidVolume = static_cast<uint32_t>(1 + std::floor(r.random.Next() * r.depth));
+    const uint32_t askVolume = static_cast<uint32_t>(1 + std::floor(r.random.Next() * r.depth));
+    q.bid[i] = bid >= r.floor ? QuoteLevel{static_cast<int32_t>(bid), bidVolume} : QuoteLevel{0, 0};
+    q.ask[i] = ask <= r.ceiling ? QuoteLevel{static_cast<int32_t>(ask), askVolume} : QuoteLevel{0, 0};
+  }
+}
+
+void RealtimeProcess::StepOnce(RtInstrument &r) const {
+  const uint64_t next = r.step + 1;
+  r.step = next;
+  StkQuoteRecord &q = r.quote;
+  const double u = r.random.Next();
+  const bool trade = u < (r.isIndex ? 0.75 : 0.5);
+  const bool bookOnly = !trade && !r.isIndex && u < 0.75;
+  if (!trade && !bookOnly) return;
+  r.changedAt = next;
+  r.time = TimeAt(next);
+  if (bookOnly) {
+    DrawBook(r);
+    return;
+  }
+
+  const double d = r.random.Next();
+  const int delta = d < 0.3 ? -1 : d < 0.6 ? 1 : d < 0.9 ? 0 : d < 0.95 ? -2 : 2;
+  const int32_t last = ClampPrice(static_cast<int64_t>(q.last) + static_cast<int64_t>(delta) * r.move, r.floor,
+                                  r.ceiling);
+  q.last = last;
+  const int32_t high = q.high;
+  const int32_t low = q.low;
+  q.high = std::max(high, last);
+  q.low = low > 0 ? std::min(low, last) : last;
+  const double lots = 1 + std::floor(r.random.Next() * r.lotsPerStep);
+  q.volume = q.volume + lots;
+  q.curVolume = static_cast<float>(lots);
+  if (r.isIndex) {
+    const int32_t preClose = q.preClose;
+    const double value = r.amountPerLot * static_cast<double>(last) / std::max<int32_t>(1, preClose);
+    q.amount = std::round(q.amount + lots * value);
+    const int16_t rising = static_cast<int16_t>(std::floor(r.random.Next() * 300));
+    const int16_t falling = static_cast<int16_t>(std::floor(r.random.Next() * (300 - rising)));
+    q.counter1 = rising;
+    q.counter2 = falling;
+    q.counter3 = static_cast<int16_t>(300 - rising - falling);
+    return;
+  }
+  q.amount = std::round(q.amount + lots * static_cast<double>(last) / r.divisor * r.unit);
+  if (q.openInt > 0) {
+    const int64_t change = std::llround(lots * 0.8 * r.random.Signed());
+    q.openInt = static_cast<uint32_t>(std::max<int64_t>(1, static_cast<int64_t>(q.openInt) + change));
+  }
+  const double volume = q.volume;
+  q.avgPrice = static_cast<int32_t>(std::llround(q.amount / volume / r.unit * r.divisor));
+  if (r.pushKind == kRtQuoteSettle1 || r.pushKind == kRtQuoteSettle5) {
+    const int64_t grid = static_cast<int64_t>(std::llround(static_cast<double>(q.avgPrice) / r.tick)) * r.tick;
+    q.settle = ClampPrice(grid, r.floor, r.ceiling);
+  }
+  DrawBook(r);
+}
+
+void RealtimeProcess::AppendFull(std::vector<uint8_t> &out, const RtInstrument &r) {
+  const int16_t market = static_cast<int16_t>(r.marketCode);
+  AppendStaticRecord(out, market, r.code, r.quote);
+  if (r.isIndex) {
+    AppendIndexRecord(out, market, r.code, r.time, r.quote);
+  } else {
+    AppendQuoteRecord(out, kRtQuote10, market, r.code, r.time, r.quote);
+  }
+  AppendOptionFields(out, r);
+}
+
+void RealtimeProcess::AppendChange(std::vector<uint8_t> &out, const RtInstrument &r) {
+  const int16_t market = static_cast<int16_t>(r.marketCode);
+  if (r.isIndex) {
+    AppendIndexRecord(out, market, r.code, r.time, r.quote);
+  } else {
+    AppendQuoteRecord(out, r.pushKind, market, r.code, r.time, r.quote);
+  }
+}
+
+void RealtimeProcess::AppendOptionFields(std::vector<uint8_t> &out, const RtInstrument &r) {
+  const std::vector<RtOptionItem> items = OptionFields(r);
+  if (items.empty()) return;
+  std::vector<uint8_t> body(sizeof(RtOptionHead) + items.size() * sizeof(RtOptionItem));
+  RtOptionHead head{};
+  head.marketCode = static_cast<int16_t>(r.marketCode);
+  std::memcpy(head.code, r.code, kCodeSize);
+  std::memcpy(body.data(), &head, sizeof head);
+  std::memcpy(body.data() + sizeof head, items.data(), items.size() * sizeof(RtOptionItem));
+  AppendSubRecord(out, kRtOptionFields, body.data(), body.size());
+}
+
+std::vector<RtOptionItem> RealtimeProcess::OptionFields(const RtInstrument &r) {
+  std::vector<RtOptionItem> items;
+  if (!r.isOption || r.option.underlyingIndex < 0 || r.option.strike <= 0 || r.option.volatility <= 0) return items;
+  const RtInstrument *u = Instrument(r.option.underlyingMarket, r.option.underlyingIndex);
+  if (u == nullptr) return items;
+  const double forward = static_cast<double>(u->quote.last) / u->divisor;
+  if (forward <= 0) return items;
+  const RtOptionTerms &t = r.option;
+  // Black-76 without discounting, as the demo market prices its options.
+  const int64_t days = std::max<int64_t>(1, DayNumber({static_cast<int>(t.expiry / 10000),
+                                                       static_cast<int>(t.expiry / 100 % 100),
+                                                       static_cast<int>(t.expiry % 100)}) -
+                                                DayNumber({static_cast<int>(date_ / 10000),
+                                                           static_cast<int>(date_ / 100 % 100),
+                                                           static_cast<int>(date_ % 100)}));
+  const double years = static_cast<double>(days) / 365.0;
+  const double vol = t.volatility * (1.0 + 0.8 * std::fabs(std::log(t.strike / forward)));
+  const double sd = vol * std::sqrt(years);
+  const double d1 = (std::log(forward / t.strike) + 0.5 * sd * sd) / sd;
+  const double d2 = d1 - sd;
+  const double price = t.call ? forward * NormalCdf(d1) - t.strike * NormalCdf(d2)
+                              : t.strike * NormalCdf(-d2) - forward * NormalCdf(-d1);
+  const double delta = t.call ? NormalCdf(d1) : NormalCdf(d1) - 1.0;
+  const double gamma = NormalPdf(d1) / (forward * sd);
+  const double vega = forward * NormalPdf(d1) * std::sqrt(years) / 100.0;
+  const double theta = -forward * NormalPdf(d1) * vol / (2.0 * std::sqrt(years)) / 365.0;
+  const double rho = -years * price / 100.0;
+  items = {{kOptionHistoricalVolatility, t.volatility * 0.9},
+           {kOptionExerciseStyle, static_cast<double>(t.style)},
+           {kOptionExpiryDate, static_cast<double>(t.expiry)},
+           {kOptionImpliedVolatility, vol},
+           {kOptionDelta, delta},
+           {kOptionGamma, gamma},
+           {kOptionRho, rho},
+           {kOptionTheta, theta},
+           {kOptionVega, vega}};
+  return items;
+}
+
+}  // namespace quotesim

@@ -1,0 +1,143 @@
+// The real-time price process: the quote day of the demo market continued
+// step by step, one instrument at a time.
+//
+// Every instrument starts (step 0) from its demo quote, as a client holds it
+// once the quote and the static part have been merged into a cleared record,
+// and moves on with numbers seeded by its market, its code and the quote
+// day, so its state at step k depends on nothing else: not on which other
+// instruments exist, nor on when it was subscribed. Instruments are brought
+// to the current step when they are looked at.
+//
+// At each step an instrument trades (about half the time), changes only its
+// order book (about a quarter; never for an index) or stays:
+// - a trade moves the last price by -2..2 price steps (a tick; for an index a
+//   step of about 0.005 %), inside the price limits (or half to one and a
+//   half times the previous close without limits), extends high and low,
+//   adds a few lots to the volume (the current volume), their value to the
+//   amount, moves the open interest by at most the lots traded, and sets the
+//   average price from amount and volume;
+// - the book of a quote of n levels holds bid i = last - i ticks and
+//   ask i = last + (i + 1) ticks for i < n (levels outside the limits empty)
+//   with drawn volumes; a book change draws the volumes again;
+// - an instrument pushed with the settlement (kinds 5 and 6) takes its
+//   average price (on the tick grid, inside the limits) as its settlement;
+// - an index sets its three counters to drawn numbers of rising, falling and
+//   unchanged members (300 in all).
+//
+// Which quote kind an instrument is pushed with: 10 for index kinds; else
+// the option's kind (1-6), or when that is 0 the kind {2, 6, 1, 5, 3, 4}
+// [instrument index % 6]. Levels deeper than the kind's are empty for the
+// whole day.
+//
+// Market time: step k is at the option's start time plus k seconds per step
+// on the quote day (kept at 23:59:59 once it gets there).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "market/store/MarketRecords.h"
+#include "tools/quotesim/SimRandom.h"
+#include "tools/quotesim/SimRealtimeRecords.h"
+
+namespace quotesim {
+
+class SimMarket;
+
+struct RtProcessOptions {
+  uint32_t startTime = 153000;  // HHMMSS of step 0
+  uint32_t secondsPerStep = 1;
+  uint8_t quoteKind = 0;  // 0: mixed by instrument index; 1-6: that kind for every instrument but indices
+};
+
+// The terms of an option instrument, read from its code and product.
+struct RtOptionTerms {
+  bool call = true;
+  double strike = 0;          // exchange units
+  uint32_t expiry = 0;        // YYYYMMDD, the last trading day
+  int32_t style = 0;          // 0 European (index options), 1 American (futures options)
+  double volatility = 0;      // the product's implied volatility, as a fraction
+  int32_t underlyingMarket = 0;
+  int underlyingIndex = -1;   // -1: the underlying is not in the demo market
+};
+
+struct RtInstrument {
+  int32_t marketCode = 0;
+  int index = 0;
+  char code[kCodeSize] = {};
+  uint8_t kindType = 0;
+  uint8_t pushKind = 0;  // 1-6, or 10 for an index
+  bool isIndex = false;
+  bool isOption = false;
+  RtOptionTerms option;  // for options
+  // The quote as a client holds it after merging every record pushed for the
+  // instrument from step 0 up to `step` into a cleared record: `time` and
+  // `fastChange` stay 0 (the client keeps its own), as do the fields a record
+  // of its kind does not carry. An index record does not carry the current
+  // volume either: a client derives it from the volumes of two records, so
+  // one that joined later holds 0 until the index's next trade.
+  StkQuoteRecord quote{};
+  uint32_t time = 0;       // HHMMSS of the last change (of step 0 before any)
+  uint64_t step = 0;       // the step the state is at
+  uint64_t changedAt = 0;  // the last step that changed it; 0: none yet
+
+  // Process constants.
+  int32_t tick = 1;
+  int32_t move = 1;  // price step of a trade
+  int32_t floor = 1;
+  int32_t ceiling = 1;
+  uint32_t divisor = 1;
+  uint16_t unit = 1;
+  double depth = 10;        // book volumes are drawn from 1 .. depth
+  double lotsPerStep = 1;   // lots of a trade are drawn from 1 .. lotsPerStep
+  double amountPerLot = 0;  // an index: turnover of one lot
+  SimRandom random{""};
+};
+
+class RealtimeProcess {
+ public:
+  // `market` must outlive the process.
+  RealtimeProcess(const SimMarket &market, RtProcessOptions options);
+
+  uint64_t Step() const { return step_; }
+  // Moves the market on by `steps` steps (instruments follow when looked at).
+  void Advance(uint64_t steps = 1) { step_ += steps; }
+  uint32_t Date() const { return date_; }  // the quote day, YYYYMMDD
+  uint32_t TimeAt(uint64_t step) const;    // HHMMSS
+  uint32_t Time() const { return TimeAt(step_); }
+
+  // The instrument brought to the current step; null for one the demo market
+  // does not hold.
+  const RtInstrument *Instrument(int32_t marketCode, int index);
+
+  // Sub-records of an instrument at the current step:
+  // - what a new subscriber gets: the static part, the full quote (kind 3
+  //   with all ten levels, kind 10 for an index), option fields for options;
+  void AppendFull(std::vector<uint8_t> &out, const RtInstrument &instrument);
+  // - the change of a step: the quote of its push kind;
+  void AppendChange(std::vector<uint8_t> &out, const RtInstrument &instrument);
+  // - option fields (kind 12); nothing for other instruments.
+  void AppendOptionFields(std::vector<uint8_t> &out, const RtInstrument &instrument);
+  // The option fields (ids 6, 3003, 3005, 3008-3013 in that order) from the
+  // option's and its underlying's state at the current step; empty for other
+  // instruments and for options without an underlying.
+  std::vector<RtOptionItem> OptionFields(const RtInstrument &instrument);
+
+ private:
+  RtInstrument *Find(int32_t marketCode, int index);
+  void Init(RtInstrument &r) const;
+  void ReadOptionTerms(RtInstrument &r) const;
+  void StepOnce(RtInstrument &r) const;
+  void DrawBook(RtInstrument &r) const;
+
+  const SimMarket &market_;
+  RtProcessOptions options_;
+  uint32_t date_ = 0;
+  uint64_t step_ = 0;
+  std::map<std::pair<int32_t, int>, std::unique_ptr<RtInstrument>> instruments_;
+};
+
+}  // namespace quotesim

@@ -1,0 +1,143 @@
+#include "tools/quotesim/SimRealtimeRecords.h"
+
+#include <cstring>
+
+namespace quotesim {
+
+int RtQuoteLevels(uint8_t kind) {
+  switch (kind) {
+    case kRtQuote1:
+    case kRtQuoteSettle1:
+      return 1;
+    case kRtQuote5:
+    case kRtQuoteSettle5:
+      return 5;
+    case kRtQuote10:
+      return 10;
+    case kRtQuote3:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+size_t RtRecordSize(uint8_t kind) {
+  switch (kind) {
+    case kRtQuote1:
+    case kRtQuote5:
+    case kRtQuote10:
+    case kRtQuote3:
+      return sizeof(RtQuoteHead) + 16 * static_cast<size_t>(RtQuoteLevels(kind));
+    case kRtQuoteSettle1:
+    case kRtQuoteSettle5:
+      return sizeof(RtQuoteSettleHead) + 16 * static_cast<size_t>(RtQuoteLevels(kind));
+    case kRtIndexQuote:
+      return sizeof(RtIndexQuote);
+    case kRtStaticPart:
+      return sizeof(RtStaticPart);
+    case kRtMarketTime:
+      return sizeof(RtMarketTime);
+    case kRtMarketState:
+      return sizeof(RtMarketState);
+    case kRtCommand:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+void AppendSubRecord(std::vector<uint8_t> &out, uint8_t kind, const void *body, size_t length) {
+  const uint16_t word = static_cast<uint16_t>((kind & 0x3F) | (length << 6));
+  const size_t at = out.size();
+  out.resize(at + 2 + length);
+  std::memcpy(out.data() + at, &word, 2);
+  if (length > 0) std::memcpy(out.data() + at + 2, body, length);
+}
+
+namespace {
+
+void CopyCode(char *field, const char *code) {
+  std::memset(field, 0, kCodeSize);
+  std::memcpy(field, code, strnlen(code, kCodeSize - 1));
+}
+
+}  // namespace
+
+void AppendQuoteRecord(std::vector<uint8_t> &out, uint8_t kind, int16_t marketCode, const char *code,
+                       uint32_t hhmmss, const StkQuoteRecord &q) {
+  const int n = RtQuoteLevels(kind);
+  if (n == 0) return;
+  uint8_t body[sizeof(RtQuoteSettleHead) + 160];
+  size_t head = 0;
+  if (kind == kRtQuoteSettle1 || kind == kRtQuoteSettle5) {
+    RtQuoteSettleHead h{};
+    h.marketCode = marketCode;
+    h.time = hhmmss;
+    h.high = q.high;
+    h.low = q.low;
+    h.last = q.last;
+    h.settle = q.settle;
+    h.volume = q.volume;
+    h.openInt = q.openInt;
+    h.amount = q.amount;
+    h.curVolume = q.curVolume;
+    CopyCode(h.code, code);
+    h.avgPrice = q.avgPrice;
+    std::memcpy(body, &h, sizeof h);
+    head = sizeof h;
+  } else {
+    RtQuoteHead h{};
+    h.marketCode = marketCode;
+    h.time = hhmmss;
+    h.high = q.high;
+    h.low = q.low;
+    h.last = q.last;
+    h.volume = q.volume;
+    h.openInt = q.openInt;
+    h.amount = q.amount;
+    h.curVolume = q.curVolume;
+    CopyCode(h.code, code);
+    h.avgPrice = q.avgPrice;
+    std::memcpy(body, &h, sizeof h);
+    head = sizeof h;
+  }
+  const size_t side = sizeof(QuoteLevel) * static_cast<size_t>(n);
+  std::memcpy(body + head, q.bid, side);
+  std::memcpy(body + head + side, q.ask, side);
+  AppendSubRecord(out, kind, body, head + 2 * side);
+}
+
+void AppendIndexRecord(std::vector<uint8_t> &out, int16_t marketCode, const char *code, uint32_t hhmmss,
+                       const StkQuoteRecord &q) {
+  RtIndexQuote r{};
+  r.marketCode = marketCode;
+  r.time = hhmmss;
+  r.high = q.high;
+  r.low = q.low;
+  r.last = q.last;
+  r.volume = q.volume;
+  r.amount = q.amount;
+  r.counter1 = q.counter1;
+  r.counter2 = q.counter2;
+  r.counter3 = q.counter3;
+  CopyCode(r.code, code);
+  AppendSubRecord(out, kRtIndexQuote, &r, sizeof r);
+}
+
+void AppendStaticRecord(std::vector<uint8_t> &out, int16_t marketCode, const char *code, const StkQuoteRecord &q) {
+  RtStaticPart r{};
+  r.marketCode = marketCode;
+  r.preClose = q.preClose;
+  r.preSettle = q.preSettle;
+  r.preOpenInt = q.preOpenInt;
+  r.open = q.open;
+  r.staticReserved = q.staticReserved;
+  r.settle = q.settle;
+  r.limitUp = q.limitUp;
+  r.limitDown = q.limitDown;
+  CopyCode(r.code, code);
+  r.avgVolume = q.avgVolume;
+  AppendSubRecord(out, kRtStaticPart, &r, sizeof r);
+}
+
+}  // namespace quotesim
