@@ -11,6 +11,7 @@
 #include "market/store/DataIO.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
+#include "tools/demomarket/SeededRandom.h"
 
 namespace demomarket {
 namespace {
@@ -103,30 +104,10 @@ std::vector<std::vector<int>> WeekdayHolidays(const Description &d, int year) {
 
 // --- Seeded numbers --------------------------------------------------------
 
-// splitmix64 seeded with the FNV-1a hash of a text: the same text always
-// gives the same sequence, on every platform.
-class Rng {
+// The demo market's own salt.
+class Rng : public SeededRandom {
  public:
-  explicit Rng(std::string_view seed) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : seed) {
-      h = (h ^ c) * 1099511628211ull;
-    }
-    state_ = h ^ 0x5A4B44454D4F3031ull;
-  }
-  // Uniform in [0, 1).
-  double Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) * 0x1.0p-53;
-  }
-  // Uniform in [-1, 1).
-  double Signed() { return 2.0 * Next() - 1.0; }
-
- private:
-  uint64_t state_;
+  explicit Rng(std::string_view seed) : SeededRandom(seed, 0x5A4B44454D4F3031ull) {}
 };
 
 // --- Prices ----------------------------------------------------------------
