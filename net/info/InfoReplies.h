@@ -38,6 +38,13 @@ constexpr uint16_t kContinueBondValues = 3;
 constexpr WPARAM kConnectionKickedOut = 2;
 constexpr int kKickOutNoticeSize = 148;
 
+// A kick-out notice (either connection): 0 when its session id is not this
+// session's (nothing happens); otherwise -1, the connection ends, after a
+// copy of at most 148 bytes (zero-filled, its text always ending with a NUL
+// at byte 147) was posted to the main window as 2527 (2, block). The main
+// window frees the block.
+int PostKickOutNotice(HWND mainWindow, const uint8_t *body, int length);
+
 // Reply types the dispatcher handles; any other type ends the connection.
 enum InfoReplyType : uint8_t {
   kReplyServerNotice = 2,

@@ -10,10 +10,10 @@
 
 #include "core/base/FileIO.h"
 #include "market/store/MarketLookup.h"
-#include "net/info/ProxyHandshake.h"
 #include "net/info/RequestRing.h"
 #include "net/login/Quotenetwork.h"
 #include "net/login/SessionPasswords.h"
+#include "net/transport/ServerTransport.h"
 #include "platform/kernel/Profile.h"
 #include "platform/user/Message.h"
 
@@ -36,14 +36,6 @@ constexpr LONG kNotices = FD_READ | FD_WRITE | FD_CLOSE;
 
 // Host fields of .\server.ini: 254-byte buffers, at most 253 characters.
 constexpr DWORD kHostBufferSize = 254;
-constexpr size_t kMaxTargetChars = 253;
-
-constexpr char kRelayRequest[] = "CONNECT 127.0.0.1:80 HTTP/1.0\r\nUser-Agent: Zenk/1.0\r\n\r\n";
-constexpr char kRelayAccepted[] = "HTTP/1.0 200 ";
-constexpr int kRelayAcceptedSize = 13;
-// A single receive of the HTTP proxy's answer: the buffer less its
-// terminator byte.
-constexpr int kHttpAnswerSize = 8201;
 
 void CopyText(char *out, size_t size, const char *text) {
   const size_t n = text != nullptr ? strnlen(text, size - 1) : 0;
@@ -180,10 +172,6 @@ int TNormalClnt::Fail(int code, const char *text) {
   return code;
 }
 
-bool TNormalClnt::SendWhole(const void *data, int length) {
-  return Send(static_cast<const char *>(data), length, 0) == length;
-}
-
 bool TNormalClnt::RecvExactly(uint8_t *buffer, int size) {
   int got = 0;
   while (got < size) {
@@ -274,187 +262,15 @@ void TNormalClnt::RecordServerAddress(const std::string &address) {
 }
 
 int TNormalClnt::ConnectServer(const char *address, int port, uint32_t *outAddress) {
-  ProxySettings proxy = LoadProxySettings(ProxyReader::Client);
-  Wipe(proxy.password);
-  Wipe(proxy.userName);
-
-  std::string target;
-  int targetPort = port;
-  bool relay = false;
-  if (proxy.greenWay != 0) {
-    const std::string gc = ReadServerText("GC", kHostBufferSize);
-    const int gcPort = ReadServerInt("GCPort", kDefaultRelayPort);
-    if (!gc.empty() && gcPort != 0) {
-      relay = true;
-      target = gc;
-      targetPort = gcPort;
-    }
-  }
-  if (!relay) {
-    target = address != nullptr ? address : "";
-    if (target.size() > kMaxTargetChars) target.resize(kMaxTargetChars);
-  }
-
-  recvCount = 0;
-  int result;
-  if (proxy.useProxy == 0) {
-    sockaddr_in reached{};
-    if (!Connect(target.c_str(), targetPort, &reached)) return kLoginFailed;
-    if (outAddress != nullptr) *outAddress = reached.sin_addr.s_addr;
-    result = kLoginOk;
-  } else {
-    result = ConnectThroughProxy(target.c_str(), targetPort, proxy.useProxy);
-    // The proxy reached the server; the client learns its address only when
-    // it was given as one.
-    if (result == kLoginOk && outAddress != nullptr) {
-      *outAddress = IsDottedAddress(address) ? inet_addr(address) : 0;
-    }
-  }
-  if (result == kLoginOk && relay) result = OpenRelayTunnel();
-  return result;
-}
-
-int TNormalClnt::OpenRelayTunnel() {
-  if (!SendWhole(kRelayRequest, static_cast<int>(sizeof kRelayRequest - 1))) {
-    return Fail(kLoginFailed, "发送数据失败，无法通过绿色通道中转。");
-  }
-  // One byte at a time, so that nothing after the answer's empty line is
-  // taken from the stream.
-  recvCount = 0;
-  for (;;) {
-    if (recvCount >= kRecvBufferSize) {
-      return Fail(kLoginAuthFailed, "认证失败，无法通过绿色通道中转。");
-    }
-    const int n = Recv(reinterpret_cast<char *>(recvBuffer) + recvCount, 1, 0);
-    if (n <= 0) return Fail(kLoginFailed, "接收数据失败，无法通过绿色通道中转。");
-    ++recvCount;
-    const bool statusKnown = recvCount >= kRelayAcceptedSize;
-    if (recvCount == kRelayAcceptedSize &&
-        std::memcmp(recvBuffer, kRelayAccepted, kRelayAcceptedSize) != 0) {
-      return Fail(kLoginAuthFailed, "认证失败，无法通过绿色通道中转。");
-    }
-    if (recvCount >= 4 && std::memcmp(recvBuffer + recvCount - 4, "\r\n\r\n", 4) == 0) {
-      // An answer that ends before its status line is complete is no
-      // acceptance.
-      if (!statusKnown) return Fail(kLoginAuthFailed, "认证失败，无法通过绿色通道中转。");
-      break;
-    }
-  }
-  recvCount = 0;
-  return kLoginOk;
+  const char *failure = nullptr;
+  const int result = OpenServerTransport(*this, address, port, outAddress, &failure);
+  return failure != nullptr ? Fail(result, failure) : result;
 }
 
 int TNormalClnt::ConnectThroughProxy(const char *target, int port, int32_t proxyKind) {
-  ProxySettings proxy = LoadProxySettings(ProxyReader::Client);
-  int result;
-  if (!Connect(proxy.address.c_str(), proxy.port, nullptr)) {
-    result = Fail(kLoginRefused, "无法连接代理服务器。");
-  } else if (ProxyTypeOf(proxyKind) == ProxyType::Socks5) {
-    result = Socks5Handshake(target, port, proxy.certUser != 0, proxy.userName, proxy.password);
-  } else if (ProxyTypeOf(proxyKind) == ProxyType::Socks4) {
-    result = Socks4Handshake(target, port);
-  } else {
-    result =
-        HttpConnectHandshake(target, port, proxy.certUser != 0, proxy.userName, proxy.password);
-  }
-  Wipe(proxy.password);
-  Wipe(proxy.userName);
-  return result;
-}
-
-int TNormalClnt::Socks5Handshake(const char *target, int port, bool certUser,
-                                 const std::string &userName, const std::string &password) {
-  const uint8_t hello[3] = {5, 1, static_cast<uint8_t>(certUser ? 2 : 0)};
-  if (!SendWhole(hello, sizeof hello)) return Fail(kLoginRefused, "无法连接代理服务器。");
-  // Both bytes of the answer are needed to know the method.
-  int n = Recv(reinterpret_cast<char *>(recvBuffer), 2, 0);
-  if (n < 2 || recvBuffer[0] != 5 || (recvBuffer[1] != 0 && recvBuffer[1] != 2)) {
-    return Fail(kLoginAuthFailed, "代理服务器认证失败。");
-  }
-  if (recvBuffer[1] == 2) {
-    if (!certUser) return Fail(kLoginAuthFailed, "代理服务器需要身份验证。");
-    // {1, length, user name, length, password}; the settings keep at most 31
-    // characters of each.
-    uint8_t auth[3 + 255 + 255];
-    const size_t userLength = userName.size() < 255 ? userName.size() : 255;
-    const size_t passwordLength = password.size() < 255 ? password.size() : 255;
-    size_t at = 0;
-    auth[at++] = 1;
-    auth[at++] = static_cast<uint8_t>(userLength);
-    std::memcpy(auth + at, userName.data(), userLength);
-    at += userLength;
-    auth[at++] = static_cast<uint8_t>(passwordLength);
-    std::memcpy(auth + at, password.data(), passwordLength);
-    at += passwordLength;
-    const bool sent = SendWhole(auth, static_cast<int>(at));
-    explicit_bzero(auth, sizeof auth);
-    if (!sent) return Fail(kLoginRefused, "无法连接代理服务器。");
-    n = Recv(reinterpret_cast<char *>(recvBuffer), 2, 0);
-    if (n < 2 || recvBuffer[0] != 1 || recvBuffer[1] != 0) {
-      return Fail(kLoginAuthFailed, "代理服务器认证失败。");
-    }
-  }
-
-  uint8_t request[7 + 255];
-  size_t at = 0;
-  request[at++] = 5;
-  request[at++] = 1;
-  request[at++] = 0;
-  if (IsDottedAddress(target)) {
-    const ULONG ip = inet_addr(target);
-    request[at++] = 1;
-    std::memcpy(request + at, &ip, 4);
-    at += 4;
-  } else {
-    const size_t length = strnlen(target, 255);
-    request[at++] = 3;
-    request[at++] = static_cast<uint8_t>(length);
-    std::memcpy(request + at, target, length);
-    at += length;
-  }
-  request[at++] = static_cast<uint8_t>((port >> 8) & 0xFF);
-  request[at++] = static_cast<uint8_t>(port & 0xFF);
-  if (!SendWhole(request, static_cast<int>(at))) return Fail(kLoginRefused, "无法连接代理服务器。");
-  n = Recv(reinterpret_cast<char *>(recvBuffer), 10, 0);
-  if (n >= 2 && recvBuffer[1] == 0) return kLoginOk;
-  return Fail(kLoginFailed, "通过代理连接服务器失败。");
-}
-
-int TNormalClnt::Socks4Handshake(const char *target, int port) {
-  if (!IsDottedAddress(target)) return Fail(kLoginFailed, "SOCKS4 代理不支持域名。");
-  const ULONG ip = inet_addr(target);
-  uint8_t request[9] = {4, 1, static_cast<uint8_t>((port >> 8) & 0xFF),
-                        static_cast<uint8_t>(port & 0xFF)};
-  std::memcpy(request + 4, &ip, 4);
-  request[8] = 0;  // empty user id
-  if (!SendWhole(request, sizeof request)) return Fail(kLoginRefused, "无法连接代理服务器。");
-  const int n = Recv(reinterpret_cast<char *>(recvBuffer), 8, 0);
-  if (n >= 2 && recvBuffer[1] == 90) return kLoginOk;
-  return Fail(kLoginFailed, "通过代理连接服务器失败。");
-}
-
-int TNormalClnt::HttpConnectHandshake(const char *target, int port, bool certUser,
-                                      const std::string &userName, const std::string &password) {
-  char request[1024];
-  const int length = BuildHttpConnectRequest(target, static_cast<unsigned>(port),
-                                             certUser ? userName.c_str() : nullptr,
-                                             password.c_str(), request, sizeof request);
-  const bool sent = length > 0 && SendWhole(request, length);
-  explicit_bzero(request, sizeof request);
-  if (!sent) return Fail(kLoginRefused, "无法连接代理服务器。");
-  char *answer = reinterpret_cast<char *>(recvBuffer);
-  const int n = Recv(answer, kHttpAnswerSize, 0);
-  if (n < 12) return Fail(kLoginRefused, "无法连接代理服务器。");
-  answer[n] = '\0';
-  switch (ReadHttpProxyAnswer(answer, n)) {
-    case HttpProxyAnswer::kAuthRequired:
-      return Fail(kLoginAuthFailed, certUser ? "代理服务器认证失败。" : "代理服务器需要身份验证。");
-    case HttpProxyAnswer::kConnected:
-      return kLoginOk;
-    case HttpProxyAnswer::kFailed:
-      break;
-  }
-  return Fail(kLoginFailed, "通过代理连接服务器失败。");
+  const char *failure = nullptr;
+  const int result = OpenProxyTunnel(*this, target, port, proxyKind, &failure);
+  return failure != nullptr ? Fail(result, failure) : result;
 }
 
 int TNormalClnt::LoginWithRedirect(HWND window, LoginInfo *info) {

@@ -218,19 +218,10 @@ class TNormalClnt : public EFrameSock {
   int Fail(int code, const char *text);
   // Exactly size bytes into buffer with blocking receives.
   bool RecvExactly(uint8_t *buffer, int size);
-  // The relay tunnel over the open connection: 0, 2 or 4.
-  int OpenRelayTunnel();
-  int Socks5Handshake(const char *target, int port, bool certUser, const std::string &userName,
-                      const std::string &password);
-  int Socks4Handshake(const char *target, int port);
-  int HttpConnectHandshake(const char *target, int port, bool certUser, const std::string &userName,
-                           const std::string &password);
   // Sends what waits in sendBuffer, drops (and wipes) what went out and, in
   // notice mode, re-arms the notices: the bytes sent, 0 when the send would
   // block, -1 on failure.
   int SendWaiting();
-  // Sends all of data in one call; false on a short send.
-  bool SendWhole(const void *data, int length);
   // Records the addresses of a successful login in .\server.ini.
   void RecordServerAddress(const std::string &address);
 };

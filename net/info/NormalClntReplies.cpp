@@ -824,6 +824,22 @@ void OnMessages(const Packet &p) {
 
 }  // namespace
 
+int PostKickOutNotice(HWND mainWindow, const uint8_t *body, int length) {
+  uint32_t id = 0;
+  if (body == nullptr || length < static_cast<int>(sizeof id)) return 0;
+  std::memcpy(&id, body, sizeof id);
+  if (id != SessionId) return 0;
+  auto *notice = static_cast<uint8_t *>(MemAlloc(kKickOutNoticeSize));
+  if (notice != nullptr) {
+    std::memcpy(notice, body, static_cast<size_t>(std::min(length, kKickOutNoticeSize)));
+    notice[kKickOutNoticeSize - 1] = 0;
+    if (!Post(mainWindow, kMsgConnectionLost, kConnectionKickedOut, reinterpret_cast<LPARAM>(notice))) {
+      MemFree(notice);
+    }
+  }
+  return -1;
+}
+
 // --- The private temporary folder -------------------------------------------
 
 bool EnsurePrivateTempFolder() {
@@ -922,16 +938,7 @@ int TNormalClnt::DispatchReply(const FrameHeader &h, const uint8_t *body, int le
 
     case kReplyKickOut: {
       // Not retired either way.
-      if (length < 4 || Get<uint32_t>(body) != SessionId) return 0;
-      void *notice = MemAlloc(kKickOutNoticeSize);
-      if (notice != nullptr) {
-        std::memcpy(notice, body, std::min(length, kKickOutNoticeSize));
-        if (!Post(mainWindow, kMsgConnectionLost, kConnectionKickedOut,
-                  reinterpret_cast<LPARAM>(notice))) {
-          MemFree(notice);
-        }
-      }
-      return -1;
+      return PostKickOutNotice(mainWindow, body, length);
     }
 
     case kReplyRanking:

@@ -124,7 +124,10 @@ TEST_F(ReplyControlTest, KickOutForThisSessionHandsOverTheNoticeAndCloses) {
   EXPECT_EQ(got[0].wParam, kConnectionKickedOut);
   ASSERT_NE(got[0].lParam, 0);
   void *copy = reinterpret_cast<void *>(got[0].lParam);
-  EXPECT_EQ(std::memcmp(copy, notice.data(), notice.size()), 0);
+  // The copy's text always ends: its last byte is a NUL.
+  ASSERT_EQ(notice.size(), 148u);
+  EXPECT_EQ(std::memcmp(copy, notice.data(), notice.size() - 1), 0);
+  EXPECT_EQ(static_cast<const uint8_t *>(copy)[147], 0);
   MemFree(copy);
   // Then the close itself.
   EXPECT_EQ(got[1].message, kMsgConnectionLost);

@@ -1,0 +1,6 @@
+#include "net/realtime/RealtimeHooks.h"
+
+RealtimeHooks &GetRealtimeHooks() {
+  static RealtimeHooks hooks;
+  return hooks;
+}
