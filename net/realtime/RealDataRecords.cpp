@@ -197,19 +197,26 @@ void TRealDataClnt::SplitRecords(const uint8_t *body, int length) {
   }
 }
 
-void TRealDataClnt::MergeQuote(const uint8_t *body, int length, int levels) {
-  if (levels < 1 || levels > kMaxLevels) return;
-  const int size = static_cast<int>(sizeof(RtQuoteHead)) + 2 * levels * static_cast<int>(sizeof(QuoteLevel));
-  if (length < size) return;
-  RtQuoteHead head;
+// Decodes a quote of kinds 1-6 (Head: with or without the settlement) into
+// `u`; false when the body is shorter than the kind's layout.
+template <typename Head, typename Update>
+bool DecodeQuote(const uint8_t *body, int length, int levels, Update &u) {
+  if (levels < 1 || levels > kMaxLevels) return false;
+  const int size = static_cast<int>(sizeof(Head)) + 2 * levels * static_cast<int>(sizeof(QuoteLevel));
+  if (length < size) return false;
+  Head head;
   std::memcpy(&head, body, sizeof head);
-  QuoteUpdate u{};
   u.marketCode = head.marketCode;
   u.time = head.time;
   u.high = head.high;
   u.low = head.low;
   u.last = head.last;
-  u.hasSettle = false;
+  if constexpr (requires { head.settle; }) {
+    u.hasSettle = true;
+    u.settle = head.settle;
+  } else {
+    u.hasSettle = false;
+  }
   u.volume = head.volume;
   u.openInt = head.openInt;
   u.amount = head.amount;
@@ -220,35 +227,17 @@ void TRealDataClnt::MergeQuote(const uint8_t *body, int length, int levels) {
   std::memcpy(u.bids, body + sizeof head, sizeof(QuoteLevel) * static_cast<size_t>(levels));
   std::memcpy(u.asks, body + sizeof head + sizeof(QuoteLevel) * static_cast<size_t>(levels),
               sizeof(QuoteLevel) * static_cast<size_t>(levels));
-  MergeQuoteUpdate(u);
+  return true;
+}
+
+void TRealDataClnt::MergeQuote(const uint8_t *body, int length, int levels) {
+  QuoteUpdate u{};
+  if (DecodeQuote<RtQuoteHead>(body, length, levels, u)) MergeQuoteUpdate(u);
 }
 
 void TRealDataClnt::MergeQuoteWithSettle(const uint8_t *body, int length, int levels) {
-  if (levels < 1 || levels > kMaxLevels) return;
-  const int size =
-      static_cast<int>(sizeof(RtSettleQuoteHead)) + 2 * levels * static_cast<int>(sizeof(QuoteLevel));
-  if (length < size) return;
-  RtSettleQuoteHead head;
-  std::memcpy(&head, body, sizeof head);
   QuoteUpdate u{};
-  u.marketCode = head.marketCode;
-  u.time = head.time;
-  u.high = head.high;
-  u.low = head.low;
-  u.last = head.last;
-  u.hasSettle = true;
-  u.settle = head.settle;
-  u.volume = head.volume;
-  u.openInt = head.openInt;
-  u.amount = head.amount;
-  u.curVolume = head.curVolume;
-  CodeText(head.code, u.code);
-  u.avgPrice = head.avgPrice;
-  u.levels = levels;
-  std::memcpy(u.bids, body + sizeof head, sizeof(QuoteLevel) * static_cast<size_t>(levels));
-  std::memcpy(u.asks, body + sizeof head + sizeof(QuoteLevel) * static_cast<size_t>(levels),
-              sizeof(QuoteLevel) * static_cast<size_t>(levels));
-  MergeQuoteUpdate(u);
+  if (DecodeQuote<RtSettleQuoteHead>(body, length, levels, u)) MergeQuoteUpdate(u);
 }
 
 void TRealDataClnt::MergeQuoteUpdate(const QuoteUpdate &u) {
