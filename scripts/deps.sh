@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   libexpat1-dev
   dante-server microsocks tinyproxy
+  chrony nginx-light
 )
 
 missing=()
@@ -26,7 +27,8 @@ SUDO=
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive
 
-# The proxies (dante-server, microsocks, tinyproxy) are only run by the
+# The proxies (dante-server, microsocks, tinyproxy), the time server
+# (chrony) and the web server (nginx-light) are only run by the
 # tests, each on a port of its own with a configuration the test writes.
 # Their packages would start system services on install: a policy that
 # forbids starting services is in force while installing, unless the host
