@@ -1,0 +1,471 @@
+#include "net/http/HttpGet.h"
+
+#include <string.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "net/info/ProxyHandshake.h"
+#include "net/login/Quotenetwork.h"
+#include "platform/kernel/FileApi.h"
+#include "platform/kernel/Handles.h"
+#include "platform/kernel/Module.h"
+#include "platform/kernel/Profile.h"
+#include "platform/kernel/ThreadApi.h"
+#include "platform/kernel/TimeApi.h"
+#include "platform/net/WinSock.h"
+
+namespace {
+
+constexpr const char *kNewsList = "..\\cfg\\webnews.ini";
+constexpr const char *kSettingIni = "..\\cfg\\Setting.ini";
+constexpr const char *kServerIniFile = ".\\server.ini";
+
+// Receive buffer: at most 4095 bytes held, NUL-terminated. A header that
+// fills it before its empty line fails the exchange.
+constexpr int kBufferSize = 4096;
+constexpr int kMaxHeld = kBufferSize - 1;
+// A body longer than this is refused: the pages and lists are small, and the
+// length comes from the peer.
+constexpr uint64_t kMaxBodyLength = 64ull << 20;
+// A news list larger than this is no list.
+constexpr DWORD kMaxListFile = 64u << 10;
+constexpr size_t kMaxHostChars = 253;
+
+std::atomic<int> ServerPort{80};
+std::atomic<unsigned> TempCounter{0};
+
+std::string Lower(std::string s) {
+  for (char &c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+// A host name or dotted address: letters, digits, '.', '-' and '_' only, so
+// nothing of it can end or extend the request line or a header.
+bool ValidHost(const char *host) {
+  if (host == nullptr || host[0] == '\0') return false;
+  size_t n = 0;
+  for (const char *p = host; *p != '\0'; ++p, ++n) {
+    const char c = *p;
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '-' || c == '_';
+    if (!ok || n >= kMaxHostChars) return false;
+  }
+  return true;
+}
+
+// Unreserved characters and '/' stay; every other byte becomes %XX.
+std::string EncodePath(const char *path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  if (path == nullptr) return out;
+  if (path[0] == '/') ++path;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(path); *p != 0; ++p) {
+    const unsigned char c = *p;
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    if (keep) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+void Wipe(std::string &s) {
+  if (!s.empty()) explicit_bzero(s.data(), s.size());
+  s.clear();
+}
+
+// "host" on port 80, "host:port" otherwise (the Host header and the
+// absolute address).
+std::string Authority(const char *host, int port) {
+  std::string a = host;
+  if (port != 80) a += ":" + std::to_string(port);
+  return a;
+}
+
+// The address of host: a dotted one directly, a name looked up at most 3
+// times with 500 ms between lookups. INADDR_NONE when none.
+ULONG Resolve(const char *host) {
+  const ULONG dotted = inet_addr(host);
+  if (dotted != INADDR_NONE) return dotted;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (attempt > 0) Sleep(500);
+    const hostent *entry = gethostbyname(host);
+    if (entry != nullptr && entry->h_addr_list != nullptr && entry->h_addr_list[0] != nullptr) {
+      ULONG address;
+      std::memcpy(&address, entry->h_addr_list[0], sizeof address);
+      return address;
+    }
+  }
+  return INADDR_NONE;
+}
+
+bool SendAll(SOCKET s, const std::string &data) {
+  size_t at = 0;
+  while (at < data.size()) {
+    const int n = send(s, data.data() + at, static_cast<int>(data.size() - at), 0);
+    if (n <= 0) return false;
+    at += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// A temporary file of its own in the current folder, created exclusively.
+HANDLE CreateTempFile(std::string *name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "http%08lx_%u.tmp", static_cast<unsigned long>(GetCurrentThreadId()),
+                  TempCounter.fetch_add(1));
+    const HANDLE h = CreateFileA(buf, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      *name = buf;
+      return h;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// The header's facts: status 200 on an "HTTP/1.x" status line, and the
+// Content-Length value (-1 when absent or not a number in range).
+struct Header {
+  bool ok200 = false;
+  int64_t contentLength = -1;
+};
+
+Header ReadHeader(const char *text, size_t length) {
+  Header h;
+  const std::string head(text, length);
+  const size_t lineEnd = head.find("\r\n");
+  const std::string status = head.substr(0, lineEnd);
+  // "HTTP/1.0 200 OK": the code is the second field, exactly 200.
+  if (status.rfind("HTTP/1.", 0) == 0) {
+    const size_t sp = status.find(' ');
+    if (sp != std::string::npos && status.compare(sp + 1, 3, "200") == 0 &&
+        (sp + 4 == status.size() || status[sp + 4] == ' ')) {
+      h.ok200 = true;
+    }
+  }
+  // Header lines, names matched without regard to case.
+  size_t at = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
+  while (at < head.size()) {
+    size_t end = head.find("\r\n", at);
+    if (end == std::string::npos) end = head.size();
+    const std::string line = head.substr(at, end - at);
+    at = end + 2;
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos || Lower(line.substr(0, colon)) != "content-length") continue;
+    size_t p = colon + 1;
+    while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+    uint64_t value = 0;
+    size_t digits = 0;
+    while (p < line.size() && line[p] >= '0' && line[p] <= '9') {
+      value = value * 10 + static_cast<uint64_t>(line[p] - '0');
+      ++p;
+      if (++digits > 12) break;
+    }
+    while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+    if (digits == 0 || digits > 12 || p != line.size() || value > kMaxBodyLength) {
+      h.contentLength = -1;
+    } else {
+      h.contentLength = static_cast<int64_t>(value);
+    }
+    break;
+  }
+  return h;
+}
+
+bool WriteAll(HANDLE file, const char *data, size_t size) {
+  DWORD written = 0;
+  return size == 0 ||
+         (WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) && written == size);
+}
+
+// Reads the answer on s into the open temporary file: true after a 200
+// header and the whole body.
+bool ReceiveBody(SOCKET s, HANDLE file) {
+  char buffer[kBufferSize];
+  int held = 0;
+  buffer[0] = '\0';
+  // Until the header is complete.
+  const char *bodyStart = nullptr;
+  for (;;) {
+    if (held >= kMaxHeld) return false;  // a header longer than the buffer
+    const int n = recv(s, buffer + held, kMaxHeld - held, 0);
+    if (n <= 0) return false;  // closed or failed before the header ended
+    held += n;
+    buffer[held] = '\0';
+    const char *end = static_cast<const char *>(memmem(buffer, static_cast<size_t>(held), "\r\n\r\n", 4));
+    if (end != nullptr) {
+      bodyStart = end + 4;
+      break;
+    }
+  }
+  const Header header = ReadHeader(buffer, static_cast<size_t>(bodyStart - buffer));
+  if (!header.ok200 || header.contentLength <= 0) return false;
+  const uint64_t length = static_cast<uint64_t>(header.contentLength);
+  uint64_t got = 0;
+  size_t first = static_cast<size_t>(buffer + held - bodyStart);
+  if (first > length) first = static_cast<size_t>(length);  // nothing after the body is kept
+  if (!WriteAll(file, bodyStart, first)) return false;
+  got += first;
+  while (got < length) {
+    const uint64_t left = length - got;
+    const int want = left < static_cast<uint64_t>(kMaxHeld) ? static_cast<int>(left) : kMaxHeld;
+    const int n = recv(s, buffer, want, 0);
+    if (n <= 0) return false;  // a short body or a failure
+    if (!WriteAll(file, buffer, static_cast<size_t>(n))) return false;
+    got += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+// The exchange once WinSock is started; see HttpGetExchange.
+HttpGetOutcome Exchange(const char *host, const char *path, const char *targetFile, int timeoutMs,
+                        int verify) {
+  if (!ValidHost(host) || targetFile == nullptr || targetFile[0] == '\0') {
+    return HttpGetOutcome::kFailed;
+  }
+  const int port = ServerPort.load();
+  const std::string encoded = EncodePath(path);
+  const std::string authority = Authority(host, port);
+
+  // The proxy of the user's settings, when it has an address and a port.
+  ProxySettings proxy = LoadProxySettings(ProxyReader::Client);
+  const bool viaProxy = ProxyTypeOf(proxy.useProxy) == ProxyType::HttpConnect &&
+                        proxy.port != 0 && !proxy.address.empty() && ValidHost(proxy.address.c_str());
+
+  std::string request;
+  if (viaProxy) {
+    request = "GET http://" + authority + "/" + encoded + " HTTP/1.0\r\nHost: " + authority +
+              "\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\nAccept: "
+              "*/*\r\nAccept-Language: zh-cn\r\nProxy-Connection: Keep-Alive\r\n";
+    if (proxy.certUser != 0) {
+      std::string pair = proxy.userName + ":" + proxy.password;
+      char base64[256];
+      const int n = Base64Encode(reinterpret_cast<const uint8_t *>(pair.data()), pair.size(), base64,
+                                 sizeof base64);
+      if (n > 0) request += "Proxy-Authorization: Basic " + std::string(base64, static_cast<size_t>(n)) + "\r\n";
+      explicit_bzero(base64, sizeof base64);
+      Wipe(pair);
+    }
+    request += "\r\n";
+  } else {
+    request = "GET /" + encoded +
+              " HTTP/1.0\r\nAccept: */*\r\nAccept-Language: zh-cn\r\nUser-Agent: Mozilla/4.0 "
+              "(compatible; MSIE 6.0; Windows NT 5.0)\r\nHost: " +
+              authority + "\r\nConnection: Keep-Alive\r\n\r\n";
+  }
+  const std::string connectHost = viaProxy ? proxy.address : std::string(host);
+  const int connectPort = viaProxy ? proxy.port : port;
+  Wipe(proxy.password);
+  Wipe(proxy.userName);
+
+  const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+  if (s == INVALID_SOCKET) {
+    Wipe(request);
+    return HttpGetOutcome::kFailed;
+  }
+  const DWORD timeout = timeoutMs > 0 ? static_cast<DWORD>(timeoutMs) : 0;
+  setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char *>(&timeout), sizeof timeout);
+  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char *>(&timeout), sizeof timeout);
+
+  HttpGetOutcome outcome = HttpGetOutcome::kFailed;
+  std::string tempName;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  bool complete = false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<USHORT>(connectPort));
+  address.sin_addr.s_addr = Resolve(connectHost.c_str());
+  if (address.sin_addr.s_addr != INADDR_NONE &&
+      connect(s, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+      SendAll(s, request)) {
+    file = CreateTempFile(&tempName);
+    if (file != INVALID_HANDLE_VALUE) complete = ReceiveBody(s, file);
+  }
+  Wipe(request);
+  closesocket(s);
+  if (file != INVALID_HANDLE_VALUE) {
+    complete = CloseHandle(file) && complete;
+    if (complete) {
+      outcome = HttpGetOutcome::kAnswered;
+      if ((verify == 0 || VerifyWebNewsList(tempName.c_str(), host)) &&
+          CopyFileA(tempName.c_str(), targetFile, FALSE)) {
+        outcome = HttpGetOutcome::kStored;
+      }
+    }
+    DeleteFileA(tempName.c_str());
+  }
+  return outcome;
+}
+
+// The complete-address test of the list check: parses as an address, and
+// the same text with ".1" appended does not (short forms such as 10.1 are
+// refused).
+bool CompleteDotted(const std::string &value, ULONG *address) {
+  const ULONG a = inet_addr(value.c_str());
+  if (a == INADDR_NONE) return false;
+  if (inet_addr((value + ".1").c_str()) != INADDR_NONE) return false;
+  *address = a;
+  return true;
+}
+
+std::string ProfileText(const char *section, const char *key, DWORD size, const char *file) {
+  std::string buf(size, '\0');
+  const DWORD n = GetPrivateProfileStringA(section, key, "", buf.data(), size, file);
+  buf.resize(n);
+  return buf;
+}
+
+std::string Key(int i) { return "s" + std::to_string(i); }
+std::string Group(int g) { return "Group" + std::to_string(g); }
+
+// Servers of a group of the news list: keys s1, s2, ... up to the first
+// missing or empty one.
+int CountServers(const std::string &section) {
+  int n = 0;
+  while (!ProfileText(section.c_str(), Key(n + 1).c_str(), 256, kNewsList).empty()) ++n;
+  return n;
+}
+
+// A list value as a host: lower case, without a leading "http://" and from
+// the first '/' on.
+std::string HostOf(const std::string &value) {
+  std::string host = Lower(value);
+  if (host.rfind("http://", 0) == 0) host.erase(0, 7);
+  const size_t slash = host.find('/');
+  if (slash != std::string::npos) host.resize(slash);
+  return host;
+}
+
+// Tries the group's servers from a random start round to the one before it;
+// true when one answered (it is then the news address).
+bool TryGroup(int group, const std::function<unsigned()> &random) {
+  const std::string section = Group(group);
+  const int n = CountServers(section);
+  if (n == 0) return false;
+  const int start = static_cast<int>(random() % static_cast<unsigned>(n));
+  for (int k = 0; k < n; ++k) {
+    const int i = (start + k) % n;
+    const std::string host = HostOf(ProfileText(section.c_str(), Key(i + 1).c_str(), 256, kNewsList));
+    if (HttpGetExchange(host.c_str(), "webnews.html", kNewsList, 10000, 1) != HttpGetOutcome::kFailed) {
+      WritePrivateProfileStringA("News", "URL", host.c_str(), kSettingIni);
+      return true;
+    }
+  }
+  return false;
+}
+
+DWORD ProbeThread(LPVOID) {
+  WebNewsProbe();
+  return 0;
+}
+
+}  // namespace
+
+HttpGetOutcome HttpGetExchange(const char *host, const char *path, const char *targetFile,
+                               int timeoutMs, int verify) {
+  WSADATA data;
+  if (WSAStartup(0x0202, &data) != 0) return HttpGetOutcome::kFailed;
+  const HttpGetOutcome outcome = Exchange(host, path, targetFile, timeoutMs, verify);
+  WSACleanup();
+  return outcome;
+}
+
+int HttpGetFile(const char *host, const char *path, const char *targetFile, int timeoutMs,
+                int verify) {
+  return HttpGetExchange(host, path, targetFile, timeoutMs, verify) == HttpGetOutcome::kStored ? 1 : 0;
+}
+
+bool VerifyWebNewsList(const char *file, const char *host) {
+  if (file == nullptr || file[0] == '\0' || host == nullptr) return false;
+  std::string text;
+  {
+    const HANDLE h = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD high = 0;
+    const DWORD size = GetFileSize(h, &high);
+    bool ok = high == 0 && size != INVALID_FILE_SIZE && size > 9 && size <= kMaxListFile;
+    if (ok) {
+      text.resize(size);
+      DWORD read = 0;
+      ok = ReadFile(h, text.data(), size, &read, nullptr) && read == size;
+    }
+    CloseHandle(h);
+    if (!ok) return false;
+  }
+  // The profile functions read the file through its full path.
+  std::string full = file;
+  if (file[0] != '\\' && file[0] != '/') {
+    char folder[1024];
+    const DWORD n = GetCurrentDirectoryA(sizeof folder, folder);
+    if (n == 0 || n >= sizeof folder) return false;
+    full = std::string(folder, n) + "\\" + file;
+  }
+  std::vector<ULONG> addresses;
+  for (int group = 1; group <= 2; ++group) {
+    if (text.find("[" + Group(group) + "]") == std::string::npos) continue;
+    const std::string section = Group(group);
+    int count = 0;
+    for (int i = 1;; ++i) {
+      const std::string value = ProfileText(section.c_str(), Key(i).c_str(), 100, full.c_str());
+      if (value.empty()) break;
+      ULONG address;
+      if (!CompleteDotted(value, &address)) return false;
+      addresses.push_back(address);
+      ++count;
+    }
+    if (count == 0) return false;
+  }
+  const ULONG wanted = inet_addr(host);
+  if (wanted == INADDR_NONE) return false;
+  for (const ULONG a : addresses) {
+    if (a == wanted) return true;
+  }
+  return false;
+}
+
+void RunWebNewsProbe(const std::function<unsigned()> &random) {
+  WritePrivateProfileStringA("News", "URL", "", kSettingIni);
+  const int last = static_cast<int>(GetPrivateProfileIntA("RIGHT", "lastindex", 0, kServerIniFile));
+  const int group = static_cast<int>(
+      GetPrivateProfileIntA("RIGHT", ("Network" + std::to_string(last)).c_str(), 1, kServerIniFile));
+  if (CountServers(Group(group)) == 0) return;
+  if (TryGroup(group, random)) return;
+  TryGroup(group == 1 ? 2 : 1, random);
+}
+
+void WebNewsProbe() {
+  // The C library's generator, per probe: seeded with the tick count.
+  uint32_t state = GetTickCount();
+  RunWebNewsProbe([&state]() -> unsigned {
+    state = state * 214013u + 2531011u;
+    return (state >> 16) & 0x7FFFu;
+  });
+}
+
+bool StartWebNewsProbe() {
+  DWORD id = 0;
+  const HANDLE thread = CreateThread(nullptr, 0, ProbeThread, nullptr, 0, &id);
+  if (thread == nullptr) return false;
+  CloseHandle(thread);
+  return true;
+}
+
+void SetHttpServerPort(int port) { ServerPort.store(port); }
+int HttpServerPort() { return ServerPort.load(); }
