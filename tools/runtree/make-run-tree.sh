@@ -34,4 +34,9 @@ done
 lay "$seeds/ZenkUser" "$tree/ZenkUser"
 # The demo market: generated data files and calendars where the tree lacks them.
 "$build/tools/zk_demomarket" "$tree/Zenk"
+# The system formula store, compiled from the indicator texts in formulas/,
+# where the tree lacks it (in any letter case).
+if [ -z "$(find "$tree/Zenk/cfg" -maxdepth 1 -iname zkindexs.dat)" ]; then
+  "$build/tools/zk_formulastore" "$(dirname "$0")/formulas" "$tree/Zenk/bin"
+fi
 install -m 755 "$build/app/zenk" "$tree/Zenk/bin/zenk"
