@@ -16,6 +16,10 @@
 
 namespace {
 
+// The store key of the shipped settings, kept here as a fixture so the
+// seeds made by write_formula_seeds decipher.
+constexpr const char *kStoreKey = "ZK7Q4M2XH9C1RT5W";
+
 void Check(bool holds) {
   if (!holds) std::abort();
 }
@@ -32,7 +36,7 @@ void CheckField(const char *field, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<uint8_t> plain;
-  if (!DecipherContainer(data, size, &plain)) {
+  if (!DecipherContainer(kStoreKey, data, size, &plain)) {
     Check(plain.empty());
     return 0;
   }

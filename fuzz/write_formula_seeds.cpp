@@ -14,6 +14,9 @@
 
 namespace {
 
+// The key formula_container deciphers with (the same literal there).
+constexpr const char *kStoreKey = "ZK7Q4M2XH9C1RT5W";
+
 void Put(const std::filesystem::path &dir, const std::string &name, const std::vector<uint8_t> &bytes) {
   std::filesystem::create_directories(dir);
   std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
@@ -50,7 +53,7 @@ std::vector<StoredGroupRecord> Groups() {
 int main(int argc, char **argv) {
   if (argc != 2) return 2;
   const std::filesystem::path top = argv[1];
-  const CDesEnc cipher(kFormulaStoreObfuscationKey);
+  const CDesEnc cipher(kStoreKey);
   std::vector<uint8_t> container;
   const std::vector<uint8_t> store = BuildStoreImage(Groups());
   cipher.EncryptBuffer(store.data(), store.size(), &container);

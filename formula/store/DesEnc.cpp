@@ -5,11 +5,6 @@
 
 #include <cstring>
 
-// Format constants of the two file kinds (see DesEnc.h): obfuscation, not
-// protection. Kept in this file only; never logged, never configurable.
-const char kFormulaStoreObfuscationKey[17] = "ZK7Q4M2XH9C1RT5W";
-const char kFormulaExportObfuscationKey[17] = "X3E8PN6VB0JD2LKS";
-
 namespace {
 
 // The tables of the standard, positions counted from 1.
@@ -287,7 +282,7 @@ bool CDesEnc::DecryptBuffer(const uint8_t *data, size_t size, std::vector<uint8_
   return true;
 }
 
-bool DecipherContainer(const uint8_t *data, size_t size, std::vector<uint8_t> *plain) {
-  const CDesEnc cipher(kFormulaStoreObfuscationKey);
+bool DecipherContainer(const char *key, const uint8_t *data, size_t size, std::vector<uint8_t> *plain) {
+  const CDesEnc cipher(key);
   return cipher.DecryptBuffer(data, size, plain);
 }

@@ -3,8 +3,9 @@
 // three departures from the standard in bit handling, and the container
 // layout around it.
 //
-// The cipher here is a file format, not a protection: the keys are built
-// into the program, so anyone holding it can read and write these files.
+// The cipher here is a file format, not a protection: the keys are plain
+// settings (formula/store/FormulaKeys.h), so anyone holding the program can
+// read and write these files.
 // Nothing read from a container is trusted for that reason; its readers
 // check every length against the bytes they hold.
 //
@@ -23,13 +24,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-// The two built-in keys (16 upper-case letters and digits each). They are
-// format constants: they obfuscate the files, they are not secrets. They
-// live in DesEnc.cpp only, are never read from settings, never logged and
-// used for nothing else.
-extern const char kFormulaStoreObfuscationKey[17];
-extern const char kFormulaExportObfuscationKey[17];
 
 // Sizes of the container.
 inline constexpr size_t kDesContainerHeaderSize = 24;
@@ -107,5 +101,6 @@ class CDesEnc {
   DesSubkeys subkeys2 = {};
 };
 
-// Deciphers a container made with the formula-store key (the fuzz entry).
-bool DecipherContainer(const uint8_t *data, size_t size, std::vector<uint8_t> *plain);
+// Deciphers a container made with `key` (the fuzz entry); false, with
+// `plain` cleared, for a key CDesEnc refuses.
+bool DecipherContainer(const char *key, const uint8_t *data, size_t size, std::vector<uint8_t> *plain);

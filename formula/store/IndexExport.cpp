@@ -7,6 +7,7 @@
 #include "core/base/SafeFiles.h"
 #include "formula/compiler/ZkIndex.h"
 #include "formula/store/DesEnc.h"
+#include "formula/store/FormulaKeys.h"
 #include "formula/store/IndexExportFormat.h"
 #include "formula/store/ZkIndexManager.h"
 #include "platform/kernel/FileApi.h"
@@ -112,6 +113,12 @@ std::string WithZioExtension(const std::string &path) {
 
 int ExportIndexes(const CZkIndexManager &store, const IndexExportSelection &selection, const char *path,
                   const IndexPasswordPrompt &prompt, HWND owner) {
+  const std::string key = FormulaExportKey();
+  const CDesEnc cipher(key.c_str());
+  if (!cipher.HasKey()) {  // no export key setting: nothing can be written
+    MessageBoxA(owner, "导出指标时出现错误：写入文件失败。  ", "错误", MB_ICONERROR | MB_TOPMOST);
+    return 0;
+  }
   IndexExportImage image;
   ExportUnlocker unlocker(prompt);
   int written = 0;
@@ -135,7 +142,6 @@ int ExportIndexes(const CZkIndexManager &store, const IndexExportSelection &sele
     return 0;
   }
   std::vector<uint8_t> container;
-  const CDesEnc cipher(kFormulaExportObfuscationKey);
   const bool ok = path != nullptr && cipher.EncryptBuffer(image.Bytes().data(), image.Bytes().size(), &container) &&
                   WriteFileReplacing(path, container.data(), container.size());
   image.Wipe();
@@ -153,7 +159,8 @@ IndexImportResult ImportIndexes(CZkIndexManager &store, const char *path, HWND o
   IndexImportResult result;
   std::vector<uint8_t> container;
   std::vector<uint8_t> plain;
-  const CDesEnc cipher(kFormulaExportObfuscationKey);
+  const std::string key = FormulaExportKey();
+  const CDesEnc cipher(key.c_str());  // without a key every file is refused below
   if (path == nullptr || !ReadWhole(path, &container)) {
     MessageBoxA(owner, "导入时出现错误，无法读取文件。  ", "错误", MB_ICONERROR | MB_TOPMOST);
     result.refused = true;

@@ -39,7 +39,7 @@ std::string WithZioExtension(const std::string &path);
 // written only after their lock text was given; without a prompt they are
 // skipped. Shows the final message itself (owner is the dialog). Returns the
 // number of indicators written (0 when none or on failure; then the file is
-// not written).
+// not written). Without the export key setting it fails at once.
 int ExportIndexes(const CZkIndexManager &store, const IndexExportSelection &selection, const char *path,
                   const IndexPasswordPrompt &prompt, HWND owner);
 
@@ -54,5 +54,6 @@ struct IndexImportResult {
 
 // Reads path into the store: groups found by name or created, an indicator
 // of an existing name overwritten after asking (Yes, No, Cancel), a formula
-// that does not compile skipped. Shows the messages itself.
+// that does not compile skipped. Shows the messages itself. Without the
+// export key setting every file is refused as unreadable.
 IndexImportResult ImportIndexes(CZkIndexManager &store, const char *path, HWND owner);

@@ -10,6 +10,7 @@
 #include "core/env/UserFolder.h"
 #include "formula/compiler/ZkIndex.h"
 #include "formula/store/DesEnc.h"
+#include "formula/store/FormulaKeys.h"
 #include "formula/store/ZkIndexManagerFormat.h"
 #include "platform/kernel/FileApi.h"
 #include "platform/kernel/Gbk.h"
@@ -124,7 +125,7 @@ std::string CZkIndexManager::SetAside(const std::string &path) {
   return MoveFileExA(path.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? to : std::string();
 }
 
-CZkIndexManager::LoadOutcome CZkIndexManager::LoadFile(const std::string &path, bool system) {
+CZkIndexManager::LoadOutcome CZkIndexManager::LoadFile(const std::string &path, bool system, const CDesEnc &cipher) {
   LoadOutcome outcome;
   if (!FileExists(path)) {
     outcome.kind = LoadOutcome::kMissing;
@@ -132,7 +133,6 @@ CZkIndexManager::LoadOutcome CZkIndexManager::LoadFile(const std::string &path, 
   }
   std::vector<uint8_t> container;
   std::vector<uint8_t> plain;
-  const CDesEnc cipher(kFormulaStoreObfuscationKey);
   if (!ReadWholeFile(path, &container) || !cipher.DecryptBuffer(container.data(), container.size(), &plain)) {
     outcome.kind = LoadOutcome::kUnreadable;
     return outcome;
@@ -168,7 +168,13 @@ bool CZkIndexManager::Load() {
   systemBackup_.clear();
   userBackup_.clear();
   const std::string systemPath = SystemFilePath();
-  const LoadOutcome system = LoadFile(systemPath, true);
+  const std::string key = FormulaStoreKey();
+  const CDesEnc cipher(key.c_str());
+  // Without a usable key no file can be read, and a file that cannot be
+  // read must not be taken for a damaged one: both files stay as they are,
+  // as for a system file that cannot be read.
+  const LoadOutcome system =
+      cipher.HasKey() ? LoadFile(systemPath, true, cipher) : LoadOutcome{LoadOutcome::kUnreadable, 0};
   if (system.kind == LoadOutcome::kMissing || system.kind == LoadOutcome::kUnreadable ||
       system.kind == LoadOutcome::kBadHeader) {
     // Nothing is read and nothing will be written over either file.
@@ -200,7 +206,7 @@ bool CZkIndexManager::Load() {
   }
 
   const std::string userPath = UserFilePath();
-  const LoadOutcome user = LoadFile(userPath, false);
+  const LoadOutcome user = LoadFile(userPath, false, cipher);
   bool result = true;
   switch (user.kind) {
     case LoadOutcome::kMissing:
@@ -228,6 +234,9 @@ bool CZkIndexManager::Load() {
 }
 
 int CZkIndexManager::SaveFile(bool systemIndexes) {
+  const std::string key = FormulaStoreKey();
+  const CDesEnc cipher(key.c_str());
+  if (!cipher.HasKey()) return kZkSaveOpenFailed;  // nothing is written without a key
   std::vector<StoredGroupRecord> records;
   for (const CZkIndexGroup *group = groups; group != nullptr; group = group->next) {
     StoredGroupRecord &record = records.emplace_back();
@@ -248,7 +257,6 @@ int CZkIndexManager::SaveFile(bool systemIndexes) {
   std::vector<uint8_t> plain = BuildStoreImage(records);
   records.clear();
   std::vector<uint8_t> container;
-  const CDesEnc cipher(kFormulaStoreObfuscationKey);
   const bool enciphered = cipher.EncryptBuffer(plain.data(), plain.size(), &container);
   Wipe(plain);
   if (!enciphered) return kZkSaveOpenFailed;

@@ -25,11 +25,12 @@
 #include "platform/kernel/SyncApi.h"
 #include "platform/kernel/WinTypes.h"
 
+class CDesEnc;
 class CZkIndex;
 
 // Results of a save of one file or of both.
 inline constexpr int kZkSaveOk = 0;
-inline constexpr int kZkSaveOpenFailed = 1;   // enciphering failed
+inline constexpr int kZkSaveOpenFailed = 1;   // enciphering failed (or no store key)
 inline constexpr int kZkSaveWriteFailed = 2;  // the file could not be written or replaced
 
 // What loading found of one file; a save writes the file unless it is
@@ -57,6 +58,8 @@ class CZkIndexManager {
   // Loads the system file, then the user file, adding to the store. False
   // when the system file is unreadable, the user file is missing or
   // unreadable; message boxes as the store's rules give (GUI thread).
+  // Without the store key setting both files are kept, unread and never
+  // written, with the message of an unreadable system file.
   bool Load();
   // Writes both files, the system file first; no message boxes. The result
   // is also kept for LastSaveResult.
@@ -113,7 +116,7 @@ class CZkIndexManager {
   struct LoadOutcome;
   static DWORD SaveThread(LPVOID self);
   void RunSaves();
-  LoadOutcome LoadFile(const std::string &path, bool system);
+  LoadOutcome LoadFile(const std::string &path, bool system, const CDesEnc &cipher);
   std::string SetAside(const std::string &path);
 
   std::string systemPath_;

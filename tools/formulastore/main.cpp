@@ -5,7 +5,8 @@
 //   zk_formulastore <formulas folder> <program folder>
 //
 // The file is written as "..\cfg\ZkIndexS.dat" seen from the program
-// folder. Any file that cannot be read or any formula that does not
+// folder, under the store key of "..\cfg\Setting.ini" (the run-tree script
+// lays that down first). Any file that cannot be read or any formula that does not
 // compile fails the run (exit 1) and nothing is written.
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 
 #include "formula/compiler/ZkIndex.h"
 #include "formula/functions/BuiltinTable.h"
+#include "formula/store/FormulaKeys.h"
 #include "formula/store/ZkIndexManager.h"
 #include "platform/kernel/Gbk.h"
 
@@ -153,6 +155,9 @@ int main(int argc, char **argv) {
     if (status == 0) {
       if (chdir(argv[2]) != 0) {
         std::cerr << argv[2] << ": not a folder\n";
+        status = 1;
+      } else if (FormulaStoreKey().empty()) {
+        std::cerr << "no [Formula] StoreKey in ..\\cfg\\Setting.ini: nothing written\n";
         status = 1;
       } else if (store.SaveFile(true) != kZkSaveOk) {
         std::cerr << "cannot write " << store.SystemFilePath() << "\n";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// The keys of the shipped settings, as fixtures.
+constexpr const char *kStoreKey = "ZK7Q4M2XH9C1RT5W";
+constexpr const char *kExportKey = "X3E8PN6VB0JD2LKS";
 
 Bytes Hex(const char *text) {
   Bytes out;
@@ -222,12 +227,26 @@ TEST(DesEnc, PartialLastBlockIsLeftOut) {
   EXPECT_NE(data[0], 1);
 }
 
-TEST(DesEnc, BuiltInKeysAreSixteenUpperCaseLettersAndDigits) {
-  for (const char *key : {kFormulaStoreObfuscationKey, kFormulaExportObfuscationKey}) {
+TEST(DesEnc, ShippedKeysAreSixteenUpperCaseLettersAndDigits) {
+  for (const char *key : {kStoreKey, kExportKey}) {
     ASSERT_EQ(std::strlen(key), 16u);
     for (int i = 0; i < 16; ++i) EXPECT_TRUE((key[i] >= 'A' && key[i] <= 'Z') || (key[i] >= '0' && key[i] <= '9'));
   }
-  EXPECT_STRNE(kFormulaStoreObfuscationKey, kFormulaExportObfuscationKey);
+  EXPECT_STRNE(kStoreKey, kExportKey);
+  // The run-tree seed of the shared settings holds exactly these keys, so
+  // existing formula files stay readable.
+  std::ifstream seed(ZK_TEST_DATA "/../../tools/runtree/seeds/cfg/Setting.ini");
+  ASSERT_TRUE(seed.is_open());
+  std::string line, section, store, exported;
+  while (std::getline(seed, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '[') section = line;
+    if (section != "[Formula]") continue;
+    if (line.rfind("StoreKey=", 0) == 0) store = line.substr(9);
+    if (line.rfind("ExportKey=", 0) == 0) exported = line.substr(10);
+  }
+  EXPECT_EQ(store, kStoreKey);
+  EXPECT_EQ(exported, kExportKey);
 }
 
 Bytes Plain(size_t size) {
@@ -241,7 +260,7 @@ uint32_t Le32(const Bytes &b, size_t at) {
 }
 
 TEST(DesEncContainer, SizesAndRoundTrips) {
-  const CDesEnc cipher(kFormulaStoreObfuscationKey);
+  const CDesEnc cipher(kStoreKey);
   struct Case {
     size_t plain;
     size_t container;
@@ -257,7 +276,7 @@ TEST(DesEncContainer, SizesAndRoundTrips) {
     Bytes back;
     ASSERT_TRUE(cipher.DecryptBuffer(container.data(), container.size(), &back));
     EXPECT_EQ(back, plain);
-    ASSERT_TRUE(DecipherContainer(container.data(), container.size(), &back));
+    ASSERT_TRUE(DecipherContainer(kStoreKey, container.data(), container.size(), &back));
     EXPECT_EQ(back, plain);
   }
 }
@@ -281,7 +300,7 @@ TEST(DesEncContainer, LayoutOfHeaderAndBody) {
 }
 
 TEST(DesEncContainer, DamagedContainersAreRefused) {
-  const CDesEnc cipher(kFormulaStoreObfuscationKey);
+  const CDesEnc cipher(kStoreKey);
   const Bytes plain = Plain(100);
   Bytes good;
   ASSERT_TRUE(cipher.EncryptBuffer(plain.data(), plain.size(), &good));
@@ -320,15 +339,18 @@ TEST(DesEncContainer, DamagedContainersAreRefused) {
   EXPECT_EQ(out, Bytes(plain.begin(), plain.begin() + 96));
 
   // Another key of the same length fails at the key check.
-  const CDesEnc other(kFormulaExportObfuscationKey);
+  const CDesEnc other(kExportKey);
   EXPECT_FALSE(other.DecryptBuffer(good.data(), good.size(), &out));
   EXPECT_FALSE(CDesEnc("").DecryptBuffer(good.data(), good.size(), &out));
+  EXPECT_FALSE(DecipherContainer(kExportKey, good.data(), good.size(), &out));
+  EXPECT_FALSE(DecipherContainer(nullptr, good.data(), good.size(), &out));
+  EXPECT_TRUE(out.empty());
   EXPECT_FALSE(cipher.DecryptBuffer(nullptr, 0, &out));
 }
 
 TEST(DesEncContainer, FileFormsReplaceTheTargetWhole) {
   TempFolder folder("zk_desenc");
-  const CDesEnc cipher(kFormulaExportObfuscationKey);
+  const CDesEnc cipher(kExportKey);
   const std::string text(5000, 'q');
   WriteHostFile(folder.Host("plain.txt"), text);
   const std::string plain = folder.Win("plain.txt");
@@ -342,7 +364,7 @@ TEST(DesEncContainer, FileFormsReplaceTheTargetWhole) {
   // A wrong key leaves an existing target as it was.
   WriteHostFile(folder.Host("keep.txt"), "old contents");
   const std::string keep = folder.Win("keep.txt");
-  EXPECT_EQ(CDesEnc(kFormulaStoreObfuscationKey).DecryptFile(container.c_str(), keep.c_str()), 0);
+  EXPECT_EQ(CDesEnc(kStoreKey).DecryptFile(container.c_str(), keep.c_str()), 0);
   EXPECT_EQ(ReadHostFile(folder.Host("keep.txt")), "old contents");
   // So does a missing source.
   EXPECT_EQ(cipher.EncryptFile(folder.Win("missing").c_str(), keep.c_str()), 0);

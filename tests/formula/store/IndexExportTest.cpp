@@ -25,11 +25,12 @@ class IndexExportTest : public ::testing::Test {
     store.AddGroup(MakeGroup("空"));
   }
   StoredFile ReadExport() {
-    const std::vector<uint8_t> plain = Decipher(ReadBytes(file), kFormulaExportObfuscationKey);
+    const std::vector<uint8_t> plain = Decipher(ReadBytes(file), kExportKey);
     return ParseExportImage(plain.data(), plain.size());
   }
-  void WriteExport(const std::vector<uint8_t> &plain) { WriteBytes(file, Encipher(plain, kFormulaExportObfuscationKey)); }
+  void WriteExport(const std::vector<uint8_t> &plain) { WriteBytes(file, Encipher(plain, kExportKey)); }
 
+  SettingsTree settings;  // the keys
   TempFolder dir;
   std::string file;
   CZkIndexManager store;
@@ -73,8 +74,8 @@ TEST_F(IndexExportTest, ExportFollowsStoreOrderAndImportsIntoAnotherStore) {
   EXPECT_EQ(ExportIndexes(other, {{other.FindGroup("趋势"), other.FindGroup("摆动")}, {}}, again.c_str(), nullptr,
                           nullptr),
             3);
-  EXPECT_EQ(Decipher(ReadBytes(again), kFormulaExportObfuscationKey),
-            Decipher(ReadBytes(file), kFormulaExportObfuscationKey));
+  EXPECT_EQ(Decipher(ReadBytes(again), kExportKey),
+            Decipher(ReadBytes(file), kExportKey));
 }
 
 TEST_F(IndexExportTest, AnEmptyGroupExportsNothingAndWritesNoFile) {
@@ -83,6 +84,31 @@ TEST_F(IndexExportTest, AnEmptyGroupExportsNothingAndWritesNoFile) {
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "没有导出任何指标。  ");
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(IndexExportTest, WithoutAnExportKeyExportAndImportFail) {
+  BoxRecorder boxes;
+  IndexExportSelection sel;
+  sel.indexes = {store.FindIndex("RSI")};
+  ASSERT_EQ(ExportIndexes(store, sel, file.c_str(), nullptr, nullptr), 1);
+  const std::vector<uint8_t> written = ReadBytes(file);
+  for (const char *section : {"", "[Formula]\r\nStoreKey=ZK7Q4M2XH9C1RT5W\r\nExportKey=\r\n"}) {
+    SCOPED_TRACE(section);
+    settings.WriteSettings(section);
+    boxes.boxes.clear();
+    EXPECT_EQ(ExportIndexes(store, sel, file.c_str(), nullptr, nullptr), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "导出指标时出现错误：写入文件失败。  ");
+    EXPECT_EQ(ReadBytes(file), written);
+
+    CZkIndexManager other;
+    const IndexImportResult r = ImportIndexes(other, file.c_str(), nullptr);
+    EXPECT_TRUE(r.refused);
+    EXPECT_EQ(r.imported, 0);
+    EXPECT_EQ(other.groups, nullptr);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, "导入时出现错误，可能是文件格式不正确。  ");
+  }
 }
 
 TEST_F(IndexExportTest, LockTextsAreAskedForAndRememberedOnlyWhenTicked) {

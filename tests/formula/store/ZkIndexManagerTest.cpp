@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include "formula/store/FormulaKeys.h"
 #include "formula/store/ZkIndexManagerFormat.h"
 #include "tests/formula/store/ZkIndexManagerTestSupport.h"
 
@@ -27,8 +28,9 @@ class ZkIndexManagerTest : public ::testing::Test {
     m.AddGroup(trend);
     m.AddGroup(MakeGroup("空分组"));
   }
-  std::vector<uint8_t> Plain(const std::string &path) { return Decipher(ReadBytes(path), kFormulaStoreObfuscationKey); }
+  std::vector<uint8_t> Plain(const std::string &path) { return Decipher(ReadBytes(path), kStoreKey); }
 
+  SettingsTree settings;  // the keys
   TempFolder dir;
   std::string sys, usr;
 };
@@ -145,14 +147,14 @@ TEST_F(ZkIndexManagerTest, UnreadableUserFilesAreSetAsideToldOnceAndNeverOverwri
     bool loadResult;
     bool keepsA;  // A, read before the damage, stays loaded
   };
-  const char *key = kFormulaStoreObfuscationKey;
+  const char *key = kStoreKey;
   std::vector<uint8_t> truncated = UserImage(-1, 0);
   truncated.resize(truncated.size() - 3);
   std::vector<uint8_t> wrongTag = UserImage(-1, 0);
   wrongTag[0] = 'X';
   const std::vector<Case> cases = {
       {"not a container", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, false, false},
-      {"enciphered under another key", Encipher(UserImage(-1, 0), kFormulaExportObfuscationKey), false, false},
+      {"enciphered under another key", Encipher(UserImage(-1, 0), kExportKey), false, false},
       {"wrong tag", Encipher(wrongTag, key), false, false},
       {"cut short", Encipher(truncated, key), true, true},
       {"description over 511", Encipher(UserImage(0, 512), key), true, true},
@@ -194,6 +196,66 @@ TEST_F(ZkIndexManagerTest, UnreadableUserFilesAreSetAsideToldOnceAndNeverOverwri
   }
 }
 
+TEST_F(ZkIndexManagerTest, WithoutAStoreKeyBothFilesAreKeptUntouched) {
+  {
+    CZkIndexManager m;
+    Fill(m);
+    ASSERT_TRUE(m.Save());
+  }
+  const std::vector<uint8_t> sysBytes = ReadBytes(sys), usrBytes = ReadBytes(usr);
+  ASSERT_FALSE(usrBytes.empty());
+  const struct {
+    const char *what;
+    const char *section;
+  } cases[] = {
+      {"no section", ""},
+      {"no key", "[Formula]\r\nExportKey=X3E8PN6VB0JD2LKS\r\n"},
+      {"empty key", "[Formula]\r\nStoreKey=\r\n"},
+      {"key longer than 16", "[Formula]\r\nStoreKey=ZK7Q4M2XH9C1RT5WX\r\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    settings.WriteSettings(c.section);
+    BoxRecorder boxes;
+    {
+      CZkIndexManager m;
+      m.SetFilePaths(sys.c_str(), usr.c_str());
+      EXPECT_FALSE(m.Load());
+      EXPECT_EQ(m.GetIndexAt(0), nullptr);
+      EXPECT_EQ(m.SystemFileState(), StoreFileState::kKept);
+      EXPECT_EQ(m.UserFileState(), StoreFileState::kKept);
+      EXPECT_TRUE(m.UserBackupPath().empty());
+      // The one message is that of an unreadable system file.
+      ASSERT_EQ(boxes.boxes.size(), 1u);
+      EXPECT_EQ(boxes.boxes[0].text, "读取系统指标配置文件时出现错误，请重新安装本软件。  ");
+      // Edits are never saved over the files, neither by Save nor directly.
+      CZkIndexGroup *g = MakeGroup("新分组");
+      g->AddIndex(MakeIndex("NEW", "X:C", 0));
+      m.AddGroup(g);
+      EXPECT_TRUE(m.Save());
+      EXPECT_EQ(m.SaveFile(false), kZkSaveOpenFailed);
+      EXPECT_EQ(m.SaveFile(true), kZkSaveOpenFailed);
+    }
+    EXPECT_EQ(ReadBytes(usr), usrBytes);
+    EXPECT_EQ(ReadBytes(sys), sysBytes);
+    EXPECT_FALSE(std::filesystem::exists(usr + ".bak"));
+    EXPECT_FALSE(std::filesystem::exists(sys + ".bak"));
+  }
+  // With the key back the files read as before.
+  settings.WriteSettings(kKeySettings);
+  BoxRecorder boxes;
+  CZkIndexManager m;
+  m.SetFilePaths(sys.c_str(), usr.c_str());
+  EXPECT_TRUE(m.Load());
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_NE(m.FindIndex("我的均线"), nullptr);
+  EXPECT_EQ(FormulaStoreKey(), kStoreKey);
+  EXPECT_EQ(FormulaExportKey(), kExportKey);
+  settings.WriteSettings("");
+  EXPECT_EQ(FormulaStoreKey(), "");
+  EXPECT_EQ(FormulaExportKey(), "");
+}
+
 TEST_F(ZkIndexManagerTest, AFormulaThatNoLongerCompilesIsDroppedWithOneWarning) {
   {
     CZkIndexManager m;
@@ -208,7 +270,7 @@ TEST_F(ZkIndexManagerTest, AFormulaThatNoLongerCompilesIsDroppedWithOneWarning) 
     r.formula = formula;
     g.indexes.push_back(r);
   }
-  WriteBytes(usr, Encipher(BuildStoreImage({g}), kFormulaStoreObfuscationKey));
+  WriteBytes(usr, Encipher(BuildStoreImage({g}), kStoreKey));
   BoxRecorder boxes;
   CZkIndexManager m;
   m.SetFilePaths(sys.c_str(), usr.c_str());

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/env/UserFolder.h"
 #include "formula/compiler/ZkIndex.h"
 #include "formula/store/DesEnc.h"
 #include "formula/store/ZkIndexManager.h"
@@ -56,6 +57,48 @@ class TempFolder {
   ~TempFolder() { std::filesystem::remove_all(path); }
   std::string File(const char *name) const { return path + "/" + name; }
   std::string path;
+};
+
+// The keys the shipped settings hold (tools/runtree/seeds/cfg/Setting.ini).
+inline constexpr const char *kStoreKey = "ZK7Q4M2XH9C1RT5W";
+inline constexpr const char *kExportKey = "X3E8PN6VB0JD2LKS";
+inline constexpr const char *kKeySettings = "[Formula]\r\nStoreKey=ZK7Q4M2XH9C1RT5W\r\nExportKey=X3E8PN6VB0JD2LKS\r\n";
+
+// A program tree in a private folder for the shared settings the store
+// reads its keys from: <tree>/bin becomes the current folder (so
+// ..\cfg\Setting.ini is <tree>/cfg/Setting.ini) and <tree>/user the user
+// folder. The current folder and the user folder are put back on
+// destruction.
+class SettingsTree {
+ public:
+  explicit SettingsTree(const std::string &formulaSection = kKeySettings) {
+    std::filesystem::create_directories(dir.path + "/bin");
+    std::filesystem::create_directories(dir.path + "/cfg");
+    std::filesystem::create_directories(dir.path + "/user");
+    previousFolder_ = std::filesystem::current_path();
+    previousUser_ = UserFolder;
+    std::filesystem::current_path(dir.path + "/bin");
+    SetUserFolder("..\\user\\");
+    WriteSettings(formulaSection);
+  }
+  ~SettingsTree() {
+    std::filesystem::current_path(previousFolder_);
+    SetUserFolder(previousUser_.c_str());
+  }
+  SettingsTree(const SettingsTree &) = delete;
+  SettingsTree &operator=(const SettingsTree &) = delete;
+
+  // Replaces Setting.ini: a [Parameter] section, then formulaSection.
+  void WriteSettings(const std::string &formulaSection) const {
+    std::ofstream out(dir.path + "/cfg/Setting.ini", std::ios::binary | std::ios::trunc);
+    out << "[Parameter]\r\nSortTime=30\r\n" << formulaSection;
+  }
+
+  TempFolder dir;
+
+ private:
+  std::filesystem::path previousFolder_;
+  std::string previousUser_;
 };
 
 inline std::vector<uint8_t> ReadBytes(const std::string &path) {
