@@ -92,3 +92,32 @@ bool CopyFileReplacing(const char *from, const char *to) {
   CloseHandle(in);
   return Commit(out, ok, temp, to);
 }
+
+WholeFileRead ReadFileWhole(const char *path, size_t maxSize, std::vector<uint8_t> *bytes) {
+  bytes->clear();
+  if (path == nullptr) return WholeFileRead::kUnopenable;
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return WholeFileRead::kUnopenable;
+  DWORD high = 0;
+  const DWORD low = GetFileSize(file, &high);
+  const uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
+  bool ok = !(low == INVALID_FILE_SIZE && high == 0xFFFFFFFFu) && size <= maxSize;
+  if (ok && size != 0) {
+    bytes->resize(static_cast<size_t>(size));
+    size_t done = 0;
+    while (ok && done < size) {
+      const size_t left = static_cast<size_t>(size) - done;
+      const DWORD chunk = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
+      DWORD got = 0;
+      ok = ReadFile(file, bytes->data() + done, chunk, &got, nullptr) && got > 0;
+      done += got;
+    }
+  }
+  CloseHandle(file);
+  if (!ok) {
+    bytes->clear();
+    return WholeFileRead::kFailed;
+  }
+  return WholeFileRead::kRead;
+}

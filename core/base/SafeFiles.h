@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 // True when `name` can stand as one component of a path: 1 to 255 bytes of
 // ASCII letters, digits, '.', '_' and '-'; no leading dot and no ".." (so
@@ -22,3 +24,13 @@ bool WriteFileReplacing(const char *path, const void *data, size_t length);
 // Copies the file `from` over `to` in the same way: `to` is either the old
 // file or a complete copy. False on any failure, `to` unchanged.
 bool CopyFileReplacing(const char *from, const char *to);
+
+// Result of ReadFileWhole.
+enum class WholeFileRead {
+  kRead,        // *bytes holds the file (possibly empty)
+  kUnopenable,  // no such file, or it cannot be opened for reading
+  kFailed,      // larger than the limit, or a read error; *bytes is empty
+};
+
+// Reads the whole file `path` (Windows form) of at most maxSize bytes.
+WholeFileRead ReadFileWhole(const char *path, size_t maxSize, std::vector<uint8_t> *bytes);

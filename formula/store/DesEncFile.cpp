@@ -14,24 +14,7 @@ namespace {
 constexpr uint64_t kMaxWholeFile = 256u * 1024u * 1024u;
 
 bool ReadWhole(const char *path, std::vector<uint8_t> *bytes) {
-  bytes->clear();
-  if (path == nullptr) return false;
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD high = 0;
-  const DWORD low = GetFileSize(file, &high);
-  const uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
-  bool ok = !(low == INVALID_FILE_SIZE && high == 0xFFFFFFFFu) && size <= kMaxWholeFile;
-  if (ok && size != 0) {
-    bytes->resize(static_cast<size_t>(size));
-    DWORD read = 0;
-    ok = ReadFile(file, bytes->data(), static_cast<DWORD>(size), &read, nullptr) != FALSE &&
-         read == size;
-  }
-  CloseHandle(file);
-  if (!ok) bytes->clear();
-  return ok;
+  return ReadFileWhole(path, kMaxWholeFile, bytes) == WholeFileRead::kRead;
 }
 
 }  // namespace

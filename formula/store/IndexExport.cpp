@@ -85,23 +85,7 @@ bool Selected(const std::vector<const CZkIndex *> &list, const CZkIndex *index) 
 }
 
 bool ReadWhole(const char *path, std::vector<uint8_t> *out) {
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD high = 0;
-  const DWORD size = GetFileSize(file, &high);
-  bool ok = high == 0 && size != INVALID_FILE_SIZE && size <= kMaxExportFile;
-  if (ok) {
-    out->resize(size);
-    DWORD done = 0;
-    while (ok && done < size) {
-      DWORD got = 0;
-      ok = ReadFile(file, out->data() + done, size - done, &got, nullptr) && got > 0;
-      done += got;
-    }
-  }
-  CloseHandle(file);
-  return ok;
+  return ReadFileWhole(path, kMaxExportFile, out) == WholeFileRead::kRead;
 }
 
 }  // namespace

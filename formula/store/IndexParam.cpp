@@ -36,25 +36,15 @@ enum class ReadResult { kRead, kMissing, kUnopenable, kFailed };
 ReadResult ReadParamFile(const char *path, std::vector<uint8_t> *bytes) {
   bytes->clear();
   if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return ReadResult::kMissing;
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return ReadResult::kUnopenable;
-  DWORD high = 0;
-  const DWORD low = GetFileSize(file, &high);
-  const uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
-  bool ok = !(low == INVALID_FILE_SIZE && high == 0xFFFFFFFFu) && size <= kMaxParamFile;
-  if (ok && size != 0) {
-    bytes->resize(static_cast<size_t>(size));
-    DWORD read = 0;
-    ok = ReadFile(file, bytes->data(), static_cast<DWORD>(size), &read, nullptr) != FALSE &&
-         read == size;
+  switch (ReadFileWhole(path, kMaxParamFile, bytes)) {
+    case WholeFileRead::kRead:
+      return ReadResult::kRead;
+    case WholeFileRead::kUnopenable:
+      return ReadResult::kUnopenable;
+    case WholeFileRead::kFailed:
+      break;
   }
-  CloseHandle(file);
-  if (!ok) {
-    bytes->clear();
-    return ReadResult::kFailed;
-  }
-  return ReadResult::kRead;
+  return ReadResult::kFailed;
 }
 
 int32_t GetLe32(const uint8_t *at) {

@@ -30,23 +30,7 @@ bool FileExists(const std::string &path) { return GetFileAttributesA(path.c_str(
 
 // Reads a whole file into memory; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string &path, std::vector<uint8_t> *out) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD high = 0;
-  const DWORD size = GetFileSize(file, &high);
-  bool ok = high == 0 && size != INVALID_FILE_SIZE && size <= kMaxStoreFile;
-  if (ok) {
-    out->resize(size);
-    DWORD done = 0;
-    while (ok && done < size) {
-      DWORD got = 0;
-      ok = ReadFile(file, out->data() + done, size - done, &got, nullptr) && got > 0;
-      done += got;
-    }
-  }
-  CloseHandle(file);
-  return ok;
+  return ReadFileWhole(path.c_str(), kMaxStoreFile, out) == WholeFileRead::kRead;
 }
 
 void Wipe(std::vector<uint8_t> &bytes) {

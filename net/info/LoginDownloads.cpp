@@ -1,24 +1,14 @@
 #include "net/info/LoginDownloads.h"
 
-#include "core/base/FileIO.h"
 #include "core/base/SafeFiles.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketHooks.h"
 #include "net/info/NormalClnt.h"
 
 bool ReadWholeFile(const char *path, std::vector<uint8_t> &buffer) {
-  buffer.clear();
-  const int32_t file = FileOpen(path, "rb", 0);
-  if (file < 0) return false;
-  const int32_t size = FileSize(file);
-  bool ok = false;
-  if (size > 0) {
-    buffer.resize(static_cast<size_t>(size));
-    ok = FileRead(file, buffer.data(), 1, buffer.size()) == size;
-  }
-  FileClose(file);
-  if (!ok) buffer.clear();
-  return ok;
+  // The downloaded files are small; anything beyond this is not one of them.
+  constexpr size_t kMaxDownloadedFile = 256u * 1024 * 1024;
+  return ReadFileWhole(path, kMaxDownloadedFile, &buffer) == WholeFileRead::kRead && !buffer.empty();
 }
 
 bool WriteWholeFile(const char *path, const void *data, size_t length) {
