@@ -197,19 +197,19 @@ void SimMarket::BuildFiles(const SimContentOptions &options) {
   const int16_t leading = node(-1, "主力合约", 0, 0).id;
   bool leadingDone = false;
   for (size_t m = 0; m < description_.markets.size(); ++m) {
-    const demomarket::MarketSpec &spec = description_.markets[m];
+    const demomarket::MarketSpec &described = description_.markets[m];
     const demomarket::MarketPlan &mp = plan_.markets[m];
     const std::string marketName(mp.info.name, strnlen(mp.info.name, sizeof mp.info.name));
-    if (HasProducts(spec, demomarket::ProductKind::Option)) {
-      detail(node(optionMarkets, marketName, 1, spec.code), "ALLGRP");
-    } else if (HasProducts(spec, demomarket::ProductKind::Futures)) {
-      if (spec.style == demomarket::CodeStyle::Cffex) {
-        for (const demomarket::KindSpec &k : spec.kinds) detail(node(financial, k.name, 1, spec.code), k.name);
+    if (HasProducts(described, demomarket::ProductKind::Option)) {
+      detail(node(optionMarkets, marketName, 1, described.code), "ALLGRP");
+    } else if (HasProducts(described, demomarket::ProductKind::Futures)) {
+      if (described.style == demomarket::CodeStyle::Cffex) {
+        for (const demomarket::KindSpec &k : described.kinds) detail(node(financial, k.name, 1, described.code), k.name);
       } else {
-        detail(node(commodities, marketName, 1, spec.code), "ALLGRP");
+        detail(node(commodities, marketName, 1, described.code), "ALLGRP");
         if (!leadingDone) {
           leadingDone = true;
-          for (const demomarket::ProductSpec &p : spec.products) {
+          for (const demomarket::ProductSpec &p : described.products) {
             int best = -1;
             for (size_t i = 0; i < mp.instruments.size(); ++i) {
               if (!IsContractOf(CodeOf(mp.instruments[i]), p.code)) continue;
@@ -218,13 +218,13 @@ void SimMarket::BuildFiles(const SimContentOptions &options) {
               }
             }
             if (best >= 0)
-              detail(node(leading, NameOf(mp.instruments[best]), 2, spec.code), CodeOf(mp.instruments[best]));
+              detail(node(leading, NameOf(mp.instruments[best]), 2, described.code), CodeOf(mp.instruments[best]));
           }
         }
       }
     } else {
       for (const demomarket::InstrumentPlan &ip : mp.instruments) {
-        detail(node(indices, NameOf(ip), 2, spec.code), CodeOf(ip));
+        detail(node(indices, NameOf(ip), 2, described.code), CodeOf(ip));
       }
     }
   }
@@ -237,8 +237,8 @@ void SimMarket::BuildFiles(const SimContentOptions &options) {
   // instruments of the index market stand in for its constituents).
   std::string weights = "[WEIGHT]\r\n";
   for (size_t m = 0; m < description_.markets.size(); ++m) {
-    const demomarket::MarketSpec &spec = description_.markets[m];
-    if (HasProducts(spec, demomarket::ProductKind::Futures) || HasProducts(spec, demomarket::ProductKind::Option)) {
+    const demomarket::MarketSpec &described = description_.markets[m];
+    if (HasProducts(described, demomarket::ProductKind::Futures) || HasProducts(described, demomarket::ProductKind::Option)) {
       continue;
     }
     const auto &instruments = plan_.markets[m].instruments;
@@ -261,12 +261,12 @@ void SimMarket::BuildFiles(const SimContentOptions &options) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d 15:30:00", q.year, q.month, q.day);
   for (size_t m = 0; m < description_.markets.size(); ++m) {
-    const demomarket::MarketSpec &spec = description_.markets[m];
+    const demomarket::MarketSpec &described = description_.markets[m];
     std::set<std::string> underlying;
     for (const demomarket::MarketSpec &other : description_.markets) {
       for (const demomarket::ProductSpec &p : other.products) {
         if (p.what != demomarket::ProductKind::Option) continue;
-        for (const demomarket::ProductSpec &f : spec.products) {
+        for (const demomarket::ProductSpec &f : described.products) {
           if (f.what == demomarket::ProductKind::Futures && f.code == p.underlying) underlying.insert(f.code);
         }
       }
@@ -311,11 +311,11 @@ void SimMarket::BuildBlocks() {
   blocks_.clear();
   uint32_t leadingNumber = 1001;
   for (size_t m = 0; m < description_.markets.size(); ++m) {
-    const demomarket::MarketSpec &spec = description_.markets[m];
+    const demomarket::MarketSpec &described = description_.markets[m];
     const demomarket::MarketPlan &mp = plan_.markets[m];
-    if (HasProducts(spec, demomarket::ProductKind::Futures)) {
+    if (HasProducts(described, demomarket::ProductKind::Futures)) {
       Block block{kBlockTypeLeading, leadingNumber++, FolderOf(mp.info) + "主力", {}};
-      for (const demomarket::ProductSpec &p : spec.products) {
+      for (const demomarket::ProductSpec &p : described.products) {
         if (p.what != demomarket::ProductKind::Futures) continue;
         int best = -1;
         for (size_t i = 0; i < mp.instruments.size(); ++i) {
@@ -324,19 +324,19 @@ void SimMarket::BuildBlocks() {
             best = static_cast<int>(i);
           }
         }
-        if (best >= 0) block.members.emplace_back(spec.code, best);
+        if (best >= 0) block.members.emplace_back(described.code, best);
       }
       blocks_.push_back(std::move(block));
     }
   }
   for (size_t m = 0; m < description_.markets.size(); ++m) {
-    const demomarket::MarketSpec &spec = description_.markets[m];
-    if (HasProducts(spec, demomarket::ProductKind::Futures) || HasProducts(spec, demomarket::ProductKind::Option)) {
+    const demomarket::MarketSpec &described = description_.markets[m];
+    if (HasProducts(described, demomarket::ProductKind::Futures) || HasProducts(described, demomarket::ProductKind::Option)) {
       continue;
     }
     Block block{kBlockTypeIndex, 2001, "沪深300", {}};
     for (size_t i = 0; i < plan_.markets[m].instruments.size(); ++i) {
-      block.members.emplace_back(spec.code, static_cast<int>(i));
+      block.members.emplace_back(described.code, static_cast<int>(i));
     }
     blocks_.push_back(std::move(block));
     break;
