@@ -33,6 +33,7 @@
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
+#include "tests/integration/InstalledTree.h"
 #include "tests/support/LoginSettings.h"
 #include "tests/support/LoopbackSockets.h"
 #include "tests/support/ProgramTree.h"
@@ -105,17 +106,7 @@ class InfoDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(socktest::StartSockets());
-    socktest::DiscardQueue();
-    SetUserFolder("..\\..\\ZenkUser\\");
-    WritePrivateProfileStringA("Server", "UserName", kUser, logintest::kUserIni);
-    SetSessionPassword(SecretKind::Login, kPassword);
-    // The data folder of an installed tree is of the current version.
-    const int32_t version = kDataVersion;
-    tree_.Write("Zenk/data/ver.id", std::string(reinterpret_cast<const char *>(&version), 4));
-    GetMarketLoadHooks() = MarketLoadHooks{};
-    ClearMarketTables();
-    SetTickCountBiasForTesting(0);
-    ResetRequestQueue();
+    integration::PrepareInstalledTree(tree_, kUser, kPassword);
     WNDCLASSA wc{};
     wc.lpfnWndProc = MainProc;
     wc.lpszClassName = "InfoDataTestMain";

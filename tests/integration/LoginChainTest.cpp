@@ -33,6 +33,7 @@
 #include "platform/user/MessageBox.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
+#include "tests/integration/InstalledTree.h"
 #include "tests/support/LoginSettings.h"
 #include "tests/support/LoopbackSockets.h"
 #include "tests/support/ProgramTree.h"
@@ -74,16 +75,7 @@ class LoginChainTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(socktest::StartSockets());
-    socktest::DiscardQueue();
-    SetUserFolder("..\\..\\ZenkUser\\");
-    WritePrivateProfileStringA("Server", "UserName", kUser, logintest::kUserIni);
-    SetSessionPassword(SecretKind::Login, kPassword);
-    const int32_t version = kDataVersion;
-    tree_.Write("Zenk/data/ver.id", std::string(reinterpret_cast<const char *>(&version), 4));
-    GetMarketLoadHooks() = MarketLoadHooks{};
-    ClearMarketTables();
-    SetTickCountBiasForTesting(0);
-    ResetRequestQueue();
+    integration::PrepareInstalledTree(tree_, kUser, kPassword);
     WNDCLASSA wc{};
     wc.lpfnWndProc = PanelProc;
     wc.lpszClassName = "LoginChainTestPanel";
