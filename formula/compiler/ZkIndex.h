@@ -195,6 +195,12 @@ class CZkIndex {
   int32_t errorLen = 0;
   const StkNameRecord *nameRecord = nullptr;
   uint32_t barCount = 0;
+  // Calculation time limit of a pane in milliseconds (0: none), read from the
+  // indicator Calculate is called for and applied to its whole chain. An
+  // indicator whose calculation the limit cut short has timedOut set and
+  // barCount 0: nothing of it is drawn.
+  uint32_t calcTimeLimit = 0;
+  bool timedOut = false;
   uint8_t selected = 0;
   int32_t labelRect[4] = {};
   CZkIndex *next = nullptr;  // owned chain

@@ -16,6 +16,32 @@ class CZkIndexRefother;
 // for a call without arguments) -> the value at the context's bar.
 using BuiltinImplementation = double (*)(const CZkIndexCalcContext *context, CZkIndexFunctionParam *argument);
 
+// The same built-in over the bars from..end-1 of a pass at once, into
+// out[from..end-1]: the values, and the calls of the argument expressions,
+// that calling the implementation bar after bar would give. False, with
+// nothing evaluated, when the arguments do not allow it (a count that is not
+// constant, a window too long for the cache) or scratch memory cannot be had.
+using BuiltinSeriesImplementation = bool (*)(const CZkIndexCalcContext *context, CZkIndexFunctionParam *argument,
+                                             uint32_t from, uint32_t end, double *out);
+
+// The series form of a built-in, or null when it has none (defined with the
+// built-ins).
+BuiltinSeriesImplementation FindBuiltinSeriesImplementation(BuiltinImplementation implementation);
+
+// For a price built-in (CLOSE, OPEN, HIGH, LOW) over the bars of a pass:
+// the values of bars from..end-1 held by the pass's price series, to be read
+// in place until the pass ends; null for another built-in.
+const double *BuiltinPriceSeries(BuiltinImplementation implementation, const CZkIndexCalcContext *context,
+                                 uint32_t from, uint32_t end);
+
+class CZkIndexFunction;
+// Two calls that are the operands of one operator, over the bars from..end-1
+// at once when both are recursive averages, so that their walks overlap: 2
+// when both were computed, 1 when only the first was (nothing of the second
+// evaluated), 0 when neither (nothing evaluated).
+int EvaluateBuiltinSeriesPair(const CZkIndexCalcContext *context, const CZkIndexFunction *a,
+                              const CZkIndexFunction *b, uint32_t from, uint32_t end, double *outA, double *outB);
+
 // Item kinds.
 inline constexpr uint8_t kRpnOperator = 0;
 inline constexpr uint8_t kRpnNumber = 1;
@@ -72,6 +98,19 @@ class CZkIndexExpression {
   // Value at context->bar (see the evaluator).
   double Evaluate(const CZkIndexCalcContext *context);
   double FetchOperand(const RpnItem &item, const CZkIndexCalcContext *context);
+  // Values at the bars from..end-1 of the pass (end = context->end) into
+  // out[from..end-1], item by item over all bars instead of bar by bar. Every
+  // call site sees the same bars in the same order as with Evaluate at each
+  // bar, so the values are the same. False, with nothing evaluated, when the
+  // expression reads the variable being computed (it would see its old
+  // values), is not a regular reduction, or scratch memory cannot be had.
+  bool EvaluateSeries(const CZkIndexCalcContext *context, uint32_t from, uint32_t end, double *out);
+  // When the expression is one variable operand whose buffer holds doubles
+  // for bars 0..end-1: that buffer, to be read in place; else null.
+  const double *VariableSeries(const CZkIndexCalcContext *context, uint32_t end) const;
+  // Whether every item is a number, a parameter or an operator: the value is
+  // the same at every bar and evaluating it calls nothing.
+  bool IsConstant() const;
 
   // Attaches the series of every cross-instrument reference, those in the
   // arguments of the calls included.
@@ -117,6 +156,11 @@ class CZkIndexExpression {
   // Reduction in the work half, for when the step block cannot be had.
   double EvaluateInWorkHalf(const CZkIndexCalcContext *context);
   void ForgetResolved() { resolvedValid = false; }
+  // Whether EvaluateSeries can run: a regular reduction no deeper than
+  // kSeriesDepth, nothing reading the current variable, at any depth. The
+  // greatest stack depth in *depth.
+  bool SeriesAllowed(const CZkIndexCalcContext *context, uint32_t *depth) const;
+  static constexpr uint32_t kSeriesDepth = 16;
 
   void *resolvedBlock = nullptr;  // resolvedSize steps, then as many stack entries
   uint32_t resolvedSize = 0;

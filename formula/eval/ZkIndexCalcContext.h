@@ -22,8 +22,31 @@ struct CZkIndexCalcContext {
   int32_t serial = 0;         // unique per pass
 };
 
+// Whether the calculation under way has run past its pane's time limit:
+// the evaluation loops ask at each bar and stop. Always false without a limit.
+bool CalculationStopped();
+
 // The next context serial: a process-wide counter that starts at 1.
 int32_t NextContextSerial();
 
 // The last bar whose time is at or before time; -1 when there is none.
 int FindBarAtOrBefore(const KLineRecord *bars, uint32_t count, uint32_t time);
+
+// Scratch series of at least n doubles for evaluation over many bars at once,
+// kept from one calculation to the next; null when it cannot be had.
+double *TakeScratchSeries(uint32_t n);
+// Gives a scratch series back; null is ignored.
+void GiveBackScratchSeries(double *series);
+
+// A scratch series held for a scope.
+class ScratchSeries {
+ public:
+  explicit ScratchSeries(uint32_t n) : data_(TakeScratchSeries(n)) {}
+  ~ScratchSeries() { GiveBackScratchSeries(data_); }
+  ScratchSeries(const ScratchSeries &) = delete;
+  ScratchSeries &operator=(const ScratchSeries &) = delete;
+  double *get() const { return data_; }
+
+ private:
+  double *data_;
+};

@@ -8,11 +8,20 @@
 #include "formula/compiler/ZkIndex.h"
 #include "formula/compiler/ZkIndexDraw.h"
 #include "formula/eval/ZkIndexCalcContext.h"
+#include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageBox.h"
 
 namespace {
 
 constexpr uint32_t kBufferStep = 2048;
+
+// The time limit of the calculation under way (GUI thread only): the tick
+// count it ends at (0: none), whether it has passed, and the depth of
+// Calculate calls along the chain.
+ULONGLONG g_deadline = 0;
+bool g_stopped = false;
+uint32_t g_polls = 0;
+int g_depth = 0;
 
 uint32_t RoundedCapacity(uint32_t bars) {
   const uint64_t c = (static_cast<uint64_t>(bars) + kBufferStep - 1) / kBufferStep * kBufferStep;
@@ -139,6 +148,17 @@ void ComputeTower(TowerRecord *records, const KLineRecord *bars, uint32_t from, 
 
 }  // namespace
 
+bool CalculationStopped() {
+  if (g_deadline == 0) {
+    return false;
+  }
+  // The clock is read at every 16th question.
+  if (!g_stopped && ++g_polls % 16 == 0) {
+    g_stopped = GetTickCount64() >= g_deadline;
+  }
+  return g_stopped;
+}
+
 void CZkIndexVariable::Calculate(CZkIndex *index, const char *code, uint8_t seriesType, int32_t period,
                                  const StkNameRecord *record, const KLineRecord *bars, uint32_t start,
                                  uint32_t count, uint32_t priceDivisor) {
@@ -176,7 +196,12 @@ void CZkIndexVariable::Calculate(CZkIndex *index, const char *code, uint8_t seri
   context.index = index;
   context.serial = NextContextSerial();
   double *out = static_cast<double *>(values);
-  for (uint32_t bar = start; bar < end; ++bar) {
+  // Item by item over all bars when the expression allows it (same values),
+  // else bar by bar.
+  if (expression != nullptr && expression->EvaluateSeries(&context, start, end, out)) {
+    return;
+  }
+  for (uint32_t bar = start; bar < end && !CalculationStopped(); ++bar) {
     context.bar = bar;
     out[bar] = expression != nullptr ? expression->Evaluate(&context) : 0.0;
   }
@@ -214,7 +239,7 @@ void CZkIndexDraw::Calculate(CZkIndex *index, uint8_t seriesType, int32_t period
     CZkIndexCalcContext c1 = makeContext(), p1 = makeContext(), c2 = makeContext(), p2 = makeContext(),
                         ex = makeContext();
     bool waitingForEnd = false;
-    for (uint32_t bar = first; bar < end; ++bar) {
+    for (uint32_t bar = first; bar < end && !CalculationStopped(); ++bar) {
       if (!waitingForEnd) {
         c1.bar = p1.bar = bar;
         if (condition != nullptr && condition->Evaluate(&c1) != 0) {
@@ -239,7 +264,7 @@ void CZkIndexDraw::Calculate(CZkIndex *index, uint8_t seriesType, int32_t period
       return;
     }
     CZkIndexCalcContext c = makeContext();
-    for (uint32_t bar = first; bar < end; ++bar) {
+    for (uint32_t bar = first; bar < end && !CalculationStopped(); ++bar) {
       c.bar = bar;
       setBit(bar, condition->Evaluate(&c) != 0);
     }
@@ -281,7 +306,7 @@ void CZkIndexDraw::Calculate(CZkIndex *index, uint8_t seriesType, int32_t period
       continue;
     }
     CZkIndexCalcContext c = makeContext();
-    for (uint32_t bar = first; bar < end; ++bar) {
+    for (uint32_t bar = first; bar < end && !CalculationStopped(); ++bar) {
       if (everyBar || GetMask(bar)) {
         c.bar = bar;
         series[a][bar] = args[a]->Evaluate(&c);
@@ -293,6 +318,17 @@ void CZkIndexDraw::Calculate(CZkIndex *index, uint8_t seriesType, int32_t period
 void CZkIndex::Calculate(HWND window, const char *code, uint8_t seriesType, int32_t period,
                          const StkNameRecord *record, const KLineRecord *bars, uint32_t count, bool withChain,
                          bool incremental) {
+  // The first call of a chain starts the pane's time limit.
+  if (g_depth == 0) {
+    g_deadline = calcTimeLimit != 0 ? GetTickCount64() + calcTimeLimit : 0;
+    g_stopped = false;
+    g_polls = 0;
+  }
+  struct Depth {
+    Depth() { ++g_depth; }
+    ~Depth() { --g_depth; }
+  } depth;
+  timedOut = false;
   // Whole-series indicators are always computed from the first bar, also
   // when the chart asks for an update of its newest bars only.
   if (incremental && (flags & kIndexWholeSeries) != 0) {
@@ -373,13 +409,18 @@ void CZkIndex::Calculate(HWND window, const char *code, uint8_t seriesType, int3
   }
   barCount = count;
   const uint32_t divisor = record->priceDivisor;
-  for (CZkIndexVariable *v = variables; v != nullptr; v = v->next) {
+  for (CZkIndexVariable *v = variables; v != nullptr && !CalculationStopped(); v = v->next) {
     current = v;
     v->Calculate(this, code, seriesType, period, record, bars, start, count - start, divisor);
     current = nullptr;
   }
-  for (CZkIndexDraw *d = drawings; d != nullptr; d = d->next) {
+  for (CZkIndexDraw *d = drawings; d != nullptr && !CalculationStopped(); d = d->next) {
     d->Calculate(this, seriesType, period, code, record, bars, divisor, start, count - start);
+  }
+  if (g_deadline != 0 && g_stopped) {
+    // Cut short: nothing half computed is shown.
+    timedOut = true;
+    barCount = 0;
   }
   if (withChain && next != nullptr) {
     next->Calculate(window, code, seriesType, period, record, bars, count, withChain, incremental);

@@ -1,8 +1,11 @@
 // The expression evaluator: reduction of the reverse Polish items on a stack
 // (in the work half of the items block when no step table can be had),
 // operand fetching and cross-instrument references.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "core/base/Memory.h"
 #include "formula/compiler/ZkIndex.h"
@@ -399,4 +402,357 @@ double CZkIndexRefother::Evaluate(const CZkIndexCalcContext *context) {
   other.index = context->index;
   other.serial = NextContextSerial();
   return implementation(&other, nullptr);
+}
+
+// --- Evaluation over many bars at once -----------------------------------------
+
+namespace {
+
+// Free scratch series, kept for the next calculation (GUI thread only).
+constexpr int kScratchKept = 32;
+double *g_scratch[kScratchKept] = {};
+
+}  // namespace
+
+double *TakeScratchSeries(uint32_t n) {
+  const size_t bytes = sizeof(double) * (static_cast<size_t>(n) > 0 ? n : 1);
+  for (double *&s : g_scratch) {
+    if (s != nullptr && MemSize(s) >= bytes) {
+      double *found = s;
+      s = nullptr;
+      return found;
+    }
+  }
+  return static_cast<double *>(MemAlloc(bytes));
+}
+
+void GiveBackScratchSeries(double *series) {
+  if (series == nullptr) {
+    return;
+  }
+  for (double *&s : g_scratch) {
+    if (s == nullptr) {
+      s = series;
+      return;
+    }
+  }
+  // Every place taken: the smallest kept one goes.
+  double **smallest = &g_scratch[0];
+  for (double *&s : g_scratch) {
+    if (MemSize(s) < MemSize(*smallest)) {
+      smallest = &s;
+    }
+  }
+  if (MemSize(series) > MemSize(*smallest)) {
+    std::swap(series, *smallest);
+  }
+  MemFree(series);
+}
+
+const double *CZkIndexExpression::VariableSeries(const CZkIndexCalcContext *context, uint32_t end) const {
+  if (count != 1 || items == nullptr || items[0].kind != kRpnVariable || items[0].u.index < 0 ||
+      context->index == nullptr) {
+    return nullptr;
+  }
+  const CZkIndexVariable *v = context->index->GetVariable(items[0].u.index);
+  if (v == nullptr || v == context->index->current || !StyleHasDoubleSeries(v->style) || v->values == nullptr ||
+      v->valueBars < end) {
+    return nullptr;
+  }
+  return static_cast<const double *>(v->values);
+}
+
+bool CZkIndexExpression::IsConstant() const {
+  if (count == 0 || items == nullptr) {
+    return false;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t k = items[i].kind;
+    if (k != kRpnOperator && k != kRpnNumber && k != kRpnParameter) {
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// Whether an item of the expression, or of a call's arguments at any depth,
+// reads the variable being computed.
+bool ReadsCurrentVariable(const CZkIndexExpression &e, const CZkIndexCalcContext *context) {
+  for (uint32_t i = 0; i < e.count; ++i) {
+    const RpnItem &item = e.items[i];
+    if (item.kind == kRpnVariable) {
+      if (item.u.index < 0 || context->index == nullptr ||
+          context->index->GetVariable(item.u.index) == context->index->current) {
+        return true;
+      }
+    } else if (item.kind == kRpnFunction) {
+      if (const CZkIndexExpressionFunction *f = e.GetFunction(item.u.index); f != nullptr) {
+        for (const CZkIndexFunctionParam *a = f->arguments; a != nullptr; a = a->next) {
+          if (a->items != nullptr && ReadsCurrentVariable(*a, context)) {
+            return true;
+          }
+        }
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CZkIndexExpression::SeriesAllowed(const CZkIndexCalcContext *context, uint32_t *depth) const {
+  if (count == 0 || items == nullptr) {
+    return false;
+  }
+  uint32_t sp = 0;
+  uint32_t deepest = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const RpnItem &item = items[i];
+    if (item.kind == kRpnOperator) {
+      if (sp < 2) {
+        return false;
+      }
+      sp -= 1;
+      continue;
+    }
+    deepest = std::max(deepest, ++sp);
+  }
+  // The variable being computed would be read before its new values are
+  // written.
+  if (ReadsCurrentVariable(*this, context)) {
+    return false;
+  }
+  // Items after the last operator: the bar-by-bar reduction gives 0 after
+  // fetching some operands; left to it.
+  if (count > 1 && items[count - 1].kind != kRpnOperator) {
+    return false;
+  }
+  if (deepest > kSeriesDepth) {
+    return false;
+  }
+  *depth = deepest;
+  return true;
+}
+
+namespace {
+
+// One entry of the series stack: an operand not fetched yet, a value that is
+// the same at every bar, or a series.
+struct SeriesOperand {
+  enum Kind : uint8_t { kLeaf, kValue, kSeries } kind;
+  uint32_t step;
+  double value;
+  const double *series;
+
+  double At(uint32_t j) const { return kind == kSeries ? series[j] : value; }
+};
+
+// The mask of an operand fetched at every bar.
+struct Always {
+  bool operator()(uint32_t) const { return true; }
+};
+
+}  // namespace
+
+bool CZkIndexExpression::EvaluateSeries(const CZkIndexCalcContext *context, uint32_t from, uint32_t end,
+                                        double *out) {
+  uint32_t depth = 0;
+  if (context->serial == 0 || end != context->end || from >= end || !SeriesAllowed(context, &depth)) {
+    return false;
+  }
+  if (!IsResolvedFor(context) && !ResolveOperands(context)) {
+    return false;
+  }
+  const Step *steps = static_cast<const Step *>(resolvedBlock);
+  // Every buffer is had before anything is evaluated, so that a failure
+  // leaves no call made. The result of the last operator goes to out.
+  double *buffers[kSeriesDepth] = {};
+  bool ok = true;
+  const uint32_t needed = count > 1 ? depth : 0;
+  for (uint32_t k = 0; k < needed && ok; ++k) {
+    buffers[k] = TakeScratchSeries(end);
+    ok = buffers[k] != nullptr;
+  }
+  if (!ok) {
+    for (double *b : buffers) {
+      GiveBackScratchSeries(b);
+    }
+    return false;
+  }
+
+  CZkIndexCalcContext at = *context;
+  // A leaf's values at the bars where want(j) holds (every bar without it),
+  // into target; a number or a parameter stays a value.
+  auto fetchLeaf = [&](SeriesOperand &e, double *target, const auto &want) {
+    const Step &step = steps[e.step];
+    if (step.code == kStepValue) {
+      e = SeriesOperand{SeriesOperand::kValue, 0, step.u.number, nullptr};
+      return;
+    }
+    if (step.code == kStepItem && items[step.position].kind == kRpnParameter) {
+      e = SeriesOperand{SeriesOperand::kValue, 0, FetchOperand(items[step.position], context), nullptr};
+      return;
+    }
+    bool every = true;
+    if constexpr (!std::is_same_v<decltype(want), const Always &>) {
+      for (uint32_t j = from; j < end && every; ++j) {
+        every = want(j);
+      }
+    }
+    if (every && step.code == kStepCall) {
+      auto *f = static_cast<CZkIndexExpressionFunction *>(step.u.target);
+      if (f->implementation == nullptr) {
+        e = SeriesOperand{SeriesOperand::kValue, 0, 0.0, nullptr};
+        return;
+      }
+      if (target != out) {
+        if (const double *prices = BuiltinPriceSeries(f->implementation, context, from, end); prices != nullptr) {
+          e = SeriesOperand{SeriesOperand::kSeries, 0, 0.0, prices};
+          return;
+        }
+      }
+      BuiltinSeriesImplementation series = FindBuiltinSeriesImplementation(f->implementation);
+      if (series != nullptr && series(context, f->arguments, from, end, target)) {
+        e = SeriesOperand{SeriesOperand::kSeries, 0, 0.0, target};
+        return;
+      }
+    }
+    if (step.code == kStepVariable) {
+      // The variable's own buffer where it holds every bar, else its values
+      // as GetValue gives them.
+      const auto *v = static_cast<const CZkIndexVariable *>(step.u.target);
+      if (StyleHasDoubleSeries(v->style) && v->values != nullptr && v->valueBars >= end) {
+        const double *values = static_cast<const double *>(v->values);
+        if (target == out) {
+          std::copy(values + from, values + end, out + from);
+        } else {
+          e = SeriesOperand{SeriesOperand::kSeries, 0, 0.0, values};
+          return;
+        }
+      } else {
+        for (uint32_t j = from; j < end; ++j) {
+          target[j] = v->GetValue(j);
+        }
+      }
+    } else {
+      for (uint32_t j = from; j < end && !CalculationStopped(); ++j) {
+        if (every || want(j)) {
+          at.bar = j;
+          target[j] = Fetch(step, &at);
+        }
+      }
+    }
+    e = SeriesOperand{SeriesOperand::kSeries, 0, 0.0, target};
+  };
+  const Always always;
+
+  if (count == 1) {
+    SeriesOperand e{SeriesOperand::kLeaf, 0, 0.0, nullptr};
+    fetchLeaf(e, out, always);
+    if (e.kind == SeriesOperand::kValue) {
+      std::fill(out + from, out + end, e.value);
+    }
+    return true;
+  }
+
+  SeriesOperand stack[kSeriesDepth];
+  uint32_t sp = 0;
+  const uint32_t last = count - 1;
+  for (uint32_t i = 0; i <= last; ++i) {
+    const Step &step = steps[i];
+    if (step.code != kStepOperator) {
+      stack[sp++] = SeriesOperand{SeriesOperand::kLeaf, i, 0.0, nullptr};
+      continue;
+    }
+    SeriesOperand &left = stack[sp - 2];
+    SeriesOperand &right = stack[sp - 1];
+    // Slot k of the stack owns buffers[k]; the result takes the left slot.
+    double *leftBuffer = buffers[sp - 2];
+    double *rightBuffer = buffers[sp - 1];
+    double *result = i == last ? out : leftBuffer;
+    // One loop per kind of operands, without a test per value.
+    auto apply = [&](auto op) {
+      const double *ls = left.series;
+      const double *rs = right.series;
+      const double lv = left.value;
+      const double rv = right.value;
+      if (left.kind == SeriesOperand::kSeries && right.kind == SeriesOperand::kSeries) {
+        for (uint32_t j = from; j < end; ++j) result[j] = op(ls[j], rs[j]);
+      } else if (left.kind == SeriesOperand::kSeries) {
+        for (uint32_t j = from; j < end; ++j) result[j] = op(ls[j], rv);
+      } else if (right.kind == SeriesOperand::kSeries) {
+        for (uint32_t j = from; j < end; ++j) result[j] = op(lv, rs[j]);
+      } else {
+        const double r = op(lv, rv);
+        for (uint32_t j = from; j < end; ++j) result[j] = r;
+      }
+    };
+    switch (step.op) {
+      case kOpDiv: {
+        if (right.kind == SeriesOperand::kLeaf) fetchLeaf(right, rightBuffer, always);
+        if (left.kind == SeriesOperand::kLeaf) {
+          fetchLeaf(left, leftBuffer, [&](uint32_t j) {
+            const double r = right.At(j);
+            return !(r == 0.0 || std::isnan(r));
+          });
+        }
+        apply([](double l, double r) { return (r == 0.0 || std::isnan(r)) ? r : l / r; });
+        break;
+      }
+      case kOpAnd:
+      case kOpOr: {
+        const bool isAnd = step.op == kOpAnd;
+        if (left.kind == SeriesOperand::kLeaf) fetchLeaf(left, leftBuffer, always);
+        if (right.kind == SeriesOperand::kLeaf) {
+          fetchLeaf(right, rightBuffer, [&](uint32_t j) { return Truth(left.At(j)) == isAnd; });
+        }
+        for (uint32_t j = from; j < end; ++j) {
+          const bool l = Truth(left.At(j));
+          result[j] = isAnd ? (!l ? 0.0 : (Truth(right.At(j)) ? 1.0 : 0.0))
+                            : (l ? 1.0 : (Truth(right.At(j)) ? 1.0 : 0.0));
+        }
+        break;
+      }
+      default: {
+        // Two calls with recursive walks go together.
+        if (left.kind == SeriesOperand::kLeaf && right.kind == SeriesOperand::kLeaf &&
+            steps[left.step].code == kStepCall && steps[right.step].code == kStepCall) {
+          const auto *fa = static_cast<const CZkIndexFunction *>(
+              static_cast<CZkIndexExpressionFunction *>(steps[left.step].u.target));
+          const auto *fb = static_cast<const CZkIndexFunction *>(
+              static_cast<CZkIndexExpressionFunction *>(steps[right.step].u.target));
+          const int done = EvaluateBuiltinSeriesPair(context, fa, fb, from, end, leftBuffer, rightBuffer);
+          if (done >= 1) {
+            left = SeriesOperand{SeriesOperand::kSeries, 0, 0.0, leftBuffer};
+          }
+          if (done == 2) {
+            right = SeriesOperand{SeriesOperand::kSeries, 0, 0.0, rightBuffer};
+          }
+        }
+        if (left.kind == SeriesOperand::kLeaf) fetchLeaf(left, leftBuffer, always);
+        if (right.kind == SeriesOperand::kLeaf) fetchLeaf(right, rightBuffer, always);
+        switch (step.op) {
+          case kOpMul: apply([](double l, double r) { return l * r; }); break;
+          case kOpAdd: apply([](double l, double r) { return l + r; }); break;
+          case kOpSub: apply([](double l, double r) { return l - r; }); break;
+          case kOpLess: apply([](double l, double r) { return l < r ? 1.0 : 0.0; }); break;
+          case kOpGreater: apply([](double l, double r) { return l > r ? 1.0 : 0.0; }); break;
+          case kOpLessEqual: apply([](double l, double r) { return l <= r ? 1.0 : 0.0; }); break;
+          case kOpGreaterEqual: apply([](double l, double r) { return l >= r ? 1.0 : 0.0; }); break;
+          case kOpEqual: apply([](double l, double r) { return l == r ? 1.0 : 0.0; }); break;
+          case kOpNotEqual: apply([](double l, double r) { return l != r ? 1.0 : 0.0; }); break;
+          default: apply([](double, double) { return 0.0; }); break;
+        }
+        break;
+      }
+    }
+    left = SeriesOperand{SeriesOperand::kSeries, 0, 0.0, result};
+    sp -= 1;
+  }
+  for (double *b : buffers) {
+    GiveBackScratchSeries(b);
+  }
+  return true;
 }

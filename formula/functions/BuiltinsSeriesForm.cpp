@@ -1,0 +1,369 @@
+// Series forms of the built-ins that most indicators are made of: the price
+// fields, the recursive averages and the highest and lowest values. Each
+// gives, over a range of bars, what its bar-by-bar implementation gives at
+// each bar of a pass, with its arguments evaluated at the same bars in the
+// same order; the per-call-site cache then has nothing to keep.
+#include <algorithm>
+
+#include "formula/functions/BuiltinCache.h"
+#include "formula/functions/Builtins.h"
+
+namespace {
+
+// The value of an argument that is the same at every bar (a missing one is
+// 0, as EvaluateArg gives); false when it may change from bar to bar.
+bool ConstantArgument(CZkIndexFunctionParam *argument, const CZkIndexCalcContext *context, double *value) {
+  if (argument == nullptr) {
+    *value = 0;
+    return true;
+  }
+  if (!argument->IsConstant()) {
+    return false;
+  }
+  *value = argument->Evaluate(context);
+  return true;
+}
+
+// X at the bars first..end-1: an earlier variable's buffer read in place, or
+// the values evaluated into scratch; null, with nothing evaluated, when X
+// cannot be evaluated as a series or scratch cannot be had.
+const double *ArgumentSeries(CZkIndexFunctionParam *x, const CZkIndexCalcContext *context, uint32_t first,
+                             uint32_t end, ScratchSeries &scratch) {
+  if (x != nullptr) {
+    if (const double *buffer = x->VariableSeries(context, end); buffer != nullptr) {
+      return buffer;
+    }
+    if (x->count == 1 && x->items[0].kind == kRpnFunction) {
+      const CZkIndexExpressionFunction *f = x->GetFunction(x->items[0].u.index);
+      if (f != nullptr) {
+        if (const double *buffer = BuiltinPriceSeries(f->implementation, context, first, end); buffer != nullptr) {
+          return buffer;
+        }
+      }
+    }
+  }
+  double *values = scratch.get();
+  if (values == nullptr) {
+    return nullptr;
+  }
+  if (x == nullptr) {
+    std::fill(values + first, values + end, 0.0);
+    return values;
+  }
+  return x->EvaluateSeries(context, first, end, values) ? values : nullptr;
+}
+
+// The four prices of the bars of one pass, converted together in one walk
+// over the bar records, for every price call of the pass to copy from: the
+// records are read once instead of once per call.
+struct PriceCache {
+  int32_t serial = 0;
+  const KLineRecord *bars = nullptr;
+  uint32_t end = 0;
+  uint32_t divisor = 0;
+  uint32_t filledFrom = 0;  // bars filledFrom..end-1 hold values
+  uint32_t capacity = 0;
+  double *series[4] = {};  // close, open, high, low
+
+  void Drop() {
+    for (double *&p : series) {
+      GiveBackScratchSeries(p);
+      p = nullptr;
+    }
+    capacity = 0;
+    serial = 0;
+  }
+  // The series of field k with bars from..end-1 filled; null when scratch
+  // cannot be had.
+  const double *Get(const CZkIndexCalcContext *context, int k, uint32_t from) {
+    const uint32_t n = context->end;
+    if (serial != context->serial || bars != context->bars || end != n || divisor != context->priceDivisor ||
+        capacity < n) {
+      if (capacity < n) {
+        Drop();
+        for (double *&p : series) {
+          p = TakeScratchSeries(n);
+          if (p == nullptr) {
+            Drop();
+            return nullptr;
+          }
+        }
+        capacity = n;
+      }
+      serial = context->serial;
+      bars = context->bars;
+      end = n;
+      divisor = context->priceDivisor;
+      filledFrom = n;
+    }
+    if (from < filledFrom) {
+      Fill(from, filledFrom);
+      filledFrom = from;
+    }
+    return series[k];
+  }
+  // As Price at each bar.
+  void Fill(uint32_t first, uint32_t last) {
+    const double d = divisor;
+    double *c = series[0], *o = series[1], *h = series[2], *l = series[3];
+    for (uint32_t j = first; j < last; ++j) {
+      const KLineRecord &b = bars[j];
+      if (divisor != 0) {
+        c[j] = static_cast<double>(b.close) / d;
+        o[j] = static_cast<double>(b.open) / d;
+        h[j] = static_cast<double>(b.high) / d;
+        l[j] = static_cast<double>(b.low) / d;
+      } else {
+        c[j] = b.close;
+        o[j] = b.open;
+        h[j] = b.high;
+        l[j] = b.low;
+      }
+    }
+  }
+};
+
+PriceCache g_prices;
+
+template <int kField>
+bool PriceSeries(const CZkIndexCalcContext *context, CZkIndexFunctionParam *, uint32_t from, uint32_t end,
+                 double *out) {
+  if (context->bars == nullptr || end != context->end) {
+    std::fill(out + from, out + end, 0.0);  // Price gives 0 without bars
+    return true;
+  }
+  const double *values = g_prices.Get(context, kField, from);
+  if (values == nullptr) {
+    return false;
+  }
+  std::copy(values + from, values + end, out + from);
+  return true;
+}
+
+// A recursive average call with constant counts: from X at bar 0, one step
+// per later bar (the steps of EMA and SMA, written as theirs).
+struct RecursivePlan {
+  enum Kind { kZero, kEma, kEmaShort, kSma } kind = kZero;
+  double n = 0;
+  double m = 0;
+  CZkIndexFunctionParam *x = nullptr;
+
+  double Step(double y, double v) const {
+    switch (kind) {
+      case kEma: return (2 * v + (n - 1) * y) / (n + 1);
+      case kEmaShort: return 2 * v - y;
+      default: return (m * v + (n - m) * y) / n;
+    }
+  }
+};
+
+// The plan of an EMA or SMA call; false for another built-in or a count that
+// may change from bar to bar.
+bool MakeRecursivePlan(BuiltinImplementation implementation, CZkIndexFunctionParam *argument,
+                       const CZkIndexCalcContext *context, RecursivePlan *plan) {
+  plan->x = argument;
+  if (implementation == BuiltinEma) {
+    double nValue = 0;
+    if (!ConstantArgument(Argument(argument, 1), context, &nValue)) {
+      return false;
+    }
+    if (nValue < 0) {
+      nValue = 0;
+    }
+    plan->n = static_cast<double>(TruncCount(nValue));
+    plan->kind = plan->n >= 1 ? RecursivePlan::kEma : RecursivePlan::kEmaShort;
+    return true;
+  }
+  if (implementation == BuiltinSma) {
+    double nValue = 0;
+    if (!ConstantArgument(Argument(argument, 1), context, &nValue) ||
+        !ConstantArgument(Argument(argument, 2), context, &plan->m)) {
+      return false;
+    }
+    plan->n = nValue > 0 ? static_cast<double>(TruncCount(nValue)) : 0;
+    // Invalid counts give 0 at every bar and X is never evaluated.
+    const bool valid = nValue > 0 && plan->n >= 1 && plan->m > 0 && !(plan->m > plan->n);
+    plan->kind = valid ? RecursivePlan::kSma : RecursivePlan::kZero;
+    return true;
+  }
+  return false;
+}
+
+void RunRecursive(const RecursivePlan &plan, const double *v, uint32_t from, uint32_t end, double *out) {
+  if (plan.kind == RecursivePlan::kZero) {
+    std::fill(out + from, out + end, 0.0);
+    return;
+  }
+  double y = v[0];
+  if (from == 0) {
+    out[0] = y;
+  }
+  for (uint32_t j = 1; j < end; ++j) {
+    y = plan.Step(y, v[j]);
+    if (j >= from) {
+      out[j] = y;
+    }
+  }
+}
+
+// Two recursive averages in one walk: their chains of divisions overlap.
+void RunRecursivePair(const RecursivePlan &a, const double *va, const RecursivePlan &b, const double *vb,
+                      uint32_t from, uint32_t end, double *outA, double *outB) {
+  if (a.kind == RecursivePlan::kZero || b.kind == RecursivePlan::kZero) {
+    RunRecursive(a, va, from, end, outA);
+    RunRecursive(b, vb, from, end, outB);
+    return;
+  }
+  double ya = va[0];
+  double yb = vb[0];
+  if (from == 0) {
+    outA[0] = ya;
+    outB[0] = yb;
+  }
+  for (uint32_t j = 1; j < end; ++j) {
+    ya = a.Step(ya, va[j]);
+    yb = b.Step(yb, vb[j]);
+    if (j >= from) {
+      outA[j] = ya;
+      outB[j] = yb;
+    }
+  }
+}
+
+template <BuiltinImplementation kImplementation>
+bool RecursiveSeries(const CZkIndexCalcContext *context, CZkIndexFunctionParam *argument, uint32_t from,
+                     uint32_t end, double *out) {
+  RecursivePlan plan;
+  if (!MakeRecursivePlan(kImplementation, argument, context, &plan)) {
+    return false;
+  }
+  if (plan.kind == RecursivePlan::kZero) {
+    RunRecursive(plan, nullptr, from, end, out);
+    return true;
+  }
+  ScratchSeries xs(end);
+  const double *v = ArgumentSeries(plan.x, context, 0, end, xs);
+  if (v == nullptr) {
+    return false;
+  }
+  RunRecursive(plan, v, from, end, out);
+  return true;
+}
+
+// HHV and LLV: the first value of the window, replaced by each later one that
+// is greater (smaller), as the window's fold does.
+template <bool kHighest>
+bool ExtremeSeries(const CZkIndexCalcContext *context, CZkIndexFunctionParam *argument, uint32_t from, uint32_t end,
+                   double *out) {
+  double nValue = 0;
+  if (!ConstantArgument(Argument(argument, 1), context, &nValue)) {
+    return false;
+  }
+  if (nValue < 0) {
+    std::fill(out + from, out + end, 0.0);
+    return true;
+  }
+  const int64_t n = TruncCount(nValue);
+  if (n > static_cast<int64_t>(kWindowRing)) {
+    return false;  // recomputed window by window at every bar
+  }
+  // held replaced by v when v is greater (smaller): a select, not a branch.
+  auto keep = [](double v, double held) { return (kHighest ? v > held : held > v) ? v : held; };
+  // The first bar of a pass evaluates X over its window; later bars add one
+  // value each.
+  const uint32_t first = n == 0 || static_cast<int64_t>(from) + 1 <= n ? 0 : static_cast<uint32_t>(from - n + 1);
+  ScratchSeries xs(end);
+  const double *v = ArgumentSeries(argument, context, first, end, xs);
+  if (v == nullptr) {
+    return false;
+  }
+  if (n == 0) {
+    double held = v[0];
+    for (uint32_t j = 0; j < end; ++j) {
+      if (j > 0) {
+        held = keep(v[j], held);
+      }
+      if (j >= from) {
+        out[j] = held;
+      }
+    }
+    return true;
+  }
+  const uint32_t window = static_cast<uint32_t>(n);
+  // Windows shortened at the first bars, one by one.
+  const uint32_t whole = std::max(from, std::min(end, window - 1));
+  for (uint32_t j = from; j < whole; ++j) {
+    double held = v[0];
+    for (uint32_t k = 1; k <= j; ++k) {
+      held = keep(v[k], held);
+    }
+    out[j] = held;
+  }
+  // Whole windows a block of bars at a time, the fold advanced for every bar
+  // of the block by one value per round: the same order as bar by bar.
+  constexpr uint32_t kBlock = 256;
+  for (uint32_t b = whole; b < end; b += kBlock) {
+    const uint32_t e = std::min(end, b + kBlock);
+    const double *oldest = v + (b + 1 - window);
+    for (uint32_t j = b; j < e; ++j) {
+      out[j] = oldest[j - b];
+    }
+    for (uint32_t d = 1; d < window; ++d) {
+      const double *next = oldest + d;
+      for (uint32_t j = b; j < e; ++j) {
+        out[j] = keep(next[j - b], out[j]);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+const double *BuiltinPriceSeries(BuiltinImplementation implementation, const CZkIndexCalcContext *context,
+                                 uint32_t from, uint32_t end) {
+  int k = -1;
+  if (implementation == BuiltinClose) k = 0;
+  if (implementation == BuiltinOpen) k = 1;
+  if (implementation == BuiltinHigh) k = 2;
+  if (implementation == BuiltinLow) k = 3;
+  if (k < 0 || context->bars == nullptr || end != context->end || from >= end) {
+    return nullptr;
+  }
+  return g_prices.Get(context, k, from);
+}
+
+BuiltinSeriesImplementation FindBuiltinSeriesImplementation(BuiltinImplementation implementation) {
+  if (implementation == BuiltinClose) return PriceSeries<0>;
+  if (implementation == BuiltinOpen) return PriceSeries<1>;
+  if (implementation == BuiltinHigh) return PriceSeries<2>;
+  if (implementation == BuiltinLow) return PriceSeries<3>;
+  if (implementation == BuiltinEma) return RecursiveSeries<BuiltinEma>;
+  if (implementation == BuiltinSma) return RecursiveSeries<BuiltinSma>;
+  if (implementation == BuiltinHhv) return ExtremeSeries<true>;
+  if (implementation == BuiltinLlv) return ExtremeSeries<false>;
+  return nullptr;
+}
+
+int EvaluateBuiltinSeriesPair(const CZkIndexCalcContext *context, const CZkIndexFunction *a,
+                              const CZkIndexFunction *b, uint32_t from, uint32_t end, double *outA, double *outB) {
+  RecursivePlan pa;
+  RecursivePlan pb;
+  if (!MakeRecursivePlan(a->implementation, a->arguments, context, &pa) ||
+      !MakeRecursivePlan(b->implementation, b->arguments, context, &pb)) {
+    return 0;
+  }
+  ScratchSeries xa(end);
+  ScratchSeries xb(end);
+  const double *va = nullptr;
+  const double *vb = nullptr;
+  if (pa.kind != RecursivePlan::kZero && (va = ArgumentSeries(pa.x, context, 0, end, xa)) == nullptr) {
+    return 0;
+  }
+  if (pb.kind != RecursivePlan::kZero && (vb = ArgumentSeries(pb.x, context, 0, end, xb)) == nullptr) {
+    RunRecursive(pa, va, from, end, outA);  // the first is done; the second is left to the caller
+    return 1;
+  }
+  RunRecursivePair(pa, va, pb, vb, from, end, outA, outB);
+  return 2;
+}
