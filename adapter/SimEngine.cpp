@@ -312,6 +312,19 @@ std::string Engine::WriteTextFile(const std::string &stem, const std::string &te
   return file ? WinPath(path) : std::string();
 }
 
+bool Engine::QuoteOf(const std::string &code, SimQuote *out) { return prices_.Quote(code, Now(), out); }
+
+double Engine::PositionProfit(const SimPosition &position) {
+  SimQuote q;
+  if (!QuoteOf(position.code, &q) || q.last <= 0) return 0;
+  int multiple = 1;
+  for (const SimContract &c : market_.Contracts(Now().date)) {
+    if (c.code == position.code) multiple = c.multiple;
+  }
+  const double sign = position.direction == '2' ? 1.0 : -1.0;
+  return sign * (q.last - position.price) * position.volume * multiple;
+}
+
 // --- Commands --------------------------------------------------------------------
 
 void Engine::DoLogin(std::string account, std::string password) {
@@ -353,6 +366,8 @@ void Engine::DoSettlement(std::string date) {
   const CivilDate day = market_.PreviousTradingDay(trade);
   const std::string statementDate = date.empty() ? std::to_string(day.Ymd()) : date.substr(0, 8);
   const SimAccount &a = session_.account;
+  double profit = 0;
+  for (const SimPosition &p : a.positions) profit += PositionProfit(p);
   std::ostringstream s;
   s << "                    " << config_.FullName() << "  交易结算单\r\n";
   s << "客户号：" << a.id << "        客户名称：" << a.name << "\r\n";
@@ -361,7 +376,7 @@ void Engine::DoSettlement(std::string date) {
   s << "期初结存   " << Money(a.balance) << "\r\n";
   s << "出 入 金   0.00   期末结存   " << Money(a.balance) << "   可用资金   " << Money(a.balance) << "\r\n";
   s << "手 续 费   0.00   保证金占用   0.00\r\n";
-  s << "转让盈亏   0.00   持仓盯市盈亏   0.00\r\n\r\n";
+  s << "转让盈亏   0.00   持仓盯市盈亏   " << Money(profit) << "\r\n\r\n";
   s << "成交记录\r\n";
   s << "|成交日期|交易所|品种|合约|买/卖|投/保|成交价|手数|成交额|开平|手续费|平仓盈亏|成交序号|\r\n";
   s << "|共 0 条|\r\n\r\n";
@@ -371,9 +386,14 @@ void Engine::DoSettlement(std::string date) {
     size_t digits = 0;
     while (digits < p.code.size() && !(p.code[digits] >= '0' && p.code[digits] <= '9')) ++digits;
     const bool isLong = p.direction == '2';
+    // Settlement prices from the price source, the position's own price
+    // where it has no quote.
+    SimQuote q;
+    if (!QuoteOf(p.code, &q)) q.preSettle = q.last = p.price;
     s << "|" << Pad(p.code.substr(0, digits), 4) << "|" << p.code.substr(digits) << "|"
       << (isLong ? p.volume : 0) << "|" << Money(isLong ? p.price : 0) << "|" << (isLong ? 0 : p.volume) << "|"
-      << Money(isLong ? 0 : p.price) << "|" << Money(p.price) << "|" << Money(p.price) << "|0.00|0.00|"
+      << Money(isLong ? 0 : p.price) << "|" << Money(q.preSettle) << "|" << Money(q.last) << "|"
+      << Money(PositionProfit(p)) << "|0.00|"
       << (p.hedge == '3' ? "保" : "投") << "|\r\n";
   }
   s << "|共 " << a.positions.size() << " 条|\r\n";
@@ -421,8 +441,13 @@ void Engine::DoTradingAccount() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!session_.loggedIn) return;
   const double balance = session_.account.balance;
+  // Positions valued at the price source's last prices. No margin is
+  // kept, so the available funds stay the balance.
+  double profit = 0;
+  for (const SimPosition &p : session_.account.positions) profit += PositionProfit(p);
   std::ostringstream s;
-  s << "资金状况\r\n静态权益：" << Money(balance) << "\r\n可用资金：" << Money(balance) << "\r\n可取资金："
+  s << "资金状况\r\n静态权益：" << Money(balance) << "\r\n持仓盯市盈亏：" << Money(profit) << "\r\n动态权益："
+    << Money(balance + profit) << "\r\n可用资金：" << Money(balance) << "\r\n可取资金："
     << Money(balance) << "\r\n";
   const std::string path = WriteTextFile("funds", s.str());
   if (path.empty()) {
@@ -590,6 +615,49 @@ std::string Engine::Control(const std::string &command, const std::string &argum
     return "";
   }
   if (command == "temp") return WinPath(TempFolder());
+  if (command == "price") {
+    EnsureLoaded();
+    SimQuote q;
+    if (!QuoteOf(argument, &q)) {
+      *result = 1;
+      return "no quote";
+    }
+    char text[256];
+    std::snprintf(text, sizeof text, "last=%.6f bid=%.6f ask=%.6f upper=%.6f lower=%.6f presettle=%.6f", q.last, q.bid,
+                  q.ask, q.upper, q.lower, q.preSettle);
+    return text;
+  }
+  if (command == "set-price") {
+    EnsureLoaded();
+    std::istringstream in(argument);
+    std::string code;
+    double v[5] = {};
+    int n = 0;
+    if (in >> code) {
+      while (n < 5 && in >> v[n]) ++n;
+    }
+    std::string rest;
+    in.clear();
+    if (code.empty() || (n != 1 && n != 5) || v[0] <= 0 || (in >> rest)) {
+      *result = 1;
+      return "usage: <code> <last> [<bid> <ask> <upper> <lower>]";
+    }
+    SimQuote q;
+    demoPrices_.Quote(code, Now(), &q);  // limits and previous settlement, when listed
+    q.last = v[0];
+    q.bid = n == 5 ? v[1] : v[0];
+    q.ask = n == 5 ? v[2] : v[0];
+    if (n == 5) {
+      q.upper = v[3];
+      q.lower = v[4];
+    }
+    prices_.Set(code, q);
+    return "";
+  }
+  if (command == "reset-prices") {
+    prices_.Clear();
+    return "";
+  }
   *result = 1;
   return "unknown command";
 }

@@ -20,17 +20,10 @@
 
 #include "adapter/SimConfig.h"
 #include "adapter/SimMarket.h"
+#include "adapter/SimPriceSource.h"
 #include "platform/kernel/WinTypes.h"
 
 namespace sim {
-
-// Exchange time (UTC+8) of the engine's clock.
-struct ExchangeTime {
-  CivilDate date;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-};
 
 class Engine {
  public:
@@ -68,7 +61,12 @@ class Engine {
   // system clock); "fail" "<stream> <code>" (the next answer of investor,
   // settlement, confirm, contract, order, trade or position fails);
   // "add-account" "id,password,name,confirm"; "stats"; "idle" (waits until
-  // the queue is empty); "temp" (the folder of the files posted).
+  // the queue is empty); "temp" (the folder of the files posted); "price"
+  // "<code>" (the quote the engine uses now: "last= bid= ask= upper=
+  // lower= presettle="); "set-price" "<code> <last> [<bid> <ask> <upper>
+  // <lower>]" (a scripted quote for the contract from now on; bid and ask
+  // default to the last price, the limits to the demo market's);
+  // "reset-prices" (back to the demo market's quotes).
   std::string Control(const std::string &command, const std::string &argument, int *result);
 
  private:
@@ -118,6 +116,10 @@ class Engine {
   void DoOrders();
   void DoChangePassword(int kind, std::string oldPassword, std::string newPassword);
   std::string WriteTextFile(const std::string &stem, const std::string &text);
+  // The quote of a contract at the engine's clock (mutex_ held).
+  bool QuoteOf(const std::string &code, SimQuote *out);
+  // Profit of a position marked to the last price; 0 without a quote.
+  double PositionProfit(const SimPosition &position);
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -131,6 +133,8 @@ class Engine {
   std::string configPath_;
   SimConfig config_;
   SimMarket market_;
+  DemoPriceSource demoPrices_{market_};
+  ScriptedPriceSource prices_{demoPrices_};
   Session session_;
   bool fixedClock_ = false;
   int64_t fixedSeconds_ = 0;  // UTC seconds of the fixed clock

@@ -120,7 +120,9 @@ bool SimMarket::Load(const std::string &description) {
       p.code = fields[1];
       p.czceCodes = style == "czce";
       p.tick = std::atof(key("tick").c_str());
+      p.divisor = std::max(1, std::atoi(key("div").c_str()));
       p.multiple = std::atoi(key("unit").c_str());
+      p.limit = std::atof(key("limit").c_str());
       p.price = std::atof(key("price").c_str());
       p.serial = std::atoi(key("months").c_str());
       p.cycle = IntList(key("cycle"));
@@ -168,6 +170,7 @@ CivilDate SimMarket::PreviousTradingDay(const CivilDate &date) const {
 std::vector<SimContract> SimMarket::Contracts(const CivilDate &today) const {
   std::vector<SimContract> out;
   for (const FuturesProduct &p : products_) {
+    int curve = 0;
     for (int ym : ContractMonths(p, today)) {
       char code[32];
       const int yy = ym / 100 % 100;
@@ -177,7 +180,7 @@ std::vector<SimContract> SimMarket::Contracts(const CivilDate &today) const {
       } else {
         std::snprintf(code, sizeof code, "%s%02d%02d", p.code.c_str(), yy, mm);
       }
-      out.push_back(SimContract{code, p.exchange, p.multiple, p.tick, p.price});
+      out.push_back(SimContract{code, p.exchange, p.multiple, p.tick, p.price, &p, ym % 10000, curve++});
     }
   }
   return out;

@@ -20,8 +20,10 @@ struct FuturesProduct {
   std::string code;      // product code (cu, m, SR, IF)
   bool czceCodes = false;  // contract codes with a one-digit year (SR705)
   double tick = 0;
+  int divisor = 1;   // price divisor of the demo market's records
   int multiple = 1;
   double price = 0;  // previous settlement of the first contract
+  double limit = 0;  // daily price limit in percent
   int serial = 0;
   std::vector<int> cycle;
   int quarterly = 0;
@@ -34,6 +36,9 @@ struct SimContract {
   int multiple = 1;
   double tick = 0;
   double price = 0;
+  const FuturesProduct *product = nullptr;  // owned by the market
+  int month = 0;  // YYMM
+  int curve = 0;  // place along the product's curve, 0 the nearest
 };
 
 class SimMarket {
