@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -380,6 +381,23 @@ BOOL FlushFileBuffers(HANDLE hFile) {
   std::shared_ptr<FileObject> file = LookupFile(hFile);
   if (!file) return FALSE;
   if (fsync(file->fd()) != 0) return Fail(Win32ErrorFromErrno(errno));
+  return TRUE;
+}
+
+BOOL GetDiskFreeSpaceExA(LPCSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
+                         PULARGE_INTEGER lpTotalNumberOfBytes, PULARGE_INTEGER lpTotalNumberOfFreeBytes) {
+  const std::string host = lpDirectoryName != nullptr ? MapPathToHost(lpDirectoryName) : std::string(".");
+  struct statvfs fs;
+  if (host.empty() || statvfs(host.c_str(), &fs) != 0) return Fail(PathError(errno, host));
+  if (lpFreeBytesAvailableToCaller != nullptr) {
+    lpFreeBytesAvailableToCaller->QuadPart = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+  }
+  if (lpTotalNumberOfBytes != nullptr) {
+    lpTotalNumberOfBytes->QuadPart = static_cast<unsigned long long>(fs.f_blocks) * fs.f_frsize;
+  }
+  if (lpTotalNumberOfFreeBytes != nullptr) {
+    lpTotalNumberOfFreeBytes->QuadPart = static_cast<unsigned long long>(fs.f_bfree) * fs.f_frsize;
+  }
   return TRUE;
 }
 

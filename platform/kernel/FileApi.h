@@ -83,6 +83,10 @@ BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttribu
 // Removes an empty directory. A symbolic link to a directory is removed
 // itself, whatever the target holds, and the target is left alone.
 BOOL RemoveDirectoryA(LPCSTR lpPathName);
+// Space on the file system of a folder (any path on it): bytes free to the
+// caller, total bytes, bytes free in all. Null outputs are skipped.
+BOOL GetDiskFreeSpaceExA(LPCSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
+                         PULARGE_INTEGER lpTotalNumberOfBytes, PULARGE_INTEGER lpTotalNumberOfFreeBytes);
 DWORD GetFileAttributesA(LPCSTR lpFileName);
 
 // Directory search. The pattern's last component may hold the wildcards *

@@ -93,6 +93,15 @@ struct FILETIME {
 static_assert(sizeof(FILETIME) == 8);
 using LPFILETIME = FILETIME *;
 
+union ULARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    DWORD HighPart;
+  };
+  unsigned long long QuadPart;
+};
+using PULARGE_INTEGER = ULARGE_INTEGER *;
+
 // Error codes reported through GetLastError.
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD NO_ERROR = 0;

@@ -420,3 +420,17 @@ TEST_F(FileApiTest, LastWriteTimeIsSetAndReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileApiTest, FreeSpaceOfTheFoldersFileSystem) {
+  ULARGE_INTEGER available{}, total{}, free{};
+  ASSERT_TRUE(GetDiskFreeSpaceExA(".\\", &available, &total, &free));
+  EXPECT_GT(total.QuadPart, 0u);
+  EXPECT_LE(available.QuadPart, free.QuadPart);
+  EXPECT_LE(free.QuadPart, total.QuadPart);
+  EXPECT_TRUE(GetDiskFreeSpaceExA(".", nullptr, nullptr, nullptr));
+  EXPECT_FALSE(GetDiskFreeSpaceExA("missing\\folder", &available, nullptr, nullptr));
+}
+
+}  // namespace
