@@ -46,26 +46,19 @@ int64_t Time2::Now(bool highResolution) {
 }
 
 AnsiString Time2::Format(int64_t microseconds) {
-  AnsiString text;
   uint64_t value = static_cast<uint64_t>(microseconds);
-  if (microseconds < 0) {
-    text = "-";
-    value = 0 - value;
-  }
+  if (microseconds < 0) value = 0 - value;
   const uint64_t seconds = value / 1000000;
   const uint64_t fraction = value % 1000000;
   const uint64_t days = seconds / 86400;
-  char buffer[64];
-  if (days != 0) {
-    std::snprintf(buffer, sizeof buffer, "%llud ", static_cast<unsigned long long>(days));
-    text += buffer;
-  }
-  std::snprintf(buffer, sizeof buffer, "%02u:%02u:%02u", static_cast<unsigned>(seconds / 3600 % 24),
-                static_cast<unsigned>(seconds / 60 % 60), static_cast<unsigned>(seconds % 60));
-  text += buffer;
-  if (fraction != 0) {
-    std::snprintf(buffer, sizeof buffer, ".%03u", static_cast<unsigned>(fraction / 1000));
-    text += buffer;
-  }
-  return text;
+  // One formatting call into one buffer: "-", "Nd ", "hh:mm:ss", ".mmm".
+  char dayText[32] = "";
+  if (days != 0) std::snprintf(dayText, sizeof dayText, "%llud ", static_cast<unsigned long long>(days));
+  char fractionText[8] = "";
+  if (fraction != 0) std::snprintf(fractionText, sizeof fractionText, ".%03u", static_cast<unsigned>(fraction / 1000));
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "%s%s%02u:%02u:%02u%s", microseconds < 0 ? "-" : "", dayText,
+                static_cast<unsigned>(seconds / 3600 % 24), static_cast<unsigned>(seconds / 60 % 60),
+                static_cast<unsigned>(seconds % 60), fractionText);
+  return AnsiString(buffer);
 }
