@@ -187,6 +187,31 @@ TEST(RealtimeProcess, MarketTimeAdvancesBySecondsPerStepAndStopsAtTheDayEnd) {
   EXPECT_EQ(process.Date(), quotesim::YmdOf(Market().QuoteDate()));
 }
 
+TEST(RealtimeProcess, MarketTimeOfANightMarketIsInNightHoursFormBeforeItsEveningOpen) {
+  // The quote day is Monday 2025-06-16; its evening is Friday 2025-06-13.
+  // 2000 trades 21:00-39:00, 2300 09:30-15:15 (no night hours).
+  struct Case {
+    int32_t market;
+    uint32_t start;
+    uint32_t date;
+    uint32_t time;
+  };
+  const Case cases[] = {
+      {2000, 3000, 20250613, 243000},   {2000, 93000, 20250613, 333000},  {2000, 150000, 20250616, 150000},
+      {2000, 150100, 20250613, 390100}, {2000, 205959, 20250613, 445959}, {2000, 210000, 20250616, 210000},
+      {2000, 235959, 20250616, 235959}, {2300, 93000, 20250616, 93000},   {2300, 3000, 20250616, 3000},
+      {9999, 3000, 20250616, 3000},
+  };
+  for (const Case &c : cases) {
+    RtProcessOptions o;
+    o.startTime = c.start;
+    RealtimeProcess process(Market(), o);
+    const quotesim::RtMarketClock clock = process.MarketTime(c.market);
+    EXPECT_EQ(clock.date, c.date) << c.market << " at " << c.start;
+    EXPECT_EQ(clock.time, c.time) << c.market << " at " << c.start;
+  }
+}
+
 TEST(RealtimeProcess, AFixedQuoteKindAppliesToEveryInstrumentButIndices) {
   RtProcessOptions o;
   o.quoteKind = quotesim::kRtQuoteSettle1;

@@ -174,6 +174,7 @@ class RealtimePushEncoding : public ::testing::TestWithParam<RtEncoding> {};
 TEST_P(RealtimePushEncoding, StepsDecodeToValidRecordsWhoseMergeIsTheProcessState) {
   SimOptions options;
   options.realtime.encoding = GetParam();
+  options.realtime.startTime = 93000;  // the day session
   std::unique_ptr<Simulator> sim = StartSimulator(options);
   const Items items = FirstInstruments(*sim, 256);
   ASSERT_EQ(items.size(), 256u);
@@ -217,6 +218,7 @@ TEST_P(RealtimePushEncoding, StepsDecodeToValidRecordsWhoseMergeIsTheProcessStat
   EXPECT_EQ(sim->Realtime().PushStep(steps), static_cast<uint64_t>(steps));
   size_t quotes = 0;
   size_t optionBatches = 0;
+  int nightMarkets = 0;
   for (int step = 1; step <= steps; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     records.clear();
@@ -228,8 +230,13 @@ TEST_P(RealtimePushEncoding, StepsDecodeToValidRecordsWhoseMergeIsTheProcessStat
       ASSERT_EQ(records[i].body.size(), 10u);
       const auto t = records[i].As<quotesim::RtMarketTime>();
       EXPECT_EQ(V(t.marketCode), markets[i]);
-      EXPECT_EQ(V(t.date), quotesim::YmdOf(sim->Market().QuoteDate()));
-      EXPECT_EQ(V(t.time), 153000u + static_cast<uint32_t>(step / 60 * 100 + step % 60));
+      // A market whose day runs past midnight reads its day session in
+      // night-hours form on the evening it opened: Friday 33:30 for the
+      // Monday 2025-06-16 09:30.
+      const bool night = sim->Market().FindMarket(markets[i])->info.dayClose >= 2400;
+      nightMarkets += night ? 1 : 0;
+      EXPECT_EQ(V(t.date), night ? 20250613u : quotesim::YmdOf(sim->Market().QuoteDate()));
+      EXPECT_EQ(V(t.time), (night ? 333000u : 93000u) + static_cast<uint32_t>(step / 60 * 100 + step % 60));
     }
     bool sawOptions = false;
     for (size_t i = markets.size(); i < records.size(); ++i) {
@@ -249,6 +256,7 @@ TEST_P(RealtimePushEncoding, StepsDecodeToValidRecordsWhoseMergeIsTheProcessStat
     if (sawOptions) ++optionBatches;
     EXPECT_EQ(sawOptions, step % 10 == 0);
   }
+  EXPECT_GT(nightMarkets, 0) << "the set holds a market with night hours";
   EXPECT_GT(quotes, 256u * steps / 3) << "about two thirds of the instruments change at each step";
   EXPECT_EQ(optionBatches, 2u);
 

@@ -298,8 +298,10 @@ TEST_F(RealtimeOnDemand, MarketStatesOfOneOrEveryMarket) {
   const auto state = records[0].As<quotesim::RtMarketState>();
   EXPECT_EQ(V(state.marketCode), 2000);
   EXPECT_EQ(V(state.state), 1);
-  EXPECT_EQ(V(state.date), quotesim::YmdOf(sim_->Market().QuoteDate()));
-  EXPECT_EQ(V(state.time), 153004u);
+  // 15:30 is past the night market's close: its clock keeps the night-hours
+  // form of the evening its day opened (Friday before Monday 2025-06-16).
+  EXPECT_EQ(V(state.date), 20250613u);
+  EXPECT_EQ(V(state.time), 393004u);
 
   EXPECT_EQ(sim_->Realtime().SendMarketState(-1, 2), 1u);
   ASSERT_TRUE(client_.ReadRecords(&records));

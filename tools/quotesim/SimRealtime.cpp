@@ -244,7 +244,8 @@ void SimRealtime::Impl::Record(const Connection &c, uint8_t type, uint8_t marker
 
 void SimRealtime::Impl::AppendMarketTimes(const Connection &c, std::vector<uint8_t> &run) {
   for (int32_t code : c.markets) {
-    const RtMarketTime t{static_cast<int16_t>(code), process->Date(), process->Time()};
+    const RtMarketClock clock = process->MarketTime(code);
+    const RtMarketTime t{static_cast<int16_t>(code), clock.date, clock.time};
     AppendSubRecord(run, kRtMarketTime, &t, sizeof t);
   }
 }
@@ -709,7 +710,8 @@ size_t SimRealtime::SendMarketState(int32_t marketCode, uint8_t state) {
     std::vector<uint8_t> run;
     for (const demomarket::MarketPlan &mp : s.market.Plan().markets) {
       if (marketCode != -1 && mp.info.code != marketCode) continue;
-      const RtMarketState r{mp.info.code, state, s.process->Date(), s.process->Time()};
+      const RtMarketClock clock = s.process->MarketTime(mp.info.code);
+      const RtMarketState r{mp.info.code, state, clock.date, clock.time};
       AppendSubRecord(run, kRtMarketState, &r, sizeof r);
     }
     if (run.empty()) return 0;
@@ -802,7 +804,8 @@ size_t SimRealtime::DropMidFrame() {
       }
       if (run.empty()) {
         for (const demomarket::MarketPlan &mp : s.market.Plan().markets) {
-          const RtMarketTime t{mp.info.code, s.process->Date(), s.process->Time()};
+          const RtMarketClock clock = s.process->MarketTime(mp.info.code);
+          const RtMarketTime t{mp.info.code, clock.date, clock.time};
           AppendSubRecord(run, kRtMarketTime, &t, sizeof t);
         }
       }

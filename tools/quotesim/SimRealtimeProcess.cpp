@@ -38,10 +38,43 @@ int64_t ThirdFriday(int year, int month) {
   return day + 14;
 }
 
+// The trading day before `date`, found as the market's history finds its
+// trading days; the calendar day before when none is within a year.
+uint32_t PreviousTradingDay(const demomarket::Description &description, const demomarket::Date &date) {
+  const int64_t day = DayNumber(date);
+  for (int64_t back = 1; back <= 366; ++back) {
+    const demomarket::Date d = DateOfDayNumber(day - back);
+    if (demomarket::IsTradingDay(description, d)) return YmdOf(d);
+  }
+  return YmdOf(DateOfDayNumber(day - 1));
+}
+
+int HhmmToMinutes(int hhmm) { return hhmm / 100 * 60 + hhmm % 100; }
+
 }  // namespace
 
 RealtimeProcess::RealtimeProcess(const SimMarket &market, RtProcessOptions options)
-    : market_(market), options_(options), date_(YmdOf(market.QuoteDate())) {}
+    : market_(market),
+      options_(options),
+      date_(YmdOf(market.QuoteDate())),
+      evening_(PreviousTradingDay(market.Description(), market.QuoteDate())) {}
+
+RtMarketClock RealtimeProcess::MarketTimeAt(int32_t marketCode, uint64_t step) const {
+  const uint32_t t = TimeAt(step);
+  const demomarket::MarketPlan *mp = market_.FindMarket(marketCode);
+  if (mp == nullptr) return {date_, t};
+  const int16_t dayOpen = mp->info.dayOpen;
+  const int16_t dayClose = mp->info.dayClose;
+  if (dayClose < 2400) return {date_, t};
+  // The client's folding rule: a time outside the hours whose next-day
+  // reading is inside them, or past the close, belongs to the evening before.
+  const int open = HhmmToMinutes(dayOpen);
+  const int close = HhmmToMinutes(dayClose);
+  const int m = static_cast<int>(t / 10000 * 60 + t / 100 % 100);
+  auto inHours = [open, close](int minute) { return open <= minute && minute < close; };
+  if (!inHours(m) && (inHours(m + 1440) || m + 1440 > close)) return {evening_, t + 240000};
+  return {date_, t};
+}
 
 uint32_t RealtimeProcess::TimeAt(uint64_t step) const {
   const uint32_t t = options_.startTime;

@@ -30,7 +30,12 @@
 // whole day.
 //
 // Market time: step k is at the option's start time plus k seconds per step
-// on the quote day (kept at 23:59:59 once it gets there).
+// on the quote day (kept at 23:59:59 once it gets there). A market whose day
+// runs past midnight (day close 2400 and above) reports the times before its
+// evening open in night-hours form, as a client folds its own clock: hours
+// 24-47 on the evening of the previous trading day, as its minute stamps are
+// (SimHistory.h). That covers the hours after midnight, the day session and
+// the afternoon after the close, though not the close minute itself.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +67,12 @@ struct RtOptionTerms {
   double volatility = 0;      // the product's implied volatility, as a fraction
   int32_t underlyingMarket = 0;
   int underlyingIndex = -1;   // -1: the underlying is not in the demo market
+};
+
+// A market's time as its market-time and market-state records carry it.
+struct RtMarketClock {
+  uint32_t date = 0;  // YYYYMMDD
+  uint32_t time = 0;  // HHMMSS; hours 24-47 in night-hours form
 };
 
 struct RtInstrument {
@@ -108,6 +119,10 @@ class RealtimeProcess {
   uint32_t Date() const { return date_; }  // the quote day, YYYYMMDD
   uint32_t TimeAt(uint64_t step) const;    // HHMMSS
   uint32_t Time() const { return TimeAt(step_); }
+  // The time of a market at a step, in its own form (see above); the quote
+  // day and TimeAt for a market without night hours or an unknown code.
+  RtMarketClock MarketTimeAt(int32_t marketCode, uint64_t step) const;
+  RtMarketClock MarketTime(int32_t marketCode) const { return MarketTimeAt(marketCode, step_); }
 
   // The instrument brought to the current step; null for one the demo market
   // does not hold.
@@ -136,6 +151,7 @@ class RealtimeProcess {
   const SimMarket &market_;
   RtProcessOptions options_;
   uint32_t date_ = 0;
+  uint32_t evening_ = 0;  // YYYYMMDD of the trading day before the quote day
   uint64_t step_ = 0;
   std::map<std::pair<int32_t, int>, std::unique_ptr<RtInstrument>> instruments_;
 };
