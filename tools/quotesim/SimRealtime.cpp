@@ -1,9 +1,7 @@
 #include "tools/quotesim/SimRealtime.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -18,11 +16,11 @@
 #include <list>
 #include <mutex>
 #include <set>
-#include <thread>
 
 #include "core/compress/LCompressEncoder.h"
 #include "net/transport/FrameHeader.h"
 #include "tools/quotesim/SimFrames.h"
+#include "tools/quotesim/SimListener.h"
 #include "tools/quotesim/SimMarket.h"
 
 namespace quotesim {
@@ -43,12 +41,6 @@ constexpr size_t kMaxQueuedOutput = 1 << 20;
 constexpr size_t kStepBacklog = 256 * 1024;
 // Option fields go out with every this many steps.
 constexpr uint64_t kOptionFieldsEvery = 10;
-
-std::string ErrnoText(const std::string &what) { return what + ": " + std::strerror(errno); }
-
-void SetError(std::string *error, const std::string &text) {
-  if (error != nullptr) *error = text;
-}
 
 // The end of the sub-record that starts at `at` (the runs built here are
 // always whole).
@@ -96,20 +88,14 @@ struct SimRealtime::Impl {
   SimRealtimeOptions options;
   Hooks hooks;
 
-  // Owned by the caller of Start and Stop.
-  bool running = false;
-  int listenFd = -1;
-  int wakeRead = -1;
-  int wakeWrite = -1;
-  std::thread thread;
+  // Started and stopped by the caller of Start and Stop.
+  SimListener listener;
 
-  std::atomic<uint16_t> port{0};
   std::atomic<uint32_t> connectionCount{0};
   std::atomic<uint32_t> logins{0};
   std::atomic<uint32_t> refusals{0};
   std::atomic<uint32_t> heartbeats{0};
   std::atomic<uint32_t> subscriptions{0};
-  std::atomic<bool> stopping{false};
 
   // Guards everything below, and the connections' state.
   mutable std::mutex mutex;
@@ -142,25 +128,8 @@ struct SimRealtime::Impl {
   void PushLocked(uint64_t steps);
   bool CanStepLocked() const;
   bool AnySubscribedLocked() const;
-  void Wake();
-  void CloseDescriptors();
+  void Wake() { listener.Wake(); }
 };
-
-void SimRealtime::Impl::Wake() {
-  if (wakeWrite < 0) return;
-  const char wake = 1;
-  while (write(wakeWrite, &wake, 1) < 0 && errno == EINTR) {
-  }
-}
-
-void SimRealtime::Impl::CloseDescriptors() {
-  for (int *fd : {&listenFd, &wakeRead, &wakeWrite}) {
-    if (*fd >= 0) {
-      close(*fd);
-      *fd = -1;
-    }
-  }
-}
 
 // --- Frames --------------------------------------------------------------------
 
@@ -314,9 +283,7 @@ void SimRealtime::Impl::Serve() {
         timeout = static_cast<int>(std::clamp<int64_t>((nextPushNs - now + 999999) / 1000000, 0, 1000));
       }
       fds.clear();
-      fds.push_back({wakeRead, POLLIN, 0});
-      const bool listening = !acceptPaused && open.size() < kMaxConnections;
-      fds.push_back({listening ? listenFd : -1, POLLIN, 0});
+      listener.PollHead(fds, !acceptPaused && open.size() < kMaxConnections);
       for (const Connection &c : open) {
         short events = 0;
         if (c.Unsent() < kMaxQueuedOutput || c.closing) events |= POLLIN;
@@ -328,12 +295,7 @@ void SimRealtime::Impl::Serve() {
       if (errno == EINTR) continue;
       break;
     }
-    if (fds[0].revents != 0) {
-      char drain[64];
-      while (read(wakeRead, drain, sizeof drain) > 0) {
-      }
-      if (stopping) break;
-    }
+    if (fds[0].revents != 0 && listener.DrainWake()) break;
 
     std::lock_guard<std::mutex> lock(mutex);
     size_t index = 2;
@@ -360,13 +322,8 @@ void SimRealtime::Impl::Serve() {
 // Accepts what is waiting; false when the process is out of descriptors.
 bool SimRealtime::Impl::Accept() {
   while (open.size() < kMaxConnections) {
-    const int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      return !(errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM);
-    }
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const int fd = AcceptConnection(listener.ListenFd());
+    if (fd < 0) return fd != kOutOfDescriptors;
     Connection &c = open.emplace_back();
     c.fd = fd;
     c.serial = nextSerial++;
@@ -381,14 +338,12 @@ bool SimRealtime::Impl::OnReadable(Connection &c) {
   if (c.closing) {
     // Input after the decision to close is read and dropped.
     uint8_t drain[4096];
-    const ssize_t n = recv(c.fd, drain, sizeof drain, 0);
-    if (n == 0) return false;
-    return n > 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    size_t drained = 0;
+    return ReceiveInto(c.fd, drain, sizeof drain, &drained);
   }
-  const ssize_t n = recv(c.fd, c.in.data() + c.inCount, c.in.size() - c.inCount, 0);
-  if (n == 0) return false;
-  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-  c.inCount += static_cast<size_t>(n);
+  const size_t before = c.inCount;
+  if (!ReceiveInto(c.fd, c.in.data(), c.in.size(), &c.inCount)) return false;
+  if (c.inCount == before) return true;
 
   size_t pos = 0;
   while (!c.closing && c.inCount - pos >= static_cast<size_t>(kFrameHeaderSize)) {
@@ -410,16 +365,8 @@ bool SimRealtime::Impl::OnReadable(Connection &c) {
 }
 
 bool SimRealtime::Impl::Flush(Connection &c) {
-  while (c.sent < c.out.size()) {
-    const ssize_t n = send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno == EAGAIN || errno == EWOULDBLOCK;
-    }
-    c.sent += static_cast<size_t>(n);
-  }
-  c.out.clear();
-  c.sent = 0;
+  if (!SendQueued(c.fd, c.out, &c.sent)) return false;
+  if (!c.out.empty()) return true;  // the socket takes no more for now
   if (c.closing && !c.shut) {
     // Everything queued is out: end the stream and wait for the peer's close.
     shutdown(c.fd, SHUT_WR);
@@ -576,14 +523,11 @@ SimRealtime::~SimRealtime() { Stop(); }
 
 bool SimRealtime::Start(const std::string &bindAddress, std::string *error) {
   Impl &s = *impl_;
-  if (s.running) {
+  if (s.listener.Running()) {
     SetError(error, "the real-time server already runs");
     return false;
   }
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(s.options.port);
-  if (inet_pton(AF_INET, bindAddress.c_str(), &address.sin_addr) != 1) {
+  if (in_addr bindTo{}; inet_pton(AF_INET, bindAddress.c_str(), &bindTo) != 1) {
     SetError(error, "not a dotted IPv4 address: " + bindAddress);
     return false;
   }
@@ -598,47 +542,17 @@ bool SimRealtime::Start(const std::string &bindAddress, std::string *error) {
     }
     s.nextPushNs = NowNs();
   }
-  s.listenFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (s.listenFd < 0) {
-    SetError(error, ErrnoText("socket"));
-    return false;
-  }
-  const int one = 1;
-  setsockopt(s.listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  socklen_t length = sizeof address;
-  int pipeFds[2] = {-1, -1};
-  if (bind(s.listenFd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-    SetError(error, ErrnoText("bind " + bindAddress + ":" + std::to_string(s.options.port)));
-  } else if (listen(s.listenFd, 64) != 0) {
-    SetError(error, ErrnoText("listen"));
-  } else if (getsockname(s.listenFd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
-    SetError(error, ErrnoText("getsockname"));
-  } else if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    SetError(error, ErrnoText("pipe"));
-  } else {
-    s.wakeRead = pipeFds[0];
-    s.wakeWrite = pipeFds[1];
-    s.port = ntohs(address.sin_port);
-    s.stopping = false;
-    s.thread = std::thread([&s] { s.Serve(); });
-    s.running = true;
-    return true;
-  }
-  s.CloseDescriptors();
-  return false;
+  if (!s.listener.Open(bindAddress, s.options.port, error)) return false;
+  s.listener.Run([&s] { s.Serve(); });
+  return true;
 }
 
 void SimRealtime::Stop() {
   Impl &s = *impl_;
-  if (!s.running) return;
-  s.stopping = true;
-  s.Wake();
-  s.thread.join();
-  s.CloseDescriptors();
-  s.running = false;
+  s.listener.Stop();
 }
 
-uint16_t SimRealtime::Port() const { return impl_->port; }
+uint16_t SimRealtime::Port() const { return impl_->listener.Port(); }
 uint32_t SimRealtime::Connections() const { return impl_->connectionCount; }
 uint32_t SimRealtime::Logins() const { return impl_->logins; }
 uint32_t SimRealtime::Refusals() const { return impl_->refusals; }

@@ -1,11 +1,8 @@
 #include "tools/quotesim/Simulator.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -18,11 +15,11 @@
 #include <list>
 #include <mutex>
 #include <string_view>
-#include <thread>
 
 #include "net/transport/FrameHeader.h"
 #include "tools/quotesim/InfoLogin.h"
 #include "tools/quotesim/SimFrames.h"
+#include "tools/quotesim/SimListener.h"
 #include "tools/quotesim/SimReplies.h"
 #include "tools/quotesim/SimRequests.h"
 
@@ -49,16 +46,6 @@ constexpr size_t kMaxConnections = 256;
 // A client that stops reading is not read from either once this much output
 // waits for it, so it cannot make the simulator buffer without bound.
 constexpr size_t kMaxQueuedOutput = 1 << 20;
-
-std::string ErrnoText(const char *what) {
-  return std::string(what) + ": " + std::strerror(errno);
-}
-
-void SetError(std::string *error, const std::string &text) {
-  if (error != nullptr) {
-    *error = text;
-  }
-}
 
 }  // namespace
 
@@ -117,14 +104,9 @@ struct Simulator::Impl {
     return hooks;
   }
 
-  // Owned by the caller of Start and Stop.
-  bool running = false;
-  int listenFd = -1;
-  int wakeRead = -1;
-  int wakeWrite = -1;
-  std::thread thread;
+  // Started and stopped by the caller of Start and Stop.
+  SimListener listener;
 
-  std::atomic<uint16_t> port{0};
   std::atomic<uint32_t> logins{0};
   std::atomic<uint32_t> refusals{0};
   std::atomic<uint32_t> connections{0};
@@ -132,7 +114,6 @@ struct Simulator::Impl {
   std::array<std::atomic<uint32_t>, 256> requests{};
   std::array<std::atomic<bool>, 256> silent{};
   std::atomic<bool> held{false};
-  std::atomic<bool> stopping{false};
   mutable std::mutex idMutex;  // guards sessionIds and malformed
   std::vector<uint32_t> sessionIds;
   std::vector<MalformedRequest> malformed;
@@ -150,15 +131,7 @@ struct Simulator::Impl {
   bool Queue(Connection &connection, std::vector<uint8_t> bytes);
   void MoveDue(Connection &connection, int64_t now);
   void RecordMalformed(uint8_t kind, uint8_t frameType, std::string reason);
-  void Wake();
-  void CloseDescriptors();
 };
-
-void Simulator::Impl::Wake() {
-  const char wake = 1;
-  while (write(wakeWrite, &wake, 1) < 0 && errno == EINTR) {
-  }
-}
 
 void Simulator::Impl::RecordMalformed(uint8_t kind, uint8_t frameType, std::string reason) {
   std::lock_guard<std::mutex> lock(idMutex);
@@ -198,15 +171,6 @@ bool Simulator::Impl::Answer(Connection &c, const FrameHeader &header, const Rep
   return Queue(c, std::move(bytes));
 }
 
-void Simulator::Impl::CloseDescriptors() {
-  for (int *fd : {&listenFd, &wakeRead, &wakeWrite}) {
-    if (*fd >= 0) {
-      close(*fd);
-      *fd = -1;
-    }
-  }
-}
-
 void Simulator::Impl::Serve() {
   std::list<Connection> open;
   std::vector<pollfd> fds;
@@ -223,9 +187,7 @@ void Simulator::Impl::Serve() {
       }
     }
     fds.clear();
-    fds.push_back({wakeRead, POLLIN, 0});
-    const bool listening = !acceptPaused && open.size() < kMaxConnections;
-    fds.push_back({listening ? listenFd : -1, POLLIN, 0});
+    listener.PollHead(fds, !acceptPaused && open.size() < kMaxConnections);
     for (const Connection &c : open) {
       short events = 0;
       if (c.out.size() - c.sent + c.pendingBytes < kMaxQueuedOutput) events |= POLLIN;
@@ -236,12 +198,7 @@ void Simulator::Impl::Serve() {
       if (errno == EINTR) continue;
       break;
     }
-    if (fds[0].revents != 0) {
-      char drain[64];
-      while (read(wakeRead, drain, sizeof drain) > 0) {
-      }
-      if (stopping) break;
-    }
+    if (fds[0].revents != 0 && listener.DrainWake()) break;
 
     size_t index = 2;
     for (auto it = open.begin(); it != open.end(); ++index) {
@@ -274,13 +231,8 @@ void Simulator::Impl::Serve() {
 // Accepts what is waiting; false when the process is out of descriptors.
 bool Simulator::Impl::Accept(std::list<Connection> &open) {
   while (open.size() < kMaxConnections) {
-    const int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      return !(errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM);
-    }
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const int fd = AcceptConnection(listener.ListenFd());
+    if (fd < 0) return fd != kOutOfDescriptors;
     open.emplace_back().fd = fd;
     connections.fetch_add(1);
   }
@@ -290,10 +242,9 @@ bool Simulator::Impl::Accept(std::list<Connection> &open) {
 // Receives once and answers every complete frame; false closes the
 // connection (peer closed, receive error, malformed frame).
 bool Simulator::Impl::OnReadable(Connection &c) {
-  const ssize_t n = recv(c.fd, c.in.data() + c.inCount, c.in.size() - c.inCount, 0);
-  if (n == 0) return false;
-  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-  c.inCount += static_cast<size_t>(n);
+  const size_t before = c.inCount;
+  if (!ReceiveInto(c.fd, c.in.data(), c.in.size(), &c.inCount)) return false;
+  if (c.inCount == before) return true;
 
   size_t pos = 0;
   while (c.inCount - pos >= static_cast<size_t>(kFrameHeaderSize)) {
@@ -312,19 +263,7 @@ bool Simulator::Impl::OnReadable(Connection &c) {
   return Flush(c);
 }
 
-bool Simulator::Impl::Flush(Connection &c) {
-  while (c.sent < c.out.size()) {
-    const ssize_t n = send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno == EAGAIN || errno == EWOULDBLOCK;
-    }
-    c.sent += static_cast<size_t>(n);
-  }
-  c.out.clear();
-  c.sent = 0;
-  return true;
-}
+bool Simulator::Impl::Flush(Connection &c) { return SendQueued(c.fd, c.out, &c.sent); }
 
 bool Simulator::Impl::HandleFrame(Connection &c, const FrameHeader &header, const uint8_t *body) {
   // Clients never compress what they send.
@@ -419,14 +358,12 @@ Simulator::~Simulator() { Stop(); }
 
 bool Simulator::Start(std::string *error) {
   Impl &s = *impl_;
-  if (s.running) {
+  if (s.listener.Running()) {
     SetError(error, "the simulator already runs");
     return false;
   }
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(s.options.port);
-  if (inet_pton(AF_INET, s.options.bindAddress.c_str(), &address.sin_addr) != 1) {
+  // Checked before the content is built (the listener checks it again).
+  if (in_addr bindTo{}; inet_pton(AF_INET, s.options.bindAddress.c_str(), &bindTo) != 1) {
     SetError(error, "not a dotted IPv4 address: " + s.options.bindAddress);
     return false;
   }
@@ -453,52 +390,24 @@ bool Simulator::Start(std::string *error) {
     std::memcpy(s.redirectAddress.data(), &target, 4);  // network order
   }
 
-  s.listenFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (s.listenFd < 0) {
-    SetError(error, ErrnoText("socket"));
+  if (!s.listener.Open(s.options.bindAddress, s.options.port, error)) return false;
+  if (std::string why; !s.realtime.Start(s.options.bindAddress, &why)) {
+    SetError(error, "the real-time server: " + why);
+    s.listener.Close();
     return false;
   }
-  const int one = 1;
-  setsockopt(s.listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  socklen_t length = sizeof address;
-  int pipeFds[2] = {-1, -1};
-  if (bind(s.listenFd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-    SetError(error, ErrnoText(("bind " + s.options.bindAddress + ":" + std::to_string(s.options.port)).c_str()));
-  } else if (listen(s.listenFd, 64) != 0) {
-    SetError(error, ErrnoText("listen"));
-  } else if (getsockname(s.listenFd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
-    SetError(error, ErrnoText("getsockname"));
-  } else if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    SetError(error, ErrnoText("pipe"));
-  } else if (std::string why; !s.realtime.Start(s.options.bindAddress, &why)) {
-    SetError(error, "the real-time server: " + why);
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-  } else {
-    s.wakeRead = pipeFds[0];
-    s.wakeWrite = pipeFds[1];
-    s.port = ntohs(address.sin_port);
-    s.stopping = false;
-    s.thread = std::thread([&s] { s.Serve(); });
-    s.running = true;
-    return true;
-  }
-  s.CloseDescriptors();
-  return false;
+  s.listener.Run([&s] { s.Serve(); });
+  return true;
 }
 
 void Simulator::Stop() {
   Impl &s = *impl_;
-  if (!s.running) return;
-  s.stopping = true;
-  s.Wake();
-  s.thread.join();
-  s.CloseDescriptors();
+  if (!s.listener.Running()) return;
+  s.listener.Stop();
   s.realtime.Stop();
-  s.running = false;
 }
 
-uint16_t Simulator::Port() const { return impl_->port; }
+uint16_t Simulator::Port() const { return impl_->listener.Port(); }
 uint16_t Simulator::RealtimePort() const { return impl_->realtime.Port(); }
 SimRealtime &Simulator::Realtime() { return impl_->realtime; }
 uint32_t Simulator::Logins() const { return impl_->logins; }
@@ -525,7 +434,7 @@ void Simulator::SetSilent(uint8_t kind, bool silent) { impl_->silent[kind] = sil
 
 void Simulator::HoldReplies(bool hold) {
   impl_->held = hold;
-  if (!hold && impl_->running) impl_->Wake();
+  if (!hold && impl_->listener.Running()) impl_->listener.Wake();
 }
 
 }  // namespace quotesim
