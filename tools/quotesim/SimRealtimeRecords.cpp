@@ -61,6 +61,28 @@ void CopyCode(char *field, const char *code) {
   std::memcpy(field, code, strnlen(code, kCodeSize - 1));
 }
 
+// The head of a quote of kinds 1-6 (Head: with or without the settlement)
+// into body; its size.
+template <typename Head>
+size_t WriteQuoteHead(uint8_t *body, int16_t marketCode, const char *code, uint32_t hhmmss,
+                      const StkQuoteRecord &q) {
+  Head h{};
+  h.marketCode = marketCode;
+  h.time = hhmmss;
+  h.high = q.high;
+  h.low = q.low;
+  h.last = q.last;
+  if constexpr (requires { h.settle; }) h.settle = q.settle;
+  h.volume = q.volume;
+  h.openInt = q.openInt;
+  h.amount = q.amount;
+  h.curVolume = q.curVolume;
+  CopyCode(h.code, code);
+  h.avgPrice = q.avgPrice;
+  std::memcpy(body, &h, sizeof h);
+  return sizeof h;
+}
+
 }  // namespace
 
 void AppendQuoteRecord(std::vector<uint8_t> &out, uint8_t kind, int16_t marketCode, const char *code,
@@ -68,39 +90,9 @@ void AppendQuoteRecord(std::vector<uint8_t> &out, uint8_t kind, int16_t marketCo
   const int n = RtQuoteLevels(kind);
   if (n == 0) return;
   uint8_t body[sizeof(RtQuoteSettleHead) + 160];
-  size_t head = 0;
-  if (kind == kRtQuoteSettle1 || kind == kRtQuoteSettle5) {
-    RtQuoteSettleHead h{};
-    h.marketCode = marketCode;
-    h.time = hhmmss;
-    h.high = q.high;
-    h.low = q.low;
-    h.last = q.last;
-    h.settle = q.settle;
-    h.volume = q.volume;
-    h.openInt = q.openInt;
-    h.amount = q.amount;
-    h.curVolume = q.curVolume;
-    CopyCode(h.code, code);
-    h.avgPrice = q.avgPrice;
-    std::memcpy(body, &h, sizeof h);
-    head = sizeof h;
-  } else {
-    RtQuoteHead h{};
-    h.marketCode = marketCode;
-    h.time = hhmmss;
-    h.high = q.high;
-    h.low = q.low;
-    h.last = q.last;
-    h.volume = q.volume;
-    h.openInt = q.openInt;
-    h.amount = q.amount;
-    h.curVolume = q.curVolume;
-    CopyCode(h.code, code);
-    h.avgPrice = q.avgPrice;
-    std::memcpy(body, &h, sizeof h);
-    head = sizeof h;
-  }
+  const size_t head = (kind == kRtQuoteSettle1 || kind == kRtQuoteSettle5)
+                          ? WriteQuoteHead<RtQuoteSettleHead>(body, marketCode, code, hhmmss, q)
+                          : WriteQuoteHead<RtQuoteHead>(body, marketCode, code, hhmmss, q);
   const size_t side = sizeof(QuoteLevel) * static_cast<size_t>(n);
   std::memcpy(body + head, q.bid, side);
   std::memcpy(body + head + side, q.ask, side);
