@@ -4,6 +4,14 @@
 #include "formula/compiler/ZkIndexExpression.h"
 #include "formula/eval/ZkIndexCalcContext.h"
 
+// One step of the recursive averages from the previous value y and this
+// bar's x: EMA with count n (below 1 the short form 2X - Y) and SMA with count
+// n and weight m. The bar-by-bar and the whole-series forms both take them.
+inline double EmaStepValue(double x, double y, double n) {
+  return n >= 1 ? (2 * x + (n - 1) * y) / (n + 1) : 2 * x - y;
+}
+inline double SmaStepValue(double x, double y, double n, double m) { return (m * x + (n - m) * y) / n; }
+
 #define ZK_BUILTIN(name) double name(const CZkIndexCalcContext *context, CZkIndexFunctionParam *argument)
 
 // Bar data, time and instrument.

@@ -61,7 +61,7 @@ struct SmaWeights {
 
 double SmaStep(double y, CZkIndexFunctionParam *argument, const CZkIndexCalcContext *at, void *data) {
   const SmaWeights *w = static_cast<const SmaWeights *>(data);
-  return (w->m * EvaluateArg(argument, at) + (w->n - w->m) * y) / w->n;
+  return SmaStepValue(EvaluateArg(argument, at), y, w->n, w->m);
 }
 
 double DmaStep(double y, CZkIndexFunctionParam *argument, const CZkIndexCalcContext *at, void *) {
@@ -78,11 +78,7 @@ double EmaStep(double y, CZkIndexFunctionParam *argument, const CZkIndexCalcCont
   if (nValue < 0) {
     nValue = 0;
   }
-  const double n = static_cast<double>(TruncCount(nValue));
-  if (n >= 1) {
-    return (2 * x + (n - 1) * y) / (n + 1);
-  }
-  return 2 * x - y;
+  return EmaStepValue(x, y, static_cast<double>(TruncCount(nValue)));
 }
 
 // Pairs of A and B of the last 512 bars in the two halves of a window ring.

@@ -141,18 +141,17 @@ bool PriceSeries(const CZkIndexCalcContext *context, CZkIndexFunctionParam *, ui
 }
 
 // A recursive average call with constant counts: from X at bar 0, one step
-// per later bar (the steps of EMA and SMA, written as theirs).
+// per later bar (the steps of EMA and SMA).
 struct RecursivePlan {
-  enum Kind { kZero, kEma, kEmaShort, kSma } kind = kZero;
+  enum Kind { kZero, kEma, kSma } kind = kZero;
   double n = 0;
   double m = 0;
   CZkIndexFunctionParam *x = nullptr;
 
   double Step(double y, double v) const {
     switch (kind) {
-      case kEma: return (2 * v + (n - 1) * y) / (n + 1);
-      case kEmaShort: return 2 * v - y;
-      default: return (m * v + (n - m) * y) / n;
+      case kEma: return EmaStepValue(v, y, n);
+      default: return SmaStepValue(v, y, n, m);
     }
   }
 };
@@ -171,7 +170,7 @@ bool MakeRecursivePlan(BuiltinImplementation implementation, CZkIndexFunctionPar
       nValue = 0;
     }
     plan->n = static_cast<double>(TruncCount(nValue));
-    plan->kind = plan->n >= 1 ? RecursivePlan::kEma : RecursivePlan::kEmaShort;
+    plan->kind = RecursivePlan::kEma;
     return true;
   }
   if (implementation == BuiltinSma) {
