@@ -12,6 +12,9 @@ packages=(
   libexpat1-dev
   dante-server microsocks tinyproxy
   chrony nginx-light
+  libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
+  fonts-wqy-microhei fonts-arphic-uming
+  xvfb xauth
 )
 
 missing=()

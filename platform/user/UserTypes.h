@@ -2,39 +2,13 @@
 // record, callback types and the error codes the window functions report.
 #pragma once
 
-#include "platform/kernel/WinTypes.h"
+#include "platform/kernel/WinDef.h"
 
 struct HMENU__;
 using HMENU = HMENU__ *;
-struct HICON__;
-using HICON = HICON__ *;
-using HCURSOR = HICON;
-struct HBRUSH__;
-using HBRUSH = HBRUSH__ *;
 struct HHOOK__;
 using HHOOK = HHOOK__ *;
 using ATOM = WORD;
-
-struct POINT {
-  LONG x;
-  LONG y;
-};
-using LPPOINT = POINT *;
-
-struct SIZE {
-  LONG cx;
-  LONG cy;
-};
-using LPSIZE = SIZE *;
-
-struct RECT {
-  LONG left;
-  LONG top;
-  LONG right;
-  LONG bottom;
-};
-using LPRECT = RECT *;
-using LPCRECT = const RECT *;
 
 struct MSG {
   HWND hwnd;

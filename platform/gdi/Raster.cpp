@@ -1,0 +1,155 @@
+#include "platform/gdi/Raster.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kMask = 0xFFFFFF;
+
+// 8 x 8 hatch patterns, one byte per row, most significant bit leftmost; a
+// set bit is a line pixel.
+constexpr uint8_t kHatch[6][8] = {
+    {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00},  // HS_HORIZONTAL
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // HS_VERTICAL
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // HS_FDIAGONAL
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // HS_BDIAGONAL
+    {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08},  // HS_CROSS
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // HS_DIAGCROSS
+};
+
+int Mod8(int v) { return v & 7; }
+
+// A run of one 32-bit colour with R2_COPYPEN: the common case, done as a fill.
+void CopySpan32(PixelBuffer &b, int y, int x0, int x1, uint32_t pixel) {
+  uint32_t *row = reinterpret_cast<uint32_t *>(b.Row(y));
+  std::fill(row + x0, row + x1, pixel);
+}
+
+}  // namespace
+
+uint32_t Rop2Pixel(int rop2, uint32_t d, uint32_t p) {
+  switch (rop2) {
+    case R2_BLACK: return 0;
+    case R2_NOTMERGEPEN: return ~(p | d) & kMask;
+    case R2_MASKNOTPEN: return ~p & d & kMask;
+    case R2_NOTCOPYPEN: return ~p & kMask;
+    case R2_MASKPENNOT: return p & ~d & kMask;
+    case R2_NOT: return ~d & kMask;
+    case R2_XORPEN: return (p ^ d) & kMask;
+    case R2_NOTMASKPEN: return ~(p & d) & kMask;
+    case R2_MASKPEN: return p & d & kMask;
+    case R2_NOTXORPEN: return ~(p ^ d) & kMask;
+    case R2_NOP: return d & kMask;
+    case R2_MERGENOTPEN: return (~p | d) & kMask;
+    case R2_MERGEPENNOT: return (p | ~d) & kMask;
+    case R2_MERGEPEN: return (p | d) & kMask;
+    case R2_WHITE: return kMask;
+    default: return p & kMask;  // R2_COPYPEN
+  }
+}
+
+COLORREF PenColor(const DeviceContext &dc, const PenObject &pen) {
+  return pen.dcColor ? dc.a.dcPenColor : pen.color;
+}
+
+COLORREF BrushColor(const DeviceContext &dc, const BrushObject &brush) {
+  return brush.dcColor ? dc.a.dcBrushColor : brush.color;
+}
+
+void RasterPixel(DeviceContext &dc, int x, int y, uint32_t pixel, int rop2) {
+  const RECT &b = dc.clipBounds;
+  if (x < b.left || x >= b.right || y < b.top || y >= b.bottom) return;
+  for (const RECT &r : dc.clipRects) {
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
+      PixelBuffer &t = *dc.target;
+      WritePixel(t, x, y, rop2 == R2_COPYPEN ? pixel : Rop2Pixel(rop2, ReadPixel(t, x, y), pixel));
+      return;
+    }
+  }
+}
+
+void RasterSpan(DeviceContext &dc, int y, int x0, int x1, uint32_t pixel, int rop2) {
+  const RECT &b = dc.clipBounds;
+  if (y < b.top || y >= b.bottom || x1 <= b.left || x0 >= b.right) return;
+  PixelBuffer &t = *dc.target;
+  for (const RECT &r : dc.clipRects) {
+    if (y < r.top || y >= r.bottom) continue;
+    const int from = std::max<int>(x0, r.left), to = std::min<int>(x1, r.right);
+    if (from >= to) continue;
+    if (rop2 == R2_COPYPEN && t.bitsPerPixel == 32) {
+      CopySpan32(t, y, from, to, pixel & kMask);
+    } else if (rop2 == R2_NOP) {
+    } else {
+      for (int x = from; x < to; ++x)
+        WritePixel(t, x, y, rop2 == R2_COPYPEN ? pixel : Rop2Pixel(rop2, ReadPixel(t, x, y), pixel));
+    }
+  }
+}
+
+void RasterRect(DeviceContext &dc, const RECT &r, uint32_t pixel, int rop2) {
+  const RECT c = RectIntersect(r, dc.clipBounds);
+  for (LONG y = c.top; y < c.bottom; ++y) RasterSpan(dc, y, c.left, c.right, pixel, rop2);
+}
+
+bool BrushPaints(const BrushObject *brush) { return brush && brush->style != BS_NULL; }
+
+bool BrushPixel(const DeviceContext &dc, const BrushObject &brush, int x, int y, uint32_t *pixel) {
+  switch (brush.style) {
+    case BS_NULL: return false;
+    case BS_HATCHED: {
+      const int hatch = brush.hatch >= HS_HORIZONTAL && brush.hatch <= HS_DIAGCROSS ? brush.hatch : 0;
+      const int px = Mod8(x - dc.a.brushOrigin.x), py = Mod8(y - dc.a.brushOrigin.y);
+      if ((kHatch[hatch][py] >> (7 - px)) & 1) {
+        *pixel = ColorToPixel(BrushColor(dc, brush));
+        return true;
+      }
+      if (dc.a.bkMode == TRANSPARENT) return false;
+      *pixel = ColorToPixel(dc.a.bkColor);
+      return true;
+    }
+    case BS_PATTERN:
+    case BS_DIBPATTERN:
+    case BS_DIBPATTERNPT: {
+      const PixelBuffer *p = brush.pattern.get();
+      if (!p) return false;
+      int px = (x - dc.a.brushOrigin.x) % p->width, py = (y - dc.a.brushOrigin.y) % p->height;
+      if (px < 0) px += p->width;
+      if (py < 0) py += p->height;
+      if (p->bitsPerPixel == 1) {
+        const int bit = (p->Row(py)[px >> 3] >> (7 - (px & 7))) & 1;
+        *pixel = ColorToPixel(bit ? dc.a.bkColor : dc.a.textColor);
+      } else {
+        *pixel = ReadPixel(*p, px, py);
+      }
+      return true;
+    }
+    default:
+      *pixel = ColorToPixel(BrushColor(dc, brush));
+      return true;
+  }
+}
+
+void RasterBrushSpan(DeviceContext &dc, int y, int x0, int x1, const BrushObject &brush, int rop2) {
+  if (brush.style == BS_NULL) return;
+  if (brush.style == BS_SOLID) {
+    RasterSpan(dc, y, x0, x1, ColorToPixel(BrushColor(dc, brush)), rop2);
+    return;
+  }
+  const RECT &b = dc.clipBounds;
+  if (y < b.top || y >= b.bottom) return;
+  PixelBuffer &t = *dc.target;
+  for (const RECT &r : dc.clipRects) {
+    if (y < r.top || y >= r.bottom) continue;
+    const int from = std::max<int>(x0, r.left), to = std::min<int>(x1, r.right);
+    for (int x = from; x < to; ++x) {
+      uint32_t p;
+      if (!BrushPixel(dc, brush, x, y, &p)) continue;
+      WritePixel(t, x, y, rop2 == R2_COPYPEN ? p : Rop2Pixel(rop2, ReadPixel(t, x, y), p));
+    }
+  }
+}
+
+void RasterBrushRect(DeviceContext &dc, const RECT &r, const BrushObject &brush, int rop2) {
+  const RECT c = RectIntersect(r, dc.clipBounds);
+  for (LONG y = c.top; y < c.bottom; ++y) RasterBrushSpan(dc, y, c.left, c.right, brush, rop2);
+}

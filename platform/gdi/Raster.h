@@ -1,0 +1,32 @@
+// Internal to the drawing layer: writing pixels through a device context's
+// clip with a binary raster operation, in solid colours and with brushes.
+// Coordinates here are target coordinates (see DeviceContext::OffsetX).
+#pragma once
+
+#include "platform/gdi/GdiObjects.h"
+
+// The binary raster operation (R2_*) of a pen colour on a destination
+// pixel, each channel by itself (bitwise on 0x00RRGGBB).
+uint32_t Rop2Pixel(int rop2, uint32_t dst, uint32_t pen);
+
+// The colour a pen or brush draws with in this DC (DC_PEN / DC_BRUSH take
+// the DC's colours).
+COLORREF PenColor(const DeviceContext &dc, const PenObject &pen);
+COLORREF BrushColor(const DeviceContext &dc, const BrushObject &brush);
+
+// One pixel, when inside the clip.
+void RasterPixel(DeviceContext &dc, int x, int y, uint32_t pixel, int rop2);
+// The pixels [x0, x1) of row y, clipped.
+void RasterSpan(DeviceContext &dc, int y, int x0, int x1, uint32_t pixel, int rop2);
+// A rectangle (right and bottom exclusive), clipped.
+void RasterRect(DeviceContext &dc, const RECT &r, uint32_t pixel, int rop2);
+
+// True when the brush paints anything (not BS_NULL).
+bool BrushPaints(const BrushObject *brush);
+// The brush's pixel at a target point, aligned to the DC's brush origin;
+// false where a hatched brush leaves the background alone (transparent
+// background mode).
+bool BrushPixel(const DeviceContext &dc, const BrushObject &brush, int x, int y, uint32_t *pixel);
+// A span and a rectangle painted with a brush, clipped.
+void RasterBrushSpan(DeviceContext &dc, int y, int x0, int x1, const BrushObject &brush, int rop2);
+void RasterBrushRect(DeviceContext &dc, const RECT &r, const BrushObject &brush, int rop2);

@@ -1,0 +1,174 @@
+#include "platform/gdi/Region.h"
+
+#include <algorithm>
+
+#include "platform/gdi/GdiTypes.h"
+
+namespace {
+
+struct Span {
+  LONG left, right;
+};
+
+// The x-intervals of a region's rectangles that cover the band starting at y.
+std::vector<Span> SpansAt(const std::vector<RECT> &rects, LONG y) {
+  std::vector<Span> out;
+  for (const RECT &r : rects)
+    if (r.top <= y && y < r.bottom) out.push_back({r.left, r.right});
+  std::sort(out.begin(), out.end(), [](const Span &a, const Span &b) { return a.left < b.left; });
+  // Merge touching and overlapping spans.
+  std::vector<Span> merged;
+  for (const Span &s : out) {
+    if (!merged.empty() && s.left <= merged.back().right)
+      merged.back().right = std::max(merged.back().right, s.right);
+    else
+      merged.push_back(s);
+  }
+  return merged;
+}
+
+bool Inside(const std::vector<Span> &spans, LONG x) {
+  for (const Span &s : spans)
+    if (s.left <= x && x < s.right) return true;
+  return false;
+}
+
+bool Keep(bool a, bool b, int mode) {
+  switch (mode) {
+    case RGN_AND: return a && b;
+    case RGN_OR: return a || b;
+    case RGN_XOR: return a != b;
+    case RGN_DIFF: return a && !b;
+    default: return a;
+  }
+}
+
+// Applies the operation to two span lists of one band.
+std::vector<Span> CombineSpans(const std::vector<Span> &a, const std::vector<Span> &b, int mode) {
+  std::vector<LONG> xs;
+  for (const Span &s : a) xs.insert(xs.end(), {s.left, s.right});
+  for (const Span &s : b) xs.insert(xs.end(), {s.left, s.right});
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::vector<Span> out;
+  for (size_t i = 0; i + 1 < xs.size(); ++i) {
+    if (!Keep(Inside(a, xs[i]), Inside(b, xs[i]), mode)) continue;
+    if (!out.empty() && out.back().right == xs[i])
+      out.back().right = xs[i + 1];
+    else
+      out.push_back({xs[i], xs[i + 1]});
+  }
+  return out;
+}
+
+bool SameSpans(const std::vector<Span> &a, const std::vector<Span> &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].left != b[i].left || a[i].right != b[i].right) return false;
+  return true;
+}
+
+// The banded form: bands from top to bottom, each a list of disjoint spans
+// sorted by x; neighbouring bands with the same spans are one band. Two
+// regions with the same pixels have the same banded form.
+std::vector<RECT> Banded(const std::vector<RECT> &a, const std::vector<RECT> &b, int mode) {
+  std::vector<LONG> ys;
+  for (const RECT &r : a) ys.insert(ys.end(), {r.top, r.bottom});
+  for (const RECT &r : b) ys.insert(ys.end(), {r.top, r.bottom});
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::vector<RECT> out;
+  std::vector<Span> prev;
+  size_t prevStart = 0;  // index in out of the previous band's first rectangle
+  LONG prevBottom = 0;
+  for (size_t i = 0; i + 1 < ys.size(); ++i) {
+    std::vector<Span> spans = CombineSpans(SpansAt(a, ys[i]), SpansAt(b, ys[i]), mode);
+    if (spans.empty()) {
+      prev.clear();
+      continue;
+    }
+    if (!prev.empty() && prevBottom == ys[i] && SameSpans(prev, spans)) {
+      for (size_t k = prevStart; k < out.size(); ++k) out[k].bottom = ys[i + 1];
+    } else {
+      prevStart = out.size();
+      for (const Span &s : spans) out.push_back(RECT{s.left, ys[i], s.right, ys[i + 1]});
+      prev = spans;
+    }
+    prevBottom = ys[i + 1];
+  }
+  return out;
+}
+
+}  // namespace
+
+void Region::SetRect(const RECT &r) {
+  rects_.clear();
+  if (!RectEmpty(r)) rects_.push_back(r);
+}
+
+int Region::Kind() const {
+  if (rects_.empty()) return NULLREGION;
+  return rects_.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+RECT Region::Bounds() const {
+  if (rects_.empty()) return RECT{0, 0, 0, 0};
+  RECT b = rects_[0];
+  for (const RECT &r : rects_) {
+    b.left = std::min(b.left, r.left);
+    b.top = std::min(b.top, r.top);
+    b.right = std::max(b.right, r.right);
+    b.bottom = std::max(b.bottom, r.bottom);
+  }
+  return b;
+}
+
+bool Region::Contains(int x, int y) const {
+  for (const RECT &r : rects_)
+    if (r.left <= x && x < r.right && r.top <= y && y < r.bottom) return true;
+  return false;
+}
+
+bool Region::Overlaps(const RECT &q) const {
+  if (RectEmpty(q)) return false;
+  for (const RECT &r : rects_)
+    if (!RectEmpty(RectIntersect(r, q))) return true;
+  return false;
+}
+
+void Region::Offset(int dx, int dy) {
+  for (RECT &r : rects_) {
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+  }
+}
+
+void Region::Combine(const Region &a, const Region &b, int mode) {
+  if (mode == RGN_COPY) {
+    rects_ = a.rects_;
+    return;
+  }
+  // Fast paths for the common one-rectangle cases.
+  if (mode == RGN_AND && a.rects_.size() == 1 && b.rects_.size() == 1) {
+    SetRect(RectIntersect(a.rects_[0], b.rects_[0]));
+    return;
+  }
+  if (mode == RGN_AND && (a.Empty() || b.Empty())) {
+    rects_.clear();
+    return;
+  }
+  rects_ = Banded(a.rects_, b.rects_, mode);
+}
+
+void Region::And(const Region &other) { Combine(*this, other, RGN_AND); }
+void Region::Or(const Region &other) { Combine(*this, other, RGN_OR); }
+void Region::Diff(const Region &other) { Combine(*this, other, RGN_DIFF); }
+void Region::Xor(const Region &other) { Combine(*this, other, RGN_XOR); }
+
+bool Region::Equals(const Region &other) const {
+  Region x;
+  x.Combine(*this, other, RGN_XOR);
+  return x.Empty();
+}
