@@ -1,0 +1,45 @@
+// What the window layer tells a display and asks of it. Without a presenter
+// (tests) windows live only as surfaces; the display layer installs one
+// that shows top-level windows on a real screen and feeds input back
+// through the Simulate functions of Input.h and posted messages.
+//
+// Every call comes on the thread that owns the window concerned (the GUI
+// thread), never with a lock of the window layer held.
+#pragma once
+
+#include "platform/user/UserTypes.h"
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+
+  // A top-level window was shown, hidden, moved or resized, renamed or
+  // destroyed. The presenter reads what it needs (GetWindowRect, the style,
+  // the text) itself.
+  virtual void WindowShown(HWND hwnd) = 0;
+  virtual void WindowHidden(HWND hwnd) = 0;
+  virtual void WindowMoved(HWND hwnd) = 0;
+  virtual void WindowTextChanged(HWND hwnd) = 0;
+  virtual void WindowDestroyed(HWND hwnd) = 0;
+
+  // Pixels of a top-level window's surface changed inside `dirty` (its
+  // client coordinates). The presenter may show them at once or at Idle.
+  virtual void SurfaceChanged(HWND hwnd, const RECT &dirty) = 0;
+
+  // The message loop of the GUI thread found its queue empty and is about
+  // to wait: the presenter shows pending changes and turns pending input
+  // into messages. The loop waits at most PollInterval() milliseconds
+  // before calling Idle again (INFINITE: no polling needed).
+  virtual void Idle() = 0;
+  virtual DWORD PollInterval() = 0;
+
+  // The mouse pointer's shape (null hides it), its position and its
+  // confinement (null: free), in screen coordinates.
+  virtual void SetCursorShape(HCURSOR cursor) = 0;
+  virtual void WarpMouse(POINT screen) = 0;
+  virtual void ClipMouse(const RECT *screen) = 0;
+};
+
+// Installs the presenter (null: none) and returns the previous one.
+Presenter *SetPresenter(Presenter *presenter);
+Presenter *GetPresenter();
