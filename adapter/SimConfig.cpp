@@ -1,5 +1,6 @@
 #include "adapter/SimConfig.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -156,6 +157,28 @@ void SimConfig::Load(const std::string &hostPath) {
 
 bool SimConfig::SettlesCloseToday(const std::string &exchange) const {
   return std::atoi(ini_.Get("CloseToday", exchange, exchange == "SHFE" ? "1" : "0").c_str()) != 0;
+}
+
+SimFees SimConfig::Fees(const std::string &product, const std::string &code) const {
+  // Contract, then product, then the defaults.
+  const std::string sections[] = {"Product." + code, "Product." + product, "Trading"};
+  auto value = [&](const char *key, const std::string &def) {
+    for (const std::string &section : sections) {
+      const std::string v = ini_.Get(section, key);
+      if (!v.empty()) return v;
+    }
+    return def;
+  };
+  SimFees f;
+  const std::string both = value("Margin", "0");
+  f.marginLong = std::max(0.0, std::atof(value("MarginLong", both).c_str()));
+  f.marginShort = std::max(0.0, std::atof(value("MarginShort", both).c_str()));
+  f.openFee = std::max(0.0, std::atof(value("OpenFee", "0").c_str()));
+  f.closeFee = std::max(0.0, std::atof(value("CloseFee", "0").c_str()));
+  f.closeTodayFee = std::max(0.0, std::atof(value("CloseTodayFee", "0").c_str()));
+  f.byAmount = std::atoi(value("FeeByAmount", "0").c_str()) != 0;
+  f.maxVolume = std::max(1, std::atoi(value("MaxVolume", "1000").c_str()));
+  return f;
 }
 
 bool SimConfig::FindAccount(const std::string &id, SimAccount *out) const {

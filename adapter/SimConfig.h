@@ -10,7 +10,15 @@
 //                  FundSalt and FundHash, Confirm (1: the settlement must be
 //                  confirmed each trading day), Confirmed (the trading day
 //                  last confirmed), Balance, Position1, Position2, ...
-//                  ("code,exchange,direction 2|3,hedge,volume,price")
+//                  ("code,exchange,direction 2|3,hedge,volume,price":
+//                  positions of earlier days, valued from that price)
+//   [Trading]      defaults of the keys below for every contract
+//   [Product.<x>]  per product (cu) or contract (cu2701, which wins):
+//                  Margin (ratio of both sides), MarginLong, MarginShort,
+//                  OpenFee, CloseFee, CloseTodayFee (per lot, or ratios of
+//                  the amount price x multiple x volume when FeeByAmount=1),
+//                  MaxVolume (per order, default 1000). Margins and fees
+//                  default to 0.
 //
 // Passwords themselves are never written anywhere.
 #pragma once
@@ -61,6 +69,23 @@ struct SimAccount {
   std::vector<SimPosition> positions;
 };
 
+// Margin and fee rates of one contract.
+struct SimFees {
+  double marginLong = 0;
+  double marginShort = 0;
+  double openFee = 0;
+  double closeFee = 0;
+  double closeTodayFee = 0;
+  bool byAmount = false;
+  int maxVolume = 1000;
+
+  double Margin(char positionDirection) const { return positionDirection == '3' ? marginShort : marginLong; }
+  // The fee of a fill: rate per lot, or ratio of the amount.
+  double Fee(double rate, double price, int multiple, int volume) const {
+    return byAmount ? rate * price * multiple * volume : rate * volume;
+  }
+};
+
 // True when an account id is 1 to 15 characters of A-Z a-z 0-9 _ -.
 bool IsValidAccountID(const std::string &id);
 
@@ -72,6 +97,8 @@ class SimConfig {
   const std::string &ShortName() const { return shortName_; }
   const std::vector<std::string> &Servers() const { return servers_; }
   bool SettlesCloseToday(const std::string &exchange) const;
+  // The rates of a contract of a product.
+  SimFees Fees(const std::string &product, const std::string &code) const;
 
   // The account, or false when none has the id.
   bool FindAccount(const std::string &id, SimAccount *out) const;

@@ -255,7 +255,12 @@ void Engine::Run() {
       std::unique_lock<std::mutex> lock(mutex_);
       busy_ = false;
       idle_.notify_all();
-      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      // Once a second without commands the exchanges' sessions are looked
+      // at, so that openings and closes are told on the system clock too.
+      if (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_ || !queue_.empty(); })) {
+        CheckSessionsLocked();
+        continue;
+      }
       if (stop_) return;
       command = std::move(queue_.front());
       queue_.pop_front();
@@ -347,6 +352,22 @@ void Engine::DoLogin(std::string account, std::string password) {
   session_.account = found;
   session_.password = password;
   session_.tradeDate = std::to_string(TradeDay(Now()).Ymd());
+  if (books_.count(found.id) == 0) {
+    // The day starts from the configured balance and positions.
+    std::vector<SimPosition> positions = found.positions;
+    std::vector<SimInstrument> instruments;
+    for (SimPosition &p : positions) {
+      SimInstrument in;
+      if (!InstrumentFor(p.code, &in)) continue;
+      p.code = in.code;
+      instruments.push_back(in);
+    }
+    SimBook &book = books_[found.id];
+    book.Start(found.balance, positions, std::to_string(market_.PreviousTradingDay(TradeDay(Now())).Ymd()));
+    for (const SimInstrument &in : instruments) book.Remember(in);
+  }
+  exchangeOpen_.assign(market_.Exchanges().size(), -1);
+  CheckSessionsLocked();  // the states as they are now; only later changes are told
   CZenkInvestorInfoField info;
   std::memset(&info, 0, sizeof info);
   const bool pending = found.confirmRequired && found.confirmedDate != session_.tradeDate;
@@ -439,55 +460,75 @@ void Engine::DoContracts() {
 
 void Engine::DoTradingAccount() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!session_.loggedIn) return;
-  const double balance = session_.account.balance;
-  // Positions valued at the price source's last prices. No margin is
-  // kept, so the available funds stay the balance.
-  double profit = 0;
-  for (const SimPosition &p : session_.account.positions) profit += PositionProfit(p);
+  SimBook *book = Book();
+  if (book == nullptr) return;
+  const SimFunds f = book->Funds(LastPrices(*book));
   std::ostringstream s;
-  s << "资金状况\r\n静态权益：" << Money(balance) << "\r\n持仓盯市盈亏：" << Money(profit) << "\r\n动态权益："
-    << Money(balance + profit) << "\r\n可用资金：" << Money(balance) << "\r\n可取资金："
-    << Money(balance) << "\r\n";
+  s << "资金状况\r\n静态权益：" << Money(f.preBalance) << "\r\n平仓盈亏：" << Money(f.closeProfit)
+    << "\r\n持仓盯市盈亏：" << Money(f.positionProfit) << "\r\n手续费：" << Money(f.fees) << "\r\n动态权益："
+    << Money(f.balance) << "\r\n保证金占用：" << Money(f.margin) << "\r\n冻结保证金：" << Money(f.frozenMargin)
+    << "\r\n冻结手续费：" << Money(f.frozenFee) << "\r\n可用资金：" << Money(f.available) << "\r\n可取资金："
+    << Money(f.withdrawable) << "\r\n资金安全率：" << f.SafetyRate() << "\r\n";
   const std::string path = WriteTextFile("funds", s.str());
   if (path.empty()) {
     PostText(10, 3, "查询资金状况失败。");
     return;
   }
-  const std::string rate = "100.00%";
   std::string block = path;
   block.push_back('\0');
-  block.append(reinterpret_cast<const char *>(&balance), sizeof balance);
-  block.append(reinterpret_cast<const char *>(&balance), sizeof balance);
-  block += rate;
+  block.append(reinterpret_cast<const char *>(&f.available), sizeof f.available);
+  block.append(reinterpret_cast<const char *>(&f.withdrawable), sizeof f.withdrawable);
+  block += f.SafetyRate();
   block.push_back('\0');
   PostRecord(10, 0, block.data(), block.size());
 }
 
+namespace {
+
+// One position record of a key's lots: total volume, average open price
+// and average price the lots are marked from (price form 0).
+CZenkInvestorPositionField PositionRecord(const std::string &code, char direction, char hedge,
+                                          const std::vector<SimLot> &lots) {
+  CZenkInvestorPositionField f;
+  std::memset(&f, 0, sizeof f);
+  Put(f.InstrumentID, code);
+  f.Direction = direction;
+  f.HedgeFlag = hedge;
+  double open = 0, basis = 0;
+  for (const SimLot &lot : lots) {
+    f.Volume += lot.volume;
+    open += lot.openPrice * lot.volume;
+    basis += lot.basisPrice * lot.volume;
+  }
+  if (f.Volume > 0) {
+    f.OpenPrice = open / f.Volume;
+    f.HoldPrice = basis / f.Volume;
+  }
+  return f;
+}
+
+}  // namespace
+
 void Engine::DoPositions(bool byLot) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!session_.loggedIn) return;
+  SimBook *book = Book();
+  if (book == nullptr) return;
   if (const int code = TakeFailure("position")) {
     PostText(11, code, "查询持仓失败：模拟交易系统故障。");
     return;
   }
-  int lot = 0;
-  for (const SimPosition &p : session_.account.positions) {
-    // By product: one record per position; by lot: one per unit held.
-    const int records = byLot ? p.volume : 1;
-    for (int i = 0; i < records; ++i) {
-      CZenkInvestorPositionField f;
-      std::memset(&f, 0, sizeof f);
-      Put(f.InstrumentID, p.code);
-      f.Direction = p.direction;
-      f.HedgeFlag = p.hedge;
-      f.Volume = byLot ? 1 : p.volume;
-      f.OpenPrice = p.price;
-      f.HoldPrice = p.price;
-      if (byLot) {
-        Put(f.Text1, std::to_string(market_.PreviousTradingDay(TradeDay(Now())).Ymd()));
-        Put(f.Text2, std::to_string(++lot));
-      }
+  for (const auto &[key, lots] : book->Lots()) {
+    const auto &[code, direction, hedge] = key;
+    if (!byLot) {
+      const CZenkInvestorPositionField f = PositionRecord(code, direction, hedge, lots);
+      if (f.Volume > 0) PostRecord(11, 0, &f, sizeof f);
+      continue;
+    }
+    // By open trade: one record per lot, its open date and trade number.
+    for (const SimLot &lot : lots) {
+      CZenkInvestorPositionField f = PositionRecord(code, direction, hedge, {lot});
+      Put(f.Text1, lot.openDate);
+      Put(f.Text2, lot.tradeNo);
       PostRecord(11, 0, &f, sizeof f);
     }
   }
@@ -496,38 +537,42 @@ void Engine::DoPositions(bool byLot) {
 
 void Engine::DoSinglePosition(std::string code, char direction, char hedge) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!session_.loggedIn) return;
-  CZenkInvestorPositionField f;
-  std::memset(&f, 0, sizeof f);
-  Put(f.InstrumentID, code);
-  f.Direction = direction;
-  f.HedgeFlag = hedge;
-  for (const SimPosition &p : session_.account.positions) {
-    if (p.code == code && p.direction == direction && p.hedge == hedge) {
-      f.Volume = p.volume;
-      f.OpenPrice = p.price;
-      f.HoldPrice = p.price;
-    }
-  }
+  SimBook *book = Book();
+  if (book == nullptr) return;
+  SimInstrument in;
+  if (InstrumentFor(code, &in)) code = in.code;
+  std::vector<SimLot> none;
+  const auto it = book->Lots().find(LotKey{code, direction, hedge});
+  const CZenkInvestorPositionField f = PositionRecord(code, direction, hedge, it != book->Lots().end() ? it->second : none);
   PostRecord(16, 0, &f, sizeof f);
 }
 
 void Engine::DoTrades() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!session_.loggedIn) return;
+  SimBook *book = Book();
+  if (book == nullptr) return;
   if (const int code = TakeFailure("trade")) {
     PostText(12, code, "查询当日成交失败：模拟交易系统故障。");
     return;
   }
-  PostEnd(12);  // no trade yet: orders are matched in a later version
+  for (const SimTrade &t : book->Trades()) {
+    const CZenkCompactTradeField f = CompactTrade(t);
+    PostRecord(12, 0, &f, sizeof f);
+  }
+  PostEnd(12);
 }
 
 void Engine::DoOrders() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!session_.loggedIn) return;
+  SimBook *book = Book();
+  if (book == nullptr) return;
   if (const int code = TakeFailure("order")) {
     PostText(13, code, "查询当日委托失败：模拟交易系统故障。");
     return;
+  }
+  for (const SimOrder &o : book->Orders()) {
+    const CZenkCompactOrderField f = CompactOrder(o);
+    PostRecord(13, 0, &f, sizeof f);
   }
   PostEnd(13);
 }
@@ -568,6 +613,12 @@ std::string Engine::Control(const std::string &command, const std::string &argum
     configPath_ = argument;
     loaded_ = false;
     EnsureLoaded();
+    // A new configuration is a new broker: the books start again from it
+    // at the next login, without any hook left over.
+    books_.clear();
+    partialNext_ = 0;
+    refuseNext_ = rejectNext_ = false;
+    duplicateNext_ = reorderNext_ = -1;
     return "";
   }
   if (command == "clock") {
@@ -589,6 +640,8 @@ std::string Engine::Control(const std::string &command, const std::string &argum
     parts.tm_sec = hms % 100;
     fixedSeconds_ = static_cast<int64_t>(timegm(&parts)) - 8 * 3600;
     fixedClock_ = true;
+    // Exchanges that opened or closed at the new time are told.
+    if (session_.loggedIn) QueueLocked([this] { DoCheckSessions(); });
     return "";
   }
   if (command == "fail") {
@@ -652,11 +705,91 @@ std::string Engine::Control(const std::string &command, const std::string &argum
       q.lower = v[4];
     }
     prices_.Set(code, q);
+    if (session_.loggedIn) QueueLocked([this] { DoMatch(); });
     return "";
   }
   if (command == "reset-prices") {
     prices_.Clear();
+    if (session_.loggedIn) QueueLocked([this] { DoMatch(); });
     return "";
+  }
+  if (command == "match") {
+    if (!session_.loggedIn || !QueueLocked([this] { DoMatch(); })) {
+      *result = 1;
+      return "not logged in";
+    }
+    return "";
+  }
+  if (command == "partial") {
+    const int n = std::atoi(argument.c_str());
+    if (n < 1) {
+      *result = 1;
+      return "usage: <volume of the next fill, 1 or more>";
+    }
+    partialNext_ = n;
+    return "";
+  }
+  if (command == "refuse-next" || command == "reject-next") {
+    if (argument.empty()) {
+      *result = 1;
+      return "usage: <text>";
+    }
+    const bool refuse = command == "refuse-next";
+    (refuse ? refuseNext_ : rejectNext_) = true;
+    (refuse ? refuseText_ : rejectText_) = argument;
+    return "";
+  }
+  if (command == "duplicate-next" || command == "reorder-next") {
+    const int kind = argument.empty() ? 0 : std::atoi(argument.c_str());
+    if (kind != 0 && kind != 21 && kind != 22) {
+      *result = 1;
+      return "usage: [21|22]";
+    }
+    (command == "duplicate-next" ? duplicateNext_ : reorderNext_) = kind;
+    return "";
+  }
+  if (command == "sessions") {
+    EnsureLoaded();
+    const ExchangeTime now = Now();
+    std::string text;
+    for (const std::string &e : market_.Exchanges()) {
+      if (!text.empty()) text += ' ';
+      text += e + "=" + (market_.ExchangeInSession(e, now.date, now.hour, now.minute) ? "1" : "0");
+    }
+    return text;
+  }
+  if (command == "funds") {
+    SimBook *book = Book();
+    if (book == nullptr) {
+      *result = 1;
+      return "not logged in";
+    }
+    const SimFunds f = book->Funds(LastPrices(*book));
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "balance=%.2f available=%.2f withdrawable=%.2f margin=%.2f frozenmargin=%.2f frozenfee=%.2f "
+                  "fees=%.2f closeprofit=%.2f positionprofit=%.2f",
+                  f.balance, f.available, f.withdrawable, f.margin, f.frozenMargin, f.frozenFee, f.fees,
+                  f.closeProfit, f.positionProfit);
+    return text;
+  }
+  if (command == "lots") {
+    SimBook *book = Book();
+    if (book == nullptr) {
+      *result = 1;
+      return "not logged in";
+    }
+    std::string text;
+    for (const auto &[key, lots] : book->Lots()) {
+      if (std::get<0>(key) != argument) continue;
+      for (const SimLot &lot : lots) {
+        char item[160];
+        std::snprintf(item, sizeof item, "%c%c %c %d@%g/%g #%s;", std::get<1>(key), std::get<2>(key),
+                      lot.today ? 'T' : 'E', lot.volume, lot.openPrice, lot.basisPrice, lot.tradeNo.c_str());
+        text += item;
+      }
+    }
+    return text;
   }
   *result = 1;
   return "unknown command";

@@ -18,12 +18,19 @@
 #include <string>
 #include <thread>
 
+#include "adapter/SimBook.h"
 #include "adapter/SimConfig.h"
 #include "adapter/SimMarket.h"
 #include "adapter/SimPriceSource.h"
 #include "platform/kernel/WinTypes.h"
+#include "trading/records/TradeRecords.h"
 
 namespace sim {
+
+// The records of an order and a trade as this broker sends them (the
+// compact layouts of every trade system but "TSYS1").
+CZenkCompactOrderField CompactOrder(const SimOrder &order);
+CZenkCompactTradeField CompactTrade(const SimTrade &trade);
 
 class Engine {
  public:
@@ -56,6 +63,15 @@ class Engine {
   int QueryOrders();
   int ChangePassword(int kind, const char *oldPassword, const char *newPassword);
 
+  // Orders. OrderInsert checks at once and answers 0 with the order number
+  // (at most 12 characters) in orderRef, or a failure code with the text in
+  // message (both buffers at least messageSize bytes; orderRef 13).
+  int OrderInsert(const char *code, const char *exchange, double price, int volume, char direction, char offset,
+                  char hedge, char priceType, char *orderRef, char *message, size_t messageSize);
+  int OrderAction(const CZenkOrderField *order);
+  int QueryMaxOrderVolume(const char *code, const char *exchange, double price, char direction, char offset,
+                          char hedge);
+
   // --- Test control ----------------------------------------------------------------
   // Commands: "config" <host path>; "clock" "YYYYMMDD HHMMSS" (empty: the
   // system clock); "fail" "<stream> <code>" (the next answer of investor,
@@ -67,6 +83,24 @@ class Engine {
   // <lower>]" (a scripted quote for the contract from now on; bid and ask
   // default to the last price, the limits to the demo market's);
   // "reset-prices" (back to the demo market's quotes).
+  // "config" also starts every account's book again from the file and
+  // drops the hooks below.
+  // Orders: "match" (working orders are matched against the quotes now;
+  // set-price, reset-prices and an exchange's opening do it by
+  // themselves); a "clock" change tells the exchanges that opened or
+  // closed (kind 30); "partial" "<n>" (the next
+  // fill is at most n lots, the rest keeps working until the next match);
+  // "refuse-next" "<text>" (the next OrderInsert fails at once with the
+  // text); "reject-next" "<text>" (the next OrderInsert is accepted and
+  // then rejected: kind 21 submit '4' status '4' and kind 6 with the
+  // text); "duplicate-next" "[21|22]" (the next push of the kind, either
+  // when empty, is posted twice); "reorder-next" "[21|22]" (the next push
+  // of the kind is held back and posted after the push that follows it);
+  // "sessions" (each exchange's state: "SHFE=1 DCE=0 ..."); "funds" (the
+  // account's figures: "balance= available= withdrawable= margin=
+  // frozenmargin= frozenfee= fees= closeprofit= positionprofit=");
+  // "lots" "<code>" (the lots held: "<dir><hedge> T|E <volume>@<open>/
+  // <basis> #<trade>;..." oldest first).
   std::string Control(const std::string &command, const std::string &argument, int *result);
 
  private:
@@ -115,6 +149,27 @@ class Engine {
   void DoTrades();
   void DoOrders();
   void DoChangePassword(int kind, std::string oldPassword, std::string newPassword);
+  void DoAccept(std::string account, std::string orderNo, std::string rejectText);
+  void DoCancel(std::string orderNo);
+  void DoMaxVolume(SimInstrument instrument, double price, char direction, char offset, char hedge);
+  void DoMatch();
+  void DoCheckSessions();
+
+  // Trading (mutex_ held).
+  // The contract of a code (letter case ignored), with its rates.
+  bool InstrumentFor(const std::string &code, SimInstrument *out, const FuturesProduct **product = nullptr);
+  bool Trading(const std::string &code);
+  SimBook *Book();  // the logged-in account's book, null when none
+  std::map<std::string, double> LastPrices(const SimBook &book);
+  std::string ClockText();
+  void MatchOrder(SimBook &book, SimOrder &order, bool atAccept);
+  void PushOrder(const SimOrder &order);
+  void PushTrade(const SimTrade &trade);
+  void Push(int kind, const void *data, size_t size);
+  void FlushHeld();
+  void CheckSessionsLocked();
+  // Queues a command while mutex_ is held; false without a session.
+  bool QueueLocked(Command command);
   std::string WriteTextFile(const std::string &stem, const std::string &text);
   // The quote of a contract at the engine's clock (mutex_ held).
   bool QuoteOf(const std::string &code, SimQuote *out);
@@ -139,6 +194,25 @@ class Engine {
   bool fixedClock_ = false;
   int64_t fixedSeconds_ = 0;  // UTC seconds of the fixed clock
   std::map<std::string, int> failures_;
+
+  // Trading: one book per account for the engine's life (or until the next
+  // "config"); counters shared by all.
+  std::map<std::string, SimBook> books_;
+  uint64_t orderCounter_ = 0;
+  uint64_t tradeCounter_ = 0;
+  uint64_t sysCounter_ = 0;
+  std::vector<int> exchangeOpen_;  // per exchange index: 1 open, 0 closed, -1 unknown
+  // Test hooks.
+  int partialNext_ = 0;
+  bool refuseNext_ = false;
+  std::string refuseText_;
+  bool rejectNext_ = false;
+  std::string rejectText_;
+  int duplicateNext_ = -1;  // kind, 0 any, -1 none
+  int reorderNext_ = -1;
+  bool holding_ = false;
+  int heldKind_ = 0;
+  std::string held_;
   int fileCounter_ = 0;
   std::string tempFolder_;
 

@@ -80,6 +80,7 @@ bool SimMarket::Load(const std::string &description) {
   std::string line;
   std::string exchange;
   std::string style;
+  std::vector<std::pair<std::string, std::vector<std::pair<int, int>>>> kinds;  // of the current market
   while (std::getline(in, line)) {
     line = line.substr(0, line.find('#'));
     std::istringstream words(line);
@@ -114,6 +115,27 @@ bool SimMarket::Load(const std::string &description) {
     } else if (keyword == "market" && fields.size() >= 3) {
       exchange = fields[2];
       style = key("codes");
+      kinds.clear();
+    } else if (keyword == "kind" && fields.size() >= 3) {
+      // Sessions "HHMM-HHMM,..." in the description's hour form.
+      std::vector<std::pair<int, int>> sessions;
+      std::stringstream list(fields[2]);
+      for (std::string range; std::getline(list, range, ',');) {
+        const size_t dash = range.find('-');
+        if (dash == std::string::npos) continue;
+        const int from = std::atoi(range.c_str());
+        const int to = std::atoi(range.c_str() + dash + 1);
+        int start = from / 100 * 60 + from % 100;
+        int end = to / 100 * 60 + to % 100;
+        // Markets without a night session write plain day hours (0930):
+        // those are the next morning's in the evening-based form.
+        if (start < 18 * 60) {
+          start += 24 * 60;
+          end += 24 * 60;
+        }
+        sessions.emplace_back(start, end);
+      }
+      kinds.emplace_back(fields[1], sessions);
     } else if (keyword == "future" && fields.size() >= 2 && !style.empty()) {
       FuturesProduct p;
       p.exchange = exchange;
@@ -129,6 +151,9 @@ bool SimMarket::Load(const std::string &description) {
       p.quarterly = std::atoi(key("quarterly").c_str());
       const std::string expiry = key("expiry");
       p.expiryFriday = expiry == "fri2" ? 2 : expiry == "fri3" ? 3 : 0;
+      for (const auto &k : kinds) {
+        if (k.first == fields[0]) p.sessions = k.second;
+      }
       if (std::find(exchanges_.begin(), exchanges_.end(), exchange) == exchanges_.end()) exchanges_.push_back(exchange);
       products_.push_back(p);
     }
@@ -165,6 +190,37 @@ CivilDate SimMarket::PreviousTradingDay(const CivilDate &date) const {
   CivilDate d = AddDays(date, -1);
   for (int i = 0; i < 60 && !IsTradingDay(d); ++i) d = AddDays(d, -1);
   return d;
+}
+
+const FuturesProduct *SimMarket::ProductOf(const std::string &code, const CivilDate &today) const {
+  for (const SimContract &c : Contracts(today)) {
+    if (c.code == code) return c.product;
+  }
+  return nullptr;
+}
+
+bool SimMarket::InSession(const FuturesProduct &product, const CivilDate &date, int hour, int minute) const {
+  const int at = SessionMinute(hour, minute);
+  // The trading day the time belongs to, and the evening that opened it.
+  const CivilDate evening = hour >= 18 ? date : AddDays(date, -1);
+  for (const auto &s : product.sessions) {
+    if (at < s.first || at >= s.second) continue;
+    if (s.first < 1440) {
+      // Night session: opened on a trading day's evening, unless a holiday
+      // follows (more than a weekend before the next trading day).
+      if (IsTradingDay(evening) && Days(NextTradingDay(evening)) - Days(evening) <= 3) return true;
+    } else if (hour < 18 && IsTradingDay(date)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SimMarket::ExchangeInSession(const std::string &exchange, const CivilDate &date, int hour, int minute) const {
+  for (const FuturesProduct &p : products_) {
+    if (p.exchange == exchange && InSession(p, date, hour, minute)) return true;
+  }
+  return false;
 }
 
 std::vector<SimContract> SimMarket::Contracts(const CivilDate &today) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -28,6 +29,9 @@ struct FuturesProduct {
   std::vector<int> cycle;
   int quarterly = 0;
   int expiryFriday = 0;
+  // Trading sessions in the description's hour form, as minutes from the
+  // evening before: 21:00 is 1260, 09:00 of the trading day 1980 (33:00).
+  std::vector<std::pair<int, int>> sessions;
 };
 
 struct SimContract {
@@ -56,6 +60,21 @@ class SimMarket {
   std::vector<SimContract> Contracts(const CivilDate &today) const;
   // The exchange ids in a stable order.
   const std::vector<std::string> &Exchanges() const { return exchanges_; }
+  // The product of a contract code of the calendar date; null when none.
+  const FuturesProduct *ProductOf(const std::string &code, const CivilDate &today) const;
+
+  // Minutes of a clock time in the sessions' form: from 18:00 on the
+  // evening itself (1080 and above), before it the next morning's (from
+  // 1440 on: 09:00 is 1980).
+  static int SessionMinute(int hour, int minute) { return hour >= 18 ? hour * 60 + minute : (hour + 24) * 60 + minute; }
+  // Whether a product trades at a time: inside one of its sessions (start
+  // included, end not) on a trading day. The evening's night session
+  // belongs to the next trading day and needs the evening's date to be a
+  // trading day followed by the next one within three days (no night
+  // session before a holiday).
+  bool InSession(const FuturesProduct &product, const CivilDate &date, int hour, int minute) const;
+  // Whether any product of the exchange trades then.
+  bool ExchangeInSession(const std::string &exchange, const CivilDate &date, int hour, int minute) const;
 
  private:
   struct Holidays {

@@ -101,19 +101,23 @@ ZK_EXPORT int SettlementInfoConfirm() { return engine().ConfirmSettlement(); }
 
 ZK_EXPORT int QueryContract() { return engine().QueryContracts(); }
 
-// Orders are matched in a later version: order entry, cancellation and the
-// maximum volume are refused for now.
-ZK_EXPORT int QueryMaxOrderVolume(const char *, const char *, double, char, char, char) { return 3; }
-
-ZK_EXPORT int OrderInsert(const char *, const char *, double, int, char, char, char, char, char *orderRef,
-                          char *message) {
-  if (orderRef != nullptr) orderRef[0] = '\0';
-  // The buffer may arrive holding binary data: it is only ever overwritten.
-  CopyOut(message, kMessageSize, "模拟交易系统暂不接受委托。");
-  return 3;
+// The answer arrives as kind 15.
+ZK_EXPORT int QueryMaxOrderVolume(const char *code, const char *exchange, double price, char direction, char offset,
+                                  char hedge) {
+  return engine().QueryMaxOrderVolume(code, exchange, price, direction, offset, hedge);
 }
 
-ZK_EXPORT int OrderAction(CZenkOrderField *, const char *) { return 3; }
+// Checked at once: 0 with the order number, else a code and the text in
+// message. The message buffer may arrive holding binary data: it is only
+// ever overwritten, with at most 256 bytes.
+ZK_EXPORT int OrderInsert(const char *code, const char *exchange, double price, int volume, char direction,
+                          char offset, char hedge, char priceType, char *orderRef, char *message) {
+  return engine().OrderInsert(code, exchange, price, volume, direction, offset, hedge, priceType, orderRef, message,
+                              kMessageSize);
+}
+
+// The origin text ("手工撤单", "自动撤单") is not kept.
+ZK_EXPORT int OrderAction(CZenkOrderField *order, const char *) { return engine().OrderAction(order); }
 
 ZK_EXPORT int QueryTradingAccount(const char *, int) { return engine().QueryTradingAccount(); }
 
