@@ -233,7 +233,7 @@ DWORD GetObjectType(HGDIOBJ h) {
   }
   if (o->type == OBJ_PEN) {
     const auto &p = static_cast<const PenObject &>(*o);
-    if (p.geometric || p.style == PS_USERSTYLE || p.style == PS_ALTERNATE) return OBJ_EXTPEN;
+    if (p.extended) return OBJ_EXTPEN;
   }
   return o->type;
 }
@@ -346,6 +346,7 @@ HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH *plbrush, DWORD 
   p->endCap = static_cast<int>(iPenStyle & PS_ENDCAP_MASK);
   p->join = static_cast<int>(iPenStyle & PS_JOIN_MASK);
   p->geometric = geometric;
+  p->extended = true;
   p->width = static_cast<int>(cWidth);
   p->color = plbrush->lbStyle == BS_NULL ? 0 : plbrush->lbColor & 0xFFFFFF;
   if (plbrush->lbStyle == BS_NULL) p->style = PS_NULL;

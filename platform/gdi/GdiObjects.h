@@ -33,6 +33,7 @@ struct PenObject : GdiObject {
   COLORREF color = 0;
   std::vector<DWORD> userStyle;  // PS_USERSTYLE dash and gap lengths
   bool dcColor = false;  // DC_PEN: the colour is the DC's pen colour
+  bool extended = false;  // made by ExtCreatePen (an OBJ_EXTPEN)
 };
 
 struct BrushObject : GdiObject {

@@ -1,0 +1,57 @@
+// Internal to the drawing layer: how pens draw. Coordinates here are target
+// coordinates (see DeviceContext::OffsetX); the shapes and the lines share
+// these so one pen looks the same on every primitive.
+#pragma once
+
+#include <vector>
+
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/ShapeSpans.h"
+
+// The selected pen as the drawing code needs it.
+struct PenState {
+  bool null = false;      // PS_NULL: draws nothing
+  bool wide = false;      // geometric and wider than one pixel
+  int width = 1;
+  int endCap = PS_ENDCAP_ROUND;
+  int join = PS_JOIN_ROUND;
+  bool insideFrame = false;
+  uint32_t pixel = 0;     // 0x00RRGGBB
+  // Styled pens: on and off lengths, pixels for a one-pixel pen, multiples
+  // of the width for a wide one; empty for a solid pen.
+  std::vector<int> pattern;
+  bool opaqueGaps = false;  // one-pixel styled pen, OPAQUE mode
+  uint32_t bkPixel = 0;
+  int rop2 = R2_COPYPEN;
+};
+
+PenState PenOf(const DeviceContext &dc);
+
+// Plots the pixels of one-pixel lines one after another, carrying the pen's
+// style from pixel to pixel.
+class StylePlotter {
+ public:
+  StylePlotter(DeviceContext &dc, const PenState &pen) : dc_(dc), pen_(pen) {}
+  void Plot(int x, int y);
+  // Whether the next pixel is a dash (true) or a gap, without moving on.
+  bool NextOn() const;
+
+ private:
+  DeviceContext &dc_;
+  const PenState &pen_;
+  long position_ = 0;
+};
+
+// A one-pixel line from (x0, y0) towards (x1, y1), leaving (x1, y1) out.
+void CosmeticLine(StylePlotter &plot, int x0, int y0, int x1, int y1);
+// The pixels of such a line, in drawing order.
+void CosmeticLinePixels(std::vector<POINT> &out, int x0, int y0, int x1, int y1);
+
+// The pixels a wide pen covers along the points (joins between segments;
+// end caps unless closed), dashed when the pen is styled. Normalised rows.
+std::vector<SpanRow> WideStrokeRows(const PenState &pen, const std::vector<PointF> &points,
+                                    bool closed);
+// Paints normalised rows with the pen's colour and raster operation.
+void PaintPenRows(DeviceContext &dc, const PenState &pen, const std::vector<SpanRow> &rows);
+// Paints normalised rows with the DC's brush and raster operation.
+void PaintBrushRows(DeviceContext &dc, const std::vector<SpanRow> &rows);

@@ -1,0 +1,190 @@
+// Text output and text extents.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "platform/gdi/Raster.h"
+#include "platform/gdi/Text.h"
+#include "platform/gdi/TextRender.h"
+
+namespace {
+
+RECT Intersect(const RECT &a, const RECT &b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+
+// A solid band of rows [y0, y1) from x0 to x1, inside `lim`.
+void Band(DeviceContext &dc, const RECT &lim, int x0, int x1, int y0, int y1, uint32_t pixel) {
+  const RECT r = Intersect(RECT{x0, y0, x1, y1}, lim);
+  if (r.left < r.right && r.top < r.bottom) RasterRect(dc, r, pixel, R2_COPYPEN);
+}
+
+// The glyph's ink with its pen position at (penX, baseline), in runs per row.
+void PaintGlyph(DeviceContext &dc, const Glyph &g, int penX, int baseline, const RECT &lim,
+                uint32_t pixel) {
+  for (int r = 0; r < g.rows; ++r) {
+    const int y = baseline - g.top + r;
+    if (y < lim.top || y >= lim.bottom) continue;
+    const uint8_t *row = g.bits.data() + static_cast<size_t>(r) * g.width;
+    for (int c = 0; c < g.width;) {
+      if (!row[c]) {
+        ++c;
+        continue;
+      }
+      int e = c;
+      while (e < g.width && row[e]) ++e;
+      const int x0 = std::max<int>(penX + g.left + c, lim.left);
+      const int x1 = std::min<int>(penX + g.left + e, lim.right);
+      if (x0 < x1) RasterSpan(dc, y, x0, x1, pixel, R2_COPYPEN);
+      c = e;
+    }
+  }
+}
+
+// Text on a turned baseline: each glyph (rendered turned) at its pen
+// position stepped along the baseline. No background box, no lines.
+void PaintTurned(DeviceContext &dc, RealizedFont &f, const std::vector<PlacedChar> &chars, int x,
+                 int y, const RECT &lim, uint32_t pixel) {
+  const double a = f.escapement / 10.0 * 3.14159265358979323846 / 180.0;
+  const double ux = std::cos(a), uy = -std::sin(a);  // along the baseline (y down)
+  const double vx = std::sin(a), vy = std::cos(a);   // down from the baseline
+  double px = x + f.ascent * vx, py = y + f.ascent * vy;
+  for (const PlacedChar &ch : chars) {
+    if (ch.ink) {
+      const Glyph &g = GlyphOf(*f.strike, ch.cp);
+      PaintGlyph(dc, g, static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)), lim,
+                 pixel);
+    }
+    px += ch.advance * ux;
+    py += ch.advance * uy;
+  }
+}
+
+}  // namespace
+
+void PaintChars(DeviceContext &dc, RealizedFont &f, const std::vector<PlacedChar> &chars, int x,
+                int y, const RECT *clip, bool opaque) {
+  if (!dc.target) return;
+  const RECT lim = clip ? *clip : RECT{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
+  const uint32_t text = ColorToPixel(dc.a.textColor);
+  if (f.escapement != 0) {
+    PaintTurned(dc, f, chars, x, y, lim, text);
+    return;
+  }
+  int width = 0;
+  for (const PlacedChar &ch : chars) width += ch.advance;
+  const int height = f.Height();
+  if (opaque && width > 0) Band(dc, lim, x, x + width, y, y + height, ColorToPixel(dc.a.bkColor));
+
+  const int baseline = y + f.ascent;
+  int pen = x;
+  for (const PlacedChar &ch : chars) {
+    if (ch.ink) PaintGlyph(dc, GlyphOf(*f.strike, ch.cp), pen, baseline, lim, text);
+    if (ch.underline) {
+      const int row = y + f.underlineRow;
+      Band(dc, lim, pen, pen + ch.advance, row, row + f.underlineThickness, text);
+    }
+    pen += ch.advance;
+  }
+  if (f.underline) {
+    const int row = y + f.underlineRow;
+    Band(dc, lim, x, x + width, row, row + f.underlineThickness, text);
+  }
+  if (f.strikeOut) {
+    const int row = y + f.strikeRow;
+    Band(dc, lim, x, x + width, row, row + f.strikeThickness, text);
+  }
+}
+
+BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT *lprc, LPCSTR lpString, UINT c,
+                 const INT *lpDx) {
+  auto dc = FindDc(hdc);
+  if (!dc || (c > 0 && !lpString) || c > INT_MAX) return FALSE;
+  TextLock lock;
+  RealizedFont &f = FontOf(*dc);
+  const std::vector<GbkChar> chars = DecodeGbk(lpString, c);
+  std::vector<PlacedChar> placed;
+  placed.reserve(chars.size());
+  int width = 0;
+  for (const GbkChar &ch : chars) {
+    PlacedChar p;
+    p.cp = ch.cp;
+    if (lpDx) {
+      for (int k = 0; k < ch.bytes; ++k) p.advance += lpDx[ch.offset + k];
+    } else {
+      p.advance = CharAdvance(f, ch.cp, dc->a.textCharacterExtra);
+    }
+    width += p.advance;
+    placed.push_back(p);
+  }
+
+  const UINT align = dc->a.textAlign;
+  const bool updateCp = (align & TA_UPDATECP) != 0;
+  const POINT ref = updateCp ? dc->a.current : POINT{x, y};
+  const UINT horizontal = align & TA_CENTER;  // TA_LEFT, TA_RIGHT or TA_CENTER
+  const UINT vertical = align & TA_BASELINE;  // TA_TOP, TA_BOTTOM or TA_BASELINE
+  const int along = horizontal == TA_RIGHT ? width : horizontal == TA_CENTER ? width / 2 : 0;
+  const int down = vertical == TA_BASELINE ? f.ascent : vertical == TA_BOTTOM ? f.Height() : 0;
+  int left = ref.x - along, top = ref.y - down;
+  if (f.escapement != 0) {
+    // The offsets run along the turned baseline and across it.
+    const double a = f.escapement / 10.0 * 3.14159265358979323846 / 180.0;
+    left = ref.x - static_cast<int>(std::lround(along * std::cos(a) + down * std::sin(a)));
+    top = ref.y - static_cast<int>(std::lround(-along * std::sin(a) + down * std::cos(a)));
+  }
+
+  const int ox = dc->OffsetX(), oy = dc->OffsetY();
+  RECT rect{0, 0, 0, 0};
+  if (lprc) rect = RECT{lprc->left + ox, lprc->top + oy, lprc->right + ox, lprc->bottom + oy};
+  if ((options & ETO_OPAQUE) && lprc && dc->target && rect.left < rect.right &&
+      rect.top < rect.bottom)
+    RasterRect(*dc, rect, ColorToPixel(dc->a.bkColor), R2_COPYPEN);
+  if (!placed.empty())
+    PaintChars(*dc, f, placed, left + ox, top + oy,
+               (options & ETO_CLIPPED) && lprc ? &rect : nullptr, dc->a.bkMode == OPAQUE);
+
+  if (updateCp) {
+    if (horizontal == TA_LEFT) dc->a.current.x = ref.x + width;
+    if (horizontal == TA_RIGHT) dc->a.current.x = ref.x - width;
+  }
+  return TRUE;
+}
+
+BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
+  if (c < 0) return FALSE;
+  return ExtTextOutA(hdc, x, y, 0, nullptr, lpString, static_cast<UINT>(c), nullptr);
+}
+
+BOOL GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int nMaxExtent, LPINT lpnFit,
+                           LPINT lpnDx, LPSIZE lpSize) {
+  auto dc = FindDc(hdc);
+  if (!dc || !lpSize || cchString < 0 || (cchString > 0 && !lpszString)) return FALSE;
+  TextLock lock;
+  RealizedFont &f = FontOf(*dc);
+  const std::vector<GbkChar> chars = DecodeGbk(lpszString, static_cast<size_t>(cchString));
+  int extent = 0;
+  int fit = 0;
+  bool fitting = true;
+  for (const GbkChar &ch : chars) {
+    extent += CharAdvance(f, ch.cp, dc->a.textCharacterExtra);
+    if (lpnDx)
+      for (int k = 0; k < ch.bytes; ++k) lpnDx[ch.offset + k] = extent;
+    if (fitting && extent <= nMaxExtent)
+      fit = ch.offset + ch.bytes;
+    else
+      fitting = false;
+  }
+  if (lpnFit) *lpnFit = fit;
+  lpSize->cx = extent;
+  lpSize->cy = f.Height();
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
+  return GetTextExtentExPointA(hdc, lpString, c, 0, nullptr, nullptr, psizl);
+}
+
+BOOL GetTextExtentPointA(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
+  return GetTextExtentPoint32A(hdc, lpString, c, psizl);
+}

@@ -1,0 +1,121 @@
+// Helpers of the drawing tests: a memory DC over a 32-bit top-down pixel
+// buffer, and pictures of its pixels as text ('#' the ink, '.' the paper,
+// other colours by a key) so expectations read like the pixels they state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/PixelBuffer.h"
+
+class Surface {
+ public:
+  Surface(int width, int height, COLORREF paper = RGB(255, 255, 255)) : paper_(paper) {
+    auto bm = std::make_shared<BitmapObject>();
+    bm->pixels = PixelBuffer::Make(width, height, 32);
+    pixels_ = bm->pixels;
+    bitmap_ = GdiTable::Instance().Insert(bm);
+    dc_ = CreateCompatibleDC(nullptr);
+    old_ = SelectObject(dc_, bitmap_);
+    Fill(paper);
+  }
+  ~Surface() {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+    DeleteObject(bitmap_);
+  }
+  Surface(const Surface &) = delete;
+  Surface &operator=(const Surface &) = delete;
+
+  HDC dc() const { return dc_; }
+  int width() const { return pixels_->width; }
+  int height() const { return pixels_->height; }
+  PixelBuffer &pixels() { return *pixels_; }
+
+  COLORREF At(int x, int y) const { return PixelToColor(ReadPixel(*pixels_, x, y)); }
+  void Set(int x, int y, COLORREF c) { WritePixel(*pixels_, x, y, ColorToPixel(c)); }
+  void Fill(COLORREF c) {
+    for (int y = 0; y < height(); ++y)
+      for (int x = 0; x < width(); ++x) Set(x, y, c);
+  }
+  // A busy picture, different in every channel of every pixel.
+  void Noise(uint32_t seed = 1) {
+    for (int y = 0; y < height(); ++y)
+      for (int x = 0; x < width(); ++x) {
+        seed = seed * 1103515245u + 12345u;
+        Set(x, y, (seed >> 8) & 0xFFFFFF);
+      }
+  }
+  std::vector<uint32_t> Snapshot() const {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < height(); ++y)
+      for (int x = 0; x < width(); ++x) out.push_back(ReadPixel(*pixels_, x, y));
+    return out;
+  }
+
+  // The rows of the picture: '.' for the paper colour, '#' for ink, the
+  // key's letter for other known colours, '?' for anything else.
+  std::vector<std::string> Picture(COLORREF ink = RGB(0, 0, 0),
+                                   const std::map<COLORREF, char> &key = {}) const {
+    std::vector<std::string> rows;
+    for (int y = 0; y < height(); ++y) {
+      std::string row;
+      for (int x = 0; x < width(); ++x) {
+        const COLORREF c = At(x, y);
+        auto k = key.find(c);
+        if (k != key.end()) row += k->second;
+        else if (c == ink) row += '#';
+        else if (c == paper_) row += '.';
+        else row += '?';
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  // The pixels of one colour as "x,y" pairs in row order.
+  std::vector<std::pair<int, int>> PixelsOf(COLORREF c) const {
+    std::vector<std::pair<int, int>> out;
+    for (int y = 0; y < height(); ++y)
+      for (int x = 0; x < width(); ++x)
+        if (At(x, y) == c) out.emplace_back(x, y);
+    return out;
+  }
+
+ private:
+  COLORREF paper_;
+  std::shared_ptr<PixelBuffer> pixels_;
+  HGDIOBJ bitmap_ = nullptr;
+  HDC dc_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+// Selects an object for the life of the scope and deletes it afterwards.
+class Selected {
+ public:
+  template <class Handle>
+  Selected(HDC dc, Handle object)
+      : dc_(dc), object_(HGDI(object)), old_(SelectObject(dc, HGDI(object))) {}
+  ~Selected() {
+    SelectObject(dc_, old_);
+    DeleteObject(object_);
+  }
+  Selected(const Selected &) = delete;
+  Selected &operator=(const Selected &) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ object_;
+  HGDIOBJ old_;
+};
+
+inline std::string Joined(const std::vector<std::string> &rows) {
+  std::string s;
+  for (const auto &r : rows) s += r + "\n";
+  return s;
+}
