@@ -149,7 +149,9 @@ TEST_F(SimBrokerLoginTest, LoginWithSettlementConfirmationReachesTrading) {
   ASSERT_EQ(session_->LoginState(), loginstate::kTrading) << panel_.loginStatus;
   EXPECT_TRUE(session_->TradeReady());
   EXPECT_EQ(panel_.tradingStarted, 1);
-  EXPECT_EQ(window_.redraws, 1);
+  // Chart marks redrawn at the end of the orders and positions streams and
+  // when trading starts.
+  EXPECT_EQ(window_.redraws, 3);
 
   // States in order: investor, statement, then contracts (3), orders (4),
   // trades (5) and trading.

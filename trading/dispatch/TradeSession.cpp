@@ -36,16 +36,6 @@ bool LowerEquals(char a, char b) {
   return a == b;
 }
 
-bool SameText(const char *a, size_t aSize, const char *b, size_t bSize) {
-  size_t i = 0;
-  for (; i < aSize && i < bSize && a[i] != '\0' && b[i] != '\0'; ++i) {
-    if (!LowerEquals(a[i], b[i])) return false;
-  }
-  const char x = i < aSize ? a[i] : '\0';
-  const char y = i < bSize ? b[i] : '\0';
-  return x == '\0' && y == '\0';
-}
-
 // An account of more than 4 characters shows only its last 4.
 std::string MaskAccount(const char *account, size_t size) {
   std::string text(account, strnlen(account, size));
@@ -274,6 +264,7 @@ void TradeSession::StartTrading() {
   autoRelogin_ = false;
   SetState(loginstate::kTrading);
   tradeReady_ = true;
+  if (keptOrders_ != nullptr) keptOrders_->SendPendingOrders(nullptr);
   panel_->OnTradingStarted();
   PostMessageA(mainWindow_, 2565, 0, 0);
 }
@@ -336,6 +327,9 @@ void TradeSession::Dispatch(const Message &m) {
     case tradekind::kPosition:
     case tradekind::kPositionNoSplit:
       OnPosition(m);
+      break;
+    case tradekind::kPositionDetail:
+      OnSinglePosition(m);
       break;
     case tradekind::kTrade:
     case tradekind::kTradeReturn:
@@ -486,7 +480,14 @@ void TradeSession::OnContract(const Message &m) {
   if (m.lParam != 0) {
     const auto *field = reinterpret_cast<const CZenkInstrumentField *>(m.lParam);
     bool written = true;
-    if (field->Tradable != 0) {
+    // A contract without a positive price tick cannot be priced: dropped.
+    if (field->Tradable != 0 && !(field->PriceTick > 0)) {
+      char code[sizeof field->InstrumentID + 1] = {};
+      std::memcpy(code, field->InstrumentID, sizeof field->InstrumentID);
+      char text[160];
+      std::snprintf(text, sizeof text, "1|商品%s的最小变动价位%g无效，已忽略", code, field->PriceTick);
+      if (bookHost_ != nullptr) bookHost_->TradeLog(0, text);
+    } else if (field->Tradable != 0) {
       contracts_.push_back(*field);
       CContractInfo info;
       if (MakeContractInfo(*field, InvestorFile("Consign.ini"), &info)) written = contractStream_.Append(info);
@@ -509,6 +510,7 @@ void TradeSession::OnContract(const Message &m) {
   panel_->FillContractCombos(codes);
   tradeDate_ = ReadTradeDate();
   SetState(loginstate::kQueryingOrders);
+  if (keptOrders_ != nullptr) keptOrders_->LoadPendingOrders();
   QueryOrders();
 }
 
@@ -560,6 +562,7 @@ void TradeSession::OnInvestor(const Message &m) {
   orders_.Clear();
   trades_.Clear();
   positions_.Clear();
+  book_.SetInvestorFolder(folder);
   FreeContractTable();
   panel_->InitTradePanel(1);
   SetState(loginstate::kInvestorKnown);
@@ -591,37 +594,80 @@ void TradeSession::OnPosition(const Message &m) {
     if (loginStep) BackToLogin(TextOr(m.lParam, "查询持仓失败，系统内存不足。"));
     else if (state_ >= loginstate::kTrading && state_ != 15)
       MessageBoxA(mainWindow_, TextOr(m.lParam, "查询持仓失败，系统内存不足。").c_str(), "错误", MB_ICONERROR);
+    chainedRefresh_ = false;
     return;
   }
+  PositionKeeper &keeper = book_.Positions();
   if (m.lParam != 0) {
     const auto *field = reinterpret_cast<const CZenkInvestorPositionField *>(m.lParam);
-    if (field->Volume > 0) positions_.Add(MakePositionLite(*field, IsTsys2()));
+    const PositionKeeper::Stored stored = keeper.StreamRecord(*field, m.kind == tradekind::kPosition, IsTsys2());
+    if (stored != PositionKeeper::Stored::kStored && loginStep) {
+      const std::string system = ShortName();
+      const char *caption = system == "TSYS1" || system == "TSYS3" ? "购货量" : "订货量";
+      panel_->ShowLoginStatus(stored == PositionKeeper::Stored::kFailedSplit
+                                  ? "内存不足，部分" + std::string(caption) + "未能保存，程序可能无法正常运行。"
+                                  : std::string("内存不足，部分持仓未能保存，程序可能无法正常运行。"),
+                              kTextRed, 9);
+    }
     return;
   }
+  // The stream alone makes the list; pushes during it ask for another.
+  const bool again = keeper.EndStream();
+  if (again) QueryPositions();
   if (loginStep) {
-    QueryBanks();
+    // The bank step follows the last stream of the login.
+    if (!again) QueryBanks();
   } else {
     chainedRefresh_ = false;
   }
+  PostMessageA(mainWindow_, 2565, 0, 0);
+}
+
+void TradeSession::OnSinglePosition(const Message &m) {
+  if (!m.ok() || m.lParam == 0) return;
+  book_.Positions().RefreshSinglePosition(*reinterpret_cast<const CZenkInvestorPositionField *>(m.lParam), IsTsys2());
 }
 
 void TradeSession::OnTrade(const Message &m) {
   const bool stream = m.kind == tradekind::kTrade;
   const bool loginStep = stream && state_ == loginstate::kQueryingTrades;
   if (!m.ok()) {
-    if (loginStep) BackToLogin(TextOr(m.lParam, "查询当日成交失败，系统内存不足。"));
-    else if (stream && state_ >= loginstate::kTrading && state_ != 14)
-      MessageBoxA(mainWindow_, TextOr(m.lParam, "查询当日成交失败，系统内存不足。").c_str(), "错误", MB_ICONERROR);
+    if (!stream) return;
+    chainedRefresh_ = false;
+    if (bookHost_ != nullptr) bookHost_->ShowTradesFailure(TextOr(m.lParam, "查询当日成交失败，系统内存不足。").c_str());
+    if (loginStep) {
+      BackToLogin(TextOr(m.lParam, "查询当日成交失败，系统内存不足。"));
+    } else if (state_ >= loginstate::kTrading && state_ != 14) {
+      MessageBoxA(mainWindow_, TextOr(m.lParam, "查询当日成交失败，系统内存不足。").c_str(), "提示", MB_ICONERROR);
+    }
     return;
   }
   if (m.lParam != 0) {
-    Trade_Lite trade =
+    const Trade_Lite trade =
         IsTsys1() ? MakeTradeLite(*reinterpret_cast<const CZenkTradeField *>(m.lParam))
                   : MakeTradeLite(*reinterpret_cast<const CZenkCompactTradeField *>(m.lParam), IsTsys2());
-    trades_.Add(trade);
+    if (!stream) {
+      book_.TradeReturn(trade);
+      PostMessageA(mainWindow_, 2565, 0, 0);
+      return;
+    }
+    const bool stored = book_.TradeStreamRecord(trade);
+    if (loginStep) {
+      panel_->ShowLoginStatus(stored ? Format("正在查询当日成交...%i", trades_.GetCount())
+                                     : std::string("内存不足，部分成交未能保存，程序可能无法正常运行。"),
+                              stored ? kTextBlue : kTextRed, 9);
+    }
     return;
   }
-  if (!stream) return;
+  if (!stream) {
+    // A trade push without its record.
+    if (bookHost_ != nullptr) {
+      bookHost_->ShowTradesFailure("内存不足，部分成交未能保存，程序可能无法正常运行。");
+      bookHost_->TradeLog(0, "2|内存不足，部分成交未能保存");
+    }
+    return;
+  }
+  book_.TradeStreamEnd();
   if (loginStep) {
     SetState(loginstate::kQueryingPositions);
     QueryPositions();
@@ -634,31 +680,46 @@ void TradeSession::OnOrder(const Message &m) {
   const bool stream = m.kind == tradekind::kOrder;
   const bool loginStep = stream && state_ == loginstate::kQueryingOrders;
   if (!m.ok()) {
-    if (loginStep) BackToLogin(TextOr(m.lParam, "查询当日委托失败，系统内存不足。"));
-    else if (stream && state_ >= loginstate::kTrading && state_ != 13)
-      MessageBoxA(mainWindow_, TextOr(m.lParam, "查询当日委托失败，系统内存不足。").c_str(), "错误", MB_ICONERROR);
+    if (!stream) return;
+    chainedRefresh_ = false;
+    if (loginStep) {
+      BackToLogin(TextOr(m.lParam, "查询当日委托失败，系统内存不足。"));
+    } else if (state_ >= loginstate::kTrading && state_ != 13) {
+      MessageBoxA(mainWindow_, TextOr(m.lParam, "查询当日委托失败，系统内存不足。").c_str(), "提示", MB_ICONERROR);
+    }
     return;
   }
   if (m.lParam != 0) {
     const CZenkOrderField order = IsTsys1() ? *reinterpret_cast<const CZenkOrderField *>(m.lParam)
                                             : ConvertCompactOrder(*reinterpret_cast<const CZenkCompactOrderField *>(m.lParam));
-    for (int i = 0; i < orders_.GetCount(); ++i) {
-      CZenkOrderField &known = orders_.GetData()[i];
-      if (SameText(known.OrderNo, sizeof known.OrderNo, order.OrderNo, sizeof order.OrderNo)) {
-        MergeOrder(known, order);
-        return;
-      }
+    if (!stream) {
+      book_.OrderReturn(order);
+      PostMessageA(mainWindow_, 2565, 0, 0);
+      return;
     }
-    AddConverted(orders_, order);
+    const bool stored = book_.OrderStreamRecord(order);
+    if (loginStep) {
+      panel_->ShowLoginStatus(stored ? Format("正在查询当日委托...%i", orders_.GetCount())
+                                     : std::string("内存不足，部分委托未能保存，程序可能无法正常运行。"),
+                              stored ? kTextBlue : kTextRed, 9);
+    }
     return;
   }
-  if (!stream) return;
+  if (!stream) {
+    // An order push without its record.
+    if (bookHost_ != nullptr) bookHost_->TradeLog(0, "2|内存不足，部分委托未能保存");
+    return;
+  }
+  book_.OrderStreamEnd();
+  // The orders kept locally join the list again.
+  if (keptOrders_ != nullptr) keptOrders_->LoadPendingOrders();
   if (loginStep) {
     SetState(loginstate::kQueryingTrades);
     QueryTrades();
   } else if (chainedRefresh_) {
     QueryTrades();
   }
+  PostMessageA(mainWindow_, 2565, 0, 0);
 }
 
 void TradeSession::OnPassword(const Message &m) {
@@ -769,13 +830,28 @@ void TradeSession::OnExchangeState(const Message &m) {
     if (account[0] != '\0') again.account = account;
     if (password[0] != '\0') again.password = password;
     std::memset(password, 0, sizeof password);
+    if (bookHost_ != nullptr) bookHost_->TradeLog(3016, "0|");
     Logout();
     autoRelogin_ = true;
     again.securityCode = again.verificationCode;
     if (!Login(again)) autoRelogin_ = false;
     return;
   }
-  if ((static_cast<uint32_t>(m.lParam) & 0xFFFF) == 3) {
+  if (m.lParam == 0) return;
+  const uint32_t value = static_cast<uint32_t>(m.lParam);
+  const uint32_t low = value & 0xFFFF;
+  if ((low == 1 || low == 2) && TraderDllApi.GetExchangeID != nullptr) {
+    // An exchange opened (1) or closed (2).
+    char exchange[64] = {};
+    TraderDllApi.GetExchangeID(static_cast<int>(value >> 16), exchange);
+    exchange[sizeof exchange - 1] = '\0';
+    char text[96];
+    std::snprintf(text, sizeof text, "%u|%s", low, exchange);
+    if (bookHost_ != nullptr) bookHost_->TradeLog(3016, text);
+    if (low == 1 && keptOrders_ != nullptr) keptOrders_->SendPendingOrders(exchange);
+    return;
+  }
+  if (low == 3) {
     MessageBoxA(mainWindow_, "您的账号可能在其他地方登录。", "登录断线", MB_ICONWARNING);
   }
 }
@@ -794,7 +870,18 @@ void TradeSession::QueryTrades() {
 
 void TradeSession::QueryPositions() {
   const int result = TraderDllApi.QueryInvestorPosition(1);
+  if (result == 0) book_.Positions().BeginStream();
   if (result != 0 && state_ < loginstate::kTrading) BackToLogin(Format("查询持仓失败 (%i) ", result));
+}
+
+void TradeSession::SetTradeBookHost(TradeBookHost *host) {
+  bookHost_ = host;
+  book_.SetHost(host);
+}
+
+void TradeSession::TradeTick() {
+  TradeBookHost none;
+  tick_.TradeTick(bookHost_ != nullptr ? *bookHost_ : none, positions_, state_ >= loginstate::kTrading);
 }
 
 void TradeSession::QueryBanks() {
@@ -837,7 +924,12 @@ void TradeSession::QueryTransferLimit() {
 }
 
 void TradeSession::FinishLoginQueries() {
-  // No automatic order is kept yet, so nothing waits for the check list.
+  // Orders kept from earlier wait for the user's confirmation (the check
+  // list, state 9), unless this is an automatic re-login.
+  if (!autoRelogin_ && keptOrders_ != nullptr && keptOrders_->HasPendingOrders()) {
+    SetState(loginstate::kCheckList);
+    return;
+  }
   StartTrading();
 }
 

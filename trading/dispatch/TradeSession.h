@@ -17,7 +17,10 @@
 #include "platform/kernel/WinTypes.h"
 #include "trading/contracts/ContractTable.h"
 #include "trading/dispatch/TradePanelView.h"
+#include "trading/positions/TradingTick.h"
 #include "trading/records/TradeRecords.h"
+#include "trading/returns/TradeBook.h"
+#include "trading/submit/KeptOrderLink.h"
 
 // Login states (the Tag of the login page).
 namespace loginstate {
@@ -129,6 +132,16 @@ class TradeSession {
   EArray<Trade_Lite> &Trades() { return trades_; }
   EArray<InvestorPosition_Lite> &Positions() { return positions_; }
   EArray<CZenkTransferBankField> &Banks() { return banks_; }
+  // The keeping of orders, trades and positions over the three lists, and
+  // what it needs of the main window (null: nothing).
+  TradeBook &Book() { return book_; }
+  void SetTradeBookHost(TradeBookHost *host);
+  // The one-second trading tick.
+  void TradeTick();
+  // The orders kept until login or opening: loaded when the contract stream
+  // ends, listed for confirmation at the end of the login, sent when trading
+  // starts and when an exchange opens (null: none are kept).
+  void SetKeptOrders(KeptOrderLink *kept) { keptOrders_ = kept; }
   const std::vector<CZenkInstrumentField> &LastContracts() const { return lastContracts_; }
 
  private:
@@ -161,6 +174,7 @@ class TradeSession {
   void OnInvestor(const Message &m);
   void OnTradingAccount(const Message &m);
   void OnPosition(const Message &m);
+  void OnSinglePosition(const Message &m);
   void OnTrade(const Message &m);
   void OnOrder(const Message &m);
   void OnPassword(const Message &m);
@@ -204,4 +218,8 @@ class TradeSession {
   std::vector<CZenkInstrumentField> contracts_;
   std::vector<CZenkInstrumentField> lastContracts_;
   ContractStream contractStream_;
+  TradeBook book_{orders_, trades_, positions_};
+  TradeBookHost *bookHost_ = nullptr;
+  TradingTick tick_;
+  KeptOrderLink *keptOrders_ = nullptr;
 };
