@@ -1,5 +1,6 @@
 // The data-center registry with its progress messages, the status-bar
 // instruments, and the bond files loaded into the demo market's stores.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -100,7 +101,7 @@ std::string BondsInfoRecordBytes(int16_t market, const char *code, uint32_t valu
   BondInfoFields f;
   std::memset(&f, 0, sizeof f);
   f.marketCode = market;
-  std::strncpy(f.code, code, sizeof f.code);
+  std::memcpy(f.code, code, std::min(std::strlen(code), sizeof f.code));
   f.further[0] = 0x5A;
   f.valueDate = valueDate;
   f.maturityDate = maturity;

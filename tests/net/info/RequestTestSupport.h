@@ -5,6 +5,7 @@
 // 2624 notices sent to it, and a tick clock the test moves.
 #pragma once
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -85,7 +86,7 @@ inline RequestSlot Slot(uint8_t kind, uint16_t market, const char *code, uintptr
   RequestSlot s{};
   s.kind = kind;
   s.market = market;
-  std::strncpy(s.code, code, sizeof s.code - 1);
+  std::memcpy(s.code, code, std::min(std::strlen(code), sizeof s.code - 1));
   s.replyWindow = reinterpret_cast<HWND>(window);
   return s;
 }
