@@ -139,20 +139,20 @@ bool MakeBlitMap(const DeviceContext &dst, int x, int y, int w, int h, const Dev
                  int sx, int sy, int sw, int sh, BlitMap *map) {
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return false;
   // A negative size covers the pixels before the point, the point included.
-  auto span = [](int at, int size, int64_t *from, int64_t *to) {
+  auto span = [](int64_t at, int size, int64_t *from, int64_t *to) {
     if (size > 0) {
       *from = at;
-      *to = static_cast<int64_t>(at) + size;
+      *to = at + size;
     } else {
-      *from = static_cast<int64_t>(at) + size + 1;
-      *to = static_cast<int64_t>(at) + 1;
+      *from = at + size + 1;
+      *to = at + 1;
     }
   };
   int64_t l, r, t, b, sl, sr, st, sb;
-  span(x + dst.OffsetX(), w, &l, &r);
-  span(y + dst.OffsetY(), h, &t, &b);
-  span(sx + (src ? src->OffsetX() : 0), sw, &sl, &sr);
-  span(sy + (src ? src->OffsetY() : 0), sh, &st, &sb);
+  span(int64_t{x} + dst.OffsetX(), w, &l, &r);
+  span(int64_t{y} + dst.OffsetY(), h, &t, &b);
+  span(int64_t{sx} + (src ? src->OffsetX() : 0), sw, &sl, &sr);
+  span(int64_t{sy} + (src ? src->OffsetY() : 0), sh, &st, &sb);
   constexpr int64_t kLimit = int64_t{1} << 30;
   for (int64_t v : {l, r, t, b, sl, sr, st, sb})
     if (v < -kLimit || v > kLimit) return false;

@@ -45,8 +45,8 @@ int SetClip(DeviceContext &dc, Region clip) {
 
 // A logical rectangle in device coordinates, sides in order.
 RECT LogicalToDevice(const DeviceContext &dc, int left, int top, int right, int bottom) {
-  const int dx = dc.a.viewportOrigin.x - dc.a.windowOrigin.x;
-  const int dy = dc.a.viewportOrigin.y - dc.a.windowOrigin.y;
+  const int64_t dx = int64_t(dc.a.viewportOrigin.x) - dc.a.windowOrigin.x;
+  const int64_t dy = int64_t(dc.a.viewportOrigin.y) - dc.a.windowOrigin.y;
   return OrderedRect(left + dx, top + dy, right + dx, bottom + dy);
 }
 
@@ -102,6 +102,10 @@ int OffsetClipRgn(HDC hdc, int x, int y) {
   if (!dc) return ERROR;
   // Without a clip there is nothing to move: the whole surface stays.
   if (dc->a.hasClip) {
+    if (!OffsetInReach(dc->a.clip, x, y)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return ERROR;
+    }
     dc->a.clip.Offset(x, y);
     UpdateEffectiveClip(*dc);
   }
@@ -136,7 +140,7 @@ int GetClipRgn(HDC hdc, HRGN hrgn) {
 BOOL PtVisible(HDC hdc, int x, int y) {
   auto dc = Dc(hdc);
   if (!dc) return FALSE;
-  const int tx = x + dc->OffsetX(), ty = y + dc->OffsetY();
+  const int64_t tx = int64_t(x) + dc->OffsetX(), ty = int64_t(y) + dc->OffsetY();
   for (const RECT &r : dc->clipRects)
     if (tx >= r.left && tx < r.right && ty >= r.top && ty < r.bottom) return TRUE;
   return FALSE;
@@ -145,11 +149,8 @@ BOOL PtVisible(HDC hdc, int x, int y) {
 BOOL RectVisible(HDC hdc, const RECT *lprect) {
   auto dc = Dc(hdc);
   if (!dc || !lprect) return FALSE;
-  RECT r = OrderedRect(lprect->left, lprect->top, lprect->right, lprect->bottom);
-  r.left += dc->OffsetX();
-  r.right += dc->OffsetX();
-  r.top += dc->OffsetY();
-  r.bottom += dc->OffsetY();
+  const RECT r = ShiftedRect(OrderedRect(lprect->left, lprect->top, lprect->right, lprect->bottom),
+                             dc->OffsetX(), dc->OffsetY());
   for (const RECT &c : dc->clipRects)
     if (!RectEmpty(RectIntersect(c, r))) return TRUE;
   return FALSE;

@@ -4,6 +4,7 @@
 
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Raster.h"
+#include "platform/gdi/ShapeSpans.h"
 #include "platform/kernel/Handles.h"
 
 namespace {
@@ -44,9 +45,7 @@ std::shared_ptr<DeviceContext> Dc(HDC hdc) {
   return dc;
 }
 
-RECT ToTarget(const DeviceContext &dc, const RECT &r) {
-  return RECT{r.left + dc.OffsetX(), r.top + dc.OffsetY(), r.right + dc.OffsetX(), r.bottom + dc.OffsetY()};
-}
+RECT ToTarget(const DeviceContext &dc, const RECT &r) { return ShiftedRect(r, dc.OffsetX(), dc.OffsetY()); }
 
 // The brush of FillRect and FrameRect: a handle, or a system colour index
 // plus one (handles are never that small).
@@ -174,7 +173,12 @@ BOOL DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT flags) {
   if ((flags & BF_MIDDLE) && dc->target && r.right > r.left && r.bottom > r.top)
     RasterRect(*dc, r, ColorToPixel(SysColor((flags & BF_MONO) ? kColorWindow : kColorBtnFace)), R2_COPYPEN);
   if (flags & BF_ADJUST) {
-    *qrc = RECT{r.left - dc->OffsetX(), r.top - dc->OffsetY(), r.right - dc->OffsetX(), r.bottom - dc->OffsetY()};
+    // Each ring drawn takes a pixel from each side it is drawn on.
+    const int n = (outer ? 1 : 0) + (inner ? 1 : 0);
+    if (flags & BF_LEFT) qrc->left += n;
+    if (flags & BF_TOP) qrc->top += n;
+    if (flags & BF_RIGHT) qrc->right -= n;
+    if (flags & BF_BOTTOM) qrc->bottom -= n;
   }
   return TRUE;
 }

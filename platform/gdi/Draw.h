@@ -13,8 +13,11 @@
 //   background mode the gaps take the background colour (not for
 //   PS_ALTERNATE).
 // - A geometric pen wider than one pixel is centred on the line (an even
-//   width leans up and left) with its end caps and joins; its pixels are
-//   painted once each, so an XOR pen drawn twice restores the picture.
+//   width leans up and left) with its end caps and joins (miter limit 10);
+//   its pixels are painted once each, so an XOR pen drawn twice restores
+//   the picture. Its predefined dash styles are the one-pixel lengths
+//   times the width, each dash with the pen's end caps; PS_USERSTYLE
+//   lengths are logical units.
 // - Rectangle, Ellipse, RoundRect, Pie and Chord take a bounding rectangle
 //   whose right and bottom are exclusive: a one-pixel pen draws inside
 //   [left, right - 1] x [top, bottom - 1] and the brush fills the inside.

@@ -1,4 +1,5 @@
 // Lines and polylines, and the pens they are drawn with.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gdi/Draw.h"
@@ -8,18 +9,103 @@
 
 namespace {
 
+using Wide = __int128;
+
 // Floor of a / b for b > 0.
-int64_t FloorDiv(int64_t a, int64_t b) {
-  int64_t q = a / b;
+Wide FloorDiv(Wide a, Wide b) {
+  Wide q = a / b;
   if ((a % b != 0) && (a < 0)) --q;
   return q;
 }
 
 // i * num / den rounded to the nearest integer, a half going down
-// (den > 0).
-int RoundHalfDown(int64_t i, int64_t num, int64_t den) {
+// (den > 0). In 128 bits: i, num and den each reach 2^32.
+int64_t RoundHalfDown(int64_t i, int64_t num, int64_t den) {
   // ceil(v - 1/2) = -floor((den - 2 i num) / (2 den))
-  return static_cast<int>(-FloorDiv(den - 2 * i * num, 2 * den));
+  return static_cast<int64_t>(-FloorDiv(Wide(den) - 2 * Wide(i) * num, 2 * Wide(den)));
+}
+
+// The steps [from, to) of a line of n steps that may land in the window:
+// the main axis moves by one a step from p0 (in direction sp), the other
+// goes from q0 by dq over the n steps. A step or two more than needed is
+// fine: the raster functions clip each pixel.
+void VisibleSteps(int64_t p0, int sp, int64_t q0, int64_t dq, int64_t n, int64_t pLo, int64_t pHi,
+                  int64_t qLo, int64_t qHi, int64_t *from, int64_t *to) {
+  int64_t a = 0, b = n;
+  if (sp > 0) {
+    a = std::max(a, pLo - p0);
+    b = std::min(b, pHi - p0);
+  } else {
+    a = std::max(a, p0 - pHi + 1);
+    b = std::min(b, p0 - pLo + 1);
+  }
+  if (dq == 0) {
+    if (q0 < qLo || q0 >= qHi) b = a;
+  } else {
+    const long double k = static_cast<long double>(n) / dq;
+    const long double e1 = (qLo - q0 - 1) * k, e2 = (qHi - q0 + 1) * k;
+    const long double lo = std::floor(std::min(e1, e2)) - 1, hi = std::ceil(std::max(e1, e2)) + 2;
+    if (lo > a) a = lo >= static_cast<long double>(n) ? n : static_cast<int64_t>(lo);
+    if (hi < b) b = hi <= 0 ? 0 : static_cast<int64_t>(hi);
+  }
+  *from = a;
+  *to = b < a ? a : b;
+}
+
+// The secondary coordinate of a one-pixel line, step by step: q(i) =
+// i * num / den rounded half down (den > 0, |num| <= den), kept as the
+// quotient and an error term so each step costs an addition.
+class Stepper {
+ public:
+  Stepper(int64_t start, int64_t num, int64_t den) : step_(2 * num), d_(2 * den) {
+    q_ = RoundHalfDown(start, num, den);
+    // e = 2 i num - den - q * 2 den, in (-2 den, 0].
+    e_ = static_cast<int64_t>(2 * Wide(start) * num - den - Wide(q_) * d_);
+  }
+  int64_t Value() const { return q_; }
+  void Next() {
+    e_ += step_;
+    if (e_ > 0) {
+      ++q_;
+      e_ -= d_;
+    } else if (e_ <= -d_) {
+      --q_;
+      e_ += d_;
+    }
+  }
+
+ private:
+  int64_t step_, d_, q_ = 0, e_ = 0;
+};
+
+// Calls plot(x, y) for the pixels of a one-pixel line near the window, and
+// skip(n) for the n pixels before them and again for those after.
+template <class Plot, class SkipFn>
+void WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT &w, Plot plot, SkipFn skip) {
+  const int64_t dx = x1 - x0, dy = y1 - y0;
+  const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  int64_t from, to;
+  if (adx >= ady) {
+    const int sx = dx < 0 ? -1 : 1;
+    VisibleSteps(x0, sx, y0, dy, adx, w.left, w.right, w.top, w.bottom, &from, &to);
+    skip(from);
+    if (from < to) {
+      Stepper q(from, dy, adx);
+      for (int64_t i = from; i < to; ++i, q.Next())
+        plot(static_cast<int>(x0 + i * sx), static_cast<int>(y0 + q.Value()));
+    }
+    skip(adx - to);
+  } else {
+    const int sy = dy < 0 ? -1 : 1;
+    VisibleSteps(y0, sy, x0, dx, ady, w.top, w.bottom, w.left, w.right, &from, &to);
+    skip(from);
+    if (from < to) {
+      Stepper q(from, dx, ady);
+      for (int64_t i = from; i < to; ++i, q.Next())
+        plot(static_cast<int>(x0 + q.Value()), static_cast<int>(y0 + i * sy));
+    }
+    skip(ady - to);
+  }
 }
 
 const std::vector<int> &StylePattern(int style) {
@@ -49,50 +135,62 @@ PointF Add(PointF a, PointF b) { return {a.x + b.x, a.y + b.y}; }
 PointF Mul(PointF a, double k) { return {a.x * k, a.y * k}; }
 double Length(PointF a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 
+// The pieces of a wide stroke: polygons and disc rows, limited to the rows
+// of the window.
+struct StrokeParts {
+  std::vector<std::vector<PointF>> polys;
+  std::vector<SpanRow> rows;
+  RowRange range;
+  double half;
+  int cap;
+  int join;
+  void Disc(PointF c) { AddDiscRows(rows, c.x, c.y, half, range); }
+};
+
 // One straight piece of a wide stroke with its caps.
-void AddSegment(std::vector<std::vector<PointF>> &polys, std::vector<SpanRow> &rows, PointF a,
-                PointF b, double half, int cap, bool capA, bool capB) {
+void AddSegment(StrokeParts &st, PointF a, PointF b, bool capA, bool capB) {
+  const double half = st.half;
   const PointF d = Sub(b, a);
   const double len = Length(d);
   if (len == 0) {
     if (capA || capB) {
-      if (cap == PS_ENDCAP_ROUND) {
-        AddDiscRows(rows, a.x, a.y, half);
-      } else if (cap == PS_ENDCAP_SQUARE) {
-        polys.push_back({{a.x - half, a.y - half}, {a.x + half, a.y - half}, {a.x + half, a.y + half},
-                         {a.x - half, a.y + half}});
+      if (st.cap == PS_ENDCAP_ROUND) {
+        st.Disc(a);
+      } else if (st.cap == PS_ENDCAP_SQUARE) {
+        st.polys.push_back({{a.x - half, a.y - half}, {a.x + half, a.y - half}, {a.x + half, a.y + half},
+                            {a.x - half, a.y + half}});
       }
     }
     return;
   }
   const PointF u = Mul(d, 1.0 / len);
   const PointF n{-u.y * half, u.x * half};
-  if (cap == PS_ENDCAP_SQUARE) {
+  if (st.cap == PS_ENDCAP_SQUARE) {
     if (capA) a = Sub(a, Mul(u, half));
     if (capB) b = Add(b, Mul(u, half));
   }
-  polys.push_back({Add(a, n), Add(b, n), Sub(b, n), Sub(a, n)});
-  if (cap == PS_ENDCAP_ROUND) {
-    if (capA) AddDiscRows(rows, a.x, a.y, half);
-    if (capB) AddDiscRows(rows, b.x, b.y, half);
+  st.polys.push_back({Add(a, n), Add(b, n), Sub(b, n), Sub(a, n)});
+  if (st.cap == PS_ENDCAP_ROUND) {
+    if (capA) st.Disc(a);
+    if (capB) st.Disc(b);
   }
 }
 
 // The join at v between the segment arriving along u1 and the one leaving
 // along u2 (unit vectors).
-void AddJoin(std::vector<std::vector<PointF>> &polys, std::vector<SpanRow> &rows, PointF v,
-             PointF u1, PointF u2, double half, int join) {
-  if (join == PS_JOIN_ROUND) {
-    AddDiscRows(rows, v.x, v.y, half);
+void AddJoin(StrokeParts &st, PointF v, PointF u1, PointF u2) {
+  if (st.join == PS_JOIN_ROUND) {
+    st.Disc(v);
     return;
   }
+  const double half = st.half;
   const PointF n1{-u1.y, u1.x}, n2{-u2.y, u2.x};
   // The outer side is away from the turn.
   const double turn = n1.x * u2.x + n1.y * u2.y;
   if (turn == 0) return;  // straight on, or straight back
   const double s = turn > 0 ? -half : half;
   const PointF p1 = Add(v, Mul(n1, s)), p2 = Add(v, Mul(n2, s));
-  if (join == PS_JOIN_MITER) {
+  if (st.join == PS_JOIN_MITER) {
     // Where the two outer edges meet, when not too far out (a miter limit
     // of 10 half-widths, as the default limit on Windows).
     const double cross = u1.x * u2.y - u1.y * u2.x;
@@ -101,37 +199,142 @@ void AddJoin(std::vector<std::vector<PointF>> &polys, std::vector<SpanRow> &rows
       const double t = (w.x * u2.y - w.y * u2.x) / cross;
       const PointF m = Add(p1, Mul(u1, t));
       if (Length(Sub(m, v)) <= 10 * half) {
-        polys.push_back({v, p1, m, p2});
+        st.polys.push_back({v, p1, m, p2});
         return;
       }
     }
   }
-  polys.push_back({v, p1, p2});
+  st.polys.push_back({v, p1, p2});
 }
 
 // A solid wide stroke through the points.
-void AddStroke(std::vector<std::vector<PointF>> &polys, std::vector<SpanRow> &rows,
-               const std::vector<PointF> &pts, bool closed, double half, int cap, int join) {
+void AddStroke(StrokeParts &st, const std::vector<PointF> &pts, bool closed) {
   const size_t n = pts.size();
   if (n == 0) return;
   const size_t segments = closed ? n : n - 1;
   if (segments == 0) {
-    AddSegment(polys, rows, pts[0], pts[0], half, cap, true, true);
+    AddSegment(st, pts[0], pts[0], true, true);
     return;
   }
-  for (size_t i = 0; i < segments; ++i) {
-    const PointF a = pts[i], b = pts[(i + 1) % n];
-    AddSegment(polys, rows, a, b, half, cap, !closed && i == 0, !closed && i + 1 == segments);
-  }
+  for (size_t i = 0; i < segments; ++i)
+    AddSegment(st, pts[i], pts[(i + 1) % n], !closed && i == 0, !closed && i + 1 == segments);
   // Joins at the inner points (every point of a closed figure).
   for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
     const PointF prev = pts[(i + n - 1) % n], v = pts[i], next = pts[(i + 1) % n];
     const PointF d1 = Sub(v, prev), d2 = Sub(next, v);
     const double l1 = Length(d1), l2 = Length(d2);
     if (l1 == 0 || l2 == 0) continue;
-    AddJoin(polys, rows, v, Mul(d1, 1 / l1), Mul(d2, 1 / l2), half, join);
+    AddJoin(st, v, Mul(d1, 1 / l1), Mul(d2, 1 / l2));
   }
 }
+
+// The part [t0, t1] of the segment a-b inside the box; false when none.
+bool ClipSegment(PointF a, PointF b, double x0, double y0, double x1, double y1, double *t0, double *t1) {
+  const PointF d = Sub(b, a);
+  double lo = 0, hi = 1;
+  const double p[4] = {-d.x, d.x, -d.y, d.y};
+  const double q[4] = {a.x - x0, x1 - a.x, a.y - y0, y1 - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0) lo = std::max(lo, r);
+    else hi = std::min(hi, r);
+    if (lo > hi) return false;
+  }
+  *t0 = lo;
+  *t1 = hi;
+  return true;
+}
+
+// Cuts a path into the dashes of a pen's pattern (lengths times the
+// pattern's scale) and strokes each dash by itself with its caps. Parts of the path
+// outside the box only move the pattern on.
+class Dasher {
+ public:
+  Dasher(StrokeParts &st, const PenState &pen) : st_(st), pat_(pen.pattern), scale_(pen.patternScale) {
+    left_ = Piece(0);
+    for (size_t i = 0; i < Steps(); ++i) cycle_ += Piece(i);
+  }
+
+  void Start(PointF p) {
+    at_ = p;
+    if (on_) dash_.assign(1, p);
+  }
+
+  // Along the path to p, drawing.
+  void DrawTo(PointF p) {
+    double d = Length(Sub(p, at_));
+    if (d == 0) return;
+    const PointF u = Mul(Sub(p, at_), 1 / d);
+    while (d >= left_) {
+      d -= left_;
+      at_ = Add(at_, Mul(u, left_));
+      Toggle();
+    }
+    left_ -= d;
+    at_ = p;
+    if (on_) dash_.push_back(p);
+  }
+
+  // Along the path to p without drawing: an open dash ends here.
+  void SkipTo(PointF p) {
+    double d = Length(Sub(p, at_));
+    if (on_) Flush();
+    if (d >= left_) {
+      d -= left_;
+      Advance();
+      d = std::fmod(d, cycle_);  // whole cycles change nothing
+      while (d >= left_) {
+        d -= left_;
+        Advance();
+      }
+    }
+    left_ -= d;
+    at_ = p;
+    if (on_) dash_.assign(1, p);
+  }
+
+  void Finish() {
+    if (on_) Flush();
+  }
+
+ private:
+  // An odd number of lengths swaps dashes and gaps on each repeat, so the
+  // cycle is two rounds long.
+  size_t Steps() const { return pat_.size() % 2 ? 2 * pat_.size() : pat_.size(); }
+  double Piece(size_t i) const { return pat_[i % pat_.size()] * double(scale_); }
+  void Advance() {
+    on_ = !on_;
+    index_ = (index_ + 1) % Steps();
+    left_ = Piece(index_);
+  }
+  void Flush() {
+    if (dash_.size() > 1) AddStroke(st_, dash_, false);
+    dash_.clear();
+  }
+  // At the end of the current dash or gap.
+  void Toggle() {
+    if (on_) {
+      dash_.push_back(at_);
+      Flush();
+    }
+    Advance();
+    if (on_) dash_.assign(1, at_);
+  }
+
+  StrokeParts &st_;
+  const std::vector<int> &pat_;
+  int scale_;
+  size_t index_ = 0;
+  double left_ = 0;
+  double cycle_ = 0;
+  bool on_ = true;
+  PointF at_{0, 0};
+  std::vector<PointF> dash_;
+};
 
 }  // namespace
 
@@ -143,7 +346,8 @@ PenState PenOf(const DeviceContext &dc) {
     return p;
   }
   p.null = pen->style == PS_NULL;
-  p.width = pen->width < 1 ? 1 : pen->width;
+  // Wider than any surface draws as wide as one (and keeps sums in range).
+  p.width = std::clamp(pen->width, 1, 1 << 16);
   p.wide = pen->geometric && p.width > 1;
   p.endCap = pen->endCap;
   p.join = pen->join;
@@ -159,6 +363,7 @@ PenState PenOf(const DeviceContext &dc) {
   long total = 0;
   for (int v : p.pattern) total += v;
   if (total == 0) p.pattern.clear();
+  p.patternScale = p.wide && pen->style != PS_USERSTYLE ? p.width : 1;
   p.opaqueGaps = !p.wide && !p.pattern.empty() && pen->style != PS_ALTERNATE && dc.a.bkMode == OPAQUE;
   p.bkPixel = ColorToPixel(dc.a.bkColor);
   return p;
@@ -167,12 +372,15 @@ PenState PenOf(const DeviceContext &dc) {
 bool StylePlotter::NextOn() const {
   const std::vector<int> &pat = pen_.pattern;
   if (pat.empty()) return true;
-  long total = 0;
-  for (int v : pat) total += v;
-  long at = position_ % total;
-  for (size_t i = 0; i < pat.size(); ++i) {
-    if (at < pat[i]) return i % 2 == 0;
-    at -= pat[i];
+  // An odd number of lengths swaps dashes and gaps on each repeat, so the
+  // cycle is two rounds long.
+  const size_t n = pat.size(), steps = n % 2 ? 2 * n : n;
+  int64_t total = 0;
+  for (size_t i = 0; i < steps; ++i) total += pat[i % n];
+  int64_t at = position_ % total;
+  for (size_t i = 0; i < steps; ++i) {
+    if (at < pat[i % n]) return i % 2 == 0;
+    at -= pat[i % n];
   }
   return true;
 }
@@ -184,86 +392,57 @@ void StylePlotter::Plot(int x, int y) {
   else if (pen_.opaqueGaps) RasterPixel(dc_, x, y, pen_.bkPixel, pen_.rop2);
 }
 
-void CosmeticLinePixels(std::vector<POINT> &out, int x0, int y0, int x1, int y1) {
-  const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
-  const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  if (adx >= ady) {
-    const int sx = dx < 0 ? -1 : 1;
-    for (int64_t i = 0; i < adx; ++i)
-      out.push_back(POINT{static_cast<LONG>(x0 + i * sx), static_cast<LONG>(y0 + RoundHalfDown(i, dy, adx))});
-  } else {
-    const int sy = dy < 0 ? -1 : 1;
-    for (int64_t i = 0; i < ady; ++i)
-      out.push_back(POINT{static_cast<LONG>(x0 + RoundHalfDown(i, dx, ady)), static_cast<LONG>(y0 + i * sy)});
-  }
+void CosmeticLinePixels(std::vector<POINT> &out, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                        const RECT &window) {
+  WalkLine(
+      x0, y0, x1, y1, window, [&](int x, int y) { out.push_back(POINT{x, y}); }, [](int64_t) {});
 }
 
-void CosmeticLine(StylePlotter &plot, int x0, int y0, int x1, int y1) {
-  const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
-  const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  if (adx >= ady) {
-    const int sx = dx < 0 ? -1 : 1;
-    for (int64_t i = 0; i < adx; ++i)
-      plot.Plot(static_cast<int>(x0 + i * sx), y0 + RoundHalfDown(i, dy, adx));
-  } else {
-    const int sy = dy < 0 ? -1 : 1;
-    for (int64_t i = 0; i < ady; ++i)
-      plot.Plot(x0 + RoundHalfDown(i, dx, ady), static_cast<int>(y0 + i * sy));
-  }
+void CosmeticLine(StylePlotter &plot, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                  const RECT &window) {
+  WalkLine(
+      x0, y0, x1, y1, window, [&](int x, int y) { plot.Plot(x, y); }, [&](int64_t n) { plot.Skip(n); });
+}
+
+RECT DrawWindow(const DeviceContext &dc, int margin) {
+  const RECT &b = dc.clipBounds;
+  return RECT{b.left - margin, b.top - margin, b.right + margin, b.bottom + margin};
 }
 
 std::vector<SpanRow> WideStrokeRows(const PenState &pen, const std::vector<PointF> &points,
-                                    bool closed) {
-  std::vector<std::vector<PointF>> polys;
-  std::vector<SpanRow> rows;
-  const double half = pen.width / 2.0;
+                                    bool closed, const RECT &window) {
+  StrokeParts st{{}, {}, RowsOf(window), pen.width / 2.0, pen.endCap, pen.join};
   if (pen.pattern.empty()) {
-    AddStroke(polys, rows, points, closed, half, pen.endCap, pen.join);
-  } else {
-    // Dashes: the path cut into pieces of the pattern's lengths (times the
-    // width); each dash is a stroke of its own with its caps.
+    AddStroke(st, points, closed);
+  } else if (!points.empty()) {
     std::vector<PointF> path = points;
-    if (closed && !points.empty()) path.push_back(points[0]);
-    size_t index = 0;
-    double left = pen.pattern[0] * double(pen.width);
-    bool on = true;
-    std::vector<PointF> dash;
-    if (!path.empty()) dash.push_back(path[0]);
+    if (closed) path.push_back(points[0]);
+    // Dashes are worked out only near the window; a far-off cap or join
+    // cannot reach into it.
+    const double m = pen.width + 2.0;
+    const double bx0 = window.left - m, by0 = window.top - m, bx1 = window.right + m, by1 = window.bottom + m;
+    Dasher dasher(st, pen);
+    dasher.Start(path[0]);
     for (size_t i = 0; i + 1 < path.size(); ++i) {
-      PointF a = path[i];
-      const PointF b = path[i + 1];
-      double segLeft = Length(Sub(b, a));
-      while (segLeft > 0) {
-        if (left >= segLeft) {
-          left -= segLeft;
-          a = b;
-          segLeft = 0;
-          if (on) dash.push_back(b);
-          break;
-        }
-        const PointF u = Mul(Sub(b, a), 1 / Length(Sub(b, a)));
-        a = Add(a, Mul(u, left));
-        segLeft -= left;
-        if (on) {
-          dash.push_back(a);
-          AddStroke(polys, rows, dash, false, half, pen.endCap, pen.join);
-          dash.clear();
-        } else {
-          dash.assign(1, a);
-        }
-        on = !on;
-        index = (index + 1) % pen.pattern.size();
-        left = pen.pattern[index] * double(pen.width);
+      const PointF a = path[i], b = path[i + 1];
+      double t0, t1;
+      if (!ClipSegment(a, b, bx0, by0, bx1, by1, &t0, &t1)) {
+        dasher.SkipTo(b);
+        continue;
       }
+      const PointF d = Sub(b, a);
+      if (t0 > 0) dasher.SkipTo(Add(a, Mul(d, t0)));
+      dasher.DrawTo(t1 < 1 ? Add(a, Mul(d, t1)) : b);
+      if (t1 < 1) dasher.SkipTo(b);
     }
-    if (on && dash.size() > 1) AddStroke(polys, rows, dash, false, half, pen.endCap, pen.join);
+    dasher.Finish();
   }
-  for (const auto &poly : polys) {
-    std::vector<SpanRow> r = PolygonRowsF({poly}, WINDING, kPenSample);
-    rows.insert(rows.end(), r.begin(), r.end());
+  for (const auto &poly : st.polys) {
+    std::vector<SpanRow> r = PolygonRowsF({poly}, WINDING, kPenSample, st.range);
+    st.rows.insert(st.rows.end(), r.begin(), r.end());
   }
-  NormalizeRows(rows);
-  return rows;
+  NormalizeRows(st.rows);
+  return st.rows;
 }
 
 void PaintPenRows(DeviceContext &dc, const PenState &pen, const std::vector<SpanRow> &rows) {
@@ -280,31 +459,39 @@ void PaintBrushRows(DeviceContext &dc, const std::vector<SpanRow> &rows) {
 
 namespace {
 
-// Draws connected segments through target points; the last point is left
+// Draws connected segments through logical points; the last point is left
 // out for a one-pixel pen.
 void DrawPolyline(DeviceContext &dc, const POINT *pts, size_t n) {
   if (n < 2 || !dc.target) return;
   const PenState pen = PenOf(dc);
   if (pen.null) return;
-  const int ox = dc.OffsetX(), oy = dc.OffsetY();
+  const int64_t ox = dc.OffsetX(), oy = dc.OffsetY();
   if (pen.wide) {
     std::vector<PointF> f;
     f.reserve(n);
     for (size_t i = 0; i < n; ++i) f.push_back({double(pts[i].x + ox), double(pts[i].y + oy)});
-    PaintPenRows(dc, pen, WideStrokeRows(pen, f, false));
+    PaintPenRows(dc, pen, WideStrokeRows(pen, f, false, DrawWindow(dc, pen.width + 2)));
     return;
   }
+  const RECT window = DrawWindow(dc, 1);
   // A solid horizontal line is one span.
   if (n == 2 && pen.pattern.empty() && pts[0].y == pts[1].y) {
-    const int y = pts[0].y + oy;
-    const int a = pts[0].x + ox, b = pts[1].x + ox;
-    if (a < b) RasterSpan(dc, y, a, b, pen.pixel, pen.rop2);
-    else if (a > b) RasterSpan(dc, y, b + 1, a + 1, pen.pixel, pen.rop2);
+    const int64_t y = pts[0].y + oy;
+    int64_t a = pts[0].x + ox, b = pts[1].x + ox;
+    if (a > b) {
+      std::swap(a, b);
+      ++a;
+      ++b;
+    }
+    if (y < window.top || y >= window.bottom) return;
+    a = std::max<int64_t>(a, window.left);
+    b = std::min<int64_t>(b, window.right);
+    if (a < b) RasterSpan(dc, static_cast<int>(y), static_cast<int>(a), static_cast<int>(b), pen.pixel, pen.rop2);
     return;
   }
   StylePlotter plot(dc, pen);
   for (size_t i = 0; i + 1 < n; ++i)
-    CosmeticLine(plot, pts[i].x + ox, pts[i].y + oy, pts[i + 1].x + ox, pts[i + 1].y + oy);
+    CosmeticLine(plot, pts[i].x + ox, pts[i].y + oy, pts[i + 1].x + ox, pts[i + 1].y + oy, window);
 }
 
 }  // namespace

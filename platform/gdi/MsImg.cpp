@@ -8,6 +8,14 @@
 
 namespace {
 
+// A rectangle from 64-bit edges, limited to what a surface can hold.
+RECT Clamped(int64_t l, int64_t t, int64_t r, int64_t b) {
+  auto c = [](int64_t v) {
+    return static_cast<LONG>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30));
+  };
+  return RECT{c(l), c(t), c(r), c(b)};
+}
+
 // A colour channel interpolated between two 8.8 fixed-point values at step
 // i of n (i = 0 gives the first exactly, i = n - 1 the second).
 uint32_t Ramp(COLOR16 a, COLOR16 b, int64_t i, int64_t n) {
@@ -24,13 +32,14 @@ void FillRectGradient(DeviceContext &dc, const TRIVERTEX &a, const TRIVERTEX &b,
   const bool swap = vertical ? a.y > b.y : a.x > b.x;
   const TRIVERTEX &first = swap ? b : a, &last = swap ? a : b;
   const int ox = dc.OffsetX(), oy = dc.OffsetY();
-  const RECT r{left + ox, top + oy, right + ox, bottom + oy};
-  const int64_t n = vertical ? bottom - top : right - left;
+  const int64_t x0 = int64_t{left} + ox, y0 = int64_t{top} + oy;
+  const RECT r = Clamped(x0, y0, int64_t{right} + ox, int64_t{bottom} + oy);
+  const int64_t n = vertical ? int64_t{bottom} - top : int64_t{right} - left;
   PixelBuffer &t = *dc.target;
   int64_t cachedStep = -1;
   uint32_t color = 0;
   ForEachClipped(dc, r, [&](int x, int y) {
-    const int64_t step = vertical ? y - r.top : x - r.left;
+    const int64_t step = vertical ? y - y0 : x - x0;
     if (step != cachedStep) {
       cachedStep = step;
       color = Ramp(first.Red, last.Red, step, n) << 16 | Ramp(first.Green, last.Green, step, n) << 8 |
@@ -48,12 +57,14 @@ void FillTriangle(DeviceContext &dc, const TRIVERTEX &v0, const TRIVERTEX &v1,
   const double area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
   if (area == 0) return;
   const int ox = dc.OffsetX(), oy = dc.OffsetY();
-  const RECT r{std::min({v0.x, v1.x, v2.x}) + ox, std::min({v0.y, v1.y, v2.y}) + oy,
-               std::max({v0.x, v1.x, v2.x}) + ox + 1, std::max({v0.y, v1.y, v2.y}) + oy + 1};
+  const RECT r = Clamped(int64_t{std::min({v0.x, v1.x, v2.x})} + ox,
+                        int64_t{std::min({v0.y, v1.y, v2.y})} + oy,
+                        int64_t{std::max({v0.x, v1.x, v2.x})} + ox + 1,
+                        int64_t{std::max({v0.y, v1.y, v2.y})} + oy + 1);
   PixelBuffer &t = *dc.target;
   const TRIVERTEX *v[3] = {&v0, &v1, &v2};
   ForEachClipped(dc, r, [&](int tx, int ty) {
-    const double px = tx - ox + 0.5, py = ty - oy + 0.5;
+    const double px = static_cast<double>(tx) - ox + 0.5, py = static_cast<double>(ty) - oy + 0.5;
     const double w0 = ((x1 - px) * (y2 - py) - (x2 - px) * (y1 - py)) / area;
     const double w1 = ((x2 - px) * (y0 - py) - (x0 - px) * (y2 - py)) / area;
     const double w2 = 1.0 - w0 - w1;
@@ -151,12 +162,15 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return TRUE;
   BlitMap map;
-  if (!MakeBlitMap(*dc, xoriginDest, yoriginDest, wDest, hDest, src.get(), xoriginSrc, yoriginSrc,
-                   wSrc, hSrc, &map))
-    return TRUE;
   BlitSource source;
-  if (!MakeBlitSource(*dc, *src, &source)) return FALSE;
+  if (!MakeBlitMap(*dc, xoriginDest, yoriginDest, wDest, hDest, src.get(), xoriginSrc, yoriginSrc,
+                   wSrc, hSrc, &map) ||
+      !MakeBlitSource(*dc, *src, &source)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   const RECT srcRect{map.sx, map.sy, map.sx + map.sw, map.sy + map.sh};
   if (srcRect.left < 0 || srcRect.top < 0 || srcRect.right > source.pixels->width ||
       srcRect.bottom > source.pixels->height) {

@@ -1,6 +1,7 @@
 // Single pixels.
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Raster.h"
+#include "platform/gdi/ShapeSpans.h"
 #include "platform/kernel/Handles.h"
 
 namespace {
@@ -8,8 +9,10 @@ namespace {
 // The target point of a logical point when the clip lets it be drawn.
 bool Visible(const DeviceContext &dc, int x, int y, int *tx, int *ty) {
   if (!dc.target) return false;
-  *tx = x + dc.OffsetX();
-  *ty = y + dc.OffsetY();
+  const int64_t x64 = int64_t(x) + dc.OffsetX(), y64 = int64_t(y) + dc.OffsetY();
+  if (x64 < -kCoordLimit || x64 > kCoordLimit || y64 < -kCoordLimit || y64 > kCoordLimit) return false;
+  *tx = static_cast<int>(x64);
+  *ty = static_cast<int>(y64);
   for (const RECT &r : dc.clipRects)
     if (*tx >= r.left && *tx < r.right && *ty >= r.top && *ty < r.bottom) return true;
   return false;

@@ -16,6 +16,9 @@ std::shared_ptr<RegionObject> Rgn(HRGN h) {
   return r;
 }
 
+// |v| for a corner size, kept within the coordinate reach.
+int Magnitude(int v) { return static_cast<int>(std::min<int64_t>(v < 0 ? -int64_t(v) : v, kCoordLimit)); }
+
 HRGN NewRegion(Region region) {
   auto o = std::make_shared<RegionObject>();
   o->region = std::move(region);
@@ -24,8 +27,10 @@ HRGN NewRegion(Region region) {
   return reinterpret_cast<HRGN>(h);
 }
 
-// The region moved from the DC's logical coordinates to its target's.
+// The region moved from the DC's logical coordinates to its target's
+// (nothing when that would leave the coordinate reach).
 Region ToTarget(const DeviceContext &dc, const Region &r) {
+  if (!OffsetInReach(r, dc.OffsetX(), dc.OffsetY())) return Region();
   Region t = r;
   t.Offset(dc.OffsetX(), dc.OffsetY());
   return t;
@@ -63,11 +68,11 @@ HRGN CreateRectRgnIndirect(const RECT *lprect) {
 }
 
 HRGN CreateEllipticRgn(int x1, int y1, int x2, int y2) {
-  return NewRegion(RegionFromRows(EllipseRows(OrderedRect(x1, y1, x2, y2))));
+  return NewRegion(RegionFromRows(EllipseRows(OrderedRect(x1, y1, x2, y2), kRegionRows)));
 }
 
 HRGN CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h) {
-  return NewRegion(RegionFromRows(RoundRectRows(OrderedRect(x1, y1, x2, y2), std::abs(w), std::abs(h))));
+  return NewRegion(RegionFromRows(RoundRectRows(OrderedRect(x1, y1, x2, y2), Magnitude(w), Magnitude(h), kRegionRows)));
 }
 
 HRGN CreatePolygonRgn(const POINT *pptl, int cPoint, int iMode) {
@@ -75,7 +80,7 @@ HRGN CreatePolygonRgn(const POINT *pptl, int cPoint, int iMode) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  return NewRegion(RegionFromRows(PolygonRows(pptl, &cPoint, 1, iMode)));
+  return NewRegion(RegionFromRows(PolygonRows(pptl, &cPoint, 1, iMode, kRegionRows)));
 }
 
 BOOL SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom) {
@@ -104,6 +109,11 @@ int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode) {
 int OffsetRgn(HRGN hrgn, int x, int y) {
   auto rgn = Rgn(hrgn);
   if (!rgn) return ERROR;
+  // Beyond the reach of drawing coordinates the region is left as it was.
+  if (!OffsetInReach(rgn->region, x, y)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return ERROR;
+  }
   rgn->region.Offset(x, y);
   return rgn->region.Kind();
 }
@@ -166,6 +176,10 @@ BOOL FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  // A frame as wide as the region is the whole region.
+  const RECT bounds = rgn->region.Bounds();
+  w = std::min<int64_t>(w, int64_t(bounds.right) - bounds.left);
+  h = std::min<int64_t>(h, int64_t(bounds.bottom) - bounds.top);
   // The frame is what the region loses when shrunk by a w x h box: the
   // pixels within w columns and h rows (corners included) of its outside.
   // The box shrinks across first and then down.

@@ -33,18 +33,53 @@ void EllipseRow(int w, int h, int i, int *lo, int *hi) {
   *hi = last + 1;
 }
 
-}  // namespace
+// A column kept within int range (a far-off edge only needs to stay far off).
+int ToInt(double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); }
 
-RECT OrderedRect(int x1, int y1, int x2, int y2) {
-  return RECT{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+// The ellipse rows [first, end) of a figure of h rows at top that fall in
+// the range.
+void RowsIn(int top, int h, RowRange range, int *first, int *end) {
+  *first = static_cast<int>(std::clamp<int64_t>(int64_t(range.from) - top, 0, h));
+  *end = static_cast<int>(std::clamp<int64_t>(int64_t(range.to) - top, *first, h));
 }
 
-std::vector<SpanRow> EllipseRows(const RECT &r) {
+}  // namespace
+
+RECT ShiftedRect(const RECT &r, int64_t dx, int64_t dy) {
+  auto c = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -kCoordLimit, kCoordLimit)); };
+  return RECT{c(r.left + dx), c(r.top + dy), c(r.right + dx), c(r.bottom + dy)};
+}
+
+bool OffsetInReach(const Region &region, int64_t dx, int64_t dy) {
+  if (region.Empty()) return true;
+  const RECT b = region.Bounds();
+  auto in = [](int64_t v) { return v >= -kCoordLimit && v <= kCoordLimit; };
+  return in(b.left + dx) && in(b.right + dx) && in(b.top + dy) && in(b.bottom + dy);
+}
+
+std::vector<SpanRow> ClipRows(const std::vector<SpanRow> &rows, int left, int right) {
+  std::vector<SpanRow> out;
+  out.reserve(rows.size());
+  for (const SpanRow &r : rows) {
+    const int a = std::max(r.x0, left), b = std::min(r.x1, right);
+    if (a < b) out.push_back({r.y, a, b});
+  }
+  return out;
+}
+
+RECT OrderedRect(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  auto c = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -kCoordLimit, kCoordLimit)); };
+  return RECT{c(std::min(x1, x2)), c(std::min(y1, y2)), c(std::max(x1, x2)), c(std::max(y1, y2))};
+}
+
+std::vector<SpanRow> EllipseRows(const RECT &r, RowRange range) {
   std::vector<SpanRow> rows;
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return rows;
-  rows.reserve(static_cast<size_t>(h));
-  for (int i = 0; i < h; ++i) {
+  int first, end;
+  RowsIn(r.top, h, range, &first, &end);
+  rows.reserve(static_cast<size_t>(end - first));
+  for (int i = first; i < end; ++i) {
     int lo, hi;
     EllipseRow(w, h, i, &lo, &hi);
     rows.push_back({r.top + i, r.left + lo, r.left + hi});
@@ -52,22 +87,20 @@ std::vector<SpanRow> EllipseRows(const RECT &r) {
   return rows;
 }
 
-std::vector<SpanRow> RoundRectRows(const RECT &r, int cw, int ch) {
+std::vector<SpanRow> RoundRectRows(const RECT &r, int cw, int ch, RowRange range) {
   std::vector<SpanRow> rows;
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return rows;
   cw = std::clamp(cw, 0, w);
   ch = std::clamp(ch, 0, h);
-  if (cw < 2 || ch < 2) {
-    for (int y = r.top; y < r.bottom; ++y) rows.push_back({y, static_cast<int>(r.left), static_cast<int>(r.right)});
-    return rows;
-  }
-  rows.reserve(static_cast<size_t>(h));
-  const int topRows = ch / 2;  // rows of the top corners; the bottom mirrors
-  for (int i = 0; i < h; ++i) {
+  int first, end;
+  RowsIn(r.top, h, range, &first, &end);
+  rows.reserve(static_cast<size_t>(end - first));
+  const int topRows = cw < 2 || ch < 2 ? 0 : ch / 2;  // rows of the top corners; the bottom mirrors
+  for (int i = first; i < end; ++i) {
     int e = -1;  // ellipse row of this row, -1 in the straight part
     if (i < topRows) e = i;
-    else if (i >= h - topRows) e = ch - (h - i);
+    else if (topRows > 0 && i >= h - topRows) e = ch - (h - i);
     if (e < 0) {
       rows.push_back({r.top + i, static_cast<int>(r.left), static_cast<int>(r.right)});
       continue;
@@ -82,7 +115,7 @@ std::vector<SpanRow> RoundRectRows(const RECT &r, int cw, int ch) {
 }
 
 std::vector<SpanRow> PolygonRows(const POINT *points, const int *counts, int polygons,
-                                 int fillMode) {
+                                 int fillMode, RowRange rows) {
   std::vector<std::vector<PointF>> polys;
   const POINT *p = points;
   for (int k = 0; k < polygons; ++k) {
@@ -91,11 +124,11 @@ std::vector<SpanRow> PolygonRows(const POINT *points, const int *counts, int pol
     p += counts[k];
     polys.push_back(std::move(poly));
   }
-  return PolygonRowsF(polys, fillMode, 0.5);
+  return PolygonRowsF(polys, fillMode, 0.5, rows);
 }
 
 std::vector<SpanRow> PolygonRowsF(const std::vector<std::vector<PointF>> &polygons, int fillMode,
-                                  double sample) {
+                                  double sample, RowRange range) {
   struct Edge {
     double x0, y0, x1, y1;
     int dir;  // +1 downwards, -1 upwards
@@ -126,8 +159,8 @@ std::vector<SpanRow> PolygonRowsF(const std::vector<std::vector<PointF>> &polygo
     int dir;
   };
   std::vector<Cross> xs;
-  const int yFirst = static_cast<int>(std::ceil(minY - sample));
-  const int yEnd = static_cast<int>(std::ceil(maxY - sample));
+  const int yFirst = static_cast<int>(std::clamp<double>(std::ceil(minY - sample), range.from, range.to));
+  const int yEnd = static_cast<int>(std::clamp<double>(std::ceil(maxY - sample), yFirst, range.to));
   for (int y = yFirst; y < yEnd; ++y) {
     const double yc = y + sample;
     xs.clear();
@@ -138,8 +171,8 @@ std::vector<SpanRow> PolygonRowsF(const std::vector<std::vector<PointF>> &polygo
     std::sort(xs.begin(), xs.end(), [](const Cross &a, const Cross &b) { return a.x < b.x; });
     // Pixel j is in [from, to) when its sample point is in [xa, xb).
     auto add = [&](double xa, double xb) {
-      const int from = static_cast<int>(std::ceil(xa - sample));
-      const int to = static_cast<int>(std::ceil(xb - sample));
+      const int from = ToInt(std::ceil(xa - sample));
+      const int to = ToInt(std::ceil(xb - sample));
       if (from >= to) return;
       if (!rows.empty() && rows.back().y == y && rows.back().x1 >= from) {
         rows.back().x1 = std::max(rows.back().x1, to);
@@ -160,18 +193,18 @@ std::vector<SpanRow> PolygonRowsF(const std::vector<std::vector<PointF>> &polygo
   return rows;
 }
 
-void AddDiscRows(std::vector<SpanRow> &rows, double cx, double cy, double radius) {
+void AddDiscRows(std::vector<SpanRow> &rows, double cx, double cy, double radius, RowRange range) {
   if (radius <= 0) return;
   const double s = kPenSample;
-  const int y0 = static_cast<int>(std::ceil(cy - radius - s));
-  const int y1 = static_cast<int>(std::floor(cy + radius - s));
+  const int y0 = static_cast<int>(std::clamp<double>(std::ceil(cy - radius - s), range.from, range.to));
+  const int y1 = static_cast<int>(std::clamp<double>(std::floor(cy + radius - s), y0 - 1.0, range.to - 1.0));
   for (int y = y0; y <= y1; ++y) {
     const double dy = y + s - cy;
     const double t = radius * radius - dy * dy;
     if (t < 0) continue;
     const double half = std::sqrt(t);
-    const int from = static_cast<int>(std::ceil(cx - half - s));
-    const int last = static_cast<int>(std::floor(cx + half - s));
+    const int from = ToInt(std::ceil(cx - half - s));
+    const int last = ToInt(std::floor(cx + half - s));
     if (from <= last) rows.push_back({y, from, last + 1});
   }
 }
@@ -208,13 +241,32 @@ std::vector<SpanRow> SubtractRows(const std::vector<SpanRow> &a, const std::vect
 }
 
 Region RegionFromRows(const std::vector<SpanRow> &rows) {
-  // Merged pairwise, like a merge sort, so that the cost stays near n log n
-  // bands rather than growing with every row added to one big region.
-  std::vector<Region> parts;
-  parts.reserve(rows.size());
-  for (const SpanRow &s : rows) {
-    if (s.x0 < s.x1) parts.emplace_back(RECT{s.x0, s.y, s.x1, s.y + 1});
+  // Rows with the same spans as the row above become taller rectangles
+  // first; then the pieces are merged pairwise, like a merge sort, so that
+  // the cost stays near n log n bands rather than growing with every row
+  // added to one big region.
+  std::vector<RECT> rects;
+  size_t prevStart = 0, prevEnd = 0;  // the rectangles of the previous row
+  for (size_t i = 0; i < rows.size();) {
+    size_t j = i;
+    while (j < rows.size() && rows[j].y == rows[i].y) ++j;
+    const int y = rows[i].y;
+    bool same = prevEnd > prevStart && rects[prevStart].bottom == y && prevEnd - prevStart == j - i;
+    for (size_t k = 0; same && k < j - i; ++k)
+      same = rects[prevStart + k].left == rows[i + k].x0 && rects[prevStart + k].right == rows[i + k].x1;
+    if (same) {
+      for (size_t k = prevStart; k < prevEnd; ++k) rects[k].bottom = y + 1;
+    } else {
+      prevStart = rects.size();
+      for (size_t k = i; k < j; ++k)
+        if (rows[k].x0 < rows[k].x1) rects.push_back(RECT{rows[k].x0, y, rows[k].x1, y + 1});
+      prevEnd = rects.size();
+    }
+    i = j;
   }
+  std::vector<Region> parts;
+  parts.reserve(rects.size());
+  for (const RECT &r : rects) parts.emplace_back(r);
   if (parts.empty()) return Region();
   while (parts.size() > 1) {
     std::vector<Region> next;

@@ -136,20 +136,19 @@ Frame WideFrame(const PenState &pen, const RECT &r) {
 }
 
 RECT ToTarget(const DeviceContext &dc, int l, int t, int r, int b) {
-  RECT o = OrderedRect(l, t, r, b);
-  o.left += dc.OffsetX();
-  o.right += dc.OffsetX();
-  o.top += dc.OffsetY();
-  o.bottom += dc.OffsetY();
-  return o;
+  const int64_t ox = dc.OffsetX(), oy = dc.OffsetY();
+  return OrderedRect(l + ox, t + oy, r + ox, b + oy);
 }
 
-// Draws a figure whose pen outline and inside are rows shaped by `rowsOf`
-// (a function of a bounding rectangle giving one span per row).
-template <class RowsOf>
-void DrawRoundFigure(DeviceContext &dc, const RECT &r, RowsOf rowsOf) {
+// Draws a figure whose pen outline and inside are rows shaped by `shapeOf`
+// (a function of a bounding rectangle and the rows wanted, giving one span
+// per row).
+template <class ShapeOf>
+void DrawRoundFigure(DeviceContext &dc, const RECT &r, ShapeOf shapeOf) {
   if (!dc.target || r.right <= r.left || r.bottom <= r.top) return;
   const PenState pen = PenOf(dc);
+  const RECT window = DrawWindow(dc, pen.width + 2);
+  auto rowsOf = [&](const RECT &q) { return shapeOf(q, RowsOf(window)); };
   if (pen.null) {
     PaintBrushRows(dc, rowsOf(RECT{r.left, r.top, r.right - 1, r.bottom - 1}));
     return;
@@ -166,7 +165,7 @@ void DrawRoundFigure(DeviceContext &dc, const RECT &r, RowsOf rowsOf) {
   const std::vector<SpanRow> shape = rowsOf(r);
   const std::vector<SpanRow> edge = BoundaryRows(shape);
   PaintBrushRows(dc, SubtractRows(shape, edge));
-  std::vector<POINT> pixels = RowPixels(edge);
+  std::vector<POINT> pixels = RowPixels(ClipRows(edge, window.left, window.right));
   if (!pen.pattern.empty())
     OrderAround(pixels, (r.left + r.right - 1) / 2.0, (r.top + r.bottom - 1) / 2.0, Sweep{});
   PlotOutline(dc, pen, pixels);
@@ -177,13 +176,15 @@ void DrawRoundFigure(DeviceContext &dc, const RECT &r, RowsOf rowsOf) {
 void DrawPolygons(DeviceContext &dc, const std::vector<std::vector<POINT>> &polys) {
   if (!dc.target) return;
   const PenState pen = PenOf(dc);
+  const RECT window = DrawWindow(dc, pen.width + 2);
   std::vector<POINT> all;
   std::vector<int> counts;
   for (const auto &p : polys) {
     all.insert(all.end(), p.begin(), p.end());
     counts.push_back(static_cast<int>(p.size()));
   }
-  std::vector<SpanRow> fill = PolygonRows(all.data(), counts.data(), static_cast<int>(counts.size()), dc.a.polyFillMode);
+  std::vector<SpanRow> fill = PolygonRows(all.data(), counts.data(), static_cast<int>(counts.size()),
+                                            dc.a.polyFillMode, RowsOf(window));
   NormalizeRows(fill);
   if (pen.null) {
     PaintBrushRows(dc, fill);
@@ -194,7 +195,7 @@ void DrawPolygons(DeviceContext &dc, const std::vector<std::vector<POINT>> &poly
     for (const auto &p : polys) {
       std::vector<PointF> f;
       for (const POINT &q : p) f.push_back({double(q.x), double(q.y)});
-      std::vector<SpanRow> s = WideStrokeRows(pen, f, true);
+      std::vector<SpanRow> s = WideStrokeRows(pen, f, true, window);
       stroke.insert(stroke.end(), s.begin(), s.end());
     }
     NormalizeRows(stroke);
@@ -206,12 +207,22 @@ void DrawPolygons(DeviceContext &dc, const std::vector<std::vector<POINT>> &poly
   for (const auto &p : polys) {
     for (size_t i = 0; i < p.size(); ++i) {
       const POINT a = p[i], b = p[(i + 1) % p.size()];
-      CosmeticLinePixels(outline, a.x, a.y, b.x, b.y);
+      CosmeticLinePixels(outline, a.x, a.y, b.x, b.y, window);
     }
   }
   outline = Unique(outline);
   PaintBrushRows(dc, SubtractRows(fill, PixelRows(outline)));
   PlotOutline(dc, pen, outline);
+}
+
+// Logical points in target coordinates, kept within the coordinate reach.
+std::vector<POINT> ToTargetPoints(const DeviceContext &dc, const POINT *pts, int n) {
+  const int64_t ox = dc.OffsetX(), oy = dc.OffsetY();
+  auto c = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -kCoordLimit, kCoordLimit)); };
+  std::vector<POINT> out;
+  out.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) out.push_back(POINT{c(pts[i].x + ox), c(pts[i].y + oy)});
+  return out;
 }
 
 enum class ArcKind { kArc, kPie, kChord };
@@ -233,13 +244,16 @@ template <class Keep>
 std::vector<SpanRow> FilterRows(const std::vector<SpanRow> &rows, Keep keep) {
   std::vector<SpanRow> out;
   for (const SpanRow &r : rows) {
-    int start = -1;
+    bool open = false;
+    int start = 0;
     for (int x = r.x0; x <= r.x1; ++x) {
       const bool in = x < r.x1 && keep(x, r.y);
-      if (in && start < 0) start = x;
-      if (!in && start >= 0) {
+      if (in && !open) {
+        start = x;
+        open = true;
+      } else if (!in && open) {
         out.push_back({r.y, start, x});
-        start = -1;
+        open = false;
       }
     }
   }
@@ -249,6 +263,9 @@ std::vector<SpanRow> FilterRows(const std::vector<SpanRow> &rows, Keep keep) {
 void DrawArcFigure(DeviceContext &dc, const RECT &r, POINT p1, POINT p2, ArcKind kind) {
   if (!dc.target || r.right <= r.left || r.bottom <= r.top) return;
   const PenState pen = PenOf(dc);
+  const RECT window = DrawWindow(dc, pen.width + 2);
+  const RowRange range = RowsOf(window);
+  auto near = [&](const std::vector<SpanRow> &rows) { return ClipRows(rows, window.left, window.right); };
   const double cx = (r.left + r.right - 1) / 2.0, cy = (r.top + r.bottom - 1) / 2.0;
   const double a1 = AngleOf(p1.x, p1.y, cx, cy), a2 = AngleOf(p2.x, p2.y, cx, cy);
   Sweep sweep{a1, a1 == a2 ? 2 * kPi : std::fmod(a2 - a1 + 4 * kPi, 2 * kPi)};
@@ -267,29 +284,30 @@ void DrawArcFigure(DeviceContext &dc, const RECT &r, POINT p1, POINT p2, ArcKind
     return (e2.x - e1.x) * (y - e1.y) - (e2.y - e1.y) * (x - e1.x);
   };
   const double arcSide = side(m.x, m.y);
+  const bool whole = sweep.span >= 2 * kPi;
   auto inside = [&](int x, int y) {
-    if (kind == ArcKind::kPie) return inSweep(x, y);
+    if (kind == ArcKind::kPie || whole) return inSweep(x, y);
     const double s = side(x, y);
     return arcSide >= 0 ? s > 0 : s < 0;
   };
 
-  std::vector<SpanRow> shape = EllipseRows(r);
+  std::vector<SpanRow> shape = EllipseRows(r, range);
   if (pen.null) {
     if (kind != ArcKind::kArc)
-      PaintBrushRows(dc, FilterRows(EllipseRows(RECT{r.left, r.top, r.right - 1, r.bottom - 1}), inside));
+      PaintBrushRows(dc, FilterRows(near(EllipseRows(RECT{r.left, r.top, r.right - 1, r.bottom - 1}, range)), inside));
     return;
   }
   if (pen.wide) {
     const Frame f = WideFrame(pen, r);
-    const std::vector<SpanRow> inner = EllipseRows(f.inner);
-    std::vector<SpanRow> ring = FilterRows(SubtractRows(EllipseRows(f.outer), inner), inSweep);
+    const std::vector<SpanRow> inner = near(EllipseRows(f.inner, range));
+    std::vector<SpanRow> ring = FilterRows(SubtractRows(near(EllipseRows(f.outer, range)), inner), inSweep);
     if (kind != ArcKind::kArc) {
       std::vector<PointF> lines;
       if (kind == ArcKind::kPie) lines = {{double(e1.x), double(e1.y)}, {cx, cy}, {double(e2.x), double(e2.y)}};
       else lines = {{double(e1.x), double(e1.y)}, {double(e2.x), double(e2.y)}};
       PenState flat = pen;
       flat.pattern.clear();
-      std::vector<SpanRow> l = WideStrokeRows(flat, lines, false);
+      std::vector<SpanRow> l = WideStrokeRows(flat, lines, false, window);
       ring.insert(ring.end(), l.begin(), l.end());
     }
     NormalizeRows(ring);
@@ -297,25 +315,40 @@ void DrawArcFigure(DeviceContext &dc, const RECT &r, POINT p1, POINT p2, ArcKind
     PaintPenRows(dc, pen, ring);
     return;
   }
-  std::vector<POINT> outline = RowPixels(FilterRows(BoundaryRows(shape), inSweep));
+  std::vector<POINT> outline = RowPixels(FilterRows(near(BoundaryRows(shape)), inSweep));
   OrderAround(outline, cx, cy, sweep);
   if (kind == ArcKind::kPie) {
     // Radii: from the arc's end to the centre and back out to its start.
-    CosmeticLinePixels(outline, e2.x, e2.y, centre.x, centre.y);
-    CosmeticLinePixels(outline, centre.x, centre.y, e1.x, e1.y);
+    CosmeticLinePixels(outline, e2.x, e2.y, centre.x, centre.y, window);
+    CosmeticLinePixels(outline, centre.x, centre.y, e1.x, e1.y, window);
   } else if (kind == ArcKind::kChord) {
-    CosmeticLinePixels(outline, e2.x, e2.y, e1.x, e1.y);
+    CosmeticLinePixels(outline, e2.x, e2.y, e1.x, e1.y, window);
   }
   outline = Unique(outline);
-  if (kind != ArcKind::kArc) PaintBrushRows(dc, SubtractRows(FilterRows(shape, inside), PixelRows(outline)));
+  if (kind != ArcKind::kArc) PaintBrushRows(dc, SubtractRows(FilterRows(near(shape), inside), PixelRows(outline)));
   PlotOutline(dc, pen, outline);
+}
+
+// A point on the ray from the box's centre through (x, y), at most a box
+// size away, so that far-off ray points keep to int range.
+POINT RayPoint(int64_t x, int64_t y, const RECT &box) {
+  const double cx = (box.left + box.right - 1) / 2.0, cy = (box.top + box.bottom - 1) / 2.0;
+  const double dx = x - cx, dy = y - cy;
+  const double far = std::max(std::abs(dx), std::abs(dy));
+  const double reach = std::max<double>(box.right - box.left, box.bottom - box.top) + 2;
+  if (far <= reach) return POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+  const double k = reach / far;
+  return POINT{static_cast<LONG>(std::lround(cx + dx * k)), static_cast<LONG>(std::lround(cy + dy * k))};
 }
 
 BOOL ArcCall(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2, ArcKind kind) {
   auto dc = Dc(hdc);
   if (!dc) return FALSE;
-  const int ox = dc->OffsetX(), oy = dc->OffsetY();
-  DrawArcFigure(*dc, ToTarget(*dc, l, t, r, b), POINT{x1 + ox, y1 + oy}, POINT{x2 + ox, y2 + oy}, kind);
+  // The rays only give directions: points far off are brought nearer along
+  // them.
+  const RECT box = ToTarget(*dc, l, t, r, b);
+  const int64_t ox = dc->OffsetX(), oy = dc->OffsetY();
+  DrawArcFigure(*dc, box, RayPoint(x1 + ox, y1 + oy, box), RayPoint(x2 + ox, y2 + oy, box), kind);
   return TRUE;
 }
 
@@ -328,12 +361,7 @@ BOOL Polygon(HDC hdc, const POINT *apt, int cpt) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::vector<POINT> p(apt, apt + cpt);
-  for (POINT &q : p) {
-    q.x += dc->OffsetX();
-    q.y += dc->OffsetY();
-  }
-  DrawPolygons(*dc, {p});
+  DrawPolygons(*dc, {ToTargetPoints(*dc, apt, cpt)});
   return TRUE;
 }
 
@@ -350,12 +378,7 @@ BOOL PolyPolygon(HDC hdc, const POINT *apt, const INT *asz, int csz) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
-    std::vector<POINT> p(apt, apt + asz[i]);
-    for (POINT &q : p) {
-      q.x += dc->OffsetX();
-      q.y += dc->OffsetY();
-    }
-    polys.push_back(std::move(p));
+    polys.push_back(ToTargetPoints(*dc, apt, asz[i]));
     apt += asz[i];
   }
   DrawPolygons(*dc, polys);
@@ -368,19 +391,22 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   const RECT r = ToTarget(*dc, left, top, right, bottom);
   if (!dc->target || r.right <= r.left || r.bottom <= r.top) return TRUE;
   const PenState pen = PenOf(*dc);
-  auto rows = [](const RECT &q) {
+  const RECT window = DrawWindow(*dc, pen.width + 2);
+  auto rectRows = [](const RECT &q, RowRange range) {
     std::vector<SpanRow> out;
     if (q.right > q.left)
-      for (int y = q.top; y < q.bottom; ++y) out.push_back({y, static_cast<int>(q.left), static_cast<int>(q.right)});
+      for (int y = std::max<int>(q.top, range.from); y < std::min<int>(q.bottom, range.to); ++y)
+        out.push_back({y, static_cast<int>(q.left), static_cast<int>(q.right)});
     return out;
   };
+  auto rows = [&](const RECT &q) { return rectRows(q, RowsOf(window)); };
   if (pen.wide && !pen.pattern.empty()) {
     // A dashed wide pen follows the outline as a closed path.
     const Frame f = WideFrame(pen, r);
     const double half = pen.width / 2.0;
     const double l = f.outer.left + half - 0.5, t = f.outer.top + half - 0.5;
     const double rr = f.outer.right - half - 0.5, bb = f.outer.bottom - half - 0.5;
-    std::vector<SpanRow> stroke = WideStrokeRows(pen, {{l, t}, {rr, t}, {rr, bb}, {l, bb}}, true);
+    std::vector<SpanRow> stroke = WideStrokeRows(pen, {{l, t}, {rr, t}, {rr, bb}, {l, bb}}, true, window);
     PaintBrushRows(*dc, SubtractRows(rows(f.inner), stroke));
     PaintPenRows(*dc, pen, stroke);
     return TRUE;
@@ -389,27 +415,29 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     // The one-pixel outline as a closed path, so a styled pen runs around.
     std::vector<POINT> outline;
     const POINT c[4] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
-    for (int i = 0; i < 4; ++i) CosmeticLinePixels(outline, c[i].x, c[i].y, c[(i + 1) % 4].x, c[(i + 1) % 4].y);
+    for (int i = 0; i < 4; ++i)
+      CosmeticLinePixels(outline, c[i].x, c[i].y, c[(i + 1) % 4].x, c[(i + 1) % 4].y, window);
     if (outline.empty()) outline.push_back(c[0]);  // a single pixel
     outline = Unique(outline);
     PaintBrushRows(*dc, rows(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}));
     PlotOutline(*dc, pen, outline);
     return TRUE;
   }
-  DrawRoundFigure(*dc, r, rows);
+  DrawRoundFigure(*dc, r, rectRows);
   return TRUE;
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
   auto dc = Dc(hdc);
   if (!dc) return FALSE;
-  const int cw = std::abs(width), ch = std::abs(height);
+  const int cw = static_cast<int>(std::min<int64_t>(std::abs(int64_t(width)), kCoordLimit));
+  const int ch = static_cast<int>(std::min<int64_t>(std::abs(int64_t(height)), kCoordLimit));
   const RECT r = ToTarget(*dc, left, top, right, bottom);
   const int w0 = r.right - r.left;
-  DrawRoundFigure(*dc, r, [&](const RECT &q) {
+  DrawRoundFigure(*dc, r, [&](const RECT &q, RowRange range) {
     // The corners grow and shrink with the outline of a wide pen.
     const int grow = (q.right - q.left) - w0;
-    return RoundRectRows(q, std::max(0, cw + grow), std::max(0, ch + grow));
+    return RoundRectRows(q, std::max(0, cw + grow), std::max(0, ch + grow), range);
   });
   return TRUE;
 }
@@ -417,7 +445,8 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   auto dc = Dc(hdc);
   if (!dc) return FALSE;
-  DrawRoundFigure(*dc, ToTarget(*dc, left, top, right, bottom), [](const RECT &q) { return EllipseRows(q); });
+  DrawRoundFigure(*dc, ToTarget(*dc, left, top, right, bottom),
+                  [](const RECT &q, RowRange range) { return EllipseRows(q, range); });
   return TRUE;
 }
 

@@ -17,9 +17,11 @@ struct PenState {
   int join = PS_JOIN_ROUND;
   bool insideFrame = false;
   uint32_t pixel = 0;     // 0x00RRGGBB
-  // Styled pens: on and off lengths, pixels for a one-pixel pen, multiples
-  // of the width for a wide one; empty for a solid pen.
+  // Styled pens: on and off lengths in pixels, times patternScale; empty
+  // for a solid pen. The scale is the width for the predefined styles of a
+  // wide pen (its dashes grow with it), else 1.
   std::vector<int> pattern;
+  int patternScale = 1;
   bool opaqueGaps = false;  // one-pixel styled pen, OPAQUE mode
   uint32_t bkPixel = 0;
   int rop2 = R2_COPYPEN;
@@ -27,30 +29,42 @@ struct PenState {
 
 PenState PenOf(const DeviceContext &dc);
 
+// The part of the target worth computing: the DC's clip bounds grown by a
+// margin (pen widths, neighbours of edge pixels). Drawing code makes no
+// pixels far outside it, so huge coordinates cost only what shows.
+RECT DrawWindow(const DeviceContext &dc, int margin);
+inline RowRange RowsOf(const RECT &window) { return RowRange{window.top, window.bottom}; }
+
 // Plots the pixels of one-pixel lines one after another, carrying the pen's
 // style from pixel to pixel.
 class StylePlotter {
  public:
   StylePlotter(DeviceContext &dc, const PenState &pen) : dc_(dc), pen_(pen) {}
   void Plot(int x, int y);
+  // Moves the style on by n pixels without drawing them.
+  void Skip(int64_t n) { position_ += n; }
   // Whether the next pixel is a dash (true) or a gap, without moving on.
   bool NextOn() const;
 
  private:
   DeviceContext &dc_;
   const PenState &pen_;
-  long position_ = 0;
+  int64_t position_ = 0;
 };
 
-// A one-pixel line from (x0, y0) towards (x1, y1), leaving (x1, y1) out.
-void CosmeticLine(StylePlotter &plot, int x0, int y0, int x1, int y1);
-// The pixels of such a line, in drawing order.
-void CosmeticLinePixels(std::vector<POINT> &out, int x0, int y0, int x1, int y1);
+// A one-pixel line from (x0, y0) towards (x1, y1), leaving (x1, y1) out;
+// only its pixels near the window are made (the style still counts the
+// others).
+void CosmeticLine(StylePlotter &plot, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                  const RECT &window);
+// The pixels of such a line near the window, in drawing order.
+void CosmeticLinePixels(std::vector<POINT> &out, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                        const RECT &window);
 
 // The pixels a wide pen covers along the points (joins between segments;
 // end caps unless closed), dashed when the pen is styled. Normalised rows.
 std::vector<SpanRow> WideStrokeRows(const PenState &pen, const std::vector<PointF> &points,
-                                    bool closed);
+                                    bool closed, const RECT &window);
 // Paints normalised rows with the pen's colour and raster operation.
 void PaintPenRows(DeviceContext &dc, const PenState &pen, const std::vector<SpanRow> &rows);
 // Paints normalised rows with the DC's brush and raster operation.

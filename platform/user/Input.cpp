@@ -3,6 +3,7 @@
 #include "platform/kernel/Handles.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageQueue.h"
+#include "platform/user/PaintInternal.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowTable.h"
 
@@ -75,7 +76,8 @@ BOOL Inject(HWND window, int x, int y, UINT message, UINT button, bool press) {
       return FALSE;
     }
     POINT origin = t.ClientOrigin(*w);
-    POINT screen{origin.x + x, origin.y + y};
+    // The pointer stays inside the ClipCursor confinement.
+    POINT screen = ClampToCursorClip(POINT{origin.x + x, origin.y + y});
     SetCursorPosValue(screen);
     HWND under = HitTest(t, screen);
     if (t.tracked != nullptr && t.tracked != under) {

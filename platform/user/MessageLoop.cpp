@@ -13,6 +13,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageQueue.h"
+#include "platform/user/PaintInternal.h"
 #include "platform/user/WindowTable.h"
 
 namespace {
@@ -115,7 +116,7 @@ bool LookOnce(ThreadQueue &q, const Filter &f, UINT flags, MSG *msg, uint64_t *s
   PollSockets();
   ProcessSentMessages(q);
   bool remove = (flags & PM_REMOVE) != 0;
-  std::lock_guard<std::mutex> guard(q.lock);
+  std::unique_lock<std::mutex> guard(q.lock);
   *seen = q.seq;
   *nextDue = kNever;
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
@@ -129,6 +130,17 @@ bool LookOnce(ThreadQueue &q, const Filter &f, UINT flags, MSG *msg, uint64_t *s
     *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, MessageTime(), CursorPos()};
     if (remove) q.quit = false;
     return true;
+  }
+  // WM_PAINT comes when nothing is posted, before timers. The window table
+  // is never locked under a queue's mutex.
+  if (f.MatchesMessage(WM_PAINT)) {
+    guard.unlock();
+    HWND paint = NextPaintWindow(q.threadId, [&f](HWND h) { return f.MatchesWindow(h); }, remove);
+    if (paint != nullptr) {
+      *msg = MSG{paint, WM_PAINT, 0, 0, MessageTime(), CursorPos()};
+      return true;
+    }
+    guard.lock();
   }
   if (q.timers.empty()) return false;
   ULONGLONG now = TimerNow();
@@ -157,6 +169,9 @@ bool LookOnce(ThreadQueue &q, const Filter &f, UINT flags, MSG *msg, uint64_t *s
 // Sleeps until the queue changes after `seen`, the next timer expires, or
 // the socket layer has events.
 void WaitForChange(ThreadQueue &q, uint64_t seen, ULONGLONG nextDue) {
+  // The presenter shows what changed and turns its input into messages
+  // before the loop sleeps (the queue's sequence number then shows them).
+  DWORD pollLimit = PresenterIdle();
   int sock = SocketFd();
   {
     std::lock_guard<std::mutex> guard(q.lock);
@@ -167,6 +182,10 @@ void WaitForChange(ThreadQueue &q, uint64_t seen, ULONGLONG nextDue) {
   if (nextDue != kNever && !TestClockOn()) {
     ULONGLONG now = TimerNow();
     timeout = nextDue <= now ? 0 : static_cast<int>(std::min<ULONGLONG>(nextDue - now, INT_MAX));
+  }
+  if (pollLimit != INFINITE) {
+    int limit = static_cast<int>(std::min<DWORD>(pollLimit, INT_MAX));
+    timeout = timeout < 0 ? limit : std::min(timeout, limit);
   }
   pollfd fds[2] = {{q.wakeFd, POLLIN, 0}, {sock, POLLIN, 0}};
   int n = poll(fds, sock >= 0 ? 2 : 1, timeout);
@@ -184,6 +203,20 @@ void WaitForChange(ThreadQueue &q, uint64_t seen, ULONGLONG nextDue) {
     else if (fds[1].revents & POLLIN)
       DispatchSocketNotices();
   }
+}
+
+// A mouse message taken from the queue first asks for the cursor shape,
+// unless a window has the mouse captured.
+void SetCursorFor(UINT flags, const MSG &msg) {
+  if (!(flags & PM_REMOVE) || msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST ||
+      msg.message == WM_MOUSEWHEEL || msg.hwnd == nullptr)
+    return;
+  {
+    WindowTable &t = Windows();
+    std::lock_guard<std::mutex> guard(t.lock);
+    if (t.capture != nullptr) return;
+  }
+  SendSetCursor(msg);
 }
 
 void RunGetMessageHooks(ThreadQueue &q, UINT flags, MSG *msg) {
@@ -227,6 +260,7 @@ BOOL GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
     uint64_t seen;
     ULONGLONG nextDue;
     if (LookOnce(q, f, PM_REMOVE, lpMsg, &seen, &nextDue)) {
+      SetCursorFor(PM_REMOVE, *lpMsg);
       RunGetMessageHooks(q, PM_REMOVE, lpMsg);
       return lpMsg->message == WM_QUIT ? FALSE : TRUE;
     }
@@ -242,6 +276,7 @@ BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
   uint64_t seen;
   ULONGLONG nextDue;
   if (!LookOnce(q, f, wRemoveMsg, lpMsg, &seen, &nextDue)) return FALSE;
+  SetCursorFor(wRemoveMsg, *lpMsg);
   RunGetMessageHooks(q, wRemoveMsg, lpMsg);
   return TRUE;
 }
@@ -312,7 +347,12 @@ LRESULT DispatchMessageA(const MSG *lpMsg) {
     }
     proc = w->proc;
   }
-  return proc ? proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
+  if (lpMsg->message != WM_PAINT)
+    return proc ? proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
+  PaintDispatchBegin(lpMsg->hwnd);
+  LRESULT r = proc ? proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
+  PaintDispatchEnd(lpMsg->hwnd);
+  return r;
 }
 
 void PostQuitMessage(int nExitCode) {

@@ -7,6 +7,7 @@
 
 #include "platform/kernel/Handles.h"
 #include "platform/user/MessageQueue.h"
+#include "platform/user/PaintInternal.h"
 #include "platform/user/WindowTable.h"
 
 namespace {
@@ -32,6 +33,7 @@ bool ValidClassInfo(const WNDCLASSEXA &c) {
 
 // Takes the window out of the table; its timers stop.
 void FreeWindow(HWND h) {
+  PaintWindowGoing(h);
   std::shared_ptr<ThreadQueue> owner;
   {
     WindowTable &t = Windows();
@@ -362,6 +364,7 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
     w->instance = hInstance;
     w->rect = RECT{X, Y, X + nWidth, Y + nHeight};
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
+    if (!(dwStyle & WS_CHILD)) w->surface = MakeWindowSurface(nWidth, nHeight);
     Window *raw = w.get();
     h = t.Insert(std::move(w));
     if (h == nullptr) {
@@ -451,12 +454,15 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_SETTEXT: {
-      WindowTable &t = Windows();
-      std::lock_guard<std::mutex> guard(t.lock);
-      Window *w = t.Find(hWnd);
-      if (w == nullptr) return FALSE;
-      const char *text = reinterpret_cast<const char *>(lParam);
-      w->text = text != nullptr ? text : "";
+      {
+        WindowTable &t = Windows();
+        std::lock_guard<std::mutex> guard(t.lock);
+        Window *w = t.Find(hWnd);
+        if (w == nullptr) return FALSE;
+        const char *text = reinterpret_cast<const char *>(lParam);
+        w->text = text != nullptr ? text : "";
+      }
+      PresentTextChanged(hWnd);
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -503,8 +509,11 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       int y = GET_Y_LPARAM(lParam);
       return x >= r.left && x < r.right && y >= r.top && y < r.bottom ? HTCLIENT : HTNOWHERE;
     }
-    default:
-      return 0;
+    default: {
+      LRESULT result = 0;
+      PaintDefWindowProc(hWnd, Msg, wParam, lParam, &result);
+      return result;
+    }
   }
 }
 
@@ -696,12 +705,16 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     SendMessageA(hWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
 
   bool moved = false, sized = false, reordered = false, shown = false;
+  RECT oldRect;
+  bool wasVisible;
   {
     WindowTable &t = Windows();
     std::lock_guard<std::mutex> guard(t.lock);
     Window *w = FindOrFail(t, hWnd);
     if (w == nullptr) return FALSE;
     RECT r = w->rect;
+    oldRect = r;
+    wasVisible = (w->style & WS_VISIBLE) != 0;
     if (!(wp.flags & SWP_NOMOVE)) {
       moved = wp.x != r.left || wp.y != r.top;
       r = RECT{wp.x, wp.y, wp.x + (r.right - r.left), wp.y + (r.bottom - r.top)};
@@ -727,6 +740,8 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     wp.cx = r.right - r.left;
     wp.cy = r.bottom - r.top;
   }
+  if (moved || sized || reordered || shown || (wp.flags & SWP_FRAMECHANGED))
+    PaintWindowPosChanged(hWnd, oldRect, wasVisible, moved, sized, reordered, wp.flags);
   if (moved || sized || reordered || shown || (wp.flags & SWP_FRAMECHANGED)) {
     if (!moved) wp.flags |= SWP_NOMOVE;
     if (!sized) wp.flags |= SWP_NOSIZE;

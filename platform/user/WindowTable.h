@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/PixelBuffer.h"
+#include "platform/gdi/Region.h"
 #include "platform/kernel/SlotHandles.h"
 #include "platform/user/UserTypes.h"
 
@@ -33,6 +35,18 @@ struct WindowClass {
   int windows = 0;  // live windows of the class
 };
 
+// A device context handed out for a window (GetDC, GetDCEx, BeginPaint),
+// kept so that its clip follows the window tree until it is released.
+struct WindowDc {
+  HDC hdc = nullptr;
+  DWORD flags = 0;     // DCX_* the clip was made with
+  bool paint = false;  // from BeginPaint
+  bool hasLimit = false;
+  Region limit;  // client coordinates: the paint region or the GetDCEx region
+  bool hasExclude = false;
+  Region exclude;  // client coordinates: DCX_EXCLUDERGN
+};
+
 struct Window {
   HWND hwnd = nullptr;
   std::shared_ptr<WindowClass> cls;
@@ -51,6 +65,17 @@ struct Window {
   std::string text;
   std::vector<BYTE> extra;
   bool destroying = false;
+
+  // Painting (Paint.cpp). A top-level window owns the surface its whole tree
+  // draws into; the update state is per window, in client coordinates.
+  std::shared_ptr<PixelBuffer> surface;
+  Region update;
+  bool eraseNeeded = false;
+  bool frameNeeded = false;
+  bool internalPaint = false;
+  bool paintTaken = false;    // WM_PAINT taken from the queue, not yet dispatched
+  bool paintUnhandled = false;  // WM_PAINT sent; cleared when the update is taken
+  std::vector<WindowDc> dcs;
 };
 
 class WindowTable {

@@ -268,12 +268,18 @@ TEST(Pixel, SetPixelIgnoresTheRop) {
 }
 
 TEST(Pixel, MonochromeBitmapTakesTheNearerEntry) {
-  HDC dc = CreateCompatibleDC(nullptr);  // the stock 1 x 1 monochrome bitmap
-  EXPECT_EQ(SetPixel(dc, 0, 0, RGB(200, 210, 220)), RGB(255, 255, 255));
-  EXPECT_EQ(SetPixel(dc, 0, 0, RGB(20, 10, 40)), RGB(0, 0, 0));
-  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));
-  SetPixel(dc, 0, 0, RGB(255, 255, 255));  // leave the stock bitmap white again
+  auto bm = std::make_shared<BitmapObject>();
+  bm->pixels = PixelBuffer::Make(2, 2, 1);
+  HGDIOBJ h = GdiTable::Instance().Insert(bm);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, h);
+  EXPECT_EQ(SetPixel(dc, 1, 0, RGB(200, 210, 220)), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(255, 255, 255));
+  EXPECT_EQ(SetPixel(dc, 1, 0, RGB(20, 10, 40)), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 0, 0));
+  SelectObject(dc, old);
   DeleteDC(dc);
+  DeleteObject(h);
 }
 
 // --- Rectangle helpers ---------------------------------------------------------------------

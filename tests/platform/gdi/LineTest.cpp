@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 
 #include "platform/gdi/Draw.h"
@@ -388,6 +390,41 @@ TEST(WideLine, CreatePenWiderThanOneIsSolidWithRoundEnds) {
   EXPECT_EQ(pic[10].substr(7, 17), ".###############.");
 }
 
+TEST(WideLine, JoinsFillTheOuterCornerByTheirKind) {
+  // Right along y = 15, then up along x = 15: the outer corner lies below
+  // and right of (15, 15).
+  struct Case {
+    DWORD join;
+    bool p16_16, p17_16, p17_17;
+  } cases[] = {{PS_JOIN_MITER, true, true, true}, {PS_JOIN_ROUND, true, true, false}, {PS_JOIN_BEVEL, true, false, false}};
+  for (const Case &c : cases) {
+    Surface s(24, 24);
+    LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+    Selected pen(s.dc(), ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | c.join, 5, &lb, 0, nullptr));
+    const POINT pts[] = {{5, 15}, {15, 15}, {15, 5}};
+    Polyline(s.dc(), pts, 3);
+    EXPECT_EQ(s.At(16, 16) == RGB(0, 0, 0), c.p16_16) << c.join;
+    EXPECT_EQ(s.At(17, 16) == RGB(0, 0, 0), c.p17_16) << c.join;
+    EXPECT_EQ(s.At(17, 17) == RGB(0, 0, 0), c.p17_17) << c.join;
+    EXPECT_EQ(s.At(18, 17), RGB(255, 255, 255));
+    // Flat ends: nothing before x = 5 nor above y = 5.
+    EXPECT_EQ(s.At(4, 15), RGB(255, 255, 255));
+    EXPECT_EQ(s.At(5, 15), RGB(0, 0, 0));
+    EXPECT_EQ(s.At(15, 4), RGB(255, 255, 255));
+  }
+}
+
+TEST(WideLine, GeometricUserStyleLengthsAreNotScaled) {
+  Surface s(24, 6);
+  LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+  const DWORD style[] = {5, 3};
+  Selected pen(s.dc(), ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 3, &lb, 2, style));
+  MoveToEx(s.dc(), 0, 2, nullptr);
+  LineTo(s.dc(), 24, 2);
+  EXPECT_EQ(s.Picture()[2], "#####...#####...#####...");
+  EXPECT_EQ(s.Picture()[1], s.Picture()[3]);
+}
+
 TEST(WideLine, DiagonalIsSymmetricAboutItsMiddle) {
   Surface s(40, 40);
   Selected pen(s.dc(), CreatePen(PS_SOLID, 5, RGB(0, 0, 0)));
@@ -403,6 +440,53 @@ TEST(WideLine, DiagonalIsSymmetricAboutItsMiddle) {
       if (pic[y][x] == '#') (x + y < 38 ? upper : lower) += (x + y == 38) ? 0 : 1;
   EXPECT_NEAR(static_cast<double>(upper), static_cast<double>(lower), 3.0);
   EXPECT_EQ(pic[19].substr(16, 7), "#######");
+}
+
+// --- Far-off coordinates ------------------------------------------------------------------
+
+TEST(FarOff, LinesAcrossTheWholeCoordinateRangeDrawWhatShows) {
+  Surface s(16, 16);
+  MoveToEx(s.dc(), INT32_MIN, 5, nullptr);
+  LineTo(s.dc(), INT32_MAX, 5);
+  MoveToEx(s.dc(), -1000000000, -1000000000, nullptr);
+  LineTo(s.dc(), 1000000000, 1000000000);
+  MoveToEx(s.dc(), 9, INT32_MAX, nullptr);
+  LineTo(s.dc(), 9, INT32_MIN);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(s.At(i, 5), RGB(0, 0, 0)) << i;
+    EXPECT_EQ(s.At(i, i), RGB(0, 0, 0)) << i;
+    EXPECT_EQ(s.At(9, i), RGB(0, 0, 0)) << i;
+  }
+  EXPECT_EQ(s.PixelsOf(RGB(0, 0, 0)).size(), 16u * 3 - 3);
+}
+
+TEST(FarOff, TheStyleCountsThePixelsOutOfSight) {
+  Surface s(10, 1);
+  Selected pen(s.dc(), CreatePen(PS_DOT, 1, RGB(0, 0, 0)));
+  SetBkMode(s.dc(), TRANSPARENT);
+  // Pixel x is step x + 1000001 of the line: on for odd x.
+  MoveToEx(s.dc(), -1000001, 0, nullptr);
+  LineTo(s.dc(), 10, 0);
+  EXPECT_EQ(RowText(s, 0, RGB(0, 0, 0)), ".#.#.#.#.#");
+}
+
+TEST(FarOff, WideAndDashedPensOverHugeLines) {
+  Surface s(40, 20);
+  LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+  Selected pen(s.dc(), ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 2, &lb, 0, nullptr));
+  MoveToEx(s.dc(), -2000000000, 10, nullptr);
+  LineTo(s.dc(), 2000000000, 10);
+  // Dashes of 12 and gaps of 4 pixels on rows 9 and 10; where they fall
+  // depends on the phase, but every 16 columns hold 12 dash columns.
+  const auto pic = s.Picture();
+  EXPECT_EQ(pic[9], pic[10]);
+  EXPECT_EQ(std::count(pic[10].begin(), pic[10].begin() + 32, '#'), 24);
+  EXPECT_EQ(pic[8], std::string(40, '.'));
+  EXPECT_EQ(pic[11], std::string(40, '.'));
+  Selected solid(s.dc(), CreatePen(PS_SOLID, 3, RGB(255, 0, 0)));
+  MoveToEx(s.dc(), INT32_MIN, INT32_MIN, nullptr);
+  LineTo(s.dc(), INT32_MAX, INT32_MAX);
+  EXPECT_EQ(s.At(15, 15), RGB(255, 0, 0));
 }
 
 }  // namespace

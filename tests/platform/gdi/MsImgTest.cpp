@@ -1,6 +1,8 @@
 // GradientFill, AlphaBlend and TransparentBlt on known pixels.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/gdi/Regions.h"
 #include "tests/platform/gdi/BitmapTestUtil.h"
 
@@ -78,6 +80,30 @@ TEST(MsImgTest, GradientRejectsBadMeshesBeforeDrawing) {
   EXPECT_FALSE(GradientFill(c.dc(), v, 2, &t, 1, GRADIENT_FILL_TRIANGLE));
   EXPECT_FALSE(GradientFill(c.dc(), v, 2, rects, 1, 7));
   EXPECT_FALSE(GradientFill(nullptr, v, 2, rects, 1, GRADIENT_FILL_RECT_H));
+}
+
+TEST(MsImgTest, ExtremeCoordinatesStayInRange) {
+  Canvas c(4, 4);
+  c.Fill(0);
+  SetViewportOrgEx(c.dc(), 5, 5, nullptr);
+  TRIVERTEX v[3] = {Vertex(INT32_MIN, INT32_MIN, 255, 255, 255), Vertex(INT32_MAX, INT32_MAX, 255, 255, 255),
+                    Vertex(INT32_MIN, INT32_MAX, 255, 255, 255)};
+  GRADIENT_RECT r{0, 1};
+  EXPECT_TRUE(GradientFill(c.dc(), v, 2, &r, 1, GRADIENT_FILL_RECT_V));
+  EXPECT_EQ(c.At(2, 2), 0xFFFFFFu);
+  c.Fill(0);
+  GRADIENT_TRIANGLE t{0, 1, 2};
+  EXPECT_TRUE(GradientFill(c.dc(), v, 3, &t, 1, GRADIENT_FILL_TRIANGLE));
+  EXPECT_EQ(c.At(0, 3), 0xFFFFFFu);
+  Canvas src(2, 2);
+  // Far out of range: no arithmetic overflow (the sanitizer would stop the
+  // test) and nothing drawn.
+  c.Fill(0);
+  BitBlt(c.dc(), INT32_MAX - 1, INT32_MAX - 1, 5, 5, src.dc(), INT32_MIN, 0, SRCCOPY);
+  StretchBlt(c.dc(), INT32_MIN, 0, INT32_MAX, 4, src.dc(), 0, 0, 2, 2, SRCCOPY);
+  EXPECT_EQ(c.At(0, 0), 0u);
+  BLENDFUNCTION bf{AC_SRC_OVER, 0, 128, 0};
+  EXPECT_FALSE(AlphaBlend(c.dc(), 0, 0, 2, 2, src.dc(), INT32_MAX, 0, 2, 2, bf));
 }
 
 TEST(MsImgTest, TriangleInterpolatesBetweenItsCorners) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "DrawTestUtil.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Regions.h"
@@ -156,6 +158,29 @@ TEST(Region, PolygonRegionsByFillMode) {
   EXPECT_TRUE(PtInRegion(alt, 10, 3));
   EXPECT_EQ(CreatePolygonRgn(star, 1, ALTERNATE), nullptr);
   EXPECT_EQ(CreatePolygonRgn(star, 5, 7), nullptr);
+}
+
+TEST(Region, BeyondTheCoordinateReach) {
+  // Drawing coordinates reach +-2^27; what would go further is refused or
+  // cut there, never wrapped round.
+  Rgn a(CreateRectRgn(0, 0, 10, 10));
+  EXPECT_EQ(OffsetRgn(a, INT32_MAX, 0), ERROR);
+  EXPECT_TRUE(Same(Box(a), RECT{0, 0, 10, 10}));
+  Rgn huge(CreateRectRgn(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX));
+  EXPECT_TRUE(Same(Box(huge), RECT{-(1 << 27), -(1 << 27), 1 << 27, 1 << 27}));
+  Surface s(8, 8);
+  HBRUSH red = CreateSolidBrush(kRed);
+  EXPECT_TRUE(FrameRgn(s.dc(), a, red, INT32_MAX, 3));
+  EXPECT_EQ(s.PixelsOf(kRed).size(), 64u);  // a frame wider than the region fills it
+  DeleteObject(HGDI(red));
+  Surface t(8, 8);
+  EXPECT_EQ(IntersectClipRect(t.dc(), INT32_MIN, 2, INT32_MAX, 4), SIMPLEREGION);
+  EXPECT_EQ(ExcludeClipRect(t.dc(), 3, INT32_MIN, 5, INT32_MAX), COMPLEXREGION);
+  EXPECT_TRUE(PtVisible(t.dc(), 0, 2));
+  EXPECT_FALSE(PtVisible(t.dc(), INT32_MAX, 2));
+  const RECT wide{INT32_MIN, 0, INT32_MAX, 3};
+  EXPECT_TRUE(RectVisible(t.dc(), &wide));
+  EXPECT_EQ(OffsetClipRgn(t.dc(), INT32_MIN, 0), ERROR);
 }
 
 // --- Painting regions ---------------------------------------------------------------------------

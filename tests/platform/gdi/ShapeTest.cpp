@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "DrawTestUtil.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Regions.h"
@@ -424,6 +426,27 @@ TEST(Figures, ClippedToTheDc) {
   EXPECT_TRUE(Rectangle(s.dc(), -50, -50, 3, 3));
   EXPECT_TRUE(Ellipse(s.dc(), 100, 100, 140, 130));
   EXPECT_EQ(s.At(2, 2), kInk);
+}
+
+TEST(Figures, HugeFiguresCostOnlyWhatShows) {
+  Surface s(20, 20);
+  Selected brush(s.dc(), CreateSolidBrush(kRed));
+  ASSERT_TRUE(Ellipse(s.dc(), -1000000000, -1000000000, 1000000000, 1000000000));
+  EXPECT_EQ(s.PixelsOf(kRed).size(), 400u);
+  ASSERT_TRUE(Rectangle(s.dc(), INT32_MIN, 5, INT32_MAX, INT32_MAX));
+  EXPECT_EQ(s.At(10, 5), kInk);
+  EXPECT_EQ(s.At(10, 6), kRed);
+  const POINT tri[] = {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MIN}, {0, INT32_MAX}};
+  ASSERT_TRUE(Polygon(s.dc(), tri, 3));
+  ASSERT_TRUE(Pie(s.dc(), -1000000000, -1000000000, 1000000000, 1000000000, INT32_MAX, 0, 0, INT32_MIN));
+  ASSERT_TRUE(RoundRect(s.dc(), -1000000000, -1000000000, 1000000000, 1000000000, INT32_MIN, INT32_MAX));
+  Selected pen(s.dc(), CreatePen(PS_SOLID, 7, kInk));
+  ASSERT_TRUE(Ellipse(s.dc(), -1000000000, -1000000000, 1000000000, 1000000000));
+  ASSERT_TRUE(Chord(s.dc(), -1000000000, -1000000000, 1000000000, 1000000000, INT32_MAX, 0, 0, INT32_MIN));
+  HRGN r = CreateEllipticRgn(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(PtInRegion(r, 0, 0));
+  DeleteObject(HGDI(r));
 }
 
 TEST(Figures, BadDcFails) {

@@ -6,6 +6,31 @@
 
 namespace {
 
+// The events of the log less painting (visible windows paint when the queue
+// runs dry) and the hit test and cursor request before each mouse message.
+std::vector<Event> InputEvents(const EventLog &log) {
+  std::vector<Event> out;
+  for (const Event &e : log.Events()) {
+    switch (e.message) {
+      case WM_PAINT:
+      case WM_ERASEBKGND:
+      case WM_NCPAINT:
+      case WM_NCHITTEST:
+      case WM_SETCURSOR:
+        break;
+      default:
+        out.push_back(e);
+    }
+  }
+  return out;
+}
+
+std::vector<std::pair<HWND, UINT>> InputPairs(const EventLog &log) {
+  std::vector<std::pair<HWND, UINT>> out;
+  for (const Event &e : InputEvents(log)) out.emplace_back(e.hwnd, e.message);
+  return out;
+}
+
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetSimulatedInput(); }
@@ -79,8 +104,8 @@ TEST_F(InputTest, CaptureGetsTheMouseAndHearsWhenItIsTaken) {
   Pump();
   EXPECT_TRUE(ReleaseCapture());
   EXPECT_EQ(GetCapture(), nullptr);
-  auto events = log.Events();
-  ASSERT_EQ(log.Pairs(), (std::vector<std::pair<HWND, UINT>>{
+  auto events = InputEvents(log);
+  ASSERT_EQ(InputPairs(log), (std::vector<std::pair<HWND, UINT>>{
                              {a, WM_CAPTURECHANGED}, {b, WM_MOUSEMOVE}, {b, WM_CAPTURECHANGED}}));
   EXPECT_EQ(events[0].lParam, reinterpret_cast<LPARAM>(b));
   EXPECT_EQ(GET_X_LPARAM(events[1].lParam), -195);
@@ -91,7 +116,7 @@ TEST_F(InputTest, CaptureGetsTheMouseAndHearsWhenItIsTaken) {
   log.Clear();
   SimulateMouseMove(a, 5, 6);
   Pump();
-  EXPECT_EQ(log.Pairs(), (std::vector<std::pair<HWND, UINT>>{{a, WM_MOUSEMOVE}}));
+  EXPECT_EQ(InputPairs(log), (std::vector<std::pair<HWND, UINT>>{{a, WM_MOUSEMOVE}}));
 
   // Destroying the capture window releases the capture.
   SetCapture(b);
@@ -128,7 +153,7 @@ TEST_F(InputTest, MouseLeaveIsPostedOnceWhenTheMouseLeavesTheTrackedWindow) {
   // Onto the child: the parent is left.
   SimulateMouseMove(p, 60, 70);
   Pump();
-  auto events = log.Events();
+  auto events = InputEvents(log);
   EXPECT_EQ(moves(), (Pairs{{p, WM_MOUSELEAVE}, {c, WM_MOUSEMOVE}}));
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1].lParam, MAKELPARAM(10, 20));
@@ -227,7 +252,7 @@ TEST_F(InputTest, ButtonsAndKeys) {
       EXPECT_LT(GetKeyState(VK_LBUTTON), 0);
     }
     Pump();
-    auto events = log.Events();
+    auto events = InputEvents(log);
     log.Clear();
     ASSERT_EQ(events.size(), 1u) << s.message;
     EXPECT_EQ(events[0].hwnd, s.window);

@@ -1,0 +1,95 @@
+// The presenter of interactive runs: every shown top-level window is an SDL
+// window of its size at its screen position, showing its surface through a
+// streaming texture that Idle updates from the changed part. SDL input
+// becomes window messages: the mouse through the Simulate functions of
+// Input.h (SDL's click count makes double clicks), the wheel as
+// WM_MOUSEWHEEL to the focus window, keys as their virtual-key codes, text
+// input as WM_CHAR in code page 936, closing as WM_CLOSE; SDL's keyboard
+// focus moves the window layer's focus, and windows the user moves or
+// resizes are moved and resized.
+//
+// Everything runs on the GUI thread, which must be the thread that opened
+// the presenter.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/display/SdlInput.h"
+#include "platform/gdi/PixelBuffer.h"
+#include "platform/user/Presenter.h"
+
+class SdlPresenter : public Presenter {
+ public:
+  SdlPresenter();
+  ~SdlPresenter() override;
+  SdlPresenter(const SdlPresenter &) = delete;
+  SdlPresenter &operator=(const SdlPresenter &) = delete;
+
+  // Starts SDL video and sets the screen size window DCs report. False
+  // (with the reason in *error) when there is no display: SDL's offscreen
+  // and dummy drivers, which it falls back on then, show nothing and are
+  // taken only when SDL_VIDEODRIVER names them.
+  bool Open(std::string *error = nullptr);
+
+  void WindowShown(HWND hwnd) override;
+  void WindowHidden(HWND hwnd) override;
+  void WindowMoved(HWND hwnd) override;
+  void WindowTextChanged(HWND hwnd) override;
+  void WindowDestroyed(HWND hwnd) override;
+  void SurfaceChanged(HWND hwnd, const RECT &dirty) override;
+  void Idle() override;
+  DWORD PollInterval() override;
+  void SetCursorShape(HCURSOR cursor) override;
+  void WarpMouse(POINT screen) override;
+  void ClipMouse(const RECT *screen) override;
+
+  // Handles pending SDL events and shows pending changes (what Idle does),
+  // then waits until SDL reports the window's SDL window exposed, at most
+  // timeoutMs. False on timeout or when the window is not shown.
+  bool WaitShown(HWND hwnd, DWORD timeoutMs);
+  // What the SDL window of a shown top-level window displays, read back from
+  // the renderer after drawing the current frame: a 32-bit top-down buffer
+  // of the window's size. Null when the window is not shown or SDL cannot
+  // read its pixels.
+  std::shared_ptr<PixelBuffer> ReadBack(HWND hwnd);
+  // The id of the SDL window that shows a top-level window (0: none), for
+  // events addressed to it.
+  Uint32 SdlWindowId(HWND hwnd);
+
+ private:
+  struct Shown {
+    HWND hwnd = nullptr;
+    SDL_Window *window = nullptr;
+    SDL_Renderer *renderer = nullptr;
+    SDL_Texture *texture = nullptr;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    RECT dirty{};  // client coordinates; empty: nothing pending
+    bool redraw = false;  // present again (exposed, resized)
+    bool exposed = false;
+    HWND lastFocus = nullptr;  // the focus inside it when it lost SDL's focus
+  };
+
+  Shown *Find(HWND hwnd);
+  Shown *FindById(Uint32 windowId);
+  void Release(Shown &s);
+  void PumpEvents();
+  void HandleEvent(const SDL_Event &e);
+  void HandleWindowEvent(const SDL_WindowEvent &e);
+  // Copies the pending part of the surface into the texture; false when the
+  // window has no surface.
+  bool UpdateTexture(Shown &s);
+  void Draw(Shown &s);
+  void Present();
+
+  bool open_ = false;
+  bool followingSdl_ = false;  // moving a window to where SDL says it is
+  std::map<HWND, Shown> windows_;
+  TextInputFilter text_;
+  SDL_Cursor *cursor_ = nullptr;  // the shape made for cursorHandle_
+  HCURSOR cursorHandle_ = nullptr;
+};
