@@ -10,8 +10,12 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DZK_SANITIZE=ON -DZK_WERROR=ON -DZK_TESTS=ON -DZK_BENCH=ON >/dev/null
 cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# Screenshots the tests take (the test card under Xvfb, ...) are kept here.
+export ZK_ARTIFACT_DIR="$top/build/artifacts"
+mkdir -p "$ZK_ARTIFACT_DIR"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build" && ctest --output-on-failure -j "$(nproc)"
+echo "screenshots of the test run: $ZK_ARTIFACT_DIR"
 
 # Fuzz targets (fuzz/CMakeLists.txt): a crash, a sanitizer report or a failed
 # check fails the script; the input that caused it is kept in artifacts/.
