@@ -98,7 +98,8 @@ bool BrushPixel(const DeviceContext &dc, const BrushObject &brush, int x, int y,
     case BS_NULL: return false;
     case BS_HATCHED: {
       const int hatch = brush.hatch >= HS_HORIZONTAL && brush.hatch <= HS_DIAGCROSS ? brush.hatch : 0;
-      const int px = Mod8(x - dc.a.brushOrigin.x), py = Mod8(y - dc.a.brushOrigin.y);
+      const int px = Mod8(x - dc.origin.x - dc.a.brushOrigin.x);
+      const int py = Mod8(y - dc.origin.y - dc.a.brushOrigin.y);
       if ((kHatch[hatch][py] >> (7 - px)) & 1) {
         *pixel = ColorToPixel(BrushColor(dc, brush));
         return true;
@@ -112,7 +113,8 @@ bool BrushPixel(const DeviceContext &dc, const BrushObject &brush, int x, int y,
     case BS_DIBPATTERNPT: {
       const PixelBuffer *p = brush.pattern.get();
       if (!p) return false;
-      int px = (x - dc.a.brushOrigin.x) % p->width, py = (y - dc.a.brushOrigin.y) % p->height;
+      int px = (x - dc.origin.x - dc.a.brushOrigin.x) % p->width;
+      int py = (y - dc.origin.y - dc.a.brushOrigin.y) % p->height;
       if (px < 0) px += p->width;
       if (py < 0) py += p->height;
       if (p->bitsPerPixel == 1) {

@@ -23,7 +23,8 @@ void RasterRect(DeviceContext &dc, const RECT &r, uint32_t pixel, int rop2);
 
 // True when the brush paints anything (not BS_NULL).
 bool BrushPaints(const BrushObject *brush);
-// The brush's pixel at a target point, aligned to the DC's brush origin;
+// The brush's pixel at a target point, aligned to the DC's brush origin
+// (in device coordinates, so a window's patterns start at its own corner);
 // false where a hatched brush leaves the background alone (transparent
 // background mode).
 bool BrushPixel(const DeviceContext &dc, const BrushObject &brush, int x, int y, uint32_t *pixel);

@@ -6,6 +6,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/Region.h"
+#include "platform/gdi/SurfaceDc.h"
 
 namespace {
 
@@ -120,6 +121,22 @@ TEST(DcObjects, WidePensDrawSolid) {
   EXPECT_EQ(l.lopnStyle, static_cast<UINT>(PS_SOLID));
   EXPECT_EQ(l.lopnWidth.x, 3);
   DeleteObject(HGDI(p));
+}
+
+TEST(DcObjects, HatchesStartAtTheDcsOwnCorner) {
+  // A window DC drawing at (3, 0) of its top-level surface: the vertical
+  // hatch's line (column 4 of the 8-pixel pattern) counts from the window's
+  // corner, not the surface's.
+  auto surface = PixelBuffer::Make(16, 2, 32);
+  HDC dc = CreateSurfaceDC(surface, POINT{3, 0}, nullptr, nullptr);
+  auto d = FindDc(dc);
+  HBRUSH hatch = CreateHatchBrush(HS_VERTICAL, RGB(255, 255, 255));
+  SetBkMode(dc, TRANSPARENT);
+  auto brush = FindGdi<BrushObject>(HGDI(hatch), OBJ_BRUSH);
+  RasterBrushRect(*d, RECT{3, 0, 16, 1}, *brush, R2_COPYPEN);
+  for (int x = 3; x < 16; ++x) EXPECT_EQ(ReadPixel(*surface, x, 0) != 0, x == 7 || x == 15) << x;
+  DeleteDC(dc);
+  DeleteObject(HGDI(hatch));
 }
 
 // --- Region algebra -------------------------------------------------------------------
