@@ -17,19 +17,9 @@
 #include "trading/dispatch/TradeSetup.h"
 #include "trading/link/TraderDllApi.h"
 #include "trading/records/TradeVocabulary.h"
+#include "platform/kernel/Gbk.h"
 
 namespace {
-
-bool EqualNoCase(const char *a, const char *b) {
-  for (;; ++a, ++b) {
-    unsigned char x = static_cast<unsigned char>(*a);
-    unsigned char y = static_cast<unsigned char>(*b);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-    if (x == 0) return true;
-  }
-}
 
 // The default quick-order keys.
 constexpr OptionShortcut kDefaultOptionShortcuts[] = {
@@ -100,7 +90,7 @@ const char *FindContractShortcut(const char *text) {
     const ShortContractName &e = list.GetData()[i];
     char key[sizeof e.Shortcut + 1] = {};
     std::memcpy(key, e.Shortcut, sizeof e.Shortcut);
-    if (EqualNoCase(key, typed)) return e.Code;
+    if (GbkEqualNoCase(key, typed)) return e.Code;
   }
   return nullptr;
 }

@@ -12,19 +12,9 @@
 #include "trading/dispatch/TradePanelView.h"
 #include "trading/link/TraderDllApi.h"
 #include "trading/submit/OrderPrice.h"
+#include "platform/kernel/Gbk.h"
 
 namespace {
-
-bool EqualNoCase(const char *a, const char *b) {
-  for (;; ++a, ++b) {
-    unsigned char x = static_cast<unsigned char>(*a);
-    unsigned char y = static_cast<unsigned char>(*b);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-    if (x == 0) return true;
-  }
-}
 
 double TypedPrice(const std::string &text) {
   const char *start = text.c_str();
@@ -49,7 +39,7 @@ MaxVolumeOutcome MaxVolumeQuery::RequestMaxOrderVolume(const OrderEntryForm &for
   // 2. The throttle.
   const uint32_t now = Now();
   if (fromButton && LastVolumeQueryTick != 0 && !TickElapsed(LastVolumeQueryTick, now, QueryIntervalMs) &&
-      EqualNoCase(code.c_str(), LastVolumeQueryCode)) {
+      GbkEqualNoCase(code, LastVolumeQueryCode)) {
     char text[160];
     if (simple) {
       std::snprintf(text, sizeof text, "两次查询之间应间隔 %u 秒。", QueryIntervalMs / 1000);
