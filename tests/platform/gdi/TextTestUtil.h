@@ -1,5 +1,5 @@
-// Helpers of the font and text tests: a memory DC over a 32-bit pixel buffer
-// made directly, and questions about the pixels drawn into it.
+// Helpers of the font and text tests: the drawing tests' surface with
+// questions about the text drawn into it, and fonts selected for a scope.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,40 +8,17 @@
 #include <memory>
 #include <string>
 
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/PixelBuffer.h"
 #include "platform/gdi/Text.h"
+#include "tests/platform/gdi/DrawTestUtil.h"
 
-class TextCanvas {
+// The surface of the drawing tests with questions about the text drawn into it.
+class TextCanvas : public Surface {
  public:
-  TextCanvas(int width, int height, COLORREF fill = RGB(255, 255, 255)) : fill_(fill) {
-    auto bitmap = std::make_shared<BitmapObject>();
-    bitmap->pixels = PixelBuffer::Make(width, height, 32);
-    pixels_ = bitmap->pixels;
-    bitmap_ = GdiTable::Instance().Insert(bitmap);
-    dc_ = CreateCompatibleDC(nullptr);
-    old_ = SelectObject(dc_, bitmap_);
-    Clear();
-  }
-  ~TextCanvas() {
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-  }
-  TextCanvas(const TextCanvas &) = delete;
-  TextCanvas &operator=(const TextCanvas &) = delete;
+  TextCanvas(int width, int height, COLORREF fill = RGB(255, 255, 255))
+      : Surface(width, height, fill), fill_(fill) {}
 
-  HDC dc() const { return dc_; }
-  int width() const { return pixels_->width; }
-  int height() const { return pixels_->height; }
   COLORREF fill() const { return fill_; }
-
-  void Clear() {
-    for (int y = 0; y < height(); ++y)
-      for (int x = 0; x < width(); ++x) WritePixel(*pixels_, x, y, ColorToPixel(fill_));
-  }
-  COLORREF At(int x, int y) const { return PixelToColor(ReadPixel(*pixels_, x, y)); }
+  void Clear() { Fill(fill_); }
 
   // The bounding box of the pixels of colour c (or, with `other`, of every
   // colour but c); empty {0,0,0,0} when there are none.
@@ -90,10 +67,6 @@ class TextCanvas {
 
  private:
   COLORREF fill_;
-  std::shared_ptr<PixelBuffer> pixels_;
-  HGDIOBJ bitmap_ = nullptr;
-  HDC dc_ = nullptr;
-  HGDIOBJ old_ = nullptr;
 };
 
 // A font selected into a DC for the life of the object.
