@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace sim {
 
@@ -12,7 +13,9 @@ std::string SimFunds::SafetyRate() const {
 }
 
 void SimBook::Start(double balance, const std::vector<SimPosition> &positions, const std::string &earlierDate) {
+  const std::string day = tradeDate;
   *this = SimBook{};
+  tradeDate = day;
   preBalance_ = balance;
   int n = 0;
   for (const SimPosition &p : positions) {
@@ -94,7 +97,7 @@ bool SimBook::Reserve(SimOrder *order, double freezePrice) {
 }
 
 SimTrade SimBook::Fill(SimOrder *order, int volume, double price, const std::string &tradeNo, const std::string &time,
-                       const std::string &tradeDate) {
+                       const std::string &openDate) {
   const SimInstrument &in = order->instrument;
   const SimFees &f = in.fees;
   const char side = order->PositionDirection();
@@ -124,7 +127,7 @@ SimTrade SimBook::Fill(SimOrder *order, int volume, double price, const std::str
     lot.basisPrice = price;
     lot.volume = volume;
     lot.today = true;
-    lot.openDate = tradeDate;
+    lot.openDate = openDate;
     lot.tradeNo = tradeNo;
     lots.push_back(lot);
     t.fee = f.Fee(f.openFee, price, in.multiple, volume);
@@ -146,8 +149,10 @@ SimTrade SimBook::Fill(SimOrder *order, int volume, double price, const std::str
         take -= n;
         left -= n;
         reserved -= n;
-        t.closeProfit += sign * (price - lot.basisPrice) * n * in.multiple;
+        const double profit = sign * (price - lot.basisPrice) * n * in.multiple;
+        t.closeProfit += profit;
         t.fee += f.Fee(today ? f.closeTodayFee : f.closeFee, price, in.multiple, n);
+        t.closes.push_back(SimClosePiece{lot.openDate, lot.openPrice, lot.basisPrice, n, lot.today, profit});
       }
     }
     lots.erase(std::remove_if(lots.begin(), lots.end(), [](const SimLot &l) { return l.volume <= 0; }), lots.end());
@@ -197,6 +202,99 @@ SimFunds SimBook::Funds(const std::map<std::string, double> &lastPrices) const {
   f.available = f.balance - f.margin - f.frozenMargin - f.frozenFee - std::max(0.0, f.positionProfit);
   f.withdrawable = std::max(0.0, f.available);
   return f;
+}
+
+void SimBook::Restore(double preBalance, const std::map<LotKey, std::vector<SimLot>> &lots,
+                      const std::map<std::string, double> &settlePrices) {
+  preBalance_ = preBalance;
+  closeProfit_ = fees_ = 0;
+  orders_.clear();
+  trades_.clear();
+  lots_ = lots;
+  settlePrices_ = settlePrices;
+}
+
+SimSettlement SimBook::Settle(const std::map<std::string, double> &settlePrices, const std::string &nextDate) {
+  SimSettlement s;
+  s.date = tradeDate;
+  s.preBalance = preBalance_;
+  s.closeProfit = closeProfit_;
+  s.fees = fees_;
+  for (const SimTrade &t : trades_) {
+    const SimInstrument *in = InstrumentOf(t.code);
+    const int multiple = in != nullptr ? in->multiple : 1;
+    s.trades.push_back(StatementTrade{tradeDate, t.exchange, t.code, t.tradeNo, t.direction, t.offset, t.hedge, t.price,
+                                      t.volume, t.price * multiple * t.volume, t.fee, t.closeProfit});
+    for (const SimClosePiece &c : t.closes) {
+      s.closes.push_back(StatementClose{tradeDate, t.exchange, t.code, c.openDate, t.direction, c.volume, c.openPrice,
+                                        c.basisPrice, t.price, c.profit});
+    }
+  }
+  // One position row per contract and hedge flag, long and short side by side.
+  std::map<std::pair<std::string, char>, StatementPosition> rows;
+  std::map<std::pair<std::string, char>, double> openSums[2];
+  for (auto &[key, lots] : lots_) {
+    const auto &[code, side, hedge] = key;
+    const SimInstrument *in = InstrumentOf(code);
+    const int multiple = in != nullptr ? in->multiple : 1;
+    const double ratio = in != nullptr ? in->fees.Margin(side) : 0;
+    const double sign = side == '2' ? 1.0 : -1.0;
+    const auto given = settlePrices.find(code);
+    StatementPosition &row = rows[{code, hedge}];
+    row.code = code;
+    row.hedge = hedge;
+    const auto before = settlePrices_.find(code);
+    double basisSum = 0;
+    int volume = 0;
+    int earlierVolume = 0;
+    for (SimLot &lot : lots) {
+      if (lot.volume <= 0) continue;
+      const double settle = given != settlePrices.end() && given->second > 0 ? given->second : lot.basisPrice;
+      const double profit = sign * (settle - lot.basisPrice) * lot.volume * multiple;
+      const double margin = settle * multiple * lot.volume * ratio;
+      row.profit += profit;
+      row.margin += margin;
+      s.positionProfit += profit;
+      s.margin += margin;
+      (side == '2' ? row.longVolume : row.shortVolume) += lot.volume;
+      openSums[side == '2' ? 0 : 1][{code, hedge}] += lot.openPrice * lot.volume;
+      // The previous settlement shows in the earlier lots' basis.
+      if (!lot.today || earlierVolume == 0) {
+        if (!lot.today && earlierVolume == 0) basisSum = volume = 0;
+        basisSum += lot.basisPrice * lot.volume;
+        volume += lot.volume;
+        if (!lot.today) earlierVolume += lot.volume;
+      }
+      row.settle = settle;
+      // The lot is now one of earlier days, valued at the settlement price.
+      lot.basisPrice = settle;
+      lot.today = false;
+    }
+    if (row.preSettle == 0) {
+      row.preSettle = before != settlePrices_.end() ? before->second : volume > 0 ? basisSum / volume : 0;
+    }
+  }
+  for (auto &[key, row] : rows) {
+    if (row.longVolume > 0) row.longAverage = openSums[0][key] / row.longVolume;
+    if (row.shortVolume > 0) row.shortAverage = openSums[1][key] / row.shortVolume;
+    if (row.longVolume + row.shortVolume > 0) s.positions.push_back(row);
+  }
+  s.balance = s.preBalance + s.deposit + s.closeProfit + s.positionProfit - s.fees;
+  s.available = s.balance - s.margin;
+  // The next day starts from the settled balance and prices.
+  for (const auto &[code, price] : settlePrices) {
+    if (price > 0) settlePrices_[code] = price;
+  }
+  for (auto it = lots_.begin(); it != lots_.end();) {
+    it = it->second.empty() ? lots_.erase(it) : std::next(it);
+  }
+  preBalance_ = s.balance;
+  closeProfit_ = fees_ = 0;
+  orders_.clear();
+  trades_.clear();
+  tradeDate = nextDate;
+  orderCounter = tradeCounter = sysCounter = 0;
+  return s;
 }
 
 SimOrder *SimBook::FindOrder(const std::string &orderNo) {

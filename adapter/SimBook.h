@@ -74,6 +74,16 @@ struct SimOrder {
   }
 };
 
+// The part of a close taken from one lot.
+struct SimClosePiece {
+  std::string openDate;
+  double openPrice = 0;
+  double basisPrice = 0;
+  int volume = 0;
+  bool today = false;
+  double profit = 0;
+};
+
 struct SimTrade {
   std::string tradeNo;  // unique, at most 20 characters
   std::string orderNo;
@@ -88,6 +98,65 @@ struct SimTrade {
   std::string time;
   double closeProfit = 0;
   double fee = 0;
+  std::vector<SimClosePiece> closes;  // close trades: the lots closed
+};
+
+// The rows of a day's statement.
+struct StatementTrade {
+  std::string date;
+  std::string exchange;
+  std::string code;
+  std::string tradeNo;
+  char direction = '0';
+  char offset = '0';
+  char hedge = '1';
+  double price = 0;
+  int volume = 0;
+  double amount = 0;  // price x multiple x volume
+  double fee = 0;
+  double closeProfit = 0;
+};
+
+struct StatementClose {
+  std::string date;  // of the close
+  std::string exchange;
+  std::string code;
+  std::string openDate;
+  char direction = '0';  // of the closing trade
+  int volume = 0;
+  double openPrice = 0;
+  double preSettle = 0;  // the price the lot was marked from
+  double closePrice = 0;
+  double profit = 0;
+};
+
+struct StatementPosition {
+  std::string code;
+  char hedge = '1';
+  int longVolume = 0;
+  double longAverage = 0;  // average open price
+  int shortVolume = 0;
+  double shortAverage = 0;
+  double preSettle = 0;
+  double settle = 0;
+  double profit = 0;  // marked to the settlement price
+  double margin = 0;
+};
+
+// One account's settled trading day: the figures and rows of its statement.
+struct SimSettlement {
+  std::string date;
+  double preBalance = 0;
+  double deposit = 0;
+  double closeProfit = 0;
+  double positionProfit = 0;
+  double fees = 0;
+  double margin = 0;
+  double balance = 0;    // pre-balance + deposit + close profit + position profit - fees
+  double available = 0;  // balance - margin
+  std::vector<StatementTrade> trades;
+  std::vector<StatementClose> closes;
+  std::vector<StatementPosition> positions;
 };
 
 struct SimFunds {
@@ -110,6 +179,13 @@ using LotKey = std::tuple<std::string, char, char>;
 
 class SimBook {
  public:
+  // The trading day the book keeps (YYYYMMDD), and the numbers given out
+  // on it: orders, trades and exchange order ids start again each day.
+  std::string tradeDate;
+  uint64_t orderCounter = 0;
+  uint64_t tradeCounter = 0;
+  uint64_t sysCounter = 0;
+
   // A book for the day, holding the configured positions as earlier lots.
   void Start(double balance, const std::vector<SimPosition> &positions, const std::string &earlierDate);
 
@@ -141,7 +217,7 @@ class SimBook {
   // order's frozen amounts released for the volume. The trade gets the
   // number given.
   SimTrade Fill(SimOrder *order, int volume, double price, const std::string &tradeNo, const std::string &time,
-                const std::string &tradeDate);
+                const std::string &openDate);
   // Releases what the order still holds frozen or reserved (cancel,
   // rejection, end of a market order).
   void Release(SimOrder *order);
@@ -151,6 +227,22 @@ class SimBook {
   SimFunds Funds(const std::map<std::string, double> &lastPrices) const;
   // The margin and fee an open order of the volume at the price needs.
   static double OpenCost(const SimInstrument &instrument, char positionDirection, double price, int volume);
+
+  // The balance the day started from.
+  double PreBalance() const { return preBalance_; }
+  // Settlement prices of earlier days by contract.
+  const std::map<std::string, double> &SettlePrices() const { return settlePrices_; }
+  // A book read back from its stored state (no orders or trades yet).
+  void Restore(double preBalance, const std::map<LotKey, std::vector<SimLot>> &lots,
+               const std::map<std::string, double> &settlePrices);
+
+  // Ends the trading day (every order must be final): each lot is marked
+  // to the settlement price of its contract (its own basis where none is
+  // given), the day's close profit, position profit and fees go into the
+  // balance, today's lots become earlier ones valued at the settlement
+  // price, the orders and trades are dropped and the counters start again.
+  // The book then keeps the next day.
+  SimSettlement Settle(const std::map<std::string, double> &settlePrices, const std::string &nextDate);
 
   // Orders keep their place: references stay valid as orders are added.
   std::deque<SimOrder> &Orders() { return orders_; }
@@ -169,6 +261,7 @@ class SimBook {
   std::vector<SimTrade> trades_;
   std::map<LotKey, std::vector<SimLot>> lots_;
   std::map<std::string, SimInstrument> instruments_;
+  std::map<std::string, double> settlePrices_;
 };
 
 }  // namespace sim

@@ -159,6 +159,21 @@ bool SimConfig::SettlesCloseToday(const std::string &exchange) const {
   return std::atoi(ini_.Get("CloseToday", exchange, exchange == "SHFE" ? "1" : "0").c_str()) != 0;
 }
 
+std::string SimConfig::StateFolder() const {
+  const size_t slash = path_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash);
+  const std::string named = ini_.Get("System", "StateFolder");
+  if (named.empty()) return folder + "/ZavaVudozu.state";
+  return named[0] == '/' ? named : folder + "/" + named;
+}
+
+int SimConfig::SettleTime() const {
+  const std::string text = ini_.Get("System", "SettleTime");
+  if (text.size() != 6 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
+  const int hms = std::atoi(text.c_str());
+  return hms / 10000 < 24 && hms / 100 % 100 < 60 && hms % 100 < 60 ? hms : -1;
+}
+
 SimFees SimConfig::Fees(const std::string &product, const std::string &code) const {
   // Contract, then product, then the defaults.
   const std::string sections[] = {"Product." + code, "Product." + product, "Trading"};

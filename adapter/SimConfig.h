@@ -2,7 +2,12 @@
 // beside the library, ZavaVudozu.ini unless a test names another:
 //
 //   [System]       Name (full name, at most 63 bytes), ShortName (at most 11
-//                  letters and digits)
+//                  letters and digits), StateFolder (where the accounts'
+//                  state is kept; relative to the configuration's folder;
+//                  default ZavaVudozu.state beside it), SettleTime (HHMMSS:
+//                  the trading day is settled when the clock reaches it;
+//                  none by default: then at the first login of a later day
+//                  or by the control command)
 //   [Servers]      Server1, Server2, ...: display names of the trade servers
 //   [CloseToday]   <exchange id>=1 for exchanges that settle close-today
 //                  positions separately (default SHFE)
@@ -97,6 +102,10 @@ class SimConfig {
   const std::string &ShortName() const { return shortName_; }
   const std::vector<std::string> &Servers() const { return servers_; }
   bool SettlesCloseToday(const std::string &exchange) const;
+  // The folder of the accounts' state (host path).
+  std::string StateFolder() const;
+  // The daily settlement time as HHMMSS; -1 when none is configured.
+  int SettleTime() const;
   // The rates of a contract of a product.
   SimFees Fees(const std::string &product, const std::string &code) const;
 

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -60,10 +62,6 @@ std::string Money(double v) {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", v);
   return text;
-}
-
-std::string Pad(const std::string &text, size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
 }  // namespace
@@ -144,6 +142,7 @@ int Engine::Initialize(HWND window, UINT message, int server, const char *accoun
     session_.window = window;
     session_.message = message;
     session_.server = server;
+    linkState_ = 1;
     stop_ = false;
     thread_ = std::thread(&Engine::Run, this);
   }
@@ -241,7 +240,8 @@ int Engine::ChangePassword(int kind, const char *oldPassword, const char *newPas
 bool Engine::Queue(Command command) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!session_.active) return false;
+    // Nothing is asked while the link is down.
+    if (!session_.active || linkState_ != 1) return false;
     queue_.push_back(std::move(command));
   }
   wake_.notify_one();
@@ -351,21 +351,18 @@ void Engine::DoLogin(std::string account, std::string password) {
   session_.loggedIn = true;
   session_.account = found;
   session_.password = password;
-  session_.tradeDate = std::to_string(TradeDay(Now()).Ymd());
-  if (books_.count(found.id) == 0) {
-    // The day starts from the configured balance and positions.
-    std::vector<SimPosition> positions = found.positions;
-    std::vector<SimInstrument> instruments;
-    for (SimPosition &p : positions) {
-      SimInstrument in;
-      if (!InstrumentFor(p.code, &in)) continue;
-      p.code = in.code;
-      instruments.push_back(in);
-    }
-    SimBook &book = books_[found.id];
-    book.Start(found.balance, positions, std::to_string(market_.PreviousTradingDay(TradeDay(Now())).Ymd()));
-    for (const SimInstrument &in : instruments) book.Remember(in);
+  const std::string today = std::to_string(TradeDay(Now()).Ymd());
+  SimBook &book = OpenBook(found, today);
+  // A day left unsettled (the broker was not running at its end) is
+  // settled now, at its own prices.
+  if (SettlementDue(book, true)) {
+    ExchangeTime end;
+    const int ymd = std::atoi(book.tradeDate.c_str());
+    end.date = CivilDate{ymd / 10000, ymd / 100 % 100, ymd % 100};
+    end.hour = 15;
+    SettleBook(found.id, found.name, book, {}, end, false);
   }
+  session_.tradeDate = book.tradeDate > today ? book.tradeDate : today;
   exchangeOpen_.assign(market_.Exchanges().size(), -1);
   CheckSessionsLocked();  // the states as they are now; only later changes are told
   CZenkInvestorInfoField info;
@@ -383,42 +380,48 @@ void Engine::DoSettlement(std::string date) {
     PostText(4, code, "查询结算单失败：结算单未生成。");
     return;
   }
-  const CivilDate trade = TradeDay(Now());
-  const CivilDate day = market_.PreviousTradingDay(trade);
-  const std::string statementDate = date.empty() ? std::to_string(day.Ymd()) : date.substr(0, 8);
   const SimAccount &a = session_.account;
-  double profit = 0;
-  for (const SimPosition &p : a.positions) profit += PositionProfit(p);
-  std::ostringstream s;
-  s << "                    " << config_.FullName() << "  交易结算单\r\n";
-  s << "客户号：" << a.id << "        客户名称：" << a.name << "\r\n";
-  s << "日期：" << statementDate << "\r\n";
-  s << "--------------------------------------------------------------------------------\r\n";
-  s << "期初结存   " << Money(a.balance) << "\r\n";
-  s << "出 入 金   0.00   期末结存   " << Money(a.balance) << "   可用资金   " << Money(a.balance) << "\r\n";
-  s << "手 续 费   0.00   保证金占用   0.00\r\n";
-  s << "转让盈亏   0.00   持仓盯市盈亏   " << Money(profit) << "\r\n\r\n";
-  s << "成交记录\r\n";
-  s << "|成交日期|交易所|品种|合约|买/卖|投/保|成交价|手数|成交额|开平|手续费|平仓盈亏|成交序号|\r\n";
-  s << "|共 0 条|\r\n\r\n";
-  s << "持仓汇总\r\n";
-  s << "|品种|合约|买持仓|买均价|卖持仓|卖均价|昨结算|今结算|持仓盯市盈亏|保证金占用|投/保|\r\n";
+  // Without a date: the last statement before the trading day.
+  std::string wanted = date.substr(0, std::min<size_t>(date.size(), 8));
+  if (wanted.empty()) {
+    for (const std::string &d : StoredStatements(a.id)) {
+      if (d < session_.tradeDate) wanted = d;
+    }
+  }
+  if (!wanted.empty()) {
+    std::string text;
+    bool valid = wanted.size() == 8 && wanted.find_first_not_of("0123456789") == std::string::npos;
+    if (!valid || !ReadWholeFile(AccountFolder(a.id) + "/settle/" + wanted + ".txt", &text)) {
+      PostText(4, 1, "查询结算单失败：" + (valid ? wanted : std::string()) + "结算单未生成。");
+      return;
+    }
+    const std::string path = WriteTextFile("settle", text);
+    if (path.empty()) {
+      PostText(4, 3, "查询结算单失败：结算单未生成。");
+      return;
+    }
+    PostText(4, 0, path);
+    return;
+  }
+  // None stored yet: the account as configured, on the day before.
+  SimSettlement opening;
+  opening.date = std::to_string(market_.PreviousTradingDay(TradeDay(Now())).Ymd());
+  opening.preBalance = opening.balance = opening.available = a.balance;
   for (const SimPosition &p : a.positions) {
-    size_t digits = 0;
-    while (digits < p.code.size() && !(p.code[digits] >= '0' && p.code[digits] <= '9')) ++digits;
-    const bool isLong = p.direction == '2';
-    // Settlement prices from the price source, the position's own price
-    // where it has no quote.
     SimQuote q;
     if (!QuoteOf(p.code, &q)) q.preSettle = q.last = p.price;
-    s << "|" << Pad(p.code.substr(0, digits), 4) << "|" << p.code.substr(digits) << "|"
-      << (isLong ? p.volume : 0) << "|" << Money(isLong ? p.price : 0) << "|" << (isLong ? 0 : p.volume) << "|"
-      << Money(isLong ? 0 : p.price) << "|" << Money(q.preSettle) << "|" << Money(q.last) << "|"
-      << Money(PositionProfit(p)) << "|0.00|"
-      << (p.hedge == '3' ? "保" : "投") << "|\r\n";
+    StatementPosition row;
+    row.code = p.code;
+    row.hedge = p.hedge;
+    (p.direction == '2' ? row.longVolume : row.shortVolume) = p.volume;
+    (p.direction == '2' ? row.longAverage : row.shortAverage) = p.price;
+    row.preSettle = q.preSettle;
+    row.settle = q.last;
+    row.profit = PositionProfit(p);
+    opening.positionProfit += row.profit;
+    opening.positions.push_back(row);
   }
-  s << "|共 " << a.positions.size() << " 条|\r\n";
-  const std::string path = WriteTextFile("settle", s.str());
+  const std::string path = WriteTextFile("settle", FormatStatement(config_.FullName(), a.id, a.name, opening));
   if (path.empty()) {
     PostText(4, 3, "查询结算单失败：结算单未生成。");
     return;
@@ -598,6 +601,22 @@ void Engine::DoChangePassword(int kind, std::string oldPassword, std::string new
 
 std::string Engine::Control(const std::string &command, const std::string &argument, int *result) {
   *result = 0;
+  if (command == "restart") {
+    // As a new process: the session ends silently and the books are read
+    // back from their stored state at the next login.
+    StopThread();
+    std::lock_guard<std::mutex> lock(mutex_);
+    books_.clear();
+    snapshots_.clear();
+    exchangeOpen_.clear();
+    linkState_ = 1;
+    partialNext_ = 0;
+    refuseNext_ = rejectNext_ = false;
+    duplicateNext_ = reorderNext_ = -1;
+    holding_ = false;
+    held_.clear();
+    return "";
+  }
   if (command == "idle") {
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return queue_.empty() && (!busy_ || !session_.active); });
@@ -616,6 +635,7 @@ std::string Engine::Control(const std::string &command, const std::string &argum
     // A new configuration is a new broker: the books start again from it
     // at the next login, without any hook left over.
     books_.clear();
+    snapshots_.clear();
     partialNext_ = 0;
     refuseNext_ = rejectNext_ = false;
     duplicateNext_ = reorderNext_ = -1;
@@ -664,6 +684,11 @@ std::string Engine::Control(const std::string &command, const std::string &argum
       *result = 1;
       return "account not added";
     }
+    // A replaced account starts afresh.
+    std::error_code ignored;
+    std::filesystem::remove_all(AccountFolder(f[0]), ignored);
+    books_.erase(f[0]);
+    snapshots_.erase(f[0]);
     config_.Load(configPath_);
     return "";
   }
@@ -791,8 +816,7 @@ std::string Engine::Control(const std::string &command, const std::string &argum
     }
     return text;
   }
-  *result = 1;
-  return "unknown command";
+  return SettleControl(command, argument, result);
 }
 
 }  // namespace sim

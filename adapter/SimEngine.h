@@ -22,6 +22,7 @@
 #include "adapter/SimConfig.h"
 #include "adapter/SimMarket.h"
 #include "adapter/SimPriceSource.h"
+#include "adapter/SimState.h"
 #include "platform/kernel/WinTypes.h"
 #include "trading/records/TradeRecords.h"
 
@@ -101,6 +102,26 @@ class Engine {
   // frozenmargin= frozenfee= fees= closeprofit= positionprofit=");
   // "lots" "<code>" (the lots held: "<dir><hedge> T|E <volume>@<open>/
   // <basis> #<trade>;..." oldest first).
+  //
+  // Settlement, persistence and link faults (see SimSettlement.cpp):
+  // "settle" "[<account>] [<code>=<price> ...]" (ends the trading day of
+  // the logged-in account, or of the account named: working orders
+  // cancelled with "收盘撤单", lots marked to the settlement prices (the
+  // prices given, else the last price), the statement stored for the day;
+  // answers "date= next= prebalance= closeprofit= positionprofit= fees=
+  // margin= balance= available="); "statements" "[<account>]" (the dates
+  // stored, "YYYYMMDD ..." oldest first); "statement" "<date> [<account>]"
+  // (the host path of the stored statement); "restart" (the broker starts
+  // again as a new process would: the session ends without a word, every
+  // book is dropped and read back from its stored state at the next
+  // login; the clock, the scripted quotes and the configuration stay);
+  // "save-state" "[<account>]" (the account's snapshot written again,
+  // "saved=<n>"); "link-down" (kind 2 with -1: the link is being
+  // re-established; until "link-up" the entry points refuse and pushes are
+  // not delivered); "link-up" "[<value>]" (kind 2 with the value, default
+  // 1); "link-lost" (kind 30 with 0: the link is lost for good; the
+  // entry points refuse until the next TradeInitialize); "login-elsewhere"
+  // (kind 30 with state 3); "link" ("up", "down" or "lost").
   std::string Control(const std::string &command, const std::string &argument, int *result);
 
  private:
@@ -176,6 +197,30 @@ class Engine {
   // Profit of a position marked to the last price; 0 without a quote.
   double PositionProfit(const SimPosition &position);
 
+  // Settlement and persistence (mutex_ held; SimSettlement.cpp).
+  std::string AccountFolder(const std::string &id);
+  // The account's book: in memory, else read back from its stored state,
+  // else started from the configuration for the trading day given.
+  SimBook &OpenBook(const SimAccount &account, const std::string &tradeDay);
+  bool LoadBook(const std::string &id, SimBook *book);
+  // Writes the book's snapshot as the start of a new journal.
+  void SaveSnapshot(const std::string &id, const SimBook &book);
+  void Journal(const std::string &line);  // the logged-in account's journal
+  void JournalNew(const SimOrder &order, double freezePrice);
+  void JournalFill(const SimTrade &trade);
+  void JournalOrder(const SimOrder &order);
+  // Whether the book's day is over at the engine's clock: a later trading
+  // day has begun, or the configured settlement time has come.
+  bool SettlementDue(const SimBook &book, bool dayRoll);
+  SimSettlement SettleBook(const std::string &id, const std::string &name, SimBook &book,
+                           const std::map<std::string, double> &given, const ExchangeTime &at, bool push);
+  void CheckSettlementLocked();
+  // Working orders of an exchange (all when empty) cancelled at the close.
+  void CloseOrders(SimBook &book, const std::string &exchange, bool push);
+  std::vector<std::string> StoredStatements(const std::string &id);
+  // The control commands of settlement, persistence and link faults.
+  std::string SettleControl(const std::string &command, const std::string &argument, int *result);
+
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
@@ -198,9 +243,9 @@ class Engine {
   // Trading: one book per account for the engine's life (or until the next
   // "config"); counters shared by all.
   std::map<std::string, SimBook> books_;
-  uint64_t orderCounter_ = 0;
-  uint64_t tradeCounter_ = 0;
-  uint64_t sysCounter_ = 0;
+  // Per account: the snapshot the day's journal continues.
+  std::map<std::string, SimSnapshot> snapshots_;
+  int linkState_ = 1;  // 1 up, -1 being re-established, 0 lost for good
   std::vector<int> exchangeOpen_;  // per exchange index: 1 open, 0 closed, -1 unknown
   // Test hooks.
   int partialNext_ = 0;

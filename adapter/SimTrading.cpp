@@ -166,6 +166,9 @@ void Engine::PushTrade(const SimTrade &t) {
 // Every push goes through the hooks: posted twice, or held back until the
 // next push has gone out.
 void Engine::Push(int kind, const void *data, size_t size) {
+  // Nothing reaches the terminal while the link is down: it learns the
+  // state again from the refresh after the reconnection.
+  if (linkState_ != 1) return;
   if (reorderNext_ >= 0 && (reorderNext_ == 0 || reorderNext_ == kind) && !holding_) {
     reorderNext_ = -1;
     holding_ = true;
@@ -200,6 +203,7 @@ int Engine::OrderInsert(const char *code, const char *exchange, double price, in
   };
   SimBook *book = Book();
   if (book == nullptr) return refuse(1, "尚未登录交易系统。");
+  if (linkState_ != 1) return refuse(7, "与交易服务器的连接已断开。");
   if (refuseNext_) {
     refuseNext_ = false;
     return refuse(4, refuseText_);
@@ -256,8 +260,9 @@ int Engine::OrderInsert(const char *code, const char *exchange, double price, in
   }
   if (!book->Reserve(&order, freeze)) return refuse(5, SimBook::OverCloseText(in, offset));
 
-  order.orderNo = std::to_string(++orderCounter_);
+  order.orderNo = std::to_string(++book->orderCounter);
   book->Orders().push_back(order);
+  JournalNew(order, freeze);
   std::string rejectText;
   if (rejectNext_) {
     rejectNext_ = false;
@@ -275,14 +280,14 @@ int Engine::OrderAction(const CZenkOrderField *order) {
   while (!number.empty() && number.back() == ' ') number.pop_back();
   if (number.empty()) return 2;
   std::lock_guard<std::mutex> lock(mutex_);
-  if (Book() == nullptr) return 1;
+  if (Book() == nullptr || linkState_ != 1) return 1;
   return QueueLocked([this, number] { DoCancel(number); }) ? 0 : 1;
 }
 
 int Engine::QueryMaxOrderVolume(const char *code, const char *, double price, char direction, char offset,
                                 char hedge) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (Book() == nullptr) return 1;
+  if (Book() == nullptr || linkState_ != 1) return 1;
   SimInstrument in;
   if (code == nullptr || !InstrumentFor(code, &in)) return 2;
   if (direction != '0' && direction != '1') return 2;
@@ -304,6 +309,7 @@ void Engine::DoAccept(std::string account, std::string orderNo, std::string reje
     o->status = '4';
     o->submit = '4';
     o->message = rejectText;
+    JournalOrder(*o);
     PushOrder(*o);
     PostText(6, 1, rejectText);
     FlushHeld();
@@ -311,10 +317,11 @@ void Engine::DoAccept(std::string account, std::string orderNo, std::string reje
   }
   PushOrder(*o);
   char id[24];
-  std::snprintf(id, sizeof id, "%08llu", static_cast<unsigned long long>(++sysCounter_));
+  std::snprintf(id, sizeof id, "%08llu", static_cast<unsigned long long>(++book->sysCounter));
   o->sysID = id;
   o->submit = '3';
   o->message = "已申报";
+  JournalOrder(*o);
   PushOrder(*o);
   MatchOrder(*book, *o, true);
   FlushHeld();
@@ -342,8 +349,9 @@ void Engine::MatchOrder(SimBook &book, SimOrder &o, bool atAccept) {
       partialNext_ = 0;
     }
     char number[24];
-    std::snprintf(number, sizeof number, "%llu", static_cast<unsigned long long>(++tradeCounter_));
-    const SimTrade trade = book.Fill(&o, volume, price, number, ClockText(), session_.tradeDate);
+    std::snprintf(number, sizeof number, "%llu", static_cast<unsigned long long>(++book.tradeCounter));
+    const SimTrade trade = book.Fill(&o, volume, price, number, ClockText(), book.tradeDate);
+    JournalFill(trade);
     if (o.Open() == 0) {
       book.Release(&o);
       o.status = '0';
@@ -352,16 +360,21 @@ void Engine::MatchOrder(SimBook &book, SimOrder &o, bool atAccept) {
       o.status = '1';
       o.message = "部分成交";
     }
+    JournalOrder(o);
     PushTrade(trade);
     PushOrder(o);
   }
-  if (atAccept) o.matchedOnce = true;
+  if (atAccept && !o.matchedOnce) {
+    o.matchedOnce = true;
+    JournalOrder(o);
+  }
   // A market order never rests: what it could not fill is cancelled.
   if (market && o.Working()) {
     book.Release(&o);
     o.status = '5';
     o.message = o.traded > 0 ? "部分成交，剩余已撤单" : "市价单无对手价，已撤单";
     o.cancelTime = ClockText();
+    JournalOrder(o);
     PushOrder(o);
   }
 }
@@ -409,6 +422,7 @@ void Engine::DoCancel(std::string orderNo) {
   o->status = '5';
   o->message = "已撤单";
   o->cancelTime = ClockText();
+  JournalOrder(*o);
   PushOrder(*o);
   FlushHeld();
 }
@@ -460,8 +474,20 @@ void Engine::CheckSessionsLocked() {
     // Only changes are told; state 0 is never sent (it would mean the link
     // is lost for good).
     if (before < 0 || before == open) continue;
-    PostInteger(30, 0, static_cast<LPARAM>((static_cast<uint32_t>(i) << 16) | (open != 0 ? 1u : 2u)));
+    if (linkState_ == 1) {
+      PostInteger(30, 0, static_cast<LPARAM>((static_cast<uint32_t>(i) << 16) | (open != 0 ? 1u : 2u)));
+    }
     opened = opened || open != 0;
+  }
+  // The close of the day session ends an exchange's trading day: its
+  // working orders are cancelled then, or once a later trading day has
+  // begun (the clock may jump past the close).
+  if (SimBook *book = Book()) {
+    const bool dayOver = std::to_string(TradeDay(now).Ymd()) > book->tradeDate;
+    const bool afterDaySession = now.hour >= 15 && now.hour < 18 && market_.IsTradingDay(now.date);
+    for (size_t i = 0; i < exchanges.size(); ++i) {
+      if (dayOver || (afterDaySession && exchangeOpen_[i] == 0)) CloseOrders(*book, exchanges[i], true);
+    }
   }
   // Resting orders meet the book at the opening.
   if (opened) {
@@ -470,6 +496,7 @@ void Engine::CheckSessionsLocked() {
     }
   }
   FlushHeld();
+  CheckSettlementLocked();
 }
 
 void Engine::DoCheckSessions() {
