@@ -274,6 +274,9 @@ void TradeSession::Logout() {
   autoRelogin_ = false;
   tradeReady_ = false;
   chainedRefresh_ = false;
+  // A new login starts on a working link.
+  linkState_ = 0;
+  if (bookHost_ != nullptr) bookHost_->ClearConditionOrders();
   shortName_.clear();
   SetState(loginstate::kLoggedOut);
 }
@@ -376,6 +379,7 @@ void TradeSession::OnLinkState(const Message &m) {
   const bool reconnected = linkState_ < 0 && value > 0;
   linkState_ = value;
   if (reconnected) {
+    if (bookHost_ != nullptr) bookHost_->LinkReconnected();
     chainedRefresh_ = true;
     QueryOrders();
   }
@@ -395,6 +399,16 @@ void TradeSession::OnLinkState(const Message &m) {
 }
 
 void TradeSession::OnSettlement(const Message &m) {
+  if (statementDialog_ != nullptr) {
+    const char *text = m.text();
+    const bool none = text != nullptr && (std::strstr(text, "未发布") != nullptr || std::strstr(text, "未生成") != nullptr);
+    if ((m.ok() && text != nullptr) || none) {
+      statementDialog_->AddSettlementStatement(text);
+    } else {
+      statementDialog_->StatementQueryFailed(text);
+    }
+    return;
+  }
   if (state_ == loginstate::kQueriesPage) {
     if (m.ok() && m.lParam != 0) {
       const std::string path = m.text();
@@ -461,6 +475,11 @@ void TradeSession::OnInsertFailed(const Message &m) {
 void TradeSession::OnCancelFailed(const Message &m) {
   if (m.ok()) return;
   const auto *record = reinterpret_cast<const CZenkCancelErrorField *>(m.lParam);
+  if (record != nullptr && bookHost_ != nullptr && bookHost_->OnScriptCancelReturn(record)) return;
+  if (bookHost_ != nullptr) {
+    bookHost_->TradeLog(3014, record != nullptr ? ("1|" + std::string(record->OrderNo, strnlen(record->OrderNo, sizeof record->OrderNo))).c_str()
+                                                : "1|系统内存不足");
+  }
   const std::string text = record != nullptr
                                ? std::string(record->ErrorText, strnlen(record->ErrorText, sizeof record->ErrorText))
                                : std::string("撤单出错，系统内存不足。");
@@ -511,6 +530,7 @@ void TradeSession::OnContract(const Message &m) {
   tradeDate_ = ReadTradeDate();
   SetState(loginstate::kQueryingOrders);
   if (keptOrders_ != nullptr) keptOrders_->LoadPendingOrders();
+  if (bookHost_ != nullptr) bookHost_->LoadConditionOrders(std::atoi(tradeDate_.c_str()));
   QueryOrders();
 }
 
@@ -849,6 +869,7 @@ void TradeSession::OnExchangeState(const Message &m) {
     std::snprintf(text, sizeof text, "%u|%s", low, exchange);
     if (bookHost_ != nullptr) bookHost_->TradeLog(3016, text);
     if (low == 1 && keptOrders_ != nullptr) keptOrders_->SendPendingOrders(exchange);
+    if (low == 1 && bookHost_ != nullptr) bookHost_->FireConditionOrdersAtOpen(exchange);
     return;
   }
   if (low == 3) {
@@ -924,9 +945,11 @@ void TradeSession::QueryTransferLimit() {
 }
 
 void TradeSession::FinishLoginQueries() {
-  // Orders kept from earlier wait for the user's confirmation (the check
-  // list, state 9), unless this is an automatic re-login.
-  if (!autoRelogin_ && keptOrders_ != nullptr && keptOrders_->HasPendingOrders()) {
+  // Orders kept from earlier and armed condition orders wait for the user's
+  // confirmation (the check list, state 9), unless this is an automatic
+  // re-login.
+  const bool conditionsArmed = bookHost_ != nullptr && bookHost_->HasArmedConditionOrders();
+  if (!autoRelogin_ && (conditionsArmed || (keptOrders_ != nullptr && keptOrders_->HasPendingOrders()))) {
     SetState(loginstate::kCheckList);
     return;
   }

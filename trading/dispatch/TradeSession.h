@@ -16,6 +16,7 @@
 #include "core/containers/EArray.h"
 #include "platform/kernel/WinTypes.h"
 #include "trading/contracts/ContractTable.h"
+#include "trading/dispatch/StatementDialogLink.h"
 #include "trading/dispatch/TradePanelView.h"
 #include "trading/positions/TradingTick.h"
 #include "trading/records/TradeRecords.h"
@@ -120,10 +121,17 @@ class TradeSession {
   void BackToLogin(const std::string &text);
 
   int LoginState() const { return state_; }
+  // The chained refresh of orders, trades and positions: set by a user
+  // refresh (its pending flag) and by a reconnection, cleared when the chain
+  // completes or a query of it fails.
+  bool ChainedRefresh() const { return chainedRefresh_; }
+  void SetChainedRefresh(bool on) { chainedRefresh_ = on; }
   // The order-panel layout chosen at the last started login.
   int OrderPanelLayout() const { return orderPanelLayout_; }
   bool AutoRelogin() const { return autoRelogin_; }
   bool TradeReady() const { return tradeReady_; }
+  // The last link state of kind 2: below 0 while the link is reconnecting.
+  int LinkState() const { return linkState_; }
   const std::string &InvestorID() const { return investorID_; }
   const std::string &TradeDate() const { return tradeDate_; }
   int FutureToBankLimit() const { return futureToBankLimit_; }
@@ -142,6 +150,9 @@ class TradeSession {
   // ends, listed for confirmation at the end of the login, sent when trading
   // starts and when an exchange opens (null: none are kept).
   void SetKeptOrders(KeptOrderLink *kept) { keptOrders_ = kept; }
+  // The statistics dialog while it is open (null: closed); it takes every
+  // settlement statement result then.
+  void SetStatementDialog(StatementDialogLink *dialog) { statementDialog_ = dialog; }
   const std::vector<CZenkInstrumentField> &LastContracts() const { return lastContracts_; }
 
  private:
@@ -222,4 +233,5 @@ class TradeSession {
   TradeBookHost *bookHost_ = nullptr;
   TradingTick tick_;
   KeptOrderLink *keptOrders_ = nullptr;
+  StatementDialogLink *statementDialog_ = nullptr;
 };

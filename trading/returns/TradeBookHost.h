@@ -51,6 +51,12 @@ class TradeBookHost {
   // An order return for the order-script tasks; null when it could not be
   // stored.
   virtual void OnScriptOrderStatus(const CZenkOrderField * /*order*/) {}
+  // A failed cancel (kind 7): true when an order-script task took it; the
+  // dispatcher reports the others itself.
+  virtual bool OnScriptCancelReturn(const CZenkCancelErrorField * /*record*/) { return false; }
+  // The trade link came back after a disconnect (kind 2 from below 0 to
+  // above 0): the query throttle forgets its last query.
+  virtual void LinkReconnected() {}
 
   // The stop-loss engine: whether the user holds the stop-order right, a
   // stop for a new holding, and a position that shrank (removed: it is about
@@ -65,4 +71,13 @@ class TradeBookHost {
   // condition orders.
   virtual void CheckOrderScriptTimeouts() {}
   virtual void FireConditionOrdersByTime() {}
+
+  // Condition orders: loaded for the trading date (YYYYMMDD) when the
+  // contract stream of a login ends, fired at an exchange's opening,
+  // emptied at logout; and whether one is armed (not paused, not
+  // pre-placed), for the check list at the end of the login.
+  virtual void LoadConditionOrders(int /*tradeDate*/) {}
+  virtual void FireConditionOrdersAtOpen(const char * /*exchange*/) {}
+  virtual void ClearConditionOrders() {}
+  virtual bool HasArmedConditionOrders() { return false; }
 };

@@ -1,0 +1,92 @@
+// The statement texts of the program build (code page 936 by the execution
+// character set).
+#include "orders/statements/StatementLabels.h"
+
+namespace {
+
+const StatementLabels kLabels = {
+    // Framed layout.
+    .customerNo = "客户号",
+    .customerName = "客户名称",
+    .customerNameColon = "客户名称：",
+    .customerNoColon = "客户号：",
+    .tradesTitle = "成交",
+    .sectionEnd = "|共",
+    .tradeHeader = "成交日期",
+    .closesTitle = "转让明",
+    .closeHeader = "转让日期",
+    .positionsTitle = "持仓汇总",
+    .positionHeader = "品种",
+    .dateLine = "日期",
+    .openingBalance = "期初结存",
+    .markToMarket = "持仓盯市盈亏",
+    .closeProfit = "转让盈亏",
+    .pledge = "质",
+    .fees = "手 续 费",
+    .marginInUse = "保证金占用",
+    .baseMargin = "基础保证金",
+    .deposits = "出 入 金",
+    .closingBalance = "期末结存",
+    .availableFunds = "可用资金",
+    // Spaced layout.
+    .spacedCustomerNo = "客户号:",
+    .spacedCustomerName = "客户名称:",
+    .spacedTradesTitle = "成交记录",
+    .spacedSectionEnd = "共",
+    .spacedPositionsTitle = "持仓汇",
+    .exchangeHeader = "交易所",
+    .spacedDateLine = "日  期",
+    .spacedDeposits = "出入金",
+    .spacedDepositsColon = "出入金:",
+    .customerEquityColon = "客户权益:",
+    .riskColon = "风险度:",
+    .spacedFees = "手续费",
+    .spacedFeesColon = "手续费:",
+    .marginInUseColon = "保证金占用:",
+    .marginCallColon = "追加保证金:",
+    .spacedCloseProfit = "转让盈亏",
+    .spacedCloseProfitColon = "转让盈亏:",
+    .deliveryMarginColon = "交割保证金:",
+    .previousBalance = "上日结存",
+    .todayBalanceColon = "当日结存:",
+    .availableFundsColon = "可用资金:",
+    // Client-bill layout.
+    .floatingBill = "交易结算单（浮动）",
+    .billAccountTitle = "客户帐单_交易编码",
+    .assetAccount = "资产帐号",
+    .billFundsTitle = "客户帐单_资金清单",
+    .openingEquity = "期初权益",
+    .openingBalanceBill = "期初结存",
+    .previousEquity = "上日权益",
+    .heavyRule = "━",
+    .billTradesTitle = "成交记录",
+    .billTotal = "合计",
+    .billTradeHeader = "成交日期",
+    .amountColumn = "成交金额",
+    .billClosesTitle = "转让盈亏单",
+    .billCloseHeader = "转让日期",
+    .closeNumberColumn = "转让编号",
+    .billPositionsTitle = "持仓盈亏单",
+    .tradeNumberColumn = "成交编号",
+    .commodityColumn = "商品",
+    // Futures client-bill layout.
+    .futuresAccountTitle = "期货客户帐单_交易编码",
+    .futuresFundsTitle = "期货客户帐单_资金清单",
+    .futuresPreviousBalance = "上日帐面资金:",
+    .futuresEndEquity = "期末权益:",
+    .futuresDeposit = "期间入金:",
+    .futuresWithdrawal = "期间出金:",
+    .futuresFees = "期间手续费:",
+    .futuresMargin = "持仓保证金:",
+    .futuresCloseProfit = "浮动转让盈亏:",
+    .futuresAvailable = "可用资金:",
+    .futuresTradesTitle = "成交记录单",
+    // Trades and closes.
+    .openFlag = "开",
+    .sellFlag = "卖",
+    .buyFlag = "买",
+};
+
+}  // namespace
+
+const StatementLabels &StatementLabelTable() { return kLabels; }
