@@ -62,7 +62,9 @@ DWORD GetObjectType(HGDIOBJ h);
 // Fills LOGPEN, LOGBRUSH, LOGFONTA, BITMAP or DIBSECTION; with a null
 // buffer returns the size needed. 0 on failure.
 int GetObjectA(HANDLE h, int c, LPVOID pv);
-#define GetObject GetObjectA
+// A function, not a macro: the class library's string lists have a GetObject
+// member.
+inline int GetObject(HANDLE h, int c, LPVOID pv) { return GetObjectA(h, c, pv); }
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type);
 
 // --- Pens and brushes ----------------------------------------------------------------
