@@ -132,14 +132,19 @@ void TongJiFlow::GenerateReport() {
   const std::string stored = StoredStatementPath(investor.c_str(), state_.StatementDateText);
   std::string text;
   if (!stored.empty() && LoadStoredStatement(stored.c_str(), &text)) {
-    TakeStatements(std::move(text), false);
-  } else if (host_.QuerySettlementInfo(state_.StatementDateText) != 0) {
-    // Nothing will answer: the button stays usable.
-    host_.ShowMessage("查询交易日失败，请稍后重试", "提示", MB_OK, true);
-    host_.SetButtonWaiting(false);
+    if (!TakeStatements(std::move(text), false)) return;
+  } else if (!SendQuery()) {
     return;
   }
   host_.SetButtonWaiting(true);
+}
+
+bool TongJiFlow::SendQuery() {
+  if (host_.QuerySettlementInfo(state_.StatementDateText) == 0) return true;
+  // Nothing will answer: the run ends here and the button is usable again.
+  host_.ShowMessage("查询交易日失败，请稍后重试", "提示", MB_OK, true);
+  host_.SetButtonWaiting(false);
+  return false;
 }
 
 void TongJiFlow::LoadCurrentTradeDay() {
@@ -181,35 +186,32 @@ void TongJiFlow::AddSettlementStatement(const char *path) {
   TakeStatements(std::move(text), fromAdapter);
 }
 
-void TongJiFlow::TakeStatements(std::string text, bool fromAdapter) {
+bool TongJiFlow::TakeStatements(std::string text, bool fromAdapter) {
   const std::string investor = host_.InvestorID();
-  bool parse = true;
-  // A statement the adapter has not got is neither parsed nor stored.
-  if (!fromAdapter && text.empty()) parse = false;
   for (;;) {
     layoutKind_ = host_.StatementLayoutKind();
-    if (parse) {
+    // An empty text (none from the adapter, a damaged or empty stored file)
+    // has nothing to parse; only the adapter's own statements are stored.
+    if (!text.empty() || fromAdapter) {
       if (state_.StatementDateText[0] == '\0') {
         std::memcpy(state_.StatementDateText, StartDateText, sizeof StartDateText);
       }
+    }
+    if (!text.empty()) {
       if (layoutKind_ == kFramedStatement) state_.tables.ChiCangMingXi.Clear();  // the last statement's rows
       ParseStatement(layoutKind_, text, state_, Customer);
-      if (fromAdapter) {
-        const std::string stored = StoredStatementPath(investor.c_str(), state_.StatementDateText);
-        if (!stored.empty() && !FileExists(stored)) SaveStoredStatement(stored.c_str(), text);
-      }
+    }
+    if (fromAdapter) {
+      const std::string stored = StoredStatementPath(investor.c_str(), state_.StatementDateText);
+      if (!stored.empty() && !FileExists(stored)) SaveStoredStatement(stored.c_str(), text);
     }
     if (!NextStatementDate(state_.StatementDateText)) {
       host_.PostToDialog(kStatementsDoneMessage, 0, 0);
-      return;
+      return true;
     }
-    if (!host_.DialogAlive()) return;
+    if (!host_.DialogAlive()) return true;
     const std::string stored = StoredStatementPath(investor.c_str(), state_.StatementDateText);
-    if (stored.empty() || !LoadStoredStatement(stored.c_str(), &text)) {
-      host_.QuerySettlementInfo(state_.StatementDateText);
-      return;
-    }
-    parse = true;
+    if (stored.empty() || !LoadStoredStatement(stored.c_str(), &text)) return SendQuery();
     fromAdapter = false;
   }
 }

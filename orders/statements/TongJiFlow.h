@@ -7,6 +7,8 @@
 //
 // A run empties every statistics table and the section states when it
 // starts, so that a run that failed half way adds nothing to the next one.
+// A statement request that the adapter does not send ends the run: the
+// user is told and the button is usable again.
 // Statements read back from the store are parsed from memory; the file the
 // adapter named is only read, and it is deleted afterwards only when it
 // lies inside the temporary folder.
@@ -111,8 +113,12 @@ class TongJiFlow : public StatementDialogLink {
 
  private:
   // Parses (and stores) one statement and walks on through the stored
-  // ones; ends by posting 3524 or by querying the next date.
-  void TakeStatements(std::string text, bool fromAdapter);
+  // ones; ends by posting 3524 or by querying the next date. False when
+  // that query was not sent (the run is over, the user told).
+  bool TakeStatements(std::string text, bool fromAdapter);
+  // Queries the statement of StatementDateText; when the query is not
+  // sent, says so and makes the button usable again (false).
+  bool SendQuery();
   void OnStatementsDone();
   void OnQueryFailed();
 
