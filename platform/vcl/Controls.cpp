@@ -11,6 +11,7 @@
 #include "platform/vcl/Forms.h"
 
 void (*ControlsExceptionHandler)(TObject *Sender) = nullptr;
+void (*ControlsPopupHandler)(TControl *Control, TPopupMenu *Menu, POINT ScreenPos) = nullptr;
 
 namespace vcl_detail {
 TCursor ScreenCursor = crDefault;
@@ -37,13 +38,7 @@ void RegisterWindowClass() {
   registered = true;
 }
 
-// Mirrors of the heads of the structures whose window a parent reflects
-// notices to: the item's window follows five UINTs in a draw-item record,
-// and comes first in a notify header.
-struct DrawItemHead {
-  UINT CtlType, CtlID, itemID, itemAction, itemState;
-  HWND hwndItem;
-};
+// The head of a notify record: the window the notice comes from.
 struct NotifyHead {
   HWND hwndFrom;
 };
@@ -118,7 +113,9 @@ HCURSOR CursorHandle(TCursor cursor) {
     case crSizeNESW: id = IDC_SIZENESW; break;
     case crSizeNS: id = IDC_SIZENS; break;
     case crSizeNWSE: id = IDC_SIZENWSE; break;
-    case crSizeWE: id = IDC_SIZEWE; break;
+    case crSizeWE:
+    case crHSplit: id = IDC_SIZEWE; break;
+    case crVSplit: id = IDC_SIZENS; break;
     case crUpArrow: id = IDC_UPARROW; break;
     case crHourGlass: id = IDC_WAIT; break;
     case crNo: id = IDC_NO; break;
@@ -163,6 +160,12 @@ TControl::~TControl() {
   SetParent(nullptr);
   font_->OnChange = nullptr;
   delete font_;
+}
+
+bool TControl::GetShowHint() const {
+  const TControl *c = this;
+  while (c->parentShowHint_ && c->parent_) c = c->parent_;
+  return c->showHint_;
 }
 
 void TControl::SetText(const AnsiString &Value) {
@@ -448,7 +451,17 @@ void TControl::Dispatch(void *Message) {
     case WM_LBUTTONUP: MouseButton(m, mbLeft, false, false); return;
     case WM_RBUTTONDOWN: MouseButton(m, mbRight, true, false); return;
     case WM_RBUTTONDBLCLK: MouseButton(m, mbRight, true, true); return;
-    case WM_RBUTTONUP: MouseButton(m, mbRight, false, false); return;
+    case WM_RBUTTONUP: {
+      MouseButton(m, mbRight, false, false);
+      POINT at{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
+      bool handled = false;
+      if (OnContextPopup) OnContextPopup(this, at, handled);
+      if (handled) return;
+      TControl *c = this;
+      while (c && !c->PopupMenu) c = c->parent_;
+      if (c && ControlsPopupHandler) ControlsPopupHandler(this, c->PopupMenu, ClientToScreen(at));
+      return;
+    }
     case WM_MBUTTONDOWN: MouseButton(m, mbMiddle, true, false); return;
     case WM_MBUTTONDBLCLK: MouseButton(m, mbMiddle, true, true); return;
     case WM_MBUTTONUP: MouseButton(m, mbMiddle, false, false); return;
@@ -460,7 +473,7 @@ void TControl::Dispatch(void *Message) {
 
 // ------------------------------------------------------------- TWinControl
 
-TWinControl::TWinControl(TComponent *AOwner) : TControl(AOwner) {}
+TWinControl::TWinControl(TComponent *AOwner) : TControl(AOwner), Brush(new TBrush) {}
 
 TWinControl::~TWinControl() {
   // No message reaches this object from here on: its window is cut loose
@@ -473,6 +486,7 @@ TWinControl::~TWinControl() {
     DestroyWindow(h);
   }
   SetParent(nullptr);
+  delete Brush;
 }
 
 HWND TWinControl::GetHandle() const {
@@ -504,7 +518,9 @@ void TWinControl::SetTabOrder(int Value) {
 }
 
 void TWinControl::SetTabStop(bool v) {
+  if (v == tabStop_) return;
   tabStop_ = v;
+  Perform(CM_TABSTOPCHANGED, 0, 0);
   if (handle_) {
     LONG_PTR s = GetWindowLongPtrA(handle_, GWL_STYLE);
     SetWindowLongPtrA(handle_, GWL_STYLE, v ? (s | WS_TABSTOP) : (s & ~static_cast<LONG_PTR>(WS_TABSTOP)));
@@ -872,6 +888,12 @@ void TWinControl::KeyMessage(TMessage &m) {
           return;
         }
       }
+      // Alt with a letter or digit: the control whose caption has it as its
+      // "&" accelerator takes it.
+      if (m.Msg == WM_SYSKEYDOWN && ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))) {
+        TCustomForm *form = GetParentForm();
+        if (form && form->Perform(CM_DIALOGCHAR, key, 0) != 0) return;
+      }
       DefaultHandler(&m);
       return;
     }
@@ -1015,9 +1037,26 @@ void TWinControl::Dispatch(void *Message) {
         return;
       }
       break;
+    case CN_CTLCOLORMSGBOX:
+    case CN_CTLCOLOREDIT:
+    case CN_CTLCOLORLISTBOX:
+    case CN_CTLCOLORBTN:
+    case CN_CTLCOLORDLG:
+    case CN_CTLCOLORSCROLLBAR:
+    case CN_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(m.WParam);
+      SetTextColor(dc, ColorToRGB(Font->Color));
+      SetBkColor(dc, ColorToRGB(Color));
+      Brush->Color = Color;
+      m.Result = reinterpret_cast<LRESULT>(Brush->Handle());
+      return;
+    }
+    case WM_GETFONT:
+      m.Result = reinterpret_cast<LRESULT>(Font->Handle());
+      return;
     case WM_DRAWITEM:
       if (m.LParam) {
-        HWND item = reinterpret_cast<const DrawItemHead *>(m.LParam)->hwndItem;
+        HWND item = reinterpret_cast<const DRAWITEMSTRUCT *>(m.LParam)->hwndItem;
         if (TWinControl *c = FindControl(item); c && c != this) {
           m.Result = c->Perform(CN_DRAWITEM, m.WParam, m.LParam);
           return;
@@ -1034,6 +1073,8 @@ void TWinControl::Dispatch(void *Message) {
       }
       break;
     case CM_DIALOGKEY:
+    case CM_DIALOGCHAR:
+    case CM_FOCUSCHANGED:
       Broadcast(m);
       return;
     default:

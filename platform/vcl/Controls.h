@@ -30,6 +30,8 @@ constexpr UINT CM_BASE = 0xB000;
 constexpr UINT CM_ACTIVATE = CM_BASE + 0;
 constexpr UINT CM_DEACTIVATE = CM_BASE + 1;
 constexpr UINT CM_DIALOGKEY = CM_BASE + 5;  // WParam: the virtual key; Result 1 when used
+constexpr UINT CM_DIALOGCHAR = CM_BASE + 6;  // Alt+key: WParam the character; Result 1 when used
+constexpr UINT CM_FOCUSCHANGED = CM_BASE + 7;  // LParam: the control that got the focus
 constexpr UINT CM_PARENTFONTCHANGED = CM_BASE + 8;
 constexpr UINT CM_PARENTCOLORCHANGED = CM_BASE + 9;
 constexpr UINT CM_VISIBLECHANGED = CM_BASE + 11;
@@ -41,6 +43,7 @@ constexpr UINT CM_TEXTCHANGED = CM_BASE + 18;
 constexpr UINT CM_MOUSEENTER = CM_BASE + 19;
 constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
 constexpr UINT CM_RELEASE = CM_BASE + 33;  // posted by TCustomForm::Release
+constexpr UINT CM_TABSTOPCHANGED = CM_BASE + 40;
 constexpr UINT CM_CHANGED = CM_BASE + 55;  // a control's value changed
 
 // Notices a parent reflects back to the child control they concern: the
@@ -55,8 +58,51 @@ constexpr UINT CN_CTLCOLORBTN = CN_BASE + WM_CTLCOLORBTN;
 constexpr UINT CN_CTLCOLOREDIT = CN_BASE + WM_CTLCOLOREDIT;
 constexpr UINT CN_CTLCOLORLISTBOX = CN_BASE + WM_CTLCOLORLISTBOX;
 constexpr UINT CN_CTLCOLORSTATIC = CN_BASE + WM_CTLCOLORSTATIC;
+constexpr UINT CN_CTLCOLORMSGBOX = CN_BASE + WM_CTLCOLORMSGBOX;
+constexpr UINT CN_CTLCOLORDLG = CN_BASE + WM_CTLCOLORDLG;
+constexpr UINT CN_CTLCOLORSCROLLBAR = CN_BASE + WM_CTLCOLORSCROLLBAR;
 constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
 constexpr UINT CN_CHAR = CN_BASE + WM_CHAR;
+
+// Owner drawing: what WM_DRAWITEM and WM_MEASUREITEM carry (lParam).
+constexpr UINT ODT_MENU = 1;
+constexpr UINT ODT_LISTBOX = 2;
+constexpr UINT ODT_COMBOBOX = 3;
+constexpr UINT ODT_BUTTON = 4;
+constexpr UINT ODT_STATIC = 5;
+constexpr UINT ODA_DRAWENTIRE = 0x0001;
+constexpr UINT ODA_SELECT = 0x0002;
+constexpr UINT ODA_FOCUS = 0x0004;
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_GRAYED = 0x0002;
+constexpr UINT ODS_DISABLED = 0x0004;
+constexpr UINT ODS_CHECKED = 0x0008;
+constexpr UINT ODS_FOCUS = 0x0010;
+constexpr UINT ODS_DEFAULT = 0x0020;
+constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
+
+struct DRAWITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemAction;
+  UINT itemState;
+  HWND hwndItem;
+  HDC hDC;
+  RECT rcItem;
+  ULONG_PTR itemData;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT *;
+
+struct MEASUREITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemWidth;
+  UINT itemHeight;
+  ULONG_PTR itemData;
+};
+using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT *;
 
 // WM_GETDLGCODE answers: the keys a control keeps instead of the form.
 constexpr LRESULT DLGC_WANTARROWS = 0x0001;
@@ -65,6 +111,10 @@ constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
 constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+// Horizontal placement of a control's text.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// The state of a check box (and of an item of a check list box).
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 // Sets of flags: a plain bit mask with the set operations the code uses.
 template <class E>
@@ -120,6 +170,8 @@ constexpr TCursor crSizeNS = -7;
 constexpr TCursor crSizeNWSE = -8;
 constexpr TCursor crSizeWE = -9;
 constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHSplit = -14;
+constexpr TCursor crVSplit = -15;
 constexpr TCursor crHourGlass = -11;
 constexpr TCursor crNo = -18;
 constexpr TCursor crAppStart = -19;
@@ -134,6 +186,8 @@ using TMouseEvent =
 using TMouseMoveEvent = std::function<void(TObject *Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(TObject *Sender, WORD &Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject *Sender, char &Key)>;
+// MousePos: the client point of the right click; Handled true shows no menu.
+using TContextPopupEvent = std::function<void(TObject *Sender, POINT MousePos, bool &Handled)>;
 
 // The shift state of the keyboard now, and of a mouse message's key flags.
 TShiftState KeyboardShiftState();
@@ -173,6 +227,13 @@ class TControl : public TComponent {
   void SetFont(TFont *v);
   bool GetParentFont() const { return parentFont_; }
   void SetParentFont(bool v);
+  bool GetShowHint() const;
+  void SetShowHint(bool v) {
+    showHint_ = v;
+    parentShowHint_ = false;
+  }
+  bool GetParentShowHint() const { return parentShowHint_; }
+  void SetParentShowHint(bool v) { parentShowHint_ = v; }
   AnsiString GetCaption() const { return GetText(); }
   void SetCaption(AnsiString v) { SetText(v); }
   void SetParentProp(TWinControl *p) { SetParent(p); }
@@ -203,7 +264,10 @@ class TControl : public TComponent {
   TProperty<TControl, AnsiString, &TControl::GetCaption, &TControl::SetCaption> Text{this};
 
   AnsiString Hint;
-  bool ShowHint = false;
+  // Whether the Hint shows; with ParentShowHint (set by default, cleared by
+  // setting ShowHint) the parent's ShowHint counts.
+  TProperty<TControl, bool, &TControl::GetShowHint, &TControl::SetShowHint> ShowHint{this};
+  TProperty<TControl, bool, &TControl::GetParentShowHint, &TControl::SetParentShowHint> ParentShowHint{this};
   TPopupMenu *PopupMenu = nullptr;
   TCursor Cursor = crDefault;
   TControlStyle ControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks};
@@ -214,6 +278,8 @@ class TControl : public TComponent {
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;
   TMouseMoveEvent OnMouseMove;
+  // A right click, before the PopupMenu shows.
+  TContextPopupEvent OnContextPopup;
 
   virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
   virtual void SetParent(TWinControl *AParent);
@@ -283,6 +349,8 @@ class TControl : public TComponent {
   TFont *font_ = nullptr;
   bool parentFont_ = true;
   AnsiString text_;
+  bool showHint_ = false;
+  bool parentShowHint_ = true;
   // Bounds as last set explicitly and the parent's client size then: what
   // anchoring measures against.
   RECT explicit_{0, 0, 0, 0};
@@ -322,6 +390,10 @@ class TWinControl : public TControl {
   // Position in the parent's tab order, from 0.
   TProperty<TWinControl, int, &TWinControl::GetTabOrder, &TWinControl::SetTabOrderProp> TabOrder{this};
   TProperty<TWinControl, bool, &TWinControl::GetTabStop, &TWinControl::SetTabStop> TabStop{this};
+
+  // The brush of the control's Color: what it answers for a reflected
+  // WM_CTLCOLOR* notice (CN_CTLCOLOR*).
+  TBrush *const Brush;
 
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
@@ -455,6 +527,11 @@ class TGraphicControl : public TControl {
 // by a message handler (Forms installs the application's handler; without
 // one the exception is dropped after a line on stderr).
 extern void (*ControlsExceptionHandler)(TObject *Sender);
+
+// The hook through which a right-button release on a control shows the
+// nearest PopupMenu of the control or its parents at a screen point (the
+// menus install it; without it nothing pops up).
+extern void (*ControlsPopupHandler)(TControl *Control, TPopupMenu *Menu, POINT ScreenPos);
 
 // The object of a window of the library's class, or null.
 TWinControl *FindControl(HWND Handle);

@@ -4,6 +4,11 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Draw.h"
+#include "platform/gdi/Rects.h"
+#include "platform/gdi/Text.h"
+
 namespace vcl_detail {
 extern TCursor ScreenCursor;
 }
@@ -202,6 +207,8 @@ void TCustomForm::SetActiveControl(TWinControl *c) {
 void TCustomForm::FocusChanged(TWinControl *Control) {
   if (Control != this) activeControl_ = Control;
   Screen->SetActiveForm(this);
+  TMessage m{CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control), 0};
+  Broadcast(m);
 }
 
 void TCustomForm::ControlLeaving(TControl *Control) {
@@ -455,7 +462,99 @@ TApplication::TApplication(TComponent *AOwner) : TComponent(AOwner), Icon(new TI
   ControlsExceptionHandler = ReportToApplication;
 }
 
-TApplication::~TApplication() { delete Icon; }
+TApplication::~TApplication() {
+  CancelHint();
+  delete hintWindow_;
+  delete Icon;
+}
+
+THintWindow *TApplication::GetHintWindow() const {
+  if (!hintWindow_) hintWindow_ = new THintWindow(nullptr);
+  return hintWindow_;
+}
+
+void TApplication::Notification(TComponent *AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && static_cast<TComponent *>(hintControl_) == AComponent) {
+    hintControl_ = nullptr;
+    CancelHint();
+  }
+}
+
+void TApplication::CancelHint() {
+  if (hintTimer_) {
+    KillTimer(nullptr, hintTimer_);
+    hintTimer_ = 0;
+  }
+  if (hintShown_ && hintWindow_) hintWindow_->ReleaseHint();
+  hintShown_ = false;
+  SetHintControl(nullptr);
+}
+
+void TApplication::SetHintControl(TControl *control) {
+  if (control == hintControl_) return;
+  if (hintControl_) hintControl_->RemoveFreeNotification(this);
+  hintControl_ = control;
+  if (control) control->FreeNotification(this);
+}
+
+void TApplication::HintMessage(const MSG &msg) {
+  switch (msg.message) {
+    case WM_MOUSEMOVE: break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_MOUSELEAVE:
+      if (hintControl_ || hintShown_) CancelHint();
+      return;
+    default: return;
+  }
+  // The control under the mouse: a graphic child of the window, or the
+  // window itself; a control without a hint shows its parent's.
+  TControl *c = FindControl(msg.hwnd);
+  if (c && c == hintWindow_) return;
+  if (auto *w = dynamic_cast<TWinControl *>(c))
+    if (TControl *g = w->ControlAtPos(POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)}))
+      c = g;
+  while (c && c->Hint.empty()) c = c->Parent;
+  if (c == hintControl_) return;
+  CancelHint();
+  if (!c || !ShowHint || !c->ShowHint || GetShortHint(c->Hint).empty()) return;
+  SetHintControl(c);
+  hintTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(std::max(HintPause, 1)), HintTimerProc);
+}
+
+void TApplication::HintTimerProc(HWND, UINT, UINT_PTR, DWORD) { Application->HintTimerExpired(); }
+
+void TApplication::HintTimerExpired() {
+  if (hintTimer_) KillTimer(nullptr, hintTimer_);
+  hintTimer_ = 0;
+  if (hintShown_) {  // shown long enough
+    hintWindow_->ReleaseHint();
+    hintShown_ = false;
+    return;
+  }
+  if (!hintControl_ || !hintControl_->Showing()) return;
+  AnsiString text = GetShortHint(hintControl_->Hint);
+  THintWindow *hw = HintWindow;
+  hw->Color = HintColor;
+  RECT r = hw->CalcHintRect(Screen->Width / 2, text);
+  POINT p{};
+  GetCursorPos(&p);
+  p.y += GetSystemMetrics(SM_CYCURSOR) * 2 / 3;
+  RECT area = Screen->WorkAreaRect();
+  int w = r.right - r.left, h = r.bottom - r.top;
+  p.x = std::max<LONG>(area.left, std::min<LONG>(p.x, area.right - w));
+  p.y = std::max<LONG>(area.top, std::min<LONG>(p.y, area.bottom - h));
+  hw->ActivateHint(RECT{p.x, p.y, p.x + w, p.y + h}, text);
+  hintShown_ = true;
+  if (HintHidePause > 0)
+    hintTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(HintHidePause), HintTimerProc);
+}
 
 bool TApplication::ProcessMessage(MSG &msg, bool wait) {
   if (wait) {
@@ -475,6 +574,7 @@ bool TApplication::ProcessMessage(MSG &msg, bool wait) {
     }
   }
   try {
+    HintMessage(msg);
     bool handled = false;
     if (OnMessage) OnMessage(msg, handled);
     if (!handled) {
@@ -559,4 +659,71 @@ void TScreen::SetActiveForm(TCustomForm *form) {
   activeForm_ = form;
   if (old) old->Deactivate();
   if (form && activeForm_ == form) form->Activate();
+}
+
+// -------------------------------------------------------------- THintWindow
+
+AnsiString GetShortHint(const AnsiString &Hint) {
+  size_t bar = Hint.find('|');
+  return bar == AnsiString::npos ? Hint : Hint.substr(0, bar);
+}
+
+THintWindow::THintWindow(TComponent *AOwner) : TCustomControl(AOwner) {
+  visible_ = false;
+  Color = clInfoBk;
+  Font->Color = clInfoText;
+}
+
+void THintWindow::CreateParams(TCreateParams &Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style = WS_POPUP | WS_BORDER;
+  Params.ExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  Params.WndParent = nullptr;
+}
+
+RECT THintWindow::CalcHintRect(int MaxWidth, const AnsiString &AHint) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  RECT r{0, 0, std::max(MaxWidth, 1), 0};
+  if (dc) {
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(Font->Handle()));
+    DrawTextA(dc, AHint.c_str(), static_cast<int>(AHint.size()), &r,
+              DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  r.right += 6;
+  r.bottom += 4;
+  return r;
+}
+
+void THintWindow::ActivateHint(RECT Rect, const AnsiString &AHint) {
+  Caption = AHint;
+  SetBounds(Rect.left, Rect.top, Rect.right - Rect.left, Rect.bottom - Rect.top);
+  HandleNeeded();
+  visible_ = true;
+  SetWindowPos(handle_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  Invalidate();
+}
+
+void THintWindow::ReleaseHint() {
+  visible_ = false;
+  if (handle_) ShowWindow(handle_, SW_HIDE);
+}
+
+void THintWindow::Paint() {
+  RECT r = ClientRect();
+  Canvas->Brush->Color = Color;
+  Canvas->FillRect(r);
+  Canvas->Pen->Color = clInfoText;
+  Canvas->Brush->Style = bsClear;
+  Canvas->Rectangle(r);
+  Canvas->Brush->Style = bsSolid;
+  InflateRect(&r, -3, -2);
+  HDC dc = Canvas->Handle;
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(Font->Handle()));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, ColorToRGB(Font->Color));
+  AnsiString text = Caption;
+  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+  SelectObject(dc, old);
 }

@@ -168,12 +168,33 @@ class TForm : public TCustomForm {
   explicit TForm(TComponent *AOwner) : TCustomForm(AOwner) {}
 };
 
+// The small window that shows a control's Hint under the mouse.
+class THintWindow : public TCustomControl {
+ public:
+  explicit THintWindow(TComponent *AOwner);
+  // The window's size for the text, at most MaxWidth wide (wrapped).
+  RECT CalcHintRect(int MaxWidth, const AnsiString &AHint);
+  // Shows the text in the screen rectangle, over every other window,
+  // without taking the focus.
+  void ActivateHint(RECT Rect, const AnsiString &AHint);
+  // Hides the window.
+  void ReleaseHint();
+
+ protected:
+  void CreateParams(TCreateParams &Params) override;
+  void Paint() override;
+};
+
+// The part of a hint before "|" (the part after it is the long hint).
+AnsiString GetShortHint(const AnsiString &Hint);
+
 using TMessageEvent = std::function<void(MSG &Msg, bool &Handled)>;
 using TExceptionEvent = std::function<void(TObject *Sender, const std::exception &E)>;
 
 class TApplication : public TComponent {
   TCustomForm *GetMainForm() const { return mainForm_; }
   bool GetTerminated() const { return terminated_; }
+  THintWindow *GetHintWindow() const;
 
  public:
   explicit TApplication(TComponent *AOwner);
@@ -189,6 +210,14 @@ class TApplication : public TComponent {
   TMessageEvent OnMessage;
   // Takes the exceptions of message handlers instead of the message box.
   TExceptionEvent OnException;
+  // Hints: a control with ShowHint and a Hint shows it after the mouse
+  // rested on it HintPause ms, for HintHidePause ms.
+  bool ShowHint = true;
+  int HintPause = 500;
+  int HintHidePause = 2500;
+  TColor HintColor = clInfoBk;
+  // The window that shows the hints (made on first use).
+  TReadProperty<TApplication, THintWindow *, &TApplication::GetHintWindow> HintWindow{this};
 
   // Makes a form owned by the application; the first one is the main form.
   template <class T>
@@ -210,12 +239,27 @@ class TApplication : public TComponent {
   void HandleException(TObject *Sender);
   void ShowException(const std::exception &E);
   int MessageBox(const char *Text, const char *Caption, int Flags = MB_OK);
+  // Hides the hint now shown and forgets the control under the mouse.
+  void CancelHint();
+
+ protected:
+  void Notification(TComponent *AComponent, TOperation Operation) override;
 
  private:
   friend class TCustomForm;
   friend class TScreen;
   // Takes one message; false when there was none (or WM_QUIT came).
   bool ProcessMessage(MSG &msg, bool wait);
+  // The hint follows the mouse and input messages.
+  void HintMessage(const MSG &msg);
+  void SetHintControl(TControl *control);
+  static void HintTimerProc(HWND, UINT, UINT_PTR, DWORD);
+  void HintTimerExpired();
+
+  mutable THintWindow *hintWindow_ = nullptr;
+  TControl *hintControl_ = nullptr;  // the control under the mouse
+  UINT_PTR hintTimer_ = 0;
+  bool hintShown_ = false;
 
   TCustomForm *mainForm_ = nullptr;
   bool terminated_ = false;
