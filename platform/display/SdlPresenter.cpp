@@ -251,6 +251,19 @@ void SdlPresenter::WarpMouse(POINT screen) {
   if (open_) SDL_WarpMouseGlobal(screen.x, screen.y);
 }
 
+bool SdlPresenter::SetClipboardText(const std::string &utf8) {
+  return open_ && SDL_SetClipboardText(utf8.c_str()) == 0;
+}
+
+bool SdlPresenter::GetClipboardText(std::string *utf8) {
+  if (!open_) return false;
+  char *text = SDL_GetClipboardText();
+  if (text == nullptr) return false;
+  utf8->assign(text);
+  SDL_free(text);
+  return true;
+}
+
 void SdlPresenter::ClipMouse(const RECT *screen) {
   for (auto &entry : windows_) {
     Shown &s = entry.second;

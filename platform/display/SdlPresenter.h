@@ -46,6 +46,8 @@ class SdlPresenter : public Presenter {
   void SetCursorShape(HCURSOR cursor) override;
   void WarpMouse(POINT screen) override;
   void ClipMouse(const RECT *screen) override;
+  bool SetClipboardText(const std::string &utf8) override;
+  bool GetClipboardText(std::string *utf8) override;
 
   // Handles pending SDL events and shows pending changes (what Idle does),
   // then waits until SDL reports the window's SDL window exposed, at most

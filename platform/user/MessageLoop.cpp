@@ -224,9 +224,10 @@ void RunGetMessageHooks(ThreadQueue &q, UINT flags, MSG *msg) {
     RunHooks(q, kGetMessageHooks, HC_ACTION, flags & PM_REMOVE, reinterpret_cast<LPARAM>(msg));
 }
 
-// The character a key types (US layout), or 0.
-char CharForKey(UINT vk, bool shift) {
-  if (vk >= 'A' && vk <= 'Z') return static_cast<char>(shift ? vk : vk - 'A' + 'a');
+// The character a key types (US layout), or 0. Caps Lock turns the case
+// of letters only.
+char CharForKey(UINT vk, bool shift, bool capsLock) {
+  if (vk >= 'A' && vk <= 'Z') return static_cast<char>(shift != capsLock ? vk : vk - 'A' + 'a');
   if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : static_cast<char>(vk);
   if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<char>('0' + (vk - VK_NUMPAD0));
   struct Pair {
@@ -300,7 +301,13 @@ BOOL TranslateMessage(const MSG *lpMsg) {
       UINT vk = static_cast<UINT>(lpMsg->wParam);
       bool ctrl = GetKeyState(VK_CONTROL) < 0;
       bool alt = GetKeyState(VK_MENU) < 0;
-      char ch = (ctrl || alt) ? 0 : CharForKey(vk, GetKeyState(VK_SHIFT) < 0);
+      char ch = 0;
+      if (ctrl && !alt) {
+        // Ctrl with a letter types the control character 1-26.
+        if (vk >= 'A' && vk <= 'Z') ch = static_cast<char>(vk - 'A' + 1);
+      } else if (!ctrl && !alt) {
+        ch = CharForKey(vk, GetKeyState(VK_SHIFT) < 0, (GetKeyState(VK_CAPITAL) & 1) != 0);
+      }
       if (ch != 0)
         PostToWindow(lpMsg->hwnd, WM_CHAR, static_cast<BYTE>(ch), lpMsg->lParam, true);
       return TRUE;

@@ -7,6 +7,8 @@
 // thread), never with a lock of the window layer held.
 #pragma once
 
+#include <string>
+
 #include "platform/user/UserTypes.h"
 
 class Presenter {
@@ -38,6 +40,11 @@ class Presenter {
   virtual void SetCursorShape(HCURSOR cursor) = 0;
   virtual void WarpMouse(POINT screen) = 0;
   virtual void ClipMouse(const RECT *screen) = 0;
+
+  // The desktop's clipboard text, in UTF-8. False when the presenter has no
+  // desktop clipboard: the window layer then keeps the clipboard itself.
+  virtual bool SetClipboardText(const std::string & /*utf8*/) { return false; }
+  virtual bool GetClipboardText(std::string * /*utf8*/) { return false; }
 };
 
 // Installs the presenter (null: none) and returns the previous one.

@@ -8,11 +8,11 @@
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
+#include "platform/user/Clipboard.h"
 #include "platform/vcl/ControlFrames.h"
 
 namespace {
 
-AnsiString clipboardText;
 
 bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE); }
@@ -116,10 +116,9 @@ AnsiString RtfToText(const AnsiString &r) {
   return out;
 }
 
-}  // namespace
+void PutOnClipboard(const AnsiString &text) { SetClipboardTextA(text.data(), text.size()); }
 
-AnsiString EditClipboardText() { return clipboardText; }
-void SetEditClipboardText(const AnsiString &Text) { clipboardText = Text; }
+}  // namespace
 
 // A DC of the screen with the edit's font selected, for measuring.
 struct TCustomEdit::Measure {
@@ -1113,15 +1112,15 @@ void TCustomEdit::DefaultHandler(void *Message) {
       if (m.LParam) *reinterpret_cast<RECT *>(m.LParam) = TextRect();
       return;
     case WM_COPY:
-      if (!passwordChar_ && anchor_ != caret_) SetEditClipboardText(GetSelText());
+      if (!passwordChar_ && anchor_ != caret_) PutOnClipboard(GetSelText());
       return;
     case WM_CUT:
       if (passwordChar_ || anchor_ == caret_) return;
-      SetEditClipboardText(GetSelText());
+      PutOnClipboard(GetSelText());
       if (!readOnly_) ReplaceSelection("", true, false);
       return;
     case WM_PASTE:
-      if (!readOnly_) ReplaceSelection(multiLine_ ? AdjustLineBreaks(EditClipboardText()) : EditClipboardText(), true, true);
+      if (!readOnly_) ReplaceSelection(multiLine_ ? AdjustLineBreaks(GetClipboardTextA()) : GetClipboardTextA(), true, true);
       return;
     case WM_CLEAR:
       if (!readOnly_ && anchor_ != caret_) ReplaceSelection("", true, false);

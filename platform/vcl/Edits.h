@@ -106,10 +106,6 @@ struct ENLINK {
 using TBorderStyle = TFormBorderStyle;  // bsNone or bsSingle for controls
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
-// The text clipboard the edits share. The window layer has no clipboard,
-// so it lives in the process.
-AnsiString EditClipboardText();
-void SetEditClipboardText(const AnsiString &Text);
 
 class TCustomEdit : public TWinControl {
   int GetMaxLength() const { return maxLength_; }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <latch>
+#include <string>
 #include <thread>
 
 #include "platform/kernel/TimeApi.h"
@@ -273,32 +274,50 @@ TEST_F(MessageTest, DestroyedWindowsAndUnknownThreads) {
 TEST_F(MessageTest, TranslateMessagePostsTheTypedCharacterFirst) {
   TestWindow tw;
   HWND h = MakeWindow(&tw);
+  // Modifiers held: S shift, C ctrl, A alt, L caps lock toggled on.
   struct Case {
     UINT vk;
-    bool shift;
+    const char *held;
     WPARAM ch;  // 0: no character
   };
   const Case cases[] = {
-      {'A', false, 'a'},          {'A', true, 'A'},        {'1', false, '1'},
-      {'1', true, '!'},           {VK_NUMPAD0 + 5, false, '5'}, {VK_OEM_MINUS, false, '-'},
-      {VK_OEM_PERIOD, true, '>'}, {VK_SPACE, false, ' '},  {VK_RETURN, false, '\r'},
-      {VK_LEFT, false, 0},        {VK_F1, false, 0},
+      {'A', "", 'a'},           {'A', "S", 'A'},          {'1', "", '1'},
+      {'1', "S", '!'},          {VK_NUMPAD0 + 5, "", '5'}, {VK_OEM_MINUS, "", '-'},
+      {VK_OEM_PERIOD, "S", '>'}, {VK_SPACE, "", ' '},     {VK_RETURN, "", '\r'},
+      {VK_LEFT, "", 0},         {VK_F1, "", 0},
+      {'A', "L", 'A'},          {'A', "LS", 'a'},         {'1', "L", '1'},
+      {'C', "C", 3},            {'V', "CS", 22},          {'Z', "C", 26},
+      {'1', "C", 0},            {'A', "A", 0},            {'A', "CA", 0},
   };
   for (const Case &c : cases) {
-    if (c.shift) SimulateKeyDown(VK_SHIFT);  // no focus window: only the key state changes
+    const std::string held = c.held;
+    // No focus window: only the key state changes.
+    if (held.find('L') != std::string::npos) {
+      SimulateKeyDown(VK_CAPITAL);
+      SimulateKeyUp(VK_CAPITAL);
+    }
+    if (held.find('S') != std::string::npos) SimulateKeyDown(VK_SHIFT);
+    if (held.find('C') != std::string::npos) SimulateKeyDown(VK_CONTROL);
+    if (held.find('A') != std::string::npos) SimulateKeyDown(VK_MENU);
     PostMessageA(h, WM_USER, 0, 0);
     MSG key{h, WM_KEYDOWN, c.vk, 1, 0, {}};
     EXPECT_TRUE(TranslateMessage(&key));
-    if (c.shift) SimulateKeyUp(VK_SHIFT);
+    if (held.find('S') != std::string::npos) SimulateKeyUp(VK_SHIFT);
+    if (held.find('C') != std::string::npos) SimulateKeyUp(VK_CONTROL);
+    if (held.find('A') != std::string::npos) SimulateKeyUp(VK_MENU);
+    if (held.find('L') != std::string::npos) {
+      SimulateKeyDown(VK_CAPITAL);
+      SimulateKeyUp(VK_CAPITAL);
+    }
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, h, 0, 0, PM_REMOVE));
     if (c.ch != 0) {
-      EXPECT_EQ(msg.message, WM_CHAR) << c.vk;
-      EXPECT_EQ(msg.wParam, c.ch) << c.vk;
+      EXPECT_EQ(msg.message, WM_CHAR) << c.vk << " " << held;
+      EXPECT_EQ(msg.wParam, c.ch) << c.vk << " " << held;
       EXPECT_EQ(msg.lParam, 1);
       ASSERT_TRUE(PeekMessageA(&msg, h, 0, 0, PM_REMOVE));
     }
-    EXPECT_EQ(msg.message, WM_USER) << c.vk;
+    EXPECT_EQ(msg.message, WM_USER) << c.vk << " " << held;
   }
   MSG up{h, WM_KEYUP, 'A', 0, 0, {}};
   EXPECT_TRUE(TranslateMessage(&up));

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/user/Clipboard.h"
 #include "platform/vcl/Edits.h"
 #include "tests/platform/vcl/ControlsTestSupport.h"
 
@@ -100,7 +101,7 @@ TEST_F(EditsTest, MaxLengthStopsTypingAndPastingButNotSettingText) {
   edit->MaxLength = 5;
   TypeText(edit->Handle, "ab中文");  // the second double-byte character does not fit
   EXPECT_EQ(edit->Text(), AnsiString("ab中"));
-  SetEditClipboardText("xyz");
+  SetClipboardTextA("xyz", 3);
   SendMessageA(edit->Handle, WM_CHAR, 22, 1);  // Ctrl+V
   EXPECT_EQ(edit->Text(), AnsiString("ab中x"));
   edit->Text = "0123456789";
@@ -117,9 +118,9 @@ TEST_F(EditsTest, ReadOnlyRefusesEditingButKeepsSelectionAndCopy) {
   Key(VK_BACK);
   EXPECT_EQ(edit->Text(), AnsiString("固定"));
   edit->SelectAll();
-  SetEditClipboardText("");
+  SetClipboardTextA("", 0);
   SendMessageA(edit->Handle, WM_CHAR, 24, 1);  // Ctrl+X copies only
-  EXPECT_EQ(EditClipboardText(), AnsiString("固定"));
+  EXPECT_EQ(GetClipboardTextA(), AnsiString("固定"));
   EXPECT_EQ(edit->Text(), AnsiString("固定"));
   // EM_REPLACESEL still works on a read-only edit, as on Windows.
   SendMessageA(edit->Handle, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("新"));
@@ -135,7 +136,7 @@ TEST_F(EditsTest, SelectionAndClipboardRoundTrip) {
   SimulateKeyUp(VK_SHIFT);
   Pump();
   Chord(VK_CONTROL, VK_INSERT);  // copy
-  EXPECT_EQ(EditClipboardText(), AnsiString("买入"));
+  EXPECT_EQ(GetClipboardTextA(), AnsiString("买入"));
   SendMessageA(edit->Handle, WM_CHAR, 24, 1);  // cut
   EXPECT_EQ(edit->Text(), AnsiString("卖出"));
   Key(VK_END);
@@ -153,10 +154,10 @@ TEST_F(EditsTest, PasswordCharMasksThePaintButNotTheText) {
   SendMessageA(edit->Handle, WM_GETTEXT, sizeof(buf), reinterpret_cast<LPARAM>(buf));
   EXPECT_STREQ(buf, "secret");
   // Copying a password is refused.
-  SetEditClipboardText("before");
+  SetClipboardTextA("before", 6);
   edit->SelectAll();
   edit->CopyToClipboard();
-  EXPECT_EQ(EditClipboardText(), AnsiString("before"));
+  EXPECT_EQ(GetClipboardTextA(), AnsiString("before"));
 
   // The painted text is six masks wide: two fields with the same text, one
   // masked, differ where the letters would be.
