@@ -88,13 +88,15 @@ void PaintArrowGlyph(HDC dc, RECT r, bool vertical, bool towardsEnd, COLORREF c)
   int w = r.right - r.left, h = r.bottom - r.top;
   int size = std::max(1, std::min(w, h) / 4);  // rows of the triangle
   int cx = r.left + (w - 1) / 2, cy = r.top + (h - 1) / 2;
+  // Row i is 2i + 1 pixels wide: the tip (row 0) lies on the side the arrow
+  // points to.
   for (int i = 0; i < size; ++i) {
     int half = i;
     if (vertical) {
-      int y = towardsEnd ? cy - size / 2 + i : cy + size / 2 - i;
+      int y = towardsEnd ? cy + size / 2 - i : cy - size / 2 + i;
       for (int x = cx - half; x <= cx + half; ++x) SetPixelV(dc, x, y, c);
     } else {
-      int x = towardsEnd ? cx - size / 2 + i : cx + size / 2 - i;
+      int x = towardsEnd ? cx + size / 2 - i : cx - size / 2 + i;
       for (int y = cy - half; y <= cy + half; ++y) SetPixelV(dc, x, y, c);
     }
   }

@@ -155,3 +155,49 @@ TEST(ScrollBarLayoutTest, ThumbFollowsThePosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// The widths of the rows (or columns) of glyph pixels inside a square of a
+// bar's window, in order from the top (or the left).
+std::vector<int> GlyphRuns(HWND h, RECT r, bool rows) {
+  const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+  std::vector<int> runs;
+  const int outer = rows ? r.bottom - r.top : r.right - r.left;
+  const int inner = rows ? r.right - r.left : r.bottom - r.top;
+  for (int a = 0; a < outer; ++a) {
+    int n = 0;
+    for (int b = 0; b < inner; ++b) {
+      const int x = r.left + (rows ? b : a);
+      const int y = r.top + (rows ? a : b);
+      if (PixelAt(h, x, y) == ink) ++n;
+    }
+    if (n > 0) runs.push_back(n);
+  }
+  return runs;
+}
+
+TEST_F(ScrollBarsTest, ArrowsPointTowardsTheirEnds) {
+  // Vertical: the upper arrow's tip is its top row, the lower's its bottom.
+  std::vector<int> up = GlyphRuns(bar->Handle, RECT{0, 0, 17, 17}, true);
+  std::vector<int> down = GlyphRuns(bar->Handle, RECT{0, 183, 17, 200}, true);
+  ASSERT_GE(up.size(), 2u);
+  ASSERT_GE(down.size(), 2u);
+  EXPECT_EQ(up.front(), 1);
+  EXPECT_GT(up.back(), 1);
+  EXPECT_EQ(down.back(), 1);
+  EXPECT_GT(down.front(), 1);
+
+  TScrollBar *across = new TScrollBar(form.get());
+  across->Parent = form.get();
+  across->SetBounds(40, 10, 200, 17);
+  Pump();
+  std::vector<int> left = GlyphRuns(across->Handle, RECT{0, 0, 17, 17}, false);
+  std::vector<int> right = GlyphRuns(across->Handle, RECT{183, 0, 200, 17}, false);
+  ASSERT_GE(left.size(), 2u);
+  ASSERT_GE(right.size(), 2u);
+  EXPECT_EQ(left.front(), 1);
+  EXPECT_EQ(right.back(), 1);
+}
+
+}  // namespace
