@@ -1,0 +1,99 @@
+#include "tools/vclgallery/GalleryForm.h"
+
+namespace {
+
+// A control of the form placed in `parent` at the bounds given.
+template <class T>
+T *Place(TComponent *owner, TWinControl *parent, int x, int y, int w, int h) {
+  T *control = new T(owner);
+  control->Parent = parent;
+  control->SetBounds(x, y, w, h);
+  return control;
+}
+
+}  // namespace
+
+TGalleryForm::TGalleryForm(TComponent *AOwner) : TForm(AOwner) {
+  Caption = "控件一览";
+  BorderStyle = bsSingle;
+  Position = poScreenCenter;
+  ClientWidth = kGalleryWidth;
+  ClientHeight = kGalleryHeight;
+  Color = clBtnFace;
+
+  // First column: captions and buttons.
+  Label1 = Place<TLabel>(this, this, 12, 12, 180, 16);
+  Label1->AutoSize = false;
+  Label1->Caption = "标签：宋体 12 像素 Label";
+  ButtonOk = Place<TButton>(this, this, 12, 36, 80, 25);
+  ButtonOk->Caption = "确定";
+  ButtonOk->Default = true;
+  ButtonCancel = Place<TButton>(this, this, 100, 36, 80, 25);
+  ButtonCancel->Caption = "取消";
+  ButtonCancel->Cancel = true;
+  ButtonDisabled = Place<TButton>(this, this, 12, 68, 168, 25);
+  ButtonDisabled->Caption = "不可用的按钮";
+  ButtonDisabled->Enabled = false;
+  CheckBox1 = Place<TCheckBox>(this, this, 12, 102, 168, 18);
+  CheckBox1->Caption = "记住登录名和密码";
+  CheckBox1->Checked = true;
+  CheckBox2 = Place<TCheckBox>(this, this, 12, 124, 168, 18);
+  CheckBox2->Caption = "更新证券市场代码";
+  RadioButton1 = Place<TRadioButton>(this, this, 12, 148, 80, 18);
+  RadioButton1->Caption = "日结单";
+  RadioButton1->Checked = true;
+  RadioButton2 = Place<TRadioButton>(this, this, 100, 148, 80, 18);
+  RadioButton2->Caption = "月结单";
+  GroupBox1 = Place<TGroupBox>(this, this, 12, 176, 180, 64);
+  GroupBox1->Caption = "分组框";
+  GroupCheck = Place<TCheckBox>(this, GroupBox1, 10, 26, 150, 18);
+  GroupCheck->Caption = "组内选项";
+  StaticText1 = Place<TStaticText>(this, this, 12, 252, 180, 18);
+  StaticText1->Caption = "状态：已连接";
+
+  // Second column: text and lists.
+  Edit1 = Place<TEdit>(this, this, 210, 12, 180, 21);
+  Edit1->Text = "合约 m2705 豆粕";
+  EditPassword = Place<TEdit>(this, this, 210, 40, 180, 21);
+  EditPassword->PasswordChar = '*';
+  EditPassword->Text = "secret";
+  Memo1 = Place<TMemo>(this, this, 210, 68, 180, 64);
+  Memo1->Lines->Add("第一行：委托已报入");
+  Memo1->Lines->Add("第二行：成交 2 手");
+  ComboBox1 = Place<TComboBox>(this, this, 210, 140, 180, 21);
+  ComboBox1->Items->Add("限价");
+  ComboBox1->Items->Add("市价");
+  ComboBox1->Items->Add("对手价");
+  ComboBox1->ItemIndex = 0;
+  ListBox1 = Place<TListBox>(this, this, 210, 170, 180, 70);
+  ListBox1->Items->Add("上海期货交易所");
+  ListBox1->Items->Add("大连商品交易所");
+  ListBox1->Items->Add("郑州商品交易所");
+  ListBox1->ItemIndex = 1;
+  CheckListBox1 = Place<TCheckListBox>(this, this, 210, 248, 180, 56);
+  CheckListBox1->Items->Add("止损");
+  CheckListBox1->Items->Add("止盈");
+  CheckListBox1->Checked[0] = true;
+
+  // Third column: containers, pictures and scroll bars.
+  Panel1 = Place<TPanel>(this, this, 410, 12, 160, 48);
+  Panel1->Caption = "面板";
+  Panel1->BevelOuter = bvRaised;
+  Panel1->BevelInner = bvLowered;
+  Bevel1 = Place<TBevel>(this, this, 410, 68, 160, 4);
+  Bevel1->Shape = bsTopLine;
+  Image1 = Place<TImage>(this, this, 410, 80, 64, 64);
+  TBitmap *picture = Image1->Picture->Bitmap;
+  picture->SetSize(64, 64);
+  for (int y = 0; y < 64; ++y) {
+    picture->Canvas->Pen->Color = static_cast<TColor>(RGB(0, 64 + y * 2, 255 - y * 3));
+    picture->Canvas->MoveTo(0, y);
+    picture->Canvas->LineTo(64, y);
+  }
+  ScrollBar1 = Place<TScrollBar>(this, this, 410, 152, 160, 17);
+  ScrollBar1->Position = 30;
+  ScrollBar2 = Place<TScrollBar>(this, this, 582, 12, 17, 160);
+  ScrollBar2->Kind = sbVertical;
+  ScrollBar2->Position = 60;
+  DoCreate();
+}
