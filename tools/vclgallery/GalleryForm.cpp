@@ -1,5 +1,7 @@
 #include "tools/vclgallery/GalleryForm.h"
 
+#include <string>
+
 namespace {
 
 // A control of the form placed in `parent` at the bounds given.
@@ -95,5 +97,40 @@ TGalleryForm::TGalleryForm(TComponent *AOwner) : TForm(AOwner) {
   ScrollBar2 = Place<TScrollBar>(this, this, 582, 12, 17, 160);
   ScrollBar2->Kind = sbVertical;
   ScrollBar2->Position = 60;
+
+  // Bottom left: a grid and a report list.
+  StringGrid1 = Place<TStringGrid>(this, this, 12, 316, 380, 112);
+  StringGrid1->ColCount = 5;
+  StringGrid1->RowCount = 8;
+  StringGrid1->DefaultColWidth = 72;
+  StringGrid1->DefaultRowHeight = 18;
+  const char *const heads[] = {"合约", "最新价", "涨跌", "成交量", "持仓量"};
+  for (int c = 0; c < 5; ++c) StringGrid1->Cells[c][0] = heads[c];
+  const char *const codes[] = {"m2705", "cu2702", "SR705", "rb1705", "a1705", "y1705", "c1705"};
+  for (int r = 1; r < 8; ++r) {
+    StringGrid1->Cells[0][r] = codes[r - 1];
+    StringGrid1->Cells[1][r] = std::to_string(3000 + r * 17);
+    StringGrid1->Cells[2][r] = (r % 2 ? "+" : "-") + std::to_string(r * 3);
+    StringGrid1->Cells[3][r] = std::to_string(1000 * r + 42);
+    StringGrid1->Cells[4][r] = std::to_string(50000 + r * 311);
+  }
+  ListView1 = Place<TListView>(this, this, 12, 436, 380, 112);
+  ListView1->ViewStyle = vsReport;
+  ListView1->RowSelect = true;
+  const char *const columns[] = {"委托号", "合约", "买卖", "状态"};
+  const int widths[] = {90, 90, 60, 120};
+  for (int c = 0; c < 4; ++c) {
+    TListColumn *column = ListView1->Columns->Add();
+    column->Caption = columns[c];
+    column->Width = widths[c];
+  }
+  const char *const states[] = {"已报入", "部分成交", "全部成交", "已撤单"};
+  for (int i = 0; i < 4; ++i) {
+    TListItem *item = ListView1->Items->Add();
+    item->Caption = std::to_string(10000001 + i);
+    item->SubItems->Add(codes[i]);
+    item->SubItems->Add(i % 2 ? "卖" : "买");
+    item->SubItems->Add(states[i]);
+  }
   DoCreate();
 }

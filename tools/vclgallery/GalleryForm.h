@@ -4,8 +4,10 @@
 #pragma once
 
 #include "platform/vcl/CheckLst.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Grids.h"
 #include "platform/vcl/StdCtrls.h"
 
 inline constexpr int kGalleryWidth = 760;
@@ -38,4 +40,6 @@ class TGalleryForm : public TForm {
   TImage *Image1;
   TScrollBar *ScrollBar1;
   TScrollBar *ScrollBar2;
+  TStringGrid *StringGrid1;
+  TListView *ListView1;
 };

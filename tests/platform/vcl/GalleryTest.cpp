@@ -82,7 +82,8 @@ TEST_F(GalleryTest, EveryControlHasItsOwnPlaceAndItsCaptionIsDrawn) {
   // Chinese captions of every kind of control leave glyph pixels.
   for (TControl *c : std::initializer_list<TControl *>{form->Label1, form->ButtonOk, form->CheckBox1,
                                                         form->RadioButton1, form->GroupBox1, form->Edit1,
-                                                        form->ListBox1, form->Panel1, form->StaticText1}) {
+                                                        form->ListBox1, form->Panel1, form->StaticText1,
+                                                        form->StringGrid1, form->ListView1}) {
     EXPECT_GT(InkIn(*shown, c->BoundsRect(), text), 20) << c->Caption();
   }
 }
