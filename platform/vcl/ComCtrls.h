@@ -3,3 +3,9 @@
 #pragma once
 
 #include "platform/vcl/ListViews.h"
+#include "platform/vcl/DateTimePickers.h"
+#include "platform/vcl/PageControls.h"
+#include "platform/vcl/StatusBars.h"
+#include "platform/vcl/ToolBars.h"
+#include "platform/vcl/TreeViews.h"
+#include "platform/vcl/UpDowns.h"

@@ -8,6 +8,7 @@
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
+#include "platform/vcl/EditWindowClass.h"
 
 namespace vcl_detail {
 extern TCursor ScreenCursor;
@@ -460,6 +461,8 @@ void TCustomForm::Dispatch(void *Message) {
 
 TApplication::TApplication(TComponent *AOwner) : TComponent(AOwner), Icon(new TIcon) {
   ControlsExceptionHandler = ReportToApplication;
+  // Forms and controls may make plain edit windows by class name.
+  RegisterEditWindowClass();
 }
 
 TApplication::~TApplication() {
