@@ -132,5 +132,59 @@ TGalleryForm::TGalleryForm(TComponent *AOwner) : TForm(AOwner) {
     item->SubItems->Add(i % 2 ? "卖" : "买");
     item->SubItems->Add(states[i]);
   }
+
+  // Bottom right: trees, tabs, spinners, dates, a tool bar.
+  TreeView1 = Place<TTreeView>(this, this, 410, 180, 160, 128);
+  TTreeNode *futures = TreeView1->Items->Add(nullptr, "期货");
+  TreeView1->Items->AddChild(futures, "上海期货交易所");
+  TreeView1->Items->AddChild(futures, "大连商品交易所");
+  TTreeNode *options = TreeView1->Items->Add(nullptr, "期权");
+  TreeView1->Items->AddChild(options, "豆粕期权");
+  futures->Expand(false);
+  PageControl1 = Place<TPageControl>(this, this, 580, 180, 168, 128);
+  TabSheet1 = new TTabSheet(this);
+  TabSheet1->PageControl = PageControl1;
+  TabSheet1->Caption = "资金";
+  TabSheet2 = new TTabSheet(this);
+  TabSheet2->PageControl = PageControl1;
+  TabSheet2->Caption = "持仓";
+  SheetLabel = Place<TLabel>(this, TabSheet1, 8, 8, 140, 16);
+  SheetLabel->Caption = "可用资金 100000.00";
+  PageControl1->ActivePage = TabSheet1;
+  TabControl1 = Place<TTabControl>(this, this, 410, 316, 338, 52);
+  TabControl1->Tabs->Add("当日委托");
+  TabControl1->Tabs->Add("当日成交");
+  TabControl1->Tabs->Add("持仓");
+  TabSet1 = Place<TTabSet>(this, this, 410, 376, 338, 22);
+  TabSet1->Tabs->Add("自选一");
+  TabSet1->Tabs->Add("自选二");
+  TabSet1->Tabs->Add("板块");
+  TabSet1->TabIndex = 0;
+  EditVolume = Place<TEdit>(this, this, 410, 408, 60, 21);
+  UpDown1 = Place<TUpDown>(this, this, 470, 408, 17, 21);
+  UpDown1->Min = 1;
+  UpDown1->Max = 9999;
+  UpDown1->Associate = EditVolume;
+  UpDown1->Position = 5;
+  DateTimePicker1 = Place<TDateTimePicker>(this, this, 500, 408, 120, 21);
+  TDateTime day = 0;
+  if (TryEncodeDateTime(2026, 12, 12, 0, 0, 0, day)) DateTimePicker1->Date = day;
+  ToolBar1 = Place<TToolBar>(this, this, 410, 440, 338, 26);
+  ToolBar1->ShowCaptions = true;
+  const char *const tools[] = {"买入", "卖出", "撤单"};
+  for (const char *caption : tools) {
+    TToolButton *button = new TToolButton(this);
+    button->Parent = ToolBar1;
+    button->Caption = caption;
+  }
+  StatusBar1 = new TStatusBar(this);
+  StatusBar1->Parent = this;
+  const char *const panels[] = {"已连接", "09:30:00", "期货账户 10086"};
+  const int panelWidths[] = {120, 120, 200};
+  for (int i = 0; i < 3; ++i) {
+    TStatusPanel *panel = StatusBar1->Panels->Add();
+    panel->Text = panels[i];
+    panel->Width = panelWidths[i];
+  }
   DoCreate();
 }

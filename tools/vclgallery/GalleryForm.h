@@ -9,9 +9,10 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Tabs.h"
 
 inline constexpr int kGalleryWidth = 760;
-inline constexpr int kGalleryHeight = 560;
+inline constexpr int kGalleryHeight = 580;
 
 class TGalleryForm : public TForm {
  public:
@@ -42,4 +43,16 @@ class TGalleryForm : public TForm {
   TScrollBar *ScrollBar2;
   TStringGrid *StringGrid1;
   TListView *ListView1;
+  TTreeView *TreeView1;
+  TPageControl *PageControl1;
+  TTabSheet *TabSheet1;
+  TTabSheet *TabSheet2;
+  TLabel *SheetLabel;
+  TTabControl *TabControl1;
+  TTabSet *TabSet1;
+  TEdit *EditVolume;
+  TUpDown *UpDown1;
+  TDateTimePicker *DateTimePicker1;
+  TToolBar *ToolBar1;
+  TStatusBar *StatusBar1;
 };

@@ -83,7 +83,9 @@ TEST_F(GalleryTest, EveryControlHasItsOwnPlaceAndItsCaptionIsDrawn) {
   for (TControl *c : std::initializer_list<TControl *>{form->Label1, form->ButtonOk, form->CheckBox1,
                                                         form->RadioButton1, form->GroupBox1, form->Edit1,
                                                         form->ListBox1, form->Panel1, form->StaticText1,
-                                                        form->StringGrid1, form->ListView1}) {
+                                                        form->StringGrid1, form->ListView1,
+                                                        form->TreeView1, form->PageControl1,
+                                                        form->TabControl1, form->TabSet1, form->StatusBar1}) {
     EXPECT_GT(InkIn(*shown, c->BoundsRect(), text), 20) << c->Caption();
   }
 }
