@@ -423,19 +423,8 @@ void TCustomComboBox::Dispatch(void *Message) {
     case CN_DRAWITEM: {
       auto *dis = reinterpret_cast<DRAWITEMSTRUCT *>(m.LParam);
       if (!dis) return;
-      TOwnerDrawState state = OwnerDrawState(dis->itemState);
-      Canvas->Handle = dis->hDC;
-      Canvas->Font = Font;
-      Canvas->Brush->Color = Color;
-      if (state.Contains(odSelected)) {
-        Canvas->Brush->Color = clHighlight;
-        Canvas->Font->Color = clHighlightText;
-      }
-      auto index = static_cast<int>(dis->itemID);
-      if (index >= 0 && index < list_->Items->Count) DrawItem(index, dis->rcItem, state);
-      else Canvas->FillRect(dis->rcItem);
-      if (state.Contains(odFocused)) DrawFocusRect(dis->hDC, &dis->rcItem);
-      Canvas->Handle = nullptr;
+      DrawListItem(Canvas, Font, Color, *dis, list_->Items->Count,
+                   [this](int index, const RECT &r, TOwnerDrawState state) { DrawItem(index, r, state); });
       m.Result = TRUE;
       return;
     }

@@ -26,6 +26,26 @@ TOwnerDrawState OwnerDrawState(UINT s) {
   return r;
 }
 
+void DrawListItem(TCanvas *canvas, TFont *font, TColor color, const DRAWITEMSTRUCT &dis, int count,
+                  const std::function<void(int, const RECT &, TOwnerDrawState)> &draw) {
+  const TOwnerDrawState state = OwnerDrawState(dis.itemState);
+  canvas->Handle = dis.hDC;
+  canvas->Font = font;
+  canvas->Brush->Color = color;
+  if (state.Contains(odSelected)) {
+    canvas->Brush->Color = clHighlight;
+    canvas->Font->Color = clHighlightText;
+  }
+  const auto index = static_cast<int>(dis.itemID);
+  if (index >= 0 && index < count) {
+    draw(index, dis.rcItem, state);
+  } else {
+    canvas->FillRect(dis.rcItem);
+  }
+  if (state.Contains(odFocused)) DrawFocusRect(dis.hDC, &dis.rcItem);
+  canvas->Handle = nullptr;
+}
+
 // ------------------------------------------------------------ items
 
 int TListBoxStrings::Add(const AnsiString &S) { return AddObject(S, nullptr); }
@@ -724,19 +744,8 @@ void TCustomListBox::Dispatch(void *Message) {
     case CN_DRAWITEM: {
       auto *dis = reinterpret_cast<DRAWITEMSTRUCT *>(m.LParam);
       if (!dis) return;
-      TOwnerDrawState state = OwnerDrawState(dis->itemState);
-      Canvas->Handle = dis->hDC;
-      Canvas->Font = Font;
-      Canvas->Brush->Color = Color;
-      if (state.Contains(odSelected)) {
-        Canvas->Brush->Color = clHighlight;
-        Canvas->Font->Color = clHighlightText;
-      }
-      int index = static_cast<int>(dis->itemID);
-      if (index >= 0 && index < GetCount()) DrawItem(index, dis->rcItem, state);
-      else Canvas->FillRect(dis->rcItem);
-      if (state.Contains(odFocused)) DrawFocusRect(dis->hDC, &dis->rcItem);
-      Canvas->Handle = nullptr;
+      DrawListItem(Canvas, Font, Color, *dis, GetCount(),
+                   [this](int index, const RECT &r, TOwnerDrawState state) { DrawItem(index, r, state); });
       m.Result = TRUE;
       return;
     }

@@ -85,6 +85,12 @@ enum TOwnerDrawStateKind {
 using TOwnerDrawState = TFlagSet<TOwnerDrawStateKind>;
 // ODS_SELECTED ... ODS_COMBOBOXEDIT bits to the state.
 TOwnerDrawState OwnerDrawState(UINT itemState);
+// Draws one item of an owner-drawn list (a list box's or a combo box's): the
+// canvas takes the item's DC, the control's font and colour (the highlight
+// colours when selected); `draw` paints an item below `count`, any other
+// rectangle is filled; then the focus rectangle and the DC is let go.
+void DrawListItem(TCanvas *canvas, TFont *font, TColor color, const DRAWITEMSTRUCT &dis, int count,
+                  const std::function<void(int, const RECT &, TOwnerDrawState)> &draw);
 
 using TDrawItemEvent =
     std::function<void(TWinControl *Control, int Index, const RECT &Rect, TOwnerDrawState State)>;
