@@ -105,13 +105,14 @@ class TCustomUpDown : public TWinControl {
   // 1 the first half (up, or left when horizontal), 2 the second, 0 neither.
   int HalfAt(int x, int y) const;
   int pressedHalf_ = 0;  // the half held down by the mouse
+  // Takes the arrow keys of the associate's window (once it exists).
+  void HookAssociate();
 
  private:
   int Clamp(int v) const;
   void WriteAssociate();
   bool ReadAssociate(int &value) const;
   void PlaceBesideAssociate();
-  void HookAssociate();
   void UnhookAssociate();
   static LRESULT AssociateProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
