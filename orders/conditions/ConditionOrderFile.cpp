@@ -38,6 +38,11 @@ bool IsUsableConditionRecord(const ConditionOrder_Save_14 &r) {
          std::isfinite(r.Trailing);
 }
 
+ConditionLoadCheck CheckStoredCondition(const ConditionOrder_Save_14 &record, int tradeDate) {
+  if (record.ExpireDate != 0 && record.ExpireDate < tradeDate) return ConditionLoadCheck::kExpired;
+  return IsUsableConditionRecord(record) ? ConditionLoadCheck::kKeep : ConditionLoadCheck::kDamaged;
+}
+
 uint32_t ConditionTimeOfDay(const ConditionOrder_Save_14 &record) {
   CTime32 t;
   t.value = record.TriggerTime;

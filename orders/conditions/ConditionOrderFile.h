@@ -128,6 +128,13 @@ std::vector<uint8_t> ConditionFileBytes(const char (&magic)[6], const ConditionO
 // A damaged record fails and is dropped rather than placed as an order.
 bool IsUsableConditionRecord(const ConditionOrder_Save_14 &record);
 
+// What loading does with a stored record of the active list on trading
+// date tradeDate (YYYYMMDD): keep it, or leave it out because its expiry
+// date is set and already past, or because the record is not usable. The
+// contract check comes after this, against the contract table.
+enum class ConditionLoadCheck { kKeep, kExpired, kDamaged };
+ConditionLoadCheck CheckStoredCondition(const ConditionOrder_Save_14 &record, int tradeDate);
+
 // Trigger time of day as hour × 10000 + minute × 100 + second.
 uint32_t ConditionTimeOfDay(const ConditionOrder_Save_14 &record);
 

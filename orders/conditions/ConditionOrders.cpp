@@ -1,5 +1,6 @@
 #include "orders/conditions/ConditionOrders.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -183,8 +184,9 @@ void ConditionOrders::LoadConditionOrders(int tradeDate) {
     return;
   }
   for (const ConditionOrder_Save_14 &record : image.records) {
-    if (record.ExpireDate != 0 && record.ExpireDate < tradeDate) continue;
-    if (!IsUsableConditionRecord(record)) {
+    const ConditionLoadCheck check = CheckStoredCondition(record, tradeDate);
+    if (check == ConditionLoadCheck::kExpired) continue;
+    if (check == ConditionLoadCheck::kDamaged) {
       Log(tradelog::kMessage, TradeLogFormat("2|条件单%s的记录已损坏，已忽略", Code(record).c_str()));
       continue;
     }
@@ -362,8 +364,9 @@ bool ConditionOrders::FireConditionOrder(int index, const CContractInfo *contrac
                          order.PriceKind == scriptprice::kLimitUp || order.PriceKind == scriptprice::kLimitDown;
   task.TimeOut = noTimeOut ? -1 : order.TimeOut;
   const bool book = order.PriceKind == scriptprice::kCounterpartyPlus || order.PriceKind == scriptprice::kQueue;
-  task.PriceValue = book ? order.PriceTicks * contract->PriceTick
-                         : (order.PriceKind == scriptprice::kFixed ? order.OrderPrice : 0.0);
+  // A contract without a usable tick adds nothing to the book price.
+  const double tick = contract->PriceTick > 0 && std::isfinite(contract->PriceTick) ? contract->PriceTick : 0.0;
+  task.PriceValue = book ? order.PriceTicks * tick : (order.PriceKind == scriptprice::kFixed ? order.OrderPrice : 0.0);
   if (order.OffsetFlag == '0') {
     task.StopLoss = order.StopLoss;
     task.TakeProfit = order.TakeProfit;

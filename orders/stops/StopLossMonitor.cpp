@@ -1,5 +1,6 @@
 #include "orders/stops/StopLossMonitor.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
 #include "orders/TradeLog.h"
+#include "orders/conditions/ConditionOrders.h"
 #include "platform/user/MessageBox.h"
 #include "trading/contracts/ContractTable.h"
 
@@ -23,6 +25,13 @@ std::string KeyOf(const InvestorPosition_Lite &r) {
   key += r.Direction;
   key += r.HedgeFlag;
   return key;
+}
+
+// The notice of an item that fired with nothing available to close.
+std::string ShortNotice(const InvestorPosition_Lite &r, bool takeProfit) {
+  return TradeLogFormat("%s %s的%s已触发，但可用数量为0，未能下单。\n\n该设置仍然保留，将在后续行情中继续尝试。  ",
+                        r.InstrumentID, r.Direction == tradecode::kLong ? "买持仓" : "卖持仓",
+                        takeProfit ? "止盈" : "止损");
 }
 
 }  // namespace
@@ -85,7 +94,21 @@ struct StopLossMonitor::Call {
   double last;
   bool linkUp;
   bool volumesReset = false;
+  // Told to the user once the call's work is over.
+  std::vector<std::string> notices;
 };
+
+int StopLossMonitor::KeyAvailable(const StopOrderPointer *list) const {
+  const EArray<InvestorPosition_Lite> &positions = book_.Positions();
+  int64_t sum = 0;
+  for (int i = 0; i < positions.GetCount(); ++i) {
+    const InvestorPosition_Lite &p = positions.GetData()[i];
+    if (p.Stops != list) continue;
+    const int64_t available = static_cast<int64_t>(p.Volume) - p.FrozenVolume - p.StopOrderVolume;
+    if (available > 0) sum += available;
+  }
+  return sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+}
 
 StopLossMonitor::StopLossMonitor(StopOrderBook &book, StopTaskQueue *tasks, StopMonitorHost *host)
     : book_(book), tasks_(tasks), host_(host != nullptr ? host : &noHost_) {}
@@ -103,25 +126,17 @@ void StopLossMonitor::CheckStopOrders(STKPTR handle, const StkQuoteRecord &quote
 void StopLossMonitor::CheckStopOrders(STKPTR handle, const StkQuoteRecord &quote, const RecentTradesRecord *recent,
                                       uint32_t divisor) {
   if (!host_->IsTradingMarket(handle)) return;
+  // No box in the middle of the work: notices are told at the end of the
+  // call (a box may run a message loop, and with it another quote).
+  StopNoticeHold hold(book_);
+  std::vector<std::string> notices;
   host_->LinkPortSendQuote(handle, quote);
   const bool tasksWereEmpty = tasks_ == nullptr || tasks_->IsEmpty();
   const bool ready = host_->TradeReady();
   if (ready && host_->HasStopOrderRight() && quote.last != 0 && divisor != 0) {
-    Call call{handle, &quote, recent, divisor, Scaled(ValidValue(quote.last), divisor), host_->TradeLinkUp()};
-    EArray<InvestorPosition_Lite> &positions = book_.Positions();
-    // Today's parts and whole positions first, then the earlier days'.
-    for (int pass = 0; pass < 2; ++pass) {
-      for (int i = 0; i < positions.GetCount(); ++i) {
-        InvestorPosition_Lite &r = positions.GetData()[i];
-        if ((r.PositionDate == 1) != (pass == 1)) continue;
-        if (!SameInstrument(r.Instrument, handle) || r.Stops == nullptr || r.Stops->first == nullptr) continue;
-        if (r.Volume <= 0 || host_->IsKeyInDialog(r)) continue;
-        if (r.Direction != tradecode::kLong && r.Direction != tradecode::kShort) continue;
-        const CContractInfo *contract = host_->FindContract(handle);
-        if (contract == nullptr) continue;
-        CheckRecord(call, r, *contract);
-      }
-    }
+    Call call{handle, &quote, recent, divisor, Scaled(ValidValue(quote.last), divisor), host_->TradeLinkUp(), false, {}};
+    CheckPositions(call);
+    notices = std::move(call.notices);
   }
   host_->UpdateProfitCells(handle, quote);
   host_->CheckConditionOrders(handle, quote, recent);
@@ -130,6 +145,24 @@ void StopLossMonitor::CheckStopOrders(STKPTR handle, const StkQuoteRecord &quote
       tasks_->StartOrderScripts();
     } else {
       tasks_->RunOrderScript();
+    }
+  }
+  for (const std::string &text : notices) host_->NotifyUser(text);
+}
+
+void StopLossMonitor::CheckPositions(Call &call) {
+  EArray<InvestorPosition_Lite> &positions = book_.Positions();
+  // Today's parts and whole positions first, then the earlier days'.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < positions.GetCount(); ++i) {
+      InvestorPosition_Lite &r = positions.GetData()[i];
+      if ((r.PositionDate == 1) != (pass == 1)) continue;
+      if (!SameInstrument(r.Instrument, call.handle) || r.Stops == nullptr || r.Stops->first == nullptr) continue;
+      if (r.Volume <= 0 || host_->IsKeyInDialog(r)) continue;
+      if (r.Direction != tradecode::kLong && r.Direction != tradecode::kShort) continue;
+      const CContractInfo *contract = host_->FindContract(call.handle);
+      if (contract == nullptr) continue;
+      CheckRecord(call, r, *contract);
     }
   }
 }
@@ -182,17 +215,11 @@ void StopLossMonitor::CheckRecord(Call &call, InvestorPosition_Lite &r, const CC
 }
 
 void StopLossMonitor::LogQuoteSnapshot(const Call &call, const CContractInfo &contract) {
-  const StkQuoteRecord &q = *call.quote;
-  const auto p = [](int32_t raw) { return ValidValue(raw) / 1000.0; };
-  std::string text = TradeLogFormat("%s|%.3f|%.3f|%d|%.3f|%d", contract.InstrumentID, p(q.last), p(q.bid[0].price),
-                                    static_cast<int>(q.bid[0].volume), p(q.ask[0].price),
-                                    static_cast<int>(q.ask[0].volume));
-  for (int i = 0; i < 5; ++i) {
-    const RecentTradesRecord *r = call.recent;
-    text += TradeLogFormat("|%.3f|%.3f|%.3f", r != nullptr ? p(r->prices[i]) : 0.0, r != nullptr ? p(r->bids[i]) : 0.0,
-                           r != nullptr ? p(r->asks[i]) : 0.0);
-  }
-  book_.Host().TradeLog(tradelog::kQuoteSnapshot, text);
+  // Prices by the instrument's own divisor, as everywhere in the journal.
+  static const RecentTradesRecord kNoTrades{};
+  book_.Host().TradeLog(tradelog::kQuoteSnapshot,
+                        QuoteSnapshotText(contract.InstrumentID, *call.quote,
+                                          call.recent != nullptr ? *call.recent : kNoTrades, call.divisor));
 }
 
 bool StopLossMonitor::Fire(Call &call, InvestorPosition_Lite &r, const CContractInfo &contract, StopItem *prev,
@@ -206,10 +233,18 @@ bool StopLossMonitor::Fire(Call &call, InvestorPosition_Lite &r, const CContract
   StopOrder &o = item->order;
   const int available = r.Volume - r.FrozenVolume - r.StopOrderVolume;
   const bool shared = list->count != 1;
-  if (available <= 0 && shared) return false;  // the key's other record may order it
   const std::string key = KeyOf(r);
   StopOrderHost &log = book_.Host();
   const bool told = shortKeys_.count(key) != 0;
+  if (available <= 0 && shared) {
+    // The key's other record may order it. When no record of the key has
+    // anything available the item waits all the same, and the user is told.
+    if (told || KeyAvailable(list) > 0) return false;
+    shortKeys_.insert(key);
+    log.TradeLog(tradelog::kMessage, "1|可用数量为0，未能转让");
+    call.notices.push_back(ShortNotice(r, takeProfit));
+    return false;
+  }
   const bool nothing = !shared && available < 1;
   if (!nothing || !told) {
     LogQuoteSnapshot(call, contract);
@@ -229,9 +264,7 @@ bool StopLossMonitor::Fire(Call &call, InvestorPosition_Lite &r, const CContract
     if (!told) {
       shortKeys_.insert(key);
       log.TradeLog(tradelog::kMessage, "1|可用数量为0，未能转让");
-      host_->NotifyUser(TradeLogFormat("%s %s的%s已触发，但可用数量为0，未能下单。\n\n该设置仍然保留，将在后续行情中继续尝试。  ",
-                                       r.InstrumentID, r.Direction == tradecode::kLong ? "买持仓" : "卖持仓",
-                                       takeProfit ? "止盈" : "止损"));
+      call.notices.push_back(ShortNotice(r, takeProfit));
     }
     return false;
   }

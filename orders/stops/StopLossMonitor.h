@@ -6,10 +6,13 @@
 // started or advanced.
 //
 // While the trade link is down (link state below 0) nothing fires: the items
-// stay armed and fire on the first confirming quote once the link is back.
-// An item that fires on a record with nothing available (units frozen by
-// working close orders) is kept and retried on later quotes; the user is
-// told once, until units become available again.
+// stay armed (trailing stops still follow the market) and fire on the first
+// confirming quote once the link is back. An item that fires with nothing
+// available to close (units frozen by working close orders, on its record or
+// on every record of its key) is kept and retried on later quotes; the user
+// is told once, until a firing on the key finds units again. Notices and
+// failed saves are told at the end of the call, never in the middle of the
+// walk over the lists.
 //
 // The monitor keeps no state between calls beyond that notice. GUI thread
 // only.
@@ -73,6 +76,7 @@ class StopMonitorHost {
   virtual void CheckConditionOrders(STKPTR /*handle*/, const StkQuoteRecord & /*quote*/,
                                     const RecentTradesRecord * /*recent*/) {}
   // A stop that could not be ordered; the default shows a warning box.
+  // Called at the end of a quote's work.
   virtual void NotifyUser(const std::string &text);
 };
 
@@ -104,6 +108,10 @@ class StopLossMonitor {
 
  private:
   struct Call;
+  // The stop items of the records held in the call's instrument.
+  void CheckPositions(Call &call);
+  // The units the records sharing the list have available, together.
+  int KeyAvailable(const StopOrderPointer *list) const;
   void CheckRecord(Call &call, InvestorPosition_Lite &r, const CContractInfo &contract);
   // Fires item (on r); true when the item was removed.
   bool Fire(Call &call, InvestorPosition_Lite &r, const CContractInfo &contract, StopItem *prev, StopItem *item,

@@ -287,6 +287,7 @@ StopOrderPointer *StopOrderBook::ReadList(const InvestorPosition_Lite &p, bool f
 }
 
 bool StopOrderBook::LoadStopOrders(int32_t tradeDate) {
+  StopNoticeHold hold(*this);
   bool failed = false;
   SweepLists();
   DeleteFilesWithoutPosition();
@@ -307,6 +308,11 @@ bool StopOrderBook::LoadStopOrders(int32_t tradeDate) {
     p.Stops = ReadList(p, fromIni, tradeDate, &failed);
   }
   if (!ini.empty()) DeleteFileA(ini.c_str());
+  // Files of keys that have left the position list are no longer saved:
+  // they do not count as failing.
+  std::unordered_set<std::string> current;
+  for (int i = 0; i < positions_.GetCount(); ++i) current.insert(FileKey(positions_.GetData()[i]));
+  std::erase_if(failingFiles_, [&current](const std::string &key) { return current.count(key) == 0; });
   for (int i = 0; i < positions_.GetCount(); ++i) {
     InvestorPosition_Lite &p = positions_.GetData()[i];
     SortStopOrders(p);
@@ -320,9 +326,17 @@ bool StopOrderBook::LoadStopOrders(int32_t tradeDate) {
 bool StopOrderBook::WriteFile(const InvestorPosition_Lite &p) {
   const std::string path = StopFilePath(p);
   if (path.empty()) return false;
+  // A record that has not joined its key's list yet (a new today's part)
+  // writes the key's file from the list of the key's other record: the file
+  // is one per key, and an empty one would lose the key's stops.
+  const StopOrderPointer *list = p.Stops;
+  for (int i = 0; i < positions_.GetCount() && list == nullptr; ++i) {
+    const InvestorPosition_Lite &other = positions_.GetData()[i];
+    if (&other != &p && other.Stops != nullptr && SameKey(other, p)) list = other.Stops;
+  }
   std::vector<StopOrder> items;
-  if (p.Stops != nullptr) {
-    for (const StopItem *item = p.Stops->first; item != nullptr; item = item->next) {
+  if (list != nullptr) {
+    for (const StopItem *item = list->first; item != nullptr; item = item->next) {
       if (IsLiveStopItem(item->order)) items.push_back(item->order);
     }
   }
@@ -332,21 +346,52 @@ bool StopOrderBook::WriteFile(const InvestorPosition_Lite &p) {
   return WriteFileReplacing(path.c_str(), bytes.data(), bytes.size());
 }
 
+std::string StopOrderBook::FileKey(const InvestorPosition_Lite &p) const {
+  const std::string path = StopFilePath(p);
+  if (!path.empty()) return path;
+  std::string key = CodeOf(p);
+  key += DirectionChar(p.Direction);
+  key += p.HedgeFlag;
+  return key;
+}
+
 bool StopOrderBook::SaveStopOrders(const InvestorPosition_Lite *position, bool log) {
+  const bool wasFailing = !failingFiles_.empty();
   bool failed = false;
+  const auto save = [&](const InvestorPosition_Lite &p) {
+    if (WriteFile(p)) {
+      failingFiles_.erase(FileKey(p));
+    } else {
+      failingFiles_.insert(FileKey(p));
+      failed = true;
+    }
+  };
   if (position != nullptr) {
-    failed = !WriteFile(*position);
+    save(*position);
   } else {
-    for (int i = 0; i < positions_.GetCount(); ++i) failed = !WriteFile(positions_.GetData()[i]) || failed;
+    for (int i = 0; i < positions_.GetCount(); ++i) save(positions_.GetData()[i]);
   }
-  if (failed && !saveFailing_) {
-    // Shown once, until a save works again: the stops live in memory only.
+  if (failed && !wasFailing) {
+    // Told once, until every failing file has been written again: the stops
+    // live in memory only.
     Log(tradelog::kMessage, "2|写文件失败，止损止盈设置无法保存");
-    host_->ShowSaveFailure("写文件失败，止损止盈设置无法保存，重新登录或刷新持仓后将丢失。  ");
+    pendingNotice_ = "写文件失败，止损止盈设置无法保存，重新登录或刷新持仓后将丢失。  ";
   }
-  saveFailing_ = failed;
   if (log) LogStopOrders();
+  ShowPendingNotice();
   return failed;
+}
+
+void StopOrderBook::ReleaseNotices() {
+  if (noticeHolds_ > 0) --noticeHolds_;
+  ShowPendingNotice();
+}
+
+void StopOrderBook::ShowPendingNotice() {
+  if (noticeHolds_ > 0 || pendingNotice_.empty()) return;
+  const std::string text = std::move(pendingNotice_);
+  pendingNotice_.clear();
+  host_->ShowSaveFailure(text);
 }
 
 void StopOrderBook::LogStopOrders() {
@@ -397,4 +442,26 @@ void StopOrderBook::PositionReduced(InvestorPosition_Lite &p, bool removed) {
   }
   SaveStopOrders(&p, items > 0);
   p.Stops = nullptr;
+}
+
+bool StopOrderBook::ShareKeyLists() {
+  StopNoticeHold hold(*this);
+  bool joined = false;
+  for (int i = 0; i < positions_.GetCount(); ++i) {
+    InvestorPosition_Lite &p = positions_.GetData()[i];
+    if (p.Stops != nullptr) continue;
+    for (int j = 0; j < positions_.GetCount(); ++j) {
+      const InvestorPosition_Lite &other = positions_.GetData()[j];
+      if (j == i || other.Stops == nullptr || !SameKey(other, p)) continue;
+      p.Stops = other.Stops;
+      p.Stops->AddRef();
+      SortStopOrders(p);
+      TrimStopOrders(p);
+      SaveStopOrders(&p, true);
+      host_->StopCellsChanged(p);
+      joined = true;
+      break;
+    }
+  }
+  return joined;
 }

@@ -6,8 +6,8 @@
 //
 // Files are replaced whole (temporary file and rename), so that a crash in
 // the middle of a save leaves the old or the new file. The stoporder folder
-// is created before each save; a save that fails is shown once (until a
-// save works again) and logged.
+// is created before each save; a save that fails is logged and shown once:
+// again only after every failing file has been written since.
 //
 // The book owns every list it hands to position records. A list that no
 // record points to any more (the position list was rebuilt by a stream or a
@@ -30,7 +30,9 @@ class StopOrderHost {
   virtual ~StopOrderHost() = default;
   // One trade event log record.
   virtual void TradeLog(int /*code*/, const std::string & /*text*/) {}
-  // A save failed: the default shows a warning box.
+  // A save failed: the default shows a warning box. It is called once the
+  // list work in hand is over (never in the middle of a walk over the
+  // lists), but a host whose box runs a message loop should still post it.
   virtual void ShowSaveFailure(const std::string &text);
   // The stop cells of a position's row are to be rewritten.
   virtual void StopCellsChanged(const InvestorPosition_Lite & /*position*/) {}
@@ -101,9 +103,20 @@ class StopOrderBook {
   // A closing trade reduced a position; removed: it is about to leave the
   // list (its hold on the list is dropped).
   void PositionReduced(InvestorPosition_Lite &position, bool removed);
+  // Records without a list (a new today's part opened without stops of its
+  // own) join the list of another record of their key; each list joined is
+  // sorted, trimmed and saved. Run after records were added to the position
+  // list. True when any record joined.
+  bool ShareKeyLists();
 
   // True when any record's list holds a live item.
   bool HasArmedStops() const;
+
+  // While held (the holds nest), the notice of a failed save waits; it is
+  // shown when the last hold ends. Walks over the lists hold it, so that no
+  // box (and no message loop) runs in their middle.
+  void HoldNotices() { ++noticeHolds_; }
+  void ReleaseNotices();
 
  private:
   StopOrderPointer *NewList();
@@ -113,7 +126,12 @@ class StopOrderBook {
   void SweepLists();
   bool InList(const InvestorPosition_Lite &position) const;
   bool SameKey(const InvestorPosition_Lite &a, const InvestorPosition_Lite &b) const;
+  // Writes the record's file; false when it could not be written.
   bool WriteFile(const InvestorPosition_Lite &position);
+  // The name of the record's file (or key) in failingFiles_.
+  std::string FileKey(const InvestorPosition_Lite &position) const;
+  // Shows the notice of a failed save unless notices are held.
+  void ShowPendingNotice();
   void Log(int code, const std::string &text) { host_->TradeLog(code, text); }
   // Reads the list of one record from stopordr.ini (old) or its .sto file.
   StopOrderPointer *ReadList(const InvestorPosition_Lite &position, bool fromIni, int32_t tradeDate, bool *failed);
@@ -125,5 +143,21 @@ class StopOrderBook {
   std::string folder_;
   std::unordered_set<StopOrderPointer *> owned_;
   int dayFlagDefault_ = 1;
-  bool saveFailing_ = false;
+  // The files whose last save failed (a path, or the key's name when it
+  // cannot be a file); a failure is shown when this set stops being empty.
+  std::unordered_set<std::string> failingFiles_;
+  int noticeHolds_ = 0;
+  std::string pendingNotice_;
+};
+
+// Holds the book's notices for a scope.
+class StopNoticeHold {
+ public:
+  explicit StopNoticeHold(StopOrderBook &book) : book_(book) { book_.HoldNotices(); }
+  ~StopNoticeHold() { book_.ReleaseNotices(); }
+  StopNoticeHold(const StopNoticeHold &) = delete;
+  StopNoticeHold &operator=(const StopNoticeHold &) = delete;
+
+ private:
+  StopOrderBook &book_;
 };

@@ -127,29 +127,42 @@ bool ManualOrderActions::XPButton30Click(int index, CZenkOrderField *order) {
     host_->ActivateTradePanel();
     return false;
   }
-  CZenkOrderField &o = orders_.GetData()[index];
-  if (o.OrderStatus != tradecode::kAllTraded && o.OrderStatus != tradecode::kCanceled) {
-    if (IsKept(o)) {
-      o.SubmitStatus = tradecode::kCancelSubmitted;
+  // A copy: a box runs a message loop, whose order returns may move the list.
+  const CZenkOrderField snapshot = orders_.GetData()[index];
+  if (snapshot.OrderStatus != tradecode::kAllTraded && snapshot.OrderStatus != tradecode::kCanceled) {
+    if (IsKept(snapshot)) {
+      orders_.GetData()[index].SubmitStatus = tradecode::kCancelSubmitted;
     } else {
-      if (!HasOrderId(o) &&
-          Box("需要修改的委托编号为空，无法撤单。是否继续修改？  ", " 确认", MB_YESNO | MB_ICONWARNING) != IDYES) {
+      const bool hasId = HasOrderId(snapshot);
+      if (!hasId && Box("需要修改的委托编号为空，无法撤单。是否继续修改？  ", " 确认", MB_YESNO | MB_ICONWARNING) != IDYES) {
         return false;
       }
-      if (HasOrderId(o) && !IsOrderCancellable(o) &&
+      if (hasId && !IsOrderCancellable(snapshot) &&
           Box("需要修改的委托处于不可撤状态。是否继续修改？  ", " 确认", MB_YESNO | MB_ICONWARNING) != IDYES) {
         return false;
       }
-      const int r = Cancel(o, "|手动改单");
+      const int r = Cancel(snapshot, "|手动改单");
       if (r != 0) {
         host_->TradeLog(3014, TradeLogFormat("1|%i", r));
         if (Box("需要修改的委托撤单失败。是否继续修改？  ", " 确认", MB_YESNO | MB_ICONERROR) != IDYES) return false;
       }
     }
   }
-  if (order != nullptr) *order = orders_.GetData()[index];
+  if (order != nullptr) {
+    const int now = Refind(snapshot);
+    *order = now >= 0 ? orders_.GetData()[now] : snapshot;
+  }
   host_->SweepKeptOrders();
   return true;
+}
+
+int ManualOrderActions::Refind(const CZenkOrderField &order) const {
+  if (order.OrderNo[0] == '\0') return -1;
+  for (int i = 0; i < orders_.GetCount(); ++i) {
+    const CZenkOrderField &o = orders_.GetData()[i];
+    if (IsKept(o) == IsKept(order) && std::strncmp(o.OrderNo, order.OrderNo, sizeof o.OrderNo) == 0) return i;
+  }
+  return -1;
 }
 
 // --- Tasks from positions --------------------------------------------------------------------
@@ -312,7 +325,8 @@ DoubleClickResult ManualOrderActions::XPListView3LButtonDblClk(int index, const 
 
 DoubleClickResult ManualOrderActions::XPListView1LButtonDblClk(int index, const ManualActionSettings &settings) {
   if (index < 0 || index >= orders_.GetCount()) return DoubleClickResult::kNothing;
-  CZenkOrderField &o = orders_.GetData()[index];
+  // A copy: the question's message loop may merge order returns.
+  const CZenkOrderField o = orders_.GetData()[index];
   if (!IsKept(o) && !HasOrderId(o)) {
     Box("由于委托号为空，撤单失败。  ", "失败", MB_ICONERROR);
     host_->ActivateTradePanel();
@@ -323,9 +337,13 @@ DoubleClickResult ManualOrderActions::XPListView1LButtonDblClk(int index, const 
     Box("撤单失败，委托处于不可撤状态。  ", "失败", MB_ICONERROR);
   } else if (settings.directCancelOrder || Box("撤销选中的委托吗？  ", "确认", MB_YESNO | MB_ICONQUESTION) == IDYES) {
     if (IsKept(o)) {
-      // The sweep logs record 3008 of kind 2, removes it and saves the file.
-      o.SubmitStatus = tradecode::kCancelSubmitted;
-      host_->SweepKeptOrders();
+      // The sweep logs record 3008 of kind 2, removes it and saves the file;
+      // a kept order sent or removed meanwhile is gone from the list.
+      const int now = Refind(o);
+      if (now >= 0) {
+        orders_.GetData()[now].SubmitStatus = tradecode::kCancelSubmitted;
+        host_->SweepKeptOrders();
+      }
     } else {
       const int r = Cancel(o, "|手动");
       if (r != 0) {

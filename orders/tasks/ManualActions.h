@@ -9,7 +9,9 @@
 // marked (submit status '1') and the kept-order sweep removes them.
 //
 // Row indexes are indexes into the order list or the position list; an
-// index out of range is skipped. GUI thread only.
+// index out of range is skipped. A box runs a message loop that may merge
+// order returns and move the lists: no reference into a list is held across
+// one. GUI thread only.
 #pragma once
 
 #include <string>
@@ -95,6 +97,9 @@ class ManualOrderActions {
   void Add(const OrderScript &task);
   // OrderAction on a copy of the order; its result.
   int Cancel(const CZenkOrderField &order, const char *logText);
+  // The index of the list's order of the same number and kind (kept or
+  // not) as a copy taken before a box; -1 when it has left the list.
+  int Refind(const CZenkOrderField &order) const;
   // The box of the refused cancels of one action.
   void ReportRefusals(int refused, int firstCode);
 

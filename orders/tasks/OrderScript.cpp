@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "core/base/Numbers.h"
@@ -139,6 +140,20 @@ OrderScriptEngine::OrderScriptEngine(EArray<CZenkOrderField> &orders, OrderScrip
 
 void OrderScriptEngine::SetHost(OrderScriptHost *host) { host_ = host != nullptr ? host : &noHost_; }
 
+int OrderScriptEngine::Add(const OrderScript &task) {
+  OrderScript copy = task;
+  if (++lastSerial_ == 0) lastSerial_ = 1;
+  copy.Serial = lastSerial_;
+  return tasks_.Add(copy);
+}
+
+int OrderScriptEngine::IndexOf(uint32_t serial) const {
+  for (int i = 0; i < tasks_.GetCount(); ++i) {
+    if (tasks_.GetData()[i].Serial == serial) return i;
+  }
+  return -1;
+}
+
 const CZenkOrderField *OrderScriptEngine::FindOrder(const char *orderNo) const {
   if (orderNo == nullptr || orderNo[0] == '\0') return nullptr;
   const CZenkOrderField *o = orders_.GetData();
@@ -210,6 +225,7 @@ void OrderScriptEngine::RunOrderScript() {
 
 bool OrderScriptEngine::PlaceTask(int i) {
   OrderScript &t = tasks_.GetData()[i];
+  const uint32_t serial = t.Serial;
   const int source = t.Source;
   const std::string description = Field(t.Description, sizeof t.Description);
   const CContractInfo *contract = host_->FindContract(t.InstrumentID);
@@ -336,7 +352,10 @@ bool OrderScriptEngine::PlaceTask(int i) {
   }
   now_ = host_->LocalTime();
   const uint32_t tick = host_->TickCount();
-  // The call may have moved the list (a test adapter answering at once).
+  // The call may have changed the list (an adapter answering at once): the
+  // task is found again by its serial.
+  i = IndexOf(serial);
+  if (i < 0) return false;
   OrderScript &task = tasks_.GetData()[i];
   task.SentTick = tick != 0 ? tick : 1;
 
@@ -378,8 +397,17 @@ bool OrderScriptEngine::PlaceTask(int i) {
 
 bool OrderScriptEngine::KeepForOpening(int i, const CContractInfo &contract, double price, const std::string &error) {
   const OrderScript t = tasks_.GetData()[i];
+  // The kept orders before: the new one is the one not among them.
+  std::set<std::string> before;
+  for (int k = 0; k < orders_.GetCount(); ++k) {
+    const CZenkOrderField &o = orders_.GetData()[k];
+    if (o.OrderStatus == tradecode::kKeptLocally) before.insert(Field(o.OrderNo, sizeof o.OrderNo));
+  }
   const bool kept = kept_ != nullptr && kept_->KeepRefusedOrder(contract.ExchangeID, contract.InstrumentID, t.Direction,
                                                                 t.OffsetFlag, t.HedgeFlag, price, t.Volume, "自动");
+  // A box of the store runs a message loop, and order returns with it.
+  i = IndexOf(t.Serial);
+  if (i < 0) return false;
   if (!kept) {
     // The kept-order store has logged and shown its own failure.
     if (kept_ == nullptr) Log(0, "2|内存不足，添加开盘触发单失败");
@@ -387,17 +415,12 @@ bool OrderScriptEngine::KeepForOpening(int i, const CContractInfo &contract, dou
     FailTask(i);
     return false;
   }
-  // The local number is the highest of the kept orders.
   std::string number;
-  unsigned long highest = 0;
-  for (int k = 0; k < orders_.GetCount(); ++k) {
+  for (int k = 0; k < orders_.GetCount() && number.empty(); ++k) {
     const CZenkOrderField &o = orders_.GetData()[k];
     if (o.OrderStatus != tradecode::kKeptLocally) continue;
-    const unsigned long value = std::strtoul(o.OrderNo, nullptr, 10);
-    if (number.empty() || value >= highest) {
-      highest = value;
-      number = Field(o.OrderNo, sizeof o.OrderNo);
-    }
+    const std::string n = Field(o.OrderNo, sizeof o.OrderNo);
+    if (before.count(n) == 0) number = n;
   }
   if (t.PriceKind == scriptprice::kFixed) {
     Line(TradeLogFormat("下单出错，已添加为开盘触发单。%s", error.c_str()));
@@ -464,6 +487,7 @@ void OrderScriptEngine::ClosePage() {
 }
 
 void OrderScriptEngine::XPButton19Click() {
+  NoteNestedCall();
   if ((tasks_.GetCount() == 0)) {
     ClosePage();
     return;
@@ -477,6 +501,7 @@ void OrderScriptEngine::XPButton19Click() {
 }
 
 void OrderScriptEngine::Clear() {
+  NoteNestedCall();
   tasks_.Clear();
   running_ = false;
   failures_ = 0;
@@ -485,6 +510,7 @@ void OrderScriptEngine::Clear() {
 // --- Order returns -----------------------------------------------------------------------
 
 void OrderScriptEngine::OnScriptOrderStatus(const CZenkOrderField *order) {
+  NoteNestedCall();
   if (order == nullptr || (tasks_.GetCount() == 0) || order->OrderNo[0] == '\0') return;
   if (order->OrderStatus == tradecode::kKeptLocally) return;
   for (int i = 0; i < tasks_.GetCount(); ++i) {
@@ -574,32 +600,48 @@ void OrderScriptEngine::ReattachOrders() {
   }
   for (const std::string &number : numbers) {
     const CZenkOrderField *order = FindOrder(number.c_str());
+    if (order != nullptr) OnScriptOrderStatus(order);
+    const int i = FindTask(number);
+    if (i < 0) continue;
+    OrderScript &t = tasks_.GetData()[i];
+    order = FindOrder(number.c_str());
     if (order != nullptr) {
-      OnScriptOrderStatus(order);
+      // Still working after the refill although its cancel was asked: the
+      // request was lost with the link, so the time-out check asks again.
+      if (t.CancelSent != 0 && IsOrderCancellable(*order)) t.CancelSent = 0;
       continue;
     }
     // The refilled list does not hold it: it is followed again from now,
     // and fails if no status arrives within the guard time.
-    for (int i = 0; i < tasks_.GetCount(); ++i) {
-      OrderScript &t = tasks_.GetData()[i];
-      if (t.Tracked != 0 && SameNumber(t.OrderRef, number.c_str(), number.size() + 1)) {
-        t.Tracked = 0;
-        const uint32_t tick = host_->TickCount();
-        t.SentTick = tick != 0 ? tick : 1;
-        break;
-      }
+    if (t.Tracked != 0 || t.CancelSent != 0) {
+      t.Tracked = 0;
+      t.CancelSent = 0;
+      const uint32_t tick = host_->TickCount();
+      t.SentTick = tick != 0 ? tick : 1;
     }
   }
 }
 
+int OrderScriptEngine::FindTask(const std::string &number) const {
+  for (int i = 0; i < tasks_.GetCount(); ++i) {
+    const OrderScript &t = tasks_.GetData()[i];
+    if (t.OrderRef[0] != '\0' && SameNumber(t.OrderRef, number.c_str(), number.size() + 1)) return i;
+  }
+  return -1;
+}
+
 bool OrderScriptEngine::OnScriptCancelReturn(const CZenkCancelErrorField *record) {
+  NoteNestedCall();
   if (record == nullptr || (tasks_.GetCount() == 0)) return false;
   const std::string number = Field(record->OrderNo, sizeof record->OrderNo);
   if (number.empty()) return false;
   int i = 0;
   for (; i < tasks_.GetCount(); ++i) {
     const OrderScript &t = tasks_.GetData()[i];
-    if (t.OrderRef[0] != '\0' && SameNumber(t.OrderRef, number.c_str(), number.size() + 1)) break;
+    if (t.OrderRef[0] == '\0' || !SameNumber(t.OrderRef, number.c_str(), number.size() + 1)) continue;
+    // Only a task that follows its order (a status arrived, or the order is
+    // in the list) takes the failure; else the dispatcher reports it.
+    if (t.Tracked != 0 || FindOrder(t.OrderRef) != nullptr) break;
   }
   if (i == tasks_.GetCount()) return false;
   const std::string error = Field(record->ErrorText, sizeof record->ErrorText);
@@ -622,6 +664,7 @@ bool OrderScriptEngine::OnScriptCancelReturn(const CZenkCancelErrorField *record
 // --- Time-outs -----------------------------------------------------------------------------
 
 void OrderScriptEngine::CheckOrderScriptTimeouts() {
+  NoteNestedCall();
   if ((tasks_.GetCount() == 0)) return;
   const uint32_t tick = host_->TickCount();
   now_ = host_->LocalTime();

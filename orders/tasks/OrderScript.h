@@ -88,6 +88,8 @@ struct OrderScript {
   double Trailing;
   uint8_t Tracked;         // 1 once a status of its order arrived (the order is
                            // looked up by OrderRef, never held)
+  uint32_t Serial;         // given by OrderScriptEngine::Add: finds the task again
+                           // after a call that may run a message loop
 
   // The [Script] settings for this task's source.
   int GetPriceOffset() const;
@@ -166,7 +168,7 @@ class OrderScriptEngine {
   // The task list; index 0 is the oldest.
   EArray<OrderScript> &Tasks() { return tasks_; }
   // Appends a copy of a task; its index, or -1 when memory runs out.
-  int Add(const OrderScript &task) { return tasks_.Add(task); }
+  int Add(const OrderScript &task);
   // True from StartOrderScripts until a pass or an abort empties the list.
   bool RunInProgress() const { return running_; }
   // Failed tasks of the current run (the Tag of XPButton19).
@@ -186,7 +188,10 @@ class OrderScriptEngine {
   void CheckOrderScriptTimeouts();
   // After the order list was refilled (refresh chain, automatic re-login):
   // every task with an order number is re-attached to its order by number
-  // and handled as if that order's status had just arrived.
+  // and handled as if that order's status had just arrived. A task whose
+  // cancel was asked but whose order still works is cancelled again by the
+  // next time-out check; a task whose order is missing fails after the
+  // guard time unless a status arrives.
   void ReattachOrders();
 
   // The confirm button of the task page ("中止" while tasks run, "确定"
@@ -197,6 +202,15 @@ class OrderScriptEngine {
 
  private:
   const CZenkOrderField *FindOrder(const char *orderNo) const;
+  // The index of the task waiting for that order number, or -1.
+  int FindTask(const std::string &number) const;
+  // The index of the task with that serial, or -1 when it is gone.
+  int IndexOf(uint32_t serial) const;
+  // An entry point that changes the list was called in the middle of a
+  // pass (from inside a call that ran a message loop): the pass walks again.
+  void NoteNestedCall() {
+    if (inPass_) passAgain_ = true;
+  }
   void Line(const std::string &text);
   void EmptyLine();
   void Log(int code, const std::string &text);
@@ -228,4 +242,5 @@ class OrderScriptEngine {
   bool inPass_ = false;
   bool passAgain_ = false;
   bool keptAny_ = false;  // a pass kept an order for the opening
+  uint32_t lastSerial_ = 0;
 };

@@ -165,6 +165,32 @@ TEST(ConditionOrderFileTest, OnlyUsableRecordsAreActedOn) {
   }
 }
 
+TEST(ConditionOrderFileTest, WhatLoadingKeeps) {
+  struct Case {
+    const char *name;
+    int32_t expiry;
+    int volume;
+    int tradeDate;
+    ConditionLoadCheck check;
+  };
+  const Case cases[] = {
+      {"permanent", 0, 2, 20261214, ConditionLoadCheck::kKeep},
+      {"for today", 20261214, 2, 20261214, ConditionLoadCheck::kKeep},
+      {"for a later day", 20261215, 2, 20261214, ConditionLoadCheck::kKeep},
+      {"for yesterday", 20261213, 2, 20261214, ConditionLoadCheck::kExpired},
+      {"for today, loaded on the next trading day", 20261214, 2, 20261215, ConditionLoadCheck::kExpired},
+      {"no trading date known", 20261213, 2, 0, ConditionLoadCheck::kKeep},
+      {"a negative expiry", -1, 2, 20261214, ConditionLoadCheck::kExpired},
+      {"damaged", 0, 0, 20261214, ConditionLoadCheck::kDamaged},
+      {"damaged and expired", 20261213, 0, 20261214, ConditionLoadCheck::kExpired},
+  };
+  for (const Case &c : cases) {
+    ConditionOrder_Save_14 r = Record("cu2701", c.volume);
+    r.ExpireDate = c.expiry;
+    EXPECT_EQ(CheckStoredCondition(r, c.tradeDate), c.check) << c.name;
+  }
+}
+
 TEST(ConditionOrderFileTest, TheFiredListKeepsTheNewestHundred) {
   struct Case {
     size_t stored;

@@ -1,12 +1,10 @@
 // Condition orders and their files: DEALLIST.SET written and read back
 // across a restart, what loading drops, a foreign file replaced, a failed
-// save reported with the list kept, a save killed at many moments leaving
-// the old or the new file, firing into a task and a fired record with its
-// time, firing by hand (untradable contract, stops already passed), and the
-// fired file read and trimmed through Dealed2.dat.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// save reported with the list kept, firing into a task and a fired record
+// with its time, firing by hand (untradable contract, stops already passed),
+// and the fired file read and trimmed through Dealed2.dat. Writes killed
+// half-way are in ConditionFileKillTest.
+#include <limits>
 
 #include "tests/orders/conditions/ConditionTestSupport.h"
 
@@ -127,60 +125,26 @@ TEST_F(ConditionOrdersTest, AFailedSaveIsReportedAndTheListStays) {
   EXPECT_TRUE(boxes.empty());
 }
 
-// A writer killed at any moment of a save: DEALLIST.SET holds the old list
-// or the new one, and Dealed.dat only whole records of the firings so far.
-TEST_F(ConditionOrdersTest, AKilledSaveLeavesTheOldOrTheNewFile) {
-  const std::vector<ConditionOrder> a = {Order(), Order("AB1509")};
-  std::vector<ConditionOrder> b;
-  for (int i = 0; i < 40; ++i) b.push_back(Order("HSI1509", conditiontrigger::kAtOpening));
-  Arm(a);
-  const std::string bytesA = Stored(a);
-  const std::string bytesB = Stored(b);
-  for (int round = 0; round < 25; ++round) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (int i = 0;; ++i) {
-        ConditionOrderList().Clear();
-        for (const ConditionOrder &o : (i % 2 == 0 ? b : a)) ConditionOrderList().Add(o);
-        conditions->SaveConditionOrders();
-      }
-    }
-    usleep(static_cast<useconds_t>(1000 + round * 700));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    const std::string now = FileBytes("DEALLIST.SET");
-    ASSERT_TRUE(now == bytesA || now == bytesB) << "round " << round << ": " << now.size() << " bytes";
-  }
+TEST_F(ConditionOrdersTest, WithoutAnInvestorFolderNoFileIsTouched) {
+  // A session that has no investor id (none reported, or one that is no
+  // safe folder name and was refused) names no files.
+  Arm({Order()});
+  TradeSession fresh(nullptr, &panel_);
+  ASSERT_EQ(fresh.InvestorID(), "");
+  ConditionOrders orphan(nullptr, &fresh, engine.get(), &host);
+  EXPECT_EQ(orphan.ListFilePath(), "");
+  EXPECT_EQ(orphan.FiredFilePath(), "");
 
-  // Firings: the child fires by hand, one order after another.
-  std::filesystem::remove(File("Dealed.dat"));
-  for (int round = 0; round < 15; ++round) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (int i = 0;; ++i) {
-        ConditionOrder o = Order("AB1509", conditiontrigger::kByHand);
-        o.Volume = 1 + i % 9999;
-        ConditionOrderList().Clear();
-        ConditionOrderList().Add(o);
-        conditions->FireConditionOrder(0, nullptr);
-        engine->Clear();
-      }
-    }
-    usleep(static_cast<useconds_t>(1000 + round * 900));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    const std::string fired = FileBytes("Dealed.dat");
-    if (fired.empty()) continue;  // not yet made
-    ASSERT_EQ(fired.substr(0, 6), "ZKDD13") << round;
-    ASSERT_EQ((fired.size() - 6) % 128, 0u) << "round " << round << ": " << fired.size() << " bytes";
-    for (size_t at = 6; at < fired.size(); at += 128) {
-      ASSERT_EQ(std::string(fired.data() + at, 7), std::string("AB1509\0", 7)) << round << " " << at;
-    }
-  }
+  orphan.LoadConditionOrders(20261214);
+  EXPECT_EQ(ConditionOrderList().GetCount(), 0);
+  ASSERT_GE(ConditionOrderList().Add(Order("AB1509")), 0);
+  EXPECT_FALSE(orphan.SaveConditionOrders());
+  EXPECT_EQ(boxes, (std::vector<std::string>{"错误: 写文件失败，条件单无法保存。  "}));
+  EXPECT_TRUE(orphan.ReadFiredOrders().empty());
+  // The investor's own file and the user folder are as they were.
+  EXPECT_EQ(FileBytes("DEALLIST.SET"), Stored({Order()}));
+  EXPECT_FALSE(std::filesystem::exists(tree.Path("ZenkUser/DEALLIST.SET")));
+  EXPECT_FALSE(std::filesystem::exists(tree.Path("ZenkUser/Dealed.dat")));
 }
 
 TEST_F(ConditionOrdersTest, FiringQueuesATaskAndRecordsTheFiring) {
@@ -280,6 +244,32 @@ TEST_F(ConditionOrdersTest, TheTaskFollowsThePriceKindAndOffset) {
     EXPECT_EQ(task.TakeProfit, c.stops ? 3600 : 0) << c.name;
     EXPECT_EQ(task.Trailing, c.stops ? 10 : 0) << c.name;
   }
+}
+
+TEST_F(ConditionOrdersTest, AContractWithoutAUsableTickAddsNoTicks) {
+  struct Case {
+    double tick;
+    double priceValue;
+  };
+  const Case cases[] = {{10, 30},
+                        {0, 0},
+                        {-10, 0},
+                        {std::numeric_limits<double>::quiet_NaN(), 0},
+                        {std::numeric_limits<double>::infinity(), 0}};
+  CContractInfo *cu = const_cast<CContractInfo *>(FindContractInfo("cu1509"));
+  ASSERT_NE(cu, nullptr);
+  for (const Case &c : cases) {
+    cu->PriceTick = c.tick;
+    ConditionOrderList().Clear();
+    engine->Clear();
+    ConditionOrder o = Order();
+    o.PriceTicks = 3;
+    ConditionOrderList().Add(o);
+    ASSERT_TRUE(conditions->FireConditionOrder(0, cu)) << c.tick;
+    ASSERT_EQ(engine->Tasks().GetCount(), 1) << c.tick;
+    EXPECT_EQ(engine->Tasks().GetData()[0].PriceValue, c.priceValue) << c.tick;
+  }
+  cu->PriceTick = 10;
 }
 
 TEST_F(ConditionOrdersTest, TaskDescriptionsByTrigger) {

@@ -220,4 +220,85 @@ TEST_F(ConditionTriggersTest, TimeTriggersFireInTheMinuteAfterTheirTime) {
   EXPECT_EQ(ConditionOrderList().GetCount(), 1);
 }
 
+TEST_F(ConditionTriggersTest, ATimeOrderFiresOnlyWhenReleasedWithinItsMinute) {
+  // An order for 09:00:30, held back from 09:00:00 (trading not ready after
+  // a start of the program, or the trade link reconnecting) and released at
+  // a given second; the trading tick runs once a second until 09:10:00.
+  enum Hold { kNotReady, kLinkDown };
+  struct Case {
+    const char *name;
+    Hold hold;
+    WORD minute, second;  // of 09:mm:ss, when released
+    int firesAt;          // hhmmss of the firing tick, or -1
+  };
+  const Case cases[] = {
+      {"ready at 09:00:20", kNotReady, 0, 20, 90030},
+      {"ready at 09:01:10", kNotReady, 1, 10, 90110},
+      {"ready at 09:01:29", kNotReady, 1, 29, 90129},
+      {"ready at 09:01:30", kNotReady, 1, 30, -1},
+      {"ready at 09:05:00", kNotReady, 5, 0, -1},
+      {"link back at 09:01:10", kLinkDown, 1, 10, 90110},
+      {"link back at 09:01:30", kLinkDown, 1, 30, -1},
+  };
+  for (const Case &c : cases) {
+    Restart();
+    ConditionOrder o = Order("AB1509", conditiontrigger::kAtTime);
+    o.TriggerTime = TimeOfDay(9, 0, 30);
+    Arm({o});
+    Tick("AB1509", 5, 4, 6);
+    if (c.hold == kNotReady) {
+      session->Logout();
+    } else {
+      session->OnTradeReturn(tradekind::kLinkState, static_cast<LPARAM>(-1));
+    }
+    int firedAt = -1;
+    for (int s = 0; s < 600 && firedAt < 0; ++s) {
+      const WORD minute = static_cast<WORD>(s / 60), second = static_cast<WORD>(s % 60);
+      if (minute == c.minute && second == c.second) {
+        if (c.hold == kNotReady) {
+          // The program comes up: the list is loaded after the trade login.
+          Restart();
+          conditions->LoadConditionOrders(20261214);
+          ASSERT_EQ(ConditionOrderList().GetCount(), 1) << c.name;
+        } else {
+          session->OnTradeReturn(tradekind::kLinkState, 1);
+        }
+      }
+      host.now = SYSTEMTIME{2026, 12, 1, 14, 9, minute, second, 0};
+      conditions->FireConditionOrdersByTime();
+      if (ConditionOrderList().GetCount() == 0) firedAt = 90000 + minute * 100 + second;
+    }
+    EXPECT_EQ(firedAt, c.firesAt) << c.name;
+    // An order that missed its minute stays listed and saved.
+    if (c.firesAt < 0) {
+      EXPECT_EQ(ConditionOrderList().GetCount(), 1) << c.name;
+      EXPECT_EQ(FileBytes("DEALLIST.SET").size(), 6u + 128) << c.name;
+      EXPECT_TRUE(Inserts().empty()) << c.name;
+    } else {
+      EXPECT_EQ(FileBytes("DEALLIST.SET"), "ZKDL30") << c.name;
+      EXPECT_EQ(Inserts().size(), 1u) << c.name;
+    }
+    Inserts().clear();
+    std::filesystem::remove(File("Dealed.dat"));
+  }
+}
+
+TEST_F(ConditionTriggersTest, ATickCountSpansALinkOutage) {
+  // Trades during the outage still count: the first quote after the link is
+  // back fires when it and the two trades before it qualify.
+  Arm({Order("cu1509", conditiontrigger::kPriceAtLeast, 3500, 3)});
+  const STKPTR cu = FindContractInfo("cu1509")->Instrument;
+  session->OnTradeReturn(tradekind::kLinkState, static_cast<LPARAM>(-1));
+  for (const double last : {3490.0, 3500.0, 3510.0, 3520.0}) {
+    Tick("cu1509", last, last - 10, last + 10);
+    EXPECT_FALSE(conditions->CheckConditionPrices(cu)) << last;
+  }
+  EXPECT_EQ(ConditionOrderList().GetCount(), 1);
+  session->OnTradeReturn(tradekind::kLinkState, 1);
+  Tick("cu1509", 3515, 3505, 3525);
+  EXPECT_TRUE(conditions->CheckConditionPrices(cu));
+  EXPECT_EQ(ConditionOrderList().GetCount(), 0);
+  EXPECT_EQ(Inserts().size(), 1u);
+}
+
 }  // namespace

@@ -219,4 +219,40 @@ TEST(StopListTest, CompactCopyAndRelease) {
   EXPECT_EQ(copy.first, nullptr);
 }
 
+TEST(StopListMatchTest, WhatTakesPartInAMerge) {
+  // A second request of 1 unit after a first of (stop 3500, trailing 10,
+  // take-profit 3600, reference 3500, permanent).
+  struct Case {
+    const char *name;
+    double stop, trailing, target, reference;
+    size_t items;
+  };
+  const Case cases[] = {
+      {"equal prices", 3500, 10, 3600, 3500, 1},
+      {"another reference", 3500, 10, 3600, 3490, 1},
+      {"trailing step a thousandth apart", 3500, 10.001, 3600, 3500, 2},
+      {"trailing step within a thousandth", 3500, 10.0004, 3600, 3500, 1},
+      {"another take-profit", 3500, 10, 3601, 3500, 2},
+      {"no take-profit", 3500, 10, 0, 3500, 2},
+  };
+  for (const Case &c : cases) {
+    StopOrderPointer list;
+    ASSERT_TRUE(Add(list, 1, 3500, 10, 3600, 0, 3500, 3500));
+    ASSERT_TRUE(Add(list, 1, c.stop, c.trailing, c.target, 0, 3500, c.reference));
+    EXPECT_EQ(Items(list).size(), c.items) << c.name;
+    EXPECT_EQ(list.first->order.Reference, 3500) << c.name;
+  }
+  // Rows without prices (the dialog's empty rows) never merge.
+  StopOrderPointer rows;
+  ASSERT_TRUE(Add(rows, 2, 0, 0, 0));
+  ASSERT_TRUE(Add(rows, 3, 0, 0, 0));
+  EXPECT_EQ(Items(rows), (std::vector<Item>{{2, 0, 0, 0}, {3, 0, 0, 0}}));
+  // A merge refreshes the time of the item it merges into.
+  StopOrderPointer timed;
+  ASSERT_TRUE(timed.AddItem(1, 3500, 0, 0, 0, 0, 3500, kDate, CTime32()));
+  ASSERT_TRUE(Add(timed, 1, 3500, 0, 0));
+  EXPECT_EQ(timed.first->order.SetTime, kNow);
+  EXPECT_EQ(timed.first->order.Volume, 2);
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -249,16 +251,19 @@ TEST_F(StopLossMonitorTest, PriceRulesOfTheQueuedOrder) {
     uint8_t kind;
     int timeOut;
     double value;
+    double tick = 0.2;
   };
   const Case cases[] = {
       {0, '2', 1, 0, 2 * 0.2},   {0, '3', 1, 0, 3 * 0.2}, {1, '2', 3, -1, 0}, {2, '2', 6, -1, 0},
       {2, '3', 5, -1, 0},        {3, '2', 2, -1, 3500.2}, {7, '3', 1, 0, 0.6},
+      // A contract without a tick: no division by it, no offset.
+      {3, '2', 2, -1, 3500.3, 0}, {0, '2', 1, 0, 0, 0},   {3, '3', 2, -1, 3500.3, -1},
   };
-  host_.contract.PriceTick = 0.2;
   monitor_.Settings().trigger = 1;
   for (const Case &c : cases) {
     positions_.Clear();
     queue_.tasks.clear();
+    host_.contract.PriceTick = c.tick;
     monitor_.Settings().stopLPrice = c.rule;
     Hold(c.side, 0, 1);
     AddStop(0, 1, 3500.3);
@@ -447,6 +452,160 @@ TEST_F(StopLossMonitorTest, TrailingMovesAreSavedAndShown) {
   EXPECT_DOUBLE_EQ(stop, 3510);
   Quote(3520, {3530});  // falls: no move, no save
   EXPECT_EQ(log_.cellUpdates, before + 2);
+}
+
+TEST_F(StopLossMonitorTest, ConfirmationReadsTheArrayOfThePriceInUse) {
+  // Only the array that belongs to the price in use confirms (count 2); the
+  // two others hold entries that would refuse.
+  struct Case {
+    const char *name;
+    char side;
+    int method;       // of the stop-loss (the take-profit's method is the same)
+    bool takeProfit;  // the item has a take-profit only
+    int confirming;   // 0 trades, 1 bids, 2 asks
+  };
+  const Case cases[] = {
+      {"long stop on the last price", '2', 0, false, 0}, {"long stop on bid 1", '2', 1, false, 1},
+      {"short stop on the last price", '3', 0, false, 0}, {"short stop on ask 1", '3', 1, false, 2},
+      {"long take-profit on bid 1", '2', 1, true, 1},     {"short take-profit on ask 1", '3', 1, true, 2},
+      {"short take-profit on the last price", '3', 0, true, 0},
+  };
+  for (const Case &c : cases) {
+    for (int array = 0; array < 3; ++array) {
+      positions_.Clear();
+      queue_.tasks.clear();
+      monitor_.Settings().triggerMethodL = c.method;
+      monitor_.Settings().triggerMethodP = c.method;
+      monitor_.Settings().trigger = 2;
+      monitor_.Settings().triggerP = 2;
+      Hold(c.side, 0, 1);
+      const bool longSide = c.side == '2';
+      // The level sits at 3500; the price in use is at it.
+      if (c.takeProfit) {
+        AddStop(0, 1, 0, 0, 3500);
+      } else {
+        AddStop(0, 1, 3500);
+      }
+      const bool below = longSide != c.takeProfit;  // the side the condition wants
+      const double good = below ? 3499 : 3501;
+      const double bad = below ? 3501 : 3499;
+      std::vector<double> entries[3] = {{bad}, {bad}, {bad}};
+      entries[array] = {good};
+      Quote(3500, entries[0], 3500, 3500, entries[1], entries[2]);
+      EXPECT_EQ(queue_.tasks.size(), array == c.confirming ? 1u : 0u) << c.name << ", array " << array;
+      book_.ReleaseAllStopOrders();
+    }
+  }
+}
+
+TEST_F(StopLossMonitorTest, TheQuoteSnapshotUsesTheInstrumentsDivisor) {
+  monitor_.Settings().trigger = 1;
+  Hold('2', 0, 1);
+  AddStop(0, 1, 3500);
+  StkQuoteRecord q;
+  std::memset(static_cast<void *>(&q), 0, sizeof q);
+  q.last = 349950;  // 3499.50 with a divisor of 100
+  q.bid[0].price = 349940;
+  q.bid[0].volume = 7;
+  RecentTradesRecord r{};
+  r.prices[0] = 350000;
+  monitor_.CheckStopOrders(handle_, q, &r, 100);
+  ASSERT_EQ(LogsOf(3003).size(), 1u);
+  EXPECT_EQ(LogsOf(3003)[0].rfind("m2705|3499.500|3499.400|7|0.000|0|3500.000|0.000|0.000|0.000|", 0), 0u)
+      << LogsOf(3003)[0];
+}
+
+TEST_F(StopLossMonitorTest, AKeyWithNothingAvailableOnAnyRecordWaitsAndTellsOnce) {
+  monitor_.Settings().trigger = 1;
+  InvestorPosition_Lite &earlier = Hold('2', 1, 3, 3);
+  Hold('2', 2, 2, 2);
+  AddStop(1, 5, 3500);
+  ASSERT_EQ(earlier.Stops->count, 2);
+  Quote(3500, {});
+  Quote(3499, {});
+  EXPECT_TRUE(queue_.tasks.empty());
+  EXPECT_EQ(Items(0), 1);
+  EXPECT_EQ(host_.notices.size(), 1u);
+  EXPECT_EQ(LogsOf(0), (std::vector<std::string>{"1|可用数量为0，未能转让"}));
+  // The earlier days' units come free: they are ordered, the rest waits.
+  earlier.FrozenVolume = 0;
+  Quote(3498, {});
+  ASSERT_EQ(queue_.tasks.size(), 1u);
+  EXPECT_EQ(queue_.tasks[0].Volume, 3);
+  EXPECT_EQ(queue_.tasks[0].OffsetFlag, '1');
+  ASSERT_EQ(Items(0), 1);
+  EXPECT_EQ(positions_.GetData()[0].Stops->first->order.Volume, 2);
+  EXPECT_EQ(host_.notices.size(), 1u);
+  // The today's part still has nothing while the earlier days have units:
+  // no notice, the earlier days order the rest.
+  Quote(3497, {});
+  ASSERT_EQ(queue_.tasks.size(), 2u);
+  EXPECT_EQ(queue_.tasks[1].Volume, 2);
+  EXPECT_EQ(Items(0), 0);
+  EXPECT_EQ(host_.notices.size(), 1u);
+}
+
+// A host whose notice box runs a message loop: another quote arrives while
+// the box is up.
+class ReenteringHost : public MonitorHost {
+ public:
+  void NotifyUser(const std::string &text) override {
+    MonitorHost::NotifyUser(text);
+    if (inBox) inBox();
+  }
+  std::function<void()> inBox;
+};
+
+TEST_F(StopLossMonitorTest, NoticesComeAfterTheWalkSoANestedQuoteIsSafe) {
+  ReenteringHost host;
+  host.contract = host_.contract;
+  monitor_.SetHost(&host);
+  monitor_.Settings().trigger = 1;
+  // A record with nothing available and two items: the first item's
+  // notice would come while the second remains to be walked.
+  InvestorPosition_Lite &a = Hold('2', 0, 2, 2);
+  AddStop(0, 1, 3500);
+  AddStop(0, 1, 3490);
+  int nested = 0;
+  host.inBox = [&] {
+    // The nested quote fires and frees every item of the list.
+    a.FrozenVolume = 0;
+    ++nested;
+    Quote(3400, {});
+  };
+  Quote(3480, {});
+  EXPECT_EQ(nested, 1);
+  EXPECT_EQ(host.notices.size(), 1u);
+  EXPECT_EQ(queue_.tasks.size(), 2u);
+  EXPECT_EQ(Items(0), 0);
+  monitor_.SetHost(&host_);
+}
+
+TEST_F(StopLossMonitorTest, AFailedSaveIsToldAfterTheWalk) {
+  // The stoporder folder cannot be made: each firing's save fails.
+  std::filesystem::create_directories(tmp_.Host("inv1"));
+  WriteHostFile(tmp_.Host("inv1/stoporder"), "x");
+  class FailureHost : public LogHost {
+   public:
+    void ShowSaveFailure(const std::string &) override {
+      ++failures;
+      itemsWhenTold = itemsLeft ? itemsLeft() : -1;
+    }
+    std::function<int()> itemsLeft;
+    int failures = 0;
+    int itemsWhenTold = -1;
+  } failing;
+  book_.SetHost(&failing);
+  failing.itemsLeft = [this] { return Items(0); };
+  monitor_.Settings().trigger = 1;
+  Hold('2', 0, 4);
+  AddStop(0, 2, 3500);
+  AddStop(0, 2, 3490);
+  Quote(3480, {});
+  EXPECT_EQ(queue_.tasks.size(), 2u);
+  EXPECT_EQ(failing.failures, 1);
+  EXPECT_EQ(failing.itemsWhenTold, 0);  // both items were handled first
+  book_.SetHost(&log_);
 }
 
 }  // namespace

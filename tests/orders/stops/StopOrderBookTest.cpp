@@ -318,4 +318,171 @@ TEST_F(StopOrderBookTest, ListsLeftBehindByARebuiltPositionListAreFreed) {
   // (AddressSanitizer reports the old list if it was not freed.)
 }
 
+TEST_F(StopOrderBookTest, LoadReadsEveryKindOfFileAndWritesVersionTwo) {
+  positions_.Add(Position("m2705", '2', 0, 10));
+  positions_.Add(Position("m2709", '3', 0, 10, 8));
+  positions_.Add(Position("m2801", '2', 0, 10, 9));
+  positions_.Add(Position("m2805", '2', 0, 10, 10));
+  // zkstop1: 48-byte items, permanent.
+  std::string v1(kStopMagic1, sizeof kStopMagic1);
+  for (const StopOrder &o : {Item(2, 3480, 0), Item(1, 0, 3600), Item(0, 3470, 0)}) {
+    v1.append(reinterpret_cast<const char *>(&o), sizeof(StopOrder_1));
+  }
+  std::filesystem::create_directories(StopFile("").parent_path());
+  WriteHostFile(StopFile("m270521.sto"), v1);
+  // Another magic: nothing.
+  WriteHostFile(StopFile("m270931.sto"), "zkstop3" + std::string(1, '\0') + std::string(56, 'x'));
+  // Cut inside the second record: the first only.
+  const std::vector<uint8_t> whole = EncodeStopFile({Item(3, 3490, 0), Item(4, 3480, 0)});
+  WriteHostFile(StopFile("m280121.sto"), std::string(whole.begin(), whole.end() - 20));
+  // Shorter than a magic: nothing.
+  WriteHostFile(StopFile("m280521.sto"), "zks");
+
+  EXPECT_FALSE(book_.LoadStopOrders(20261214));
+  ASSERT_EQ(book_.CountStopItems(At(0)), 2);
+  EXPECT_EQ(At(0).Stops->first->order.StopPrice, 3480);
+  EXPECT_EQ(At(0).Stops->first->order.Validity, 0);
+  EXPECT_EQ(At(1).Stops, nullptr);
+  EXPECT_EQ(book_.CountStopItems(At(2)), 1);
+  EXPECT_EQ(At(3).Stops, nullptr);
+  // Every file is version 2 now, with what was read.
+  EXPECT_EQ(ReadStopFile("m270521.sto").size(), 2u);
+  EXPECT_EQ(ReadHostFile(StopFile("m270521.sto")).size(), 8u + 2 * 56);
+  EXPECT_EQ(ReadStopFile("m270931.sto").size(), 0u);
+  EXPECT_EQ(ReadStopFile("m280121.sto").size(), 1u);
+  EXPECT_EQ(ReadStopFile("m280521.sto").size(), 0u);
+}
+
+TEST_F(StopOrderBookTest, DayItemsLiveThroughTheirTradingDay) {
+  positions_.Add(Position("m2705", '2', 0, 10));
+  ASSERT_TRUE(book_.AddStopOrder(At(0), 2, 3480, 0, 0, 0, 1));  // 当日
+  ASSERT_TRUE(book_.AddStopOrder(At(0), 3, 3470, 0, 0, 0, 0));  // 永久
+  ASSERT_FALSE(book_.SaveStopOrders(&At(0), false));
+  // Loads of the same trading day (a refresh, a re-login) keep it.
+  for (int i = 0; i < 2; ++i) {
+    book_.ReleaseAllStopOrders();
+    EXPECT_FALSE(book_.LoadStopOrders(20261214));
+    EXPECT_EQ(book_.CountStopItems(At(0)), 2) << i;
+  }
+  // The next trading day drops it, in memory and in the file.
+  tradeDate = "20261215";
+  book_.ReleaseAllStopOrders();
+  EXPECT_FALSE(book_.LoadStopOrders(20261215));
+  ASSERT_EQ(book_.CountStopItems(At(0)), 1);
+  EXPECT_EQ(At(0).Stops->first->order.StopPrice, 3470);
+  EXPECT_EQ(ReadStopFile("m270521.sto").size(), 1u);
+}
+
+TEST_F(StopOrderBookTest, StopLevelsAreTheNearestPricesWithTheirUnits) {
+  struct Case {
+    const char *name;
+    char direction;
+    std::vector<StopOrder> items;
+    StopLevels expected;
+  };
+  const Case cases[] = {
+      {"long: highest stop, lowest take-profit",
+       '2',
+       {Item(1, 3480, 0), Item(2, 3490, 3600), Item(3, 3490, 0), Item(4, 0, 3550), Item(5, 0, 3550)},
+       {3490, 5, 3550, 9}},
+      {"short: lowest stop, highest take-profit",
+       '3',
+       {Item(1, 3520, 3400), Item(2, 3510, 0), Item(3, 0, 3450), Item(4, 3510, 3450)},
+       {3510, 6, 3450, 7}},
+      {"stops only", '2', {Item(2, 3480, 0)}, {3480, 2, 0, 0}},
+      {"nothing", '2', {}, {0, 0, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    positions_.Clear();
+    positions_.Add(Position("m2705", c.direction, 0, 100));
+    StopOrderPointer list;
+    for (const StopOrder &o : c.items) list.Append(o);
+    At(0).Stops = c.items.empty() ? nullptr : &list;
+    const StopLevels got = book_.GetStopLevels(At(0));
+    EXPECT_EQ(got.stopPrice, c.expected.stopPrice) << c.name;
+    EXPECT_EQ(got.stopVolume, c.expected.stopVolume) << c.name;
+    EXPECT_EQ(got.takeProfit, c.expected.takeProfit) << c.name;
+    EXPECT_EQ(got.takeProfitVolume, c.expected.takeProfitVolume) << c.name;
+    At(0).Stops = nullptr;
+  }
+}
+
+TEST_F(StopOrderBookTest, AFailedSaveIsToldAfterTheLoadAndAfterTheLastHold) {
+  positions_.Add(Position("m2705", '2', 0, 4));
+  positions_.Add(Position("m2709", '3', 0, 4, 8));
+  std::filesystem::create_directories(tmp_.Host("inv1"));
+  WriteHostFile(tmp_.Host("inv1/stoporder"), "x");
+  // Both files fail at the load; one notice, after the load's snapshot.
+  class Host : public RecordingHost {
+   public:
+    void ShowSaveFailure(const std::string &text) override {
+      RecordingHost::ShowSaveFailure(text);
+      lastLogWhenTold = logs.empty() ? "" : logs.back();
+    }
+    std::string lastLogWhenTold;
+  } host;
+  book_.SetHost(&host);
+  book_.LoadStopOrders(20261214);
+  EXPECT_EQ(host.failures.size(), 1u);
+  EXPECT_EQ(host.lastLogWhenTold, "3006 ");
+
+  // Held notices wait for the last hold.
+  std::filesystem::remove(tmp_.Host("inv1/stoporder"));
+  EXPECT_FALSE(book_.SaveStopOrders(nullptr, false));
+  WriteHostFile(tmp_.Host("inv1/stoporder.x"), "");
+  std::filesystem::remove_all(tmp_.Host("inv1/stoporder"));
+  WriteHostFile(tmp_.Host("inv1/stoporder"), "x");
+  {
+    StopNoticeHold outer(book_);
+    {
+      StopNoticeHold inner(book_);
+      EXPECT_TRUE(book_.SaveStopOrders(&At(0), false));
+    }
+    EXPECT_EQ(host.failures.size(), 1u);
+  }
+  EXPECT_EQ(host.failures.size(), 2u);
+
+  // A failing key that leaves the position list does not keep later
+  // failures from being told.
+  positions_.RemoveAt(0, 1);
+  std::filesystem::remove(tmp_.Host("inv1/stoporder"));
+  book_.LoadStopOrders(20261214);  // m2709 saves; m2705 is forgotten
+  WriteHostFile(tmp_.Host("inv1/stoporder/m270931.sto"), "");
+  std::filesystem::remove_all(tmp_.Host("inv1/stoporder"));
+  WriteHostFile(tmp_.Host("inv1/stoporder"), "x");
+  EXPECT_TRUE(book_.SaveStopOrders(&At(0), false));
+  EXPECT_EQ(host.failures.size(), 3u);
+  book_.SetHost(&host_);
+}
+
+TEST_F(StopOrderBookTest, ARecordWithoutTheKeysListNeverEmptiesTheKeysFile) {
+  positions_.Add(Position("m2705", '2', 1, 4));
+  ASSERT_TRUE(book_.AddStopOrder(At(0), 3, 3480, 0, 0, 0, 0));
+  // A today's part opened without stops of its own, not joined to the list.
+  positions_.Add(Position("m2705", '2', 2, 2));
+  ASSERT_EQ(At(1).Stops, nullptr);
+  EXPECT_FALSE(book_.SaveStopOrders(nullptr, false));
+  EXPECT_EQ(ReadStopFile("m270521.sto").size(), 1u);
+  // It closes and leaves: the key's file keeps the other record's items.
+  At(1).Volume = 0;
+  book_.PositionReduced(At(1), true);
+  positions_.RemoveAt(1, 1);
+  ASSERT_EQ(ReadStopFile("m270521.sto").size(), 1u);
+  EXPECT_EQ(ReadStopFile("m270521.sto")[0].Volume, 3);
+
+  // Another new today's part joins the key's list: counted, sorted,
+  // trimmed to the key's holding and saved.
+  positions_.Add(Position("m2705", '2', 2, 1));
+  At(0).Volume = 1;  // the earlier days closed 3 in the meantime
+  positions_.Add(Position("m2709", '2', 0, 1, 8));  // a key without a list stays so
+  EXPECT_TRUE(book_.ShareKeyLists());
+  EXPECT_EQ(At(1).Stops, At(0).Stops);
+  EXPECT_EQ(At(0).Stops->count, 2);
+  EXPECT_EQ(At(2).Stops, nullptr);
+  EXPECT_EQ(ReadStopFile("m270521.sto")[0].Volume, 2);
+  EXPECT_FALSE(book_.ShareKeyLists());
+  book_.ReleaseAllStopOrders();
+  EXPECT_EQ(At(0).Stops, nullptr);
+}
+
 }  // namespace

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/kernel/Profile.h"
 #include "platform/user/MessageBox.h"
 #include "tests/orders/tasks/OrderScriptTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -53,6 +56,7 @@ class ManualActionsTest : public ::testing::Test {
     TraderDllApi.ProcessCloseToday = &ProcessCloseToday;
     previous_ = SetMessageBoxSink([this](HWND, const char *text, const char *title, UINT type) {
       boxes.push_back({text, title, type});
+      if (duringBox) duringBox();
       return answer;
     });
     engine.SetHost(&scriptHost);
@@ -84,6 +88,8 @@ class ManualActionsTest : public ::testing::Test {
   ManualOrderActions actions{orders, positions, engine, &host};
   std::vector<Shown> boxes;
   int answer = IDYES;
+  // Run while a box is up (its message loop merges order returns).
+  std::function<void()> duringBox;
 
  private:
   MessageBoxSink previous_;
@@ -302,6 +308,214 @@ TEST_F(ManualActionsTest, PositionDoubleClickClosesAtOnceOnlyWithFastClose) {
   AddPosition("cu2701", '2', 1, 1);
   EXPECT_EQ(actions.XPListView3LButtonDblClk(1, settings), DoubleClickResult::kNothing);
   EXPECT_EQ(boxes.back().text, "现有的转让委托还未成交，持仓被冻结，不可转让。");
+}
+
+// --- More cancels and the modify's questions ------------------------------------------------
+
+TEST_F(ManualActionsTest, RefusalAndUncancellableOrderInOneSelectionGiveBothBoxes) {
+  orders.Add(MakeOrder("81", '3', 1, 0));
+  orders.Add(MakeOrder("82", '0', 1, 1));  // all traded
+  orders.Add(MakeOrder("83", '3', 1, 0));
+  Fake().cancelAnswers = {3, 0};
+  actions.OnOrderCancelClick({0, 1, 2});
+  EXPECT_EQ(Fake().cancels, (std::vector<std::string>{"81", "83"}));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "撤单出错 (3) ");
+  EXPECT_EQ(boxes[1].text, "部分委托撤单失败，委托号为空或处于不可撤状态。  ");
+  // The only sendable order refused: none succeeded.
+  boxes.clear();
+  Fake().cancelAnswers = {3};
+  actions.OnOrderCancelClick({0, 1});
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, "撤单失败，委托号为空或处于不可撤状态。  ");
+}
+
+struct ModifyCase {
+  const char *name;
+  char status;
+  const char *number;
+  const char *secondRef;
+  char submit;
+  int answer;
+  const char *question;  // null: none asked
+  bool cancelSent;
+  bool loaded;
+};
+
+class ManualActionsModifyTest : public ManualActionsTest, public ::testing::WithParamInterface<ModifyCase> {};
+
+TEST_P(ManualActionsModifyTest, TheCancelStepAsksWhereItCannotCancel) {
+  const ModifyCase &c = GetParam();
+  CZenkOrderField o = MakeOrder(c.number, c.status, 2, 0, c.secondRef);
+  o.SubmitStatus = c.submit;
+  orders.Add(o);
+  answer = c.answer;
+  CZenkOrderField loaded;
+  std::memset(&loaded, 0, sizeof loaded);
+  EXPECT_EQ(actions.XPButton30Click(0, &loaded), c.loaded) << c.name;
+  if (c.question != nullptr) {
+    ASSERT_EQ(boxes.size(), 1u) << c.name;
+    EXPECT_EQ(boxes[0].text, c.question) << c.name;
+    EXPECT_EQ(boxes[0].title, " 确认") << c.name;
+  } else {
+    EXPECT_TRUE(boxes.empty()) << c.name;
+  }
+  EXPECT_EQ(Fake().cancels.size(), c.cancelSent ? 1u : 0u) << c.name;
+  if (c.cancelSent) {
+    EXPECT_TRUE(host.HasLog(3013, std::string(c.number) + "|手动改单")) << c.name;
+  }
+  if (c.loaded) {
+    EXPECT_STREQ(loaded.OrderNo, c.number) << c.name;
+    EXPECT_EQ(host.sweeps, 1) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ManualActionsModifyTest,
+    ::testing::Values(
+        ModifyCase{"working", '3', "81", "S1", '3', IDYES, nullptr, true, true},
+        ModifyCase{"no id, go on", '3', "", "", '3', IDYES, "需要修改的委托编号为空，无法撤单。是否继续修改？  ", true, true},
+        ModifyCase{"no id, stop", '3', "", "", '3', IDNO, "需要修改的委托编号为空，无法撤单。是否继续修改？  ", false,
+                   false},
+        ModifyCase{"not cancellable, go on", '4', "81", "S1", '4', IDYES, "需要修改的委托处于不可撤状态。是否继续修改？  ",
+                   true, true},
+        ModifyCase{"not cancellable, stop", '4', "81", "S1", '4', IDNO, "需要修改的委托处于不可撤状态。是否继续修改？  ",
+                   false, false},
+        ModifyCase{"cancelled", '5', "81", "S1", '3', IDYES, nullptr, false, true},
+        ModifyCase{"kept", 'p', "10000001", "", '0', IDYES, nullptr, false, true}));
+
+TEST_F(ManualActionsTest, ModifyOfAKeptOrderMarksItForTheSweep) {
+  orders.Add(MakeOrder("10000001", 'p', 1, 0, ""));
+  CZenkOrderField loaded;
+  EXPECT_TRUE(actions.XPButton30Click(0, &loaded));
+  EXPECT_EQ(orders.GetData()[0].SubmitStatus, '1');
+  EXPECT_TRUE(Fake().cancels.empty());
+  boxes.clear();
+  EXPECT_FALSE(actions.XPButton30Click(5, &loaded));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "请先选择需要修改的委托。  ");
+}
+
+TEST_F(ManualActionsTest, DoubleClickOnAnOrderWithoutIdSaysSo) {
+  orders.Add(MakeOrder("", '3', 1, 0, ""));
+  ManualActionSettings settings;
+  EXPECT_EQ(actions.XPListView1LButtonDblClk(0, settings), DoubleClickResult::kNothing);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "由于委托号为空，撤单失败。  ");
+  EXPECT_EQ(boxes[0].title, "失败");
+  EXPECT_TRUE(Fake().cancels.empty());
+  EXPECT_EQ(host.tradePanel, 1);
+}
+
+// --- Reverse and lock of filled open orders ------------------------------------------------
+
+TEST_F(ManualActionsTest, QuickReverseOfFilledOpenOrdersQueuesCloseThenWaitingOpen) {
+  CZenkOrderField buy = MakeOrder("81", '0', 2, 2);
+  buy.Direction = '0';
+  buy.OffsetFlag = '0';
+  orders.Add(buy);
+  CZenkOrderField sell = MakeOrder("82", '0', 1, 1);
+  sell.Direction = '1';
+  sell.OffsetFlag = '0';
+  orders.Add(sell);
+  actions.XPButton26Click({0, 1});
+  EXPECT_EQ(TaskNames(), (std::vector<std::string>{"对 cu2701(买) 快捷反手（转让）", "对 cu2701(买) 快捷反手（反向订立）",
+                                                   "对 cu2701(卖) 快捷反手（转让）", "对 cu2701(卖) 快捷反手（反向订立）"}));
+  const OrderScript *t = engine.Tasks().GetData();
+  EXPECT_EQ(t[0].Direction, '1');
+  EXPECT_EQ(t[0].OffsetFlag, '1');  // the exchange keeps no separate today's positions
+  EXPECT_EQ(t[1].Direction, '1');
+  EXPECT_EQ(t[1].OffsetFlag, '0');
+  EXPECT_EQ(t[1].WaitPrevious, 1);
+  EXPECT_EQ(t[1].Volume, 2);
+  EXPECT_EQ(t[2].Direction, '0');
+  EXPECT_EQ(t[3].Volume, 1);
+  EXPECT_TRUE(engine.RunInProgress());
+
+  engine.Clear();
+  actions.XPButton41Click({1});
+  EXPECT_EQ(TaskNames(), (std::vector<std::string>{"对 cu2701(卖) 快捷锁仓"}));
+  EXPECT_EQ(engine.Tasks().GetData()[0].Direction, '0');
+  EXPECT_EQ(engine.Tasks().GetData()[0].OffsetFlag, '0');
+
+  engine.Clear();
+  boxes.clear();
+  actions.XPButton26Click({});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "请先选中需要反手的“已成交订立委托”。按住 Ctrl 键可进行多选。  ");
+}
+
+TEST_F(ManualActionsTest, ReverseWhoseCloseIsRefusedWithdrawsTheOpen) {
+  engine.SetHost(&scriptHost);
+  AddPosition("cu2701", '2', 2, 0);
+  Fake().insertAnswers.push_back({6, "超过可平数量"});
+  actions.OnPositionReverseClick({0}, true);
+  EXPECT_EQ(Fake().inserts.size(), 1u);
+  EXPECT_TRUE(scriptHost.HasLine("错误: 任务无法完成。超过可平数量"));
+  EXPECT_TRUE(scriptHost.HasLine("由于前一任务未能完成，[对 cu2701(买) 快捷反手（反向订立）]已被撤销。"));
+  EXPECT_EQ(engine.Tasks().GetCount(), 0);
+  EXPECT_TRUE(scriptHost.HasLine("所有任务均已结束，其中 1 个任务失败。"));
+}
+
+TEST_F(ManualActionsTest, PositionsOtherThanLongOrShortQueueNothing) {
+  AddPosition("cu2701", '1', 2, 0);  // the net line
+  actions.OnPositionCloseClick({0}, true);
+  actions.OnPositionLockClick({0, 9}, true);
+  EXPECT_EQ(engine.Tasks().GetCount(), 0);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(Fake().inserts.empty());
+}
+
+TEST(ManualActionSettingsTest, DefaultsAndValues) {
+  TempFolder folder;
+  const std::string file = folder.Win("Consign.ini");
+  ManualActionSettings s = LoadManualActionSettings(file);
+  EXPECT_TRUE(s.directCancelOrder);
+  EXPECT_TRUE(s.clickOrderToClose);
+  EXPECT_FALSE(s.fastClosePosition);
+  WritePrivateProfileStringA("Script", "DirectCancelOrder", "0", file.c_str());
+  WritePrivateProfileStringA("Script", "ClickOrderToClose", "0", file.c_str());
+  WritePrivateProfileStringA("Script", "FastClosePosition", "2", file.c_str());
+  s = LoadManualActionSettings(file);
+  EXPECT_FALSE(s.directCancelOrder);
+  EXPECT_FALSE(s.clickOrderToClose);
+  EXPECT_TRUE(s.fastClosePosition);
+}
+
+// --- Order returns merged while a question is up ----------------------------------------------
+
+TEST_F(ManualActionsTest, ModifyQuestionSurvivesTheOrderListMoving) {
+  CZenkOrderField o = MakeOrder("81", '4', 2, 0);
+  o.SubmitStatus = '4';
+  orders.Add(o);
+  duringBox = [this] {
+    // The list grows far past its capacity (it moves) and 81 partly trades.
+    for (int k = 0; k < 600; ++k) orders.Add(MakeOrder(std::to_string(1000 + k).c_str(), '3', 1, 0));
+    orders.GetData()[0].VolumeTraded = 1;
+  };
+  CZenkOrderField loaded;
+  EXPECT_TRUE(actions.XPButton30Click(0, &loaded));
+  EXPECT_EQ(Fake().cancels, std::vector<std::string>{"81"});
+  EXPECT_STREQ(loaded.OrderNo, "81");
+  EXPECT_EQ(loaded.VolumeTraded, 1);  // the order as it stands now
+}
+
+TEST_F(ManualActionsTest, DoubleClickQuestionSurvivesTheOrderListMoving) {
+  orders.Add(MakeOrder("10000001", 'p', 1, 0, ""));
+  orders.Add(MakeOrder("81", '3', 1, 0));
+  ManualActionSettings settings;
+  settings.directCancelOrder = false;
+  duringBox = [this] {
+    for (int k = 0; k < 600; ++k) orders.Add(MakeOrder(std::to_string(1000 + k).c_str(), '3', 1, 0));
+  };
+  actions.XPListView1LButtonDblClk(1, settings);
+  EXPECT_EQ(Fake().cancels, std::vector<std::string>{"81"});
+  // The kept order is sent at the opening while the question is up: it has
+  // left the list, and nothing else is marked.
+  duringBox = [this] { orders.RemoveAt(0, 1); };
+  actions.XPListView1LButtonDblClk(0, settings);
+  EXPECT_EQ(host.sweeps, 0);
+  for (int i = 0; i < orders.GetCount(); ++i) EXPECT_NE(orders.GetData()[i].SubmitStatus, '1');
 }
 
 }  // namespace

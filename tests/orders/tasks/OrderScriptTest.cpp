@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/Profile.h"
 #include "tests/orders/tasks/OrderScriptTestSupport.h"
@@ -637,6 +638,389 @@ TEST_F(OrderScriptTest, KeptOrderNumbersNeverMatchATask) {
   CZenkOrderField local = MakeOrder("81", 'p', 1, 0);
   engine.OnScriptOrderStatus(&local);
   EXPECT_EQ(engine.Tasks().GetData()[0].Tracked, 0);
+}
+
+// --- A failed task withdraws its direct follower only -------------------------------------
+
+enum class FailureWay {
+  kRefused,         // OrderInsert refuses it
+  kNotTradable,     // the contract is not in the tradable table
+  kNoPrice,         // limit up 0 for a kind-5 task
+  kSystemCancel,    // status '5' the engine did not ask for
+  kSuspended2,      // status '2'
+  kSuspended4,      // status '4'
+  kActionError,     // OrderAction answers non-zero at the time-out
+  kCancelRefused,   // the cancel is refused for another reason than a fill
+  kUncancellable,   // the order cannot be cancelled: 20 s after placing
+  kNoStatus,        // no status ever arrives: 20 s after placing
+};
+
+struct FailureCase {
+  const char *name;
+  FailureWay way;
+  const char *line;  // the failure line of the first task
+};
+
+class OrderScriptFollowerTest : public OrderScriptTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(OrderScriptFollowerTest, FailureWithdrawsTheWaitingFollowerAndTheRunGoesOn) {
+  const FailureCase &c = GetParam();
+  // c: the close of a reverse; o: its open, waiting; x: an unrelated task
+  // with a long time-out that keeps the run going.
+  OrderScript close = Task("c", '1', '1', 2, 0);
+  if (c.way == FailureWay::kNotTradable) std::strcpy(close.InstrumentID, "zz9999");
+  if (c.way == FailureWay::kNoPrice) {
+    close.PriceKind = scriptprice::kLimitUp;
+    host.quote.limitUp = 0;
+  }
+  OrderScript open = Task("o", '1', '0', 7, 0);
+  open.WaitPrevious = 1;
+  OrderScript other = Task("x", '0', '0', 1, 0);
+  other.TimeOut = 100;
+  engine.Add(close);
+  engine.Add(open);
+  engine.Add(other);
+  if (c.way == FailureWay::kRefused) Fake().insertAnswers.push_back({4, "拒绝"});
+  if (c.way == FailureWay::kRefused || c.way == FailureWay::kNotTradable || c.way == FailureWay::kNoPrice) {
+    Fake().insertAnswers.push_back({0, "82"});
+  }
+  engine.StartOrderScripts();
+  Return(MakeOrder("82", '3', 1, 0));
+
+  switch (c.way) {
+    case FailureWay::kSystemCancel:
+      Return(MakeOrder("81", '5', 2, 0));
+      break;
+    case FailureWay::kSuspended2:
+      Return(MakeOrder("81", '2', 2, 1));
+      break;
+    case FailureWay::kSuspended4:
+      Return(MakeOrder("81", '4', 2, 0));
+      break;
+    case FailureWay::kActionError:
+      Fake().cancelAnswers.push_back(-1);
+      Return(MakeOrder("81", '3', 2, 0));
+      Tick(5000);
+      break;
+    case FailureWay::kCancelRefused: {
+      Return(MakeOrder("81", '3', 2, 0));
+      Tick(5000);
+      CZenkCancelErrorField refusal;
+      std::memset(&refusal, 0, sizeof refusal);
+      std::strcpy(refusal.OrderNo, "81");
+      std::strcpy(refusal.ErrorText, "撤单被拒绝");
+      EXPECT_TRUE(engine.OnScriptCancelReturn(&refusal));
+      break;
+    }
+    case FailureWay::kUncancellable: {
+      CZenkOrderField o = MakeOrder("81", '4', 2, 0);
+      o.SubmitStatus = '4';
+      orders.Add(o);
+      for (int s = 0; s < 20; ++s) Tick(1000);
+      break;
+    }
+    case FailureWay::kNoStatus:
+      for (int s = 0; s < 20; ++s) Tick(1000);
+      break;
+    default:
+      break;
+  }
+
+  EXPECT_TRUE(host.HasLine(c.line)) << c.name;
+  EXPECT_TRUE(host.HasLine("由于前一任务未能完成，[o]已被撤销。")) << c.name;
+  EXPECT_TRUE(host.HasLog(3015, "0|0|0|o")) << c.name;
+  EXPECT_TRUE(host.HasLog(3015, "0|0|2|因前置任务未完成而撤销")) << c.name;
+  EXPECT_EQ(engine.FailureCount(), 1) << c.name;  // the withdrawn follower is not counted
+  for (const auto &sent : Fake().inserts) EXPECT_NE(sent.volume, 7) << c.name;  // o never sent
+  ASSERT_EQ(engine.Tasks().GetCount(), 1) << c.name;
+  EXPECT_STREQ(engine.Tasks().GetData()[0].Description, "x");
+  EXPECT_TRUE(engine.RunInProgress());
+  EXPECT_EQ(host.caption, "中止");
+
+  Return(MakeOrder("82", '0', 1, 1));
+  EXPECT_TRUE(host.HasLine("所有任务均已结束，其中 1 个任务失败。")) << c.name;
+  EXPECT_EQ(host.caption, "确定");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, OrderScriptFollowerTest,
+    ::testing::Values(
+        FailureCase{"refused", FailureWay::kRefused, "错误: 任务无法完成。拒绝"},
+        FailureCase{"not tradable", FailureWay::kNotTradable, "错误: 商品不可交易，[c]无法完成。"},
+        FailureCase{"no price", FailureWay::kNoPrice, "错误: 涨停价为 0，任务无法完成。"},
+        FailureCase{"status 5 not asked for", FailureWay::kSystemCancel, "错误: 委托 81 被系统撤销，[c]无法完成。"},
+        FailureCase{"status 2", FailureWay::kSuspended2, "错误: 委托 81 被系统挂起，[c]无法完成。"},
+        FailureCase{"status 4", FailureWay::kSuspended4, "错误: 委托 81 被系统挂起，[c]无法完成。"},
+        FailureCase{"OrderAction error", FailureWay::kActionError, "错误: 撤单出错 (-1)，[c]无法完成。"},
+        FailureCase{"cancel refused", FailureWay::kCancelRefused, "错误: 撤单出错，撤单被拒绝，[c]无法完成。"},
+        FailureCase{"not cancellable", FailureWay::kUncancellable, "错误: 20 秒内未能撤单。[c]无法完成。"},
+        FailureCase{"no status", FailureWay::kNoStatus, "错误: 20 秒内未收到委托回报，[c]无法完成。"}));
+
+// --- Time-out details ------------------------------------------------------------------------
+
+class OrderScriptNoTimeOutTest : public OrderScriptTest, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(OrderScriptNoTimeOutTest, ScriptTimeOutZeroEndsEveryMarketKindWhenPlaced) {
+  ScriptSettings().timeOut = 0;
+  OrderScript t = Task("任务", '0', '0', 1, GetParam());
+  t.PriceValue = 1;
+  Start(t);
+  ASSERT_EQ(Fake().inserts.size(), 1u);
+  EXPECT_TRUE(host.HasLine("完成: 下单完毕（不保证成交），委托号-81。"));
+  EXPECT_EQ(engine.Tasks().GetCount(), 0);
+  Return(MakeOrder("81", '3', 1, 0));
+  Tick(60000);
+  EXPECT_TRUE(Fake().cancels.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OrderScriptNoTimeOutTest, ::testing::Values(0, 1, 3, 4, 5, 6));
+
+TEST_F(OrderScriptTest, StopTasksTakeTheirOwnTimeOut) {
+  ScriptSettings().timeOut = 5;
+  ScriptSettings().timeOutS = 2;
+  Start(Task("止损", '1', '1', 1, 0, scriptsource::kStop));
+  Return(MakeOrder("81", '3', 1, 0));
+  Tick(1000);
+  EXPECT_TRUE(Fake().cancels.empty());
+  Tick(1000);
+  ASSERT_EQ(Fake().cancels.size(), 1u);
+  EXPECT_TRUE(host.HasLine("2 秒内未全部成交，撤单。"));
+  EXPECT_TRUE(host.HasLog(3015, "0|1|0|2秒内未全部成交，撤单"));
+}
+
+class OrderScriptFilledRefusalTest : public OrderScriptTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(OrderScriptFilledRefusalTest, CancelRefusedAsFilledIsTakenSilently) {
+  Start(Task("买入", '0', '0', 1, 0));
+  Return(MakeOrder("81", '1', 1, 0));
+  Tick(5000);
+  CZenkCancelErrorField refusal;
+  std::memset(&refusal, 0, sizeof refusal);
+  std::strcpy(refusal.OrderNo, "81");
+  std::snprintf(refusal.ErrorText, sizeof refusal.ErrorText, "%s", GetParam());
+  EXPECT_TRUE(engine.OnScriptCancelReturn(&refusal));
+  EXPECT_EQ(engine.Tasks().GetCount(), 1);
+  EXPECT_EQ(engine.FailureCount(), 0);
+  EXPECT_FALSE(host.HasLog(3014, std::string("1|") + GetParam()));
+  Return(MakeOrder("81", '0', 1, 1));
+  EXPECT_EQ(engine.Tasks().GetCount(), 0);
+  EXPECT_TRUE(host.HasLog(3015, "0||0|所有任务均已结束"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, OrderScriptFilledRefusalTest,
+                         ::testing::Values("不允许撤销全部成交状态的委托单", "委托已全部成交，不可撤单",
+                                           "撤单失败：委托已全部成交，不可撤单"));
+
+TEST_F(OrderScriptTest, ReverseCloseReenteredAfterItsCancelThenReleasesTheOpen) {
+  OrderScript close = Task("c", '1', '1', 2, 0);
+  OrderScript open = Task("o", '1', '0', 2, 0);
+  open.WaitPrevious = 1;
+  engine.Add(close);
+  engine.Add(open);
+  engine.StartOrderScripts();
+  Return(MakeOrder("81", '1', 2, 1));
+  Tick(5000);
+  host.quote.bid = 3490;
+  Return(MakeOrder("81", '5', 2, 1));
+  // The rest of the close goes again; the open still waits.
+  ASSERT_EQ(Fake().inserts.size(), 2u);
+  EXPECT_EQ(Fake().inserts[1].volume, 1);
+  EXPECT_DOUBLE_EQ(Fake().inserts[1].price, 3490);
+  EXPECT_EQ(Fake().inserts[1].offset, '1');
+  Return(MakeOrder("82", '0', 1, 1));
+  ASSERT_EQ(Fake().inserts.size(), 3u);
+  EXPECT_EQ(Fake().inserts[2].offset, '0');
+  EXPECT_EQ(Fake().inserts[2].volume, 2);  // the open keeps its own volume
+}
+
+TEST_F(OrderScriptTest, ReentryIntoAnEmptiedBookFailsAndWithdrawsTheFollower) {
+  OrderScript close = Task("c", '1', '1', 2, 0);
+  OrderScript open = Task("o", '1', '0', 2, 0);
+  open.WaitPrevious = 1;
+  engine.Add(close);
+  engine.Add(open);
+  engine.StartOrderScripts();
+  Return(MakeOrder("81", '3', 2, 0));
+  Tick(5000);
+  host.quote.bid = 0;
+  Return(MakeOrder("81", '5', 2, 0));
+  EXPECT_TRUE(host.HasLine("委托 81 撤单成功。"));
+  EXPECT_TRUE(host.HasLine("错误: 没有买盘，任务无法完成。"));
+  EXPECT_TRUE(host.HasLine("由于前一任务未能完成，[o]已被撤销。"));
+  EXPECT_EQ(Fake().inserts.size(), 1u);
+  EXPECT_TRUE(host.HasLine("所有任务均已结束，其中 1 个任务失败。"));
+}
+
+TEST_F(OrderScriptTest, CancelFailureOfAnOrderNotYetFollowedIsLeftToTheDispatcher) {
+  Start(Task("买入", '0', '0', 1, 0));
+  CZenkCancelErrorField refusal;
+  std::memset(&refusal, 0, sizeof refusal);
+  std::strcpy(refusal.OrderNo, "81");
+  std::strcpy(refusal.ErrorText, "撤单被拒绝");
+  EXPECT_FALSE(engine.OnScriptCancelReturn(&refusal));
+  EXPECT_EQ(engine.Tasks().GetCount(), 1);
+  // Once the order is in the list, the task takes it.
+  orders.Add(MakeOrder("81", '3', 1, 0));
+  EXPECT_TRUE(engine.OnScriptCancelReturn(&refusal));
+  EXPECT_EQ(engine.Tasks().GetCount(), 0);
+}
+
+// --- The order list refilled while tasks wait (reconnection, re-login) -------------------------
+
+struct RefillCase {
+  const char *name;
+  char status;          // of the task's order in the refilled list
+  int traded;
+  const char *line;     // expected line, or null
+  bool openPlaced;      // the waiting follower was placed
+  bool openWithdrawn;   // the waiting follower was withdrawn
+  bool cancelled;       // the task's order was cancelled at the next tick
+};
+
+class OrderScriptRefillTest : public OrderScriptTest, public ::testing::WithParamInterface<RefillCase> {};
+
+TEST_P(OrderScriptRefillTest, TasksFindTheirOrdersByNumberAfterTheRefill) {
+  const RefillCase &c = GetParam();
+  OrderScript close = Task("c", '1', '1', 2, 0);
+  OrderScript open = Task("o", '1', '0', 2, 0);
+  open.WaitPrevious = 1;
+  engine.Add(close);
+  engine.Add(open);
+  engine.StartOrderScripts();
+  orders.Add(MakeOrder("70", '3', 1, 0));
+  Return(MakeOrder("81", '3', 2, 0));
+  Tick(2000);
+  // The refresh chain empties the list; the time-out passes meanwhile.
+  orders.Clear();
+  Tick(10000);
+  EXPECT_TRUE(Fake().cancels.empty()) << c.name;
+  // The stream refills it in another order, with a working order of
+  // someone else where the task's order used to be.
+  orders.Add(MakeOrder("90", '3', 1, 0));
+  orders.Add(MakeOrder("81", c.status, 2, c.traded));
+  orders.Add(MakeOrder("70", '3', 1, 0));
+  engine.ReattachOrders();
+  Tick(1000);
+  if (c.line != nullptr) {
+    EXPECT_TRUE(host.HasLine(c.line)) << c.name;
+  }
+  if (c.cancelled) {
+    EXPECT_EQ(Fake().cancels, std::vector<std::string>{"81"}) << c.name;
+  } else {
+    EXPECT_TRUE(Fake().cancels.empty()) << c.name;
+  }
+  EXPECT_EQ(Fake().inserts.size(), c.openPlaced ? 2u : 1u) << c.name;
+  EXPECT_EQ(host.HasLine("由于前一任务未能完成，[o]已被撤销。"), c.openWithdrawn) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, OrderScriptRefillTest,
+    ::testing::Values(RefillCase{"still working", '3', 0, "5 秒内未全部成交，撤单。", false, false, true},
+                      RefillCase{"partly traded, working", '1', 1, "5 秒内未全部成交，撤单。", false, false, true},
+                      RefillCase{"filled meanwhile", '0', 2, "委托 81 已全部成交。", true, false, false},
+                      RefillCase{"cancelled by the system", '5', 0, "错误: 委托 81 被系统撤销，[c]无法完成。", false,
+                                 true, false}));
+
+TEST_F(OrderScriptTest, CancelLostWithTheLinkIsAskedAgainAfterTheRefill) {
+  Start(Task("买入", '0', '0', 1, 0));
+  Return(MakeOrder("81", '3', 1, 0));
+  Tick(5000);
+  ASSERT_EQ(Fake().cancels.size(), 1u);
+  // The link drops; after the refill the order still works.
+  orders.Clear();
+  Tick(30000);
+  orders.Add(MakeOrder("81", '3', 1, 0));
+  engine.ReattachOrders();
+  EXPECT_EQ(Fake().cancels.size(), 1u);
+  Tick(1000);
+  EXPECT_EQ(Fake().cancels, (std::vector<std::string>{"81", "81"}));
+  Return(MakeOrder("81", '5', 1, 0));
+  EXPECT_EQ(Fake().inserts.size(), 2u);  // re-entered at a fresh price
+}
+
+TEST_F(OrderScriptTest, CancelledTaskWhoseOrderIsGoneAfterTheRefillFailsAfterTheGuardTime) {
+  Start(Task("买入", '0', '0', 1, 0));
+  Return(MakeOrder("81", '3', 1, 0));
+  Tick(5000);
+  orders.Clear();
+  engine.ReattachOrders();
+  Tick(19000);
+  EXPECT_EQ(engine.Tasks().GetCount(), 1);
+  Tick(1000);
+  EXPECT_TRUE(host.HasLine("错误: 20 秒内未收到委托回报，[买入]无法完成。"));
+  EXPECT_EQ(engine.Tasks().GetCount(), 0);
+  EXPECT_EQ(Fake().cancels.size(), 1u);
+}
+
+// --- Order returns delivered in the middle of a pass -----------------------------------------
+
+TEST_F(OrderScriptTest, ReturnDuringOrderInsertNeverLosesTheNewOrderNumber) {
+  Start(Task("a", '0', '0', 1, 0));
+  engine.Add(Task("b", '0', '0', 1, 0));
+  // While b is being placed, a's order fills: a leaves the list and b moves
+  // to index 0.
+  Fake().duringInsert = [this] { Return(MakeOrder("81", '0', 1, 1)); };
+  engine.RunOrderScript();
+  ASSERT_EQ(engine.Tasks().GetCount(), 1);
+  EXPECT_STREQ(engine.Tasks().GetData()[0].Description, "b");
+  EXPECT_STREQ(engine.Tasks().GetData()[0].OrderRef, "82");
+  engine.RunOrderScript();
+  EXPECT_EQ(Fake().inserts.size(), 2u);  // b is not placed twice
+}
+
+TEST_F(OrderScriptTest, ReturnDuringTheKeptOrderBoxRemovesTheRightTask) {
+  // A working task before it; the kept-order store shows a box during which
+  // that task's order fills.
+  Start(Task("a", '0', '0', 1, 0));
+  Fake().insertAnswers.push_back({3, "不是交易时间"});
+  kept.during = [this] { Return(MakeOrder("81", '0', 1, 1)); };
+  Start(Task("止损", '1', '1', 1, 0, scriptsource::kStop));
+  EXPECT_TRUE(host.HasLine("委托 81 已全部成交。"));
+  EXPECT_TRUE(host.HasLine("下单出错，已添加为开盘触发单 10000001。不是交易时间"));
+  EXPECT_EQ(engine.Tasks().GetCount(), 0);
+  EXPECT_EQ(Fake().inserts.size(), 2u);
+  EXPECT_EQ(engine.FailureCount(), 0);
+}
+
+TEST_F(OrderScriptTest, KeptOrderLineNamesTheNewLocalNumber) {
+  // An older kept order holds a higher number (the counter was reset).
+  orders.Add(MakeOrder("10000009", 'p', 1, 0, ""));
+  kept.next = 10000002;
+  Fake().insertAnswers.push_back({3, "不是交易时间"});
+  Start(Task("止损", '1', '1', 1, 0, scriptsource::kStop));
+  EXPECT_TRUE(host.HasLine("下单出错，已添加为开盘触发单 10000002。不是交易时间"));
+}
+
+// --- Odds and ends -------------------------------------------------------------------------------
+
+TEST_F(OrderScriptTest, FixedPriceTaskKeptForTheOpeningHasNoNumberInItsLine) {
+  Fake().insertAnswers.push_back({3, "未处于开盘状态Server message: x"});
+  OrderScript t = Task("条件单", '0', '0', 1, 2, scriptsource::kCondition);
+  t.PriceValue = 3333;
+  Start(t);
+  ASSERT_EQ(kept.calls.size(), 1u);
+  EXPECT_DOUBLE_EQ(kept.calls[0].price, 3333);
+  EXPECT_TRUE(host.HasLine("下单出错，已添加为开盘触发单。未处于开盘状态"));
+  EXPECT_EQ(engine.FailureCount(), 0);
+}
+
+TEST_F(OrderScriptTest, StartWithAnEmptyListChangesNothing) {
+  engine.StartOrderScripts();
+  EXPECT_EQ(host.clears, 0);
+  EXPECT_TRUE(host.states.empty());
+  EXPECT_TRUE(host.caption.empty());
+  EXPECT_FALSE(engine.RunInProgress());
+}
+
+TEST_F(OrderScriptTest, LongOrderNumbersAndErrorTextsAreCutToTheirFields) {
+  Fake().insertAnswers.push_back({0, std::string(200, '7')});
+  Start(Task("买入", '0', '0', 1, 0));
+  ASSERT_EQ(engine.Tasks().GetCount(), 1);
+  EXPECT_EQ(std::strlen(engine.Tasks().GetData()[0].OrderRef), sizeof(OrderScript{}.OrderRef) - 1);
+  engine.Clear();
+  Fake().insertAnswers.push_back({9, std::string(900, 'e')});
+  Start(Task("买入", '0', '0', 1, 0));
+  EXPECT_TRUE(host.HasLine("错误: 任务无法完成。" + std::string(900, 'e')));
 }
 
 // --- Settings ---------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,9 @@ struct Adapter {
   std::vector<std::string> cancelOrigins;
   std::deque<int> cancelAnswers;     // empty: 0
   int systemKind = 0;
+  // Run inside OrderInsert before it answers (an order return delivered
+  // while the call is in progress).
+  std::function<void()> duringInsert;
 };
 
 inline Adapter &Fake() {
@@ -42,6 +46,11 @@ inline int Insert(const char *code, const char *exchange, double price, int volu
                   char hedge, char priceType, char *orderRef, char *message) {
   Adapter &a = Fake();
   a.inserts.push_back({code, exchange, price, volume, direction, offset, hedge, priceType});
+  if (a.duringInsert) {
+    const std::function<void()> hook = std::move(a.duringInsert);
+    a.duringInsert = nullptr;
+    hook();
+  }
   if (a.insertAnswers.empty()) {
     std::strcpy(orderRef, std::to_string(a.nextNumber++).c_str());
     return 0;
@@ -183,6 +192,11 @@ class Kept : public KeptOrderLink {
   bool KeepRefusedOrder(const char *exchange, const char *code, char direction, char, char, double price, int volume,
                         const char *origin) override {
     calls.push_back({exchange, code, direction, price, volume, origin});
+    if (during) {
+      const std::function<void()> hook = std::move(during);
+      during = nullptr;
+      hook();  // a box of the store, with its message loop
+    }
     if (!accept) return false;
     CZenkOrderField o;
     std::memset(&o, 0, sizeof o);
@@ -206,6 +220,7 @@ class Kept : public KeptOrderLink {
   std::vector<Call> calls;
   bool accept = true;
   unsigned next = 10000001;
+  std::function<void()> during;
 
  private:
   EArray<CZenkOrderField> &orders_;
