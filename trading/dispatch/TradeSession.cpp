@@ -252,8 +252,12 @@ void TradeSession::Accept() {
       StartTrading();
       return;
     case loginstate::kTasksPage:
-      // No order-script task is kept yet: back to the order page.
-      SetState(loginstate::kTrading);
+      // The task page's confirm button: abort the tasks or close the page.
+      if (autoOrders_ != nullptr) {
+        autoOrders_->ConfirmTasksPage();
+      } else {
+        SetState(loginstate::kTrading);
+      }
       return;
     default:
       return;
@@ -265,15 +269,21 @@ void TradeSession::StartTrading() {
   SetState(loginstate::kTrading);
   tradeReady_ = true;
   if (keptOrders_ != nullptr) keptOrders_->SendPendingOrders(nullptr);
+  // Tasks kept across an automatic re-login find their orders again.
+  if (autoOrders_ != nullptr) autoOrders_->OrdersReloaded();
   panel_->OnTradingStarted();
   PostMessageA(mainWindow_, 2565, 0, 0);
 }
 
-void TradeSession::Logout() {
+void TradeSession::Logout() { CloseTrading(false); }
+
+void TradeSession::CloseTrading(bool relogin) {
   if (TraderDllApi.TradeFinalize != nullptr) TraderDllApi.TradeFinalize();
+  if (autoOrders_ != nullptr) autoOrders_->TradingClosed(relogin);
   autoRelogin_ = false;
   tradeReady_ = false;
   chainedRefresh_ = false;
+  historyTrades_ = false;
   // A new login starts on a working link.
   linkState_ = 0;
   if (bookHost_ != nullptr) bookHost_->ClearConditionOrders();
@@ -410,6 +420,7 @@ void TradeSession::OnSettlement(const Message &m) {
     return;
   }
   if (state_ == loginstate::kQueriesPage) {
+    historyTrades_ = false;
     if (m.ok() && m.lParam != 0) {
       const std::string path = m.text();
       panel_->LoadQueryMemo(path);
@@ -576,13 +587,15 @@ void TradeSession::OnInvestor(const Message &m) {
       TraderDllApi.QueryCFMMC();
     }
   }
-  autoRelogin_ = false;
+  // The automatic re-login flag stays set until trading starts, so that the
+  // statement, the broker notice and the check list are passed by themselves.
 
   // The investor's settings and empty lists.
   orders_.Clear();
   trades_.Clear();
   positions_.Clear();
   book_.SetInvestorFolder(folder);
+  if (autoOrders_ != nullptr) autoOrders_->InvestorKnown();
   FreeContractTable();
   panel_->InitTradePanel(1);
   SetState(loginstate::kInvestorKnown);
@@ -651,6 +664,14 @@ void TradeSession::OnSinglePosition(const Message &m) {
 void TradeSession::OnTrade(const Message &m) {
   const bool stream = m.kind == tradekind::kTrade;
   const bool loginStep = stream && state_ == loginstate::kQueryingTrades;
+  if (stream && historyTrades_ && !loginStep) {
+    // The answer of a dated query streamed as trades: not today's.
+    if (!m.ok() || m.lParam == 0) {
+      historyTrades_ = false;
+      if (bookHost_ != nullptr) bookHost_->TradeLog(0, "2|历史成交以成交流返回，已忽略");
+    }
+    return;
+  }
   if (!m.ok()) {
     if (!stream) return;
     chainedRefresh_ = false;
@@ -733,6 +754,9 @@ void TradeSession::OnOrder(const Message &m) {
   book_.OrderStreamEnd();
   // The orders kept locally join the list again.
   if (keptOrders_ != nullptr) keptOrders_->LoadPendingOrders();
+  // While logged in the tasks follow the refilled list at once; a login
+  // hands them over when trading starts.
+  if (!loginStep && state_ >= loginstate::kTrading && autoOrders_ != nullptr) autoOrders_->OrdersReloaded();
   if (loginStep) {
     SetState(loginstate::kQueryingTrades);
     QueryTrades();
@@ -851,10 +875,14 @@ void TradeSession::OnExchangeState(const Message &m) {
     if (password[0] != '\0') again.password = password;
     std::memset(password, 0, sizeof password);
     if (bookHost_ != nullptr) bookHost_->TradeLog(3016, "0|");
-    Logout();
+    CloseTrading(true);
     autoRelogin_ = true;
     again.securityCode = again.verificationCode;
-    if (!Login(again)) autoRelogin_ = false;
+    if (!Login(again)) {
+      // No re-login: the tasks kept for it end as at a logout.
+      autoRelogin_ = false;
+      if (autoOrders_ != nullptr) autoOrders_->TradingClosed(false);
+    }
     return;
   }
   if (m.lParam == 0) return;
@@ -880,17 +908,20 @@ void TradeSession::OnExchangeState(const Message &m) {
 // --- Start-up queries ----------------------------------------------------------------
 
 void TradeSession::QueryOrders() {
-  const int result = TraderDllApi.QueryOrder(1);
+  const int result = TraderDllApi.QueryOrder(StateFlag());
   if (result != 0 && state_ < loginstate::kTrading) BackToLogin(Format("查询当日委托失败 (%i) ", result));
 }
 
 void TradeSession::QueryTrades() {
-  const int result = TraderDllApi.QueryTrade("", "", 1);
+  historyTrades_ = false;
+  const int result = TraderDllApi.QueryTrade("", "", StateFlag());
   if (result != 0 && state_ < loginstate::kTrading) BackToLogin(Format("查询当日成交失败 (%i) ", result));
 }
 
 void TradeSession::QueryPositions() {
-  const int result = TraderDllApi.QueryInvestorPosition(1);
+  const bool byOpenTrade = positionsByOpenTrade_ && TraderDllApi.QueryInvestorPositionDetail != nullptr;
+  const int result =
+      byOpenTrade ? TraderDllApi.QueryInvestorPositionDetail() : TraderDllApi.QueryInvestorPosition(StateFlag());
   if (result == 0) book_.Positions().BeginStream();
   if (result != 0 && state_ < loginstate::kTrading) BackToLogin(Format("查询持仓失败 (%i) ", result));
 }
@@ -948,8 +979,11 @@ void TradeSession::FinishLoginQueries() {
   // Orders kept from earlier and armed condition orders wait for the user's
   // confirmation (the check list, state 9), unless this is an automatic
   // re-login.
-  const bool conditionsArmed = bookHost_ != nullptr && bookHost_->HasArmedConditionOrders();
-  if (!autoRelogin_ && (conditionsArmed || (keptOrders_ != nullptr && keptOrders_->HasPendingOrders()))) {
+  const bool armed = autoOrders_ != nullptr
+                         ? autoOrders_->HasArmedAutoOrders()
+                         : (bookHost_ != nullptr && bookHost_->HasArmedConditionOrders()) ||
+                               (keptOrders_ != nullptr && keptOrders_->HasPendingOrders());
+  if (!autoRelogin_ && armed) {
     SetState(loginstate::kCheckList);
     return;
   }

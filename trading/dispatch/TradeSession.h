@@ -75,6 +75,28 @@ inline constexpr int kFundPasswordChanged = 39;
 inline constexpr int kFundPasswordChecked = 40;
 }  // namespace tradekind
 
+// What the dispatcher needs of the main window's automatic orders beyond
+// the trade book's host: the investor's set-up, the check list's test, the
+// order-script tasks across list refills and logins, and the task page's
+// confirm button. Every operation has a default that does nothing.
+class AutoOrderHooks {
+ public:
+  virtual ~AutoOrderHooks() = default;
+  // The investor of a login is known (kind 9): its settings and files.
+  virtual void InvestorKnown() {}
+  // An automatic order waits for the user's review: an armed condition
+  // order, an order kept until login or opening, or a stop item.
+  virtual bool HasArmedAutoOrders() { return false; }
+  // The orders stream refilled the orders list (login, refresh chain,
+  // reconnection): working tasks find their orders again by number.
+  virtual void OrdersReloaded() {}
+  // The trading link was closed; relogin: the automatic re-login follows
+  // (working tasks are kept), else the user logged out (tasks dropped).
+  virtual void TradingClosed(bool /*relogin*/) {}
+  // The confirm button while the task page (state 20) is shown.
+  virtual void ConfirmTasksPage() {}
+};
+
 // Whether the lParam of a kind and code is a record to hand back.
 bool IsReturnedRecord(int kind, int code);
 
@@ -121,11 +143,23 @@ class TradeSession {
   void BackToLogin(const std::string &text);
 
   int LoginState() const { return state_; }
+  // The state set by the order-script tasks (their page, 20, and back).
+  void SetLoginState(int state) { SetState(state); }
   // The chained refresh of orders, trades and positions: set by a user
   // refresh (its pending flag) and by a reconnection, cleared when the chain
   // completes or a query of it fails.
   bool ChainedRefresh() const { return chainedRefresh_; }
   void SetChainedRefresh(bool on) { chainedRefresh_ = on; }
+  // The positions refresh started a stream by open trade
+  // (QueryInvestorPositionDetail) or by product; the positions query of the
+  // refresh chain and the re-query after a disturbed stream use the same.
+  void NotePositionQuery(bool byOpenTrade) { positionsByOpenTrade_ = byOpenTrade; }
+  // A dated trade query is outstanding (set after it was started, cleared
+  // before today's trades are asked for): its answer is a text (kind 4);
+  // trade records streamed meanwhile, up to the end of their stream, are
+  // handed back unused, so that they never enter today's trades. The text
+  // answer on the queries page also clears it.
+  void SetHistoryTradeQuery(bool pending) { historyTrades_ = pending; }
   // The order-panel layout chosen at the last started login.
   int OrderPanelLayout() const { return orderPanelLayout_; }
   bool AutoRelogin() const { return autoRelogin_; }
@@ -150,6 +184,8 @@ class TradeSession {
   // ends, listed for confirmation at the end of the login, sent when trading
   // starts and when an exchange opens (null: none are kept).
   void SetKeptOrders(KeptOrderLink *kept) { keptOrders_ = kept; }
+  // The automatic orders of the main window (null: none).
+  void SetAutoOrders(AutoOrderHooks *autoOrders) { autoOrders_ = autoOrders; }
   // The statistics dialog while it is open (null: closed); it takes every
   // settlement statement result then.
   void SetStatementDialog(StatementDialogLink *dialog) { statementDialog_ = dialog; }
@@ -165,6 +201,8 @@ class TradeSession {
   };
 
   void SetState(int state);
+  // Logout; relogin: the automatic re-login follows.
+  void CloseTrading(bool relogin);
   void Release(LPARAM lParam);
   void Post(int kind, int code, LPARAM lParam);
   void Dispatch(const Message &m);
@@ -199,6 +237,8 @@ class TradeSession {
   void QueryOrders();
   void QueryTrades();
   void QueryPositions();
+  // The flag of the list queries: 1 during the login sequence, else 0.
+  int StateFlag() const { return state_ <= 10 ? 1 : 0; }
   void QueryBanks();
   void NextBankStep();
   void QueryTransferLimit();
@@ -211,6 +251,8 @@ class TradeSession {
   bool autoRelogin_ = false;
   bool tradeReady_ = false;
   bool chainedRefresh_ = false;
+  bool positionsByOpenTrade_ = false;
+  bool historyTrades_ = false;
   int linkState_ = 0;
   int statementDigit1_ = 0;
   int statementDigit2_ = 0;
@@ -233,5 +275,6 @@ class TradeSession {
   TradeBookHost *bookHost_ = nullptr;
   TradingTick tick_;
   KeptOrderLink *keptOrders_ = nullptr;
+  AutoOrderHooks *autoOrders_ = nullptr;
   StatementDialogLink *statementDialog_ = nullptr;
 };
