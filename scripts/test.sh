@@ -22,7 +22,8 @@ echo "screenshots of the test run: $ZK_ARTIFACT_DIR"
 fuzz="$top/build/fuzz"
 cmake -S "$top/fuzz" -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$fuzz"
-for target in lzw_decoder frame_cutter login_reply formula_container export_reader statement_parsers; do
+for target in lzw_decoder frame_cutter login_reply formula_container export_reader statement_parsers sto_reader \
+    condition_reader; do
   mkdir -p "$fuzz/found/$target" "$fuzz/artifacts"
   if ! "$fuzz/$target" -max_total_time=20 -artifact_prefix="$fuzz/artifacts/$target-" \
        "$fuzz/found/$target" "$fuzz/corpus/$target" >"$fuzz/$target.log" 2>&1; then
