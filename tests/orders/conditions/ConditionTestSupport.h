@@ -24,6 +24,7 @@
 #include "platform/user/MessageBox.h"
 #include "tests/market/store/StoreTree.h"
 #include "tests/trading/FakeAdapter.h"
+#include "tests/trading/NullTradePanel.h"
 #include "trading/contracts/ContractTable.h"
 #include "trading/dispatch/TradeSession.h"
 
@@ -49,25 +50,7 @@ inline int RecordingInsert(const char *code, const char *, double price, int vol
   return 0;
 }
 
-class NullPanel : public TradePanelView {
- public:
-  void OnLoginState(int) override {}
-  void ShowLoginStatus(const std::string &, uint32_t, int) override {}
-  void ShowQueryStatus(const std::string &, uint32_t) override {}
-  void ClearStatement() override {}
-  bool LoadStatementFile(const std::string &, int, bool, bool) override { return false; }
-  void SetStatementButtons(const std::string &, const std::string &) override {}
-  void FocusStatement() override {}
-  bool LoadQueryMemo(const std::string &) override { return false; }
-  void InitTradePanel(int) override {}
-  void ShowInvestor(const std::string &, const std::string &) override {}
-  int GetServerItemCount() override { return 0; }
-  void SelectServer(int) override {}
-  void ClearContractCombos() override {}
-  void FillContractCombos(const std::vector<std::string> &) override {}
-  void SetBankItems(const std::vector<std::string> &) override {}
-  void OnTradingStarted() override {}
-};
+using NullPanel = NullTradePanel;
 
 class RecordingHost : public ConditionOrderHost {
  public:
