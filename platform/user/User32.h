@@ -15,3 +15,5 @@
 #include "platform/user/SysColors.h"
 #include "platform/user/Presenter.h"
 #include "platform/user/WindowCapture.h"
+#include "platform/user/Clipboard.h"
+#include "platform/user/Menu.h"

@@ -12,6 +12,7 @@
 
 void (*ControlsExceptionHandler)(TObject *Sender) = nullptr;
 void (*ControlsPopupHandler)(TControl *Control, TPopupMenu *Menu, POINT ScreenPos) = nullptr;
+bool (*ControlsShortCutHandler)(TWinControl *Control, WORD Key, TShiftState Shift) = nullptr;
 
 namespace vcl_detail {
 TCursor ScreenCursor = crDefault;
@@ -877,7 +878,14 @@ void TWinControl::KeyMessage(TMessage &m) {
     case WM_SYSKEYDOWN: {
       WORD key = static_cast<WORD>(m.WParam);
       droppedChar = 0;
-      if (!DoKeyDown(key, KeyboardShiftState())) return;
+      // Menu shortcuts come before the control's own key handling; the
+      // control character a Ctrl+letter shortcut types is dropped.
+      const TShiftState shift = KeyboardShiftState();
+      if (ControlsShortCutHandler && ControlsShortCutHandler(this, key, shift)) {
+        if (shift.Contains(ssCtrl) && key >= 'A' && key <= 'Z') droppedChar = static_cast<char>(key - 'A' + 1);
+        return;
+      }
+      if (!DoKeyDown(key, shift)) return;
       m.WParam = key;
       if (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE) {
         LRESULT code = Perform(WM_GETDLGCODE, key, 0);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/user/OwnerDraw.h"
 #include "platform/user/User32.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Graphics.h"
@@ -63,46 +64,6 @@ constexpr UINT CN_CTLCOLORDLG = CN_BASE + WM_CTLCOLORDLG;
 constexpr UINT CN_CTLCOLORSCROLLBAR = CN_BASE + WM_CTLCOLORSCROLLBAR;
 constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
 constexpr UINT CN_CHAR = CN_BASE + WM_CHAR;
-
-// Owner drawing: what WM_DRAWITEM and WM_MEASUREITEM carry (lParam).
-constexpr UINT ODT_MENU = 1;
-constexpr UINT ODT_LISTBOX = 2;
-constexpr UINT ODT_COMBOBOX = 3;
-constexpr UINT ODT_BUTTON = 4;
-constexpr UINT ODT_STATIC = 5;
-constexpr UINT ODA_DRAWENTIRE = 0x0001;
-constexpr UINT ODA_SELECT = 0x0002;
-constexpr UINT ODA_FOCUS = 0x0004;
-constexpr UINT ODS_SELECTED = 0x0001;
-constexpr UINT ODS_GRAYED = 0x0002;
-constexpr UINT ODS_DISABLED = 0x0004;
-constexpr UINT ODS_CHECKED = 0x0008;
-constexpr UINT ODS_FOCUS = 0x0010;
-constexpr UINT ODS_DEFAULT = 0x0020;
-constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
-
-struct DRAWITEMSTRUCT {
-  UINT CtlType;
-  UINT CtlID;
-  UINT itemID;
-  UINT itemAction;
-  UINT itemState;
-  HWND hwndItem;
-  HDC hDC;
-  RECT rcItem;
-  ULONG_PTR itemData;
-};
-using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT *;
-
-struct MEASUREITEMSTRUCT {
-  UINT CtlType;
-  UINT CtlID;
-  UINT itemID;
-  UINT itemWidth;
-  UINT itemHeight;
-  ULONG_PTR itemData;
-};
-using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT *;
 
 // WM_GETDLGCODE answers: the keys a control keeps instead of the form.
 constexpr LRESULT DLGC_WANTARROWS = 0x0001;
@@ -532,6 +493,10 @@ extern void (*ControlsExceptionHandler)(TObject *Sender);
 // nearest PopupMenu of the control or its parents at a screen point (the
 // menus install it; without it nothing pops up).
 extern void (*ControlsPopupHandler)(TControl *Control, TPopupMenu *Menu, POINT ScreenPos);
+// The hook through which a key pressed in a control runs the menu item with
+// that shortcut (the menus install it); true when an item ran and the key is
+// used up.
+extern bool (*ControlsShortCutHandler)(TWinControl *Control, WORD Key, TShiftState Shift);
 
 // The object of a window of the library's class, or null.
 TWinControl *FindControl(HWND Handle);
