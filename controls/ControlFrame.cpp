@@ -154,3 +154,21 @@ bool ImageLink::Removed(TComponent *component) {
   Images = nullptr;
   return true;
 }
+
+bool PaintOwnWindow(HWND window, TMessage &m, const std::function<void(HDC)> &paint) {
+  if (m.Msg == WM_ERASEBKGND) {
+    m.Result = 1;
+    return true;
+  }
+  if (m.Msg != WM_PAINT) return false;
+  if (m.WParam) {
+    paint(reinterpret_cast<HDC>(m.WParam));
+  } else {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    if (dc) paint(dc);
+    EndPaint(window, &ps);
+  }
+  m.Result = 0;
+  return true;
+}

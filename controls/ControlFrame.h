@@ -13,6 +13,8 @@
 //   controls, the tracking of a control with another base).
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 
 #include "platform/gdi/Draw.h"
@@ -47,6 +49,12 @@ void DrawFlatFrame(HWND window);
 // Asks for WM_MOUSELEAVE when the mouse leaves the window (TME_LEAVE,
 // HOVER_DEFAULT).
 void TrackMouseLeave(HWND window);
+
+// Paints a window of the control set by itself: WM_PAINT goes to `paint`
+// with the DC in wParam when there is one, else between BeginPaint and
+// EndPaint; WM_ERASEBKGND is answered without erasing. True when the message
+// was one of the two (its Result is set).
+bool PaintOwnWindow(HWND window, TMessage &m, const std::function<void(HDC)> &paint);
 // 0 <= x < width and 0 <= y < height.
 inline bool PointInside(int x, int y, int width, int height) {
   return x >= 0 && y >= 0 && x < width && y < height;
@@ -146,20 +154,9 @@ class TTrackingControl : public Base, protected TrackState {
           SetWindowLongPtrA(h, GWL_STYLE, static_cast<LONG_PTR>(OwnerDrawButtonStyle(style)));
         }
         break;
-      case WM_PAINT: {
-        if (m.WParam) {
-          OnPaint(reinterpret_cast<HDC>(m.WParam));
-        } else {
-          PAINTSTRUCT ps;
-          HDC dc = BeginPaint(h, &ps);
-          if (dc) OnPaint(dc);
-          EndPaint(h, &ps);
-        }
-        m.Result = 0;
-        return;
-      }
+      case WM_PAINT:
       case WM_ERASEBKGND:
-        m.Result = 1;
+        PaintOwnWindow(h, m, [this](HDC dc) { OnPaint(dc); });
         return;
       case BM_SETSTYLE:
         if (OwnerDrawButton()) m.WParam = OwnerDrawButtonStyle(static_cast<DWORD>(m.WParam));

@@ -1,5 +1,7 @@
 #include "controls/Ownerdrawpanel.h"
 
+#include "controls/ControlFrame.h"
+
 void TOwnerDrawPanel::OnPaint(HDC DC) {
   RECT r{0, 0, Width, Height};
   if (OnDraw) {
@@ -15,16 +17,9 @@ void TOwnerDrawPanel::WndProc(TMessage &Message) {
   auto &m = Message;
   int x = LOWORD(m.LParam), y = HIWORD(m.LParam);
   switch (m.Msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(Handle, &ps);
-      if (dc) OnPaint(dc);
-      EndPaint(Handle, &ps);
-      m.Result = 0;
-      return;
-    }
+    case WM_PAINT:
     case WM_ERASEBKGND:
-      m.Result = 1;
+      PaintOwnWindow(Handle, m, [this](HDC dc) { OnPaint(dc); });
       return;
     case WM_SETCURSOR:
       if (OnSetCursor) {

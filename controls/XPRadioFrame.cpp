@@ -8,18 +8,8 @@ void TXPRadioFrame::WndProc(TMessage &Message) {
       OnCreate();
       break;
     case WM_PAINT:
-      if (Message.WParam) {
-        OnPaint(reinterpret_cast<HDC>(Message.WParam));
-      } else {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(handle_, &ps);
-        if (dc) OnPaint(dc);
-        EndPaint(handle_, &ps);
-      }
-      Message.Result = 0;
-      return;
     case WM_ERASEBKGND:
-      Message.Result = 1;
+      PaintOwnWindow(handle_, Message, [this](HDC dc) { OnPaint(dc); });
       return;
     case BM_SETSTYLE:
       Message.WParam = OwnerDrawButtonStyle(static_cast<DWORD>(Message.WParam));

@@ -29,16 +29,9 @@ void TXPStringGrid::CreateParams(TCreateParams &Params) {
 
 void TXPStringGrid::WndProc(TMessage &Message) {
   switch (Message.Msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(handle_, &ps);
-      if (dc) OnPaint(dc);
-      EndPaint(handle_, &ps);
-      Message.Result = 0;
-      return;
-    }
+    case WM_PAINT:
     case WM_ERASEBKGND:
-      Message.Result = 1;
+      PaintOwnWindow(handle_, Message, [this](HDC dc) { OnPaint(dc); });
       return;
     default:
       TStringGrid::WndProc(Message);

@@ -1,5 +1,6 @@
 #include "controls/XPTabControl.h"
 
+#include "controls/ControlFrame.h"
 #include "controls/XPTabPainter.h"
 
 TXPTabControl::TXPTabControl(TComponent *AOwner) : TTabControl(AOwner) { Color = RGB(255, 255, 255); }
@@ -13,16 +14,9 @@ void TXPTabControl::OnPaint(HDC DC) {
 
 void TXPTabControl::WndProc(TMessage &Message) {
   switch (Message.Msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(handle_, &ps);
-      if (dc) OnPaint(dc);
-      EndPaint(handle_, &ps);
-      Message.Result = 0;
-      return;
-    }
+    case WM_PAINT:
     case WM_ERASEBKGND:
-      Message.Result = 1;
+      PaintOwnWindow(handle_, Message, [this](HDC dc) { OnPaint(dc); });
       return;
     case WM_LBUTTONDOWN: {
       const int x = static_cast<short>(LOWORD(Message.LParam));

@@ -55,18 +55,9 @@ void TXPUpDown::WndProc(TMessage &Message) {
       // associate's window may have come after this one); this painter
       // replaces the base's, so it takes them here.
       HookAssociate();
-      if (Message.WParam) {
-        OnPaint(reinterpret_cast<HDC>(Message.WParam));
-      } else {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(handle_, &ps);
-        if (dc) OnPaint(dc);
-        EndPaint(handle_, &ps);
-      }
-      Message.Result = 0;
-      return;
+      [[fallthrough]];
     case WM_ERASEBKGND:
-      Message.Result = 1;
+      PaintOwnWindow(handle_, Message, [this](HDC dc) { OnPaint(dc); });
       return;
     case WM_MOUSEMOVE: OnMouseMove(Message.WParam, x, y); break;
     case WM_LBUTTONDOWN: OnLButtonDown(x, y); break;
