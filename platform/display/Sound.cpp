@@ -17,7 +17,7 @@ namespace {
 // decoded WAV data; after the last byte it plays silence and marks the end.
 struct Voice {
   SDL_AudioDeviceID device = 0;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   Uint8 *data = nullptr;
   Uint32 length = 0;
   Uint32 position = 0;  // touched only by the callback once playing
@@ -58,7 +58,7 @@ void Feed(void *userdata, Uint8 *stream, int len) {
     done += n;
   }
   if (done < want) {
-    std::memset(stream + done, v->spec.silence, want - done);
+    std::memset(stream + done, v->format.silence, want - done);
     v->MarkEnded();
   }
 }
@@ -106,9 +106,9 @@ BOOL PlaySoundA(LPCSTR pszSound, HMODULE, DWORD fdwSound) {
 
     std::string path = MapPathToHost(pszSound);
     auto v = std::make_shared<Voice>();
-    if (SDL_LoadWAV(path.c_str(), &v->spec, &v->data, &v->length) == nullptr) return FALSE;
+    if (SDL_LoadWAV(path.c_str(), &v->format, &v->data, &v->length) == nullptr) return FALSE;
     v->loop = (fdwSound & SND_LOOP) && (fdwSound & SND_ASYNC);
-    SDL_AudioSpec want = v->spec;
+    SDL_AudioSpec want = v->format;
     // Buffers of about 20 ms: a sound starts and a stop takes effect at
     // once, and a synchronous call returns soon after the end.
     want.samples = 256;
@@ -119,7 +119,7 @@ BOOL PlaySoundA(LPCSTR pszSound, HMODULE, DWORD fdwSound) {
     // differs.
     v->device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (v->device == 0) return FALSE;
-    v->spec = want;
+    v->format = want;
     if (v->length == 0) v->MarkEnded();
     SDL_PauseAudioDevice(v->device, 0);
     g_voice = v;
@@ -132,8 +132,8 @@ BOOL PlaySoundA(LPCSTR pszSound, HMODULE, DWORD fdwSound) {
     std::unique_lock<std::mutex> wait(voice->lock);
     voice->changed.wait(wait, [&] { return voice->ended; });
   }
-  int freq = voice->spec.freq > 0 ? voice->spec.freq : 44100;
-  SDL_Delay(static_cast<Uint32>(voice->spec.samples) * 1000u / static_cast<Uint32>(freq) + 1);
+  int freq = voice->format.freq > 0 ? voice->format.freq : 44100;
+  SDL_Delay(static_cast<Uint32>(voice->format.samples) * 1000u / static_cast<Uint32>(freq) + 1);
   std::lock_guard<std::mutex> guard(g_lock);
   if (g_voice == voice) StopLocked();
   return TRUE;
