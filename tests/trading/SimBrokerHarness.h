@@ -151,15 +151,8 @@ class SimBrokerHarness : public ::testing::Test {
   // the others (sections and their keys) at the end.
   void Configure(const std::string &account, const std::vector<std::string> &lines) {
     ASSERT_EQ(Control("add-account", account + ",secret,,0"), "");
-    std::string text = ReadHostFile(ConfigPath());
-    const size_t section = text.find("[Account." + account + "]");
-    ASSERT_NE(section, std::string::npos);
-    std::string inside, after;
-    for (const std::string &line : lines) {
-      (line.rfind("Position", 0) == 0 || line.rfind("Balance", 0) == 0 ? inside : after) += line + "\r\n";
-    }
-    text.insert(text.find("\r\n", section) + 2, inside);
-    text += after;
+    const std::string text = tradingtest::WithAccountLines(ReadHostFile(ConfigPath()), account, lines);
+    ASSERT_FALSE(text.empty());
     WriteHostFile(ConfigPath(), text);
     ASSERT_EQ(Control("config", ConfigPath()), "");
   }

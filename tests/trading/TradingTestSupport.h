@@ -136,4 +136,20 @@ class MainWindow {
   }
 };
 
+// The simulated broker's configuration text with lines added for an
+// account: those starting with "Position" or "Balance" go into the
+// account's section, the others (sections and their keys) at the end.
+// Empty when the text has no section for the account.
+inline std::string WithAccountLines(std::string text, const std::string &account,
+                                    const std::vector<std::string> &lines) {
+  const size_t section = text.find("[Account." + account + "]");
+  if (section == std::string::npos) return std::string();
+  std::string inside, after;
+  for (const std::string &line : lines) {
+    (line.rfind("Position", 0) == 0 || line.rfind("Balance", 0) == 0 ? inside : after) += line + "\r\n";
+  }
+  text.insert(text.find("\r\n", section) + 2, inside);
+  return text + after;
+}
+
 }  // namespace tradingtest
