@@ -99,6 +99,9 @@ bool SdlPresenter::Open(std::string *error) {
     return false;
   }
   open_ = true;
+  // X11 tells the pointer's screen position; other drivers may know only
+  // the position inside the focused window.
+  globalPointer_ = driver != nullptr && std::strcmp(driver, "x11") == 0;
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
     SetScreenSize(mode.w, mode.h);
@@ -293,7 +296,21 @@ void SdlPresenter::HandleEvent(const SDL_Event &e) {
       break;
     case SDL_MOUSEMOTION: {
       Shown *s = FindById(e.motion.windowID);
-      if (s != nullptr) SimulateMouseMove(s->hwnd, e.motion.x, e.motion.y);
+      if (s == nullptr) break;
+      // While a button is held the window may be moving under the pointer
+      // (a move by its caption or its bar): the window server places it
+      // later than the window layer does, so a motion's position relative to
+      // the window may be relative to where it was. The pointer's screen
+      // position is taken then, as the window layer's rectangle sees it.
+      int gx = 0, gy = 0;
+      RECT r{};
+      if (globalPointer_ && (MouseKeyFlags() & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) != 0 &&
+          GetWindowRect(s->hwnd, &r)) {
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SimulateMouseMove(s->hwnd, gx - r.left, gy - r.top);
+        break;
+      }
+      SimulateMouseMove(s->hwnd, e.motion.x, e.motion.y);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:

@@ -6,7 +6,9 @@
 // WM_MOUSEWHEEL to the focus window, keys as their virtual-key codes, text
 // input as WM_CHAR in code page 936, closing as WM_CLOSE; SDL's keyboard
 // focus moves the window layer's focus, and windows the user moves or
-// resizes are moved and resized.
+// resizes are moved and resized. While a mouse button is held, motion is
+// taken at the pointer's screen position (on X11), so that a window moving
+// under the pointer does not skew it.
 //
 // Everything runs on the GUI thread, which must be the thread that opened
 // the presenter.
@@ -90,6 +92,7 @@ class SdlPresenter : public Presenter {
 
   bool open_ = false;
   bool followingSdl_ = false;  // moving a window to where SDL says it is
+  bool globalPointer_ = false;  // SDL knows the pointer's screen position
   std::map<HWND, Shown> windows_;
   TextInputFilter text_;
   SDL_Cursor *cursor_ = nullptr;  // the shape made for cursorHandle_

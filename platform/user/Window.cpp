@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "platform/kernel/Handles.h"
+#include "platform/user/Input.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/PaintInternal.h"
+#include "platform/user/WindowMove.h"
 #include "platform/user/WindowTable.h"
 
 namespace {
@@ -509,6 +511,36 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       int y = GET_Y_LPARAM(lParam);
       return x >= r.left && x < r.right && y >= r.top && y < r.bottom ? HTCLIENT : HTNOWHERE;
     }
+    case WM_NCLBUTTONDOWN:
+      // A press on the caption starts a move, as the system command does.
+      if (wParam == static_cast<WPARAM>(HTCAPTION))
+        SendMessageA(hWnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_MOVE: {
+          // The pointer's screen position comes in lParam when the command
+          // comes from a press; otherwise it is where the pointer is now.
+          POINT start{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+          if (lParam == 0) GetCursorPos(&start);
+          RunWindowMoveLoop(hWnd, start);
+          return 0;
+        }
+        case SC_MINIMIZE:
+          ShowWindow(hWnd, SW_MINIMIZE);
+          return 0;
+        case SC_MAXIMIZE:
+          ShowWindow(hWnd, SW_MAXIMIZE);
+          return 0;
+        case SC_RESTORE:
+          ShowWindow(hWnd, SW_RESTORE);
+          return 0;
+        case SC_CLOSE:
+          SendMessageA(hWnd, WM_CLOSE, 0, 0);
+          return 0;
+        default:
+          return 0;
+      }
     default: {
       LRESULT result = 0;
       PaintDefWindowProc(hWnd, Msg, wParam, lParam, &result);

@@ -262,7 +262,11 @@ BOOL IsWindow(HWND hWnd);
 // WM_GETTEXTLENGTH work on the stored text; WM_CLOSE destroys the window;
 // WM_WINDOWPOSCHANGED sends WM_MOVE and WM_SIZE for what changed;
 // WM_NCHITTEST answers HTCLIENT inside the window and HTNOWHERE outside;
-// everything else returns 0.
+// WM_NCLBUTTONDOWN with HTCAPTION sends WM_SYSCOMMAND SC_MOVE | HTCAPTION
+// (same lParam); WM_SYSCOMMAND SC_MOVE runs the move loop of WindowMove.h
+// from the pointer position in lParam (the current one when lParam is 0),
+// SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE call ShowWindow, SC_CLOSE sends
+// WM_CLOSE; everything else returns 0.
 LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 
 // Calls lpPrevWndFunc (0 when it is null).
