@@ -1,0 +1,101 @@
+// The skins of the repository's description, laid into a program folder and
+// loaded by the menu bar as the program loads them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/env/UserFolder.h"
+#include "core/wnd/EMenuBar.h"
+#include "core/wnd/MenuBarSkin.h"
+#include "platform/gdi/Bitmaps.h"
+#include "platform/gdi/BmpFile.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/vcl/Menus.h"
+#include "tests/support/ProgramTree.h"
+#include "tools/skinmaker/SkinWriter.h"
+
+namespace {
+
+const char *const kDescription = ZK_TEST_DATA "/../../tools/skinmaker/skins.txt";
+
+SIZE SizeOf(HBITMAP b) {
+  BITMAP info{};
+  GetObjectA(b, sizeof info, &info);
+  return SIZE{info.bmWidth, info.bmHeight};
+}
+
+class RepositorySkinsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetUserFolder("..\\..\\ZenkUser\\");
+    std::string error;
+    ASSERT_TRUE(skinmaker::ParseDescription(ReadHostFile(kDescription), &skins, &error)) << error;
+    for (const skinmaker::SkinSpec &s : skins) {
+      ASSERT_TRUE(skinmaker::WriteSkin(s, tree.Path("Zenk/bin"), false, nullptr, &error)) << error;
+    }
+  }
+  void TearDown() override {
+    SkinLayout = 1;
+    SkinIndex = 1;
+  }
+  ProgramTree tree;
+  std::vector<skinmaker::SkinSpec> skins;
+};
+
+TEST_F(RepositorySkinsTest, BothLayoutsHaveTheDefaultSkin) {
+  TMainMenu menu(nullptr);
+  for (int layout : {1, 0}) {
+    tree.Write("ZenkUser/defui.ini", "[UI]\r\nLayout=" + std::to_string(layout) + "\r\nSkin=1\r\n");
+    SkinLayout = -1;
+    EMenuBar bar(&menu);
+    EXPECT_EQ(SkinLayout, layout);
+    EXPECT_EQ(SkinIndex, 1);
+  }
+}
+
+TEST_F(RepositorySkinsTest, EverySkinGivesTheBarWhatItNeeds) {
+  TMainMenu menu(nullptr);
+  EMenuBar bar(&menu);
+  for (const skinmaker::SkinSpec &s : skins) {
+    SCOPED_TRACE(testing::Message() << "skin " << s.layout << " " << s.index);
+    SkinLayout = s.layout;
+    SkinIndex = s.index;
+    const SkinMenuColors menuColors = LoadMenuBarSkin(bar);
+    HBITMAP b[mbbCount];
+    for (int i = 0; i < mbbCount; ++i) {
+      b[i] = bar.GetSkinBitmap(static_cast<EMenuBarBitmap>(i));
+      ASSERT_NE(b[i], nullptr) << i;
+    }
+    const SIZE left = SizeOf(b[mbbLeftTop]);
+    const SIZE right = SizeOf(b[mbbRightTop]);
+    const SIZE mn = SizeOf(b[mbbMinimize]), mx = SizeOf(b[mbbMaximize]);
+    const SIZE rs = SizeOf(b[mbbRestore]), cl = SizeOf(b[mbbClose]);
+    EXPECT_EQ(left.cy, right.cy);
+    // The buttons fit in the bar and answer clicks over most of their height.
+    for (SIZE button : {mn, mx, rs, cl}) {
+      EXPECT_LE(button.cy, left.cy);
+      EXPECT_LE((left.cy - button.cy) / 2, 4);
+    }
+    EXPECT_EQ(rs.cx, mx.cx);  // the restore button takes the maximise button's place
+    // The hot zones end before the buttons start, and the program's mark
+    // (double click to close) is inside the left bitmap.
+    EXPECT_GE(right.cx, 156 + 2 + mn.cx + mx.cx + cl.cx);
+    EXPECT_GE(left.cx, 20);
+    // No seam between the bitmaps and the blend: each row of the right
+    // bitmap's first column matches the left bitmap's last one.
+    auto lp = BitmapPixels(b[mbbLeftTop]);
+    auto rp = BitmapPixels(b[mbbRightTop]);
+    ASSERT_TRUE(lp && rp);
+    for (int y = 0; y < left.cy; ++y) {
+      EXPECT_EQ(ReadPixel(*lp, left.cx - 1, y), ReadPixel(*rp, 0, y)) << "row " << y;
+    }
+    // The colours are the skin's own, distinct for text and hot background.
+    const EMenuBarColors c = bar.GetColors();
+    EXPECT_NE(c.menuText, c.hotBackground);
+    EXPECT_NE(c.ctrlBorder, c.hotBackground);
+    EXPECT_NE(menuColors.dark, menuColors.light);
+  }
+}
+
+}  // namespace

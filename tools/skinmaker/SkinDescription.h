@@ -1,0 +1,68 @@
+// The skin description: the skins of the menu bar that zk_skinmaker lays into
+// a program folder, each as skin.ini entries and bitmaps drawn from shapes,
+// gradients, texts and pixel glyphs. The line format is documented at the
+// top of skins.txt.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace skinmaker {
+
+struct Rgb {
+  uint8_t r = 0;
+  uint8_t g = 0;
+  uint8_t b = 0;
+};
+
+// One drawing step of a bitmap.
+struct DrawOp {
+  enum Kind { kFill, kGradient, kFrame, kRoundRect, kEllipse, kLine, kText, kGlyph };
+  Kind kind = kFill;
+  int line = 0;                           // of the description, for messages
+  int x = 0, y = 0;                       // left, top (line: first point)
+  int w = 0, h = 0;                       // size (line: second point)
+  int corner = 0;                         // roundrect
+  bool vertical = true;                   // gradient: top to bottom, else left to right
+  Rgb color;                              // fill, frame, line, text, glyph; gradient start
+  Rgb color2;                             // gradient end
+  bool hasPen = false, hasBrush = false;  // roundrect, ellipse
+  Rgb pen, brush;
+  int penWidth = 1;               // line
+  int size = 12;                  // text: character height in pixels
+  bool bold = false;              // text
+  std::string font;               // text: face name (UTF-8); empty for 宋体
+  std::string text;               // text (UTF-8)
+  std::vector<std::string> rows;  // glyph: 'X' set, '.' left alone
+};
+
+struct BitmapSpec {
+  std::string file;  // a plain file name ending in .bmp
+  int width = 0;
+  int height = 0;
+  std::vector<DrawOp> ops;
+};
+
+struct IniEntry {
+  std::string section;
+  std::string key;
+  std::string value;  // as written into skin.ini (UTF-8 here)
+};
+
+struct SkinSpec {
+  int layout = 0;
+  int index = 0;
+  std::vector<IniEntry> ini;
+  std::vector<BitmapSpec> bitmaps;
+};
+
+// Parses a whole description; false with a message naming the line on the
+// first error.
+bool ParseDescription(std::string_view text, std::vector<SkinSpec> *skins, std::string *error);
+
+// COLORREF of a colour, as skin.ini stores colours (red in the low byte).
+uint32_t ColorRef(const Rgb &c);
+
+}  // namespace skinmaker

@@ -1,0 +1,90 @@
+#include "tools/skinmaker/SkinWriter.h"
+
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "platform/gdi/BmpFile.h"
+#include "platform/kernel/Gbk.h"
+#include "tools/skinmaker/SkinPainter.h"
+
+namespace skinmaker {
+namespace {
+
+// Writes through a temporary file beside the target, so that a failed run
+// leaves no half-written file.
+bool WriteFile(const std::filesystem::path &path, const std::string &bytes, std::string *error) {
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      if (error != nullptr) *error = "cannot write " + temp.string();
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    if (error != nullptr) *error = "cannot write " + path.string() + ": " + ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string SkinIniText(const SkinSpec &skin) {
+  std::vector<std::string> sections;
+  for (const IniEntry &e : skin.ini) {
+    bool seen = false;
+    for (const std::string &s : sections) seen = seen || s == e.section;
+    if (!seen) sections.push_back(e.section);
+  }
+  std::string text;
+  for (const std::string &section : sections) {
+    if (!text.empty()) text += "\r\n";
+    text += "[" + section + "]\r\n";
+    for (const IniEntry &e : skin.ini) {
+      if (e.section == section) text += e.key + "=" + e.value + "\r\n";
+    }
+  }
+  return Utf8ToGbk(text);
+}
+
+bool WriteSkin(const SkinSpec &skin, const std::filesystem::path &programFolder, bool force,
+               int *written, std::string *error) {
+  const std::filesystem::path folder =
+      programFolder / "skin" / std::to_string(skin.layout) / std::to_string(skin.index);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    if (error != nullptr) *error = "cannot make " + folder.string() + ": " + ec.message();
+    return false;
+  }
+  const std::filesystem::path ini = folder / "skin.ini";
+  if (force || !std::filesystem::exists(ini)) {
+    if (!WriteFile(ini, SkinIniText(skin), error)) return false;
+    if (written != nullptr) ++*written;
+  }
+  for (const BitmapSpec &b : skin.bitmaps) {
+    const std::filesystem::path path = folder / b.file;
+    if (!force && std::filesystem::exists(path)) continue;
+    std::shared_ptr<PixelBuffer> pixels = PaintBitmap(b, error);
+    std::vector<uint8_t> bytes;
+    if (!pixels || !EncodeBmp(*pixels, 24, &bytes)) {
+      if (error != nullptr && pixels) *error = "cannot encode " + path.string();
+      return false;
+    }
+    if (!WriteFile(path, std::string(bytes.begin(), bytes.end()), error)) return false;
+    if (written != nullptr) ++*written;
+  }
+  return true;
+}
+
+}  // namespace skinmaker

@@ -1,0 +1,21 @@
+// Lays skins into a program folder: <folder>/skin/<layout>/<index>/skin.ini
+// (code page 936, CRLF) and the bitmaps as 24-bit BMP files.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "tools/skinmaker/SkinDescription.h"
+
+namespace skinmaker {
+
+// The text of skin.ini in code page 936 with CRLF line ends: the sections
+// in the order they first appear, each key once.
+std::string SkinIniText(const SkinSpec &skin);
+
+// Writes one skin. Files that exist are left alone unless `force`; `written`
+// counts the files written. False with a message on the first failure.
+bool WriteSkin(const SkinSpec &skin, const std::filesystem::path &programFolder, bool force,
+               int *written, std::string *error);
+
+}  // namespace skinmaker

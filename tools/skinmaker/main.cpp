@@ -1,0 +1,63 @@
+// zk_skinmaker [--force] <description file> <program folder>
+//
+// Lays the menu bar's skins described in the description file (skins.txt
+// beside this tool) into <program folder>/skin/<layout>/<index>/: skin.ini
+// and the bitmaps. Files that exist are left alone unless --force is given.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/skinmaker/SkinDescription.h"
+#include "tools/skinmaker/SkinWriter.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: zk_skinmaker [--force] <description file> <program folder>\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  bool force = false;
+  std::vector<const char *> args;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--force") == 0) {
+      force = true;
+    } else if (argv[i][0] == '-' || args.size() == 2) {
+      return Usage();
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  if (args.size() != 2 || args[0][0] == '\0' || args[1][0] == '\0') return Usage();
+
+  std::ifstream in(args[0], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "zk_skinmaker: cannot read %s\n", args[0]);
+    return 1;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+
+  std::vector<skinmaker::SkinSpec> skins;
+  std::string error;
+  if (!skinmaker::ParseDescription(text.str(), &skins, &error)) {
+    std::fprintf(stderr, "zk_skinmaker: %s\n", error.c_str());
+    return 1;
+  }
+  int written = 0;
+  for (const skinmaker::SkinSpec &skin : skins) {
+    if (!skinmaker::WriteSkin(skin, args[1], force, &written, &error)) {
+      std::fprintf(stderr, "zk_skinmaker: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  std::printf("zk_skinmaker: %zu skins, %d files written under %s/skin\n", skins.size(), written,
+              args[1]);
+  return 0;
+}
