@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -74,10 +76,20 @@ class ScriptedBar : public EMenuBar {
   int hotDuringMenu = -2;
 };
 
+// The menu and caption fonts of a bar whose skin sets no fonts.
+HFONT DefaultMenuFont() {
+  return CreateFontA(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0,
+                     FF_SWISS, "宋体");
+}
+
+HFONT DefaultCaptionFont() {
+  return CreateFontA(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0,
+                     FF_SWISS, "隶书");
+}
+
 // The size DrawText gives a caption in the bar's default menu font.
 int CaptionWidth(const char *text) {
-  HFONT font = CreateFontA(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0,
-                           FF_SWISS, "宋体");
+  HFONT font = DefaultMenuFont();
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, HGDI(font));
   RECT r{0, 0, 0, 0};
@@ -86,6 +98,28 @@ int CaptionWidth(const char *text) {
   ReleaseDC(nullptr, dc);
   DeleteObject(HGDI(font));
   return r.right - r.left;
+}
+
+SIZE TextSize(HFONT font, const char *text) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, HGDI(font));
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return size;
+}
+
+// Whether two ink boxes agree within one pixel on every edge.
+::testing::AssertionResult SameInk(const RECT &seen, const RECT &expected) {
+  if (std::abs(seen.left - expected.left) <= 1 && std::abs(seen.top - expected.top) <= 1 &&
+      std::abs(seen.right - expected.right) <= 1 && std::abs(seen.bottom - expected.bottom) <= 1) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "ink at (" << seen.left << "," << seen.top << ")-(" << seen.right << "," << seen.bottom
+         << "), expected (" << expected.left << "," << expected.top << ")-(" << expected.right
+         << "," << expected.bottom << ")";
 }
 
 // The main window (top-level, at 50, 40), a panel filling its top and the bar
@@ -140,9 +174,9 @@ class EMenuBarTest : public ::testing::Test {
   }
 
   // Skins the bar with solid bitmaps and the test colours.
-  void Skin(COLORREF left = kLeft, COLORREF right = kRight) {
-    bar->SetSkinBitmap(mbbLeftTop, SolidBitmap(kLeftWidth, kBarHeight, left));
-    bar->SetSkinBitmap(mbbRightTop, SolidBitmap(kRightWidth, kBarHeight, right));
+  void Skin(COLORREF left = kLeft, COLORREF right = kRight, int height = kBarHeight) {
+    bar->SetSkinBitmap(mbbLeftTop, SolidBitmap(kLeftWidth, height, left));
+    bar->SetSkinBitmap(mbbRightTop, SolidBitmap(kRightWidth, height, right));
     bar->SetSkinBitmap(mbbMinimize, SolidBitmap(kButton, kButton, kMin));
     bar->SetSkinBitmap(mbbMaximize, SolidBitmap(kButton, kButton, kMax));
     bar->SetSkinBitmap(mbbRestore, SolidBitmap(kButton, kButton, kRestore));
@@ -310,6 +344,47 @@ TEST_F(EMenuBarTest, BackgroundBlendsBetweenTheBitmapsAndIsKept) {
   EXPECT_EQ(PixelAt(Bar(), 700 - kRightWidth, 1), kRight);
 }
 
+TEST_F(EMenuBarTest, EachRowBlendsItsOwnColoursDownToTheLeftBitmapsHeight) {
+  // Bitmaps whose colour changes per row; the left one is 20 rows high, the
+  // right one as high as the bar.
+  constexpr int kLeftRows = 20;
+  auto leftRow = [](int y) { return RGB(10 * y + 2, 100, 0); };
+  auto rightRow = [](int y) { return RGB(0, 100, 10 * y + 2); };
+  Skin();
+  bar->SetSkinBitmap(mbbLeftTop, RowBitmap(kLeftWidth, kLeftRows, leftRow));
+  bar->SetSkinBitmap(mbbRightTop, RowBitmap(kRightWidth, kBarHeight, rightRow));
+  menu->Items->Clear();
+  CreateBar(600);  // paints into a fresh, zero-filled buffer
+  Repaint(Bar());
+  const int from = kLeftWidth;
+  const int to = 600 - kRightWidth;
+  const int span = to - from - 1;
+  ASSERT_EQ(span % 3, 0);
+  // L - (L - R) * k / span, truncated toward zero, in exact integers.
+  auto blend = [span](int l, int r, int k) { return (l * span - (l - r) * k) / span; };
+  for (int y : {0, 5, 15, kLeftRows - 1}) {
+    for (int k : {span / 3, 2 * span / 3}) {
+      SCOPED_TRACE(testing::Message() << "row " << y << ", column " << from + k);
+      const COLORREF l = leftRow(y);
+      const COLORREF r = rightRow(y);
+      EXPECT_EQ(PixelAt(Bar(), from + k, y),
+                RGB(blend(GetRValue(l), GetRValue(r), k), blend(GetGValue(l), GetGValue(r), k),
+                    blend(GetBValue(l), GetBValue(r), k)));
+    }
+    EXPECT_EQ(PixelAt(Bar(), from, y), leftRow(y));
+    EXPECT_EQ(PixelAt(Bar(), to - 1, y), rightRow(y));
+  }
+  // Below the left bitmap nothing is blended: the right bitmap goes on, the
+  // space between stays as the buffer was.
+  for (int y = kLeftRows; y < kBarHeight; ++y) {
+    SCOPED_TRACE(testing::Message() << "row " << y);
+    EXPECT_EQ(PixelAt(Bar(), to, y), rightRow(y));
+    for (int x : {from, from + span / 3, to - 1}) {
+      EXPECT_EQ(PixelAt(Bar(), x, y), RGB(0, 0, 0)) << "column " << x;
+    }
+  }
+}
+
 TEST_F(EMenuBarTest, OneColumnBetweenTheBitmapsTakesTheLeftColour) {
   Skin();
   menu->Items->Clear();
@@ -420,6 +495,92 @@ TEST_F(EMenuBarTest, CaptionIsDrawnOnlyWhereItFits) {
   bar->SetCaptionText(longText.c_str());
   EXPECT_EQ(std::string(bar->GetCaptionText()), longText.substr(0, 63));
   EXPECT_EQ(CountNear(Bar(), RECT{0, 0, 600, kBarHeight}, kCaption), 0);
+}
+
+TEST_F(EMenuBarTest, CaptionIsCentredAfterTheLastDrawnItem) {
+  Skin(kGrey, kGrey);
+  CreateBar(600);
+  const RECT r0 = bar->GetItemRect(0);
+  const RECT r1 = bar->GetItemRect(1);
+  const char *const text = "Caption";
+  HFONT font = DefaultCaptionFont();
+  const SIZE size = TextSize(font, text);
+  ASSERT_GT(size.cx, 0);
+  struct Case {
+    const char *name;
+    int width;
+    bool noItems;
+    int freeLeft;
+    bool drawn;
+  } cases[] = {
+      {"both items drawn", 600, false, r1.right, true},
+      {"only the first item drawn", kRightWidth + r1.right - 4, false, r0.right, true},
+      {"exactly as wide as the free space", kRightWidth + r1.right + size.cx, false, r1.right,
+       true},
+      {"one pixel wider than the free space", kRightWidth + r1.right + size.cx - 1, false,
+       r1.right, false},
+      {"no items: from the left edge", 600, true, 0, true},
+  };
+  bar->SetCaptionText(text);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.noItems) {
+      menu->Items->Clear();
+      bar->RecalcItems();
+    }
+    SetWindowPos(Bar(), nullptr, 0, 0, c.width, kBarHeight, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    Repaint(Bar());
+    const RECT all{0, 0, c.width, kBarHeight};
+    const RECT seen = InkBox(Bar(), all, kCaption);
+    if (!c.drawn) {
+      EXPECT_EQ(CountNear(Bar(), all, kCaption), 0);
+      continue;
+    }
+    const int space = c.width - kRightWidth - c.freeLeft;
+    ASSERT_GE(space, size.cx);
+    const RECT expected = ReferenceInk(c.width, kBarHeight, kGrey, kCaption, font, [&](HDC dc) {
+      TextOutA(dc, c.freeLeft + (space - size.cx) / 2, (kBarHeight - size.cy) / 2, text,
+               static_cast<int>(std::strlen(text)));
+    });
+    ASSERT_GT(expected.right, expected.left);
+    EXPECT_TRUE(SameInk(seen, expected));
+    EXPECT_GE(seen.left, c.freeLeft);
+    EXPECT_LE(seen.right, c.width - kRightWidth);
+  }
+  DeleteObject(HGDI(font));
+}
+
+TEST_F(EMenuBarTest, TallBarsDrawItemTextInTheUpperSevenNinths) {
+  HFONT font = DefaultMenuFont();
+  struct Case {
+    int height;
+    int textBottom;  // bottom of the box the item text is centred in
+  } cases[] = {
+      {40, 3 + 35 * 7 / 9},  // item 2..38, top moved to 3: 35 high
+      {37, 3 + 32 * 7 / 9},  // 32 high once the top moved
+      {36, 36 - 2},          // 31 high: the whole rectangle
+      {30, 30 - 2},
+  };
+  Skin(kGrey, kGrey, 40);
+  SetWindowPos(panel, nullptr, 0, 0, 600, 40, SWP_NOMOVE | SWP_NOZORDER);
+  CreateBar(600, 40);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "bar " << c.height << " high");
+    SetWindowPos(Bar(), nullptr, 0, 0, 600, c.height, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    Repaint(Bar());
+    const RECT r0 = bar->GetItemRect(0);
+    ASSERT_EQ(r0.bottom, c.height - 2);
+    const RECT seen = InkBox(Bar(), r0, kMenuText);
+    RECT box{r0.left, 3, r0.right, c.textBottom};
+    const RECT expected = ReferenceInk(600, c.height, kGrey, kMenuText, font, [&](HDC dc) {
+      DrawTextA(dc, "文件", -1, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    });
+    ASSERT_GT(expected.bottom, expected.top);
+    EXPECT_TRUE(SameInk(seen, expected));
+  }
+  DeleteObject(HGDI(font));
 }
 
 TEST_F(EMenuBarTest, ButtonsAndHotZonesPostToTheMainWindow) {
@@ -586,6 +747,22 @@ TEST_F(EMenuBarTest, ClickOnItemOpensItsSubmenuAndRunsTheChoice) {
   EXPECT_EQ(seen.y, 40 + r1.bottom);
   Pump();
   EXPECT_TRUE(Posted().empty());
+}
+
+TEST_F(EMenuBarTest, ItemClickHandlerPreparesTheSubmenuBeforeItOpens) {
+  Skin();
+  CreateBar(600);
+  const RECT r1 = bar->GetItemRect(1);
+  SetFocus(Bar());
+  // The handler adds a third entry C after A and B.
+  feature->OnClick = [this](TObject *) {
+    clicks.push_back("特色功能");
+    Add(feature, "C");
+  };
+  for (UINT vk : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) bar->Key(vk);
+  Click(r1.left + 4, 10);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"特色功能", "A", "C"}));
+  EXPECT_TRUE(bar->steps.empty());
 }
 
 }  // namespace

@@ -89,6 +89,36 @@ TEST(PopupMenuFillTest, SubmenuEntriesAreNumberedBeforeTheEntryThatOpensThem) {
   DestroyMenu(popup);
 }
 
+TEST(PopupMenuFillTest, OwnerClickRunsBeforeItsSubmenuIsFilled) {
+  Tree t;
+  TMenuItem *a = t.Add(t.root, "A");
+  TMenuItem *a1 = t.Add(a, "A1");
+  t.Add(a, "A2");
+  t.Add(t.root, "B");
+  // A's handler prepares its submenu: it changes A1 and adds A3.
+  a->OnClick = [&t, a, a1](TObject *) {
+    t.clicks.push_back("A");
+    a1->Caption = "A1x";
+    a1->Checked = true;
+    t.Add(a, "A3");
+  };
+
+  HMENU popup = CreatePopupMenu();
+  EXPECT_EQ(FillPopupMenu(popup, t.root, 1), 6);
+  EXPECT_EQ(t.clicks, std::vector<std::string>{"A"});
+  const Entry ea = EntryAt(popup, 0);
+  EXPECT_EQ(ea.id, 4u);
+  ASSERT_NE(ea.sub, nullptr);
+  ASSERT_EQ(GetMenuItemCount(ea.sub), 3);
+  const Entry e1 = EntryAt(ea.sub, 0);
+  EXPECT_EQ(e1.text, "A1x");
+  EXPECT_EQ(e1.state & MFS_CHECKED, static_cast<UINT>(MFS_CHECKED));
+  EXPECT_EQ(EntryAt(ea.sub, 2).text, "A3");
+  EXPECT_EQ(EntryAt(ea.sub, 2).id, 3u);
+  EXPECT_EQ(EntryAt(popup, 1).id, 5u);
+  DestroyMenu(popup);
+}
+
 TEST(PopupMenuFillTest, EntriesCarryTypeStateDataAndCutCaption) {
   Tree t;
   TMenuItem *line = t.Add(t.root, "-");
