@@ -445,7 +445,7 @@ HWND EMenuBar::MainWindow() const {
 
 bool EMenuBar::MainWindowMaximized() const {
   HWND main = MainWindow();
-  return main != nullptr && (GetWindowLongA(main, GWL_STYLE) & WS_MAXIMIZE) != 0;
+  return main != nullptr && IsZoomed(main) != FALSE;
 }
 
 void EMenuBar::PostSysCommand(WPARAM command) {

@@ -1,6 +1,7 @@
 #include "core/wnd/EToolTip.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/base/Strings.h"
 #include "platform/gdi/DeviceContext.h"
@@ -34,14 +35,7 @@ EToolTip::~EToolTip() {
 
 SIZE EToolTip::Extent(const char *text, int length) {
   SIZE size{0, 0};
-  HDC dc = GetDC(m_hWnd);
-  if (dc == nullptr) {
-    dc = GetDC(nullptr);
-  }
-  HGDIOBJ old = SelectObject(dc, HGDI(m_font));
-  GetTextExtentPoint32A(dc, text, length, &size);
-  SelectObject(dc, old);
-  ReleaseDC(m_hWnd, dc);
+  EWnd::MeasureText(&size, std::string(text, static_cast<size_t>(length)).c_str(), nullptr, m_font);
   return size;
 }
 
@@ -81,11 +75,10 @@ bool EToolTip::ShowAt(POINT point, const char *text, HWND newParent) {
     Hide();
     return true;
   }
-  if (newParent != nullptr && (m_hWnd == nullptr || GetParent(m_hWnd) != newParent)) {
-    // The window layer cannot move a window to another parent: the tooltip
-    // gets a new window under it.
-    Destroy();
+  if (newParent != nullptr && m_hWnd == nullptr) {
     Create(0, WS_CHILD, 0, 0, 0, 0, newParent);
+  } else if (newParent != nullptr && GetParent(m_hWnd) != newParent) {
+    SetParent(m_hWnd, newParent);
   }
   const SIZE size = MeasureText(text);
   if (m_hWnd == nullptr) {

@@ -31,7 +31,8 @@ class EToolTip : public EWnd {
   int GetLineHeight() const { return m_lineHeight; }
 
  private:
-  // The extent of `length` bytes of text in the tooltip's font.
+  // The extent of `length` bytes of text in the tooltip's font
+  // (EWnd::MeasureText in the window's own context).
   SIZE Extent(const char *text, int length);
 
   HFONT m_font;

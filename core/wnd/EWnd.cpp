@@ -1,8 +1,12 @@
 #include "core/wnd/EWnd.h"
 
+#include <cstring>
 #include <new>
 
 #include "core/containers/EMap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Text.h"
 
 namespace {
 
@@ -33,6 +37,7 @@ void RegisterEWndClass() {
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = EWndProc;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpszClassName = kClassName;
   s_atom = RegisterClassExA(&wc);
   if (s_atom != 0) {
@@ -82,6 +87,40 @@ bool EWnd::Create(DWORD exStyle, DWORD style, int x, int y, int width, int heigh
   }
   s_pending = nullptr;
   return false;
+}
+
+HDC EWnd::GetDC() { return ::GetDC(m_hWnd); }
+
+int EWnd::ReleaseDC(HDC dc) { return ::ReleaseDC(m_hWnd, dc); }
+
+bool EWnd::MeasureText(SIZE *size, const char *text, HDC dc, HFONT font) {
+  if (size == nullptr) {
+    return false;
+  }
+  *size = SIZE{0, 0};
+  const bool own = dc == nullptr;
+  if (own) {
+    dc = GetDC();
+    if (dc == nullptr) {
+      return false;
+    }
+  }
+  HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, HGDI(font)) : nullptr;
+  const char *s = text != nullptr ? text : "";
+  const bool measured = GetTextExtentPoint32A(dc, s, static_cast<int>(std::strlen(s)), size) != FALSE;
+  if (font != nullptr) {
+    SelectObject(dc, oldFont);
+  }
+  if (own) {
+    ReleaseDC(dc);
+  }
+  return measured;
+}
+
+void EWnd::Redraw() {
+  if (m_hWnd != nullptr) {
+    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  }
 }
 
 void EWnd::Destroy() {

@@ -34,6 +34,25 @@ class EWnd {
   // object.
   void Destroy();
 
+  // The window's device context and its release (the screen's before the
+  // window exists).
+  HDC GetDC();
+  int ReleaseDC(HDC dc);
+  // The window layer's forms, so that subclasses calling GetDC(hwnd) and
+  // ReleaseDC(hwnd, dc) keep reaching it.
+  static HDC GetDC(HWND hWnd) { return ::GetDC(hWnd); }
+  static int ReleaseDC(HWND hWnd, HDC dc) { return ::ReleaseDC(hWnd, dc); }
+
+  // The width and height of `text` in `dc`, or in the window's own context
+  // fetched and released around the call when `dc` is null; with `font`
+  // selected meanwhile when one is given. False (and 0 x 0) when nothing
+  // could be measured.
+  bool MeasureText(SIZE *size, const char *text, HDC dc = nullptr, HFONT font = nullptr);
+
+  // Invalidates, erases and repaints the whole window at once.
+  void Redraw();
+  void Refresh() { Redraw(); }
+
   // The window (null before creation and after destruction) and the client
   // size of the last WM_SIZE.
   HWND GetHandle() const { return m_hWnd; }

@@ -105,6 +105,11 @@ bool SdlPresenter::Open(std::string *error) {
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
     SetScreenSize(mode.w, mode.h);
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    workArea_ = RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    hasWorkArea_ = true;
+  }
   return true;
 }
 
@@ -194,6 +199,23 @@ void SdlPresenter::WindowMoved(HWND hwnd) {
 void SdlPresenter::WindowTextChanged(HWND hwnd) {
   Shown *s = Find(hwnd);
   if (s != nullptr) SDL_SetWindowTitle(s->window, TitleOf(hwnd).c_str());
+}
+
+void SdlPresenter::WindowStateChanged(HWND hwnd) {
+  Shown *s = Find(hwnd);
+  if (s == nullptr || followingState_) return;
+  const bool minimized = (SDL_GetWindowFlags(s->window) & SDL_WINDOW_MINIMIZED) != 0;
+  if (IsIconic(hwnd)) {
+    if (!minimized) SDL_MinimizeWindow(s->window);
+  } else if (minimized) {
+    SDL_RestoreWindow(s->window);
+  }
+}
+
+bool SdlPresenter::GetWorkArea(RECT *screen) {
+  if (!open_ || !hasWorkArea_ || screen == nullptr) return false;
+  *screen = workArea_;
+  return true;
 }
 
 void SdlPresenter::WindowDestroyed(HWND hwnd) {
@@ -392,6 +414,24 @@ void SdlPresenter::HandleWindowEvent(const SDL_WindowEvent &e) {
     }
     case SDL_WINDOWEVENT_CLOSE:
       PostMessageA(hwnd, WM_CLOSE, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      // Minimised from the desktop (its task bar, a key of the window
+      // manager): the window layer follows.
+      if (!IsIconic(hwnd)) {
+        followingState_ = true;
+        ShowWindow(hwnd, SW_MINIMIZE);
+        followingState_ = false;
+      }
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      if (IsIconic(hwnd)) {
+        followingState_ = true;
+        ShowWindow(hwnd, SW_RESTORE);
+        followingState_ = false;
+      }
+      s = Find(hwnd);
+      if (s != nullptr) s->redraw = true;
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: {
       // The window comes to the top of the window layer's order too, so that

@@ -6,7 +6,10 @@
 // WM_MOUSEWHEEL to the focus window, keys as their virtual-key codes, text
 // input as WM_CHAR in code page 936, closing as WM_CLOSE; SDL's keyboard
 // focus moves the window layer's focus, and windows the user moves or
-// resizes are moved and resized. While a mouse button is held, motion is
+// resizes are moved and resized. A window minimised by the window layer is
+// minimised on the desktop; one the desktop minimises or restores is
+// minimised or restored (ShowWindow) in the window layer too. The display's
+// usable bounds are the work area windows are maximised to. While a mouse button is held, motion is
 // taken at the pointer's screen position (on X11), so that a window moving
 // under the pointer does not skew it.
 //
@@ -41,6 +44,8 @@ class SdlPresenter : public Presenter {
   void WindowHidden(HWND hwnd) override;
   void WindowMoved(HWND hwnd) override;
   void WindowTextChanged(HWND hwnd) override;
+  void WindowStateChanged(HWND hwnd) override;
+  bool GetWorkArea(RECT *screen) override;
   void WindowDestroyed(HWND hwnd) override;
   void SurfaceChanged(HWND hwnd, const RECT &dirty) override;
   void Idle() override;
@@ -92,6 +97,9 @@ class SdlPresenter : public Presenter {
 
   bool open_ = false;
   bool followingSdl_ = false;  // moving a window to where SDL says it is
+  bool followingState_ = false;  // minimising or restoring a window as SDL says
+  bool hasWorkArea_ = false;
+  RECT workArea_{};  // the display's usable bounds, read when opened
   bool globalPointer_ = false;  // SDL knows the pointer's screen position
   std::map<HWND, Shown> windows_;
   TextInputFilter text_;

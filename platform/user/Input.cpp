@@ -104,7 +104,8 @@ BOOL Inject(HWND window, int x, int y, UINT message, UINT button, bool press) {
   }
   if (leave != nullptr) PostMessageA(leave, WM_MOUSELEAVE, 0, 0);
   if (target == nullptr) return FALSE;
-  return PostMessageA(target, message, flags, MAKELPARAM(client.x, client.y));
+  // Marked as input: the loop hit-tests it when it is taken.
+  return PostToWindow(target, message, flags, MAKELPARAM(client.x, client.y), false, true);
 }
 
 BOOL InjectKey(UINT vk, bool down) {

@@ -79,7 +79,11 @@ SHORT GetKeyState(int nVirtKey);
 // WindowFromPoint does; WM_MOUSELEAVE goes first to a tracked window the
 // mouse left, then WM_MOUSEMOVE is posted to the capture window, or else to
 // the window under the mouse, with its client coordinates and the MK_ flags
-// of the key state. FALSE when no window got the move.
+// of the key state. FALSE when no window got the move. The message is
+// marked as input: when the loop takes it while no window has the capture,
+// the window's answer to WM_NCHITTEST decides whether it arrives as it is or
+// in its non-client form (WM_NCMOUSEMOVE... see MessageLoop.h); the same
+// holds for the button messages below.
 BOOL SimulateMouseMove(HWND window, int x, int y);
 
 // A button message (WM_LBUTTONDOWN ... WM_MBUTTONDBLCLK) at (x, y) in the

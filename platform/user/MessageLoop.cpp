@@ -14,6 +14,7 @@
 #include "platform/user/Message.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/PaintInternal.h"
+#include "platform/user/Window.h"
 #include "platform/user/WindowTable.h"
 
 namespace {
@@ -112,16 +113,18 @@ void PollSockets() {
 // One look at the queue. True with *msg when a message is due. *seen gets the
 // queue's sequence number at the look and *nextDue the next timer expiry.
 bool LookOnce(ThreadQueue &q, const Filter &f, UINT flags, MSG *msg, uint64_t *seen,
-              ULONGLONG *nextDue) {
+              ULONGLONG *nextDue, bool *input = nullptr) {
   PollSockets();
   ProcessSentMessages(q);
   bool remove = (flags & PM_REMOVE) != 0;
+  if (input != nullptr) *input = false;
   std::unique_lock<std::mutex> guard(q.lock);
   *seen = q.seq;
   *nextDue = kNever;
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-    if (f.MatchesWindow(it->hwnd) && f.MatchesMessage(it->message)) {
-      *msg = *it;
+    if (f.MatchesWindow(it->msg.hwnd) && f.MatchesMessage(it->msg.message)) {
+      *msg = it->msg;
+      if (input != nullptr) *input = it->input;
       if (remove) q.posted.erase(it);
       return true;
     }
@@ -205,23 +208,40 @@ void WaitForChange(ThreadQueue &q, uint64_t seen, ULONGLONG nextDue) {
   }
 }
 
-// A mouse message taken from the queue first asks for the cursor shape,
-// unless a window has the mouse captured.
-void SetCursorFor(UINT flags, const MSG &msg) {
-  if (!(flags & PM_REMOVE) || msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST ||
-      msg.message == WM_MOUSEWHEEL || msg.hwnd == nullptr)
+void RunGetMessageHooks(ThreadQueue &q, UINT flags, MSG *msg) {
+  if (q.hookCount[kGetMessageHooks].load(std::memory_order_relaxed) > 0)
+    RunHooks(q, kGetMessageHooks, HC_ACTION, flags & PM_REMOVE, reinterpret_cast<LPARAM>(msg));
+}
+
+// A mouse message taken from the queue first asks the window what lies
+// under the pointer (WM_NCHITTEST) and for the cursor shape, unless a window
+// has the mouse captured. Mouse input (not a posted mouse message) that
+// lands anywhere but the client area then arrives in its non-client form, as
+// on Windows: WM_NCMOUSEMOVE, WM_NCLBUTTONDOWN... with the hit code in
+// wParam and the screen point in lParam, so that a press where the window
+// answers HTCAPTION starts a move by the caption. HTTRANSPARENT keeps the
+// client form (there is no window below to hand it to).
+void TakeMouseMessage(UINT flags, MSG *msg, bool input) {
+  if (!(flags & PM_REMOVE) || msg->message < WM_MOUSEFIRST || msg->message > WM_MOUSELAST ||
+      msg->message == WM_MOUSEWHEEL || msg->hwnd == nullptr)
     return;
   {
     WindowTable &t = Windows();
     std::lock_guard<std::mutex> guard(t.lock);
     if (t.capture != nullptr) return;
   }
-  SendSetCursor(msg);
+  LRESULT hit = SendSetCursor(*msg);
+  if (!input || hit == HTCLIENT || hit == HTTRANSPARENT) return;
+  msg->message = msg->message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+  msg->wParam = static_cast<WPARAM>(hit);
+  msg->lParam = MAKELPARAM(msg->pt.x, msg->pt.y);
 }
 
-void RunGetMessageHooks(ThreadQueue &q, UINT flags, MSG *msg) {
-  if (q.hookCount[kGetMessageHooks].load(std::memory_order_relaxed) > 0)
-    RunHooks(q, kGetMessageHooks, HC_ACTION, flags & PM_REMOVE, reinterpret_cast<LPARAM>(msg));
+// What every message GetMessage or PeekMessage hands out goes through.
+void TakeMessage(ThreadQueue &q, UINT flags, MSG *msg, bool input) {
+  TakeMouseMessage(flags, msg, input);
+  if (flags & PM_REMOVE) q.messagePos = msg->pt;
+  RunGetMessageHooks(q, flags, msg);
 }
 
 // The character a key types (US layout), or 0. Caps Lock turns the case
@@ -260,9 +280,9 @@ BOOL GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
     if (!RefreshFilter(q, &f)) return -1;
     uint64_t seen;
     ULONGLONG nextDue;
-    if (LookOnce(q, f, PM_REMOVE, lpMsg, &seen, &nextDue)) {
-      SetCursorFor(PM_REMOVE, *lpMsg);
-      RunGetMessageHooks(q, PM_REMOVE, lpMsg);
+    bool input;
+    if (LookOnce(q, f, PM_REMOVE, lpMsg, &seen, &nextDue, &input)) {
+      TakeMessage(q, PM_REMOVE, lpMsg, input);
       return lpMsg->message == WM_QUIT ? FALSE : TRUE;
     }
     WaitForChange(q, seen, nextDue);
@@ -276,9 +296,9 @@ BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
   if (!RefreshFilter(q, &f)) return FALSE;
   uint64_t seen;
   ULONGLONG nextDue;
-  if (!LookOnce(q, f, wRemoveMsg, lpMsg, &seen, &nextDue)) return FALSE;
-  SetCursorFor(wRemoveMsg, *lpMsg);
-  RunGetMessageHooks(q, wRemoveMsg, lpMsg);
+  bool input;
+  if (!LookOnce(q, f, wRemoveMsg, lpMsg, &seen, &nextDue, &input)) return FALSE;
+  TakeMessage(q, wRemoveMsg, lpMsg, input);
   return TRUE;
 }
 
@@ -360,6 +380,11 @@ LRESULT DispatchMessageA(const MSG *lpMsg) {
   LRESULT r = proc ? proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
   PaintDispatchEnd(lpMsg->hwnd);
   return r;
+}
+
+DWORD GetMessagePos() {
+  POINT pt = CurrentQueue().messagePos;
+  return static_cast<DWORD>(MAKELPARAM(pt.x, pt.y));
 }
 
 void PostQuitMessage(int nExitCode) {

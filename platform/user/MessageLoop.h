@@ -14,6 +14,14 @@
 // its descendants. wMsgFilterMin and wMsgFilterMax both 0 take every message
 // number; WM_QUIT passes every filter.
 //
+// Mouse input (the Simulate functions of Input.h, not posted mouse
+// messages) taken with PM_REMOVE while no window has the capture first gets
+// WM_NCHITTEST and WM_SETCURSOR to its window; where the hit code is neither
+// HTCLIENT nor HTTRANSPARENT it is handed out in its non-client form
+// (WM_NCMOUSEMOVE, WM_NCLBUTTONDOWN ... WM_NCMBUTTONDBLCLK) with the hit
+// code in wParam and the screen point in lParam. Posted mouse messages get
+// the hit test and the cursor request too, and stay as they are.
+//
 // A modal loop is just another GetMessage loop inside a message handler;
 // every function here may be re-entered that way.
 #pragma once
@@ -46,6 +54,12 @@ BOOL TranslateMessage(const MSG *lpMsg);
 // result. A message without a window, or for a window that no longer exists
 // or belongs to another thread, is dropped (0).
 LRESULT DispatchMessageA(const MSG *lpMsg);
+
+// The screen position of the pointer (x in the low word, y in the high word,
+// both signed) when the last message GetMessage or PeekMessage removed from
+// the calling thread's queue was queued. A window procedure that starts a
+// drag from a press reads where the press was, not where the pointer is now.
+DWORD GetMessagePos();
 
 // Asks the calling thread's loop to end: GetMessage returns WM_QUIT (wParam
 // nExitCode) once no posted message is left before it.

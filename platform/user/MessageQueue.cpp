@@ -162,8 +162,9 @@ void NudgeQueue(ThreadQueue &q) {
   if (wake) WakeQueue(q);
 }
 
-BOOL PostToQueue(ThreadQueue &q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool front) {
-  MSG m{hwnd, message, wParam, lParam, MessageTime(), CursorPos()};
+BOOL PostToQueue(ThreadQueue &q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool front,
+                 bool input) {
+  PostedMessage m{MSG{hwnd, message, wParam, lParam, MessageTime(), CursorPos()}, input};
   bool wake;
   {
     std::lock_guard<std::mutex> guard(q.lock);
@@ -179,15 +180,16 @@ BOOL PostToQueue(ThreadQueue &q, HWND hwnd, UINT message, WPARAM wParam, LPARAM 
   return TRUE;
 }
 
-BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool front) {
-  if (hwnd == nullptr) return PostToQueue(CurrentQueue(), nullptr, message, wParam, lParam, front);
+BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool front, bool input) {
+  if (hwnd == nullptr)
+    return PostToQueue(CurrentQueue(), nullptr, message, wParam, lParam, front, input);
   std::shared_ptr<ThreadQueue> q;
   {
     WindowTable &t = Windows();
     std::lock_guard<std::mutex> guard(t.lock);
     if (Window *w = t.Find(hwnd)) q = w->queue;
   }
-  if (!q || !PostToQueue(*q, hwnd, message, wParam, lParam, front)) {
+  if (!q || !PostToQueue(*q, hwnd, message, wParam, lParam, front, input)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }

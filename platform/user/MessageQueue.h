@@ -18,6 +18,13 @@
 
 struct ThreadQueue;
 
+// A posted message; `input` marks mouse input from the Simulate functions,
+// which the loop hit-tests when it takes it (posted mouse messages are not).
+struct PostedMessage {
+  MSG msg;
+  bool input = false;
+};
+
 struct SentMessage {
   HWND hwnd = nullptr;
   UINT message = 0;
@@ -57,7 +64,7 @@ struct ThreadQueue {
   const int wakeFd;
 
   std::mutex lock;  // guards the fields below up to `focus`
-  std::deque<MSG> posted;
+  std::deque<PostedMessage> posted;
   std::deque<std::shared_ptr<SentMessage>> sent;
   std::vector<Timer> timers;
   std::vector<std::shared_ptr<Hook>> hooks[kHookSlots];  // newest first
@@ -71,6 +78,7 @@ struct ThreadQueue {
 
   // Used by the owning thread only.
   HWND focus = nullptr;
+  POINT messagePos{};  // pt of the last message GetMessage / PeekMessage removed
 };
 
 // The calling thread's queue, made on first use. It goes away when the thread
@@ -88,11 +96,12 @@ void WakeQueue(ThreadQueue &q);
 void NudgeQueue(ThreadQueue &q);
 
 // Appends (or, with `front`, prepends) a posted message; FALSE when the
-// queue's thread has ended.
+// queue's thread has ended. `input` marks mouse input (see PostedMessage).
 BOOL PostToQueue(ThreadQueue &q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                 bool front = false);
+                 bool front = false, bool input = false);
 // Posts to the queue of the window's thread (hwnd null: the calling thread).
-BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool front);
+BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool front,
+                  bool input = false);
 
 // Handles every message other threads sent to the calling thread.
 void ProcessSentMessages(ThreadQueue &q);

@@ -412,6 +412,28 @@ void PaintWindowPosChanged(HWND h, const RECT &oldRect, bool wasVisible, bool mo
   if ((moved || sized) && !shownNow && !hiddenNow) p->WindowMoved(h);
 }
 
+void PaintWindowReparented(HWND h, HWND oldParent, const RECT &oldRect) {
+  Queues wake;
+  {
+    WindowTable &t = Windows();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Window *w = t.Find(h);
+    if (w == nullptr) return;
+    bool visible = (w->style & WS_VISIBLE) != 0;
+    if (Window *op = t.Find(oldParent); op != nullptr && !op->destroying) {
+      if (visible) {
+        Region old(oldRect);
+        ChangeUpdate(t, *op, &old, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN, &wake);
+      }
+      if (Window *top = TopOf(t, op)) RefreshDcs(t, *top);
+    }
+    if (visible)
+      ChangeUpdate(t, *w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN, &wake);
+    if (Window *top = TopOf(t, w)) RefreshDcs(t, *top);
+  }
+  Nudge(wake);
+}
+
 void PaintWindowGoing(HWND h) {
   Queues wake;
   bool topLevel = false;
@@ -589,11 +611,12 @@ bool PaintDefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESU
   }
 }
 
-void SendSetCursor(const MSG &msg) {
-  if (msg.hwnd == nullptr) return;
+LRESULT SendSetCursor(const MSG &msg) {
+  if (msg.hwnd == nullptr) return HTNOWHERE;
   LRESULT hit = SendMessageA(msg.hwnd, WM_NCHITTEST, 0, MAKELPARAM(msg.pt.x, msg.pt.y));
   SendMessageA(msg.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(msg.hwnd),
                MAKELPARAM(static_cast<WORD>(hit), msg.message));
+  return hit;
 }
 
 // --- device contexts -------------------------------------------------------------------

@@ -18,6 +18,12 @@ std::shared_ptr<PixelBuffer> MakeWindowSurface(int width, int height);
 void PaintWindowPosChanged(HWND h, const RECT &oldRect, bool wasVisible, bool moved, bool sized,
                            bool reordered, UINT flags);
 
+// After SetParent moved a child window (no lock held): its old parent
+// repaints where it was (`oldRect`, the old parent's client coordinates), the
+// window repaints in its new place, and the DCs in use in both trees are
+// re-clipped.
+void PaintWindowReparented(HWND h, HWND oldParent, const RECT &oldRect);
+
 // Before a window leaves the table (no lock held): its DCs go, its parent
 // repaints where it was, its caret goes, the presenter hears of a top-level
 // window's end.
@@ -39,8 +45,8 @@ void PaintDispatchEnd(HWND h);
 bool PaintDefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT *result);
 
 // WM_NCHITTEST and WM_SETCURSOR for a mouse message taken from the queue
-// while no window has the capture.
-void SendSetCursor(const MSG &msg);
+// while no window has the capture; the hit code WM_NCHITTEST answered.
+LRESULT SendSetCursor(const MSG &msg);
 
 // The window text of a top-level window changed.
 void PresentTextChanged(HWND h);

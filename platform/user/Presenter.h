@@ -24,6 +24,15 @@ class Presenter {
   virtual void WindowTextChanged(HWND hwnd) = 0;
   virtual void WindowDestroyed(HWND hwnd) = 0;
 
+  // A top-level window was minimised, maximised or restored (the style
+  // tells which: WS_MINIMIZE, WS_MAXIMIZE). A maximised window's new size
+  // comes as WindowMoved as well.
+  virtual void WindowStateChanged(HWND /*hwnd*/) {}
+
+  // The part of the screen windows are maximised to, in screen coordinates.
+  // False: the whole screen.
+  virtual bool GetWorkArea(RECT * /*screen*/) { return false; }
+
   // Pixels of a top-level window's surface changed inside `dirty` (its
   // client coordinates). The presenter may show them at once or at Idle.
   virtual void SurfaceChanged(HWND hwnd, const RECT &dirty) = 0;

@@ -6,6 +6,8 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/SurfaceDc.h"
+#include "platform/kernel/Handles.h"
+#include "platform/user/Presenter.h"
 
 namespace {
 
@@ -148,4 +150,18 @@ int GetSystemMetrics(int nIndex) {
     default:
       return 0;
   }
+}
+
+BOOL SystemParametersInfoA(UINT uiAction, UINT, LPVOID pvParam, UINT) {
+  if (uiAction != SPI_GETWORKAREA || pvParam == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  RECT area{0, 0, ScreenSize().cx, ScreenSize().cy};
+  RECT given{};
+  Presenter *p = GetPresenter();
+  if (p != nullptr && p->GetWorkArea(&given) && given.right > given.left && given.bottom > given.top)
+    area = given;
+  *static_cast<RECT *>(pvParam) = area;
+  return TRUE;
 }

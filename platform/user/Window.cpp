@@ -7,8 +7,11 @@
 
 #include "platform/kernel/Handles.h"
 #include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/PaintInternal.h"
+#include "platform/user/Presenter.h"
+#include "platform/user/SysColors.h"
 #include "platform/user/WindowMove.h"
 #include "platform/user/WindowTable.h"
 
@@ -212,6 +215,110 @@ LONG_PTR WindowLong(HWND h, int index, bool set, LONG_PTR value, size_t size) {
       break;
   }
   return old;
+}
+
+// The presenter hears of a top-level window's new placement.
+void TellStateChanged(HWND h) {
+  if (GetAncestor(h, GA_PARENT) != nullptr) return;
+  if (Presenter *p = GetPresenter()) p->WindowStateChanged(h);
+}
+
+// WM_SIZE of a placement change whose size stayed (SetWindowPos sent none).
+void SendSameSize(HWND h, WPARAM kind, SIZE before) {
+  RECT r{};
+  if (!GetClientRect(h, &r) || r.right != before.cx || r.bottom != before.cy) return;
+  SendMessageA(h, WM_SIZE, kind, MAKELPARAM(r.right, r.bottom));
+}
+
+SIZE ClientSizeOf(const Window &w) {
+  return SIZE{w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
+}
+
+void MinimizeWindow(HWND h) {
+  SIZE size;
+  {
+    WindowTable &t = Windows();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Window *w = t.Find(h);
+    if (w == nullptr || (w->style & WS_MINIMIZE)) return;
+    if (w->style & WS_MAXIMIZE) {
+      w->restoreMaximized = true;  // the normal rectangle was kept when it was maximised
+    } else {
+      w->restoreMaximized = false;
+      w->normalRect = w->rect;
+      w->hasNormalRect = true;
+    }
+    w->style = (w->style & ~WS_MAXIMIZE) | WS_MINIMIZE;
+    size = ClientSizeOf(*w);
+  }
+  SendMessageA(h, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(size.cx, size.cy));
+  TellStateChanged(h);
+}
+
+void MaximizeWindow(HWND h) {
+  HWND parent;
+  SIZE before;
+  {
+    WindowTable &t = Windows();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Window *w = t.Find(h);
+    if (w == nullptr || (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) == WS_MAXIMIZE) return;
+    // A minimised window still has its normal rectangle (or, minimised while
+    // maximised, the one kept then).
+    if (!(w->style & (WS_MAXIMIZE | WS_MINIMIZE))) {
+      w->normalRect = w->rect;
+      w->hasNormalRect = true;
+    }
+    w->restoreMaximized = false;
+    w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
+    parent = w->parent;
+    before = ClientSizeOf(*w);
+  }
+  RECT area{};
+  if (parent != nullptr) {
+    GetClientRect(parent, &area);
+  } else {
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    MINMAXINFO mmi{};
+    mmi.ptMaxSize = POINT{area.right - area.left, area.bottom - area.top};
+    mmi.ptMaxPosition = POINT{area.left, area.top};
+    mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SendMessageA(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    area = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
+                mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
+  }
+  SetWindowPos(h, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SendSameSize(h, SIZE_MAXIMIZED, before);
+  TellStateChanged(h);
+}
+
+void RestoreWindow(HWND h) {
+  bool maximize = false;
+  RECT normal{};
+  SIZE before;
+  {
+    WindowTable &t = Windows();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Window *w = t.Find(h);
+    if (w == nullptr || !(w->style & (WS_MAXIMIZE | WS_MINIMIZE))) return;
+    if ((w->style & WS_MINIMIZE) && w->restoreMaximized) {
+      maximize = true;
+    } else {
+      w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+      w->restoreMaximized = false;
+      normal = w->hasNormalRect ? w->normalRect : w->rect;
+      before = ClientSizeOf(*w);
+    }
+  }
+  if (maximize) {
+    MaximizeWindow(h);
+    return;
+  }
+  SetWindowPos(h, nullptr, normal.left, normal.top, normal.right - normal.left,
+               normal.bottom - normal.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  SendSameSize(h, SIZE_RESTORED, before);
+  TellStateChanged(h);
 }
 
 }  // namespace
@@ -520,9 +627,14 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       switch (wParam & 0xFFF0) {
         case SC_MOVE: {
           // The pointer's screen position comes in lParam when the command
-          // comes from a press; otherwise it is where the pointer is now.
+          // comes from a press; otherwise it is where the pointer was at the
+          // message being handled (the press that asked for the move), so
+          // that moves queued meanwhile still count.
           POINT start{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-          if (lParam == 0) GetCursorPos(&start);
+          if (lParam == 0) {
+            DWORD pos = GetMessagePos();
+            start = POINT{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)};
+          }
           RunWindowMoveLoop(hWnd, start);
           return 0;
         }
@@ -682,6 +794,33 @@ BOOL IsChild(HWND hWndParent, HWND hWnd) {
   WindowTable &t = Windows();
   std::lock_guard<std::mutex> guard(t.lock);
   return hWndParent != nullptr && t.IsDescendant(hWndParent, hWnd);
+}
+
+HWND SetParent(HWND hWndChild, HWND hWndNewParent) {
+  HWND old;
+  RECT where;
+  {
+    WindowTable &t = Windows();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Window *w = FindOrFail(t, hWndChild);
+    if (w == nullptr) return nullptr;
+    Window *p = FindOrFail(t, hWndNewParent);
+    if (p == nullptr) return nullptr;
+    if (w->parent == nullptr || p == w || t.IsDescendant(hWndChild, hWndNewParent) ||
+        p->threadId != w->threadId || p->destroying) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    old = w->parent;
+    if (old == hWndNewParent) return old;
+    std::vector<HWND> &siblings = t.Siblings(*w);
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), hWndChild), siblings.end());
+    w->parent = hWndNewParent;
+    p->children.insert(p->children.begin(), hWndChild);
+    where = w->rect;
+  }
+  PaintWindowReparented(hWndChild, old, where);
+  return old;
 }
 
 BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam) {
@@ -848,7 +987,33 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
                      (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
   }
+  switch (nCmdShow) {
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+      MinimizeWindow(hWnd);
+      break;
+    case SW_MAXIMIZE:
+      MaximizeWindow(hWnd);
+      break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWDEFAULT:
+      RestoreWindow(hWnd);
+      break;
+    default:
+      break;
+  }
   return wasVisible ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND hWnd) {
+  return (static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE)) & WS_MINIMIZE) != 0 ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND hWnd) {
+  return (static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE)) & WS_MAXIMIZE) != 0 ? TRUE : FALSE;
 }
 
 BOOL IsWindowVisible(HWND hWnd) {

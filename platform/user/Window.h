@@ -264,7 +264,8 @@ BOOL IsWindow(HWND hWnd);
 // WM_NCHITTEST answers HTCLIENT inside the window and HTNOWHERE outside;
 // WM_NCLBUTTONDOWN with HTCAPTION sends WM_SYSCOMMAND SC_MOVE | HTCAPTION
 // (same lParam); WM_SYSCOMMAND SC_MOVE runs the move loop of WindowMove.h
-// from the pointer position in lParam (the current one when lParam is 0),
+// from the pointer position in lParam (when lParam is 0, where the pointer
+// was at the message being handled, GetMessagePos),
 // SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE call ShowWindow, SC_CLOSE sends
 // WM_CLOSE; everything else returns 0.
 LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
@@ -310,6 +311,13 @@ HWND GetParent(HWND hWnd);
 HWND GetAncestor(HWND hwnd, UINT gaFlags);
 HWND GetWindow(HWND hWnd, UINT uCmd);
 BOOL IsChild(HWND hWndParent, HWND hWnd);
+// Moves a child window (WS_CHILD, with a parent) under another window of the
+// same thread, on top of its new siblings, at the same position in the new
+// parent's client coordinates; where it was and where it is now are
+// repainted. Returns the old parent; null (ERROR_INVALID_PARAMETER) for a
+// top-level window, a null new parent, or a new parent that is the window
+// itself or one of its descendants.
+HWND SetParent(HWND hWndChild, HWND hWndNewParent);
 BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam);
 BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
 
@@ -329,11 +337,29 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 
-// Visibility: SW_HIDE hides, every other command shows (there is no screen
-// to maximise or minimise on); when the visibility changes WM_SHOWWINDOW is
-// sent and then what SetWindowPos with SWP_SHOWWINDOW / SWP_HIDEWINDOW sends.
+// Visibility: SW_HIDE hides, every other command shows; when the visibility
+// changes WM_SHOWWINDOW is sent and then what SetWindowPos with
+// SWP_SHOWWINDOW / SWP_HIDEWINDOW sends. Then the placement:
+//  - SW_MINIMIZE, SW_SHOWMINIMIZED, SW_SHOWMINNOACTIVE set WS_MINIMIZE (and
+//    clear WS_MAXIMIZE); the window keeps its rectangle (there is no icon to
+//    shrink to) and gets WM_SIZE SIZE_MINIMIZED with its client size;
+//  - SW_MAXIMIZE (SW_SHOWMAXIMIZED) sets WS_MAXIMIZE, keeps the normal
+//    rectangle and sizes the window to the work area (SPI_GETWORKAREA; for a
+//    child, its parent's client area), after a top-level window's
+//    WM_GETMINMAXINFO may change position and size (ptMaxPosition,
+//    ptMaxSize); WM_SIZE SIZE_MAXIMIZED follows;
+//  - SW_RESTORE, SW_SHOWNORMAL, SW_SHOWNOACTIVATE and SW_SHOWDEFAULT restore
+//    a minimised or maximised window: a window minimised while maximised is
+//    maximised again, any other gets its normal rectangle back without
+//    WS_MINIMIZE and WS_MAXIMIZE, and WM_SIZE SIZE_RESTORED;
+//  - SW_SHOW, SW_SHOWNA and SW_HIDE leave the placement alone.
+// A command for the placement the window has already does nothing more. The
+// presenter hears of a top-level window's change (WindowStateChanged).
 // Returns the previous visibility.
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
+// WS_MINIMIZE / WS_MAXIMIZE.
+BOOL IsIconic(HWND hWnd);
+BOOL IsZoomed(HWND hWnd);
 // The window and all its ancestors have WS_VISIBLE.
 BOOL IsWindowVisible(HWND hWnd);
 

@@ -32,8 +32,7 @@ void RunWindowMoveLoop(HWND hwnd, POINT start) {
   if (moving || !IsWindow(hwnd)) return;
   HWND top = GetAncestor(hwnd, GA_ROOT);
   if (top == nullptr) top = hwnd;
-  DWORD style = static_cast<DWORD>(GetWindowLongA(top, GWL_STYLE));
-  if (style & WS_MAXIMIZE) return;
+  if (IsZoomed(top)) return;
   // A move by the mouse follows the held button; without it there is nothing
   // to follow (the button went up before the command arrived).
   if (GetKeyState(VK_LBUTTON) >= 0) return;

@@ -66,6 +66,12 @@ struct Window {
   std::vector<BYTE> extra;
   bool destroying = false;
 
+  // Minimise and maximise (ShowWindow): the rectangle SW_RESTORE puts back,
+  // and whether a window minimised while maximised is restored maximised.
+  bool hasNormalRect = false;
+  RECT normalRect{};
+  bool restoreMaximized = false;
+
   // Painting (Paint.cpp). A top-level window owns the surface its whole tree
   // draws into; the update state is per window, in client coordinates.
   std::shared_ptr<PixelBuffer> surface;

@@ -142,6 +142,29 @@ TEST_F(EToolTipTest, ShowAtMovesUnderANewParent) {
   EXPECT_EQ(tip.GetHandle(), h);
 }
 
+TEST_F(EToolTipTest, ANewParentKeepsTheWindowAndItsPaint) {
+  EToolTip tip(parent);
+  HWND h = tip.GetHandle();
+  ASSERT_TRUE(tip.ShowAt(POINT{10, 12}, "tip"));
+  Pump();
+  EXPECT_TRUE(tip.ShowAt(POINT{20, 30}, "WWWW", other));
+  // The same window, moved under the other parent.
+  EXPECT_EQ(tip.GetHandle(), h);
+  EXPECT_EQ(GetParent(h), other);
+  EXPECT_TRUE(IsChild(other, h));
+  EXPECT_EQ(GetWindow(other, GW_CHILD), h);
+  Pump();
+  // It paints in its new place: light yellow inside the black frame.
+  const SIZE s = WindowSize(h);
+  ASSERT_GT(s.cx, 4);
+  EXPECT_EQ(PixelAt(h, 1, s.cy - 2), RGB(255, 255, 231));
+  EXPECT_EQ(PixelAt(h, 0, 0), RGB(0, 0, 0));
+  // Back under the first parent.
+  EXPECT_TRUE(tip.ShowAt(POINT{1, 2}, "tip", parent));
+  EXPECT_EQ(tip.GetHandle(), h);
+  EXPECT_EQ(GetParent(h), parent);
+}
+
 TEST_F(EToolTipTest, PaintsTextOnLightYellowInABlackFrame) {
   EToolTip tip(parent);
   tip.ShowAt(POINT{10, 10}, "WWWW\r\nWWWW");

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include <unistd.h>
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Draw.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Text.h"
 
 namespace {
 
@@ -78,6 +84,7 @@ TEST(EWndTest, SubclassesShareOneClassRegisteredOnce) {
   EXPECT_EQ(wc.cbWndExtra, 0);
   EXPECT_EQ(wc.hbrBackground, nullptr);
   EXPECT_EQ(wc.hIcon, nullptr);
+  EXPECT_EQ(wc.hCursor, LoadCursorA(nullptr, IDC_ARROW));
   EXPECT_EQ(wc.lpszMenuName, nullptr);
   for (HWND h : {a.GetHandle(), b.GetHandle(), c.GetHandle()}) {
     char name[16] = {};
@@ -300,6 +307,109 @@ TEST(EWndTest, ObjectDeletedWhileItsWindowIsDestroyedGetsNoLaterMessage) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), when);
   }
+}
+
+// The extent of a text in a font, measured straight through the drawing
+// layer.
+SIZE ExtentIn(HFONT font, const char *text) {
+  HDC dc = ::GetDC(nullptr);
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, HGDI(font)) : nullptr;
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+  if (font != nullptr) SelectObject(dc, old);
+  ::ReleaseDC(nullptr, dc);
+  return size;
+}
+
+TEST(EWndTest, MeasureTextInTheGivenOrTheWindowsOwnContext) {
+  Counter w;
+  ASSERT_TRUE(w.Create(0, 0, 0, 0, 200, 50, nullptr));
+  HFONT big = CreateFontA(24, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                          "宋体");
+  HFONT small = CreateFontA(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0,
+                            0, "宋体");
+  const SIZE plain = ExtentIn(nullptr, "Hello 行情");
+  const SIZE large = ExtentIn(big, "Hello 行情");
+  ASSERT_GT(large.cx, plain.cx);
+
+  // The window's own context, with and without a font.
+  SIZE size{-1, -1};
+  EXPECT_TRUE(w.MeasureText(&size, "Hello 行情"));
+  EXPECT_EQ(size.cx, plain.cx);
+  EXPECT_EQ(size.cy, plain.cy);
+  EXPECT_TRUE(w.MeasureText(&size, "Hello 行情", nullptr, big));
+  EXPECT_EQ(size.cx, large.cx);
+  EXPECT_EQ(size.cy, large.cy);
+
+  // A given context: its font counts unless one is given, and it keeps its
+  // own font afterwards.
+  HDC dc = w.GetDC();
+  ASSERT_NE(dc, nullptr);
+  HGDIOBJ before = SelectObject(dc, HGDI(small));
+  EXPECT_TRUE(w.MeasureText(&size, "Hello 行情", dc));
+  EXPECT_EQ(size.cx, ExtentIn(small, "Hello 行情").cx);
+  EXPECT_TRUE(w.MeasureText(&size, "Hello 行情", dc, big));
+  EXPECT_EQ(size.cx, large.cx);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), HGDI(small));
+  SelectObject(dc, before);
+  EXPECT_EQ(w.ReleaseDC(dc), 1);
+
+  EXPECT_TRUE(w.MeasureText(&size, ""));
+  EXPECT_EQ(size.cx, 0);
+  EXPECT_TRUE(w.MeasureText(&size, nullptr));
+  EXPECT_EQ(size.cx, 0);
+  EXPECT_FALSE(w.MeasureText(nullptr, "x"));
+
+  // Without a window: the screen's context.
+  Counter none;
+  EXPECT_TRUE(none.MeasureText(&size, "Hello 行情", nullptr, big));
+  EXPECT_EQ(size.cx, large.cx);
+  DeleteObject(HGDI(big));
+  DeleteObject(HGDI(small));
+}
+
+TEST(EWndTest, RedrawAndRefreshPaintAtOnceWithErase) {
+  std::vector<Seen> log;
+  Recorder w(&log);
+  ASSERT_TRUE(w.Create(0, WS_VISIBLE, 0, 0, 60, 40, nullptr));
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  for (int which = 0; which < 2; ++which) {
+    log.clear();
+    if (which == 0)
+      w.Redraw();
+    else
+      w.Refresh();
+    // Painted before returning: the erase inside the paint.
+    std::vector<UINT> seen;
+    for (const Seen &s : log) {
+      if (s.message == WM_PAINT || s.message == WM_ERASEBKGND) seen.push_back(s.message);
+    }
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND})) << which;
+    RECT update{};
+    EXPECT_FALSE(GetUpdateRect(w.GetHandle(), &update, FALSE)) << which;
+  }
+  // Without a window nothing happens.
+  Counter none;
+  none.Redraw();
+  none.Refresh();
+}
+
+TEST(EWndTest, SubclassesStillReachTheWindowLayersContexts) {
+  // The Win32 forms of GetDC and ReleaseDC, as a subclass calls them.
+  struct Painter : EWnd {
+    bool Fill() {
+      HDC dc = GetDC(m_hWnd);
+      if (dc == nullptr) return false;
+      RECT r{0, 0, 4, 4};
+      HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+      FillRect(dc, &r, b);
+      DeleteObject(HGDI(b));
+      return ReleaseDC(m_hWnd, dc) == 1;
+    }
+  } p;
+  ASSERT_TRUE(p.Create(0, 0, 0, 0, 10, 10, nullptr));
+  EXPECT_TRUE(p.Fill());
 }
 
 // A class named "EWnd" registered by someone else first makes the

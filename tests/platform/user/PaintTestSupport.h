@@ -65,12 +65,20 @@ class RecordingPresenter : public Presenter {
   std::vector<PresenterCall> calls;
   int idles = 0;
   std::function<void()> onIdle;
+  bool hasWorkArea = false;
+  RECT workArea{};
 
   void WindowShown(HWND h) override { calls.push_back({"shown", h, {}}); }
   void WindowHidden(HWND h) override { calls.push_back({"hidden", h, {}}); }
   void WindowMoved(HWND h) override { calls.push_back({"moved", h, {}}); }
   void WindowTextChanged(HWND h) override { calls.push_back({"text", h, {}}); }
   void WindowDestroyed(HWND h) override { calls.push_back({"destroyed", h, {}}); }
+  void WindowStateChanged(HWND h) override { calls.push_back({"state", h, {}}); }
+  bool GetWorkArea(RECT *r) override {
+    if (!hasWorkArea) return false;
+    *r = workArea;
+    return true;
+  }
   void SurfaceChanged(HWND h, const RECT &dirty) override {
     calls.push_back({"surface", h, dirty});
   }

@@ -1,0 +1,138 @@
+// Minimised and maximised windows through the SDL presenter: the display's
+// usable bounds are the work area, a maximised window's SDL window takes
+// them, and the desktop minimising or restoring an SDL window (its events,
+// put into SDL's queue as the X server would send them) minimises or
+// restores the window in the window layer. The body runs in a copy of this
+// program under xvfb-run.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/display/SdlPresenter.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Paint.h"
+#include "platform/user/SysColors.h"
+#include "platform/user/Window.h"
+#include "tests/platform/display/XvfbRun.h"
+
+namespace {
+
+std::vector<WPARAM> g_sizes;  // the kinds of WM_SIZE, in order
+
+LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_SIZE) g_sizes.push_back(wParam);
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+void Drain() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
+bool SameRect(const RECT &a, const RECT &b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST(SdlWindowState, MaximiseMinimiseAndRestoreReachBothSides) {
+  ZK_RUN_BODY_UNDER_XVFB();
+  SdlPresenter presenter;
+  std::string error;
+  ASSERT_TRUE(presenter.Open(&error)) << "no display: " << error;
+  SetPresenter(&presenter);
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = Proc;
+  wc.lpszClassName = "ZkSdlWindowStateTest";
+  RegisterClassExA(&wc);
+  HWND hwnd = CreateWindowExA(0, "ZkSdlWindowStateTest", "state", WS_POPUP, 50, 60, 200, 100,
+                              nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(hwnd, SW_SHOW);
+  UpdateWindow(hwnd);
+  ASSERT_TRUE(presenter.WaitShown(hwnd, 10000));
+  Uint32 id = presenter.SdlWindowId(hwnd);
+  SDL_Window *sdl = SDL_GetWindowFromID(id);
+  ASSERT_NE(sdl, nullptr);
+  auto waitFor = [&](const std::function<bool()> &ready) {
+    for (int i = 0; i < 500; ++i) {
+      presenter.Idle();
+      Drain();
+      if (ready()) return true;
+      SDL_Delay(10);
+    }
+    return false;
+  };
+
+  // The work area is the display's usable part, inside the 1024 x 768 screen.
+  RECT area{};
+  ASSERT_TRUE(presenter.GetWorkArea(&area));
+  RECT asked{};
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &asked, 0));
+  EXPECT_TRUE(SameRect(area, asked));
+  EXPECT_GE(area.left, 0);
+  EXPECT_GE(area.top, 0);
+  EXPECT_LE(area.right, 1024);
+  EXPECT_LE(area.bottom, 768);
+  EXPECT_GT(area.right - area.left, 200);
+
+  // Maximised: the SDL window takes the work area; restored: back.
+  ShowWindow(hwnd, SW_MAXIMIZE);
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  EXPECT_TRUE(SameRect(r, area));
+  EXPECT_TRUE(waitFor([&] {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl, &w, &h);
+    return w == area.right - area.left && h == area.bottom - area.top;
+  }));
+  ShowWindow(hwnd, SW_RESTORE);
+  EXPECT_TRUE(waitFor([&] {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl, &w, &h);
+    return w == 200 && h == 100;
+  }));
+
+  // Minimised by the program: the window layer records it (the desktop's
+  // own minimising needs a window manager, which Xvfb has not).
+  g_sizes.clear();
+  ShowWindow(hwnd, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(hwnd));
+  presenter.Idle();
+  ShowWindow(hwnd, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(hwnd));
+  EXPECT_EQ(g_sizes, (std::vector<WPARAM>{SIZE_MINIMIZED, SIZE_RESTORED}));
+
+  // Minimised and restored by the desktop: the window layer follows.
+  auto windowEvent = [&](Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = event;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  };
+  g_sizes.clear();
+  windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  EXPECT_TRUE(waitFor([&] { return IsIconic(hwnd) != FALSE; }));
+  windowEvent(SDL_WINDOWEVENT_MINIMIZED);  // already minimised: nothing more
+  windowEvent(SDL_WINDOWEVENT_RESTORED);
+  EXPECT_TRUE(waitFor([&] { return IsIconic(hwnd) == FALSE; }));
+  windowEvent(SDL_WINDOWEVENT_RESTORED);  // not minimised: nothing
+  presenter.Idle();
+  Drain();
+  EXPECT_EQ(g_sizes, (std::vector<WPARAM>{SIZE_MINIMIZED, SIZE_RESTORED}));
+  GetWindowRect(hwnd, &r);
+  EXPECT_TRUE(SameRect(r, RECT{50, 60, 250, 160}));
+
+  // A window minimised while maximised comes back maximised.
+  ShowWindow(hwnd, SW_MAXIMIZE);
+  windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  EXPECT_TRUE(waitFor([&] { return IsIconic(hwnd) != FALSE; }));
+  windowEvent(SDL_WINDOWEVENT_RESTORED);
+  EXPECT_TRUE(waitFor([&] { return IsZoomed(hwnd) != FALSE && IsIconic(hwnd) == FALSE; }));
+
+  DestroyWindow(hwnd);
+  SetPresenter(nullptr);
+}
+
+}  // namespace
