@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program, lays out the run tree and
-# starts the program from its program folder.
+# Installs what is missing, builds the program, lays out the run tree, starts
+# the quote-server simulator on loopback with the demo market and then the
+# program from its program folder. The simulator stops when the program ends.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
@@ -9,5 +10,38 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZK_TESTS=OFF >
 cmake --build "$build"
 tree="$top/build/runtree"
 "$top/tools/runtree/make-run-tree.sh" "$build" "$tree"
+
+# The run tree's server list (bin/server.ini, laid from the seeds) names the
+# simulator at these ports: the information server and the real-time server.
+port=13792
+rtport=13793
+# The demo market of today at the exchanges (UTC+8), as in the run tree.
+day=$(date -u -d '+8 hours' +%Y%m%d)
+simlog="$tree/quotesim.log"
+"$build/tools/zk_quotesim" --bind 127.0.0.1 --port "$port" --rt-port "$rtport" --date "$day" \
+  >"$simlog" 2>&1 &
+sim=$!
+stop_simulator() {
+  kill "$sim" 2>/dev/null || true
+  wait "$sim" 2>/dev/null || true
+}
+trap stop_simulator EXIT
+for _ in $(seq 300); do
+  grep -q '^realtime on ' "$simlog" && break
+  if ! kill -0 "$sim" 2>/dev/null; then
+    echo "the quote-server simulator did not start (ports $port and $rtport must be free):" >&2
+    cat "$simlog" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+if ! grep -q '^realtime on ' "$simlog"; then
+  echo "the quote-server simulator did not start listening; log: $simlog" >&2
+  exit 1
+fi
+echo "quote-server simulator on 127.0.0.1:$port (real-time $rtport), any user name and password; log: $simlog" >&2
+
 cd "$tree/Zenk/bin"
-exec ./zenk "$@"
+status=0
+./zenk "$@" || status=$?
+exit "$status"

@@ -1,0 +1,166 @@
+// The login panel, the server editor and the password dialog shown for real
+// through SDL under Xvfb by the capture program, in a program tree with a
+// few servers. The captures are kept as artifacts of the run:
+// $ZK_ARTIFACT_DIR/{login-panel,server-editor,password-dialog}.png, or
+// <build>/artifacts/. Checked: the panel's one-pixel frame, the flat frames
+// of the fields, areas that are not blank, and the password dialog pixel
+// for pixel as painted headless.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "net/ui/ChangeDiag.h"
+#include "net/ui/ClientRight.h"
+#include "platform/gdi/PngFile.h"
+#include "platform/kernel/Profile.h"
+#include "platform/user/WindowCapture.h"
+#include "platform/vcl/Forms.h"
+#include "tests/platform/display/XvfbRun.h"
+#include "tests/support/ProgramTree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The colour of a buffer pixel as a COLORREF (buffers hold 0x00RRGGBB).
+COLORREF ColorAt(const PixelBuffer &pixels, int x, int y) {
+  const uint32_t p = ReadPixel(pixels, x, y) & 0xFFFFFF;
+  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+// Distinct colours inside r.
+size_t ColoursIn(const PixelBuffer &pixels, const RECT &r) {
+  std::set<uint32_t> seen;
+  for (int y = r.top; y < r.bottom && y < pixels.height; ++y)
+    for (int x = r.left; x < r.right && x < pixels.width; ++x) seen.insert(ReadPixel(pixels, x, y) & 0xFFFFFF);
+  return seen.size();
+}
+
+// Pixels of colour c inside the whole buffer.
+long CountColour(const PixelBuffer &pixels, COLORREF c) {
+  long n = 0;
+  for (int y = 0; y < pixels.height; ++y)
+    for (int x = 0; x < pixels.width; ++x) n += ColorAt(pixels, x, y) == c;
+  return n;
+}
+
+fs::path SelfFolder() {
+  char self[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  return n > 0 ? fs::path(std::string(self, static_cast<size_t>(n))).parent_path() : fs::path();
+}
+
+// The capture program: given by the build, else beside the tests' folder.
+fs::path FormShotsProgram() {
+#ifdef ZK_FORMSHOTS
+  return fs::path(ZK_FORMSHOTS);
+#else
+  return SelfFolder().parent_path() / "tools" / "formshots" / "zk_formshots";
+#endif
+}
+
+fs::path ArtifactDir() {
+  if (const char *dir = std::getenv("ZK_ARTIFACT_DIR"); dir != nullptr && *dir != '\0') return fs::path(dir);
+  // The test program lies in <build>/tests/.
+  return SelfFolder().parent_path() / "artifacts";
+}
+
+constexpr COLORREF kFlatFrame = RGB(127, 157, 185);
+
+class FormShotsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char *const servers[][2] = {{"127.0.0.1", "本机行情一"}, {"127.0.0.2", "本机行情二"}, {"127.0.0.3", "本机行情三"}};
+    for (int i = 0; i < 3; ++i) {
+      const std::string n = std::to_string(i);
+      WritePrivateProfileStringA("RIGHT", ("svraddr" + n).c_str(), servers[i][0], ".\\server.ini");
+      WritePrivateProfileStringA("RIGHT", ("company" + n).c_str(), servers[i][1], ".\\server.ini");
+      WritePrivateProfileStringA("RIGHT", ("svrport" + n).c_str(), "13792", ".\\server.ini");
+      WritePrivateProfileStringA("RIGHT", ("Speed" + n).c_str(), std::to_string(20 + 60 * i).c_str(),
+                                 ".\\server.ini");
+    }
+    WritePrivateProfileStringA("SpeedTest", "AskSpeedTest", "0", ".\\server.ini");
+    WritePrivateProfileStringA("SpeedTest", "LastSpeedTestData", "20991231", ".\\server.ini");
+    WritePrivateProfileStringA("Server", "UserName", "trader01", "..\\..\\ZenkUser\\Server.ini");
+  }
+
+  ProgramTree tree_;
+};
+
+TEST_F(FormShotsTest, TheThreeFormsShownThroughSdlUnderXvfb) {
+  if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+  const fs::path program = FormShotsProgram();
+  if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
+  const fs::path dir = ArtifactDir();
+  fs::create_directories(dir);
+  const char *const names[] = {"login-panel.png", "server-editor.png", "password-dialog.png"};
+  for (const char *name : names) fs::remove(dir / name);
+  ASSERT_EQ(RunUnderXvfb({program.string(), dir.string()}), 0);
+
+  // The login panel: its size, the one-pixel frame all round, and the
+  // picture area and the fields side not blank.
+  std::shared_ptr<PixelBuffer> panel = ReadPng((dir / names[0]).string());
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->width, kClientRightWidth);
+  ASSERT_EQ(panel->height, kClientRightHeight);
+  long offFrame = 0;
+  for (int x = 0; x < panel->width; ++x) {
+    offFrame += ColorAt(*panel, x, 0) != kClientRightFrameColor;
+    offFrame += ColorAt(*panel, x, panel->height - 1) != kClientRightFrameColor;
+  }
+  for (int y = 0; y < panel->height; ++y) {
+    offFrame += ColorAt(*panel, 0, y) != kClientRightFrameColor;
+    offFrame += ColorAt(*panel, panel->width - 1, y) != kClientRightFrameColor;
+  }
+  EXPECT_EQ(offFrame, 0);
+  EXPECT_GE(ColoursIn(*panel, {1, 1, panel->width / 2, panel->height - 1}), 2u);
+  EXPECT_GE(ColoursIn(*panel, {panel->width / 2, 1, panel->width - 1, panel->height - 1}), 5u);
+  EXPECT_GT(CountColour(*panel, kFlatFrame), 100);
+
+  // The server editor: fields with the flat frame, many colours.
+  std::shared_ptr<PixelBuffer> editor = ReadPng((dir / names[1]).string());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_GT(editor->width, 200);
+  EXPECT_GT(editor->height, 200);
+  EXPECT_GT(CountColour(*editor, kFlatFrame), 100);
+  EXPECT_GE(ColoursIn(*editor, {0, 0, editor->width, editor->height}), 8u);
+
+  // The password dialog: as painted headless, but for the field with the
+  // caret.
+  std::shared_ptr<PixelBuffer> shown = ReadPng((dir / names[2]).string());
+  ASSERT_NE(shown, nullptr);
+  TChangeDiag dialog(nullptr);
+  dialog.SetLogin("trader01", "");
+  dialog.Show();
+  dialog.Edit2->Text = "abcdef";
+  dialog.Edit3->Text = "abcdefg";
+  Application->ProcessMessages();
+  std::shared_ptr<PixelBuffer> headless = CaptureWindow(dialog.Handle);
+  ASSERT_NE(headless, nullptr);
+  ASSERT_EQ(shown->width, headless->width);
+  ASSERT_EQ(shown->height, headless->height);
+  const RECT caretField = dialog.Edit2->BoundsRect();
+  long differ = 0;
+  for (int y = 0; y < headless->height; ++y) {
+    for (int x = 0; x < headless->width; ++x) {
+      if (x >= caretField.left && x < caretField.right && y >= caretField.top && y < caretField.bottom) continue;
+      differ += (ReadPixel(*shown, x, y) & 0xFFFFFF) != (ReadPixel(*headless, x, y) & 0xFFFFFF);
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  // The read-only name field keeps the flat frame, and its text is drawn.
+  const RECT name = dialog.Edit1->BoundsRect();
+  EXPECT_EQ(ColorAt(*shown, name.left, (name.top + name.bottom) / 2), kFlatFrame);
+  EXPECT_EQ(ColorAt(*shown, name.right - 1, (name.top + name.bottom) / 2), kFlatFrame);
+  EXPECT_GE(ColoursIn(*shown, {name.left + 2, name.top + 2, name.right - 2, name.bottom - 2}), 2u);
+  dialog.Hide();
+  Application->ProcessMessages();
+}
+
+}  // namespace
