@@ -83,16 +83,29 @@ int SpeedTestServer(TNormalClnt &client, const char *host, int port,
 }
 
 NetSpeedTestThread::NetSpeedTestThread(HWND window, int index, const ServerEntry &entry)
-    : client_(new TNormalClnt(nullptr)), window_(window), entry_(entry), index_(index) {}
+    : client_(new (std::nothrow) TNormalClnt(nullptr)),
+      window_(window),
+      entry_(entry),
+      index_(index) {}
 
 NetSpeedTestThread::~NetSpeedTestThread() { Stop(); }
 
 void NetSpeedTestThread::Run() {
+  // The result is posted whatever happens: the dialog counts on one from
+  // every thread. Running out of memory counts as a failed test.
+  int ms = -1;
+  try {
+    if (client_ != nullptr) ms = Measure(*client_);
+  } catch (const std::bad_alloc &) {
+    ms = -1;
+  }
+  PostMessageA(window_, kMsgSpeedTestResult, static_cast<WPARAM>(ms), static_cast<LPARAM>(index_));
+}
+
+int NetSpeedTestThread::Measure(TNormalClnt &client) {
   char host[sizeof entry_.svraddr];
   std::snprintf(host, sizeof host, "%.*s", static_cast<int>(sizeof host - 1), entry_.svraddr);
-  const int ms =
-      client_ != nullptr ? SpeedTestServer(*client_, host, entry_.svrport, &m_running) : -1;
-  PostMessageA(window_, kMsgSpeedTestResult, static_cast<WPARAM>(ms), static_cast<LPARAM>(index_));
+  return SpeedTestServer(client, host, entry_.svrport, &m_running);
 }
 
 void NetSpeedTestThread::Cancel() {

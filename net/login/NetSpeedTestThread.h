@@ -40,12 +40,14 @@ int AverageEchoMs(int64_t totalUnits, int count);
 
 class NetSpeedTestThread : public MyThread {
  public:
-  // window receives 2732 with index as lParam; entry is copied.
+  // window receives 2732 with index as lParam; entry is copied. When the
+  // client cannot be allocated the thread reports a failure.
   NetSpeedTestThread(HWND window, int index, const ServerEntry &entry);
   // Stops the thread when it still runs.
   ~NetSpeedTestThread() override;
 
-  // Tests the entry's svraddr and svrport and posts the result.
+  // Tests the entry's svraddr and svrport and posts the result (-1 as well
+  // when there is no client or memory runs out).
   void Run() override;
   // Clears the running flag, closes the client's socket (a blocking call
   // fails at once), waits for the thread and deletes the client. The thread
@@ -57,6 +59,11 @@ class NetSpeedTestThread : public MyThread {
 
   int Index() const { return index_; }
   const ServerEntry &Entry() const { return entry_; }
+
+ protected:
+  // The measurement itself, on the thread: SpeedTestServer with the entry's
+  // address over client. Tests replace it.
+  virtual int Measure(TNormalClnt &client);
 
  private:
   TNormalClnt *client_;

@@ -19,8 +19,9 @@ constexpr int kLookUps = 3;
 constexpr int kPauseSteps = 10;
 constexpr DWORD kPauseStepMs = 50;
 
-// `socket` is written by Close, which may run on another thread while
-// Connect looks at it between its steps.
+// `socket` is written by Close, which may run on another thread while a
+// blocking Connect, Recv or Send of this thread uses it (closing the socket
+// is how such a call is cut short).
 SOCKET LoadSocket(SOCKET &s) { return std::atomic_ref<SOCKET>(s).load(); }
 void StoreSocket(SOCKET &s, SOCKET value) { std::atomic_ref<SOCKET>(s).store(value); }
 
@@ -230,7 +231,7 @@ bool ESock::Accept(ESock *target, sockaddr *address, int *addressLength) {
     WSASetLastError(WSAEFAULT);
     return false;
   }
-  SOCKET s = accept(socket, address, addressLength);
+  SOCKET s = accept(LoadSocket(socket), address, addressLength);
   if (s == INVALID_SOCKET) {
     return false;  // the thread's last error is the socket error
   }
@@ -238,10 +239,12 @@ bool ESock::Accept(ESock *target, sockaddr *address, int *addressLength) {
   return true;
 }
 
-int ESock::Recv(char *buffer, int size, int flags) { return recv(socket, buffer, size, flags); }
+int ESock::Recv(char *buffer, int size, int flags) {
+  return recv(LoadSocket(socket), buffer, size, flags);
+}
 
 int ESock::Send(const char *data, int length, int flags) {
-  return send(socket, data, length, flags);
+  return send(LoadSocket(socket), data, length, flags);
 }
 
 bool ESock::AsyncSelect(LONG events) {
@@ -252,11 +255,11 @@ bool ESock::AsyncSelect(LONG events) {
       window = SocketWindow->GetHandle();
     }
   }
-  return WSAAsyncSelect(socket, window, kSocketNoticeMessage, events) == 0;
+  return WSAAsyncSelect(LoadSocket(socket), window, kSocketNoticeMessage, events) == 0;
 }
 
 bool ESock::IoControl(LONG command, ULONG *argument) {
-  return ioctlsocket(socket, command, argument) != SOCKET_ERROR;
+  return ioctlsocket(LoadSocket(socket), command, argument) != SOCKET_ERROR;
 }
 
 int ESock::LastError() { return WSAGetLastError(); }

@@ -1,7 +1,11 @@
 #include "net/ui/QuoteNetworkDlg.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -97,7 +101,10 @@ TQuoteNetworkDlg::TQuoteNetworkDlg(TComponent *AOwner, SecretStore &store)
 
   Timer1 = new TTimer(this);
   Timer1->Enabled = false;
-  Timer1->Interval = static_cast<unsigned>(TestTimeoutSeconds()) * 1000u;
+  // Seconds far beyond what a timer holds give the longest it holds, never
+  // a wrapped short one or none.
+  const uint64_t timeoutMs = static_cast<uint64_t>(TestTimeoutSeconds()) * 1000u;
+  Timer1->Interval = static_cast<unsigned>(std::min<uint64_t>(timeoutMs, UINT_MAX));
 
   LoadServerList(servers_);
   LoadServerSpeeds(servers_);
@@ -191,6 +198,7 @@ void TQuoteNetworkDlg::Button5Click(TObject * /*Sender*/) {
   // The entries from pos move one place down; the last one falls off. The
   // new entry keeps the login server and the relay of the one it displaces.
   for (int i = kMaxServers - 1; i > pos; --i) servers_[i] = servers_[i - 1];
+  measure_.Inserted(pos);
   ServerEntry &entry = servers_[pos];
   SetField(entry.company, name);
   SetField(entry.svraddr, address);
@@ -212,10 +220,16 @@ void TQuoteNetworkDlg::XPButton1Click(TObject * /*Sender*/) {
   form->Edit1->Text = std::to_string(entry.svrport);
   if (entry.network == kNetworkNetcom) form->RadioButton2->Checked = true;
   if (RunAddForm(*form) != mrOk) return;
+  const ServerEntry before = entry;
   SetField(entry.company, form->Edit_Co->Text);
   SetField(entry.svraddr, form->Edit_IP->Text);
   entry.svrport = static_cast<uint16_t>(FieldNumber(form->Edit1->Text));
   entry.network = form->RadioButton1->Checked ? kNetworkTelecom : kNetworkNetcom;
+  // A time still on its way was measured at the old address: it is not this
+  // server's, so the server counts as untested.
+  const bool moved = std::strcmp(before.svraddr, entry.svraddr) != 0 ||
+                     before.svrport != entry.svrport;
+  if (moved && measure_.Forget(sel)) entry.speed = kSpeedUntested;
   UpdateLine(sel);
 }
 
@@ -227,6 +241,7 @@ void TQuoteNetworkDlg::Button7Click(TObject * /*Sender*/) {
     return;
   for (int i = sel; i < kMaxServers - 1; ++i) servers_[i] = servers_[i + 1];
   servers_[kMaxServers - 1] = ServerEntry{};
+  measure_.Removed(sel);
   ListBox1->Items->Delete(sel);
   const int left = LineCount();
   if (left > 0) ListBox1->ItemIndex = sel < left ? sel : 0;
@@ -299,9 +314,11 @@ void TQuoteNetworkDlg::StopMeasurement() {
 
 void TQuoteNetworkDlg::OnSpeedResult(WPARAM ms, LPARAM index) {
   const SpeedMeasurement::Outcome outcome = measure_.TakeResult(servers_, ms, index);
-  if (!outcome.valid) return;
-  UpdateLine(static_cast<int>(index));
-  if (outcome.fastest && index < LineCount()) ListBox1->ItemIndex = static_cast<int>(index);
+  if (outcome.valid) {
+    UpdateLine(outcome.line);
+    if (outcome.fastest && outcome.line < LineCount()) ListBox1->ItemIndex = outcome.line;
+  }
+  // The last result may be that of a server deleted meanwhile.
   if (outcome.finished) StopMeasurement();
 }
 

@@ -4,6 +4,10 @@
 
 #include "platform/user/Message.h"
 
+SpeedMeasurement::SpeedMeasurement() {
+  for (int &line : line_) line = kNotAwaited;
+}
+
 SpeedMeasurement::~SpeedMeasurement() { Stop(); }
 
 void SpeedMeasurement::Start(HWND window, ServerList &list, int count, int selected) {
@@ -13,7 +17,7 @@ void SpeedMeasurement::Start(HWND window, ServerList &list, int count, int selec
   smallest_ = kSpeedFailed;
   fastest_ = selected;
   outstanding_ = count;
-  measured_ = count;
+  for (int i = 0; i < kMaxServers; ++i) line_[i] = i < count ? i : kNotAwaited;
   for (int i = 0; i < count; ++i) list[i].speed = kSpeedTesting;
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<NetSpeedTestThread> thread(new (std::nothrow)
@@ -34,21 +38,61 @@ void SpeedMeasurement::Stop() {
   threads_.clear();
 }
 
+void SpeedMeasurement::Inserted(int pos) {
+  if (pos < 0) return;
+  for (int &line : line_) {
+    if (line < pos) continue;
+    // The last line falls off the list.
+    line = line + 1 < kMaxServers ? line + 1 : kNoLine;
+  }
+  if (fastest_ >= pos) fastest_ = fastest_ + 1 < kMaxServers ? fastest_ + 1 : -1;
+}
+
+void SpeedMeasurement::Removed(int pos) {
+  if (pos < 0) return;
+  for (int &line : line_) {
+    if (line == pos)
+      line = kNoLine;
+    else if (line > pos)
+      --line;
+  }
+  if (fastest_ == pos)
+    fastest_ = -1;
+  else if (fastest_ > pos)
+    --fastest_;
+}
+
+bool SpeedMeasurement::Forget(int pos) {
+  if (pos < 0) return false;
+  for (int &line : line_) {
+    if (line != pos) continue;
+    line = kNoLine;
+    return true;
+  }
+  return false;
+}
+
 SpeedMeasurement::Outcome SpeedMeasurement::TakeResult(ServerList &list, WPARAM ms, LPARAM index) {
-  Outcome outcome{false, kSpeedFailed, false, outstanding_ <= 0};
-  if (index < 0 || index >= measured_ || outstanding_ <= 0) return outcome;
+  Outcome outcome{false, kSpeedFailed, false, outstanding_ <= 0, -1};
+  if (index < 0 || index >= kMaxServers || outstanding_ <= 0) return outcome;
+  const int line = line_[index];
+  if (line == kNotAwaited) return outcome;
+  line_[index] = kNotAwaited;
+  --outstanding_;
+  outcome.finished = outstanding_ == 0;
+  // The server left the list or changed while it was measured.
+  if (line == kNoLine) return outcome;
   const int64_t value = static_cast<int64_t>(static_cast<intptr_t>(ms));
   const int32_t speed = (value < 0 || value >= kSpeedFailed) ? kSpeedFailed
                                                              : static_cast<int32_t>(value);
-  list[static_cast<size_t>(index)].speed = speed;
-  --outstanding_;
+  list[static_cast<size_t>(line)].speed = speed;
   outcome.valid = true;
   outcome.speed = speed;
+  outcome.line = line;
   if (speed < smallest_) {
     smallest_ = speed;
-    fastest_ = static_cast<int>(index);
+    fastest_ = line;
     outcome.fastest = true;
   }
-  outcome.finished = outstanding_ == 0;
   return outcome;
 }

@@ -14,7 +14,7 @@
 
 class SpeedMeasurement {
  public:
-  SpeedMeasurement() = default;
+  SpeedMeasurement();
   // Stops the threads.
   ~SpeedMeasurement();
 
@@ -30,17 +30,33 @@ class SpeedMeasurement {
   // outstanding count stays: the stopped threads still post their results.
   void Stop();
 
+  // The list changes while results are on their way; each result still goes
+  // to the server it was measured for, and the fastest line moves along.
+  // A server was inserted at line pos: it and the ones after it move down.
+  void Inserted(int pos);
+  // The server at line pos was removed (the ones after it move up): its
+  // result is counted when it comes but stored nowhere. When it was the
+  // fastest, there is no fastest any more.
+  void Removed(int pos);
+  // The server at line pos is no longer the one measured (its address
+  // changed): its result is counted but stored nowhere. True when a result
+  // for it was still on its way.
+  bool Forget(int pos);
+
   // What one result did.
   struct Outcome {
-    bool valid;    // index named a measured server
+    bool valid;    // the result belongs to a server still in the list
     int32_t speed;   // what was stored: ms, or 2000 for a failure
     bool fastest;  // the smallest so far: its line is to be selected
     bool finished; // nothing is outstanding any more
+    int line;      // where it was stored (-1 when not valid)
   };
-  // Message 2732: a negative value or one of 2000 or more becomes 2000 and
-  // is stored as list[index].speed; the outstanding count drops; a value
-  // below the smallest so far makes index the fastest. Indexes outside the
-  // measured servers are ignored.
+  // Message 2732 from the thread of server index (its line at the start): a
+  // negative value or one of 2000 or more becomes 2000 and is stored as the
+  // speed of that server's line now; the outstanding count drops; a value
+  // below the smallest so far makes that line the fastest. A result that is
+  // not awaited (an index outside the measured servers, or a second result
+  // for one) is ignored.
   Outcome TakeResult(ServerList &list, WPARAM ms, LPARAM index);
 
   int Outstanding() const { return outstanding_; }
@@ -50,9 +66,14 @@ class SpeedMeasurement {
   int Threads() const { return static_cast<int>(threads_.size()); }
 
  private:
+  // line_[index] for the thread of index: the line of its server, or one of
+  // these.
+  static constexpr int kNoLine = -1;   // awaited, but the server is gone
+  static constexpr int kNotAwaited = -2;  // not measured, or already reported
+
   std::vector<std::unique_ptr<NetSpeedTestThread>> threads_;
+  int line_[kMaxServers];
   int outstanding_ = 0;
-  int measured_ = 0;  // servers of the latest start
   int32_t smallest_ = kSpeedFailed;
   int fastest_ = -1;
 };

@@ -121,9 +121,10 @@ void TSrvSpdTestDlg::StopMeasurement() {
 
 void TSrvSpdTestDlg::OnSpeedResult(WPARAM ms, LPARAM index) {
   const SpeedMeasurement::Outcome outcome = measure_.TakeResult(servers_, ms, index);
-  if (!outcome.valid) return;
-  UpdateLine(static_cast<int>(index));
-  if (outcome.fastest && index < LineCount()) ListBox1->ItemIndex = static_cast<int>(index);
+  if (outcome.valid) {
+    UpdateLine(outcome.line);
+    if (outcome.fastest && outcome.line < LineCount()) ListBox1->ItemIndex = outcome.line;
+  }
   if (outcome.finished) StopMeasurement();
 }
 

@@ -291,11 +291,8 @@ TEST_F(LoginPanelTest, RefusedLoginShowsTheServersText) {
 // No server answers: the connection failure moves on to the next server,
 // and after the last one the panel gives up with its box.
 TEST_F(LoginPanelTest, UnreachableServersEndWithAllFailed) {
-  int unused = 0;
-  {
-    socktest::LoopbackListener closed;
-    unused = closed.port();
-  }
+  socktest::RefusingPort refusing;
+  const int unused = refusing.port();
   WriteServerList(unused);
   TClientRight &p = MakePanel();
   p.Button1Click(nullptr);

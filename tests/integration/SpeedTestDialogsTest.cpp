@@ -67,11 +67,12 @@ class SpeedTestDialogsTest : public ::testing::Test {
     sims_.push_back(std::move(sim));
     return port;
   }
-  // A loopback port where nobody listens.
-  static int ClosedPort() {
-    socktest::LoopbackListener closed;
-    return closed.port();
+  // A loopback port that refuses connections, held until the test ends.
+  int ClosedPort() {
+    refusing_.push_back(std::make_unique<socktest::RefusingPort>());
+    return refusing_.back()->port();
   }
+  std::vector<std::unique_ptr<socktest::RefusingPort>> refusing_;
   // Server i of .\server.ini.
   void AddServer(int i, const char *company, int port) {
     const std::string n = std::to_string(i);
@@ -186,6 +187,55 @@ TEST_F(SpeedTestDialogsTest, EditorsTestButtonStopsARunningMeasurement) {
   editor_->Hide();
   EXPECT_EQ(editor_->Measurement().Threads(), 0);
   EXPECT_EQ(Get("RIGHT", "Speed0"), "<none>");
+}
+
+TEST_F(SpeedTestDialogsTest, EditorKeepsEachTimeWithItsServerWhenOneIsDeleted) {
+  AddServer(0, "慢站", StartSimulator(150));
+  AddServer(1, "快站", StartSimulator(5));
+  AddServer(2, "无服务", ClosedPort());
+  editor_ = std::make_unique<TQuoteNetworkDlg>(nullptr);
+  editor_->SetSelectedIndex(0);
+  editor_->Show();
+  editor_->XPButton4Click(nullptr);
+  // Deleted before any result is taken: the results come for the old lines.
+  const MessageBoxSink previous =
+      SetMessageBoxSink([](HWND, const char *, const char *, UINT) { return IDYES; });
+  editor_->Button7Click(nullptr);
+  SetMessageBoxSink(previous);
+  ASSERT_EQ(editor_->ListBox1->Items->Count, 2);
+  ASSERT_TRUE(socktest::PumpUntil([&] { return editor_->Measurement().Outstanding() == 0; }));
+  EXPECT_EQ(std::string(editor_->XPButton4->Caption), "测速");
+
+  const ServerList &servers = editor_->Servers();
+  EXPECT_STREQ(servers[0].company, "快站");
+  EXPECT_GE(servers[0].speed, 5);
+  EXPECT_LT(servers[0].speed, 150);
+  EXPECT_STREQ(servers[1].company, "无服务");
+  EXPECT_EQ(servers[1].speed, kSpeedFailed);
+  EXPECT_EQ(std::string(editor_->ListBox1->Items->Strings[0]),
+            FormatSpeedText("快站", servers[0].speed, SpeedTextStyle::ServerEditor, 2));
+  EXPECT_EQ(editor_->ListBox1->ItemIndex, 0);
+  ExpectNoMalformedRequests();
+}
+
+TEST_F(SpeedTestDialogsTest, EditorsStopEndsTheLongPauseBetweenEchoes) {
+  // An hour between the echoes: the stop must not wait for it.
+  Set("SpeedTest", "TestInterval", "3600000");
+  Set("SpeedTest", "SpeedTestCount", "5");
+  AddServer(0, "本机", StartSimulator(0));
+  editor_ = std::make_unique<TQuoteNetworkDlg>(nullptr);
+  editor_->Show();
+  editor_->XPButton4Click(nullptr);
+  ASSERT_TRUE(socktest::PumpUntil([&] { return sims_[0]->Requests(kEchoKind) == 1; }));
+  // The echo comes back at once; the thread is then in its pause.
+  socktest::PumpFor(100);
+  editor_->XPButton4Click(nullptr);  // "停止"
+  EXPECT_EQ(editor_->Measurement().Threads(), 0);
+  ASSERT_TRUE(socktest::PumpUntil([&] { return editor_->Measurement().Outstanding() == 0; }));
+  EXPECT_EQ(editor_->Servers()[0].speed, kSpeedFailed);
+  EXPECT_EQ(sims_[0]->Requests(kEchoKind), 1u);
+  editor_->ModalResult = mrCancel;
+  editor_->Hide();
 }
 
 }  // namespace

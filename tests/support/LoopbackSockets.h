@@ -87,4 +87,29 @@ class LoopbackListener {
   bool closed_ = false;
 };
 
+// A port on 127.0.0.1 where connections are refused at once: bound but not
+// listening, and held meanwhile so that no other program can take it.
+class RefusingPort {
+ public:
+  RefusingPort() {
+    s_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(s_, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    int len = sizeof a;
+    EXPECT_EQ(getsockname(s_, reinterpret_cast<sockaddr *>(&a), &len), 0);
+    port_ = ntohs(a.sin_port);
+  }
+  ~RefusingPort() { closesocket(s_); }
+  RefusingPort(const RefusingPort &) = delete;
+  RefusingPort &operator=(const RefusingPort &) = delete;
+
+  int port() const { return port_; }
+
+ private:
+  SOCKET s_ = INVALID_SOCKET;
+  int port_ = 0;
+};
+
 }  // namespace socktest

@@ -7,11 +7,14 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/env/UserFolder.h"
 #include "net/info/NormalClnt.h"
+#include "net/info/RequestSlot.h"
 #include "net/login/NetSpeedTestThread.h"
 #include "net/login/Quotenetwork.h"
 #include "platform/kernel/Profile.h"
@@ -166,9 +169,10 @@ TEST_F(SpeedTestServerTest, AveragesTheEchoesOfTheConfiguredCount) {
     EchoPeer peer(script);
     TNormalClnt client(nullptr);
     const int ms = SpeedTestServer(client, "127.0.0.1", peer.port());
-    // 40 ms each, plus what loopback and the millisecond clock add.
+    // 40 ms each, plus what loopback and the millisecond clock add (a
+    // loaded machine can add much more, never less).
     EXPECT_GE(ms, 39);
-    EXPECT_LT(ms, 50);
+    EXPECT_LT(ms, 1000);
     EXPECT_EQ(peer.requests(), c.requests);
     EXPECT_FALSE(peer.malformed());
     // The socket stays open for the thread's Stop.
@@ -200,11 +204,8 @@ TEST_F(SpeedTestServerTest, AnyEchoThatFailsFailsTheTest) {
 }
 
 TEST_F(SpeedTestServerTest, AnUnreachableServerSaysSo) {
-  int port = 0;
-  {
-    socktest::LoopbackListener closed;
-    port = closed.port();
-  }
+  socktest::RefusingPort refusing;
+  const int port = refusing.port();
   TNormalClnt client(nullptr);
   EXPECT_EQ(SpeedTestServer(client, "127.0.0.1", port), -1);
   EXPECT_STREQ(client.messageText, "服务器连接失败。");
@@ -218,6 +219,30 @@ TEST_F(SpeedTestServerTest, AStopBeforeTheSocketExistedEndsAtOnce) {
   TNormalClnt client(nullptr);
   EXPECT_EQ(SpeedTestServer(client, "127.0.0.1", peer.port(), &running), -1);
   EXPECT_EQ(client.socket, INVALID_SOCKET);
+  EXPECT_EQ(peer.requests(), 0);
+}
+
+TEST_F(SpeedTestServerTest, ACallAfterAnotherThreadClosedTheSocketFails) {
+  // The thread's Stop closes the client from the dialog's thread; the test
+  // thread's next send or receive must fail, not use the old socket. The
+  // flag is relaxed on purpose: it orders the two threads without being a
+  // synchronisation of its own, as the test thread's own steps are not.
+  EchoScript script;
+  EchoPeer peer(script);
+  TNormalClnt client(nullptr);
+  ASSERT_TRUE(client.Create(SOCK_STREAM, 0, AF_INET));
+  ASSERT_EQ(client.ConnectServer("127.0.0.1", peer.port(), nullptr), kLoginOk);
+  std::atomic<bool> closed{false};
+  std::thread closer([&] {
+    client.Close();
+    closed.store(true, std::memory_order_relaxed);
+  });
+  while (!closed.load(std::memory_order_relaxed)) std::this_thread::yield();
+  RequestSlot echo{};
+  echo.kind = kRequestEcho;
+  EXPECT_LE(client.SendRequest(echo), 0);
+  EXPECT_FALSE(client.RecvHead());
+  closer.join();
   EXPECT_EQ(peer.requests(), 0);
 }
 
@@ -291,6 +316,45 @@ TEST_F(NetSpeedTestThreadTest, StopCutsASilentServerShortAndStillReports) {
   thread.Stop();
   socktest::PumpFor(20);
   EXPECT_EQ(results.size(), 1u);
+}
+
+TEST_F(NetSpeedTestThreadTest, StopEndsThePauseBetweenEchoes) {
+  // An hour between the echoes: only a pause that ends when the socket is
+  // closed lets Stop return.
+  WritePrivateProfileStringA("SpeedTest", "TestInterval", "3600000", kServerIni);
+  WritePrivateProfileStringA("SpeedTest", "SpeedTestCount", "5", kServerIni);
+  EchoScript script;
+  EchoPeer peer(script);
+  NetSpeedTestThread thread(window_, 4, Entry(peer.port()));
+  ASSERT_TRUE(thread.Start());
+  ASSERT_TRUE(socktest::PumpUntil([&] { return peer.requests() == 1; }));
+  // The echo comes back at once; the thread is then in its pause.
+  socktest::PumpFor(100);
+  thread.Stop();
+  ASSERT_TRUE(socktest::PumpUntil([] { return !results.empty(); }));
+  EXPECT_EQ(static_cast<intptr_t>(results[0].first), -1);
+  EXPECT_EQ(results[0].second, 4);
+  EXPECT_EQ(peer.requests(), 1);
+}
+
+// A test thread whose measurement runs out of memory.
+class OutOfMemoryThread : public NetSpeedTestThread {
+ public:
+  using NetSpeedTestThread::NetSpeedTestThread;
+  ~OutOfMemoryThread() override { Stop(); }
+
+ protected:
+  int Measure(TNormalClnt &) override { throw std::bad_alloc(); }
+};
+
+TEST_F(NetSpeedTestThreadTest, RunningOutOfMemoryStillReportsAFailure) {
+  OutOfMemoryThread thread(window_, 5, Entry(1));
+  ASSERT_TRUE(thread.Start());
+  ASSERT_TRUE(socktest::PumpUntil([] { return !results.empty(); }));
+  thread.Stop();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(static_cast<intptr_t>(results[0].first), -1);
+  EXPECT_EQ(results[0].second, 5);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the proxy password), and the selection handed in and back.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "net/ui/Form_AddSrv.h"
 #include "net/ui/QuoteNetworkDlg.h"
 #include "tests/net/ui/ServerDialogsTestSupport.h"
+#include "tests/support/LoopbackSockets.h"
 
 namespace {
 
@@ -418,10 +421,175 @@ TEST_F(QuoteNetworkDlgTest, TheTimeOutComesFromTheSettingsAndIsNeverNone) {
   };
   // Without a time-out a server that never answers would keep the
   // measurement running: 0 and below read as the default.
-  for (const Case &c : {Case{"5", 5000u}, Case{"0", 16000u}, Case{"-3", 16000u}}) {
+  // Seconds beyond what the timer holds give the longest time-out it holds,
+  // neither a wrapped short one nor none at all.
+  for (const Case &c : {Case{"5", 5000u}, Case{"0", 16000u}, Case{"-3", 16000u},
+                        Case{"4294967", 4294967000u}, Case{"4294968", UINT_MAX},
+                        Case{"536870912", UINT_MAX}, Case{"2147483647", UINT_MAX}}) {
     SCOPED_TRACE(c.timeout);
     serverdlg_test::SetKey("SpeedTest", "TestTimeout", c.timeout);
     EXPECT_EQ(Open().Timer1->Interval, c.interval);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A measurement whose results the test hands in itself, while the list is
+// edited. The servers sit on a loopback port where nobody listens, so the
+// real threads fail at once; their own results stay queued and are not
+// awaited any more once the test's results have been taken.
+class QuoteNetworkDlgMeasureTest : public QuoteNetworkDlgTest {
+ protected:
+  void SetUp() override {
+    QuoteNetworkDlgTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(socktest::StartSockets());
+    refusing_ = std::make_unique<socktest::RefusingPort>();
+    const int port = refusing_->port();
+    servers_ = three_;
+    for (Server &s : servers_) {
+      s.address = "127.0.0.1";
+      s.port = port;
+    }
+    WriteServers(servers_);
+  }
+  void TearDown() override {
+    QuoteNetworkDlgTest::TearDown();
+    socktest::DiscardQueue();
+    refusing_.reset();
+  }
+  std::unique_ptr<socktest::RefusingPort> refusing_;
+  // Starts the measurement with line `selected` selected.
+  ScriptedEditor &Measuring(int selected) {
+    ScriptedEditor &d = Open();
+    d.ListBox1->ItemIndex = selected;
+    d.XPButton4Click(nullptr);
+    EXPECT_EQ(std::string(d.XPButton4->Caption), "停止");
+    EXPECT_EQ(d.Measurement().Outstanding(), 3);
+    return d;
+  }
+  // Message 2732 from the thread of server `index`.
+  static void Result(ScriptedEditor &d, int ms, int index) {
+    TMessage m{kMsgSpeedTestResult, static_cast<WPARAM>(static_cast<intptr_t>(ms)),
+               static_cast<LPARAM>(index), 0};
+    d.Dispatch(&m);
+  }
+  static void ExpectServer(const ScriptedEditor &d, int line, const char *company, int speed) {
+    SCOPED_TRACE(company);
+    EXPECT_STREQ(d.Servers()[line].company, company);
+    EXPECT_EQ(d.Servers()[line].speed, speed);
+    EXPECT_EQ(std::string(d.ListBox1->Items->Strings[line]),
+              Line(company, speed, d.ListBox1->Items->Count));
+  }
+  static void ExpectFinished(const ScriptedEditor &d) {
+    EXPECT_EQ(d.Measurement().Outstanding(), 0);
+    EXPECT_EQ(d.Measurement().Threads(), 0);
+    EXPECT_EQ(std::string(d.XPButton4->Caption), "测速");
+    EXPECT_FALSE(d.Timer1->Enabled);
+  }
+
+  std::vector<Server> servers_;
+};
+
+TEST_F(QuoteNetworkDlgMeasureTest, ResultsStayWithTheirServersWhenOneIsDeleted) {
+  ScriptedEditor &d = Measuring(0);
+  answer = IDYES;
+  d.Button7Click(nullptr);  // "电信主站" goes; the others move up
+  ASSERT_EQ(d.ListBox1->Items->Count, 2);
+  Result(d, 10, 0);  // the deleted server's: counted, shown nowhere
+  EXPECT_EQ(d.Measurement().Outstanding(), 2);
+  Result(d, 20, 1);
+  Result(d, 30, 2);
+  ExpectServer(d, 0, "网通主站", 20);
+  ExpectServer(d, 1, "备用", 30);
+  EXPECT_EQ(d.ListBox1->ItemIndex, 0);
+  ExpectFinished(d);
+}
+
+TEST_F(QuoteNetworkDlgMeasureTest, ResultsStayWithTheirServersWhenOneIsAdded) {
+  ScriptedEditor &d = Measuring(1);
+  d.addForm = [](TForm_AddSrv &f) {
+    f.Edit_Co->Text = "新站";
+    f.Edit_IP->Text = "10.9.9.9";
+    f.Edit1->Text = "13792";
+    return mrOk;
+  };
+  d.Button5Click(nullptr);  // in front of "网通主站"
+  ASSERT_EQ(d.ListBox1->Items->Count, 4);
+  Result(d, 30, 0);
+  Result(d, 10, 1);
+  Result(d, 20, 2);
+  ExpectServer(d, 0, "电信主站", 30);
+  ExpectServer(d, 1, "新站", 0);  // not measured
+  ExpectServer(d, 2, "网通主站", 10);
+  ExpectServer(d, 3, "备用", 20);
+  // The fastest is selected where it is now.
+  EXPECT_EQ(d.ListBox1->ItemIndex, 2);
+  ExpectFinished(d);
+
+  // On OK every measured server keeps its time.
+  d.Show();
+  d.ModalResult = mrOk;
+  d.XPButton2Click(nullptr);
+  d.Hide();
+  EXPECT_EQ(Key("RIGHT", "Speed0"), "30");
+  EXPECT_EQ(Key("RIGHT", "Speed1"), "0");
+  EXPECT_EQ(Key("RIGHT", "Speed2"), "10");
+  EXPECT_EQ(Key("RIGHT", "Speed3"), "20");
+}
+
+TEST_F(QuoteNetworkDlgMeasureTest, TheLastResultOfADeletedServerEndsTheMeasurement) {
+  ScriptedEditor &d = Measuring(2);
+  answer = IDYES;
+  d.Button7Click(nullptr);  // "备用" goes
+  Result(d, 10, 0);
+  Result(d, 20, 1);
+  EXPECT_EQ(std::string(d.XPButton4->Caption), "停止");
+  Result(d, 30, 2);
+  ExpectServer(d, 0, "电信主站", 10);
+  ExpectServer(d, 1, "网通主站", 20);
+  ExpectFinished(d);
+}
+
+TEST_F(QuoteNetworkDlgMeasureTest, AServerGivenAnotherAddressIsNotGivenTheOldOnesTime) {
+  struct Case {
+    const char *what;
+    const char *address;  // nullptr: unchanged
+    const char *port;     // nullptr: unchanged
+    int speed;            // of line 2 once the results are in
+  };
+  const Case cases[] = {
+      {"only the name", nullptr, nullptr, 30},
+      {"another address", "10.7.7.7", nullptr, 0},
+      {"another port", nullptr, "13000", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedEditor &d = Measuring(2);
+    d.addForm = [&c](TForm_AddSrv &f) {
+      f.Edit_Co->Text = "新名";
+      if (c.address != nullptr) f.Edit_IP->Text = c.address;
+      if (c.port != nullptr) f.Edit1->Text = c.port;
+      return mrOk;
+    };
+    d.XPButton1Click(nullptr);
+    Result(d, 10, 0);
+    Result(d, 20, 1);
+    Result(d, 30, 2);
+    ExpectServer(d, 2, "新名", c.speed);
+    ExpectFinished(d);
+    // Once its result is in, another address keeps the time shown, as
+    // outside a measurement.
+    d.addForm = [](TForm_AddSrv &f) {
+      f.Edit_IP->Text = "10.8.8.8";
+      return mrOk;
+    };
+    d.ListBox1->ItemIndex = 2;
+    d.XPButton1Click(nullptr);
+    EXPECT_STREQ(d.Servers()[2].svraddr, "10.8.8.8");
+    EXPECT_EQ(d.Servers()[2].speed, c.speed);
+    socktest::DiscardQueue();
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "net/ui/SpeedMeasurement.h"
 #include "platform/user/Window.h"
@@ -24,11 +25,8 @@ class SpeedMeasurementTest : public ::testing::Test {
                               nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
     // Servers on a port where nobody listens: their threads fail at once.
-    int port = 0;
-    {
-      socktest::LoopbackListener closed;
-      port = closed.port();
-    }
+    refusing_ = std::make_unique<socktest::RefusingPort>();
+    const int port = refusing_->port();
     for (int i = 0; i < 4; ++i) {
       std::snprintf(list_[i].svraddr, sizeof list_[i].svraddr, "127.0.0.1");
       std::snprintf(list_[i].company, sizeof list_[i].company, "站%d", i);
@@ -44,6 +42,7 @@ class SpeedMeasurementTest : public ::testing::Test {
   ProgramTree tree_;
   HWND window_ = nullptr;
   ServerList list_{};
+  std::unique_ptr<socktest::RefusingPort> refusing_;
 };
 
 TEST_F(SpeedMeasurementTest, ResultsFindTheFastestServer) {
@@ -145,6 +144,84 @@ TEST_F(SpeedMeasurementTest, EveryThreadReportsAndAnEmptyListStartsNone) {
   EXPECT_EQ(m.Outstanding(), 0);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(list_[i].speed, kSpeedFailed);
   m.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpeedMeasurementTest, ResultsFollowTheirServersThroughTheListsChanges) {
+  SpeedMeasurement m;
+  m.Start(window_, list_, 4, 2);
+  m.Stop();
+  socktest::DiscardQueue();
+  // Servers 0 1 2 3 on lines 0 1 2 3. Server 1 goes: 2 and 3 move up.
+  m.Removed(1);
+  EXPECT_EQ(m.Fastest(), 1);
+  // A server comes in at line 0: 0, 2 and 3 move down to 1, 2 and 3.
+  m.Inserted(0);
+  EXPECT_EQ(m.Fastest(), 2);
+  // Server 3 (line 3) gets another address; nothing awaited on line 0.
+  EXPECT_TRUE(m.Forget(3));
+  EXPECT_FALSE(m.Forget(3));
+  EXPECT_FALSE(m.Forget(0));
+
+  struct Step {
+    intptr_t ms;
+    LPARAM index;
+    bool valid;
+    int line;
+    bool fastest;
+    bool finished;
+  };
+  const Step steps[] = {
+      {50, 0, true, 1, true, false},     // server 0, now on line 1
+      {50, 0, false, -1, false, false},  // a second result for it
+      {40, 1, false, -1, false, false},  // the removed server: counted only
+      {30, 2, true, 2, true, false},     // server 2, still on line 2
+      {20, 3, false, -1, false, true},   // the forgotten one: counted, the last
+  };
+  list_[1].speed = list_[2].speed = 77;
+  for (const Step &s : steps) {
+    SCOPED_TRACE(std::to_string(s.ms) + " for " + std::to_string(s.index));
+    const SpeedMeasurement::Outcome o = m.TakeResult(list_, static_cast<WPARAM>(s.ms), s.index);
+    EXPECT_EQ(o.valid, s.valid);
+    EXPECT_EQ(o.line, s.line);
+    if (s.valid) {
+      EXPECT_EQ(list_[static_cast<size_t>(s.line)].speed, s.ms);
+    }
+    EXPECT_EQ(o.fastest, s.fastest);
+    EXPECT_EQ(o.finished, s.finished);
+  }
+  EXPECT_EQ(m.Outstanding(), 0);
+  EXPECT_EQ(m.Fastest(), 2);
+  EXPECT_EQ(m.Smallest(), 30);
+  // Lines no result went to are left as they were.
+  EXPECT_EQ(list_[0].speed, kSpeedTesting);
+  EXPECT_EQ(list_[3].speed, kSpeedTesting);
+}
+
+TEST_F(SpeedMeasurementTest, RemovingTheFastestLeavesNoneAndLinesFallOffAtTheEnd) {
+  SpeedMeasurement m;
+  m.Start(window_, list_, 2, 1);
+  m.Stop();
+  socktest::DiscardQueue();
+  m.Removed(1);
+  EXPECT_EQ(m.Fastest(), -1);
+  for (int i = 0; i < kMaxServers - 1; ++i) m.Inserted(0);
+  const SpeedMeasurement::Outcome last = m.TakeResult(list_, 5, 0);
+  EXPECT_TRUE(last.valid);
+  EXPECT_EQ(last.line, kMaxServers - 1);
+
+  // One more insert and the last line falls off the list.
+  m.Start(window_, list_, 1, 0);
+  m.Stop();
+  socktest::DiscardQueue();
+  for (int i = 0; i < kMaxServers; ++i) m.Inserted(0);
+  EXPECT_EQ(m.Fastest(), -1);
+  const SpeedMeasurement::Outcome gone = m.TakeResult(list_, 5, 0);
+  EXPECT_FALSE(gone.valid);
+  EXPECT_TRUE(gone.finished);
 }
 
 }  // namespace

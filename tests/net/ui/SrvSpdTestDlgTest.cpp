@@ -63,11 +63,8 @@ TEST_F(SrvSpdTestDlgTest, AnEmptyListStartsNoThreadAndNoCountdown) {
 }
 
 TEST_F(SrvSpdTestDlgTest, UnreachableServersFailAndTheCountdownStops) {
-  int port = 0;
-  {
-    socktest::LoopbackListener closed;
-    port = closed.port();
-  }
+  socktest::RefusingPort refusing;
+  const int port = refusing.port();
   WriteServers({{"甲", "127.0.0.1", port, 35, "", "", 1},
                 {"乙", "127.0.0.1", port, 0, "", "", 1}});
   dlg = std::make_unique<TSrvSpdTestDlg>(nullptr);
@@ -102,11 +99,8 @@ TEST_F(SrvSpdTestDlgTest, UnreachableServersFailAndTheCountdownStops) {
 }
 
 TEST_F(SrvSpdTestDlgTest, TheCountdownCountsOnTheOkButton) {
-  int port = 0;
-  {
-    socktest::LoopbackListener closed;
-    port = closed.port();
-  }
+  socktest::RefusingPort refusing;
+  const int port = refusing.port();
   serverdlg_test::SetKey("SpeedTest", "TestTimeout", "3");
   WriteServers({{"甲", "127.0.0.1", port, 0, "", "", 1}});
   dlg = std::make_unique<TSrvSpdTestDlg>(nullptr);
@@ -138,11 +132,8 @@ TEST_F(SrvSpdTestDlgTest, TheCountdownCountsOnTheOkButton) {
 namespace {
 
 TEST_F(SrvSpdTestDlgTest, ANonPositiveTimeOutCountsFromTheDefault) {
-  int port = 0;
-  {
-    socktest::LoopbackListener closed;
-    port = closed.port();
-  }
+  socktest::RefusingPort refusing;
+  const int port = refusing.port();
   serverdlg_test::SetKey("SpeedTest", "TestTimeout", "0");
   WriteServers({{"甲", "127.0.0.1", port, 0, "", "", 1}});
   dlg = std::make_unique<TSrvSpdTestDlg>(nullptr);
