@@ -8,20 +8,13 @@
 
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
+#include "platform/vcl/PlaceControl.h"
 
 namespace {
 
 constexpr const char *kFontName = "宋体";
 // The state shown for a market whose store is missing.
 constexpr uint8_t kNoState = 0xFF;
-
-template <class T>
-T *Place(TCustomForm *form, int x, int y, int w, int h) {
-  T *control = new T(form);
-  control->Parent = form;
-  control->SetBounds(x, y, w, h);
-  return control;
-}
 
 void AddColumn(TListView *list, const char *caption, int width) {
   TListColumn *column = list->Columns()->Add();
@@ -41,7 +34,7 @@ TMarketSelectDlg::TMarketSelectDlg(TComponent *AOwner) : TForm(AOwner) {
   Font()->Name = kFontName;
   Font()->Height = -12;
 
-  XPListView1 = Place<TXPListView>(this, 9, 9, 289, 193);
+  XPListView1 = PlaceControl<TXPListView>(this, this, 9, 9, 289, 193);
   XPListView1->ViewStyle = vsReport;
   XPListView1->GridLines = true;
   XPListView1->RowSelect = true;
@@ -55,9 +48,9 @@ TMarketSelectDlg::TMarketSelectDlg(TComponent *AOwner) : TForm(AOwner) {
   AddColumn(XPListView1, "类型", 64);
   AddColumn(XPListView1, "状态", 48);
 
-  XPButton1 = Place<TXPButton>(this, 55, 218, 81, 27);
+  XPButton1 = PlaceControl<TXPButton>(this, this, 55, 218, 81, 27);
   XPButton1->Caption = "确定";
-  XPButton2 = Place<TXPButton>(this, 168, 218, 82, 27);
+  XPButton2 = PlaceControl<TXPButton>(this, this, 168, 218, 82, 27);
   XPButton2->Caption = "取消";
 
   OnCreate = [this](TObject *Sender) { FormCreate(Sender); };

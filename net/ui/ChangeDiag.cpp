@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/user/MessageBox.h"
+#include "platform/vcl/PlaceControl.h"
 
 namespace {
 
@@ -22,23 +23,15 @@ constexpr int kButtonTop = 146;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 
-template <class T>
-T *Place(TCustomForm *form, int x, int y, int w, int h) {
-  T *control = new T(form);
-  control->Parent = form;
-  control->SetBounds(x, y, w, h);
-  return control;
-}
-
 TLabel *AddLabel(TCustomForm *form, int row, const char *text) {
-  TLabel *label = Place<TLabel>(form, kLabelLeft, kRowTop + row * kRowStep + 4, kLabelWidth, 14);
+  TLabel *label = PlaceControl<TLabel>(form, form, kLabelLeft, kRowTop + row * kRowStep + 4, kLabelWidth, 14);
   label->AutoSize = false;
   label->Caption = text;
   return label;
 }
 
 TXPEdit *AddField(TCustomForm *form, int row, bool password) {
-  TXPEdit *edit = Place<TXPEdit>(form, kEditLeft, kRowTop + row * kRowStep, kEditWidth, kEditHeight);
+  TXPEdit *edit = PlaceControl<TXPEdit>(form, form, kEditLeft, kRowTop + row * kRowStep, kEditWidth, kEditHeight);
   if (password) edit->PasswordChar = '*';
   return edit;
 }
@@ -76,11 +69,11 @@ TChangeDiag::TChangeDiag(TComponent *AOwner) : TForm(AOwner) {
 
   const int gap = 20;
   const int left = (kClientWidth - 2 * kButtonWidth - gap) / 2;
-  Button1 = Place<TXPButton>(this, left, kButtonTop, kButtonWidth, kButtonHeight);
+  Button1 = PlaceControl<TXPButton>(this, this, left, kButtonTop, kButtonWidth, kButtonHeight);
   Button1->Caption = "确定";
   Button1->ModalResult = mrOk;
   Button1->Default = true;
-  Button2 = Place<TXPButton>(this, left + kButtonWidth + gap, kButtonTop, kButtonWidth, kButtonHeight);
+  Button2 = PlaceControl<TXPButton>(this, this, left + kButtonWidth + gap, kButtonTop, kButtonWidth, kButtonHeight);
   Button2->Caption = "取消";
   Button2->ModalResult = mrCancel;
   Button2->Cancel = true;

@@ -27,6 +27,7 @@
 #include "platform/user/Paint.h"
 #include "platform/user/VirtualKeys.h"
 #include "platform/user/Window.h"
+#include "platform/vcl/PlaceControl.h"
 #include "platform/vcl/SysUtils.h"
 
 bool ClientRightRebuildQueue = true;
@@ -66,10 +67,8 @@ TLabel *MakeLabel(TClientRight *form, TWinControl *parent, const char *caption, 
 }
 
 TXPButton *MakeXPButton(TClientRight *form, const char *caption, int x, int y, int w, int h) {
-  TXPButton *button = new TXPButton(form);
-  button->Parent = form;
+  TXPButton *button = PlaceControl<TXPButton>(form, form, x, y, w, h);
   button->Caption = caption;
-  button->SetBounds(x, y, w, h);
   return button;
 }
 
@@ -167,10 +166,8 @@ void TClientRight::BuildComponents() {
   Color = clWhite;
   Font->Color = kFontColor;
 
-  Panel1 = new TPanel(this);
-  Panel1->Parent = this;
+  Panel1 = PlaceControl<TPanel>(this, this, 1, 1, kPictureWidth, kClientRightHeight - 2);
   Panel1->BevelOuter = bvNone;
-  Panel1->SetBounds(1, 1, kPictureWidth, kClientRightHeight - 2);
   Panel1->Color = kPictureColor;
   Panel1->Caption = "";
 
@@ -188,33 +185,23 @@ void TClientRight::BuildComponents() {
   XPButton4 = MakeXPButton(this, "_", kClientRightWidth - 30, 6, 22, 20);
 
   LabelUser = MakeLabel(this, this, "用户名", kFieldsLeft, 48);
-  Edit1 = new TXPEdit(this);
-  Edit1->Parent = this;
-  Edit1->SetBounds(kFieldsLeft + 56, 44, 200, 22);
+  Edit1 = PlaceControl<TXPEdit>(this, this, kFieldsLeft + 56, 44, 200, 22);
   Edit1->MaxLength = 15;
   Edit1->TabOrder = 0;
 
   LabelPassword = MakeLabel(this, this, "密  码", kFieldsLeft, 80);
-  Edit2 = new TXPEdit(this);
-  Edit2->Parent = this;
-  Edit2->SetBounds(kFieldsLeft + 56, 76, 200, 22);
+  Edit2 = PlaceControl<TXPEdit>(this, this, kFieldsLeft + 56, 76, 200, 22);
   Edit2->MaxLength = 11;
   Edit2->PasswordChar = '*';
   Edit2->TabOrder = 1;
 
-  CheckBox1 = new TXPCheckBox(this);
-  CheckBox1->Parent = this;
-  CheckBox1->SetBounds(kFieldsLeft + 56, 108, 15, 15);
+  CheckBox1 = PlaceControl<TXPCheckBox>(this, this, kFieldsLeft + 56, 108, 15, 15);
   Label1 = MakeLabel(this, this, "记住登录名和密码", kFieldsLeft + 74, 108);
 
-  CheckBox4 = new TXPCheckBox(this);
-  CheckBox4->Parent = this;
-  CheckBox4->SetBounds(kFieldsLeft + 56, 130, 15, 15);
+  CheckBox4 = PlaceControl<TXPCheckBox>(this, this, kFieldsLeft + 56, 130, 15, 15);
   Label2 = MakeLabel(this, this, "更新证券市场代码", kFieldsLeft + 74, 130);
 
-  ListBox1 = new TXPListBox(this);
-  ListBox1->Parent = this;
-  ListBox1->SetBounds(kFieldsLeft, 154, kClientRightWidth - kFieldsLeft - 16, 80);
+  ListBox1 = PlaceControl<TXPListBox>(this, this, kFieldsLeft, 154, kClientRightWidth - kFieldsLeft - 16, 80);
   ListBox1->Color = kListColor;
 
   LabelTest = MakeLink(this, this, "测    速", kFieldsLeft, 240);

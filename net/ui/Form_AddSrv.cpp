@@ -1,6 +1,6 @@
 #include "net/ui/Form_AddSrv.h"
 
-#include "net/ui/PlaceControl.h"
+#include "platform/vcl/PlaceControl.h"
 #include "platform/user/MessageBox.h"
 
 TForm_AddSrv::TForm_AddSrv(TComponent *AOwner) : TForm(AOwner) {

@@ -10,21 +10,13 @@
 #include <string>
 
 #include "net/ui/Form_AddSrv.h"
-#include "net/ui/PlaceControl.h"
+#include "net/ui/SpeedList.h"
 #include "platform/user/MessageBox.h"
+#include "platform/vcl/PlaceControl.h"
 
 namespace {
 
 constexpr SpeedTextStyle kStyle = SpeedTextStyle::ServerEditor;
-
-// The whole measurement may take this long (s) when .\server.ini asks for
-// no limit: without one a silent server would keep it running.
-constexpr int32_t kDefaultTestTimeout = 16;
-
-int32_t TestTimeoutSeconds() {
-  const int32_t seconds = ReadServerOptions().testTimeout;
-  return seconds > 0 ? seconds : kDefaultTestTimeout;
-}
 
 // A fixed buffer takes at most N - 1 characters of text.
 template <size_t N>
@@ -103,7 +95,7 @@ TQuoteNetworkDlg::TQuoteNetworkDlg(TComponent *AOwner, SecretStore &store)
   Timer1->Enabled = false;
   // Seconds far beyond what a timer holds give the longest it holds, never
   // a wrapped short one or none.
-  const uint64_t timeoutMs = static_cast<uint64_t>(TestTimeoutSeconds()) * 1000u;
+  const uint64_t timeoutMs = static_cast<uint64_t>(SpeedTestTimeoutSeconds()) * 1000u;
   Timer1->Interval = static_cast<unsigned>(std::min<uint64_t>(timeoutMs, UINT_MAX));
 
   LoadServerList(servers_);
@@ -151,22 +143,9 @@ TQuoteNetworkDlg::~TQuoteNetworkDlg() {
 
 int TQuoteNetworkDlg::LineCount() const { return ListBox1->Items->Count; }
 
-void TQuoteNetworkDlg::FillList() {
-  ListBox1->Items->Clear();
-  const int count = CountServers(servers_);
-  for (int i = 0; i < count; ++i)
-    ListBox1->Items->Add(FormatSpeedText(servers_[i].company, servers_[i].speed, kStyle, count));
-}
+void TQuoteNetworkDlg::FillList() { FillSpeedList(ListBox1, servers_, kStyle); }
 
-void TQuoteNetworkDlg::UpdateLine(int index) {
-  const int count = LineCount();
-  if (index < 0 || index >= count) return;
-  const int selected = ListBox1->ItemIndex;
-  ListBox1->Items->Strings[index] =
-      FormatSpeedText(servers_[index].company, servers_[index].speed, kStyle, count);
-  // Replacing a line's text must not move the selection.
-  if (ListBox1->ItemIndex != selected) ListBox1->ItemIndex = selected;
-}
+void TQuoteNetworkDlg::UpdateLine(int index) { UpdateSpeedLine(ListBox1, servers_, index, kStyle); }
 
 void TQuoteNetworkDlg::DoShow() {
   ListBox1->ItemIndex = selIndex_ >= 0 && selIndex_ < LineCount() ? selIndex_ : -1;
@@ -314,10 +293,7 @@ void TQuoteNetworkDlg::StopMeasurement() {
 
 void TQuoteNetworkDlg::OnSpeedResult(WPARAM ms, LPARAM index) {
   const SpeedMeasurement::Outcome outcome = measure_.TakeResult(servers_, ms, index);
-  if (outcome.valid) {
-    UpdateLine(outcome.line);
-    if (outcome.fastest && outcome.line < LineCount()) ListBox1->ItemIndex = outcome.line;
-  }
+  ShowSpeedOutcome(ListBox1, servers_, outcome, kStyle);
   // The last result may be that of a server deleted meanwhile.
   if (outcome.finished) StopMeasurement();
 }

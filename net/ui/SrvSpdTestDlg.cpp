@@ -2,20 +2,12 @@
 
 #include <cstdio>
 
-#include "net/ui/PlaceControl.h"
+#include "net/ui/SpeedList.h"
+#include "platform/vcl/PlaceControl.h"
 
 namespace {
 
 constexpr SpeedTextStyle kStyle = SpeedTextStyle::SpeedTest;
-
-// The countdown when .\server.ini asks for no limit: without one a silent
-// server would keep the measurement running.
-constexpr int32_t kDefaultTestTimeout = 16;
-
-int32_t TestTimeoutSeconds() {
-  const int32_t seconds = ReadServerOptions().testTimeout;
-  return seconds > 0 ? seconds : kDefaultTestTimeout;
-}
 
 }  // namespace
 
@@ -41,9 +33,7 @@ TSrvSpdTestDlg::TSrvSpdTestDlg(TComponent *AOwner) : TForm(AOwner) {
 
   LoadServerList(servers_);
   LoadServerSpeeds(servers_);
-  const int count = CountServers(servers_);
-  for (int i = 0; i < count; ++i)
-    ListBox1->Items->Add(FormatSpeedText(servers_[i].company, servers_[i].speed, kStyle, count));
+  FillSpeedList(ListBox1, servers_, kStyle);
 
   XPButton2->OnClick = [this](TObject *Sender) { XPButton2Click(Sender); };
   Timer1->OnTimer = [this](TObject *Sender) { Timer1Timer(Sender); };
@@ -57,14 +47,7 @@ TSrvSpdTestDlg::~TSrvSpdTestDlg() {
 
 int TSrvSpdTestDlg::LineCount() const { return ListBox1->Items->Count; }
 
-void TSrvSpdTestDlg::UpdateLine(int index) {
-  const int count = LineCount();
-  if (index < 0 || index >= count) return;
-  const int selected = ListBox1->ItemIndex;
-  ListBox1->Items->Strings[index] =
-      FormatSpeedText(servers_[index].company, servers_[index].speed, kStyle, count);
-  if (ListBox1->ItemIndex != selected) ListBox1->ItemIndex = selected;
-}
+void TSrvSpdTestDlg::UpdateLine(int index) { UpdateSpeedLine(ListBox1, servers_, index, kStyle); }
 
 void TSrvSpdTestDlg::DoShow() {
   ListBox1->ItemIndex = selIndex_ >= 0 && selIndex_ < LineCount() ? selIndex_ : -1;
@@ -102,7 +85,7 @@ void TSrvSpdTestDlg::StartMeasurement() {
   for (int i = 0; i < count; ++i) UpdateLine(i);
   if (count == 0) return;
   XPButton2->Enabled = false;
-  countdown_ = TestTimeoutSeconds();
+  countdown_ = SpeedTestTimeoutSeconds();
   char caption[32];
   std::snprintf(caption, sizeof caption, "确定(%d)", countdown_);
   XPButton1->Caption = caption;
@@ -121,10 +104,7 @@ void TSrvSpdTestDlg::StopMeasurement() {
 
 void TSrvSpdTestDlg::OnSpeedResult(WPARAM ms, LPARAM index) {
   const SpeedMeasurement::Outcome outcome = measure_.TakeResult(servers_, ms, index);
-  if (outcome.valid) {
-    UpdateLine(outcome.line);
-    if (outcome.fastest && outcome.line < LineCount()) ListBox1->ItemIndex = outcome.line;
-  }
+  ShowSpeedOutcome(ListBox1, servers_, outcome, kStyle);
   if (outcome.finished) StopMeasurement();
 }
 

@@ -33,6 +33,7 @@
 #include "platform/user/MessageLoop.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/integration/InstalledTree.h"
+#include "tests/support/DialogTestSupport.h"
 #include "tests/support/LoginSettings.h"
 #include "tests/support/LoopbackSockets.h"
 #include "tests/support/ProgramTree.h"
@@ -48,11 +49,6 @@ constexpr const char *kUserIni = "..\\..\\ZenkUser\\Server.ini";
 // panel's modal loop).
 constexpr UINT kRunAction = WM_APP + 93;
 
-struct Box {
-  std::string text;
-  std::string caption;
-  UINT type;
-};
 
 // The keyring replaced by nothing: nothing is remembered.
 class NoSecretStore : public SecretStore {
@@ -116,7 +112,8 @@ class VerifyServer {
   std::thread thread_;
 };
 
-class LoginPanelTest : public ::testing::Test {
+// Message boxes are recorded and answered IDOK.
+class LoginPanelTest : public ::testing::Test, protected dialogtest::MessageBoxRecorder {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(socktest::StartSockets());
@@ -125,22 +122,12 @@ class LoginPanelTest : public ::testing::Test {
     WritePrivateProfileStringA("Server", "Version", "1", kUserIni);
     WritePrivateProfileStringA("SpeedTest", "AskSpeedTest", "0", ".\\server.ini");
     WritePrivateProfileStringA("SpeedTest", "LastSpeedTestData", "20250101", ".\\server.ini");
-    previousSink_ = SetMessageBoxSink([this](HWND, const char *text, const char *caption, UINT type) {
-      boxes_.push_back({text != nullptr ? text : "", caption != nullptr ? caption : "", type});
-      return IDOK;
-    });
-    Application->OnMessage = [this](MSG &msg, bool &handled) {
-      if (msg.message != kRunAction) return;
-      handled = true;
-      const size_t i = static_cast<size_t>(msg.wParam);
-      if (i < actions_.size()) actions_[i]();
-    };
     frame_ = std::make_unique<TMFrame>();
   }
 
   void TearDown() override {
     panel_.reset();
-    Application->OnMessage = nullptr;
+    later_.Stop();
     frame_.reset();
     ResetRequestQueue();
     ClearMarketTables();
@@ -148,7 +135,6 @@ class LoginPanelTest : public ::testing::Test {
     GetMarketLoadHooks() = MarketLoadHooks{};
     sim_.reset();
     socktest::DiscardQueue();
-    SetMessageBoxSink(previousSink_);
     SetTickCountBiasForTesting(0);
     ForgetSessionPassword(SecretKind::Login);
     SetUserFolder(nullptr);
@@ -186,10 +172,7 @@ class LoginPanelTest : public ::testing::Test {
   }
 
   // Runs the action inside the modal loop once it runs.
-  void Later(std::function<void()> action) {
-    actions_.push_back(std::move(action));
-    PostMessageA(panel_->Handle, kRunAction, actions_.size() - 1, 0);
-  }
+  void Later(std::function<void()> action) { later_.Post(panel_->Handle, std::move(action)); }
 
   // ShowModal with a watchdog that cancels it (aborting a login) after
   // 60 s; -1 then.
@@ -238,10 +221,8 @@ class LoginPanelTest : public ::testing::Test {
   NoSecretStore store_;
   std::unique_ptr<quotesim::Simulator> sim_;
   std::unique_ptr<TMFrame> frame_;
+  dialogtest::LaterActions later_{kRunAction};
   std::unique_ptr<TClientRight> panel_;
-  std::vector<Box> boxes_;
-  std::vector<std::function<void()>> actions_;
-  MessageBoxSink previousSink_;
 };
 
 // The user clicks "联    机": the whole chain runs, the clients are handed
@@ -255,7 +236,7 @@ TEST_F(LoginPanelTest, LoginFromThePanelEndsWithResultOne) {
   p.Edit2->Text = kPassword;
   Later([&] { Click(p.XPButton1); });
   EXPECT_EQ(ShowModalGuarded(), 1);
-  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(boxes.empty());
   ASSERT_NE(NormalClient, nullptr);
   ASSERT_NE(RealDataClient, nullptr);
   EXPECT_STREQ(frame_->LoginName(), kUser);
@@ -283,7 +264,7 @@ TEST_F(LoginPanelTest, RefusedLoginShowsTheServersText) {
   EXPECT_EQ(sim_->Refusals(), 1u);
   EXPECT_EQ(p.Status(), "提示: 账号已停用");
   EXPECT_EQ(p.Label6->Caption(), "提示: 账号已停用");
-  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(NormalClient, nullptr);
   EXPECT_EQ(p.ModalResult(), 2);
 }
@@ -296,10 +277,10 @@ TEST_F(LoginPanelTest, UnreachableServersEndWithAllFailed) {
   WriteServerList(unused);
   TClientRight &p = MakePanel();
   p.Button1Click(nullptr);
-  ASSERT_TRUE(socktest::PumpUntil([&] { return !boxes_.empty(); }));
+  ASSERT_TRUE(socktest::PumpUntil([&] { return !boxes.empty(); }));
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(p.Status(), "所有服务器的连接尝试均已失败");
-  EXPECT_EQ(boxes_[0].caption, "错误");
+  EXPECT_EQ(boxes[0].caption, "错误");
 }
 
 // Offline browsing before any login: result 3 and no connection.
@@ -346,8 +327,8 @@ TEST_F(LoginPanelTest, AccountLibraryWithoutItsEntryRefuses) {
   ASSERT_TRUE(p.HasAccountLibrary());
   EXPECT_EQ(p.CheckBox1->Caption(), "保存用户名");
   p.Button1Click(nullptr);
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, "文件 ZERezuvirOve.dll 不正确。  ");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "文件 ZERezuvirOve.dll 不正确。  ");
   EXPECT_EQ(sim_->Connections(), 0u);
   EXPECT_TRUE(p.Button1->Enabled);
 }
@@ -371,17 +352,17 @@ TEST_F(LoginPanelTest, DirectVerification) {
     EXPECT_EQ(p.Edit2->Text(), "");
     p.Edit2->Text = kPassword;
     p.Button1Click(nullptr);
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, "账号未开通");
-    EXPECT_EQ(boxes_[0].caption, "登录失败");
-    EXPECT_EQ(boxes_[0].type & MB_ICONMASK, MB_ICONERROR);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "账号未开通");
+    EXPECT_EQ(boxes[0].caption, "登录失败");
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONERROR);
     EXPECT_EQ(server.Request(), std::string("BIV|") + kUser + "|8\n");
     EXPECT_TRUE(p.Button1->Enabled);
     EXPECT_EQ(p.CurrentLoginThread(), nullptr);
     EXPECT_EQ(sim_->Connections(), 0u);
     EXPECT_EQ(logintest::ServerText("LoginServer"), "127.0.0.1");
   }
-  boxes_.clear();
+  boxes.clear();
   panel_.reset();
   {
     VerifyServer server("x|2|账号将于月底到期\n", false);
@@ -390,9 +371,9 @@ TEST_F(LoginPanelTest, DirectVerification) {
     p.Edit2->Text = kPassword;
     Later([&] { Click(p.XPButton1); });
     EXPECT_EQ(ShowModalGuarded(), 1) << p.Status();
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, "账号将于月底到期");
-    EXPECT_EQ(boxes_[0].caption, "提示");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "账号将于月底到期");
+    EXPECT_EQ(boxes[0].caption, "提示");
     EXPECT_EQ(sim_->Logins(), 1u);
   }
   char stored[64] = {};
@@ -416,14 +397,14 @@ TEST_F(LoginPanelTest, RelayVerificationOverTheGreenChannel) {
     TClientRight &p = MakePanel();
     p.Edit2->Text = kPassword;
     p.Button1Click(nullptr);
-    ASSERT_EQ(boxes_.size(), 1u) << (boxes_.empty() ? "" : boxes_.back().text);
-    EXPECT_EQ(boxes_[0].text, "密码错误");
-    EXPECT_EQ(boxes_[0].caption, "登录失败");
+    ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? "" : boxes.back().text);
+    EXPECT_EQ(boxes[0].text, "密码错误");
+    EXPECT_EQ(boxes[0].caption, "登录失败");
     EXPECT_EQ(server.Request(), std::string("BIV|") + kUser + "|8\n");
     EXPECT_TRUE(p.Button1->Enabled);
     EXPECT_EQ(p.CurrentLoginThread(), nullptr);
   }
-  boxes_.clear();
+  boxes.clear();
   panel_.reset();
   {
     VerifyServer server("x|3|请尽快修改密码\n", true);
@@ -431,9 +412,9 @@ TEST_F(LoginPanelTest, RelayVerificationOverTheGreenChannel) {
     TClientRight &p = MakePanel();
     p.Edit2->Text = kPassword;
     p.Button1Click(nullptr);
-    ASSERT_GE(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, "请尽快修改密码");
-    EXPECT_EQ(boxes_[0].caption, "提示");
+    ASSERT_GE(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "请尽快修改密码");
+    EXPECT_EQ(boxes[0].caption, "提示");
     // The login went on (and fails: nothing relays the quote login here).
     EXPECT_TRUE(p.CurrentLoginThread() != nullptr || p.Status().rfind("提示", 0) == 0);
     ASSERT_TRUE(WaitIdle());
@@ -471,9 +452,9 @@ TEST_F(LoginPanelTest, SilentRelayFailsWithNine) {
   p.Button1Click(nullptr);
   silent.Close();
   peer.join();
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, "网络初始化失败(9)，无法登录服务器。  ");
-  EXPECT_EQ(boxes_[0].caption, "错误");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "网络初始化失败(9)，无法登录服务器。  ");
+  EXPECT_EQ(boxes[0].caption, "错误");
   EXPECT_TRUE(p.Button1->Enabled);
 }
 

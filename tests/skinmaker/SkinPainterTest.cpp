@@ -5,20 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/skinmaker/SkinTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using namespace skinmaker;
 
-std::vector<SkinSpec> Parse(const std::string &text) {
-  std::vector<SkinSpec> skins;
-  std::string error;
-  EXPECT_TRUE(ParseDescription(text, &skins, &error)) << error;
-  return skins;
-}
-
-COLORREF At(const PixelBuffer &p, int x, int y) { return PixelToColor(ReadPixel(p, x, y)); }
+using skintest::At;
+using skintest::Parse;
 
 TEST(SkinPainterTest, DrawsEachStepOverTheLast) {
   const auto skins = Parse(

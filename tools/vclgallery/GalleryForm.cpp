@@ -2,18 +2,7 @@
 
 #include <string>
 
-namespace {
-
-// A control of the form placed in `parent` at the bounds given.
-template <class T>
-T *Place(TComponent *owner, TWinControl *parent, int x, int y, int w, int h) {
-  T *control = new T(owner);
-  control->Parent = parent;
-  control->SetBounds(x, y, w, h);
-  return control;
-}
-
-}  // namespace
+#include "platform/vcl/PlaceControl.h"
 
 TGalleryForm::TGalleryForm(TComponent *AOwner) : TForm(AOwner) {
   Caption = "控件一览";
@@ -24,67 +13,67 @@ TGalleryForm::TGalleryForm(TComponent *AOwner) : TForm(AOwner) {
   Color = clBtnFace;
 
   // First column: captions and buttons.
-  Label1 = Place<TLabel>(this, this, 12, 12, 180, 16);
+  Label1 = PlaceControl<TLabel>(this, this, 12, 12, 180, 16);
   Label1->AutoSize = false;
   Label1->Caption = "标签：宋体 12 像素 Label";
-  ButtonOk = Place<TButton>(this, this, 12, 36, 80, 25);
+  ButtonOk = PlaceControl<TButton>(this, this, 12, 36, 80, 25);
   ButtonOk->Caption = "确定";
   ButtonOk->Default = true;
-  ButtonCancel = Place<TButton>(this, this, 100, 36, 80, 25);
+  ButtonCancel = PlaceControl<TButton>(this, this, 100, 36, 80, 25);
   ButtonCancel->Caption = "取消";
   ButtonCancel->Cancel = true;
-  ButtonDisabled = Place<TButton>(this, this, 12, 68, 168, 25);
+  ButtonDisabled = PlaceControl<TButton>(this, this, 12, 68, 168, 25);
   ButtonDisabled->Caption = "不可用的按钮";
   ButtonDisabled->Enabled = false;
-  CheckBox1 = Place<TCheckBox>(this, this, 12, 102, 168, 18);
+  CheckBox1 = PlaceControl<TCheckBox>(this, this, 12, 102, 168, 18);
   CheckBox1->Caption = "记住登录名和密码";
   CheckBox1->Checked = true;
-  CheckBox2 = Place<TCheckBox>(this, this, 12, 124, 168, 18);
+  CheckBox2 = PlaceControl<TCheckBox>(this, this, 12, 124, 168, 18);
   CheckBox2->Caption = "更新证券市场代码";
-  RadioButton1 = Place<TRadioButton>(this, this, 12, 148, 80, 18);
+  RadioButton1 = PlaceControl<TRadioButton>(this, this, 12, 148, 80, 18);
   RadioButton1->Caption = "日结单";
   RadioButton1->Checked = true;
-  RadioButton2 = Place<TRadioButton>(this, this, 100, 148, 80, 18);
+  RadioButton2 = PlaceControl<TRadioButton>(this, this, 100, 148, 80, 18);
   RadioButton2->Caption = "月结单";
-  GroupBox1 = Place<TGroupBox>(this, this, 12, 176, 180, 64);
+  GroupBox1 = PlaceControl<TGroupBox>(this, this, 12, 176, 180, 64);
   GroupBox1->Caption = "分组框";
-  GroupCheck = Place<TCheckBox>(this, GroupBox1, 10, 26, 150, 18);
+  GroupCheck = PlaceControl<TCheckBox>(this, GroupBox1, 10, 26, 150, 18);
   GroupCheck->Caption = "组内选项";
-  StaticText1 = Place<TStaticText>(this, this, 12, 252, 180, 18);
+  StaticText1 = PlaceControl<TStaticText>(this, this, 12, 252, 180, 18);
   StaticText1->Caption = "状态：已连接";
 
   // Second column: text and lists.
-  Edit1 = Place<TEdit>(this, this, 210, 12, 180, 21);
+  Edit1 = PlaceControl<TEdit>(this, this, 210, 12, 180, 21);
   Edit1->Text = "合约 m2705 豆粕";
-  EditPassword = Place<TEdit>(this, this, 210, 40, 180, 21);
+  EditPassword = PlaceControl<TEdit>(this, this, 210, 40, 180, 21);
   EditPassword->PasswordChar = '*';
   EditPassword->Text = "secret";
-  Memo1 = Place<TMemo>(this, this, 210, 68, 180, 64);
+  Memo1 = PlaceControl<TMemo>(this, this, 210, 68, 180, 64);
   Memo1->Lines->Add("第一行：委托已报入");
   Memo1->Lines->Add("第二行：成交 2 手");
-  ComboBox1 = Place<TComboBox>(this, this, 210, 140, 180, 21);
+  ComboBox1 = PlaceControl<TComboBox>(this, this, 210, 140, 180, 21);
   ComboBox1->Items->Add("限价");
   ComboBox1->Items->Add("市价");
   ComboBox1->Items->Add("对手价");
   ComboBox1->ItemIndex = 0;
-  ListBox1 = Place<TListBox>(this, this, 210, 170, 180, 70);
+  ListBox1 = PlaceControl<TListBox>(this, this, 210, 170, 180, 70);
   ListBox1->Items->Add("上海期货交易所");
   ListBox1->Items->Add("大连商品交易所");
   ListBox1->Items->Add("郑州商品交易所");
   ListBox1->ItemIndex = 1;
-  CheckListBox1 = Place<TCheckListBox>(this, this, 210, 248, 180, 56);
+  CheckListBox1 = PlaceControl<TCheckListBox>(this, this, 210, 248, 180, 56);
   CheckListBox1->Items->Add("止损");
   CheckListBox1->Items->Add("止盈");
   CheckListBox1->Checked[0] = true;
 
   // Third column: containers, pictures and scroll bars.
-  Panel1 = Place<TPanel>(this, this, 410, 12, 160, 48);
+  Panel1 = PlaceControl<TPanel>(this, this, 410, 12, 160, 48);
   Panel1->Caption = "面板";
   Panel1->BevelOuter = bvRaised;
   Panel1->BevelInner = bvLowered;
-  Bevel1 = Place<TBevel>(this, this, 410, 68, 160, 4);
+  Bevel1 = PlaceControl<TBevel>(this, this, 410, 68, 160, 4);
   Bevel1->Shape = bsTopLine;
-  Image1 = Place<TImage>(this, this, 410, 80, 64, 64);
+  Image1 = PlaceControl<TImage>(this, this, 410, 80, 64, 64);
   TBitmap *picture = Image1->Picture->Bitmap;
   picture->SetSize(64, 64);
   for (int y = 0; y < 64; ++y) {
@@ -92,14 +81,14 @@ TGalleryForm::TGalleryForm(TComponent *AOwner) : TForm(AOwner) {
     picture->Canvas->MoveTo(0, y);
     picture->Canvas->LineTo(64, y);
   }
-  ScrollBar1 = Place<TScrollBar>(this, this, 410, 152, 160, 17);
+  ScrollBar1 = PlaceControl<TScrollBar>(this, this, 410, 152, 160, 17);
   ScrollBar1->Position = 30;
-  ScrollBar2 = Place<TScrollBar>(this, this, 582, 12, 17, 160);
+  ScrollBar2 = PlaceControl<TScrollBar>(this, this, 582, 12, 17, 160);
   ScrollBar2->Kind = sbVertical;
   ScrollBar2->Position = 60;
 
   // Bottom left: a grid and a report list.
-  StringGrid1 = Place<TStringGrid>(this, this, 12, 316, 380, 112);
+  StringGrid1 = PlaceControl<TStringGrid>(this, this, 12, 316, 380, 112);
   StringGrid1->ColCount = 5;
   StringGrid1->RowCount = 8;
   StringGrid1->DefaultColWidth = 72;
@@ -114,7 +103,7 @@ TGalleryForm::TGalleryForm(TComponent *AOwner) : TForm(AOwner) {
     StringGrid1->Cells[3][r] = std::to_string(1000 * r + 42);
     StringGrid1->Cells[4][r] = std::to_string(50000 + r * 311);
   }
-  ListView1 = Place<TListView>(this, this, 12, 436, 380, 112);
+  ListView1 = PlaceControl<TListView>(this, this, 12, 436, 380, 112);
   ListView1->ViewStyle = vsReport;
   ListView1->RowSelect = true;
   const char *const columns[] = {"委托号", "合约", "买卖", "状态"};
@@ -134,42 +123,42 @@ TGalleryForm::TGalleryForm(TComponent *AOwner) : TForm(AOwner) {
   }
 
   // Bottom right: trees, tabs, spinners, dates, a tool bar.
-  TreeView1 = Place<TTreeView>(this, this, 410, 180, 160, 128);
+  TreeView1 = PlaceControl<TTreeView>(this, this, 410, 180, 160, 128);
   TTreeNode *futures = TreeView1->Items->Add(nullptr, "期货");
   TreeView1->Items->AddChild(futures, "上海期货交易所");
   TreeView1->Items->AddChild(futures, "大连商品交易所");
   TTreeNode *options = TreeView1->Items->Add(nullptr, "期权");
   TreeView1->Items->AddChild(options, "豆粕期权");
   futures->Expand(false);
-  PageControl1 = Place<TPageControl>(this, this, 580, 180, 168, 128);
+  PageControl1 = PlaceControl<TPageControl>(this, this, 580, 180, 168, 128);
   TabSheet1 = new TTabSheet(this);
   TabSheet1->PageControl = PageControl1;
   TabSheet1->Caption = "资金";
   TabSheet2 = new TTabSheet(this);
   TabSheet2->PageControl = PageControl1;
   TabSheet2->Caption = "持仓";
-  SheetLabel = Place<TLabel>(this, TabSheet1, 8, 8, 140, 16);
+  SheetLabel = PlaceControl<TLabel>(this, TabSheet1, 8, 8, 140, 16);
   SheetLabel->Caption = "可用资金 100000.00";
   PageControl1->ActivePage = TabSheet1;
-  TabControl1 = Place<TTabControl>(this, this, 410, 316, 338, 52);
+  TabControl1 = PlaceControl<TTabControl>(this, this, 410, 316, 338, 52);
   TabControl1->Tabs->Add("当日委托");
   TabControl1->Tabs->Add("当日成交");
   TabControl1->Tabs->Add("持仓");
-  TabSet1 = Place<TTabSet>(this, this, 410, 376, 338, 22);
+  TabSet1 = PlaceControl<TTabSet>(this, this, 410, 376, 338, 22);
   TabSet1->Tabs->Add("自选一");
   TabSet1->Tabs->Add("自选二");
   TabSet1->Tabs->Add("板块");
   TabSet1->TabIndex = 0;
-  EditVolume = Place<TEdit>(this, this, 410, 408, 60, 21);
-  UpDown1 = Place<TUpDown>(this, this, 470, 408, 17, 21);
+  EditVolume = PlaceControl<TEdit>(this, this, 410, 408, 60, 21);
+  UpDown1 = PlaceControl<TUpDown>(this, this, 470, 408, 17, 21);
   UpDown1->Min = 1;
   UpDown1->Max = 9999;
   UpDown1->Associate = EditVolume;
   UpDown1->Position = 5;
-  DateTimePicker1 = Place<TDateTimePicker>(this, this, 500, 408, 120, 21);
+  DateTimePicker1 = PlaceControl<TDateTimePicker>(this, this, 500, 408, 120, 21);
   TDateTime day = 0;
   if (TryEncodeDateTime(2026, 12, 12, 0, 0, 0, day)) DateTimePicker1->Date = day;
-  ToolBar1 = Place<TToolBar>(this, this, 410, 440, 338, 26);
+  ToolBar1 = PlaceControl<TToolBar>(this, this, 410, 440, 338, 26);
   ToolBar1->ShowCaptions = true;
   const char *const tools[] = {"买入", "卖出", "撤单"};
   for (const char *caption : tools) {

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -10,39 +9,12 @@
 #include "net/login/Quotenetwork.h"
 #include "net/login/SessionPasswords.h"
 #include "platform/kernel/Profile.h"
+#include "tests/support/MemorySecretStore.h"
 #include "tests/support/ProgramTree.h"
 
 namespace {
 
-// The keyring replaced by a map; "available" false behaves as a desktop
-// without a running keyring.
-class MemorySecretStore : public SecretStore {
- public:
-  bool Store(SecretKind kind, const std::string &account, const std::string &secret) override {
-    if (!available) return false;
-    items[{kind, account}] = secret;
-    return true;
-  }
-  std::optional<std::string> Lookup(SecretKind kind, const std::string &account) override {
-    if (!available) return std::nullopt;
-    const auto it = items.find({kind, account});
-    if (it == items.end()) return std::nullopt;
-    return it->second;
-  }
-  bool Clear(SecretKind kind, const std::string &account) override {
-    if (!available) return false;
-    items.erase({kind, account});
-    return true;
-  }
-  // The remembered secret, or "<none>".
-  std::string Get(SecretKind kind, const std::string &account) const {
-    const auto it = items.find({kind, account});
-    return it == items.end() ? "<none>" : it->second;
-  }
-
-  bool available = true;
-  std::map<std::pair<SecretKind, std::string>, std::string> items;
-};
+using secrettest::MemorySecretStore;
 
 constexpr const char *kUserIni = "..\\..\\ZenkUser\\Server.ini";
 

@@ -12,6 +12,7 @@
 
 #include "platform/user/MessageBox.h"
 #include "tests/controls/ControlsTestSupport.h"
+#include "tests/support/DialogTestSupport.h"
 
 namespace {
 
@@ -32,27 +33,12 @@ constexpr const char *kTooLong = "输入的“新密码”太长，请重新输�
 // dialog's modal loop).
 constexpr UINT kRunAction = WM_APP + 91;
 
-struct Box {
-  std::string text;
-  std::string caption;
-  UINT type;
-};
-
-class ChangeDiagTest : public ::testing::Test {
+// Message boxes are recorded and answered IDOK.
+class ChangeDiagTest : public ::testing::Test, protected dialogtest::MessageBoxRecorder {
  protected:
   void SetUp() override {
     ResetSimulatedInput();
     Pump();
-    previous_ = SetMessageBoxSink([this](HWND, const char *text, const char *caption, UINT type) {
-      boxes_.push_back({text, caption, type});
-      return IDOK;
-    });
-    Application->OnMessage = [this](MSG &msg, bool &handled) {
-      if (msg.message != kRunAction) return;
-      handled = true;
-      const size_t i = static_cast<size_t>(msg.wParam);
-      if (i < actions_.size()) actions_[i]();
-    };
     dialog_ = std::make_unique<TChangeDiag>(nullptr);
     dialog_->SetLogin(kName, kCurrent);
   }
@@ -60,16 +46,12 @@ class ChangeDiagTest : public ::testing::Test {
     Pump();
     ::SetFocus(nullptr);
     dialog_.reset();
-    Application->OnMessage = nullptr;
-    SetMessageBoxSink(previous_);
+    later_.Stop();
     ResetSimulatedInput();
     Pump();
   }
 
-  void Later(std::function<void()> action) {
-    actions_.push_back(std::move(action));
-    PostMessageA(dialog_->Handle, kRunAction, actions_.size() - 1, 0);
-  }
+  void Later(std::function<void()> action) { later_.Post(dialog_->Handle, std::move(action)); }
 
   void Fill(const char *current, const char *fresh, const char *confirm) {
     dialog_->Edit2->Text = current;
@@ -84,10 +66,8 @@ class ChangeDiagTest : public ::testing::Test {
     Release(h, 10, 10);
   }
 
+  dialogtest::LaterActions later_{kRunAction};
   std::unique_ptr<TChangeDiag> dialog_;
-  std::vector<Box> boxes_;
-  std::vector<std::function<void()>> actions_;
-  MessageBoxSink previous_;
 };
 
 TEST_F(ChangeDiagTest, FieldsAndShowing) {
@@ -121,7 +101,7 @@ TEST_F(ChangeDiagTest, LoginFieldsAreCutToFifteenBytes) {
   Pump();
   Fill("0123456789abcde", "newpw1", "newpw1");
   ClickOk();
-  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(dialog_->ModalResult, mrOk);
 }
 
@@ -166,17 +146,17 @@ TEST_F(ChangeDiagTest, EachCheckInItsOrder) {
     Pump();
     dialog_->Button2->SetFocus();  // the focus starts away from the fields
     Fill(c.current, c.fresh, c.confirm);
-    boxes_.clear();
+    boxes.clear();
     ClickOk();
     if (c.box == nullptr) {
-      EXPECT_TRUE(boxes_.empty());
+      EXPECT_TRUE(boxes.empty());
       EXPECT_EQ(dialog_->ModalResult, mrOk);
     } else {
-      ASSERT_EQ(boxes_.size(), 1u);
-      EXPECT_EQ(boxes_[0].text, c.box);
-      EXPECT_EQ(boxes_[0].caption, "提示");
-      EXPECT_EQ(boxes_[0].type & MB_ICONMASK, MB_ICONWARNING);
-      EXPECT_NE(boxes_[0].type & MB_TOPMOST, 0u);
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, c.box);
+      EXPECT_EQ(boxes[0].caption, "提示");
+      EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONWARNING);
+      EXPECT_NE(boxes[0].type & MB_TOPMOST, 0u);
       EXPECT_EQ(dialog_->ModalResult, mrNone);
     }
     EXPECT_EQ(dialog_->Edit2->Text(), c.currentAfter);
@@ -205,8 +185,8 @@ TEST_F(ChangeDiagTest, ModalRunKeepsTheDialogOpenUntilTheInputIsRight) {
     });
   });
   EXPECT_EQ(dialog_->ShowModal(), 1);
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, kDiffer);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, kDiffer);
   // The command reads the current and the new password after the close.
   EXPECT_EQ(dialog_->Edit2->Text(), kCurrent);
   EXPECT_EQ(dialog_->Edit3->Text(), "abcdef");
@@ -217,7 +197,7 @@ TEST_F(ChangeDiagTest, CancelAndEscapeGiveResultTwoWithoutChecks) {
     SCOPED_TRACE(byKey ? "Escape" : "取消");
     dialog_ = std::make_unique<TChangeDiag>(nullptr);
     dialog_->SetLogin(kName, kCurrent);
-    actions_.clear();
+    later_.Clear();
     Later([this, byKey] {
       Fill("wrong", "a", "b");
       if (byKey) {
@@ -228,7 +208,7 @@ TEST_F(ChangeDiagTest, CancelAndEscapeGiveResultTwoWithoutChecks) {
       }
     });
     EXPECT_EQ(dialog_->ShowModal(), 2);
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes.empty());
   }
 }
 

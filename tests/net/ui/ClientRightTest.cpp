@@ -11,10 +11,8 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,33 +28,17 @@
 #include "platform/user/Paint.h"
 #include "platform/user/VirtualKeys.h"
 #include "tests/controls/ControlsTestSupport.h"
+#include "tests/support/DialogTestSupport.h"
+#include "tests/support/MemorySecretStore.h"
 #include "tests/support/ProgramTree.h"
 
 namespace {
 
 using controls_test::Key;
 using controls_test::Pump;
+using secrettest::MemorySecretStore;
 
 constexpr const char *kUserIni = "..\\..\\ZenkUser\\Server.ini";
-
-// The keyring replaced by a map.
-class MemorySecretStore : public SecretStore {
- public:
-  bool Store(SecretKind kind, const std::string &account, const std::string &secret) override {
-    items[{kind, account}] = secret;
-    return true;
-  }
-  std::optional<std::string> Lookup(SecretKind kind, const std::string &account) override {
-    const auto it = items.find({kind, account});
-    if (it == items.end()) return std::nullopt;
-    return it->second;
-  }
-  bool Clear(SecretKind kind, const std::string &account) override {
-    items.erase({kind, account});
-    return true;
-  }
-  std::map<std::pair<SecretKind, std::string>, std::string> items;
-};
 
 // The main window's login steps, scripted: each LoginQuoteServer call takes
 // the next code (0 succeeds; otherwise 2725 with "拒绝" and the code is
@@ -92,12 +74,6 @@ class ScriptedSteps : public LoginSteps {
   bool realData = true;
 };
 
-struct Box {
-  std::string text;
-  std::string caption;
-  UINT type;
-};
-
 // Pumps until done() holds; false after 20 s.
 bool PumpUntil(const std::function<bool()> &done) {
   const ULONGLONG deadline = GetTickCount64() + 20000;
@@ -124,7 +100,8 @@ std::string IniText(const char *section, const char *key, const char *file) {
   return buf;
 }
 
-class ClientRightTest : public ::testing::Test {
+// Message boxes are recorded and answered `answer`.
+class ClientRightTest : public ::testing::Test, protected dialogtest::MessageBoxRecorder {
  protected:
   void SetUp() override {
     ResetSimulatedInput();
@@ -134,10 +111,6 @@ class ClientRightTest : public ::testing::Test {
     // No speed test at start unless a test asks for it.
     WritePrivateProfileStringA("SpeedTest", "AskSpeedTest", "0", ".\\server.ini");
     WritePrivateProfileStringA("SpeedTest", "LastSpeedTestData", "20250101", ".\\server.ini");
-    previous_ = SetMessageBoxSink([this](HWND, const char *text, const char *caption, UINT type) {
-      boxes.push_back({text, caption, type});
-      return answer;
-    });
     ClientRightRebuildQueue = true;
   }
   void TearDown() override {
@@ -145,7 +118,6 @@ class ClientRightTest : public ::testing::Test {
     ::SetFocus(nullptr);
     panel.reset();
     Pump();
-    SetMessageBoxSink(previous_);
     ForgetSessionPassword(SecretKind::Login);
     SetUserFolder(nullptr);
     ResetSimulatedInput();
@@ -187,14 +159,11 @@ class ClientRightTest : public ::testing::Test {
   MemorySecretStore store;
   ScriptedSteps steps;
   std::unique_ptr<TClientRight> panel;
-  std::vector<Box> boxes;
-  int answer = IDOK;
   int probes = 0;
   std::vector<int> speedTests;
   std::vector<int> editors;
   int dialogChoice = 0;
   bool dialogOk = false;
-  MessageBoxSink previous_;
 };
 
 TEST_F(ClientRightTest, FormLooksAsBuilt) {

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,29 +16,15 @@
 #include "platform/kernel/Profile.h"
 #include "platform/user/MessageBox.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/DialogTestSupport.h"
+#include "tests/support/MemorySecretStore.h"
 #include "tests/support/ProgramTree.h"
 
 namespace serverdlg_test {
 
-constexpr const char *kUserIni = "..\\..\\ZenkUser\\Server.ini";
+using secrettest::MemorySecretStore;
 
-class MemorySecretStore : public SecretStore {
- public:
-  bool Store(SecretKind kind, const std::string &account, const std::string &secret) override {
-    items[{kind, account}] = secret;
-    return true;
-  }
-  std::optional<std::string> Lookup(SecretKind kind, const std::string &account) override {
-    const auto it = items.find({kind, account});
-    if (it == items.end()) return std::nullopt;
-    return it->second;
-  }
-  bool Clear(SecretKind kind, const std::string &account) override {
-    items.erase({kind, account});
-    return true;
-  }
-  std::map<std::pair<SecretKind, std::string>, std::string> items;
-};
+constexpr const char *kUserIni = "..\\..\\ZenkUser\\Server.ini";
 
 // One server of the list as the test writes it.
 struct Server {
@@ -84,27 +68,17 @@ inline void WriteServers(const std::vector<Server> &servers) {
   }
 }
 
-struct Box {
-  std::string text;
-  std::string caption;
-  UINT type;
-};
-
 // A fresh program tree; message boxes are recorded and answered with
-// `answer`.
-class ServerDialogTest : public ::testing::Test {
+// `answer` (IDYES unless a test sets it).
+class ServerDialogTest : public ::testing::Test, protected dialogtest::MessageBoxRecorder {
  protected:
+  ServerDialogTest() { answer = IDYES; }
   void SetUp() override {
     SetUserFolder("..\\..\\ZenkUser\\");
     ForgetSessionPassword(SecretKind::Proxy);
-    previousSink_ = SetMessageBoxSink([this](HWND, const char *text, const char *caption, UINT type) {
-      boxes.push_back({text != nullptr ? text : "", caption != nullptr ? caption : "", type});
-      return answer;
-    });
   }
   void TearDown() override {
     Application->ProcessMessages();
-    SetMessageBoxSink(previousSink_);
     ForgetSessionPassword(SecretKind::Proxy);
     SetUserFolder(nullptr);
   }
@@ -119,11 +93,6 @@ class ServerDialogTest : public ::testing::Test {
 
   ProgramTree tree;
   MemorySecretStore store;
-  std::vector<Box> boxes;
-  int answer = IDYES;
-
- private:
-  MessageBoxSink previousSink_;
 };
 
 }  // namespace serverdlg_test

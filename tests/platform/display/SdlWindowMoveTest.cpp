@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "platform/display/SdlPresenter.h"
@@ -15,6 +14,7 @@
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
+#include "tests/platform/display/SdlTestWindow.h"
 #include "tests/platform/display/XvfbRun.h"
 
 namespace {
@@ -68,43 +68,20 @@ bool SdlAt(SDL_Window *w, int x, int y) {
 
 TEST(SdlWindowMove, WindowFollowsThePointerAndItsSdlWindowFollowsTheWindow) {
   ZK_RUN_BODY_UNDER_XVFB();
-  SdlPresenter presenter;
-  std::string error;
-  ASSERT_TRUE(presenter.Open(&error)) << "no display: " << error;
-  SetPresenter(&presenter);
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = Proc;
-  wc.lpszClassName = "ZkSdlWindowMoveTest";
-  RegisterClassExA(&wc);
-  HWND hwnd = CreateWindowExA(0, "ZkSdlWindowMoveTest", "move", WS_POPUP, 50, 60, 200, 100,
-                              nullptr, nullptr, nullptr, nullptr);
-  ShowWindow(hwnd, SW_SHOW);
-  UpdateWindow(hwnd);
-  ASSERT_TRUE(presenter.WaitShown(hwnd, 10000));
-  Uint32 id = presenter.SdlWindowId(hwnd);
-  SDL_Window *sdl = SDL_GetWindowFromID(id);
-  ASSERT_NE(sdl, nullptr);
-
-  // Waits, pumping SDL, until `ready` holds (false after about five
-  // seconds).
-  auto waitFor = [&](const std::function<bool()> &ready) {
-    for (int i = 0; i < 500; ++i) {
-      presenter.Idle();
-      if (ready()) return true;
-      SDL_Delay(10);
-    }
-    return false;
-  };
+  sdltest::SdlTestWindow window;
+  ASSERT_NO_FATAL_FAILURE(window.Open("ZkSdlWindowMoveTest", Proc, "move"));
+  SdlPresenter &presenter = window.presenter;
+  HWND hwnd = window.hwnd;
+  Uint32 id = window.id;
+  SDL_Window *sdl = window.sdl;
   // The pointer at the press point, (10, 10) in the window.
   SDL_WarpMouseGlobal(60, 70);
-  ASSERT_TRUE(waitFor([] {
+  ASSERT_TRUE(window.WaitFor([] {
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     return x == 60 && y == 70;
   }));
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  sdltest::Drain();
 
   auto button = [&](Uint32 type, int x, int y) {
     SDL_Event e{};
@@ -166,19 +143,17 @@ TEST(SdlWindowMove, WindowFollowsThePointerAndItsSdlWindowFollowsTheWindow) {
   presenter.Idle();
   PostMessageA(hwnd, kNextStep, 0, 0);
   for (int i = 0; i < 2000 && g_next < g_steps.size(); ++i) {
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    sdltest::Drain();
     presenter.Idle();
   }
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  sdltest::Drain();
 
   EXPECT_EQ(g_next, g_steps.size());
   EXPECT_TRUE(movedFirst);
   EXPECT_TRUE(staleIgnored);
   EXPECT_TRUE(movedSecond);
   EXPECT_EQ(GetCapture(), nullptr);
-  EXPECT_TRUE(waitFor([&] { return At(hwnd, 140, 130) && SdlAt(sdl, 140, 130); }));
-  DestroyWindow(hwnd);
-  SetPresenter(nullptr);
+  EXPECT_TRUE(window.WaitFor([&] { return At(hwnd, 140, 130) && SdlAt(sdl, 140, 130); }));
 }
 
 }  // namespace

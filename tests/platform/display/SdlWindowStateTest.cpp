@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "platform/display/SdlPresenter.h"
@@ -15,6 +14,7 @@
 #include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"
 #include "platform/user/Window.h"
+#include "tests/platform/display/SdlTestWindow.h"
 #include "tests/platform/display/XvfbRun.h"
 
 namespace {
@@ -26,43 +26,18 @@ LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-void Drain() {
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-}
-
 bool SameRect(const RECT &a, const RECT &b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 TEST(SdlWindowState, MaximiseMinimiseAndRestoreReachBothSides) {
   ZK_RUN_BODY_UNDER_XVFB();
-  SdlPresenter presenter;
-  std::string error;
-  ASSERT_TRUE(presenter.Open(&error)) << "no display: " << error;
-  SetPresenter(&presenter);
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = Proc;
-  wc.lpszClassName = "ZkSdlWindowStateTest";
-  RegisterClassExA(&wc);
-  HWND hwnd = CreateWindowExA(0, "ZkSdlWindowStateTest", "state", WS_POPUP, 50, 60, 200, 100,
-                              nullptr, nullptr, nullptr, nullptr);
-  ShowWindow(hwnd, SW_SHOW);
-  UpdateWindow(hwnd);
-  ASSERT_TRUE(presenter.WaitShown(hwnd, 10000));
-  Uint32 id = presenter.SdlWindowId(hwnd);
-  SDL_Window *sdl = SDL_GetWindowFromID(id);
-  ASSERT_NE(sdl, nullptr);
-  auto waitFor = [&](const std::function<bool()> &ready) {
-    for (int i = 0; i < 500; ++i) {
-      presenter.Idle();
-      Drain();
-      if (ready()) return true;
-      SDL_Delay(10);
-    }
-    return false;
-  };
+  sdltest::SdlTestWindow window;
+  ASSERT_NO_FATAL_FAILURE(window.Open("ZkSdlWindowStateTest", Proc, "state"));
+  SdlPresenter &presenter = window.presenter;
+  HWND hwnd = window.hwnd;
+  Uint32 id = window.id;
+  SDL_Window *sdl = window.sdl;
 
   // The work area is the display's usable part, inside the 1024 x 768 screen.
   RECT area{};
@@ -81,13 +56,13 @@ TEST(SdlWindowState, MaximiseMinimiseAndRestoreReachBothSides) {
   RECT r{};
   GetWindowRect(hwnd, &r);
   EXPECT_TRUE(SameRect(r, area));
-  EXPECT_TRUE(waitFor([&] {
+  EXPECT_TRUE(window.WaitFor([&] {
     int w = 0, h = 0;
     SDL_GetWindowSize(sdl, &w, &h);
     return w == area.right - area.left && h == area.bottom - area.top;
   }));
   ShowWindow(hwnd, SW_RESTORE);
-  EXPECT_TRUE(waitFor([&] {
+  EXPECT_TRUE(window.WaitFor([&] {
     int w = 0, h = 0;
     SDL_GetWindowSize(sdl, &w, &h);
     return w == 200 && h == 100;
@@ -113,13 +88,13 @@ TEST(SdlWindowState, MaximiseMinimiseAndRestoreReachBothSides) {
   };
   g_sizes.clear();
   windowEvent(SDL_WINDOWEVENT_MINIMIZED);
-  EXPECT_TRUE(waitFor([&] { return IsIconic(hwnd) != FALSE; }));
+  EXPECT_TRUE(window.WaitFor([&] { return IsIconic(hwnd) != FALSE; }));
   windowEvent(SDL_WINDOWEVENT_MINIMIZED);  // already minimised: nothing more
   windowEvent(SDL_WINDOWEVENT_RESTORED);
-  EXPECT_TRUE(waitFor([&] { return IsIconic(hwnd) == FALSE; }));
+  EXPECT_TRUE(window.WaitFor([&] { return IsIconic(hwnd) == FALSE; }));
   windowEvent(SDL_WINDOWEVENT_RESTORED);  // not minimised: nothing
   presenter.Idle();
-  Drain();
+  sdltest::Drain();
   EXPECT_EQ(g_sizes, (std::vector<WPARAM>{SIZE_MINIMIZED, SIZE_RESTORED}));
   GetWindowRect(hwnd, &r);
   EXPECT_TRUE(SameRect(r, RECT{50, 60, 250, 160}));
@@ -127,12 +102,9 @@ TEST(SdlWindowState, MaximiseMinimiseAndRestoreReachBothSides) {
   // A window minimised while maximised comes back maximised.
   ShowWindow(hwnd, SW_MAXIMIZE);
   windowEvent(SDL_WINDOWEVENT_MINIMIZED);
-  EXPECT_TRUE(waitFor([&] { return IsIconic(hwnd) != FALSE; }));
+  EXPECT_TRUE(window.WaitFor([&] { return IsIconic(hwnd) != FALSE; }));
   windowEvent(SDL_WINDOWEVENT_RESTORED);
-  EXPECT_TRUE(waitFor([&] { return IsZoomed(hwnd) != FALSE && IsIconic(hwnd) == FALSE; }));
-
-  DestroyWindow(hwnd);
-  SetPresenter(nullptr);
+  EXPECT_TRUE(window.WaitFor([&] { return IsZoomed(hwnd) != FALSE && IsIconic(hwnd) == FALSE; }));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Building a form in its constructor: a control owned by the form, placed in
-// a parent at the bounds given.
+// Building a form in its constructor: a control owned by `owner`, placed in
+// `parent` at the bounds given.
 #pragma once
 
 #include "platform/vcl/Controls.h"
