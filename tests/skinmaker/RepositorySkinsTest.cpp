@@ -31,7 +31,7 @@ class RepositorySkinsTest : public ::testing::Test {
     SetUserFolder("..\\..\\ZenkUser\\");
     std::string error;
     ASSERT_TRUE(skinmaker::ParseDescription(ReadHostFile(kDescription), &skins, &error)) << error;
-    for (const skinmaker::SkinSpec &s : skins) {
+    for (const skinmaker::SkinRecipe &s : skins) {
       ASSERT_TRUE(skinmaker::WriteSkin(s, tree.Path("Zenk/bin"), false, nullptr, &error)) << error;
     }
   }
@@ -40,7 +40,7 @@ class RepositorySkinsTest : public ::testing::Test {
     SkinIndex = 1;
   }
   ProgramTree tree;
-  std::vector<skinmaker::SkinSpec> skins;
+  std::vector<skinmaker::SkinRecipe> skins;
 };
 
 TEST_F(RepositorySkinsTest, BothLayoutsHaveTheDefaultSkin) {
@@ -57,7 +57,7 @@ TEST_F(RepositorySkinsTest, BothLayoutsHaveTheDefaultSkin) {
 TEST_F(RepositorySkinsTest, EverySkinGivesTheBarWhatItNeeds) {
   TMainMenu menu(nullptr);
   EMenuBar bar(&menu);
-  for (const skinmaker::SkinSpec &s : skins) {
+  for (const skinmaker::SkinRecipe &s : skins) {
     SCOPED_TRACE(testing::Message() << "skin " << s.layout << " " << s.index);
     SkinLayout = s.layout;
     SkinIndex = s.index;

@@ -11,7 +11,7 @@ namespace {
 
 using skinmaker::DrawOp;
 using skinmaker::ParseDescription;
-using skinmaker::SkinSpec;
+using skinmaker::SkinRecipe;
 
 TEST(SkinDescriptionTest, ReadsSkinsIniEntriesAndDrawingSteps) {
   const std::string text =
@@ -35,11 +35,11 @@ TEST(SkinDescriptionTest, ReadsSkinsIniEntriesAndDrawingSteps) {
          u8"like 1 1\n"
          u8"ini color menutext #FFFFFF\n"
          u8"bitmap LeftTop.bmp 10 5\n");
-  std::vector<SkinSpec> skins;
+  std::vector<SkinRecipe> skins;
   std::string error;
   ASSERT_TRUE(ParseDescription(text, &skins, &error)) << error;
   ASSERT_EQ(skins.size(), 2u);
-  const SkinSpec &s = skins[0];
+  const SkinRecipe &s = skins[0];
   EXPECT_EQ(s.layout, 1);
   EXPECT_EQ(s.index, 1);
   ASSERT_EQ(s.ini.size(), 3u);
@@ -86,7 +86,7 @@ TEST(SkinDescriptionTest, ReadsSkinsIniEntriesAndDrawingSteps) {
 
   // "like" copies; a later entry or bitmap of the same name (any case)
   // replaces the copy.
-  const SkinSpec &t = skins[1];
+  const SkinRecipe &t = skins[1];
   EXPECT_EQ(t.layout, 0);
   ASSERT_EQ(t.ini.size(), 3u);
   EXPECT_EQ(t.ini[0].value, "16777215");
@@ -128,7 +128,7 @@ TEST(SkinDescriptionTest, RejectsBadLinesNamingTheLine) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    std::vector<SkinSpec> skins;
+    std::vector<SkinRecipe> skins;
     std::string error;
     EXPECT_FALSE(ParseDescription(c.text, &skins, &error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;

@@ -12,8 +12,8 @@
 
 namespace skintest {
 
-inline std::vector<skinmaker::SkinSpec> Parse(const std::string &text) {
-  std::vector<skinmaker::SkinSpec> skins;
+inline std::vector<skinmaker::SkinRecipe> Parse(const std::string &text) {
+  std::vector<skinmaker::SkinRecipe> skins;
   std::string error;
   EXPECT_TRUE(skinmaker::ParseDescription(text, &skins, &error)) << error;
   return skins;

@@ -48,7 +48,7 @@ bool Split(std::string_view text, int line, Record &out) {
 
 class Reader {
  public:
-  Reader(std::vector<SkinSpec> *skins, std::string *error) : skins_(skins), error_(error) {}
+  Reader(std::vector<SkinRecipe> *skins, std::string *error) : skins_(skins), error_(error) {}
 
   bool Fail(int line, const std::string &message) {
     if (error_ != nullptr) {
@@ -171,12 +171,12 @@ class Reader {
 
   bool Skin(const Record &r) {
     if (!Count(r, 3, 3) || !KnownKeys(r, {})) return false;
-    SkinSpec s;
+    SkinRecipe s;
     if (!Int(r, 1, "layout", 0, kMaxSkinNumber, s.layout) ||
         !Int(r, 2, "skin number", 0, kMaxSkinNumber, s.index)) {
       return false;
     }
-    for (const SkinSpec &other : *skins_) {
+    for (const SkinRecipe &other : *skins_) {
       if (other.layout == s.layout && other.index == s.index) {
         return Fail(r.line, "skin " + r.fields[1] + " " + r.fields[2] + " is described twice");
       }
@@ -186,7 +186,7 @@ class Reader {
     return true;
   }
 
-  SkinSpec *Current(const Record &r) {
+  SkinRecipe *Current(const Record &r) {
     if (skins_->empty()) {
       Fail(r.line, "\"" + r.fields[0] + "\" before the first \"skin\"");
       return nullptr;
@@ -195,7 +195,7 @@ class Reader {
   }
 
   bool Like(const Record &r) {
-    SkinSpec *s = Current(r);
+    SkinRecipe *s = Current(r);
     if (s == nullptr || !Count(r, 3, 3) || !KnownKeys(r, {})) return false;
     int layout = 0, index = 0;
     if (!Int(r, 1, "layout", 0, kMaxSkinNumber, layout) ||
@@ -203,7 +203,7 @@ class Reader {
       return false;
     }
     for (size_t i = 0; i + 1 < skins_->size(); ++i) {
-      const SkinSpec &from = (*skins_)[i];
+      const SkinRecipe &from = (*skins_)[i];
       if (from.layout == layout && from.index == index) {
         s->ini = from.ini;
         s->bitmaps = from.bitmaps;
@@ -215,7 +215,7 @@ class Reader {
   }
 
   bool Ini(const Record &r) {
-    SkinSpec *s = Current(r);
+    SkinRecipe *s = Current(r);
     if (s == nullptr || !Count(r, 4, 4) || !KnownKeys(r, {})) return false;
     IniEntry e{r.fields[1], r.fields[2], r.fields[3]};
     if (!SafeIniName(e.section) || !SafeIniName(e.key)) {
@@ -237,9 +237,9 @@ class Reader {
   }
 
   bool Bitmap(const Record &r) {
-    SkinSpec *s = Current(r);
+    SkinRecipe *s = Current(r);
     if (s == nullptr || !Count(r, 4, 4) || !KnownKeys(r, {})) return false;
-    BitmapSpec b;
+    BitmapRecipe b;
     b.file = r.fields[1];
     if (!SafeFileName(b.file)) {
       return Fail(r.line,
@@ -263,7 +263,7 @@ class Reader {
   }
 
   bool Draw(const Record &r) {
-    SkinSpec *s = Current(r);
+    SkinRecipe *s = Current(r);
     if (s == nullptr) return false;
     if (bitmap_ < 0) {
       return Fail(r.line, "\"" + r.fields[0] + "\" outside a \"bitmap\"");
@@ -351,7 +351,7 @@ class Reader {
   }
 
  private:
-  std::vector<SkinSpec> *skins_;
+  std::vector<SkinRecipe> *skins_;
   std::string *error_;
   int bitmap_ = -1;  // index of the bitmap being drawn in the current skin
 };
@@ -363,7 +363,7 @@ uint32_t ColorRef(const Rgb &c) {
          (static_cast<uint32_t>(c.b) << 16);
 }
 
-bool ParseDescription(std::string_view text, std::vector<SkinSpec> *skins, std::string *error) {
+bool ParseDescription(std::string_view text, std::vector<SkinRecipe> *skins, std::string *error) {
   skins->clear();
   Reader reader(skins, error);
   int line = 0;

@@ -38,7 +38,7 @@ struct DrawOp {
   std::vector<std::string> rows;  // glyph: 'X' set, '.' left alone
 };
 
-struct BitmapSpec {
+struct BitmapRecipe {
   std::string file;  // a plain file name ending in .bmp
   int width = 0;
   int height = 0;
@@ -51,16 +51,16 @@ struct IniEntry {
   std::string value;  // as written into skin.ini (UTF-8 here)
 };
 
-struct SkinSpec {
+struct SkinRecipe {
   int layout = 0;
   int index = 0;
   std::vector<IniEntry> ini;
-  std::vector<BitmapSpec> bitmaps;
+  std::vector<BitmapRecipe> bitmaps;
 };
 
 // Parses a whole description; false with a message naming the line on the
 // first error.
-bool ParseDescription(std::string_view text, std::vector<SkinSpec> *skins, std::string *error);
+bool ParseDescription(std::string_view text, std::vector<SkinRecipe> *skins, std::string *error);
 
 // COLORREF of a colour, as skin.ini stores colours (red in the low byte).
 uint32_t ColorRef(const Rgb &c);

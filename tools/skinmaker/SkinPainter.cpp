@@ -93,17 +93,17 @@ void Glyph(HDC dc, const DrawOp &op) {
 
 }  // namespace
 
-std::shared_ptr<PixelBuffer> PaintBitmap(const BitmapSpec &spec, std::string *error) {
-  std::shared_ptr<PixelBuffer> pixels = PixelBuffer::Make(spec.width, spec.height, 32);
+std::shared_ptr<PixelBuffer> PaintBitmap(const BitmapRecipe &recipe, std::string *error) {
+  std::shared_ptr<PixelBuffer> pixels = PixelBuffer::Make(recipe.width, recipe.height, 32);
   HBITMAP bitmap = pixels ? CreateBitmapFromPixels(pixels, true) : nullptr;
   HDC dc = bitmap != nullptr ? CreateCompatibleDC(nullptr) : nullptr;
   if (dc == nullptr) {
     if (bitmap != nullptr) DeleteObject(HGDI(bitmap));
-    if (error != nullptr) *error = spec.file + ": the drawing layer refused a bitmap of this size";
+    if (error != nullptr) *error = recipe.file + ": the drawing layer refused a bitmap of this size";
     return nullptr;
   }
   HGDIOBJ old = SelectObject(dc, HGDI(bitmap));
-  for (const DrawOp &op : spec.ops) {
+  for (const DrawOp &op : recipe.ops) {
     switch (op.kind) {
       case DrawOp::kFill:
         FillBox(dc, op, false);

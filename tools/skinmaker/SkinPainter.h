@@ -12,6 +12,6 @@ namespace skinmaker {
 
 // The pixels of one bitmap (32 bits, black before the first step); null with
 // a message when the drawing layer refuses the bitmap.
-std::shared_ptr<PixelBuffer> PaintBitmap(const BitmapSpec &spec, std::string *error);
+std::shared_ptr<PixelBuffer> PaintBitmap(const BitmapRecipe &recipe, std::string *error);
 
 }  // namespace skinmaker

@@ -39,7 +39,7 @@ bool WriteFile(const std::filesystem::path &path, const std::string &bytes, std:
 
 }  // namespace
 
-std::string SkinIniText(const SkinSpec &skin) {
+std::string SkinIniText(const SkinRecipe &skin) {
   std::vector<std::string> sections;
   for (const IniEntry &e : skin.ini) {
     bool seen = false;
@@ -57,7 +57,7 @@ std::string SkinIniText(const SkinSpec &skin) {
   return Utf8ToGbk(text);
 }
 
-bool WriteSkin(const SkinSpec &skin, const std::filesystem::path &programFolder, bool force,
+bool WriteSkin(const SkinRecipe &skin, const std::filesystem::path &programFolder, bool force,
                int *written, std::string *error) {
   const std::filesystem::path folder =
       programFolder / "skin" / std::to_string(skin.layout) / std::to_string(skin.index);
@@ -72,7 +72,7 @@ bool WriteSkin(const SkinSpec &skin, const std::filesystem::path &programFolder,
     if (!WriteFile(ini, SkinIniText(skin), error)) return false;
     if (written != nullptr) ++*written;
   }
-  for (const BitmapSpec &b : skin.bitmaps) {
+  for (const BitmapRecipe &b : skin.bitmaps) {
     const std::filesystem::path path = folder / b.file;
     if (!force && std::filesystem::exists(path)) continue;
     std::shared_ptr<PixelBuffer> pixels = PaintBitmap(b, error);

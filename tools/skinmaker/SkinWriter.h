@@ -11,11 +11,11 @@ namespace skinmaker {
 
 // The text of skin.ini in code page 936 with CRLF line ends: the sections
 // in the order they first appear, each key once.
-std::string SkinIniText(const SkinSpec &skin);
+std::string SkinIniText(const SkinRecipe &skin);
 
 // Writes one skin. Files that exist are left alone unless `force`; `written`
 // counts the files written. False with a message on the first failure.
-bool WriteSkin(const SkinSpec &skin, const std::filesystem::path &programFolder, bool force,
+bool WriteSkin(const SkinRecipe &skin, const std::filesystem::path &programFolder, bool force,
                int *written, std::string *error);
 
 }  // namespace skinmaker

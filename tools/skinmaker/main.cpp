@@ -44,14 +44,14 @@ int main(int argc, char **argv) {
   std::stringstream text;
   text << in.rdbuf();
 
-  std::vector<skinmaker::SkinSpec> skins;
+  std::vector<skinmaker::SkinRecipe> skins;
   std::string error;
   if (!skinmaker::ParseDescription(text.str(), &skins, &error)) {
     std::fprintf(stderr, "zk_skinmaker: %s\n", error.c_str());
     return 1;
   }
   int written = 0;
-  for (const skinmaker::SkinSpec &skin : skins) {
+  for (const skinmaker::SkinRecipe &skin : skins) {
     if (!skinmaker::WriteSkin(skin, args[1], force, &written, &error)) {
       std::fprintf(stderr, "zk_skinmaker: %s\n", error.c_str());
       return 1;
