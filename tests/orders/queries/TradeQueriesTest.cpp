@@ -19,6 +19,7 @@
 #include "platform/user/MessageBox.h"
 #include "tests/support/TempFolder.h"
 #include "tests/trading/FakeAdapter.h"
+#include "tests/trading/NullTradePanel.h"
 #include "trading/dispatch/TradeSession.h"
 
 namespace {
@@ -77,24 +78,11 @@ struct Status {
   bool operator==(const Status &) const = default;
 };
 
-class RecordingPanel : public TradePanelView {
+// Records the status lines; shows nothing else.
+class RecordingPanel : public NullTradePanel {
  public:
-  void OnLoginState(int) override {}
   void ShowLoginStatus(const std::string &text, uint32_t color, int) override { login.push_back({text, color}); }
   void ShowQueryStatus(const std::string &text, uint32_t color) override { query.push_back({text, color}); }
-  void ClearStatement() override {}
-  bool LoadStatementFile(const std::string &, int, bool, bool) override { return false; }
-  void SetStatementButtons(const std::string &, const std::string &) override {}
-  void FocusStatement() override {}
-  bool LoadQueryMemo(const std::string &) override { return false; }
-  void InitTradePanel(int) override {}
-  void ShowInvestor(const std::string &, const std::string &) override {}
-  int GetServerItemCount() override { return 0; }
-  void SelectServer(int) override {}
-  void ClearContractCombos() override {}
-  void FillContractCombos(const std::vector<std::string> &) override {}
-  void SetBankItems(const std::vector<std::string> &) override {}
-  void OnTradingStarted() override {}
 
   std::vector<Status> login, query;
 };
