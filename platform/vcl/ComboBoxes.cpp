@@ -340,16 +340,8 @@ void TCustomComboBox::PaintWindow(HDC DC) {
     TCustomEdit::PaintWindow(DC);
   } else {
     RECT inner = handle_ ? PaintStyleFrame(DC, handle_, ClientRect()) : ClientRect();
-    SetTextColor(DC, ColorToRGB(Font->Color));
-    SetBkColor(DC, ColorToRGB(Color));
+    FillListBackground(DC, handle_, inner, Font->Color, Color);
     HWND parent = handle_ ? GetParent(handle_) : nullptr;
-    HBRUSH brush = parent ? reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(DC),
-                                                                 reinterpret_cast<LPARAM>(handle_)))
-                          : nullptr;
-    HBRUSH own = nullptr;
-    if (!brush) brush = own = CreateSolidBrush(ColorToRGB(Color));
-    FillRect(DC, &inner, brush);
-    if (own) DeleteObject(reinterpret_cast<HGDIOBJ>(own));
     COLORREF text = GetTextColor(DC);
     RECT field = FieldRect();
     bool focused = handle_ && GetFocus() == handle_;

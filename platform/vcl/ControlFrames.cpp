@@ -36,3 +36,9 @@ RECT InsideStyleFrame(HWND window) {
   if (r.bottom < r.top) r.bottom = r.top;
   return r;
 }
+
+void SetClientEdge(HWND window, bool on) {
+  const LONG_PTR ex = GetWindowLongPtrA(window, GWL_EXSTYLE);
+  SetWindowLongPtrA(window, GWL_EXSTYLE,
+                    on ? (ex | WS_EX_CLIENTEDGE) : (ex & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE)));
+}

@@ -12,3 +12,5 @@ int StyleFrameWidth(HWND window);
 RECT PaintStyleFrame(HDC dc, HWND window, RECT bounds);
 // The client rectangle of the window less its edge.
 RECT InsideStyleFrame(HWND window);
+// Sets or clears WS_EX_CLIENTEDGE (the sunken edge) of the window.
+void SetClientEdge(HWND window, bool on);

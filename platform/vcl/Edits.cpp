@@ -184,9 +184,7 @@ void TCustomEdit::SetBorderStyle(TBorderStyle v) {
   if (v == borderStyle_) return;
   borderStyle_ = v;
   if (handle_) {
-    LONG_PTR ex = GetWindowLongPtrA(handle_, GWL_EXSTYLE);
-    ex = v == bsSingle ? (ex | WS_EX_CLIENTEDGE) : (ex & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE));
-    SetWindowLongPtrA(handle_, GWL_EXSTYLE, ex);
+    SetClientEdge(handle_, v == bsSingle);
     LayOut();
     Invalidate();
   }

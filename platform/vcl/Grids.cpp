@@ -497,9 +497,7 @@ void TCustomGrid::SetBorderStyle(TBorderStyle v) {
   if (v == borderStyle_) return;
   borderStyle_ = v;
   if (handle_) {
-    LONG_PTR ex = GetWindowLongPtrA(handle_, GWL_EXSTYLE);
-    SetWindowLongPtrA(handle_, GWL_EXSTYLE,
-                      v == bsSingle ? (ex | WS_EX_CLIENTEDGE) : (ex & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE)));
+    SetClientEdge(handle_, v == bsSingle);
     Invalidate();
   }
 }
@@ -910,6 +908,8 @@ void TCustomGrid::Paint() {
   if (handle_) PaintStyleFrame(dc, handle_, client);
 }
 
+// A bar the grid does not need comes out empty (the cells reach the frame),
+// so the mouse never lands on it.
 void TCustomGrid::LayOutBars() {
   RECT area = CellArea();
   RECT c = ClientRect();
@@ -1107,18 +1107,7 @@ void TCustomGrid::Dispatch(void *Message) {
       POINT p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
       if (CanFocus() && !Focused() && !(editor_ && editor_->Focused())) SetFocus();
       LayOutBars();
-      if (NeedsVBar() && PtInRect(&vbar_.bounds, p)) {
-        vbar_.Press(p, handle_);
-        SetCapture(handle_);
-        Invalidate();
-        return;
-      }
-      if (NeedsHBar() && PtInRect(&hbar_.bounds, p)) {
-        hbar_.Press(p, handle_);
-        SetCapture(handle_);
-        Invalidate();
-        return;
-      }
+      if (barMouse_.Press(p)) return;
       bool colsAxis = false;
       int index = -1, edge = 0;
       if (SizingAt(p.x, p.y, colsAxis, index, edge)) {
@@ -1153,16 +1142,7 @@ void TCustomGrid::Dispatch(void *Message) {
     }
     case WM_MOUSEMOVE: {
       POINT p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
-      if (vbar_.Tracking()) {
-        LayOutBars();
-        vbar_.Move(p);
-        return;
-      }
-      if (hbar_.Tracking()) {
-        LayOutBars();
-        hbar_.Move(p);
-        return;
-      }
+      if (barMouse_.Move(p)) return;
       if ((state_ == GridState::ColSizing || state_ == GridState::RowSizing) && sizingIndex_ >= 0) {
         bool c = state_ == GridState::ColSizing;
         int size = std::max(kMinSize, (c ? p.x : p.y) - sizingOffset_ - sizingPos_);
@@ -1178,14 +1158,7 @@ void TCustomGrid::Dispatch(void *Message) {
     }
     case WM_LBUTTONUP: {
       POINT p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
-      if (vbar_.Tracking() || hbar_.Tracking()) {
-        LayOutBars();
-        if (vbar_.Tracking()) vbar_.Release(p);
-        if (hbar_.Tracking()) hbar_.Release(p);
-        if (GetCapture() == handle_) ReleaseCapture();
-        Invalidate();
-        return;
-      }
+      if (barMouse_.Release(p)) return;
       GridState st = state_;
       state_ = GridState::Normal;
       if (st == GridState::ColMoving || st == GridState::RowMoving) {
@@ -1208,11 +1181,7 @@ void TCustomGrid::Dispatch(void *Message) {
       return;
     }
     case WM_CAPTURECHANGED:
-      if (vbar_.Tracking() || hbar_.Tracking()) {
-        vbar_.Cancel();
-        hbar_.Cancel();
-        Invalidate();
-      }
+      barMouse_.CaptureLost();
       state_ = GridState::Normal;
       break;
     case WM_SETCURSOR:
@@ -1286,8 +1255,7 @@ void TCustomGrid::DefaultHandler(void *Message) {
       return;
     }
     case WM_TIMER:
-      LayOutBars();
-      if (vbar_.Timer(m.WParam) || hbar_.Timer(m.WParam)) return;
+      if (barMouse_.Timer(m.WParam)) return;
       break;
     case WM_ERASEBKGND:
       m.Result = 1;

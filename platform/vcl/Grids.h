@@ -283,6 +283,7 @@ class TCustomGrid : public TCustomControl {
   int sizingIndex_ = -1, sizingPos_ = 0, sizingOffset_ = 0;
   int moveFrom_ = -1;
   ScrollBarTracker vbar_, hbar_;
+  ScrollBarMouse barMouse_{*this, [this] { LayOutBars(); }, vbar_, &hbar_};
   TInplaceEdit *editor_ = nullptr;
   bool editorShown_ = false;
   bool fromEditor_ = false;  // the editor is writing its text to the cell

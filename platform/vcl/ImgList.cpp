@@ -18,9 +18,8 @@ uint32_t RgbOf(TColor color) {
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kWhite = 0x00FFFFFFu;
 
-// Draws premultiplied 32-bit pixels (alpha 0 or 255) of a w x h picture at
-// (x, y): the transparent ones leave the destination alone.
-void BlendPixels(HDC dc, int x, int y, int w, int h, const std::vector<uint32_t> &pixels) {
+// The header of a w x h picture of 32-bit pixels, top row first.
+BITMAPINFO TopDown32(int w, int h) {
   BITMAPINFO bmi{};
   bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   bmi.bmiHeader.biWidth = w;
@@ -28,6 +27,13 @@ void BlendPixels(HDC dc, int x, int y, int w, int h, const std::vector<uint32_t>
   bmi.bmiHeader.biPlanes = 1;
   bmi.bmiHeader.biBitCount = 32;
   bmi.bmiHeader.biCompression = BI_RGB;
+  return bmi;
+}
+
+// Draws premultiplied 32-bit pixels (alpha 0 or 255) of a w x h picture at
+// (x, y): the transparent ones leave the destination alone.
+void BlendPixels(HDC dc, int x, int y, int w, int h, const std::vector<uint32_t> &pixels) {
+  BITMAPINFO bmi = TopDown32(w, h);
   void *bits = nullptr;
   HBITMAP dib = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (dib == nullptr || bits == nullptr) return;
@@ -72,13 +78,7 @@ std::vector<uint32_t> TCustomImageList::ReadPixels(TBitmap *bitmap) {
   const int h = bitmap->Height;
   HBITMAP handle = bitmap->Handle;
   if (w <= 0 || h <= 0 || handle == nullptr) return {};
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = w;
-  bmi.bmiHeader.biHeight = -h;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bmi = TopDown32(w, h);
   std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
   HDC dc = CreateCompatibleDC(nullptr);
   const int rows = GetDIBits(dc, handle, 0, static_cast<UINT>(h), pixels.data(), &bmi, DIB_RGB_COLORS);

@@ -46,6 +46,19 @@ void DrawListItem(TCanvas *canvas, TFont *font, TColor color, const DRAWITEMSTRU
   canvas->Handle = nullptr;
 }
 
+void FillListBackground(HDC dc, HWND window, RECT r, TColor textColor, TColor color) {
+  SetTextColor(dc, ColorToRGB(textColor));
+  SetBkColor(dc, ColorToRGB(color));
+  HWND parent = window ? GetParent(window) : nullptr;
+  HBRUSH brush = parent ? reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
+                                                               reinterpret_cast<LPARAM>(window)))
+                        : nullptr;
+  HBRUSH own = nullptr;
+  if (!brush) brush = own = CreateSolidBrush(ColorToRGB(color));
+  FillRect(dc, &r, brush);
+  if (own) DeleteObject(reinterpret_cast<HGDIOBJ>(own));
+}
+
 // ------------------------------------------------------------ items
 
 int TListBoxStrings::Add(const AnsiString &S) { return AddObject(S, nullptr); }
@@ -190,9 +203,7 @@ void TCustomListBox::SetBorderStyle(TBorderStyle v) {
   if (v == borderStyle_) return;
   borderStyle_ = v;
   if (handle_) {
-    LONG_PTR ex = GetWindowLongPtrA(handle_, GWL_EXSTYLE);
-    SetWindowLongPtrA(handle_, GWL_EXSTYLE,
-                      v == bsSingle ? (ex | WS_EX_CLIENTEDGE) : (ex & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE)));
+    SetClientEdge(handle_, v == bsSingle);
     Invalidate();
   }
 }
@@ -600,16 +611,7 @@ void TCustomListBox::DrawItem(int Index, RECT Rect, TOwnerDrawState State) {
 void TCustomListBox::Paint(HDC DC) {
   RECT client = ClientRect();
   RECT inner = handle_ ? PaintStyleFrame(DC, handle_, client) : client;
-  SetTextColor(DC, ColorToRGB(Font->Color));
-  SetBkColor(DC, ColorToRGB(Color));
-  HWND parent = handle_ ? GetParent(handle_) : nullptr;
-  HBRUSH brush = parent ? reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(DC),
-                                                               reinterpret_cast<LPARAM>(handle_)))
-                        : nullptr;
-  HBRUSH own = nullptr;
-  if (!brush) brush = own = CreateSolidBrush(ColorToRGB(Color));
-  FillRect(DC, &inner, brush);
-  if (own) DeleteObject(reinterpret_cast<HGDIOBJ>(own));
+  FillListBackground(DC, handle_, inner, Font->Color, Color);
   COLORREF text = GetTextColor(DC), back = GetBkColor(DC);
 
   RECT lr = ListRect();
@@ -685,12 +687,7 @@ void TCustomListBox::Dispatch(void *Message) {
       if (CanFocus() && !Focused()) SetFocus();
       if (NeedsBar()) {
         LayOutBar();
-        if (PtInRect(&bar_.bounds, p)) {
-          bar_.Press(p, handle_);
-          SetCapture(handle_);
-          Invalidate();
-          break;
-        }
+        if (barMouse_.Press(p)) break;
       }
       int i = ItemAtPos(p, true);
       if (i >= 0) {
@@ -707,10 +704,8 @@ void TCustomListBox::Dispatch(void *Message) {
     }
     case WM_MOUSEMOVE: {
       POINT p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
-      if (bar_.Tracking()) {
-        LayOutBar();
-        bar_.Move(p);
-      } else if (tracking_ && GetCapture() == handle_) {
+      if (barMouse_.Move(p)) break;
+      if (tracking_ && GetCapture() == handle_) {
         RECT lr = ListRect();
         p.x = std::clamp(p.x, lr.left, lr.right - 1);
         int i = ItemAtPos(p, true);
@@ -722,21 +717,14 @@ void TCustomListBox::Dispatch(void *Message) {
     }
     case WM_LBUTTONUP: {
       POINT p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
-      if (bar_.Tracking()) {
-        LayOutBar();
-        bar_.Release(p);
-        Invalidate();
-      }
+      barMouse_.Release(p);
       tracking_ = false;
       if (GetCapture() == handle_) ReleaseCapture();
       break;
     }
     case WM_CAPTURECHANGED:
       tracking_ = false;
-      if (bar_.Tracking()) {
-        bar_.Cancel();
-        Invalidate();
-      }
+      barMouse_.CaptureLost();
       break;
     case CN_COMMAND:
       if (HIWORD(m.WParam) == LBN_SELCHANGE) Click();
@@ -840,8 +828,7 @@ void TCustomListBox::DefaultHandler(void *Message) {
       return;
     }
     case WM_TIMER:
-      LayOutBar();
-      if (bar_.Timer(m.WParam)) return;
+      if (barMouse_.Timer(m.WParam)) return;
       break;
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {

@@ -91,6 +91,11 @@ TOwnerDrawState OwnerDrawState(UINT itemState);
 // rectangle is filled; then the focus rectangle and the DC is let go.
 void DrawListItem(TCanvas *canvas, TFont *font, TColor color, const DRAWITEMSTRUCT &dis, int count,
                   const std::function<void(int, const RECT &, TOwnerDrawState)> &draw);
+// Fills the background of a list control's window (a list box's, or a combo
+// box's field): the DC takes the text and background colours, then the
+// brush the parent answers to WM_CTLCOLORLISTBOX (which may change them)
+// fills `r`, else a brush of `color`.
+void FillListBackground(HDC dc, HWND window, RECT r, TColor textColor, TColor color);
 
 using TDrawItemEvent =
     std::function<void(TWinControl *Control, int Index, const RECT &Rect, TOwnerDrawState State)>;
@@ -272,6 +277,7 @@ class TCustomListBox : public TWinControl {
   bool tracking_ = false;
   TBorderStyle borderStyle_ = bsSingle;
   ScrollBarTracker bar_;
+  ScrollBarMouse barMouse_{*this, [this] { LayOutBar(); }, bar_};
 };
 
 class TListBox : public TCustomListBox {

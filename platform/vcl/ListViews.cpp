@@ -9,6 +9,7 @@
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
+#include "platform/vcl/CommonControlPaint.h"
 #include "platform/vcl/ControlFrames.h"
 
 namespace {
@@ -26,16 +27,6 @@ void FillColor(HDC dc, const RECT &r, COLORREF c) {
 
 [[noreturn]] void ListIndexError(int Index) {
   throw EStringListError("List index out of bounds (" + IntToStr(Index) + ")");
-}
-
-int TextHeightOf(TFont *font) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(static_cast<HFONT>(font->Handle)));
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return tm.tmHeight;
 }
 
 int TextWidthOf(TFont *font, const AnsiString &s) {
@@ -526,9 +517,7 @@ void TCustomListView::SetBorderStyle(TBorderStyle v) {
   if (v == borderStyle_) return;
   borderStyle_ = v;
   if (handle_) {
-    LONG_PTR ex = GetWindowLongPtrA(handle_, GWL_EXSTYLE);
-    SetWindowLongPtrA(handle_, GWL_EXSTYLE,
-                      v == bsSingle ? (ex | WS_EX_CLIENTEDGE) : (ex & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE)));
+    SetClientEdge(handle_, v == bsSingle);
     LayOutHeader();
     Invalidate();
   }
@@ -758,7 +747,7 @@ bool TCustomListView::CustomSort(TLVCompare SortProc, LPARAM lParam) {
 // ------------------------------------------------------------ geometry
 
 int TCustomListView::RowHeight() const {
-  int h = TextHeightOf(Font) + 2;
+  int h = FontLineHeight(Font) + 2;
   if (smallImages_) h = std::max<int>(h, smallImages_->Height);
   if (GetCheckboxes()) h = std::max(h, kCheckBox + 2);
   if (GetGridLines()) h += 1;
@@ -767,7 +756,7 @@ int TCustomListView::RowHeight() const {
 
 int TCustomListView::HeaderHeight() const {
   if (viewStyle_ != vsReport || !showColumnHeaders_) return 0;
-  return TextHeightOf(Font) + 8;
+  return FontLineHeight(Font) + 8;
 }
 
 void TCustomListView::Bars(bool &v, bool &h) const {
@@ -1236,14 +1225,7 @@ void TCustomListView::Dispatch(void *Message) {
       if (CanFocus() && !Focused()) SetFocus();
       if (m.Msg != WM_RBUTTONDOWN) {
         LayOutBars();
-        for (ScrollBarTracker *bar : {&vbar_, &hbar_}) {
-          if (PtInRect(&bar->bounds, p)) {
-            bar->Press(p, handle_);
-            SetCapture(handle_);
-            Invalidate();
-            return;
-          }
-        }
+        if (barMouse_.Press(p)) return;
       }
       int row = RowAt(p, GetRowSelect());
       bool shift = (m.WParam & MK_SHIFT) != 0, ctrl = (m.WParam & MK_CONTROL) != 0;
@@ -1261,34 +1243,14 @@ void TCustomListView::Dispatch(void *Message) {
       }
       break;
     }
-    case WM_MOUSEMOVE: {
-      POINT p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
-      if (vbar_.Tracking() || hbar_.Tracking()) {
-        LayOutBars();
-        if (vbar_.Tracking()) vbar_.Move(p);
-        if (hbar_.Tracking()) hbar_.Move(p);
-        return;
-      }
+    case WM_MOUSEMOVE:
+      if (barMouse_.Move(POINT{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)})) return;
       break;
-    }
-    case WM_LBUTTONUP: {
-      POINT p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
-      if (vbar_.Tracking() || hbar_.Tracking()) {
-        LayOutBars();
-        if (vbar_.Tracking()) vbar_.Release(p);
-        if (hbar_.Tracking()) hbar_.Release(p);
-        if (GetCapture() == handle_) ReleaseCapture();
-        Invalidate();
-        return;
-      }
+    case WM_LBUTTONUP:
+      if (barMouse_.Release(POINT{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)})) return;
       break;
-    }
     case WM_CAPTURECHANGED:
-      if (vbar_.Tracking() || hbar_.Tracking()) {
-        vbar_.Cancel();
-        hbar_.Cancel();
-        Invalidate();
-      }
+      barMouse_.CaptureLost();
       break;
     case WM_NOTIFY: {
       auto *nm = reinterpret_cast<const NMHEADERA *>(m.LParam);
@@ -1359,8 +1321,7 @@ void TCustomListView::DefaultHandler(void *Message) {
       return;
     }
     case WM_TIMER:
-      LayOutBars();
-      if (vbar_.Timer(m.WParam) || hbar_.Timer(m.WParam)) return;
+      if (barMouse_.Timer(m.WParam)) return;
       break;
     case LVM_GETITEMCOUNT: m.Result = n; return;
     case LVM_DELETEALLITEMS: items_->Clear(); m.Result = TRUE; return;

@@ -496,6 +496,7 @@ class TCustomListView : public TCustomControl {
   int dataFocus_ = -1;
   std::unique_ptr<TListItem> tempItem_;
   ScrollBarTracker vbar_, hbar_;
+  ScrollBarMouse barMouse_{*this, [this] { LayOutBars(); }, vbar_, &hbar_};
   bool sorting_ = false;
 };
 

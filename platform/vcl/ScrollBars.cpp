@@ -235,6 +235,63 @@ bool ScrollBarTracker::Release(POINT p) {
   return true;
 }
 
+// ------------------------------------------------------------ bars in a client area
+
+HWND ScrollBarMouse::Window() const {
+  return control_.HandleAllocated() ? static_cast<HWND>(control_.Handle) : nullptr;
+}
+
+bool ScrollBarMouse::Tracking() const {
+  for (const ScrollBarTracker *bar : bars_)
+    if (bar && bar->Tracking()) return true;
+  return false;
+}
+
+bool ScrollBarMouse::Press(POINT p) {
+  HWND w = Window();
+  for (ScrollBarTracker *bar : bars_) {
+    if (bar && bar->Press(p, w)) {
+      SetCapture(w);
+      control_.Invalidate();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ScrollBarMouse::Move(POINT p) {
+  if (!Tracking()) return false;
+  layOut_();
+  for (ScrollBarTracker *bar : bars_)
+    if (bar && bar->Tracking()) bar->Move(p);
+  return true;
+}
+
+bool ScrollBarMouse::Release(POINT p) {
+  if (!Tracking()) return false;
+  layOut_();
+  for (ScrollBarTracker *bar : bars_)
+    if (bar && bar->Tracking()) bar->Release(p);
+  if (GetCapture() == Window()) ReleaseCapture();
+  control_.Invalidate();
+  return true;
+}
+
+bool ScrollBarMouse::CaptureLost() {
+  if (!Tracking()) return false;
+  for (ScrollBarTracker *bar : bars_)
+    if (bar) bar->Cancel();
+  control_.Invalidate();
+  return true;
+}
+
+bool ScrollBarMouse::Timer(WPARAM id) {
+  layOut_();
+  for (ScrollBarTracker *bar : bars_)
+    if (bar && bar->Timer(id)) return true;
+  return false;
+}
+
 // ------------------------------------------------------------ TScrollBar
 
 TScrollBar::TScrollBar(TComponent *AOwner) : TWinControl(AOwner) {

@@ -1,7 +1,8 @@
 // Scroll bars: the scroll messages and records, the geometry and painting
 // of a bar (arrows at both ends, the track, the thumb), the tracking of a
-// bar that a list or edit control paints inside its own client area, and
-// TScrollBar, the scroll bar control.
+// bar that a list or edit control paints inside its own client area and
+// the routing of that control's mouse to its bars, and TScrollBar, the
+// scroll bar control.
 //
 // A bar inside a control sends WM_VSCROLL / WM_HSCROLL (lParam 0) to that
 // control's window, as the bars of a window do; the scroll bar control
@@ -10,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "platform/vcl/Controls.h"
 
@@ -139,6 +141,38 @@ class ScrollBarTracker {
   int trackPos_ = 0;
   POINT last_{};
   HWND repeatWindow_ = nullptr;
+};
+
+// The mouse on the bars a control paints inside its client area (one bar,
+// or a vertical and a horizontal one): the control hands its button, move,
+// capture and timer messages over, and each call is true when the message
+// was the bars'. `layOut` is the control's own placing of the bars, made
+// before a pressed bar follows or lets go of the pointer and before a timer.
+class ScrollBarMouse {
+ public:
+  ScrollBarMouse(TWinControl &control, std::function<void()> layOut, ScrollBarTracker &first,
+                 ScrollBarTracker *second = nullptr)
+      : control_(control), layOut_(std::move(layOut)), bars_{&first, second} {}
+
+  // A button press on a bar the control has just laid out: the bar is
+  // pressed, the control takes the capture and repaints.
+  bool Press(POINT p);
+  // The pressed bar follows the pointer.
+  bool Move(POINT p);
+  // The press ends: the control gives the capture back and repaints.
+  bool Release(POINT p);
+  // The capture went elsewhere: the press is forgotten and the bars
+  // repaint.
+  bool CaptureLost();
+  // A WM_TIMER of a bar's repeating press.
+  bool Timer(WPARAM id);
+  bool Tracking() const;
+
+ private:
+  HWND Window() const;
+  TWinControl &control_;
+  std::function<void()> layOut_;
+  ScrollBarTracker *bars_[2];
 };
 
 enum TScrollBarKind { sbHorizontal, sbVertical };

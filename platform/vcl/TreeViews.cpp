@@ -309,9 +309,7 @@ void TCustomTreeView::SetBorderStyle(TBorderStyle v) {
   if (v == borderStyle_) return;
   borderStyle_ = v;
   if (handle_) {
-    LONG_PTR ex = GetWindowLongPtrA(handle_, GWL_EXSTYLE);
-    SetWindowLongPtrA(handle_, GWL_EXSTYLE,
-                      v == bsSingle ? (ex | WS_EX_CLIENTEDGE) : (ex & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE)));
+    SetClientEdge(handle_, v == bsSingle);
   }
   Invalidate();
 }
@@ -710,12 +708,7 @@ void TCustomTreeView::Dispatch(void *Message) {
       if (CanFocus() && !Focused()) SetFocus();
       if (NeedsBar()) {
         LayOutBar();
-        if (PtInRect(&bar_.bounds, p)) {
-          bar_.Press(p, handle_);
-          SetCapture(handle_);
-          Invalidate();
-          return;
-        }
+        if (barMouse_.Press(p)) return;
       }
       TTreeNode *n = GetNodeAt(p.x, p.y);
       if (!n) break;
@@ -730,26 +723,13 @@ void TCustomTreeView::Dispatch(void *Message) {
       break;
     }
     case WM_MOUSEMOVE:
-      if (bar_.Tracking()) {
-        LayOutBar();
-        bar_.Move(POINT{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)});
-        return;
-      }
+      if (barMouse_.Move(POINT{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)})) return;
       break;
     case WM_LBUTTONUP:
-      if (bar_.Tracking()) {
-        LayOutBar();
-        bar_.Release(POINT{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)});
-        if (GetCapture() == handle_) ReleaseCapture();
-        Invalidate();
-        return;
-      }
+      if (barMouse_.Release(POINT{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)})) return;
       break;
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(m.LParam) != handle_ && bar_.Tracking()) {
-        bar_.Cancel();
-        Invalidate();
-      }
+      if (reinterpret_cast<HWND>(m.LParam) != handle_) barMouse_.CaptureLost();
       break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -779,8 +759,7 @@ void TCustomTreeView::DefaultHandler(void *Message) {
       return;
     }
     case WM_TIMER:
-      LayOutBar();
-      if (bar_.Timer(m.WParam)) return;
+      if (barMouse_.Timer(m.WParam)) return;
       break;
     default:
       break;

@@ -295,6 +295,7 @@ class TCustomTreeView : public TCustomControl {
   int topRow_ = 0;
   bool inDestroy_ = false;
   ScrollBarTracker bar_;
+  ScrollBarMouse barMouse_{*this, [this] { LayOutBar(); }, bar_};
 };
 
 class TTreeView : public TCustomTreeView {
