@@ -5,9 +5,10 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
-build="$top/build/release"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZK_TESTS=OFF >/dev/null
-cmake --build "$build"
+# The Release tree is shared with the benchmarks and the test script; only
+# what the run tree needs is built here.
+build=$("$top/scripts/release-tree.sh" zenk zk_demomarket zk_formulastore zk_skinmaker zk_quotesim \
+        ZavaVudozu VaVudovo zudivaze)
 tree="$top/build/runtree"
 "$top/tools/runtree/make-run-tree.sh" "$build" "$tree"
 

@@ -1,35 +1,87 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs them; then builds the fuzz targets
-# with clang and runs each for a bounded time on its seeds.
+# The whole test run, in stages, each timed:
+#   1. the tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
+#   2. the threaded test programs built with ThreadSanitizer;
+#   3. the same tests once more without sanitizers, in the Release tree that
+#      the run command and the benchmarks use;
+#   4. the fuzz targets, built with clang, each for a bounded time on its
+#      seeds.
+# Test programs run as a few shards each (tests/CMakeLists.txt). Missing
+# peers and tools fail the tests instead of skipping them (ZK_CI), since this
+# script installs them all; the count of tests that still skipped is printed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${JOBS:-$(nproc)}
+export JOBS=$jobs
+export ZK_CI=1
+
+stages=()
+stage_start=0
+begin() { stage_start=$(date +%s); echo "== $1" >&2; }
+end() {
+  local took=$(( $(date +%s) - stage_start ))
+  stages+=("$(printf '%-34s %5d s' "$1" "$took")")
+  echo "== $1: $took s" >&2
+}
+summary() {
+  echo "stage times (jobs: $jobs):"
+  for s in "${stages[@]}"; do echo "  $s"; done
+}
+trap summary EXIT
+
+launcher=()
+command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
+# Runs the test programs of a tree through CTest and prints how many tests
+# ran, failed and skipped, from the shards' result files.
+run_tests() {
+  local build=$1 label=$2
+  rm -rf "$build/test-results"
+  local status=0
+  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900) || status=$?
+  python3 "$top/scripts/test-results.py" "$label" "$build/test-results" || status=1
+  return "$status"
+}
+
+begin "dependencies"
 "$top/scripts/deps.sh"
-build="$top/build/test"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DZK_SANITIZE=ON -DZK_WERROR=ON -DZK_TESTS=ON -DZK_BENCH=ON >/dev/null
-cmake --build "$build"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+end "dependencies"
+
 # Screenshots the tests take (the test card under Xvfb, ...) are kept here.
 export ZK_ARTIFACT_DIR="$top/build/artifacts"
 mkdir -p "$ZK_ARTIFACT_DIR"
+
+begin "sanitizer build"
+build="$top/build/test"
+# Line tables are all the sanitizers' reports need; full debug information
+# doubles the build's time.
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+      -DZK_SANITIZE=ON -DZK_WERROR=ON -DZK_TESTS=ON -DZK_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake --build "$build" -j "$jobs"
+end "sanitizer build"
+
+begin "sanitizer tests"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cd "$build" && ctest --output-on-failure -j "$(nproc)"
+run_tests "$build" "sanitizer tests"
+unset ASAN_OPTIONS UBSAN_OPTIONS
+end "sanitizer tests"
 echo "screenshots of the test run: $ZK_ARTIFACT_DIR"
 
-# Fuzz targets (fuzz/CMakeLists.txt): a crash, a sanitizer report or a failed
-# check fails the script; the input that caused it is kept in artifacts/.
-fuzz="$top/build/fuzz"
-cmake -S "$top/fuzz" -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$fuzz"
-for target in lzw_decoder frame_cutter login_reply formula_container export_reader statement_parsers sto_reader \
-    condition_reader; do
-  mkdir -p "$fuzz/found/$target" "$fuzz/artifacts"
-  if ! "$fuzz/$target" -max_total_time=20 -artifact_prefix="$fuzz/artifacts/$target-" \
-       "$fuzz/found/$target" "$fuzz/corpus/$target" >"$fuzz/$target.log" 2>&1; then
-    tail -n 60 "$fuzz/$target.log" >&2
-    echo "fuzz target $target failed; log: $fuzz/$target.log" >&2
-    exit 1
-  fi
-  echo "fuzz $target: $(grep -E '^Done' "$fuzz/$target.log" | tail -n 1)"
-done
+if [ -x "$top/scripts/test-tsan.sh" ]; then
+  begin "thread sanitizer (build and run)"
+  "$top/scripts/test-tsan.sh"
+  end "thread sanitizer (build and run)"
+fi
+
+begin "release build"
+release=$("$top/scripts/release-tree.sh")
+end "release build"
+
+begin "release tests"
+run_tests "$release" "release tests"
+end "release tests"
+
+begin "fuzz targets"
+"$top/scripts/test-fuzz.sh"
+end "fuzz targets"

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "core/base/AnsiString.h"
+#include "platform/vcl/AnsiString.h"
 
 // Copies at most size - 1 bytes of text and a NUL into buffer; returns the
 // bytes copied. Writes nothing and returns 0 when size is 0 or negative.

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/base/AnsiString.h"
+#include "platform/vcl/AnsiString.h"
 #include "platform/kernel/WinTypes.h"
 
 // One logged test quote (16 bytes).

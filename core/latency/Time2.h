@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/base/AnsiString.h"
+#include "platform/vcl/AnsiString.h"
 
 class Time2 {
  public:

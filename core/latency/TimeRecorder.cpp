@@ -1,15 +1,13 @@
 #include "core/latency/TimeRecorder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "core/base/AnsiString.h"
+#include "platform/vcl/AnsiString.h"
 #include "core/base/Directory.h"
 #include "core/base/FileIO.h"
 #include "core/latency/Time2.h"
-// Only the layout of the instrument's name record, for its code; nothing of
-// the market library is called.
-#include "market/store/MarketRecords.h"
 
 namespace {
 
@@ -47,9 +45,9 @@ AnsiString FormatStamps(uint32_t key, const std::vector<TimeRecorder::NodeTimest
   for (const TimeRecorder::NodeTimestamp &stamp : stamps) {
     if (first || stamp.item != current) {
       if (!first || stamp.item != 0) text += kLineEnd;
-      if (stamp.stk != nullptr) {
+      if (stamp.code[0] != '\0') {
         text += "(S)";
-        text.append(stamp.stk->code, strnlen(stamp.stk->code, sizeof stamp.stk->code));
+        text.append(stamp.code, strnlen(stamp.code, sizeof stamp.code));
         text += ", ";
       }
       std::snprintf(number, sizeof number, "(%d)", stamp.stage);
@@ -84,13 +82,16 @@ void TimeRecorder::StampRecorded(uint32_t key, bool newItem, int32_t stage) {
   auto [it, created] = keys_.try_emplace(key);
   KeyStamps &entry = it->second;
   if (!created && newItem) ++entry.item;
-  entry.stamps.push_back(NodeTimestamp{entry.item, stage, nullptr, Time2::Now(true)});
+  entry.stamps.push_back(NodeTimestamp{entry.item, stage, {}, Time2::Now(true)});
 }
 
-void TimeRecorder::SetItemRecorded(uint32_t key, const StkNameRecord *stk) {
+void TimeRecorder::SetItemRecorded(uint32_t key, const char *code, size_t length) {
   auto it = keys_.find(key);
-  if (it == keys_.end() || it->second.stamps.empty()) return;
-  it->second.stamps.back().stk = stk;
+  if (it == keys_.end() || it->second.stamps.empty() || code == nullptr) return;
+  char *kept = it->second.stamps.back().code;
+  const size_t n = strnlen(code, std::min(length, sizeof it->second.stamps.back().code - 1));
+  std::memcpy(kept, code, n);
+  kept[n] = '\0';
 }
 
 const std::vector<TimeRecorder::NodeTimestamp> *TimeRecorder::StampsOf(uint32_t key) const {

@@ -4,11 +4,10 @@
 // stamps are written as one CSV file per key. GUI thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
-
-struct StkNameRecord;
 
 // The only key in use: the quote pipeline.
 inline constexpr uint32_t kQuoteLatencyKey = 0;
@@ -27,12 +26,12 @@ enum QuoteLatencyStage : int32_t {
 
 class TimeRecorder {
  public:
-  // One stamp. `stk` is the instrument of the item (attached to its first
-  // stamp by SetItem), or null.
+  // One stamp. `code` is the code of the item's instrument (attached to its
+  // first stamp by SetItem), or empty.
   struct NodeTimestamp {
     int32_t item;
     int32_t stage;
-    const StkNameRecord *stk;
+    char code[24];
     int64_t time;  // Time2::Now(true)
   };
 
@@ -52,9 +51,10 @@ class TimeRecorder {
     if (recording_) StampRecorded(key, newItem, stage);
   }
 
-  // Attaches the instrument to the key's newest stamp (when recording).
-  void SetItem(uint32_t key, const StkNameRecord *stk) {
-    if (recording_) SetItemRecorded(key, stk);
+  // Attaches the instrument's code (its first `length` bytes at most, up to
+  // a NUL) to the key's newest stamp (when recording).
+  void SetItem(uint32_t key, const char *code, size_t length) {
+    if (recording_) SetItemRecorded(key, code, length);
   }
 
   // Creates `folder` when missing and writes "<folder>\Data_<key>.csv" for
@@ -72,7 +72,7 @@ class TimeRecorder {
   };
 
   void StampRecorded(uint32_t key, bool newItem, int32_t stage);
-  void SetItemRecorded(uint32_t key, const StkNameRecord *stk);
+  void SetItemRecorded(uint32_t key, const char *code, size_t length);
 
   std::map<uint32_t, KeyStamps> keys_;
   bool recording_ = false;

@@ -245,7 +245,7 @@ void TRealDataClnt::MergeQuoteUpdate(const QuoteUpdate &u) {
   const uint8_t marketIndex = FindMarketIndex(u.marketCode);
   const Target target = FindTarget(marketIndex, u.code);
   if (target.record == nullptr) return;
-  TimeRecorder::Instance().SetItem(kQuoteLatencyKey, target.record);
+  TimeRecorder::Instance().SetItem(kQuoteLatencyKey, target.record->code, sizeof target.record->code);
   TMarketData &store = *target.store;
   StkQuoteRecord &q = *target.quote;
 
@@ -332,7 +332,7 @@ void TRealDataClnt::MergeIndexQuote(const uint8_t *body, int length) {
   const uint8_t marketIndex = FindMarketIndex(r.marketCode);
   const Target target = FindTarget(marketIndex, code);
   if (target.record == nullptr) return;
-  TimeRecorder::Instance().SetItem(kQuoteLatencyKey, target.record);
+  TimeRecorder::Instance().SetItem(kQuoteLatencyKey, target.record->code, sizeof target.record->code);
   TMarketData &store = *target.store;
   StkQuoteRecord &q = *target.quote;
 
@@ -390,7 +390,7 @@ void TRealDataClnt::MergeStaticPart(const uint8_t *body, int length) {
   if (market == nullptr) return;
   const Target target = FindTarget(market->marketIndex, code);
   if (target.record == nullptr) return;
-  TimeRecorder::Instance().SetItem(kQuoteLatencyKey, target.record);
+  TimeRecorder::Instance().SetItem(kQuoteLatencyKey, target.record->code, sizeof target.record->code);
   StkQuoteRecord &q = *target.quote;
 
   static_assert(offsetof(StkQuoteRecord, limitDown) + sizeof(int32_t) == sizeof r.quoteHead);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/base/AnsiString.h"
+#include "platform/vcl/AnsiString.h"
 
 // A member that reads through a getter and writes through a setter of its
 // object. It holds a pointer to the object, so it is set up with `this` and

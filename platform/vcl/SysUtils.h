@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "core/base/AnsiString.h"
+#include "platform/vcl/AnsiString.h"
 
 // The root of the library's exceptions; Message is the text shown to the
 // user.

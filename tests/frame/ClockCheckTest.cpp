@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/MissingPeer.h"
 #include "frame/ClockCheck.h"
 #include "platform/user/MessageBox.h"
 #include "tests/net/sntp/SntpPeers.h"
@@ -167,7 +168,7 @@ TEST_F(ClockCheckTest, RightZoneWithoutABelievableAnswerIsSilent) {
 
 TEST_F(ClockCheckTest, RightZoneAgainstARealServerIsSilent) {
   if (sntptest::ChronyServer::Program().empty())
-    GTEST_SKIP() << "chronyd is not installed (Debian package chrony)";
+    ZK_SKIP_MISSING() << "chronyd is not installed (Debian package chrony)";
   sntptest::ChronyServer chrony;
   std::string why;
   ASSERT_TRUE(chrony.Start(&why)) << why;

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "tests/support/MissingPeer.h"
 #include "net/ui/ChangeDiag.h"
 #include "net/ui/ClientRight.h"
 #include "platform/gdi/PngFile.h"
@@ -94,9 +95,9 @@ class FormShotsTest : public ::testing::Test {
 };
 
 TEST_F(FormShotsTest, TheThreeFormsShownThroughSdlUnderXvfb) {
-  if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+  if (!OnPath("xvfb-run")) ZK_SKIP_MISSING() << "xvfb-run is not installed (scripts/deps.sh installs it)";
   const fs::path program = FormShotsProgram();
-  if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
+  if (!fs::exists(program)) ZK_SKIP_MISSING() << program << " is not built";
   const fs::path dir = ArtifactDir();
   fs::create_directories(dir);
   const char *const names[] = {"login-panel.png", "server-editor.png", "password-dialog.png"};

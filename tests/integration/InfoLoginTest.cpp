@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/MissingPeer.h"
 #include "core/env/UserFolder.h"
 #include "net/info/NormalClnt.h"
 #include "net/login/SessionPasswords.h"
@@ -224,7 +225,7 @@ class DanteTest : public InfoLoginTest {
   void SetUp() override {
     InfoLoginTest::SetUp();
     const std::string program = FindProgram("danted");
-    if (program.empty()) GTEST_SKIP() << "danted is not installed (Debian package dante-server)";
+    if (program.empty()) ZK_SKIP_MISSING() << "danted is not installed (Debian package dante-server)";
     port_ = FreeLoopbackPort();
     std::string config =
         "logoutput: stderr\n"
@@ -293,7 +294,7 @@ class MicrosocksTest : public InfoLoginTest {
   void SetUp() override {
     InfoLoginTest::SetUp();
     const std::string program = FindProgram("microsocks");
-    if (program.empty()) GTEST_SKIP() << "microsocks is not installed (Debian package microsocks)";
+    if (program.empty()) ZK_SKIP_MISSING() << "microsocks is not installed (Debian package microsocks)";
     port_ = FreeLoopbackPort();
     peer_ = std::make_unique<PeerProcess>(
         program,
@@ -344,7 +345,7 @@ class TinyproxyTest : public InfoLoginTest {
   void SetUp() override {
     InfoLoginTest::SetUp();
     const std::string program = FindProgram("tinyproxy");
-    if (program.empty()) GTEST_SKIP() << "tinyproxy is not installed (Debian package tinyproxy)";
+    if (program.empty()) ZK_SKIP_MISSING() << "tinyproxy is not installed (Debian package tinyproxy)";
     port_ = FreeLoopbackPort();
     std::string config = "Port " + std::to_string(port_) +
                          "\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/MissingPeer.h"
 #include "frame/MFrame.h"
 #include "market/store/MarketHooks.h"
 #include "market/store/MarketTables.h"
@@ -320,7 +321,7 @@ TEST_F(LoginPanelTest, OfflineDuringALoginGivesTwoAndAborts) {
 
 // The account library without its entry refuses every login.
 TEST_F(LoginPanelTest, AccountLibraryWithoutItsEntryRefuses) {
-  if (!InstallAccountLibrary("bad")) GTEST_SKIP() << "account library stand-ins not built";
+  if (!InstallAccountLibrary("bad")) ZK_SKIP_MISSING() << "account library stand-ins not built";
   ASSERT_NO_FATAL_FAILURE(StartSimulator());
   WriteServerList(sim_->Port());
   TClientRight &p = MakePanel();
@@ -337,7 +338,7 @@ TEST_F(LoginPanelTest, AccountLibraryWithoutItsEntryRefuses) {
 // notice is shown and the login goes on. With the library the password is
 // neither shown nor kept.
 TEST_F(LoginPanelTest, DirectVerification) {
-  if (!InstallAccountLibrary("good")) GTEST_SKIP() << "account library stand-ins not built";
+  if (!InstallAccountLibrary("good")) ZK_SKIP_MISSING() << "account library stand-ins not built";
   // With the account library the password is the library's business: the
   // quote login goes without one.
   quotesim::SimOptions options;
@@ -385,7 +386,7 @@ TEST_F(LoginPanelTest, DirectVerification) {
 // the verification server unchanged through the local listener; the
 // relayed reply decides. -1 stops with its text; 3 shows it and goes on.
 TEST_F(LoginPanelTest, RelayVerificationOverTheGreenChannel) {
-  if (!InstallAccountLibrary("good")) GTEST_SKIP() << "account library stand-ins not built";
+  if (!InstallAccountLibrary("good")) ZK_SKIP_MISSING() << "account library stand-ins not built";
   WritePrivateProfileStringA("ProxyServer", "GreenWay", "1", kUserIni);
   WritePrivateProfileStringA("ProxyServer", "Version", "1", kUserIni);
   // The quote login that follows a passed check hangs at the relay here
@@ -424,7 +425,7 @@ TEST_F(LoginPanelTest, RelayVerificationOverTheGreenChannel) {
 // A relay that never answers the line fails with "(9)" within the login
 // time-out instead of waiting for ever.
 TEST_F(LoginPanelTest, SilentRelayFailsWithNine) {
-  if (!InstallAccountLibrary("good")) GTEST_SKIP() << "account library stand-ins not built";
+  if (!InstallAccountLibrary("good")) ZK_SKIP_MISSING() << "account library stand-ins not built";
   WritePrivateProfileStringA("ProxyServer", "GreenWay", "1", kUserIni);
   WritePrivateProfileStringA("ProxyServer", "Version", "1", kUserIni);
   WritePrivateProfileStringA("Option", "LoginTimeout", "500", ".\\server.ini");

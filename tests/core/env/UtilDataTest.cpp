@@ -22,6 +22,7 @@
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageBox.h"
 #include "tests/support/ProgramTree.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -227,15 +228,18 @@ TEST_F(UserPathTest, FolderThatCannotBeCreatedFallsBack) {
   }
 }
 
+// Folder modes do not bind root: the cases run as an unprivileged user.
 TEST_F(UserPathTest, ReadOnlyFolderFallsBack) {
-  for (const UserPathCase &c : kUserPathCases) {
-    if (c.blocked == nullptr) continue;
-    SCOPED_TRACE(c.value);
-    if (!BlockFolder(c, Block::ReadOnly)) GTEST_SKIP() << "read-only folders are writable here (root)";
-    Run(c);
-    // The probe left nothing in the folder.
-    EXPECT_TRUE(fs::is_empty(locked.back()));
-  }
+  zktest::RunUnprivileged(tree.Path(""), [&] {
+    for (const UserPathCase &c : kUserPathCases) {
+      if (c.blocked == nullptr) continue;
+      SCOPED_TRACE(c.value);
+      ASSERT_TRUE(BlockFolder(c, Block::ReadOnly)) << "a read-only folder is writable";
+      Run(c);
+      // The probe left nothing in the folder.
+      EXPECT_TRUE(fs::is_empty(locked.back()));
+    }
+  });
 }
 
 TEST_F(StartupTest, SettingsAndSwitches) {

@@ -46,7 +46,7 @@ std::string ExpectedLines(const std::vector<TimeRecorder::NodeTimestamp> &stamps
   for (const TimeRecorder::NodeTimestamp &s : stamps) {
     if (s.item != item) {
       if (item != -1) text += "\r\n";
-      if (s.stk != nullptr) text += std::string("(S)") + s.stk->code + ", ";
+      if (s.code[0] != '\0') text += std::string("(S)") + s.code + ", ";
       text += "(" + std::to_string(s.stage) + ")" + Time2::Format(s.time);
       item = s.item;
     } else {
@@ -67,13 +67,13 @@ TEST(TimeRecorderTest, StagesOfTheQuoteKeyGiveTheDurationsBetweenStages) {
 
   rec.Start();
   rec.Stamp(kQuoteLatencyKey, true, kStageReceived);  // first stamp: item 0 even with the flag
-  rec.SetItem(kQuoteLatencyKey, &first);
+  rec.SetItem(kQuoteLatencyKey, first.code, sizeof first.code);
   SleepMicroseconds(300);
   rec.Stamp(kQuoteLatencyKey, false, kStageNoticeStart);
   SleepMicroseconds(600);
   rec.Stamp(kQuoteLatencyKey, false, kStageQuoteViews);
   rec.Stamp(kQuoteLatencyKey, true, kStageReceived);
-  rec.SetItem(kQuoteLatencyKey, &second);
+  rec.SetItem(kQuoteLatencyKey, second.code, sizeof second.code);
   rec.Stamp(kQuoteLatencyKey, false, kStageNoticeStart);
   rec.Stamp(kQuoteLatencyKey, true, kStageReceived);  // a record with no instrument
   rec.Stop();
@@ -83,12 +83,12 @@ TEST(TimeRecorderTest, StagesOfTheQuoteKeyGiveTheDurationsBetweenStages) {
   ASSERT_EQ(stamps->size(), 6u);
   const struct {
     int32_t item, stage;
-    const StkNameRecord *stk;
-  } want[] = {{0, 0, &first}, {0, 1, nullptr}, {0, 2, nullptr}, {1, 0, &second}, {1, 1, nullptr}, {2, 0, nullptr}};
+    const char *code;
+  } want[] = {{0, 0, "IF2406"}, {0, 1, ""}, {0, 2, ""}, {1, 0, "cu2407"}, {1, 1, ""}, {2, 0, ""}};
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ((*stamps)[i].item, want[i].item) << i;
     EXPECT_EQ((*stamps)[i].stage, want[i].stage) << i;
-    EXPECT_EQ((*stamps)[i].stk, want[i].stk) << i;
+    EXPECT_STREQ((*stamps)[i].code, want[i].code) << i;
     if (i > 0) {
       EXPECT_GE((*stamps)[i].time, (*stamps)[i - 1].time) << i;
     }
@@ -146,11 +146,11 @@ TEST(TimeRecorderTest, StopKeepsTheStampsStartClearsThemAndIdleStampsWriteNothin
   for (int i = 0; i < 100; ++i) {
     rec.Stamp(kQuoteLatencyKey, true, kStageStatusBar);
     rec.Stamp(5, true, kStageReceived);
-    rec.SetItem(kQuoteLatencyKey, &stk);
+    rec.SetItem(kQuoteLatencyKey, stk.code, sizeof stk.code);
   }
   ASSERT_NE(rec.StampsOf(kQuoteLatencyKey), nullptr);
   EXPECT_EQ(rec.StampsOf(kQuoteLatencyKey)->size(), 1u);
-  EXPECT_EQ(rec.StampsOf(kQuoteLatencyKey)->front().stk, nullptr);
+  EXPECT_STREQ(rec.StampsOf(kQuoteLatencyKey)->front().code, "");
   EXPECT_EQ(rec.StampsOf(5), nullptr);
 
   // Stop then save writes what was recorded.
@@ -165,7 +165,7 @@ TEST(TimeRecorderTest, StopKeepsTheStampsStartClearsThemAndIdleStampsWriteNothin
   rec.Start();
   EXPECT_TRUE(rec.IsRecording());
   EXPECT_EQ(rec.StampsOf(kQuoteLatencyKey), nullptr);
-  rec.SetItem(kQuoteLatencyKey, &stk);  // no stamp to attach to
+  rec.SetItem(kQuoteLatencyKey, stk.code, sizeof stk.code);  // no stamp to attach to
   EXPECT_EQ(rec.StampsOf(kQuoteLatencyKey), nullptr);
   rec.Stop();
   EXPECT_FALSE(rec.IsRecording());

@@ -13,6 +13,7 @@
 #include "platform/kernel/Module.h"
 #include "platform/kernel/PathMap.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/MissingPeer.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ class LoggerDllTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (kLoggerDir == nullptr || kFixtureDir == nullptr) {
-      GTEST_SKIP() << "built without ZK_LOGGER_DIR and ZK_LOGGER_FIXTURE_DIR";
+      ZK_SKIP_MISSING() << "built without ZK_LOGGER_DIR and ZK_LOGGER_FIXTURE_DIR";
     }
     ASSERT_EQ(BindLoggerDllFile(RealLibrary().c_str()), 1);
   }

@@ -7,6 +7,7 @@
 
 #include "platform/kernel/Profile.h"
 #include "tests/market/blocks/BlockTree.h"
+#include "tests/support/Unprivileged.h"
 
 namespace blocktest {
 namespace {
@@ -164,16 +165,18 @@ TEST_F(BlockIniTest, A7169thEntryIsNotLoaded) {
   EXPECT_EQ(static_cast<int>(b->members[kMaxBlockMembers - 1].market), 0);
 }
 
+// File modes do not bind root: the load runs as an unprivileged user.
 TEST_F(BlockIniTest, AnUnreadableFileIsNeitherLoadedNorRewritten) {
-  if (geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
   const std::string text = "[Keep]\r\nSH 600000\r\n";  // old format: would be converted
   tree.Write(kUserFile, text);
-  std::filesystem::permissions(tree.Path(kUserFile), std::filesystem::perms::none);
-  ReloadBlocks();
-  std::filesystem::permissions(tree.Path(kUserFile), std::filesystem::perms::owner_all);
-  ASSERT_NE(FindUserBlockGroup(), nullptr);
-  EXPECT_EQ(FindUserBlockGroup()->count, 0);
-  EXPECT_EQ(tree.Read(kUserFile), text);
+  zktest::RunUnprivileged(tree.Path(""), [&] {
+    std::filesystem::permissions(tree.Path(kUserFile), std::filesystem::perms::none);
+    ReloadBlocks();
+    std::filesystem::permissions(tree.Path(kUserFile), std::filesystem::perms::owner_all);
+    ASSERT_NE(FindUserBlockGroup(), nullptr);
+    EXPECT_EQ(FindUserBlockGroup()->count, 0);
+    EXPECT_EQ(tree.Read(kUserFile), text);
+  });
 }
 
 TEST_F(BlockIniTest, AFailedSaveReportsFalse) {

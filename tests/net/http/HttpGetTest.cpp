@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/MissingPeer.h"
 #include "core/env/UserFolder.h"
 #include "net/http/HttpGet.h"
 #include "net/login/SessionPasswords.h"
@@ -182,7 +183,7 @@ class HttpGetTest : public ::testing::Test {
 
 #define START_NGINX()                                                                    \
   do {                                                                                   \
-    if (!StartNginx()) GTEST_SKIP() << "nginx is not installed (Debian package nginx-light)"; \
+    if (!StartNginx()) ZK_SKIP_MISSING() << "nginx is not installed (Debian package nginx-light)"; \
   } while (0)
 
 TEST_F(HttpGetTest, FullBodyReplacesTheTargetAndLeavesNoTemporaryFile) {
@@ -355,7 +356,7 @@ class HttpProxyTest : public HttpGetTest {
 
 TEST_F(HttpProxyTest, GetThroughTheProxy) {
   START_NGINX();
-  if (!StartProxy(nullptr, nullptr)) GTEST_SKIP() << "tinyproxy is not installed";
+  if (!StartProxy(nullptr, nullptr)) ZK_SKIP_MISSING() << "tinyproxy is not installed";
   Serve("news/a b.html", Pattern(20000));
   logintest::SetProxy(3, proxyPort_, false);
   EXPECT_EQ(HttpGetFile("127.0.0.1", "news/a b.html", "..\\cfg\\a.html", 3000, 0), 1);
@@ -371,7 +372,7 @@ TEST_F(HttpProxyTest, GetThroughTheProxy) {
 
 TEST_F(HttpProxyTest, ProxyWithBasicAuthorisation) {
   START_NGINX();
-  if (!StartProxy("webuser", "web-pass")) GTEST_SKIP() << "tinyproxy is not installed";
+  if (!StartProxy("webuser", "web-pass")) ZK_SKIP_MISSING() << "tinyproxy is not installed";
   Serve("a.html", "through");
   logintest::SetProxy(3, proxyPort_, true, "webuser", "web-pass");
   EXPECT_EQ(HttpGetFile("127.0.0.1", "a.html", "..\\cfg\\a.html", 3000, 0), 1);

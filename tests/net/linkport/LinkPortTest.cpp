@@ -15,6 +15,7 @@
 #include "net/linkport/LinkPort.h"
 #include "tests/net/linkport/LinkPortTestSupport.h"
 #include "tests/support/ProgramTree.h"
+#include "tests/support/MissingPeer.h"
 
 namespace {
 
@@ -484,8 +485,21 @@ namespace {
 // A sender with an address outside 127.0.0.0/8, for real: the test program
 // runs again in a network namespace of its own whose loopback interface also
 // carries 10.1.1.1; a peer bound there sends to 127.0.0.1.
-TEST(LinkPortNamespace, InsideNamespace) {
-  if (std::getenv("ZK_LINKPORT_NETNS") == nullptr) GTEST_SKIP() << "run by ForeignSourceIsIgnored";
+// The half that runs inside the namespace; it is registered only in that copy
+// of the program (ZK_LINKPORT_NETNS set), never as a test of its own.
+class LinkPortInsideNamespace : public ::testing::Test {
+ public:
+  void TestBody() override;
+};
+
+const bool kInsideNamespaceRegistered = [] {
+  if (std::getenv("ZK_LINKPORT_NETNS") == nullptr) return false;
+  ::testing::RegisterTest("LinkPortNamespace", "InsideNamespace", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> ::testing::Test * { return new LinkPortInsideNamespace; });
+  return true;
+}();
+
+void LinkPortInsideNamespace::TestBody() {
   Rig rig;
   ASSERT_TRUE(rig.Start());
   Peer foreign("10.1.1.1");
@@ -508,8 +522,11 @@ TEST(LinkPortNamespace, InsideNamespace) {
 }
 
 TEST(LinkPortNamespace, ForeignSourceIsIgnored) {
-  if (std::system("command -v ip >/dev/null 2>&1 && unshare -rn true >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "no network namespace here (or no ip command)";
+  if (std::system("command -v ip >/dev/null 2>&1") != 0) {
+    ZK_SKIP_MISSING() << "the ip command is not installed (Debian package iproute2)";
+  }
+  if (std::system("unshare -rn true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "network namespaces are refused here";
   }
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);

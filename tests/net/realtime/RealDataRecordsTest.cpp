@@ -286,7 +286,7 @@ TEST_F(RealDataRecordsTest, LatencyStampsAndTestInstrument) {
   ASSERT_EQ(stamps->size(), 2u);
   for (const TimeRecorder::NodeTimestamp &s : *stamps) {
     EXPECT_EQ(s.stage, kStageReceived);
-    EXPECT_EQ(s.stk, Store(kSH).FindByCode("600000"));
+    EXPECT_STREQ(s.code, "600000");
   }
   EXPECT_NE((*stamps)[0].item, (*stamps)[1].item);
   recorder.Start();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "tests/support/MissingPeer.h"
 #include "net/sntp/NtpSocket.h"
 #include "net/sntp/SntpClient.h"
 #include "platform/kernel/Handles.h"
@@ -43,7 +44,7 @@ TEST_F(SntpQueryTest, ClientDefaults) {
 
 TEST_F(SntpQueryTest, RealServerAgreesWithOurClock) {
   if (sntptest::ChronyServer::Program().empty())
-    GTEST_SKIP() << "chronyd is not installed (Debian package chrony)";
+    ZK_SKIP_MISSING() << "chronyd is not installed (Debian package chrony)";
   sntptest::ChronyServer chrony;
   std::string why;
   ASSERT_TRUE(chrony.Start(&why)) << why;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/MissingPeer.h"
 #include "platform/display/HeadlessPresenter.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/DeviceContext.h"
@@ -141,7 +142,7 @@ TEST(TestCard, WindowPaintedHeadlessEqualsTheCardInMemory) {
 }
 
 TEST(TestCard, CardShownThroughSdlUnderXvfbEqualsTheCardPaintedHeadless) {
-  if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+  if (!OnPath("xvfb-run")) ZK_SKIP_MISSING() << "xvfb-run is not installed (scripts/deps.sh installs it)";
   fs::path dir = ArtifactDir();
   std::error_code ignored;
   fs::create_directories(dir, ignored);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/MissingPeer.h"
+
 inline bool OnPath(const char *program) {
   const char *path = std::getenv("PATH");
   std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
@@ -62,7 +64,7 @@ inline int RunUnderXvfb(const std::vector<std::string> &args,
 #define ZK_RUN_BODY_UNDER_XVFB()                                                           \
   do {                                                                                     \
     if (std::getenv("ZK_UNDER_XVFB") != nullptr) break;                                    \
-    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";                  \
+    if (!OnPath("xvfb-run")) ZK_SKIP_MISSING() << "xvfb-run is not installed";                  \
     const ::testing::TestInfo *info =                                                      \
         ::testing::UnitTest::GetInstance()->current_test_info();                           \
     std::string filter =                                                                   \

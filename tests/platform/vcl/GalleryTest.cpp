@@ -2,6 +2,7 @@
 // drawn, and the form shown for real through SDL under Xvfb with the same
 // pixels as painted headless. The capture is left as an artifact of the run:
 // $ZK_ARTIFACT_DIR/gallery.png, or <build>/artifacts/gallery.png.
+#include "tests/support/MissingPeer.h"
 #include "tools/vclgallery/GalleryForm.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST_F(GalleryTest, EveryControlHasItsOwnPlaceAndItsCaptionIsDrawn) {
 }
 
 TEST_F(GalleryTest, ShownThroughSdlUnderXvfbAsPaintedHeadless) {
-  if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+  if (!OnPath("xvfb-run")) ZK_SKIP_MISSING() << "xvfb-run is not installed (scripts/deps.sh installs it)";
   const fs::path dir = ArtifactDir();
   fs::create_directories(dir);
   const fs::path png = dir / "gallery.png";

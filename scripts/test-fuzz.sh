@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Fuzz targets (fuzz/CMakeLists.txt), built with clang, each run for a bounded
+# time on its seeds, as many at once as there are jobs: a crash, a sanitizer
+# report or a failed check fails the script; the input that caused it is kept
+# in artifacts/.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${JOBS:-$(nproc)}
+seconds=${ZK_FUZZ_SECONDS:-20}
+fuzz="$top/build/fuzz"
+launcher=()
+command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$top/fuzz" -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
+cmake --build "$fuzz" -j "$jobs"
+
+targets=(lzw_decoder frame_cutter login_reply formula_container export_reader statement_parsers sto_reader
+         condition_reader)
+mkdir -p "$fuzz/artifacts"
+rm -f "$fuzz"/*.failed
+run_one() {
+  local target=$1
+  mkdir -p "$fuzz/found/$target"
+  if "$fuzz/$target" -max_total_time="$seconds" -artifact_prefix="$fuzz/artifacts/$target-" \
+       "$fuzz/found/$target" "$fuzz/corpus/$target" >"$fuzz/$target.log" 2>&1; then
+    echo "fuzz $target: $(grep -E '^Done' "$fuzz/$target.log" | tail -n 1)"
+  else
+    tail -n 60 "$fuzz/$target.log" >&2
+    echo "fuzz target $target failed; log: $fuzz/$target.log" >&2
+    touch "$fuzz/$target.failed"
+  fi
+}
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 0.2; done
+  run_one "$target" &
+done
+wait
+if compgen -G "$fuzz/*.failed" >/dev/null; then exit 1; fi
