@@ -11,6 +11,7 @@ struct CZkIndexCalcContext;
 class CZkIndexFunctionParam;
 class CZkIndexExpressionFunction;
 class CZkIndexRefother;
+class CZkIndexCallHistory;
 
 // A built-in: the evaluation context and the first argument of the call (null
 // for a call without arguments) -> the value at the context's bar.
@@ -176,6 +177,10 @@ class CZkIndexFunctionParam : public CZkIndexExpression {
  public:
   ~CZkIndexFunctionParam() override;
   CZkIndexFunctionParam *next = nullptr;  // owned
+  // The first argument stands for its call: what the call gave at each bar,
+  // kept from one calculation to the next by the built-ins that walk from
+  // the first bar; owned, made by them.
+  CZkIndexCallHistory *history = nullptr;
 };
 
 class CZkIndexFunction {
