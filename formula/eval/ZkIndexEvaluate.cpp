@@ -68,7 +68,7 @@ enum : uint8_t {
 }  // namespace
 
 inline bool CZkIndexExpression::IsResolvedFor(const CZkIndexCalcContext *context) const {
-  return resolvedValid && resolvedSerial == context->serial && resolvedItems == items && resolvedCount == count &&
+  return resolvedValid && context->serial != 0 && resolvedItems == items && resolvedCount == count &&
          resolvedIndex == context->index;
 }
 
@@ -125,7 +125,6 @@ bool CZkIndexExpression::ResolveOperands(const CZkIndexCalcContext *context) {
   }
   resolvedItems = items;
   resolvedCount = count;
-  resolvedSerial = context->serial;
   resolvedIndex = context->index;
   resolvedValid = context->serial != 0;
   return true;
@@ -512,7 +511,26 @@ bool ReadsCurrentVariable(const CZkIndexExpression &e, const CZkIndexCalcContext
 
 }  // namespace
 
-bool CZkIndexExpression::SeriesAllowed(const CZkIndexCalcContext *context, uint32_t *depth) const {
+bool CZkIndexExpression::SeriesAllowed(const CZkIndexCalcContext *context, uint32_t *depth) {
+  // The answer holds while the items, the formula and its variable being
+  // computed stay the same.
+  const void *current = context->index != nullptr ? context->index->current : nullptr;
+  if (seriesCheckValid && seriesCheckItems == items && seriesCheckCount == count &&
+      seriesCheckIndex == context->index && seriesCheckCurrent == current) {
+    *depth = seriesCheckDepth;
+    return seriesCheckAllowed;
+  }
+  seriesCheckAllowed = CheckSeriesAllowed(context, &seriesCheckDepth);
+  seriesCheckValid = true;
+  seriesCheckItems = items;
+  seriesCheckCount = count;
+  seriesCheckIndex = context->index;
+  seriesCheckCurrent = current;
+  *depth = seriesCheckDepth;
+  return seriesCheckAllowed;
+}
+
+bool CZkIndexExpression::CheckSeriesAllowed(const CZkIndexCalcContext *context, uint32_t *depth) const {
   if (count == 0 || items == nullptr) {
     return false;
   }
