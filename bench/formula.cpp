@@ -1,15 +1,19 @@
-// MACD, KDJ and BOLL written in the formula language over 100,000 one-minute
-// bars, through the formula engine, against hand-written C++ loops that
-// compute the same series from the same bars, both timed in the same
-// iterations.
+// MACD, KDJ and BOLL written in the formula language over one-minute bars,
+// through the formula engine, against hand-written C++ loops that compute the
+// same series from the same bars, both timed in the same iterations.
 //
-// Full: a whole calculation of the indicator over every bar.
-// Update: one live tick changes the newest bar's close, then the engine's
+// Full: a whole calculation of the indicator over 100,000 bars.
+// Update (over 1,000 and over 100,000 bars): one live tick changes the newest
+// bar's close, or every fourth tick a new bar opens, then the engine's
 // incremental calculation runs; the hand-written side recomputes the newest
 // bar from its stored series.
+// UpdateScaling: the same update over 100,000 bars and over 1,000 bars in the
+// same iterations: the update costs the same whatever the length of the
+// series.
 //
 // The benchmark's time is the engine's; "ratio" is the engine's time over the
-// hand-written loop's, "engine_ns"/"loop_ns" the times of one calculation.
+// hand-written loop's (UpdateScaling: the time over 100,000 bars over the
+// time over 1,000), "engine_ns"/"loop_ns" the times of one calculation.
 // Before reporting, every series of both sides is compared; a difference
 // fails the benchmark.
 #include <benchmark/benchmark.h>
@@ -32,6 +36,8 @@
 namespace {
 
 constexpr uint32_t kBars = 100000;
+constexpr uint32_t kFewBars = 1000;
+constexpr uint32_t kOpened = 4096;  // bars an update benchmark can open before it starts again
 constexpr uint32_t kDivisor = 100;
 
 // Monotonic nanoseconds (<chrono> carries a literal that the program's
@@ -42,9 +48,9 @@ double Now() {
   return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
 }
 
-// A random walk of one-minute bars, 240 a day, prices in hundredths.
-std::vector<KLineRecord> MakeBars() {
-  std::vector<KLineRecord> bars(kBars);
+// A random walk of n one-minute bars, 240 a day, prices in hundredths.
+std::vector<KLineRecord> MakeBars(uint32_t n) {
+  std::vector<KLineRecord> bars(n);
   uint32_t x = 20240102;
   auto next = [&x] {
     x = x * 1103515245u + 12345u;
@@ -52,7 +58,7 @@ std::vector<KLineRecord> MakeBars() {
   };
   PackedMinuteStamp day = PackedMinuteStamp::Make(2000, 1, 3);
   double close = 3000;
-  for (uint32_t i = 0; i < kBars; ++i) {
+  for (uint32_t i = 0; i < n; ++i) {
     if (i > 0 && i % 240 == 0) {
       day.NextDay();
     }
@@ -96,12 +102,13 @@ void Shape(Series &out, size_t k, size_t n) {
   }
 }
 
-// The hand-written side of one indicator: every series over all bars, and
-// the newest bar again from the stored series.
+// The hand-written side of one indicator: every series over bars 0..n-1
+// (storage for `room` bars), and the newest bar n - 1 again from the stored
+// series.
 struct Hand {
   virtual ~Hand() = default;
-  virtual void Full(const std::vector<KLineRecord> &bars, Series &out) = 0;
-  virtual void UpdateLast(const std::vector<KLineRecord> &bars, Series &out) = 0;
+  virtual void Full(const KLineRecord *bars, size_t n, size_t room, Series &out) = 0;
+  virtual void UpdateLast(const KLineRecord *bars, size_t n, Series &out) = 0;
 };
 
 // DIF:EMA(CLOSE,12)-EMA(CLOSE,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2, with
@@ -111,11 +118,10 @@ struct HandMacd : Hand {
 
   static double Step(double y, double x, double n) { return (2 * x + (n - 1) * y) / (n + 1); }
 
-  void Full(const std::vector<KLineRecord> &bars, Series &out) override {
-    const size_t n = bars.size();
-    e12.resize(n);
-    e26.resize(n);
-    Shape(out, 3, n);
+  void Full(const KLineRecord *bars, size_t n, size_t room, Series &out) override {
+    e12.resize(room);
+    e26.resize(room);
+    Shape(out, 3, room);
     std::vector<double> &dif = out[0], &dea = out[1], &macd = out[2];
     for (size_t i = 0; i < n; ++i) {
       const double c = Price(bars[i].close);
@@ -126,8 +132,8 @@ struct HandMacd : Hand {
       macd[i] = (dif[i] - dea[i]) * 2;
     }
   }
-  void UpdateLast(const std::vector<KLineRecord> &bars, Series &out) override {
-    const size_t i = bars.size() - 1;
+  void UpdateLast(const KLineRecord *bars, size_t n, Series &out) override {
+    const size_t i = n - 1;
     const double c = Price(bars[i].close);
     e12[i] = Step(e12[i - 1], c, 12);
     e26[i] = Step(e26[i - 1], c, 26);
@@ -140,7 +146,7 @@ struct HandMacd : Hand {
 // RSV:=(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100; K:SMA(RSV,3,1);
 // D:SMA(K,3,1); J:3*K-2*D. Windows are shortened at the start, x / 0 is 0.
 struct HandKdj : Hand {
-  static double Rsv(const std::vector<KLineRecord> &bars, size_t i) {
+  static double Rsv(const KLineRecord *bars, size_t i) {
     const size_t s = i >= 8 ? i - 8 : 0;
     int32_t lo = bars[s].low, hi = bars[s].high;
     for (size_t j = s + 1; j <= i; ++j) {
@@ -152,9 +158,8 @@ struct HandKdj : Hand {
   }
   static double Sma(double y, double x) { return (x + 2 * y) / 3; }
 
-  void Full(const std::vector<KLineRecord> &bars, Series &out) override {
-    const size_t n = bars.size();
-    Shape(out, 4, n);
+  void Full(const KLineRecord *bars, size_t n, size_t room, Series &out) override {
+    Shape(out, 4, room);
     std::vector<double> &rsv = out[0], &k = out[1], &d = out[2], &j = out[3];
     for (size_t i = 0; i < n; ++i) {
       rsv[i] = Rsv(bars, i);
@@ -163,8 +168,8 @@ struct HandKdj : Hand {
       j[i] = 3 * k[i] - 2 * d[i];
     }
   }
-  void UpdateLast(const std::vector<KLineRecord> &bars, Series &out) override {
-    const size_t i = bars.size() - 1;
+  void UpdateLast(const KLineRecord *bars, size_t n, Series &out) override {
+    const size_t i = n - 1;
     out[0][i] = Rsv(bars, i);
     out[1][i] = Sma(out[1][i - 1], out[0][i]);
     out[2][i] = Sma(out[2][i - 1], out[1][i]);
@@ -175,7 +180,7 @@ struct HandKdj : Hand {
 // BOLL:MA(CLOSE,20); UB:BOLL+2*STD(CLOSE,20); LB:BOLL-2*STD(CLOSE,20): the
 // sample deviation over the (shortened) window, 0 for a single bar.
 struct HandBoll : Hand {
-  static void At(const std::vector<KLineRecord> &bars, size_t i, double sum, Series &out) {
+  static void At(const KLineRecord *bars, size_t i, double sum, Series &out) {
     const size_t s = i >= 19 ? i - 19 : 0;
     const double k = static_cast<double>(i - s + 1);
     const double mid = sum / k;
@@ -190,9 +195,8 @@ struct HandBoll : Hand {
     out[2][i] = mid - 2 * sd;
   }
 
-  void Full(const std::vector<KLineRecord> &bars, Series &out) override {
-    const size_t n = bars.size();
-    Shape(out, 3, n);
+  void Full(const KLineRecord *bars, size_t n, size_t room, Series &out) override {
+    Shape(out, 3, room);
     double sum = 0;
     for (size_t i = 0; i < n; ++i) {
       sum += Price(bars[i].close);
@@ -202,8 +206,8 @@ struct HandBoll : Hand {
       At(bars, i, sum, out);
     }
   }
-  void UpdateLast(const std::vector<KLineRecord> &bars, Series &out) override {
-    const size_t i = bars.size() - 1;
+  void UpdateLast(const KLineRecord *bars, size_t n, Series &out) override {
+    const size_t i = n - 1;
     double sum = 0;
     for (size_t j = i - 19; j <= i; ++j) {
       sum += Price(bars[j].close);
@@ -270,14 +274,19 @@ bool SameSeries(const CZkIndex &index, const Series &hand, uint32_t count, std::
   return true;
 }
 
+// One indicator over `count` bars of a series with room for kOpened more.
 struct Setup {
-  std::vector<KLineRecord> bars = MakeBars();
+  std::vector<KLineRecord> bars;
+  uint32_t first;  // bars at the start
+  uint32_t count;
   StkNameRecord record = NameRecord();
   CZkIndex index;
   Case c;
+  Series hand;
   std::string error;
+  uint32_t ticks = 0;
 
-  explicit Setup(Indicator which) : c(MakeCase(which)) {
+  Setup(Indicator which, uint32_t n) : bars(MakeBars(n + kOpened)), first(n), count(n), c(MakeCase(which)) {
     CreateBuiltinPools();
     for (const CZkIndexParam &p : c.params) {
       index.AddParam(p);
@@ -287,7 +296,38 @@ struct Setup {
     }
   }
   void Calculate(bool incremental) {
-    index.Calculate(nullptr, record.code, 6, 1, &record, bars.data(), kBars, false, incremental);
+    index.Calculate(nullptr, record.code, 6, 1, &record, bars.data(), count, false, incremental);
+  }
+  void HandFull() { c.hand->Full(bars.data(), count, bars.size(), hand); }
+  void HandUpdate() { c.hand->UpdateLast(bars.data(), count, hand); }
+  // Both sides over the first bars again.
+  void Restart() {
+    count = first;
+    Calculate(false);
+    HandFull();
+  }
+  // A live tick: the newest close moves within the bar's range, or (every
+  // fourth tick) the next bar opens. False when every bar has been opened.
+  bool Tick() {
+    if (++ticks % 4 == 0) {
+      if (count == bars.size()) {
+        return false;
+      }
+      ++count;
+      return true;
+    }
+    KLineRecord &last = bars[count - 1];
+    const int32_t step = static_cast<int32_t>(ticks % 8);
+    last.close = last.low + static_cast<int32_t>((static_cast<int64_t>(last.high - last.low) * step) / 7);
+    return true;
+  }
+  // The engine's series against the hand-written ones; empty when equal.
+  std::string Check() {
+    std::string why;
+    if (index.barCount != count || !SameSeries(index, hand, count, &why)) {
+      return why.empty() ? "the engine did not calculate every bar" : why;
+    }
+    return "";
   }
 };
 
@@ -299,75 +339,117 @@ void Report(benchmark::State &state, double engineNs, double loopNs) {
 }
 
 void BM_FullEvaluation(benchmark::State &state, Indicator which) {
-  Setup s(which);
+  Setup s(which, kBars);
   if (!s.error.empty()) {
     state.SkipWithError(s.error.c_str());
     return;
   }
-  Series hand;
   double engineNs = 0, loopNs = 0;
   for (auto _ : state) {
     const double t0 = Now();
     s.Calculate(false);
     benchmark::ClobberMemory();
     const double t1 = Now();
-    s.c.hand->Full(s.bars, hand);
+    s.HandFull();
     benchmark::ClobberMemory();
     const double t2 = Now();
     engineNs += t1 - t0;
     loopNs += t2 - t1;
     state.SetIterationTime((t1 - t0) * 1e-9);
   }
-  std::string why;
-  if (s.index.barCount != kBars || !SameSeries(s.index, hand, kBars, &why)) {
-    state.SkipWithError(why.empty() ? "the engine did not calculate every bar" : why.c_str());
+  if (const std::string why = s.Check(); !why.empty()) {
+    state.SkipWithError(why.c_str());
     return;
   }
   Report(state, engineNs, loopNs);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBars);
 }
 
+// One tick and the incremental calculation of the engine; its time.
+double EngineUpdate(benchmark::State &state, Setup &s) {
+  if (!s.Tick()) {
+    state.PauseTiming();
+    s.Restart();
+    s.Tick();
+    state.ResumeTiming();
+  }
+  const double t0 = Now();
+  s.Calculate(true);
+  benchmark::ClobberMemory();
+  return Now() - t0;
+}
+
+double HandUpdate(Setup &s) {
+  const double t0 = Now();
+  s.HandUpdate();
+  benchmark::ClobberMemory();
+  return Now() - t0;
+}
+
+// The update against the hand-written loop, over range(0) bars.
 void BM_OneBarUpdate(benchmark::State &state, Indicator which) {
-  Setup s(which);
+  Setup s(which, static_cast<uint32_t>(state.range(0)));
   if (!s.error.empty()) {
     state.SkipWithError(s.error.c_str());
     return;
   }
-  Series hand;
-  s.Calculate(false);
-  s.c.hand->Full(s.bars, hand);
-  KLineRecord &last = s.bars.back();
-  const int32_t low = last.low, high = last.high;
+  s.Restart();
   double engineNs = 0, loopNs = 0;
-  uint32_t step = 0;
   for (auto _ : state) {
-    // A tick: the newest close moves within the bar's range.
-    step = (step + 1) % 8;
-    last.close = low + static_cast<int32_t>((static_cast<int64_t>(high - low) * step) / 7);
-    const double t0 = Now();
-    s.Calculate(true);
-    benchmark::ClobberMemory();
-    const double t1 = Now();
-    s.c.hand->UpdateLast(s.bars, hand);
-    benchmark::ClobberMemory();
-    const double t2 = Now();
-    engineNs += t1 - t0;
-    loopNs += t2 - t1;
-    state.SetIterationTime((t1 - t0) * 1e-9);
+    const double engine = EngineUpdate(state, s);
+    engineNs += engine;
+    loopNs += HandUpdate(s);
+    state.SetIterationTime(engine * 1e-9);
   }
-  std::string why;
-  if (s.index.barCount != kBars || !SameSeries(s.index, hand, kBars, &why)) {
-    state.SkipWithError(why.empty() ? "the engine did not calculate every bar" : why.c_str());
+  if (const std::string why = s.Check(); !why.empty()) {
+    state.SkipWithError(why.c_str());
     return;
   }
   Report(state, engineNs, loopNs);
 }
 
+// The update over 100,000 bars against the same update over 1,000 bars.
+void BM_OneBarUpdateScaling(benchmark::State &state, Indicator which) {
+  Setup many(which, kBars);
+  Setup few(which, kFewBars);
+  if (!many.error.empty()) {
+    state.SkipWithError(many.error.c_str());
+    return;
+  }
+  many.Restart();
+  few.Restart();
+  double manyNs = 0, fewNs = 0;
+  for (auto _ : state) {
+    const double t = EngineUpdate(state, many);
+    manyNs += t;
+    fewNs += EngineUpdate(state, few);
+    many.HandUpdate();
+    few.HandUpdate();
+    state.SetIterationTime(t * 1e-9);
+  }
+  for (Setup *s : {&many, &few}) {
+    if (const std::string why = s->Check(); !why.empty()) {
+      state.SkipWithError(why.c_str());
+      return;
+    }
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["many_ns"] = manyNs / n;
+  state.counters["few_ns"] = fewNs / n;
+  state.counters["ratio"] = fewNs > 0 ? manyNs / fewNs : 0;
+}
+
 BENCHMARK_CAPTURE(BM_FullEvaluation, MACD, Indicator::Macd)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullEvaluation, KDJ, Indicator::Kdj)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullEvaluation, BOLL, Indicator::Boll)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OneBarUpdate, MACD, Indicator::Macd)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OneBarUpdate, KDJ, Indicator::Kdj)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OneBarUpdate, BOLL, Indicator::Boll)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OneBarUpdate, MACD, Indicator::Macd)
+    ->Arg(kFewBars)->Arg(kBars)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OneBarUpdate, KDJ, Indicator::Kdj)
+    ->Arg(kFewBars)->Arg(kBars)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OneBarUpdate, BOLL, Indicator::Boll)
+    ->Arg(kFewBars)->Arg(kBars)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OneBarUpdateScaling, MACD, Indicator::Macd)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OneBarUpdateScaling, KDJ, Indicator::Kdj)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OneBarUpdateScaling, BOLL, Indicator::Boll)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

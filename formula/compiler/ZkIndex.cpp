@@ -113,6 +113,7 @@ CZkIndex::~CZkIndex() {
 
 void CZkIndex::DestroyCompiled() {
   current = nullptr;
+  lastCalculation_.Forget();
   DeleteVariableChain(variables);
   DeleteDrawChain(drawings);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "formula/compiler/ZkIndexExpression.h"
+#include "formula/eval/ZkIndexLastCalculation.h"
 #include "market/series/KLineRecord.h"
 #include "market/store/MarketRecords.h"
 #include "platform/kernel/WinTypes.h"
@@ -206,7 +207,15 @@ class CZkIndex {
   CZkIndex *next = nullptr;  // owned chain
 
  private:
+  ZkIndexLastCalculation lastCalculation_;
+
   void DestroyCompiled();
+  // Steps of Calculate.
+  void RequestAllSeries(HWND window, uint8_t seriesType, int32_t period);
+  bool PrepareVariableBuffers(uint32_t count, bool incremental);
+  bool PrepareDrawingBuffers(uint32_t count, bool incremental, uint32_t start);
+  void CalculateBars(const char *code, uint8_t seriesType, int32_t period, const StkNameRecord *record,
+                     const KLineRecord *bars, uint32_t start, uint32_t count);
   bool StoreText(char *&block, const char *text);
   int ParseAttribute(const char *text, CZkIndexVariable *variable);
   int ParseDrawAttribute(const char *text, CZkIndexDraw *drawing);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/base/Memory.h"
+#include "formula/eval/ZkIndexCallHistory.h"
 #include "formula/functions/BuiltinTable.h"
 
 // Lists are destroyed one element after another, not by recursion through
@@ -122,7 +123,10 @@ const char *CZkIndexExpression::SingleString() const {
   return items[0].u.text;
 }
 
-CZkIndexFunctionParam::~CZkIndexFunctionParam() { DeleteChain(next); }
+CZkIndexFunctionParam::~CZkIndexFunctionParam() {
+  delete history;
+  DeleteChain(next);
+}
 
 CZkIndexFunction::~CZkIndexFunction() { DeleteChain(arguments); }
 

@@ -11,6 +11,7 @@ struct CZkIndexCalcContext;
 class CZkIndexFunctionParam;
 class CZkIndexExpressionFunction;
 class CZkIndexRefother;
+class CZkIndexCallHistory;
 
 // A built-in: the evaluation context and the first argument of the call (null
 // for a call without arguments) -> the value at the context's bar.
@@ -146,7 +147,8 @@ class CZkIndexExpression {
   };
 
   // Builds the steps for the context; false when the block cannot be had.
-  // The steps hold for one pass (a context serial and its formula); for a
+  // The steps hold while the items and the formula stay the same (the calls,
+  // variables and references they name live as long as those); for a
   // hand-made context without a serial they are built on every evaluation.
   bool ResolveOperands(const CZkIndexCalcContext *context);
   bool IsResolvedFor(const CZkIndexCalcContext *context) const;
@@ -155,20 +157,31 @@ class CZkIndexExpression {
   double Reduce(const CZkIndexCalcContext *context);
   // Reduction in the work half, for when the step block cannot be had.
   double EvaluateInWorkHalf(const CZkIndexCalcContext *context);
-  void ForgetResolved() { resolvedValid = false; }
+  void ForgetResolved() {
+    resolvedValid = false;
+    seriesCheckValid = false;
+  }
   // Whether EvaluateSeries can run: a regular reduction no deeper than
   // kSeriesDepth, nothing reading the current variable, at any depth. The
-  // greatest stack depth in *depth.
-  bool SeriesAllowed(const CZkIndexCalcContext *context, uint32_t *depth) const;
+  // greatest stack depth in *depth. Remembered from one pass to the next.
+  bool SeriesAllowed(const CZkIndexCalcContext *context, uint32_t *depth);
+  bool CheckSeriesAllowed(const CZkIndexCalcContext *context, uint32_t *depth) const;
   static constexpr uint32_t kSeriesDepth = 16;
 
   void *resolvedBlock = nullptr;  // resolvedSize steps, then as many stack entries
   uint32_t resolvedSize = 0;
   const RpnItem *resolvedItems = nullptr;
   uint32_t resolvedCount = 0;
-  int32_t resolvedSerial = 0;
   const void *resolvedIndex = nullptr;
   bool resolvedValid = false;
+  // The last answer of SeriesAllowed and what it was for.
+  const RpnItem *seriesCheckItems = nullptr;
+  uint32_t seriesCheckCount = 0;
+  const void *seriesCheckIndex = nullptr;
+  const void *seriesCheckCurrent = nullptr;
+  uint32_t seriesCheckDepth = 0;
+  bool seriesCheckAllowed = false;
+  bool seriesCheckValid = false;
 };
 
 // One argument of a call; the arguments of a call form a list.
@@ -176,6 +189,10 @@ class CZkIndexFunctionParam : public CZkIndexExpression {
  public:
   ~CZkIndexFunctionParam() override;
   CZkIndexFunctionParam *next = nullptr;  // owned
+  // The first argument stands for its call: what the call gave at each bar,
+  // kept from one calculation to the next by the built-ins that walk from
+  // the first bar; owned, made by them.
+  CZkIndexCallHistory *history = nullptr;
 };
 
 class CZkIndexFunction {

@@ -38,15 +38,21 @@ double *TakeScratchSeries(uint32_t n);
 // Gives a scratch series back; null is ignored.
 void GiveBackScratchSeries(double *series);
 
-// A scratch series held for a scope.
+// A scratch series held for a scope, taken when first asked for.
 class ScratchSeries {
  public:
-  explicit ScratchSeries(uint32_t n) : data_(TakeScratchSeries(n)) {}
+  explicit ScratchSeries(uint32_t n) : n_(n) {}
   ~ScratchSeries() { GiveBackScratchSeries(data_); }
   ScratchSeries(const ScratchSeries &) = delete;
   ScratchSeries &operator=(const ScratchSeries &) = delete;
-  double *get() const { return data_; }
+  double *get() {
+    if (data_ == nullptr) {
+      data_ = TakeScratchSeries(n_);
+    }
+    return data_;
+  }
 
  private:
-  double *data_;
+  uint32_t n_;
+  double *data_ = nullptr;
 };

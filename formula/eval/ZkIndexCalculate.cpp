@@ -8,6 +8,7 @@
 #include "formula/compiler/ZkIndex.h"
 #include "formula/compiler/ZkIndexDraw.h"
 #include "formula/eval/ZkIndexCalcContext.h"
+#include "formula/eval/ZkIndexCallHistory.h"
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageBox.h"
 
@@ -315,64 +316,59 @@ void CZkIndexDraw::Calculate(CZkIndex *index, uint8_t seriesType, int32_t period
   }
 }
 
-void CZkIndex::Calculate(HWND window, const char *code, uint8_t seriesType, int32_t period,
-                         const StkNameRecord *record, const KLineRecord *bars, uint32_t count, bool withChain,
-                         bool incremental) {
-  // The first call of a chain starts the pane's time limit.
-  if (g_depth == 0) {
-    g_deadline = calcTimeLimit != 0 ? GetTickCount64() + calcTimeLimit : 0;
-    g_stopped = false;
-    g_polls = 0;
-  }
-  struct Depth {
-    Depth() { ++g_depth; }
-    ~Depth() { --g_depth; }
-  } depth;
-  timedOut = false;
-  // Whole-series indicators are always computed from the first bar, also
-  // when the chart asks for an update of its newest bars only.
-  if (incremental && (flags & kIndexWholeSeries) != 0) {
-    incremental = false;
-  }
-  if (!incremental) {
-    for (CZkIndexVariable *v = variables; v != nullptr; v = v->next) {
-      RequestExpression(v->expression, window, seriesType, period);
+namespace {
+
+// The time limit of a pane, started by the first Calculate of a chain.
+class CalculationLimit {
+ public:
+  explicit CalculationLimit(uint32_t milliseconds) {
+    if (g_depth == 0) {
+      g_deadline = milliseconds != 0 ? GetTickCount64() + milliseconds : 0;
+      g_stopped = false;
+      g_polls = 0;
     }
-    for (CZkIndexDraw *d = drawings; d != nullptr; d = d->next) {
-      RequestExpression(d->condition, window, seriesType, period);
-      for (CZkIndexExpression *a : d->args) {
-        RequestExpression(a, window, seriesType, period);
-      }
+    ++g_depth;
+  }
+  ~CalculationLimit() { --g_depth; }
+  CalculationLimit(const CalculationLimit &) = delete;
+  CalculationLimit &operator=(const CalculationLimit &) = delete;
+
+  static bool CutShort() { return g_deadline != 0 && g_stopped; }
+};
+
+void OutOfMemory() { MessageBoxA(nullptr, "内存不足，无法计算指标。  ", "错误", MB_ICONERROR); }
+
+}  // namespace
+
+void CZkIndex::RequestAllSeries(HWND window, uint8_t seriesType, int32_t period) {
+  for (CZkIndexVariable *v = variables; v != nullptr; v = v->next) {
+    RequestExpression(v->expression, window, seriesType, period);
+  }
+  for (CZkIndexDraw *d = drawings; d != nullptr; d = d->next) {
+    RequestExpression(d->condition, window, seriesType, period);
+    for (CZkIndexExpression *a : d->args) {
+      RequestExpression(a, window, seriesType, period);
     }
   }
-  nameRecord = record;
-  uint32_t start = 0;
-  if (incremental) {
-    start = barCount > 2 ? barCount - 2 : 0;
-  }
-  barCount = 0;
-  if (record == nullptr) {
-    return;
-  }
-  if (bars == nullptr) {
-    count = 0;
-  }
-  start = std::min(start, count);
+}
+
+bool CZkIndex::PrepareVariableBuffers(uint32_t count, bool incremental) {
   const uint32_t capacity = RoundedCapacity(count);
-  auto outOfMemory = [] {
-    MessageBoxA(nullptr, "内存不足，无法计算指标。  ", "错误", MB_ICONERROR);
-  };
   for (CZkIndexVariable *v = variables; v != nullptr; v = v->next) {
     if (v->values != nullptr && v->valueBars >= count) {
       continue;
     }
     const size_t element = StyleElementSize(v->style);
     if (!GrowBuffer(v->values, element * capacity, element * v->valueBars, incremental)) {
-      outOfMemory();
-      return;
+      return false;
     }
     v->valueBars = capacity;
   }
+  return true;
+}
+
+bool CZkIndex::PrepareDrawingBuffers(uint32_t count, bool incremental, uint32_t start) {
+  const uint32_t capacity = RoundedCapacity(count);
   for (CZkIndexDraw *d = drawings; d != nullptr; d = d->next) {
     if (d->kind == kDrawBkBmp || d->kind == kDrawGbk) {
       continue;
@@ -382,16 +378,14 @@ void CZkIndex::Calculate(HWND window, const char *code, uint8_t seriesType, int3
       if (d->HasMask()) {
         void *m = d->mask;
         if (!GrowBuffer(m, capacity / 8, d->bufferBars / 8, incremental)) {
-          outOfMemory();
-          return;
+          return false;
         }
         d->mask = static_cast<uint8_t *>(m);
       }
       for (int s = 0; s < d->SeriesCount(); ++s) {
         void *p = d->series[s];
         if (!GrowBuffer(p, sizeof(double) * capacity, sizeof(double) * d->bufferBars, incremental)) {
-          outOfMemory();
-          return;
+          return false;
         }
         d->series[s] = static_cast<double *>(p);
       }
@@ -407,7 +401,73 @@ void CZkIndex::Calculate(HWND window, const char *code, uint8_t seriesType, int3
       std::fill(d->series[s] + clearFrom, d->series[s] + d->bufferBars, 0.0);
     }
   }
+  return true;
+}
+
+void CZkIndex::Calculate(HWND window, const char *code, uint8_t seriesType, int32_t period,
+                         const StkNameRecord *record, const KLineRecord *bars, uint32_t count, bool withChain,
+                         bool incremental) {
+  CalculationLimit limit(calcTimeLimit);
+  timedOut = false;
+  // Whole-series indicators are always computed from the first bar, also
+  // when the chart asks for an update of its newest bars only.
+  if (incremental && (flags & kIndexWholeSeries) != 0) {
+    incremental = false;
+  }
+  uint32_t start = incremental && barCount > 2 ? barCount - 2 : 0;
+  // An update keeps the bars before start only where they, the instrument,
+  // the series and the parameters are those of the last calculation.
+  double paramValues[ZkIndexLastCalculation::kParams];
+  for (int k = 0; k < kMaxIndexParams; ++k) {
+    paramValues[k] = params[k].value;
+  }
+  const ZkIndexLastCalculation::Inputs inputs{code, seriesType, period, record, paramValues, bars, count};
+  if (incremental && !lastCalculation_.Continues(inputs, start)) {
+    incremental = false;
+    start = 0;
+  }
+  if (!incremental) {
+    RequestAllSeries(window, seriesType, period);
+  }
+  nameRecord = record;
+  barCount = 0;
+  lastCalculation_.Forget();
+  if (record == nullptr) {
+    return;
+  }
+  if (bars == nullptr) {
+    count = 0;
+  }
+  start = std::min(start, count);
+  if (!PrepareVariableBuffers(count, incremental) || !PrepareDrawingBuffers(count, incremental, start)) {
+    OutOfMemory();
+    return;
+  }
   barCount = count;
+  CalculateBars(code, seriesType, period, record, bars, start, count);
+  if (CalculationLimit::CutShort()) {
+    // Cut short: nothing half computed is shown.
+    timedOut = true;
+    barCount = 0;
+  } else {
+    lastCalculation_.Remember(inputs);
+  }
+  if (withChain && next != nullptr) {
+    next->Calculate(window, code, seriesType, period, record, bars, count, withChain, incremental);
+  }
+}
+
+void CZkIndex::CalculateBars(const char *code, uint8_t seriesType, int32_t period, const StkNameRecord *record,
+                             const KLineRecord *bars, uint32_t start, uint32_t count) {
+  // The calls that walk from the first bar keep what they computed at bars
+  // 0..start-1 for this calculation.
+  ZkIndexCalcScope scope;
+  scope.index = this;
+  scope.bars = bars;
+  scope.end = count;
+  scope.keep = start;
+  scope.generation = lastCalculation_.NextGeneration();
+  const ZkIndexCalcScopeGuard inScope(scope);
   const uint32_t divisor = record->priceDivisor;
   for (CZkIndexVariable *v = variables; v != nullptr && !CalculationStopped(); v = v->next) {
     current = v;
@@ -416,14 +476,6 @@ void CZkIndex::Calculate(HWND window, const char *code, uint8_t seriesType, int3
   }
   for (CZkIndexDraw *d = drawings; d != nullptr && !CalculationStopped(); d = d->next) {
     d->Calculate(this, seriesType, period, code, record, bars, divisor, start, count - start);
-  }
-  if (g_deadline != 0 && g_stopped) {
-    // Cut short: nothing half computed is shown.
-    timedOut = true;
-    barCount = 0;
-  }
-  if (withChain && next != nullptr) {
-    next->Calculate(window, code, seriesType, period, record, bars, count, withChain, incremental);
   }
 }
 

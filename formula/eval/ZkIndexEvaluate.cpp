@@ -68,7 +68,7 @@ enum : uint8_t {
 }  // namespace
 
 inline bool CZkIndexExpression::IsResolvedFor(const CZkIndexCalcContext *context) const {
-  return resolvedValid && resolvedSerial == context->serial && resolvedItems == items && resolvedCount == count &&
+  return resolvedValid && context->serial != 0 && resolvedItems == items && resolvedCount == count &&
          resolvedIndex == context->index;
 }
 
@@ -125,7 +125,6 @@ bool CZkIndexExpression::ResolveOperands(const CZkIndexCalcContext *context) {
   }
   resolvedItems = items;
   resolvedCount = count;
-  resolvedSerial = context->serial;
   resolvedIndex = context->index;
   resolvedValid = context->serial != 0;
   return true;
@@ -408,18 +407,27 @@ double CZkIndexRefother::Evaluate(const CZkIndexCalcContext *context) {
 
 namespace {
 
-// Free scratch series, kept for the next calculation (GUI thread only).
+// Free scratch series, kept for the next calculation (GUI thread only),
+// with their sizes in bytes.
 constexpr int kScratchKept = 32;
-double *g_scratch[kScratchKept] = {};
+struct KeptScratch {
+  double *series;
+  size_t bytes;
+};
+KeptScratch g_scratch[kScratchKept] = {};
 
 }  // namespace
 
 double *TakeScratchSeries(uint32_t n) {
-  const size_t bytes = sizeof(double) * (static_cast<size_t>(n) > 0 ? n : 1);
-  for (double *&s : g_scratch) {
-    if (s != nullptr && MemSize(s) >= bytes) {
-      double *found = s;
-      s = nullptr;
+  // Sizes grow in steps, so that a series one bar longer than the last one
+  // still finds a kept block.
+  constexpr size_t kStep = 2048;
+  const size_t bars = (static_cast<size_t>(n) + kStep) / kStep * kStep;
+  const size_t bytes = sizeof(double) * bars;
+  for (KeptScratch &k : g_scratch) {
+    if (k.series != nullptr && k.bytes >= bytes) {
+      double *found = k.series;
+      k = KeptScratch{};
       return found;
     }
   }
@@ -430,23 +438,24 @@ void GiveBackScratchSeries(double *series) {
   if (series == nullptr) {
     return;
   }
-  for (double *&s : g_scratch) {
-    if (s == nullptr) {
-      s = series;
+  KeptScratch given{series, MemSize(series)};
+  for (KeptScratch &k : g_scratch) {
+    if (k.series == nullptr) {
+      k = given;
       return;
     }
   }
   // Every place taken: the smallest kept one goes.
-  double **smallest = &g_scratch[0];
-  for (double *&s : g_scratch) {
-    if (MemSize(s) < MemSize(*smallest)) {
-      smallest = &s;
+  KeptScratch *smallest = &g_scratch[0];
+  for (KeptScratch &k : g_scratch) {
+    if (k.bytes < smallest->bytes) {
+      smallest = &k;
     }
   }
-  if (MemSize(series) > MemSize(*smallest)) {
-    std::swap(series, *smallest);
+  if (given.bytes > smallest->bytes) {
+    std::swap(given, *smallest);
   }
-  MemFree(series);
+  MemFree(given.series);
 }
 
 const double *CZkIndexExpression::VariableSeries(const CZkIndexCalcContext *context, uint32_t end) const {
@@ -502,7 +511,26 @@ bool ReadsCurrentVariable(const CZkIndexExpression &e, const CZkIndexCalcContext
 
 }  // namespace
 
-bool CZkIndexExpression::SeriesAllowed(const CZkIndexCalcContext *context, uint32_t *depth) const {
+bool CZkIndexExpression::SeriesAllowed(const CZkIndexCalcContext *context, uint32_t *depth) {
+  // The answer holds while the items, the formula and its variable being
+  // computed stay the same.
+  const void *current = context->index != nullptr ? context->index->current : nullptr;
+  if (seriesCheckValid && seriesCheckItems == items && seriesCheckCount == count &&
+      seriesCheckIndex == context->index && seriesCheckCurrent == current) {
+    *depth = seriesCheckDepth;
+    return seriesCheckAllowed;
+  }
+  seriesCheckAllowed = CheckSeriesAllowed(context, &seriesCheckDepth);
+  seriesCheckValid = true;
+  seriesCheckItems = items;
+  seriesCheckCount = count;
+  seriesCheckIndex = context->index;
+  seriesCheckCurrent = current;
+  *depth = seriesCheckDepth;
+  return seriesCheckAllowed;
+}
+
+bool CZkIndexExpression::CheckSeriesAllowed(const CZkIndexCalcContext *context, uint32_t *depth) const {
   if (count == 0 || items == nullptr) {
     return false;
   }
@@ -568,17 +596,20 @@ bool CZkIndexExpression::EvaluateSeries(const CZkIndexCalcContext *context, uint
   const Step *steps = static_cast<const Step *>(resolvedBlock);
   // Every buffer is had before anything is evaluated, so that a failure
   // leaves no call made. The result of the last operator goes to out.
-  double *buffers[kSeriesDepth] = {};
-  bool ok = true;
+  double *buffers[kSeriesDepth];
   const uint32_t needed = count > 1 ? depth : 0;
-  for (uint32_t k = 0; k < needed && ok; ++k) {
-    buffers[k] = TakeScratchSeries(end);
-    ok = buffers[k] != nullptr;
+  auto giveBack = [&] {
+    for (uint32_t k = 0; k < needed; ++k) {
+      GiveBackScratchSeries(buffers[k]);
+    }
+  };
+  bool ok = true;
+  for (uint32_t k = 0; k < needed; ++k) {
+    buffers[k] = ok ? TakeScratchSeries(end) : nullptr;
+    ok = ok && buffers[k] != nullptr;
   }
   if (!ok) {
-    for (double *b : buffers) {
-      GiveBackScratchSeries(b);
-    }
+    giveBack();
     return false;
   }
 
@@ -751,8 +782,6 @@ bool CZkIndexExpression::EvaluateSeries(const CZkIndexCalcContext *context, uint
     left = SeriesOperand{SeriesOperand::kSeries, 0, 0.0, result};
     sp -= 1;
   }
-  for (double *b : buffers) {
-    GiveBackScratchSeries(b);
-  }
+  giveBack();
   return true;
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "formula/functions/BuiltinCache.h"
+#include "formula/functions/BuiltinHistory.h"
 #include "formula/functions/Builtins.h"
 
 namespace {
@@ -25,26 +26,57 @@ BuiltinCacheBlock *TakeAfter(BuiltinCacheList &list, const CZkIndexCalcContext *
 // One step of a recursive average at bar j; false leaves Y unchanged.
 using AverageStep = double (*)(double y, CZkIndexFunctionParam *argument, const CZkIndexCalcContext *at, void *data);
 
+// The value at the current bar without a block to continue from: the kept
+// value of the bar, or a walk from the last kept bar (from bar 0, seeded
+// with X there, when none is kept), keeping each value on the way.
+template <AverageStep step>
+double WalkToBar(CZkIndexFunctionParam *argument, const CZkIndexCalcContext *context, void *data,
+                 CZkIndexCallHistory *history) {
+  const uint32_t bar = context->bar;
+  if (history != nullptr && bar < history->Count()) {
+    return history->At(bar);
+  }
+  CZkIndexCalcContext copy = *context;
+  uint32_t j = 1;
+  double y = 0;
+  if (history != nullptr && history->Count() > 0) {
+    j = history->Count();
+    y = history->At(j - 1);
+  } else {
+    copy.bar = 0;
+    y = EvaluateArg(argument, &copy);
+    if (history != nullptr) {
+      history->Record(0, y);
+    }
+  }
+  for (; j <= bar; ++j) {
+    copy.bar = j;
+    y = step(y, argument, &copy, data);
+    if (history != nullptr) {
+      history->Record(j, y);
+    }
+  }
+  return y;
+}
+
 // The step is a template argument so that it is compiled into the walk.
 template <AverageStep step>
 double RecursiveAverage(BuiltinCacheList &list, const CZkIndexCalcContext *context, CZkIndexFunctionParam *argument,
                         void *data) {
   list.BeginCall(context);
   BuiltinCacheBlock *block = list.FindContinuing(context, argument);
+  CZkIndexCallHistory *history = CallHistoryFor(context, argument);
   double y = 0;
   if (block != nullptr) {
     StatePayload *p = block->Payload<StatePayload>();
     y = step(p->a, argument, context, data);
     p->a = y;
     block->lastBar = context->bar;
-  } else {
-    CZkIndexCalcContext copy = *context;
-    copy.bar = 0;
-    y = EvaluateArg(argument, &copy);
-    for (uint32_t j = 1; j <= context->bar; ++j) {
-      copy.bar = j;
-      y = step(y, argument, &copy, data);
+    if (history != nullptr) {
+      history->Record(context->bar, y);
     }
+  } else {
+    y = WalkToBar<step>(argument, context, data, history);
     block = TakeAfter(list, context, argument);
     if (block != nullptr) {
       block->Payload<StatePayload>()->a = y;

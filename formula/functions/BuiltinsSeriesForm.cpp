@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "formula/functions/BuiltinCache.h"
+#include "formula/functions/BuiltinHistory.h"
 #include "formula/functions/Builtins.h"
 
 namespace {
@@ -188,40 +189,100 @@ bool MakeRecursivePlan(BuiltinImplementation implementation, CZkIndexFunctionPar
   return false;
 }
 
-void RunRecursive(const RecursivePlan &plan, const double *v, uint32_t from, uint32_t end, double *out) {
+// Where the walk of a recursive average starts: at bar 0, seeded with X
+// there, or at the bar after the last value its call kept.
+struct WalkStart {
+  uint32_t bar = 0;
+  double y = 0;  // the value of bar - 1 when bar > 0
+};
+
+WalkStart StartOf(const CZkIndexCallHistory *history, uint32_t from) {
+  if (history == nullptr || history->Count() == 0 || from == 0) {
+    return {};
+  }
+  const uint32_t k = std::min(history->Count(), from);
+  return {k, history->At(k - 1)};
+}
+
+// The call's history for this walk, or null.
+CZkIndexCallHistory *HistoryOf(const RecursivePlan &plan, const CZkIndexCalcContext *context) {
+  return plan.kind == RecursivePlan::kZero ? nullptr : CallHistoryFor(context, plan.x);
+}
+
+// Steps from start to end - 1 over the values v of X: out from bar from on,
+// kept (when given) for every bar computed.
+void RunRecursive(const RecursivePlan &plan, const double *v, WalkStart start, uint32_t from, uint32_t end,
+                  double *out, double *kept) {
   if (plan.kind == RecursivePlan::kZero) {
     std::fill(out + from, out + end, 0.0);
     return;
   }
-  double y = v[0];
-  if (from == 0) {
-    out[0] = y;
+  uint32_t j = start.bar;
+  double y = start.y;
+  if (j == 0) {
+    y = v[0];
+    if (kept != nullptr) kept[0] = y;
+    if (from == 0) out[0] = y;
+    j = 1;
   }
-  for (uint32_t j = 1; j < end; ++j) {
+  for (; j < end; ++j) {
     y = plan.Step(y, v[j]);
-    if (j >= from) {
-      out[j] = y;
-    }
+    if (kept != nullptr) kept[j] = y;
+    if (j >= from) out[j] = y;
   }
 }
 
+// One recursive average over from..end-1 after its X has been evaluated from
+// the walk's start.
+struct RecursiveWalk {
+  RecursivePlan plan;
+  CZkIndexCallHistory *history = nullptr;
+  WalkStart start;
+  const double *v = nullptr;
+
+  // X from the walk's start; false when it cannot be evaluated as a series.
+  bool Prepare(const CZkIndexCalcContext *context, uint32_t from, uint32_t end, ScratchSeries &scratch) {
+    if (plan.kind == RecursivePlan::kZero) {
+      return true;
+    }
+    history = HistoryOf(plan, context);
+    start = StartOf(history, from);
+    v = ArgumentSeries(plan.x, context, start.bar, end, scratch);
+    return v != nullptr;
+  }
+  double *Kept(uint32_t end) const { return history != nullptr ? history->Extend(start.bar, end) : nullptr; }
+  void Run(uint32_t from, uint32_t end, double *out) const { RunRecursive(plan, v, start, from, end, out, Kept(end)); }
+};
+
 // Two recursive averages in one walk: their chains of divisions overlap.
-void RunRecursivePair(const RecursivePlan &a, const double *va, const RecursivePlan &b, const double *vb,
-                      uint32_t from, uint32_t end, double *outA, double *outB) {
-  if (a.kind == RecursivePlan::kZero || b.kind == RecursivePlan::kZero) {
-    RunRecursive(a, va, from, end, outA);
-    RunRecursive(b, vb, from, end, outB);
+void RunRecursivePair(const RecursiveWalk &a, const RecursiveWalk &b, uint32_t from, uint32_t end, double *outA,
+                      double *outB) {
+  if (a.plan.kind == RecursivePlan::kZero || b.plan.kind == RecursivePlan::kZero || a.start.bar != b.start.bar) {
+    a.Run(from, end, outA);
+    b.Run(from, end, outB);
     return;
   }
-  double ya = va[0];
-  double yb = vb[0];
-  if (from == 0) {
-    outA[0] = ya;
-    outB[0] = yb;
+  double *keptA = a.Kept(end);
+  double *keptB = b.Kept(end);
+  uint32_t j = a.start.bar;
+  double ya = a.start.y;
+  double yb = b.start.y;
+  if (j == 0) {
+    ya = a.v[0];
+    yb = b.v[0];
+    if (keptA != nullptr) keptA[0] = ya;
+    if (keptB != nullptr) keptB[0] = yb;
+    if (from == 0) {
+      outA[0] = ya;
+      outB[0] = yb;
+    }
+    j = 1;
   }
-  for (uint32_t j = 1; j < end; ++j) {
-    ya = a.Step(ya, va[j]);
-    yb = b.Step(yb, vb[j]);
+  for (; j < end; ++j) {
+    ya = a.plan.Step(ya, a.v[j]);
+    yb = b.plan.Step(yb, b.v[j]);
+    if (keptA != nullptr) keptA[j] = ya;
+    if (keptB != nullptr) keptB[j] = yb;
     if (j >= from) {
       outA[j] = ya;
       outB[j] = yb;
@@ -232,20 +293,15 @@ void RunRecursivePair(const RecursivePlan &a, const double *va, const RecursiveP
 template <BuiltinImplementation kImplementation>
 bool RecursiveSeries(const CZkIndexCalcContext *context, CZkIndexFunctionParam *argument, uint32_t from,
                      uint32_t end, double *out) {
-  RecursivePlan plan;
-  if (!MakeRecursivePlan(kImplementation, argument, context, &plan)) {
+  RecursiveWalk walk;
+  if (!MakeRecursivePlan(kImplementation, argument, context, &walk.plan)) {
     return false;
-  }
-  if (plan.kind == RecursivePlan::kZero) {
-    RunRecursive(plan, nullptr, from, end, out);
-    return true;
   }
   ScratchSeries xs(end);
-  const double *v = ArgumentSeries(plan.x, context, 0, end, xs);
-  if (v == nullptr) {
+  if (!walk.Prepare(context, from, end, xs)) {
     return false;
   }
-  RunRecursive(plan, v, from, end, out);
+  walk.Run(from, end, out);
   return true;
 }
 
@@ -346,23 +402,21 @@ BuiltinSeriesImplementation FindBuiltinSeriesImplementation(BuiltinImplementatio
 
 int EvaluateBuiltinSeriesPair(const CZkIndexCalcContext *context, const CZkIndexFunction *a,
                               const CZkIndexFunction *b, uint32_t from, uint32_t end, double *outA, double *outB) {
-  RecursivePlan pa;
-  RecursivePlan pb;
-  if (!MakeRecursivePlan(a->implementation, a->arguments, context, &pa) ||
-      !MakeRecursivePlan(b->implementation, b->arguments, context, &pb)) {
+  RecursiveWalk wa;
+  RecursiveWalk wb;
+  if (!MakeRecursivePlan(a->implementation, a->arguments, context, &wa.plan) ||
+      !MakeRecursivePlan(b->implementation, b->arguments, context, &wb.plan)) {
     return 0;
   }
   ScratchSeries xa(end);
   ScratchSeries xb(end);
-  const double *va = nullptr;
-  const double *vb = nullptr;
-  if (pa.kind != RecursivePlan::kZero && (va = ArgumentSeries(pa.x, context, 0, end, xa)) == nullptr) {
+  if (!wa.Prepare(context, from, end, xa)) {
     return 0;
   }
-  if (pb.kind != RecursivePlan::kZero && (vb = ArgumentSeries(pb.x, context, 0, end, xb)) == nullptr) {
-    RunRecursive(pa, va, from, end, outA);  // the first is done; the second is left to the caller
+  if (!wb.Prepare(context, from, end, xb)) {
+    wa.Run(from, end, outA);  // the first is done; the second is left to the caller
     return 1;
   }
-  RunRecursivePair(pa, va, pb, vb, from, end, outA, outB);
+  RunRecursivePair(wa, wb, from, end, outA, outB);
   return 2;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "formula/functions/BuiltinCache.h"
+#include "formula/functions/BuiltinHistory.h"
 #include "formula/functions/Builtins.h"
 
 namespace {
@@ -98,6 +99,125 @@ double ReduceRing(WindowOp op, const double *ring, uint32_t ringSize, uint32_t s
   }
 }
 
+// A running value from the first bar (n = 0) one bar further, with the
+// stored value v of bar j: as the fold adds it.
+double RunningStep(WindowOp op, double running, double v, uint32_t j) {
+  switch (op) {
+    case WindowOp::Hhv: return v > running ? v : running;
+    case WindowOp::Llv: return running > v ? v : running;
+    case WindowOp::Wma: return running + (static_cast<double>(j) + 1) * v;
+    default: return running + v;
+  }
+}
+
+// The running value of bar `bar` without a block to continue from: the kept
+// value of the bar, or a walk from the last kept bar (from bar 0 when none is
+// kept), keeping each value on the way.
+double WalkRunning(WindowOp op, CZkIndexFunctionParam *x, const CZkIndexCalcContext *context,
+                   CZkIndexCallHistory *history) {
+  const uint32_t bar = context->bar;
+  if (history != nullptr && bar < history->Count()) {
+    return history->At(bar);
+  }
+  CZkIndexCalcContext copy = *context;
+  uint32_t j = 1;
+  double running = 0;
+  if (history != nullptr && history->Count() > 0) {
+    j = history->Count();
+    running = history->At(j - 1);
+  } else {
+    Fold f{op};
+    copy.bar = 0;
+    f.Add(Stored(op, x != nullptr ? x->Evaluate(&copy) : 0.0));
+    running = f.value;
+    if (history != nullptr) {
+      history->Record(0, running);
+    }
+  }
+  for (; j <= bar; ++j) {
+    copy.bar = j;
+    running = RunningStep(op, running, Stored(op, x != nullptr ? x->Evaluate(&copy) : 0.0), j);
+    if (history != nullptr) {
+      history->Record(j, running);
+    }
+  }
+  return running;
+}
+
+double RunningResult(WindowOp op, double running, uint32_t bar) {
+  const double count = static_cast<double>(bar) + 1;
+  switch (op) {
+    case WindowOp::Ma: return running / count;
+    case WindowOp::Wma: return running / (count * (count + 1) / 2);
+    default: return running;
+  }
+}
+
+// n = 0: from the first bar, a running value only.
+double RunningFunction(WindowOp op, BuiltinCacheList &list, const CZkIndexCalcContext *context,
+                       CZkIndexFunctionParam *argument) {
+  CZkIndexFunctionParam *x = argument;
+  const uint32_t bar = context->bar;
+  BuiltinCacheBlock *block = list.FindContinuing(context, argument);
+  CZkIndexCallHistory *history = CallHistoryFor(context, argument);
+  double running = 0;
+  if (block != nullptr) {
+    WindowPayload *p = block->Payload<WindowPayload>();
+    p->running = RunningStep(op, p->running, Stored(op, EvaluateArg(x, context)), bar);
+    running = p->running;
+    block->lastBar = bar;
+    if (history != nullptr) {
+      history->Record(bar, running);
+    }
+  } else {
+    block = list.Take(context, argument);
+    running = WalkRunning(op, x, context, history);
+    if (block != nullptr) {
+      block->Payload<WindowPayload>()->running = running;
+    }
+  }
+  list.FinishBar(context, block);
+  return RunningResult(op, running, bar);
+}
+
+// Whether the running sum of a full window of n values is summed afresh from
+// the ring at this bar instead of following the values in and out: at every
+// n-th bar, counted from bar 0, so that the sum at a bar is the same whatever
+// bar a pass starts at.
+inline bool IsSumAnchor(uint32_t bar, uint32_t window) { return (bar + 1) % window == 0; }
+
+// MA, SUM and COUNT without a block to continue from, for a full window of n
+// values at the current bar: the fresh sum of the window at the last anchor
+// bar, then the values in and out up to the current bar, in the ring (the
+// block's, or a local one). The result, and the ring and its head as a
+// continuing pass leaves them.
+double SumFromAnchor(WindowOp op, CZkIndexFunctionParam *x, const CZkIndexCalcContext *context, uint32_t window,
+                     double *ring, uint32_t *head, double *running) {
+  const uint32_t bar = context->bar;
+  const uint32_t anchor = bar - (bar + 1) % window;
+  CZkIndexCalcContext copy = *context;
+  Fold f{op};
+  for (uint32_t j = anchor + 1 - window; j <= anchor; ++j) {
+    copy.bar = j;
+    const double v = Stored(op, x != nullptr ? x->Evaluate(&copy) : 0.0);
+    ring[j + window - 1 - anchor] = v;
+    f.Add(v);
+  }
+  double sum = f.value;
+  uint32_t h = 0;
+  for (uint32_t j = anchor + 1; j <= bar; ++j) {
+    copy.bar = j;
+    const double v = Stored(op, x != nullptr ? x->Evaluate(&copy) : 0.0);
+    sum -= ring[h];
+    h = (h + 1) % kWindowRing;
+    ring[(h + window - 1) % kWindowRing] = v;
+    sum += v;
+  }
+  *head = h;
+  *running = sum;
+  return op == WindowOp::Ma ? sum / window : sum;
+}
+
 double WindowFunction(WindowOp op, BuiltinCacheList &list, const CZkIndexCalcContext *context,
                       CZkIndexFunctionParam *argument) {
   CZkIndexFunctionParam *x = argument;
@@ -109,51 +229,8 @@ double WindowFunction(WindowOp op, BuiltinCacheList &list, const CZkIndexCalcCon
   const uint32_t bar = context->bar;
   list.BeginCall(context);
 
-  if (n == 0) {  // from the first bar, a running value only
-    BuiltinCacheBlock *block = list.FindContinuing(context, argument);
-    double result = 0;
-    if (block != nullptr) {
-      WindowPayload *p = block->Payload<WindowPayload>();
-      const double v = Stored(op, EvaluateArg(x, context));
-      const double count = static_cast<double>(bar) + 1;
-      switch (op) {
-        case WindowOp::Ma:
-          p->running += v;
-          result = p->running / count;
-          break;
-        case WindowOp::Hhv:
-          if (v > p->running) p->running = v;
-          result = p->running;
-          break;
-        case WindowOp::Llv:
-          if (p->running > v) p->running = v;
-          result = p->running;
-          break;
-        case WindowOp::Wma:
-          p->running += count * v;
-          result = p->running / (count * (count + 1) / 2);
-          break;
-        default:
-          p->running += v;
-          result = p->running;
-          break;
-      }
-      block->lastBar = bar;
-    } else {
-      block = list.Take(context, argument);
-      Fold f{op};
-      CZkIndexCalcContext copy = *context;
-      for (uint32_t j = 0; j <= bar; ++j) {
-        copy.bar = j;
-        f.Add(Stored(op, x != nullptr ? x->Evaluate(&copy) : 0.0));
-      }
-      result = f.Result(static_cast<double>(bar) + 1);
-      if (block != nullptr) {
-        block->Payload<WindowPayload>()->running = f.value;
-      }
-    }
-    list.FinishBar(context, block);
-    return result;
+  if (n == 0) {
+    return RunningFunction(op, list, context, argument);
   }
 
   const bool fits = n <= static_cast<int64_t>(kWindowRing);
@@ -185,12 +262,26 @@ double WindowFunction(WindowOp op, BuiltinCacheList &list, const CZkIndexCalcCon
       p->ring[(block->ringHead + window - 1) % kWindowRing] = v;
       if (IsSumKind(op)) {
         p->running += v;
+        if (IsSumAnchor(bar, window)) {
+          p->running = ReduceRing(WindowOp::Sum, p->ring, kWindowRing, block->ringHead, window);
+        }
         result = op == WindowOp::Ma ? p->running / window : p->running;
       } else {
         result = ReduceRing(op, p->ring, kWindowRing, block->ringHead, window);
       }
     }
     block->lastBar = bar;
+  } else if (fits && IsSumKind(op) && static_cast<int64_t>(bar) + 1 > n) {
+    block = list.Take(context, argument);
+    double local[kWindowRing];
+    WindowPayload *p = block != nullptr ? block->Payload<WindowPayload>() : nullptr;
+    uint32_t head = 0;
+    double running = 0;
+    result = SumFromAnchor(op, x, context, static_cast<uint32_t>(n), p != nullptr ? p->ring : local, &head, &running);
+    if (p != nullptr) {
+      p->running = running;
+      block->ringHead = head;
+    }
   } else {
     const uint32_t s = static_cast<int64_t>(bar) + 1 > n ? static_cast<uint32_t>(bar - n + 1) : 0;
     if (fits) {

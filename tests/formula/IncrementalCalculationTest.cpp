@@ -1,0 +1,254 @@
+// Live updates: an incremental calculation after the newest bar was replaced
+// or a bar was appended gives, bit for bit, what a full calculation over the
+// same bars gives; where the bars or the indicator changed otherwise, the
+// incremental request is answered with a full calculation.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "formula/eval/ZkIndexCalcContext.h"
+#include "tests/formula/FormulaTestSupport.h"
+
+namespace formulatest {
+namespace {
+
+struct Indicator {
+  const char *name;
+  const char *formula;
+  std::vector<CZkIndexParam> params;
+};
+
+// The classic indicators, as ClassicIndicatorsTest has them, and a few that
+// give values that are not numbers.
+std::vector<Indicator> Indicators() {
+  return {
+      {"MA", "MA1:MA(C,5);MA2:MA(C,10);MA3:MA(C,60);E:EMA(C,12);S:SMA(C,9,1)", {}},
+      {"MACD",
+       "DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG);DEA:EMA(DIF,MID);MACD:(DIF-DEA)*2,COLORSTICK",
+       {MakeParam("SHORT", 12), MakeParam("LONG", 26), MakeParam("MID", 9)}},
+      {"KDJ", "RSV:=(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);J:3*K-2*D", {}},
+      {"RSI", "LC:=REF(CLOSE,1);RSI1:SMA(MAX(CLOSE-LC,0),6,1)/SMA(ABS(CLOSE-LC),6,1)*100", {}},
+      {"BOLL", "BOLL:MA(CLOSE,20);UB:BOLL+2*STD(CLOSE,20);LB:BOLL-2*STD(CLOSE,20)", {}},
+      {"DMI",
+       "TR1:=SUM(MAX(MAX(HIGH-LOW,ABS(HIGH-REF(CLOSE,1))),ABS(LOW-REF(CLOSE,1))),14);"
+       "HD:=HIGH-REF(HIGH,1);LD:=REF(LOW,1)-LOW;"
+       "DMP:=SUM(IF(HD>0 AND HD>LD,HD,0),14);DMM:=SUM(IF(LD>0 AND LD>HD,LD,0),14);"
+       "PDI:DMP*100/TR1;MDI:DMM*100/TR1;ADX:MA(ABS(MDI-PDI)/(MDI+PDI)*100,6)",
+       {}},
+      {"VOL", "VOLUME:VOL,VOLSTICK;MAVOL1:MA(VOLUME,5);MAVOL2:MA(VOLUME,10)", {}},
+      {"SAR", "SAR(10,2,20)", {}},
+      {"ZIG", "ZIG(3,5)", {}},
+      // Square roots of falling closes are not numbers, and stay so in the
+      // averages that take them.
+      {"NAN", "X:=POW(C-REF(C,1),0.5);E:EMA(X,5);S:SMA(X,4,1);D:DMA(X,0.3);M:MA(X,3);W:SUM(X,4)", {}},
+      // Recursive averages nested, over a window, looked back at, in both
+      // operands of one operator and guarded by a condition.
+      {"NESTED",
+       "A:EMA(EMA(C,5),7)+SMA(MA(C,4),3,1);B:REF(EMA(C,9),3)+DMA(C,V/10000);"
+       "X:EMA(H,4)-SMA(L,5,2);Y:((C>O) AND EMA(C,6))+HHV(EMA(C,3),9)",
+       {}},
+  };
+}
+
+void ExpectSameBits(const CZkIndex &actual, const CZkIndex &expected, const std::string &when) {
+  ASSERT_EQ(actual.barCount, expected.barCount) << when;
+  const CZkIndexVariable *a = actual.variables;
+  const CZkIndexVariable *e = expected.variables;
+  for (int k = 0; a != nullptr && e != nullptr; a = a->next, e = e->next, ++k) {
+    for (uint32_t i = 0; i < expected.barCount; ++i) {
+      const double x = a->GetValue(i);
+      const double y = e->GetValue(i);
+      if (std::memcmp(&x, &y, sizeof x) != 0) {
+        ADD_FAILURE() << when << ": variable " << a->name << " bar " << i << ": " << x << " against " << y;
+        return;
+      }
+    }
+  }
+  EXPECT_TRUE(a == nullptr && e == nullptr);
+}
+
+// A market that ticks: the newest bar changes, or a new bar opens.
+class LiveBars {
+ public:
+  explicit LiveBars(size_t n, uint32_t seed) : bars(Walk(n, seed)), x_(seed) {}
+
+  void Tick() {
+    KLineRecord &last = bars.back();
+    last.close = last.close + static_cast<int32_t>(Next() % 61) - 30;
+    last.high = std::max(last.high, last.close);
+    last.low = std::min(last.low, last.close);
+    last.volume = last.volume + static_cast<float>(Next() % 50);
+  }
+  void Open() {
+    KLineRecord b = bars.back();
+    b.time.NextDay();
+    b.open = b.close;
+    b.high = b.close + static_cast<int32_t>(Next() % 40);
+    b.low = b.close - static_cast<int32_t>(Next() % 40);
+    b.volume = static_cast<float>(1000 + Next() % 4000);
+    bars.push_back(b);
+  }
+  // Replace-last and append mixed at random, one or the other.
+  void Step() {
+    if (Next() % 3 == 0) {
+      Open();
+    } else {
+      Tick();
+    }
+  }
+  uint32_t Count() const { return static_cast<uint32_t>(bars.size()); }
+
+  std::vector<KLineRecord> bars;
+
+ private:
+  uint32_t Next() {
+    x_ = x_ * 1103515245u + 12345u;
+    return x_ >> 8;
+  }
+  uint32_t x_;
+};
+
+std::unique_ptr<CZkIndex> FullCalculation(const Indicator &ind, const std::vector<KLineRecord> &bars,
+                                          const StkNameRecord &record, int32_t period = 1) {
+  auto index = Compiled(ind.formula, ind.params);
+  index->Calculate(nullptr, record.code, 6, period, &record, bars.data(), static_cast<uint32_t>(bars.size()), false,
+                   false);
+  return index;
+}
+
+void Incremental(CZkIndex &index, const std::vector<KLineRecord> &bars, const StkNameRecord &record,
+                 int32_t period = 1) {
+  index.Calculate(nullptr, record.code, 6, period, &record, bars.data(), static_cast<uint32_t>(bars.size()), false,
+                  true);
+}
+
+TEST(IncrementalCalculationTest, LiveUpdatesEqualFullCalculationsBitForBit) {
+  const StkNameRecord record = TestNameRecord();
+  for (const Indicator &ind : Indicators()) {
+    SCOPED_TRACE(ind.name);
+    LiveBars live(80, 4242);
+    auto index = Compiled(ind.formula, ind.params);
+    ASSERT_STREQ(index->errorText, "");
+    index->Calculate(nullptr, record.code, 6, 1, &record, live.bars.data(), live.Count(), false, false);
+    for (int step = 0; step < 300 && !::testing::Test::HasFailure(); ++step) {
+      live.Step();
+      Incremental(*index, live.bars, record);
+      ExpectSameBits(*index, *FullCalculation(ind, live.bars, record), "step " + std::to_string(step));
+    }
+  }
+}
+
+// Each change that the last bars do not cover: the incremental request
+// recalculates everything.
+TEST(IncrementalCalculationTest, OtherChangesFallBackToAFullCalculation) {
+  const StkNameRecord record = TestNameRecord();
+  const StkNameRecord other = TestNameRecord("al1009");
+  struct Change {
+    const char *what;
+    void (*apply)(std::vector<KLineRecord> &bars, CZkIndex &index);
+    const StkNameRecord *record;
+    int32_t period;
+  } changes[] = {
+      {"a bar inserted in the middle",
+       [](std::vector<KLineRecord> &bars, CZkIndex &) {
+         KLineRecord b = bars[100];
+         b.close += 250;
+         bars.insert(bars.begin() + 100, b);
+       },
+       &record, 1},
+      {"a bar removed in the middle",
+       [](std::vector<KLineRecord> &bars, CZkIndex &) { bars.erase(bars.begin() + 100); }, &record, 1},
+      {"a bar in the middle corrected, the same count",
+       [](std::vector<KLineRecord> &bars, CZkIndex &) {
+         bars.erase(bars.begin() + 50);
+         bars.push_back(bars.back());
+         bars.back().time.NextDay();
+       },
+       &record, 1},
+      {"the history reloaded", [](std::vector<KLineRecord> &bars, CZkIndex &) { bars = Walk(bars.size(), 99); },
+       &record, 1},
+      {"older bars loaded in front",
+       [](std::vector<KLineRecord> &bars, CZkIndex &) {
+         std::vector<KLineRecord> older = Walk(30, 5);
+         bars.insert(bars.begin(), older.begin(), older.end());
+       },
+       &record, 1},
+      {"a parameter changed",
+       [](std::vector<KLineRecord> &, CZkIndex &index) {
+         CZkIndexParam p = *index.GetParam(0);
+         p.value = 7;
+         index.SetParam(0, p);
+       },
+       &record, 1},
+      {"another period", [](std::vector<KLineRecord> &bars, CZkIndex &) { bars = Walk(bars.size(), 31); }, &record,
+       5},
+      {"another instrument", [](std::vector<KLineRecord> &bars, CZkIndex &) { bars = Walk(bars.size(), 77); },
+       &other, 1},
+  };
+  Indicator macd = Indicators()[1];
+  for (const Change &change : changes) {
+    SCOPED_TRACE(change.what);
+    std::vector<KLineRecord> bars = Walk(300, 1234);
+    auto index = FullCalculation(macd, bars, record);
+    change.apply(bars, *index);
+    Indicator now = macd;
+    for (uint32_t k = 0; k < now.params.size(); ++k) now.params[k] = *index->GetParam(k);
+    Incremental(*index, bars, *change.record, change.period);
+    ExpectSameBits(*index, *FullCalculation(now, bars, *change.record, change.period), change.what);
+  }
+}
+
+// A calculation that a time limit cut short leaves nothing to continue from.
+TEST(IncrementalCalculationTest, AfterACutShortCalculationTheNextIsFull) {
+  const StkNameRecord record = TestNameRecord();
+  const Indicator macd = Indicators()[1];
+  std::vector<KLineRecord> bars = Walk(400, 8);
+  auto index = FullCalculation(macd, bars, record);
+  // Bars replaced wholesale while the last calculation stopped half way.
+  index->timedOut = true;
+  index->barCount = 0;
+  bars = Walk(400, 9);
+  Incremental(*index, bars, record);
+  ExpectSameBits(*index, *FullCalculation(macd, bars, record), "after the cut");
+}
+
+// Averages of values that change with the bar count or the clock cannot
+// continue from what they gave before: the newest bars are computed from the
+// first bar, as a full calculation does.
+TEST(IncrementalCalculationTest, AveragesOfTheBarCountAreWalkedFromTheFirstBar) {
+  const StkNameRecord record = TestNameRecord();
+  const Indicator ind{"count", "A:EMA(C*DATACOUNT,5);B:SMA(BARSCOUNT(C)+C,4,1);D:DMA(C*DATACOUNT,0.5)", {}};
+  LiveBars live(60, 3);
+  auto index = FullCalculation(ind, live.bars, record);
+  for (int step = 0; step < 20; ++step) {
+    live.Open();
+    Incremental(*index, live.bars, record);
+    auto full = FullCalculation(ind, live.bars, record);
+    for (int v = 0; v < 3; ++v) {
+      const auto a = Values(*index, v);
+      const auto e = Values(*full, v);
+      ASSERT_EQ(a.size(), e.size());
+      for (size_t i = a.size() - 2; i < a.size(); ++i) EXPECT_EQ(a[i], e[i]) << "variable " << v << " bar " << i;
+    }
+  }
+}
+
+// Evaluations with a context made by hand, outside a calculation, never
+// read what a calculation kept.
+TEST(IncrementalCalculationTest, EvaluationOutsideACalculationComputesFromTheBars) {
+  const auto bars = Walk(50, 1);
+  const auto otherBars = Walk(50, 2);
+  auto index = RunFormula("E:EMA(C,5)", bars);
+  auto reference = RunFormula("E:EMA(C,5)", otherBars);
+  CZkIndexCalcContext context;
+  context.bars = otherBars.data();
+  context.end = 50;
+  context.bar = 49;
+  context.priceDivisor = 100;
+  context.index = index.get();
+  context.serial = NextContextSerial();
+  EXPECT_EQ(index->variables->expression->Evaluate(&context), Values(*reference)[49]);
+}
+
+}  // namespace
+}  // namespace formulatest
