@@ -4,10 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
-
-#include "adapter/Sha256.h"
 
 namespace sim {
 namespace {
@@ -29,19 +26,6 @@ std::string Trim(const std::string &s) {
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
   return s.substr(b, e - b);
 }
-
-std::string NewSalt() {
-  std::random_device device;
-  std::string salt;
-  char hex[3];
-  for (int i = 0; i < 16; ++i) {
-    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(device() & 0xFF));
-    salt += hex;
-  }
-  return salt;
-}
-
-std::string Hash(const std::string &salt, const std::string &password) { return Sha256Hex(salt + ":" + password); }
 
 // Only ASCII letters and digits can name an INI section of the terminal.
 std::string SafeShortName(const std::string &name) {
@@ -224,20 +208,17 @@ bool SimConfig::FindAccount(const std::string &id, SimAccount *out) const {
   return true;
 }
 
-bool SimConfig::CheckPassword(const std::string &id, const std::string &password, bool fund) const {
+bool SimConfig::CheckPassword(const std::string &id, std::string_view password, bool fund) const {
   if (!IsValidAccountID(id)) return false;
-  const std::string section = Section(id);
-  const std::string salt = ini_.Get(section, fund ? "FundSalt" : "Salt");
-  const std::string hash = ini_.Get(section, fund ? "FundHash" : "Hash");
-  return !hash.empty() && Hash(salt, password) == hash;
+  return VerifyPassword(ini_.Get(Section(id), fund ? "FundHash" : "Hash"), password);
 }
 
-bool SimConfig::SetPassword(const std::string &id, const std::string &password, bool fund) {
+bool SimConfig::SetPassword(const std::string &id, std::string_view password, bool fund) {
   SimAccount account;
   if (!FindAccount(id, &account)) return false;
-  const std::string salt = NewSalt();
-  ini_.Set(Section(id), fund ? "FundSalt" : "Salt", salt);
-  ini_.Set(Section(id), fund ? "FundHash" : "Hash", Hash(salt, password));
+  const std::string hash = HashPassword(password, cost_);
+  if (hash.empty()) return false;
+  ini_.Set(Section(id), fund ? "FundHash" : "Hash", hash);
   return ini_.Save(path_);
 }
 
@@ -246,17 +227,17 @@ bool SimConfig::SetConfirmed(const std::string &id, const std::string &tradeDate
   return ini_.Save(path_);
 }
 
-bool SimConfig::AddAccount(const std::string &id, const std::string &password, const std::string &name,
+bool SimConfig::AddAccount(const std::string &id, std::string_view password, const std::string &name,
                            bool confirm) {
   if (!IsValidAccountID(id) || password.empty()) return false;
+  // Each hash has a salt of its own: the two hashes of one password differ.
+  const std::string hash = HashPassword(password, cost_);
+  const std::string fundHash = HashPassword(password, cost_);
+  if (hash.empty() || fundHash.empty()) return false;
   const std::string section = Section(id);
-  const std::string salt = NewSalt();
-  const std::string fundSalt = NewSalt();
   ini_.Set(section, "Name", name.empty() ? id : name);
-  ini_.Set(section, "Salt", salt);
-  ini_.Set(section, "Hash", Hash(salt, password));
-  ini_.Set(section, "FundSalt", fundSalt);
-  ini_.Set(section, "FundHash", Hash(fundSalt, password));
+  ini_.Set(section, "Hash", hash);
+  ini_.Set(section, "FundHash", fundHash);
   ini_.Set(section, "Confirm", confirm ? "1" : "0");
   ini_.Set(section, "Confirmed", "");
   return ini_.Save(path_);

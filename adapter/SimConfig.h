@@ -11,8 +11,9 @@
 //   [Servers]      Server1, Server2, ...: display names of the trade servers
 //   [CloseToday]   <exchange id>=1 for exchanges that settle close-today
 //                  positions separately (default SHFE)
-//   [Account.<id>] Name, Salt and Hash (SHA-256 of salt ":" password, hex),
-//                  FundSalt and FundHash, Confirm (1: the settlement must be
+//   [Account.<id>] Name, Hash and FundHash (the trade and the fund
+//                  password's Argon2id hashes in libsodium's encoded form;
+//                  any other form is refused), Confirm (1: the settlement must be
 //                  confirmed each trading day), Confirmed (the trading day
 //                  last confirmed), Balance, Position1, Position2, ...
 //                  ("code,exchange,direction 2|3,hedge,volume,price":
@@ -29,8 +30,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "adapter/SimPasswords.h"
 
 namespace sim {
 
@@ -112,13 +116,16 @@ class SimConfig {
   // The account, or false when none has the id.
   bool FindAccount(const std::string &id, SimAccount *out) const;
   // Whether the password matches the account's trade (fund) password.
-  bool CheckPassword(const std::string &id, const std::string &password, bool fund) const;
-  // Stores a new salted hash of the password; false for an unknown account
-  // or when the file cannot be written.
-  bool SetPassword(const std::string &id, const std::string &password, bool fund);
+  bool CheckPassword(const std::string &id, std::string_view password, bool fund) const;
+  // Stores a new hash of the password; false for an unknown account, when
+  // no hash could be made or when the file cannot be written.
+  bool SetPassword(const std::string &id, std::string_view password, bool fund);
   bool SetConfirmed(const std::string &id, const std::string &tradeDate);
   // Adds (or replaces) an account with a trade and fund password.
-  bool AddAccount(const std::string &id, const std::string &password, const std::string &name, bool confirm);
+  bool AddAccount(const std::string &id, std::string_view password, const std::string &name, bool confirm);
+  // The cost of the hashes made from now on (interactive unless a test
+  // lowers it); loading a file keeps it.
+  void SetPasswordCost(const PasswordCost &cost) { cost_ = cost; }
 
  private:
   static std::string Section(const std::string &id) { return "Account." + id; }
@@ -128,6 +135,7 @@ class SimConfig {
   std::string fullName_;
   std::string shortName_;
   std::vector<std::string> servers_;
+  PasswordCost cost_ = InteractiveCost();
 };
 
 }  // namespace sim

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "trading/records/TradeRecords.h"
 
 namespace sim {
 namespace {
@@ -109,6 +108,8 @@ std::string Engine::TempFolder() {
   return tempFolder_;
 }
 
+std::string Engine::WinTempFolder() { return WinPath(TempFolder()); }
+
 // --- Entry points ---------------------------------------------------------------
 
 std::string Engine::FullName() {
@@ -147,7 +148,7 @@ int Engine::Initialize(HWND window, UINT message, int server, const char *accoun
     thread_ = std::thread(&Engine::Run, this);
   }
   // Credentials are checked on the engine thread; the answer is kind 9.
-  Queue([this, a = std::string(account), p = std::string(password)]() mutable { DoLogin(std::move(a), std::move(p)); });
+  Queue([this, a = std::string(account), p = SecretText(password)]() mutable { DoLogin(std::move(a), std::move(p)); });
   return 0;
 }
 
@@ -183,12 +184,12 @@ std::string Engine::TradeDate() {
   return text;
 }
 
-void Engine::Investor(std::string *name, std::string *id, std::string *password) {
+void Engine::Investor(std::string *name, std::string *id, SecretText *password) {
   std::lock_guard<std::mutex> lock(mutex_);
   const bool in = session_.loggedIn;
   *name = in ? session_.account.name : "";
   *id = in ? session_.account.id : "";
-  *password = in ? session_.password : "";
+  *password = in ? session_.password : SecretText();
 }
 
 bool Engine::SettlesCloseToday(const char *exchange) {
@@ -228,7 +229,7 @@ int Engine::QueryTrades(const char *from, const char *to) {
 int Engine::QueryOrders() { return Queue([this] { DoOrders(); }) ? 0 : 1; }
 int Engine::ChangePassword(int kind, const char *oldPassword, const char *newPassword) {
   if (oldPassword == nullptr || newPassword == nullptr) return 2;
-  return Queue([this, kind, o = std::string(oldPassword), n = std::string(newPassword)] {
+  return Queue([this, kind, o = SecretText(oldPassword), n = SecretText(newPassword)] {
            DoChangePassword(kind, o, n);
          })
              ? 0
@@ -332,7 +333,7 @@ double Engine::PositionProfit(const SimPosition &position) {
 
 // --- Commands --------------------------------------------------------------------
 
-void Engine::DoLogin(std::string account, std::string password) {
+void Engine::DoLogin(std::string account, SecretText password) {
   std::lock_guard<std::mutex> lock(mutex_);
   PostInteger(2, 0, 1);  // connected
   if (session_.server < 0 || session_.server >= static_cast<int>(config_.Servers().size())) {
@@ -344,13 +345,13 @@ void Engine::DoLogin(std::string account, std::string password) {
     return;
   }
   SimAccount found;
-  if (!config_.FindAccount(account, &found) || !config_.CheckPassword(account, password, false)) {
+  if (!config_.FindAccount(account, &found) || !config_.CheckPassword(account, password.View(), false)) {
     PostText(9, 1, "登录失败：客户号或密码错误。");
     return;
   }
   session_.loggedIn = true;
   session_.account = found;
-  session_.password = password;
+  session_.password = std::move(password);
   const std::string today = std::to_string(TradeDay(Now()).Ymd());
   SimBook &book = OpenBook(found, today);
   // A day left unsettled (the broker was not running at its end) is
@@ -580,243 +581,21 @@ void Engine::DoOrders() {
   PostEnd(13);
 }
 
-void Engine::DoChangePassword(int kind, std::string oldPassword, std::string newPassword) {
+void Engine::DoChangePassword(int kind, SecretText oldPassword, SecretText newPassword) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!session_.loggedIn) return;
   const bool fund = kind == 1;
   const std::string &id = session_.account.id;
-  if (!config_.CheckPassword(id, oldPassword, fund)) {
+  if (!config_.CheckPassword(id, oldPassword.View(), fund)) {
     PostText(14, 1, "原密码错误。");
     return;
   }
-  if (newPassword.empty() || !config_.SetPassword(id, newPassword, fund)) {
+  if (newPassword.Empty() || !config_.SetPassword(id, newPassword.View(), fund)) {
     PostText(14, 2, "修改密码失败。");
     return;
   }
-  if (!fund) session_.password = newPassword;
+  if (!fund) session_.password = std::move(newPassword);
   PostInteger(14, 0, fund ? 1 : 0);
-}
-
-// --- Test control -----------------------------------------------------------------
-
-std::string Engine::Control(const std::string &command, const std::string &argument, int *result) {
-  *result = 0;
-  if (command == "restart") {
-    // As a new process: the session ends silently and the books are read
-    // back from their stored state at the next login.
-    StopThread();
-    std::lock_guard<std::mutex> lock(mutex_);
-    books_.clear();
-    snapshots_.clear();
-    exchangeOpen_.clear();
-    linkState_ = 1;
-    partialNext_ = 0;
-    refuseNext_ = rejectNext_ = false;
-    duplicateNext_ = reorderNext_ = -1;
-    holding_ = false;
-    held_.clear();
-    return "";
-  }
-  if (command == "idle") {
-    std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return queue_.empty() && (!busy_ || !session_.active); });
-    return "";
-  }
-  if (command == "stats") {
-    std::lock_guard<std::mutex> lock(recordsMutex_);
-    return "posted=" + std::to_string(posted_) + " freed=" + std::to_string(freed_) +
-           " outstanding=" + std::to_string(outstanding_.size());
-  }
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (command == "config") {
-    configPath_ = argument;
-    loaded_ = false;
-    EnsureLoaded();
-    // A new configuration is a new broker: the books start again from it
-    // at the next login, without any hook left over.
-    books_.clear();
-    snapshots_.clear();
-    partialNext_ = 0;
-    refuseNext_ = rejectNext_ = false;
-    duplicateNext_ = reorderNext_ = -1;
-    return "";
-  }
-  if (command == "clock") {
-    if (argument.empty()) {
-      fixedClock_ = false;
-      return "";
-    }
-    int ymd = 0, hms = 0;
-    if (std::sscanf(argument.c_str(), "%d %d", &ymd, &hms) != 2) {
-      *result = 1;
-      return "usage: YYYYMMDD HHMMSS";
-    }
-    struct tm parts {};
-    parts.tm_year = ymd / 10000 - 1900;
-    parts.tm_mon = ymd / 100 % 100 - 1;
-    parts.tm_mday = ymd % 100;
-    parts.tm_hour = hms / 10000;
-    parts.tm_min = hms / 100 % 100;
-    parts.tm_sec = hms % 100;
-    fixedSeconds_ = static_cast<int64_t>(timegm(&parts)) - 8 * 3600;
-    fixedClock_ = true;
-    // Exchanges that opened or closed at the new time are told.
-    if (session_.loggedIn) QueueLocked([this] { DoCheckSessions(); });
-    return "";
-  }
-  if (command == "fail") {
-    std::istringstream in(argument);
-    std::string stream;
-    int code = 0;
-    if (!(in >> stream >> code) || code == 0) {
-      *result = 1;
-      return "usage: <stream> <nonzero code>";
-    }
-    failures_[stream] = code;
-    return "";
-  }
-  if (command == "add-account") {
-    EnsureLoaded();
-    std::vector<std::string> f;
-    std::stringstream in(argument);
-    for (std::string item; std::getline(in, item, ',');) f.push_back(item);
-    if (f.size() < 2 || !config_.AddAccount(f[0], f[1], f.size() > 2 ? f[2] : "", f.size() > 3 && f[3] == "1")) {
-      *result = 1;
-      return "account not added";
-    }
-    // A replaced account starts afresh.
-    std::error_code ignored;
-    std::filesystem::remove_all(AccountFolder(f[0]), ignored);
-    books_.erase(f[0]);
-    snapshots_.erase(f[0]);
-    config_.Load(configPath_);
-    return "";
-  }
-  if (command == "temp") return WinPath(TempFolder());
-  if (command == "price") {
-    EnsureLoaded();
-    SimQuote q;
-    if (!QuoteOf(argument, &q)) {
-      *result = 1;
-      return "no quote";
-    }
-    char text[256];
-    std::snprintf(text, sizeof text, "last=%.6f bid=%.6f ask=%.6f upper=%.6f lower=%.6f presettle=%.6f", q.last, q.bid,
-                  q.ask, q.upper, q.lower, q.preSettle);
-    return text;
-  }
-  if (command == "set-price") {
-    EnsureLoaded();
-    std::istringstream in(argument);
-    std::string code;
-    double v[5] = {};
-    int n = 0;
-    if (in >> code) {
-      while (n < 5 && in >> v[n]) ++n;
-    }
-    std::string rest;
-    in.clear();
-    if (code.empty() || (n != 1 && n != 5) || v[0] <= 0 || (in >> rest)) {
-      *result = 1;
-      return "usage: <code> <last> [<bid> <ask> <upper> <lower>]";
-    }
-    SimQuote q;
-    demoPrices_.Quote(code, Now(), &q);  // limits and previous settlement, when listed
-    q.last = v[0];
-    q.bid = n == 5 ? v[1] : v[0];
-    q.ask = n == 5 ? v[2] : v[0];
-    if (n == 5) {
-      q.upper = v[3];
-      q.lower = v[4];
-    }
-    prices_.Set(code, q);
-    if (session_.loggedIn) QueueLocked([this] { DoMatch(); });
-    return "";
-  }
-  if (command == "reset-prices") {
-    prices_.Clear();
-    if (session_.loggedIn) QueueLocked([this] { DoMatch(); });
-    return "";
-  }
-  if (command == "match") {
-    if (!session_.loggedIn || !QueueLocked([this] { DoMatch(); })) {
-      *result = 1;
-      return "not logged in";
-    }
-    return "";
-  }
-  if (command == "partial") {
-    const int n = std::atoi(argument.c_str());
-    if (n < 1) {
-      *result = 1;
-      return "usage: <volume of the next fill, 1 or more>";
-    }
-    partialNext_ = n;
-    return "";
-  }
-  if (command == "refuse-next" || command == "reject-next") {
-    if (argument.empty()) {
-      *result = 1;
-      return "usage: <text>";
-    }
-    const bool refuse = command == "refuse-next";
-    (refuse ? refuseNext_ : rejectNext_) = true;
-    (refuse ? refuseText_ : rejectText_) = argument;
-    return "";
-  }
-  if (command == "duplicate-next" || command == "reorder-next") {
-    const int kind = argument.empty() ? 0 : std::atoi(argument.c_str());
-    if (kind != 0 && kind != 21 && kind != 22) {
-      *result = 1;
-      return "usage: [21|22]";
-    }
-    (command == "duplicate-next" ? duplicateNext_ : reorderNext_) = kind;
-    return "";
-  }
-  if (command == "sessions") {
-    EnsureLoaded();
-    const ExchangeTime now = Now();
-    std::string text;
-    for (const std::string &e : market_.Exchanges()) {
-      if (!text.empty()) text += ' ';
-      text += e + "=" + (market_.ExchangeInSession(e, now.date, now.hour, now.minute) ? "1" : "0");
-    }
-    return text;
-  }
-  if (command == "funds") {
-    SimBook *book = Book();
-    if (book == nullptr) {
-      *result = 1;
-      return "not logged in";
-    }
-    const SimFunds f = book->Funds(LastPrices(*book));
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "balance=%.2f available=%.2f withdrawable=%.2f margin=%.2f frozenmargin=%.2f frozenfee=%.2f "
-                  "fees=%.2f closeprofit=%.2f positionprofit=%.2f",
-                  f.balance, f.available, f.withdrawable, f.margin, f.frozenMargin, f.frozenFee, f.fees,
-                  f.closeProfit, f.positionProfit);
-    return text;
-  }
-  if (command == "lots") {
-    SimBook *book = Book();
-    if (book == nullptr) {
-      *result = 1;
-      return "not logged in";
-    }
-    std::string text;
-    for (const auto &[key, lots] : book->Lots()) {
-      if (std::get<0>(key) != argument) continue;
-      for (const SimLot &lot : lots) {
-        char item[160];
-        std::snprintf(item, sizeof item, "%c%c %c %d@%g/%g #%s;", std::get<1>(key), std::get<2>(key),
-                      lot.today ? 'T' : 'E', lot.volume, lot.openPrice, lot.basisPrice, lot.tradeNo.c_str());
-        text += item;
-      }
-    }
-    return text;
-  }
-  return SettleControl(command, argument, result);
 }
 
 }  // namespace sim

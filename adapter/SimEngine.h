@@ -18,13 +18,14 @@
 #include <string>
 #include <thread>
 
+#include "adapter/AdapterRecords.h"
+#include "adapter/SecretText.h"
 #include "adapter/SimBook.h"
 #include "adapter/SimConfig.h"
 #include "adapter/SimMarket.h"
 #include "adapter/SimPriceSource.h"
 #include "adapter/SimState.h"
 #include "platform/kernel/WinTypes.h"
-#include "trading/records/TradeRecords.h"
 
 namespace sim {
 
@@ -48,8 +49,8 @@ class Engine {
   void Finalize();
   void Free(void *p);
   std::string TradeDate();
-  // Empty strings when nobody is logged in.
-  void Investor(std::string *name, std::string *id, std::string *password);
+  // Empty texts when nobody is logged in.
+  void Investor(std::string *name, std::string *id, SecretText *password);
   bool SettlesCloseToday(const char *exchange);
   bool ExchangeID(int index, std::string *id);
 
@@ -77,7 +78,9 @@ class Engine {
   // Commands: "config" <host path>; "clock" "YYYYMMDD HHMMSS" (empty: the
   // system clock); "fail" "<stream> <code>" (the next answer of investor,
   // settlement, confirm, contract, order, trade or position fails);
-  // "add-account" "id,password,name,confirm"; "stats"; "idle" (waits until
+  // "add-account" "id,password,name,confirm"; "password-cost"
+  // "[interactive|minimal]" (the cost of the password hashes made from
+  // now on; interactive by default, minimal keeps tests quick); "stats"; "idle" (waits until
   // the queue is empty); "temp" (the folder of the files posted); "price"
   // "<code>" (the quote the engine uses now: "last= bid= ask= upper=
   // lower= presettle="); "set-price" "<code> <last> [<bid> <ask> <upper>
@@ -136,7 +139,7 @@ class Engine {
     UINT message = 0;
     int server = 0;
     SimAccount account;
-    std::string password;  // memory only, for the terminal's automatic re-login
+    SecretText password;  // memory only, for the terminal's automatic re-login
     std::string tradeDate;
   };
 
@@ -145,6 +148,7 @@ class Engine {
   ExchangeTime Now();
   CivilDate TradeDay(const ExchangeTime &now);
   std::string TempFolder();
+  std::string WinTempFolder();  // the same in the terminal's form
 
   // Queues a command for the engine thread; false without a session.
   bool Queue(Command command);
@@ -160,7 +164,7 @@ class Engine {
   int TakeFailure(const std::string &stream);
 
   // Commands (engine thread).
-  void DoLogin(std::string account, std::string password);
+  void DoLogin(std::string account, SecretText password);
   void DoSettlement(std::string date);
   void DoConfirm();
   void DoContracts();
@@ -169,7 +173,7 @@ class Engine {
   void DoSinglePosition(std::string code, char direction, char hedge);
   void DoTrades();
   void DoOrders();
-  void DoChangePassword(int kind, std::string oldPassword, std::string newPassword);
+  void DoChangePassword(int kind, SecretText oldPassword, SecretText newPassword);
   void DoAccept(std::string account, std::string orderNo, std::string rejectText);
   void DoCancel(std::string orderNo);
   void DoMaxVolume(SimInstrument instrument, double price, char direction, char offset, char hedge);
@@ -220,6 +224,41 @@ class Engine {
   std::vector<std::string> StoredStatements(const std::string &id);
   // The control commands of settlement, persistence and link faults.
   std::string SettleControl(const std::string &command, const std::string &argument, int *result);
+
+  // Test control (SimControl.cpp): one handler per command.
+  using ControlHandler = std::string (Engine::*)(const std::string &argument, int *result);
+  struct ControlCommand {
+    const char *name;
+    ControlHandler handler;
+    bool locked;  // run with mutex_ held
+  };
+  static const ControlCommand kControlCommands[];
+  std::string ControlRestart(const std::string &argument, int *result);
+  std::string ControlIdle(const std::string &argument, int *result);
+  std::string ControlStats(const std::string &argument, int *result);
+  std::string ControlConfig(const std::string &argument, int *result);
+  std::string ControlClock(const std::string &argument, int *result);
+  std::string ControlFail(const std::string &argument, int *result);
+  std::string ControlPasswordCost(const std::string &argument, int *result);
+  std::string ControlAddAccount(const std::string &argument, int *result);
+  std::string ControlTemp(const std::string &argument, int *result);
+  std::string ControlPrice(const std::string &argument, int *result);
+  std::string ControlSetPrice(const std::string &argument, int *result);
+  std::string ControlResetPrices(const std::string &argument, int *result);
+  std::string ControlMatch(const std::string &argument, int *result);
+  std::string ControlPartial(const std::string &argument, int *result);
+  std::string ControlRefuseNext(const std::string &argument, int *result);
+  std::string ControlRejectNext(const std::string &argument, int *result);
+  std::string ControlDuplicateNext(const std::string &argument, int *result);
+  std::string ControlReorderNext(const std::string &argument, int *result);
+  std::string ControlSessions(const std::string &argument, int *result);
+  std::string ControlFunds(const std::string &argument, int *result);
+  std::string ControlLots(const std::string &argument, int *result);
+  // The hooks of the next OrderInsert (refuse, reject) and of the next push
+  // (duplicate, reorder), and dropping them all.
+  std::string SetInsertHook(bool &armed, std::string &text, const std::string &argument, int *result);
+  std::string SetPushHook(int &hook, const std::string &argument, int *result);
+  void DropHooks();
 
   std::mutex mutex_;
   std::condition_variable wake_;

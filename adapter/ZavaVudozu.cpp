@@ -4,15 +4,16 @@
 // margin-monitoring center are not offered, so the terminal hides them.
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "adapter/AdapterRecords.h"
 #include "adapter/SimEngine.h"
-#include "trading/records/TradeRecords.h"
 
 #define ZK_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
-void CopyOut(char *out, size_t size, const std::string &text) {
+void CopyOut(char *out, size_t size, std::string_view text) {
   if (out == nullptr || size == 0) return;
   const size_t n = text.size() < size - 1 ? text.size() : size - 1;
   std::memcpy(out, text.data(), n);
@@ -81,11 +82,12 @@ ZK_EXPORT int GetTradeDate(char *date) {
 }
 
 ZK_EXPORT int GetInvestor(char *name, char *investorID, char *password) {
-  std::string n, id, p;
+  std::string n, id;
+  sim::SecretText p;
   engine().Investor(&n, &id, &p);
   CopyOut(name, kNameSize, n);
   CopyOut(investorID, kInvestorIDSize, id);
-  CopyOut(password, kPasswordSize, p);
+  CopyOut(password, kPasswordSize, p.View());
   return 0;
 }
 

@@ -35,7 +35,7 @@
 #include "orders/tasks/OrderScript.h"
 #include "platform/kernel/WinTypes.h"
 #include "trading/dispatch/TradeSession.h"
-#include "trading/returns/TradeBookHost.h"
+#include "trading/records/TradeBookHost.h"
 
 class TradeQueries;
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsecret-1-dev
+  libsecret-1-dev libsodium-dev
   zlib1g-dev
   clang libclang-rt-14-dev
   libexpat1-dev

@@ -12,7 +12,7 @@
 #include "platform/kernel/Profile.h"
 #include "platform/user/MessageBox.h"
 #include "trading/dispatch/TradeSession.h"
-#include "trading/returns/FrozenVolumes.h"
+#include "trading/positions/FrozenVolumes.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 
 #include "core/containers/EArray.h"
 #include "orders/stops/StopOrder.h"
+#include "trading/records/TradeBookHost.h"
 #include "trading/records/TradeRecords.h"
-#include "trading/returns/TradeBookHost.h"
 
 // What the stop lists need of the main window.
 class StopOrderHost {

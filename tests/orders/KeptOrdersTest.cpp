@@ -228,7 +228,7 @@ TEST_F(KeptOrdersTest, SendingPerExchangeWithTheAdaptersAnswers) {
 
   // The opening of "shfe": its two orders, one still refused as closed.
   answers.push_back({0, "771"});
-  answers.push_back({4, "CTP:不是交易时间Server message: x"});
+  answers.push_back({4, "模拟柜台:不是交易时间Server message: x"});
   kept->SendPendingOrders("shfe");
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].code, "sc2701");

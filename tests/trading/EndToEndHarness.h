@@ -72,6 +72,7 @@ class EndToEndHarness : public ::testing::Test {
         reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("ZavaVudozu.dll"), "ZkSimControl")));
     ASSERT_NE(control_, nullptr);
     ASSERT_EQ(Control("config", ConfigPath()), "");
+    ASSERT_EQ(Control("password-cost", "minimal"), "");
     previousSink_ = SetMessageBoxSink([this](HWND, const char *text, const char *caption, UINT) {
       boxes.push_back(std::string(caption) + ": " + text);
       return IDYES;

@@ -22,6 +22,7 @@ class SimBrokerExportsTest : public ::testing::Test {
         reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("ZavaVudozu.dll"), "ZkSimControl")));
     ASSERT_NE(control_, nullptr);
     ASSERT_EQ(Control("config", folder_.Host("ZavaVudozu.ini").string()), 0);
+    ASSERT_EQ(Control("password-cost", "minimal"), 0);
   }
   void TearDown() override { Control("clock", ""); }
 
@@ -151,18 +152,42 @@ TEST_F(SimBrokerExportsTest, AccountsAreStoredAsSaltedHashes) {
   ASSERT_EQ(Control("add-account", "a2,same-password,,1"), 0);
   const std::string text = ReadHostFile(folder_.Host("ZavaVudozu.ini"));
   EXPECT_EQ(text.find("same-password"), std::string::npos);
-  // Two accounts with one password get different hashes.
-  auto hashOf = [&text](const std::string &account) {
+  // Argon2id hashes, each with a salt of its own: two accounts with one
+  // password, and the trade and fund hashes of one account, differ.
+  auto valueOf = [&text](const std::string &account, const std::string &key) {
     const size_t section = text.find("[Account." + account + "]");
-    const size_t at = text.find("\nHash=", section);
-    return text.substr(at + 6, 64);
+    const size_t at = text.find("\n" + key + "=", section);
+    if (section == std::string::npos || at == std::string::npos) return std::string();
+    const size_t from = at + key.size() + 2;
+    return text.substr(from, text.find("\r\n", from) - from);
   };
-  EXPECT_EQ(hashOf("a1").size(), 64u);
-  EXPECT_NE(hashOf("a1"), hashOf("a2"));
+  for (const char *account : {"a1", "a2"}) {
+    for (const char *key : {"Hash", "FundHash"}) {
+      EXPECT_EQ(valueOf(account, key).rfind("$argon2id$v=19$", 0), 0u) << account << " " << key;
+    }
+  }
+  EXPECT_NE(valueOf("a1", "Hash"), valueOf("a2", "Hash"));
+  EXPECT_NE(valueOf("a1", "Hash"), valueOf("a1", "FundHash"));
+  EXPECT_EQ(text.find("Salt="), std::string::npos);
   // Ids that cannot name a folder are refused.
   for (const char *bad : {"a/b,pw", "..,pw", "toolongaccountid1,pw", ",pw", "a b,pw", "ok,"}) {
     EXPECT_NE(Control("add-account", bad), 0) << bad;
   }
+}
+
+TEST_F(SimBrokerExportsTest, HashesTakeTheInteractiveCostUnlessATestLowersIt) {
+  ASSERT_EQ(Control("password-cost", ""), 0);
+  ASSERT_EQ(Control("add-account", "a3,pw,,0"), 0);
+  ASSERT_EQ(Control("password-cost", "minimal"), 0);
+  ASSERT_EQ(Control("add-account", "a4,pw,,0"), 0);
+  const std::string text = ReadHostFile(folder_.Host("ZavaVudozu.ini"));
+  const size_t a3 = text.find("[Account.a3]");
+  const size_t a4 = text.find("[Account.a4]");
+  ASSERT_NE(a3, std::string::npos);
+  ASSERT_NE(a4, std::string::npos);
+  EXPECT_EQ(text.find("\nHash=$argon2id$v=19$m=65536,t=2,p=1$", a3), text.find("\nHash=", a3));
+  EXPECT_EQ(text.find("\nHash=$argon2id$v=19$m=8,t=1,p=1$", a4), text.find("\nHash=", a4));
+  EXPECT_NE(Control("password-cost", "none"), 0);
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ class SimBrokerHarness : public ::testing::Test {
         reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("ZavaVudozu.dll"), "ZkSimControl")));
     ASSERT_NE(control_, nullptr);
     ASSERT_EQ(Control("config", ConfigPath()), "");
+    ASSERT_EQ(Control("password-cost", "minimal"), "");
     static bool registered = false;
     if (!registered) {
       WNDCLASSA wc{};

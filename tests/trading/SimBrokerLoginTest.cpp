@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/env/UserFolder.h"
 #include "market/store/DataIO.h"
@@ -45,6 +46,7 @@ class SimBrokerLoginTest : public ::testing::Test {
         reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("ZavaVudozu.dll"), "ZkSimControl")));
     ASSERT_NE(control_, nullptr);
     ASSERT_EQ(Control("config", tree_.Path("Zenk/bin/ZavaVudozu.ini").string()), "");
+    ASSERT_EQ(Control("password-cost", "minimal"), "");
     ASSERT_EQ(Control("clock", "20261212 100000"), "");
     ASSERT_EQ(Control("add-account", "8001,secret,模拟投资者,1"), "");
 
@@ -369,7 +371,7 @@ TEST_F(SimBrokerLoginTest, PasswordsChangeAsSaltedHashesOnly) {
   const std::string config = tree_.Read("Zenk/bin/ZavaVudozu.ini");
   EXPECT_EQ(config.find("secret"), std::string::npos);
   EXPECT_EQ(config.find("newpass"), std::string::npos);
-  EXPECT_NE(config.find("Salt="), std::string::npos);
+  EXPECT_NE(config.find("\nHash=$argon2id$"), std::string::npos);
 
   session_->Logout();
   Settle();
@@ -381,6 +383,77 @@ TEST_F(SimBrokerLoginTest, PasswordsChangeAsSaltedHashesOnly) {
   ASSERT_TRUE(Login("8002", "newpass"));
   EXPECT_EQ(session_->LoginState(), loginstate::kTrading);
   ExpectEveryRecordHandedBack();
+}
+
+TEST_F(SimBrokerLoginTest, OnlyArgon2idHashesWithinTheirCostLetAnAccountIn) {
+  // Hashes of "secret" as the configuration may hold them.
+  struct Case {
+    const char *what;
+    const char *lines;
+    bool in;
+  };
+  const Case cases[] = {
+      {"made apart from the broker", "Hash=$argon2id$v=19$m=8,t=1,p=1$MSYZGDqcNfkmB2lyByeTpw$O6ylYEeFUEiUXZTF86gXufSa9lgZ+IKNEjWm1uWsaS8",
+       true},
+      {"salted SHA-256 of earlier versions",
+       "Salt=00112233445566778899aabbccddeeff\r\nHash=e818d3f9b975db3914dedfeb7f81d07324d445ba6bdacaccf4f2098fbb51c4a6",
+       false},
+      {"Argon2i", "Hash=$argon2i$v=19$m=8,t=3,p=1$fDQlLY6YawpJrNOtuf0bdg$Wv4W1sTHBLVD4uBRU8YaahTiUx7d2DFAr1TGhZjz1Ks",
+       false},
+      {"beyond the moderate cost",
+       "Hash=$argon2id$v=19$m=4194304,t=1,p=1$MSYZGDqcNfkmB2lyByeTpw$O6ylYEeFUEiUXZTF86gXufSa9lgZ+IKNEjWm1uWsaS8", false},
+      {"cut short", "Hash=$argon2id$v=19$m=8,t=1,p=1$MSYZGDqcNfkmB2lyByeTpw", false},
+  };
+  const std::filesystem::path config = tree_.Path("Zenk/bin/ZavaVudozu.ini");
+  const std::string base = ReadHostFile(config);
+  for (const Case &c : cases) {
+    WriteHostFile(config, base + "[Account.8009]\r\nName=x\r\nConfirm=0\r\n" + c.lines + "\r\n");
+    ASSERT_EQ(Control("config", config.string()), "") << c.what;
+    ASSERT_TRUE(Login("8009", "secret")) << c.what;
+    EXPECT_EQ(session_->LoginState() != loginstate::kLoggedOut, c.in) << c.what << ": " << panel_.loginStatus;
+    if (!c.in) {
+      EXPECT_EQ(panel_.loginStatus, "登录失败：客户号或密码错误。") << c.what;
+    }
+    session_->Logout();
+    Settle();
+  }
+}
+
+TEST_F(SimBrokerLoginTest, NoFileTheBrokerWritesHoldsAPassword) {
+  ASSERT_EQ(Control("add-account", "8004,Tq8vLm2x,,0"), "");
+  ASSERT_TRUE(Login("8004", "Tq8vLm2x"));
+  ASSERT_EQ(session_->LoginState(), loginstate::kTrading) << panel_.loginStatus;
+  ASSERT_EQ(TraderDllApi.ChangePassword(0, "Tq8vLm2x", "Rz5nWp7k"), 0);
+  ASSERT_EQ(TraderDllApi.ChangePassword(1, "Tq8vLm2x", "Fh3jKs9d"), 0);
+  Settle();
+  ASSERT_EQ(boxes_.size(), 2u);
+  ASSERT_EQ(Control("save-state").rfind("saved=", 0), 0u);
+  ASSERT_EQ(Control("settle").find("error"), std::string::npos);
+  Settle();
+
+  std::vector<std::filesystem::path> folders = {tree_.Path(""), MapPathToHost(Control("temp").c_str())};
+  int files = 0;
+  for (const std::filesystem::path &folder : folders) {
+    if (!std::filesystem::exists(folder)) continue;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      ++files;
+      const std::string text = ReadHostFile(entry.path());
+      for (const char *password : {"Tq8vLm2x", "Rz5nWp7k", "Fh3jKs9d"}) {
+        EXPECT_EQ(text.find(password), std::string::npos) << password << " in " << entry.path();
+      }
+    }
+  }
+  EXPECT_GT(files, 3);
+  // Both new passwords hold.
+  session_->Logout();
+  Settle();
+  ASSERT_TRUE(Login("8004", "Rz5nWp7k"));
+  EXPECT_EQ(session_->LoginState(), loginstate::kTrading) << panel_.loginStatus;
+  ASSERT_EQ(TraderDllApi.ChangePassword(1, "Fh3jKs9d", "Fh3jKs9e"), 0);
+  Settle();
+  ASSERT_EQ(boxes_.size(), 3u);
+  EXPECT_EQ(boxes_[2].find("失败"), std::string::npos) << boxes_[2];
 }
 
 }  // namespace

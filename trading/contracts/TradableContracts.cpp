@@ -10,14 +10,13 @@
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"
 #include "platform/kernel/FileApi.h"
+#include "platform/kernel/Gbk.h"
 #include "platform/kernel/Profile.h"
 #include "platform/user/MessageBox.h"
 #include "trading/contracts/ContractTable.h"
-#include "trading/dispatch/TradeSession.h"
-#include "trading/dispatch/TradeSetup.h"
 #include "trading/link/TraderDllApi.h"
 #include "trading/records/TradeVocabulary.h"
-#include "platform/kernel/Gbk.h"
+#include "trading/records/TradingFiles.h"
 
 namespace {
 

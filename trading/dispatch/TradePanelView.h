@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-// Colours as blue-green-red integers.
-inline constexpr uint32_t kTextRed = 0x0000FF;
-inline constexpr uint32_t kTextBlue = 0xFF0000;
+#include "trading/records/StatusColors.h"
 
 class TradePanelView {
  public:

@@ -86,8 +86,6 @@ bool IsAdapterTempFile(const std::string &path) {
   return true;
 }
 
-bool IsValidInvestorID(const char *id) { return id != nullptr && IsSafePathComponent(id, 32); }
-
 TradeSession::TradeSession(HWND mainWindow, TradePanelView *panel) : mainWindow_(mainWindow), panel_(panel) {}
 
 TradeSession::~TradeSession() = default;

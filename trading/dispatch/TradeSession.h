@@ -20,6 +20,7 @@
 #include "trading/dispatch/TradePanelView.h"
 #include "trading/positions/TradingTick.h"
 #include "trading/records/TradeRecords.h"
+#include "trading/records/TradingFiles.h"
 #include "trading/returns/TradeBook.h"
 #include "trading/submit/KeptOrderLink.h"
 
@@ -103,10 +104,6 @@ bool IsReturnedRecord(int kind, int code);
 // True when a path lies inside the temporary folder, the only place from
 // which the terminal deletes a file the adapter named.
 bool IsAdapterTempFile(const std::string &path);
-
-// True when an investor id can name a folder: one path component of
-// A-Z a-z 0-9 . _ - (no "..", no leading dot), 1 to 31 characters.
-bool IsValidInvestorID(const char *id);
 
 class TradeSession {
  public:

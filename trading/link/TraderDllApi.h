@@ -3,8 +3,8 @@
 // table; an optional entry point is tested for null before it is called.
 #pragma once
 
+#include "adapter/AdapterRecords.h"
 #include "platform/kernel/WinTypes.h"
-#include "trading/records/TradeRecords.h"
 
 // The interface version the terminal speaks.
 inline constexpr int kTraderDllVersion = 27;

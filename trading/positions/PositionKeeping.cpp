@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "market/store/MarketLookup.h"
-#include "trading/contracts/ContractTable.h"
 #include "platform/kernel/Profile.h"
+#include "trading/contracts/ContractTable.h"
+#include "trading/positions/FrozenVolumes.h"
 #include "trading/positions/PositionFigures.h"
 #include "trading/records/TradeVocabulary.h"
-#include "trading/returns/FrozenVolumes.h"
 
 namespace {
 

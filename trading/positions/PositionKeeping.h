@@ -13,8 +13,8 @@
 #include <string>
 
 #include "core/containers/EArray.h"
+#include "trading/records/TradeBookHost.h"
 #include "trading/records/TradeRecords.h"
-#include "trading/returns/TradeBookHost.h"
 
 // The part of a position opened today: volume and average price.
 struct TodayOpenPart {

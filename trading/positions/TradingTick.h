@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/containers/EArray.h"
+#include "trading/records/TradeBookHost.h"
 #include "trading/records/TradeRecords.h"
-#include "trading/returns/TradeBookHost.h"
 
 class TradingTick {
  public:

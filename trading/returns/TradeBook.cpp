@@ -6,8 +6,8 @@
 
 #include "core/latency/TimeRecorder.h"
 #include "platform/kernel/TimeApi.h"
+#include "trading/positions/FrozenVolumes.h"
 #include "trading/records/TradeVocabulary.h"
-#include "trading/returns/FrozenVolumes.h"
 
 namespace {
 

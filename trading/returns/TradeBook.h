@@ -17,9 +17,9 @@
 
 #include "core/containers/EArray.h"
 #include "trading/positions/PositionKeeping.h"
+#include "trading/records/TradeBookHost.h"
 #include "trading/records/TradeRecords.h"
 #include "trading/returns/OrderTimeFile.h"
-#include "trading/returns/TradeBookHost.h"
 
 // The latency recorder's key of trade returns: stage 0 arrival, 1 the deal
 // shown, 2 listed, 3 the trades view told, 4 the positions updated.

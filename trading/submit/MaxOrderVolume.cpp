@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "core/base/Numbers.h"
+#include "platform/kernel/Gbk.h"
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageBox.h"
 #include "trading/contracts/ContractTable.h"
-#include "trading/dispatch/TradePanelView.h"
 #include "trading/link/TraderDllApi.h"
+#include "trading/records/StatusColors.h"
 #include "trading/submit/OrderPrice.h"
-#include "platform/kernel/Gbk.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "core/containers/EArray.h"
 #include "platform/kernel/WinTypes.h"
-#include "trading/dispatch/TradeSetup.h"
+#include "trading/records/InvestorTradeSettings.h"
 #include "trading/records/TradeRecords.h"
 #include "trading/submit/KeptOrderLink.h"
 #include "trading/submit/OrderEntryForm.h"

@@ -11,7 +11,7 @@
 #include "orders/KeptOrders.h"
 #include "tests/trading/TradingTestSupport.h"
 #include "tests/trading/submit/SubmitTestSupport.h"
-#include "trading/returns/TradeBookHost.h"
+#include "trading/records/TradeBookHost.h"
 #include "trading/submit/OrderSubmit.h"
 
 namespace {
@@ -113,7 +113,7 @@ TEST_F(KeptOrderRoadTest, ARefusedOrderIsKeptAndSentOnceAtTheOpening) {
   EXPECT_EQ(Script().calls.size(), 1u);
 
   // Confirmed while the exchange is still closed: it stays kept.
-  Script().answers.push_back({4, "CTP:不是交易时间"});
+  Script().answers.push_back({4, "模拟柜台:不是交易时间"});
   session->Accept();
   EXPECT_EQ(session->LoginState(), loginstate::kTrading);
   EXPECT_EQ(Script().calls.size(), 2u);

@@ -282,14 +282,14 @@ TEST_F(OrderSubmitTest, RefusalsAndKeepingForTheOpening) {
     std::vector<std::string> boxTitles;
     std::string lastBox;  // text of the last box ("" none)
   };
-  const std::string closed = "CTP:不是交易时间Server message: 4001";
+  const std::string closed = "模拟柜台:不是交易时间Server message: 4001";
   const std::vector<Case> cases = {
       {"closed, asked, yes", 0, '0', closed, {IDYES, IDYES}, 1, true, {"确认", "下单出错"},
-       "CTP:不是交易时间\r\n\r\n是否将该委托保存，待开盘后自动发出？"},
+       "模拟柜台:不是交易时间\r\n\r\n是否将该委托保存，待开盘后自动发出？"},
       {"closed, asked, no", 0, '0', closed, {IDYES, IDNO}, 0, false, {"确认", "下单出错"},
-       "CTP:不是交易时间\r\n\r\n是否将该委托保存，待开盘后自动发出？"},
+       "模拟柜台:不是交易时间\r\n\r\n是否将该委托保存，待开盘后自动发出？"},
       {"closed, kept without asking", 1, '0', closed, {}, 1, true, {"确认"}, ""},
-      {"closed, never offered", 2, '0', closed, {}, 0, false, {"确认", "错误"}, "CTP:不是交易时间"},
+      {"closed, never offered", 2, '0', closed, {}, 0, false, {"确认", "错误"}, "模拟柜台:不是交易时间"},
       {"over the closable volume", 0, '1', "超过可平数量", {}, 0, false, {"确认", "错误"},
        std::string("超过可平数量") + kCloseVolumeHelp},
       {"an open order gets no help text", 0, '0', "超过可平数量", {}, 0, false, {"确认", "错误"}, "超过可平数量"},

@@ -1,4 +1,4 @@
-#include "trading/returns/FrozenVolumes.h"
+#include "trading/positions/FrozenVolumes.h"
 
 #include "trading/contracts/ContractTable.h"
 #include "trading/records/TradeVocabulary.h"

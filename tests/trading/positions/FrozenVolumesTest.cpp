@@ -1,6 +1,6 @@
 // Frozen volumes over a table of working and ended orders against positions
 // split into today's and earlier parts.
-#include "trading/returns/FrozenVolumes.h"
+#include "trading/positions/FrozenVolumes.h"
 
 #include <gtest/gtest.h>
 
