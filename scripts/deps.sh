@@ -14,7 +14,7 @@ packages=(
   chrony nginx-light
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-wqy-microhei fonts-arphic-uming
-  xvfb xauth xdotool iproute2 ccache libsodium-dev
+  xvfb xauth xdotool iproute2 ccache
 )
 
 missing=()
