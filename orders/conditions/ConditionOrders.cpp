@@ -344,7 +344,7 @@ void ConditionOrders::AppendFiredOrder(const ConditionOrder_Save_14 &order, bool
 
 OrderScript ConditionOrders::ConditionTask(const ConditionOrder &order, const CContractInfo &contract) const {
   const int decimals = PriceDecimals(contract.Instrument.GetNameRecord());
-  OrderScript task = MakeOrderScript(order.InstrumentID, ConditionTaskDescription(order, decimals).c_str(),
+  OrderScript task = MakeOrderScript(Code(order).c_str(), ConditionTaskDescription(order, decimals).c_str(),
                                      order.Direction, order.OffsetFlag, order.HedgeFlag, order.Volume, order.PriceKind,
                                      scriptsource::kCondition);
   task.ReInput = order.ReInput;

@@ -11,9 +11,10 @@
 // an interrupted save leaves the old or the new file; the formats are those
 // of ConditionOrderFile.h. A save that fails is reported.
 //
-// A firing leaves DEALLIST.SET before its task can reach the adapter: after
-// a crash or a failed save at any moment the order was either sent once and
-// is gone from the file, or was not sent and is still there.
+// A firing leaves DEALLIST.SET before its task can reach the adapter, so an
+// order that was sent is never still in the file after a crash or a failed
+// save, and a restart never sends it again. A crash between the save and the
+// sending drops the order unsent.
 //
 // No trigger fires without the condition-order right, before trading is
 // ready, or while the trade link is reconnecting (link state below 0): the
@@ -104,8 +105,9 @@ class ConditionOrders {
   // empty record.
   void LogConditionOrders();
 
-  // Fires order `index`: saves the list without it, then appends it to the
-  // fired file and queues its task. A null contract means by hand: the
+  // Fires order `index`: queues its task (not started), saves the list
+  // without it and appends it to the fired file; when the list cannot be
+  // saved the task is withdrawn. A null contract means by hand: the
   // contract is looked up and an opening order is refused while the market
   // has passed its stops. True when the order is gone (fired, or dropped as
   // untradable) or the index is not valid; false when it stays (refused, or

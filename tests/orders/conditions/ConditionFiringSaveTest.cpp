@@ -1,8 +1,8 @@
 // A firing is recorded in DEALLIST.SET before its order can reach the
 // adapter. When that save fails the order is not sent, stays armed and the
 // user is told once; a restart then sends it once. A child process killed at
-// moments from the start of the save to after the send leaves an order that
-// is sent at most once, counting the firing after a restart.
+// each step of a firing, from the start of the save to the send, leaves an
+// order that is sent at most once, counting the firing after a restart.
 #include <poll.h>
 #include <signal.h>
 #include <strings.h>
@@ -130,70 +130,84 @@ int PipeInsert(const char *, const char *, double, int, char, char, char, char, 
   return 0;
 }
 
-// Waits up to ten seconds until a file named `name` is created in the
-// watched folder.
-bool AwaitCreated(int watch, const char *name) {
+// Where the child is killed: when an event of `mask` names `file` in the
+// investor folder, or (no file) when the order reached the adapter.
+struct KillPoint {
+  const char *name;
+  uint32_t mask;
+  const char *file;
+};
+
+// Waits up to ten seconds for the kill point; false when it never came.
+bool AwaitKillPoint(int watch, int sent, const KillPoint &point) {
   alignas(inotify_event) char buffer[4096];
   for (int waited = 0; waited < 10000; waited += 10) {
-    pollfd p{watch, POLLIN, 0};
+    pollfd p{point.file != nullptr ? watch : sent, POLLIN, 0};
     if (poll(&p, 1, 10) <= 0) continue;
+    if (point.file == nullptr) return true;
     const ssize_t got = read(watch, buffer, sizeof buffer);
     for (ssize_t at = 0; at < got;) {
       const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-      if (event->len > 0 && strcasecmp(event->name, name) == 0) return true;
+      if ((event->mask & point.mask) != 0 && event->len > 0 && strcasecmp(event->name, point.file) == 0) return true;
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }
   return false;
 }
 
-TEST_F(ConditionFiringSaveTest, AFiringKilledAroundItsSaveIsNeverSentTwice) {
+TEST_F(ConditionFiringSaveTest, AFiringKilledAtAnyStepIsNeverSentTwice) {
   Tick("cu1509", 3510, 3500, 3520);
-  // Microseconds from the moment the list's temporary file appears to the
-  // kill: inside the write, the flush, the rename, and after the send.
-  const int delays[] = {0, 0, 20, 50, 100, 200, 400, 800, 1500, 3000, 6000, 12000, 50000};
-  int neverSent = 0;
-  for (const int delay : delays) {
-    SCOPED_TRACE(delay);
-    Restart();
-    Inserts().clear();
-    Arm({Order("cu1509", conditiontrigger::kPriceAtLeast, 3500, 1)});
-    int sent[2];
-    ASSERT_EQ(pipe(sent), 0);
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, File("").c_str(), IN_CREATE), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+  const KillPoint points[] = {
+      {"the save begins", IN_CREATE, "DEALLIST.SET.~new"},
+      {"the list is replaced", IN_MOVED_TO, "DEALLIST.SET"},
+      {"the fired record is written", IN_CREATE, "Dealed.dat.~new"},
+      {"the fired record is in place", IN_MOVED_TO, "Dealed.dat"},
+      {"the order is sent", 0, nullptr},
+  };
+  for (const KillPoint &point : points) {
+    for (const int delay : {0, 1000}) {
+      SCOPED_TRACE(std::string(point.name) + " +" + std::to_string(delay) + "us");
+      Restart();
+      Inserts().clear();
+      std::filesystem::remove(File("Dealed.dat"));
+      Arm({Order("cu1509", conditiontrigger::kPriceAtLeast, 3500, 1)});
+      int sent[2];
+      ASSERT_EQ(pipe(sent), 0);
+      const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+      ASSERT_GE(watch, 0);
+      ASSERT_GE(inotify_add_watch(watch, File("").c_str(), IN_CREATE | IN_MOVED_TO), 0);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(sent[0]);
+        sentPipe = sent[1];
+        TraderDllApi.OrderInsert = PipeInsert;
+        conditions->CheckConditionPrices(Cu());
+        for (;;) pause();
+      }
+      close(sent[1]);
+      const bool reached = AwaitKillPoint(watch, sent[0], point);
+      if (delay > 0) usleep(static_cast<useconds_t>(delay));
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      close(watch);
+      char bytes[8];
+      const ssize_t childSent = read(sent[0], bytes, sizeof bytes);
       close(sent[0]);
-      sentPipe = sent[1];
-      TraderDllApi.OrderInsert = PipeInsert;
-      conditions->CheckConditionPrices(Cu());
-      for (;;) pause();
-    }
-    close(sent[1]);
-    const bool saving = AwaitCreated(watch, "DEALLIST.SET.~new");
-    if (delay > 0) usleep(static_cast<useconds_t>(delay));
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    close(watch);
-    char bytes[8];
-    const ssize_t childSent = read(sent[0], bytes, sizeof bytes);
-    close(sent[0]);
-    ASSERT_TRUE(saving);
+      ASSERT_TRUE(reached);
 
-    // The next start of the program fires what the file still holds.
-    Restart();
-    conditions->LoadConditionOrders(kTradeDate);
-    conditions->CheckConditionPrices(Cu());
-    const size_t total = static_cast<size_t>(childSent) + Inserts().size();
-    EXPECT_LE(total, 1u);
-    if (total == 0) ++neverSent;
-    EXPECT_TRUE(boxes.empty());
+      // The next start of the program fires what the file still holds.
+      Restart();
+      conditions->LoadConditionOrders(kTradeDate);
+      conditions->CheckConditionPrices(Cu());
+      const size_t total = static_cast<size_t>(childSent) + Inserts().size();
+      EXPECT_LE(total, 1u);
+      if (point.file == nullptr) {
+        EXPECT_EQ(childSent, 1);
+      }
+      EXPECT_TRUE(boxes.empty());
+    }
   }
-  // Lost only when the kill fell between the save and the send.
-  EXPECT_LT(neverSent, static_cast<int>(std::size(delays)));
 }
 
 }  // namespace
