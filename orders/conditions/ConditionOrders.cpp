@@ -203,24 +203,32 @@ void ConditionOrders::LoadConditionOrders(int tradeDate) {
   }
 }
 
-bool ConditionOrders::SaveConditionOrders() {
-  // Before the contracts are known the list is not the investor's yet.
-  if (ContractCount == 0) return true;
+bool ConditionOrders::WriteConditionList(int skip) {
   const EArray<ConditionOrder> &list = List();
   std::vector<ConditionOrder_Save_14> records;
   records.reserve(static_cast<size_t>(list.GetCount()));
-  for (int i = 0; i < list.GetCount(); ++i) records.push_back(list.GetData()[i]);
+  for (int i = 0; i < list.GetCount(); ++i) {
+    if (i != skip) records.push_back(list.GetData()[i]);
+  }
   const std::vector<uint8_t> bytes = ConditionFileBytes(kConditionListMagic, records.data(), records.size());
   const std::string path = ListFilePath();
-  bool saved = false;
-  if (!path.empty()) {
-    CreateDirectoryPath((std::string(UserFolder) + session_->InvestorID()).c_str());
-    saved = WriteFileReplacing(path.c_str(), bytes.data(), bytes.size());
-  }
-  if (!saved) {
-    Log(tradelog::kMessage, "2|写文件失败，条件单无法保存");
-    MessageBoxA(mainWindow_, "写文件失败，条件单无法保存。  ", "错误", MB_ICONWARNING | MB_TOPMOST);
-  }
+  if (path.empty()) return false;
+  CreateDirectoryPath((std::string(UserFolder) + session_->InvestorID()).c_str());
+  if (!WriteFileReplacing(path.c_str(), bytes.data(), bytes.size())) return false;
+  unsavedFiringTold_ = false;
+  return true;
+}
+
+void ConditionOrders::ReportSaveFailure() {
+  Log(tradelog::kMessage, "2|写文件失败，条件单无法保存");
+  MessageBoxA(mainWindow_, "写文件失败，条件单无法保存。  ", "错误", MB_ICONWARNING | MB_TOPMOST);
+}
+
+bool ConditionOrders::SaveConditionOrders() {
+  // Before the contracts are known the list is not the investor's yet.
+  if (ContractCount == 0) return true;
+  const bool saved = WriteConditionList(-1);
+  if (!saved) ReportSaveFailure();
   LogConditionOrders();
   return saved;
 }
@@ -265,10 +273,10 @@ bool ConditionOrders::TriggersEnabled() {
 
 bool ConditionOrders::TasksEmpty() const { return tasks_ == nullptr || tasks_->Tasks().GetCount() == 0; }
 
-bool ConditionOrders::QueueConditionTask(const OrderScript &task) {
-  if (tasks_ != nullptr && tasks_->Add(task) >= 0) return true;
-  Log(tradelog::kMessage, TradeLogFormat("2|内存不足，条件单%s未能触发", task.InstrumentID));
-  return false;
+int ConditionOrders::QueueConditionTask(const OrderScript &task) {
+  const int index = tasks_ != nullptr ? tasks_->Add(task) : -1;
+  if (index < 0) Log(tradelog::kMessage, TradeLogFormat("2|内存不足，条件单%s未能触发", task.InstrumentID));
+  return index;
 }
 
 void ConditionOrders::AfterFiring(bool tasksWereEmpty) {
@@ -334,13 +342,52 @@ void ConditionOrders::AppendFiredOrder(const ConditionOrder_Save_14 &order, bool
   }
 }
 
+OrderScript ConditionOrders::ConditionTask(const ConditionOrder &order, const CContractInfo &contract) const {
+  const int decimals = PriceDecimals(contract.Instrument.GetNameRecord());
+  OrderScript task = MakeOrderScript(Code(order).c_str(), ConditionTaskDescription(order, decimals).c_str(),
+                                     order.Direction, order.OffsetFlag, order.HedgeFlag, order.Volume, order.PriceKind,
+                                     scriptsource::kCondition);
+  task.ReInput = order.ReInput;
+  task.WaitPrevious = 0;
+  const bool noTimeOut = order.TimeOut == 0 || order.PriceKind == scriptprice::kFixed ||
+                         order.PriceKind == scriptprice::kLimitUp || order.PriceKind == scriptprice::kLimitDown;
+  task.TimeOut = noTimeOut ? -1 : order.TimeOut;
+  const bool book = order.PriceKind == scriptprice::kCounterpartyPlus || order.PriceKind == scriptprice::kQueue;
+  // A contract without a usable tick adds nothing to the book price.
+  const double tick = contract.PriceTick > 0 && std::isfinite(contract.PriceTick) ? contract.PriceTick : 0.0;
+  task.PriceValue = book ? order.PriceTicks * tick : (order.PriceKind == scriptprice::kFixed ? order.OrderPrice : 0.0);
+  if (order.OffsetFlag == '0') {
+    task.StopLoss = order.StopLoss;
+    task.TakeProfit = order.TakeProfit;
+    task.Trailing = order.Trailing;
+  }
+  return task;
+}
+
+void ConditionOrders::LogFiring(const ConditionOrder &order, bool byHand) {
+  const bool price = IsPriceTrigger(order.TriggerKind);
+  const bool book = order.PriceKind == scriptprice::kCounterpartyPlus || order.PriceKind == scriptprice::kQueue;
+  Log(tradelog::kConditionChannel,
+      TradeLogFormat("7|%s|%s|%i|%i|%i|%.3f|%i|%i|%i|%.3f|%c|%c|%i|%i|%i|%.3f|%.3f|%.3f|%i|%i|%i|%u|%u|%u|%u|%u|%u",
+                     byHand ? "手动" : "自动", Code(order).c_str(), order.TriggerKind, price ? order.PriceWord : 0,
+                     price ? order.TickCount : 0, price ? order.TriggerPrice : 0.0,
+                     order.TriggerKind == conditiontrigger::kAtTime ? static_cast<int>(ConditionTimeOfDay(order)) : 0,
+                     order.PriceKind, order.PriceKind == scriptprice::kCounterpartyPlus ? order.PriceTicks : 0,
+                     order.PriceKind == scriptprice::kFixed ? order.OrderPrice : 0.0, order.Direction,
+                     order.OffsetFlag, order.Volume, order.ExpireDate, 0, order.StopLoss, order.Trailing,
+                     order.TakeProfit, book ? order.TimeOut : 0, book && order.ReInput != 0 ? 1 : 0, 0,
+                     order.TimeStamp.wYear, order.TimeStamp.wMonth, order.TimeStamp.wDay, order.TimeStamp.wHour,
+                     order.TimeStamp.wMinute, order.TimeStamp.wSecond));
+}
+
 bool ConditionOrders::FireConditionOrder(int index, const CContractInfo *contract) {
   EArray<ConditionOrder> &list = List();
   if (index < 0 || index >= list.GetCount()) return true;
+  // A copy: the refusal's box may run a message loop that changes the list.
   const ConditionOrder order = list.GetAt(index);
-  const std::string code = Code(order);
   const bool byHand = contract == nullptr;
   if (byHand) {
+    const std::string code = Code(order);
     contract = FindContractInfo(code.c_str());
     if (contract == nullptr) {
       Log(tradelog::kMessage, TradeLogFormat("2|商品%s不可交易", code.c_str()));
@@ -352,44 +399,31 @@ bool ConditionOrders::FireConditionOrder(int index, const CContractInfo *contrac
     }
     if (order.OffsetFlag == '0' && RefusedByStops(order, *contract)) return false;
   }
+  return FireOrder(index, *contract, byHand, std::string());
+}
 
-  // The task.
-  const int decimals = PriceDecimals(contract->Instrument.GetNameRecord());
-  OrderScript task = MakeOrderScript(code.c_str(), ConditionTaskDescription(order, decimals).c_str(), order.Direction,
-                                     order.OffsetFlag, order.HedgeFlag, order.Volume, order.PriceKind,
-                                     scriptsource::kCondition);
-  task.ReInput = order.ReInput;
-  task.WaitPrevious = 0;
-  const bool noTimeOut = order.TimeOut == 0 || order.PriceKind == scriptprice::kFixed ||
-                         order.PriceKind == scriptprice::kLimitUp || order.PriceKind == scriptprice::kLimitDown;
-  task.TimeOut = noTimeOut ? -1 : order.TimeOut;
-  const bool book = order.PriceKind == scriptprice::kCounterpartyPlus || order.PriceKind == scriptprice::kQueue;
-  // A contract without a usable tick adds nothing to the book price.
-  const double tick = contract->PriceTick > 0 && std::isfinite(contract->PriceTick) ? contract->PriceTick : 0.0;
-  task.PriceValue = book ? order.PriceTicks * tick : (order.PriceKind == scriptprice::kFixed ? order.OrderPrice : 0.0);
-  if (order.OffsetFlag == '0') {
-    task.StopLoss = order.StopLoss;
-    task.TakeProfit = order.TakeProfit;
-    task.Trailing = order.Trailing;
+bool ConditionOrders::FireOrder(int index, const CContractInfo &contract, bool byHand, const std::string &snapshot) {
+  EArray<ConditionOrder> &list = List();
+  const ConditionOrder order = list.GetAt(index);
+  // The task is queued but not started: nothing reaches the adapter before
+  // the list without this order is on disk.
+  const int task = QueueConditionTask(ConditionTask(order, contract));
+  if (task < 0) return false;
+  if (!WriteConditionList(index)) {
+    // Still in the file, so not sent: the order stays armed.
+    tasks_->Tasks().RemoveAt(task, 1);
+    if (!unsavedFiringTold_) {
+      unsavedFiringTold_ = true;
+      Log(tradelog::kMessage, TradeLogFormat("2|写文件失败，条件单%s未能触发", Code(order).c_str()));
+      ReportSaveFailure();
+    }
+    return false;
   }
-  if (!QueueConditionTask(task)) return false;
-
-  const bool price = IsPriceTrigger(order.TriggerKind);
-  Log(tradelog::kConditionChannel,
-      TradeLogFormat("7|%s|%s|%i|%i|%i|%.3f|%i|%i|%i|%.3f|%c|%c|%i|%i|%i|%.3f|%.3f|%.3f|%i|%i|%i|%u|%u|%u|%u|%u|%u",
-                     byHand ? "手动" : "自动", code.c_str(), order.TriggerKind, price ? order.PriceWord : 0,
-                     price ? order.TickCount : 0, price ? order.TriggerPrice : 0.0,
-                     order.TriggerKind == conditiontrigger::kAtTime ? static_cast<int>(ConditionTimeOfDay(order)) : 0,
-                     order.PriceKind, order.PriceKind == scriptprice::kCounterpartyPlus ? order.PriceTicks : 0,
-                     order.PriceKind == scriptprice::kFixed ? order.OrderPrice : 0.0, order.Direction,
-                     order.OffsetFlag, order.Volume, order.ExpireDate, 0, order.StopLoss, order.Trailing,
-                     order.TakeProfit, book ? order.TimeOut : 0, book && order.ReInput != 0 ? 1 : 0, 0,
-                     order.TimeStamp.wYear, order.TimeStamp.wMonth, order.TimeStamp.wDay, order.TimeStamp.wHour,
-                     order.TimeStamp.wMinute, order.TimeStamp.wSecond));
-
-  AppendFiredOrder(order, byHand);
   list.RemoveAt(index, 1);
-  SaveConditionOrders();
+  if (!snapshot.empty()) Log(tradelog::kQuoteSnapshot, snapshot);
+  LogFiring(order, byHand);
+  AppendFiredOrder(order, byHand);
+  LogConditionOrders();
   return true;
 }
 
@@ -413,12 +447,12 @@ bool ConditionOrders::CheckConditionPrices(const STKPTR &instrument) {
       ++i;
       continue;
     }
-    if (recent != nullptr) {
-      Log(tradelog::kQuoteSnapshot,
-          QuoteSnapshotText(o.InstrumentID, *quote, *recent, PriceDivisor(instrument.GetNameRecord())));
-    }
+    // Without a recent-trades record the trades are written as zeros.
+    static const RecentTradesRecord kNoTrades{};
+    const std::string snapshot = QuoteSnapshotText(o.InstrumentID, *quote, recent != nullptr ? *recent : kNoTrades,
+                                                   PriceDivisor(instrument.GetNameRecord()));
     // A fired order leaves the list: the walk goes on at the same index.
-    if (FireConditionOrder(i, contract)) {
+    if (FireOrder(i, *contract, false, snapshot)) {
       fired = true;
     } else {
       ++i;
@@ -442,7 +476,7 @@ void ConditionOrders::FireConditionOrdersAtOpen(const char *exchange) {
         contract = nullptr;
       }
     }
-    if (contract != nullptr && FireConditionOrder(i, contract)) {
+    if (contract != nullptr && FireOrder(i, *contract, false, std::string())) {
       fired = true;
     } else {
       ++i;
@@ -470,7 +504,7 @@ void ConditionOrders::FireConditionOrdersByTime() {
       const int64_t t = ConditionTimeOfDay(o);
       if (a < t && t <= b) contract = FindContractInfo(o.InstrumentID);
     }
-    if (contract != nullptr && FireConditionOrder(i, contract)) {
+    if (contract != nullptr && FireOrder(i, *contract, false, std::string())) {
       fired = true;
     } else {
       ++i;

@@ -11,6 +11,11 @@
 // an interrupted save leaves the old or the new file; the formats are those
 // of ConditionOrderFile.h. A save that fails is reported.
 //
+// A firing leaves DEALLIST.SET before its task can reach the adapter, so an
+// order that was sent is never still in the file after a crash or a failed
+// save, and a restart never sends it again. A crash between the save and the
+// sending drops the order unsent.
+//
 // No trigger fires without the condition-order right, before trading is
 // ready, or while the trade link is reconnecting (link state below 0): the
 // orders stay armed and fire again once the link is back.
@@ -100,11 +105,13 @@ class ConditionOrders {
   // empty record.
   void LogConditionOrders();
 
-  // Fires order `index`: queues its task, appends it to the fired file and
-  // removes it from the list (saved). A null contract means by hand: the
+  // Fires order `index`: queues its task (not started), saves the list
+  // without it and appends it to the fired file; when the list cannot be
+  // saved the task is withdrawn. A null contract means by hand: the
   // contract is looked up and an opening order is refused while the market
   // has passed its stops. True when the order is gone (fired, or dropped as
-  // untradable) or the index is not valid; false when it stays.
+  // untradable) or the index is not valid; false when it stays (refused, or
+  // the list could not be saved: nothing is queued and the user is told).
   bool FireConditionOrder(int index, const CContractInfo *contract);
   // Price triggers on a quote of an instrument (from the quote check of the
   // stop-loss monitor). True when any order fired.
@@ -130,9 +137,20 @@ class ConditionOrders {
  private:
   void Log(int code, const std::string &text);
   SYSTEMTIME Now() { return host_->LocalTime(); }
-  // False, with a line in the trade log, when a fired order could not be
-  // handed over as a task.
-  bool QueueConditionTask(const OrderScript &task);
+  // Replaces DEALLIST.SET by the list without the order at `skip` (-1: the
+  // whole list). False when the file could not be replaced.
+  bool WriteConditionList(int skip);
+  void ReportSaveFailure();
+  // The fired order's task, not queued yet.
+  OrderScript ConditionTask(const ConditionOrder &order, const CContractInfo &contract) const;
+  // Fires order `index` with its contract; `snapshot` (may be empty) is the
+  // quote record written with the firing.
+  bool FireOrder(int index, const CContractInfo &contract, bool byHand, const std::string &snapshot);
+  // The channel record of a firing (3010 kind 7).
+  void LogFiring(const ConditionOrder &order, bool byHand);
+  // The index of the queued task, or -1, with a line in the trade log, when
+  // a fired order could not be handed over as a task.
+  int QueueConditionTask(const OrderScript &task);
   void AppendFiredOrder(const ConditionOrder_Save_14 &order, bool byHand);
   bool RefusedByStops(const ConditionOrder &order, const CContractInfo &contract);
   // The ending shared by the triggers after a firing.
@@ -144,4 +162,8 @@ class ConditionOrders {
   OrderScriptEngine *tasks_;
   ConditionOrderHost noHost_;
   ConditionOrderHost *host_;
+  // A firing could not be saved and the user was told; cleared by the next
+  // save that succeeds, so that a trigger that holds on every quote does not
+  // raise a box each time.
+  bool unsavedFiringTold_ = false;
 };

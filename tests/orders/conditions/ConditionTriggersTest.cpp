@@ -113,6 +113,50 @@ TEST_F(ConditionTriggersTest, AFiringLogsTheQuoteAndStartsItsTask) {
   EXPECT_EQ(engine->Tasks().GetCount(), 2);
 }
 
+TEST_F(ConditionTriggersTest, TheQuoteOfAFiringUsesTheDivisorAndZerosForMissingTrades) {
+  struct Case {
+    uint32_t divisor;
+    double trigger;
+    bool recentTrades;
+    const char *snapshot;
+  };
+  const Case cases[] = {
+      {100, 3500, false,
+       "cu1509|3510.000|3500.000|0|3520.000|0|0.000|0.000|0.000|0.000|0.000|0.000|0.000|0.000|0.000|0.000|0.000|"
+       "0.000|0.000|0.000|0.000"},
+      {1000, 350, false,
+       "cu1509|351.000|350.000|0|352.000|0|0.000|0.000|0.000|0.000|0.000|0.000|0.000|0.000|0.000|0.000|0.000|0.000|"
+       "0.000|0.000|0.000"},
+      {1000, 350, true,
+       "cu1509|351.000|350.000|0|352.000|0|350.000|349.900|350.100|0.000|0.000|0.000|0.000|0.000|0.000|0.000|0.000|"
+       "0.000|0.000|0.000|0.000"},
+  };
+  const STKPTR cu = FindContractInfo("cu1509")->Instrument;
+  StkNameRecord *name = cu.GetNameRecord();
+  ASSERT_NE(name, nullptr);
+  const uint32_t divisor = name->priceDivisor;
+  TMarketData *store = GetMarketData(cu.market);
+  RecentTradesRecord *const trades = store->recentTrades;
+  for (const Case &c : cases) {
+    ConditionOrderList().Clear();
+    ConditionOrderList().Add(Order("cu1509", conditiontrigger::kPriceAtLeast, c.trigger, 1));
+    host.logs.clear();
+    ClearQuote("cu1509");
+    Tick("cu1509", 3500, 3499, 3501);
+    Tick("cu1509", 3510, 3500, 3520);
+    name->priceDivisor = c.divisor;
+    if (!c.recentTrades) store->recentTrades = nullptr;
+    const bool fired = conditions->CheckConditionPrices(cu);
+    store->recentTrades = trades;
+    name->priceDivisor = divisor;
+    ASSERT_TRUE(fired) << c.snapshot;
+    // The quote, then the firing.
+    ASSERT_GE(host.logs.size(), 2u);
+    EXPECT_EQ(host.logs[0], std::string("3003 ") + c.snapshot);
+    EXPECT_EQ(host.logs[1].rfind("3010 7|自动|cu1509|", 0), 0u) << host.logs[1];
+  }
+}
+
 TEST_F(ConditionTriggersTest, NothingFiresWithoutTheRightReadinessAndLink) {
   const STKPTR cu = FindContractInfo("cu1509")->Instrument;
   ConditionOrder timed = Order("AB1509", conditiontrigger::kAtTime);
