@@ -29,10 +29,10 @@ struct Setup {
     demomarket::WriteResult written;
     ok = demomarket::WriteDemoMarket("..\\cfg", "..\\data", 2026, 12, 11, &error, {}, &written);
     for (const std::string &path : written.written) {
-      // The loader reads the market information, the data version and the
-      // name, mapped-code, quote and finance tables; the calendar files
-      // and the name-table headers are read by others.
-      if (path.find(".ini") == std::string::npos && path.find("ntblhead") == std::string::npos) {
+      // The loader reads the market information, the data version, the
+      // calendar files and the name, mapped-code, quote and finance tables;
+      // the name-table headers are read by others.
+      if (path.find("ntblhead") == std::string::npos) {
         files.push_back(path);
       }
     }

@@ -45,6 +45,8 @@ void BM_PoolVersusMalloc(benchmark::State &state) {
   state.counters["ratio"] = mallocNs > 0 ? poolNs / mallocNs : 0;
   state.SetItemsProcessed(static_cast<int64_t>(pairs) * 2);
 }
-BENCHMARK(BM_PoolVersusMalloc)->UseManualTime();
+// The heap's side takes far longer than the pool's, which alone is timed: a
+// fixed count keeps the run short.
+BENCHMARK(BM_PoolVersusMalloc)->UseManualTime()->Iterations(2000);
 
 }  // namespace

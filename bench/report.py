@@ -43,6 +43,10 @@ def number(value):
     return f"{value:.3g}"
 
 
+def goal_text(value):
+    return f"{value:g}"
+
+
 def time_text(value, unit):
     return f"{number(value)} {unit}"
 
@@ -62,7 +66,7 @@ def rows_of(result, goals):
         row[2] = time_text(figure / ratio, unit)
         row[3] = number(ratio)
     if ratio_goal is not None:
-        row[4] = "<= " + number(ratio_goal["maximum"])
+        row[4] = "<= " + goal_text(ratio_goal["maximum"])
         row[5] = "yes" if ratio is not None and ratio <= ratio_goal["maximum"] else "NO"
     rows = [row]
     for g in mine:
@@ -71,7 +75,7 @@ def rows_of(result, goals):
         value = result.get(g["counter"])
         met = value is not None and value <= g["maximum"]
         rows.append([f"{name} [{g['counter']}]", "-" if value is None else number(value), "-", "-",
-                     "<= " + number(g["maximum"]), "yes" if met else "NO"])
+                     "<= " + goal_text(g["maximum"]), "yes" if met else "NO"])
     return rows, False
 
 
@@ -112,7 +116,7 @@ def main(argv):
             failed = failed or error
     for g in goals:
         if not any(g["pattern"].fullmatch(r[0].split(" [")[0]) for r in rows):
-            rows.append([g["pattern"].pattern, "no such benchmark", "-", "-", "<= " + number(g["maximum"]), "NO"])
+            rows.append([g["pattern"].pattern, "no such benchmark", "-", "-", "<= " + goal_text(g["maximum"]), "NO"])
     print_table(rows)
     goal_rows = [r for r in rows if r[5] in ("yes", "NO")]
     met = sum(1 for r in goal_rows if r[5] == "yes")
