@@ -7,12 +7,12 @@
 
 #include "core/config/Configure.h"
 #include "core/env/UserFolder.h"
-#include "tests/support/ProgramTree.h"
+#include "bench/support/BenchSupport.h"
 
 namespace {
 
 struct Setup {
-  ProgramTree tree;
+  bench::ProgramTree tree;
   Setup() {
     std::string defaults = "[Parameter]\r\n";
     for (int i = 0; i < 200; ++i) defaults += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";

@@ -5,23 +5,21 @@
 // measured in the same iterations.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "core/base/FileIO.h"
 #include "market/store/DataIO.h"
 #include "market/store/MarketHooks.h"
 #include "market/store/MarketTables.h"
-#include "tests/support/ProgramTree.h"
 #include "tools/demomarket/DemoMarket.h"
 
 namespace {
 
 struct Setup {
-  ProgramTree tree;
+  bench::ProgramTree tree;
   std::vector<std::string> files;  // what the loader reads, Windows form from bin
   bool ok = false;
 
@@ -31,24 +29,16 @@ struct Setup {
     demomarket::WriteResult written;
     ok = demomarket::WriteDemoMarket("..\\cfg", "..\\data", 2026, 12, 11, &error, {}, &written);
     for (const std::string &path : written.written) {
-      // The loader reads the market information, the data version and the
-      // name, mapped-code, quote and finance tables; the calendar files
-      // and the name-table headers are read by others.
-      if (path.find(".ini") == std::string::npos && path.find("ntblhead") == std::string::npos) {
+      // The loader reads the market information, the data version, the
+      // calendar files and the name, mapped-code, quote and finance tables;
+      // the name-table headers are read by others.
+      if (path.find("ntblhead") == std::string::npos) {
         files.push_back(path);
       }
     }
   }
   ~Setup() { ClearMarketTables(); }
 };
-
-// Monotonic seconds (<chrono> carries a literal that the program's execution
-// character set cannot hold).
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 // Reads every file whole with one read each; the bytes read.
 size_t ReadFiles(const std::vector<std::string> &files, std::vector<char> &buffer) {
@@ -77,18 +67,18 @@ void BM_LoadDemoMarket(benchmark::State &state) {
   double readSeconds = 0;
   size_t bytes = 0;
   for (auto _ : state) {
-    const auto t0 = Now();
+    const auto t0 = bench::NowSeconds();
     auto io = std::make_unique<TDataIO>();
-    const auto t1 = Now();
+    const auto t1 = bench::NowSeconds();
     if (!io->Succeeded()) {
       state.SkipWithError("TDataIO failed");
       break;
     }
     io.reset();  // the stores write their quotes back: not timed
 
-    const auto t2 = Now();
+    const auto t2 = bench::NowSeconds();
     bytes = ReadFiles(setup.files, buffer);
-    const auto t3 = Now();
+    const auto t3 = bench::NowSeconds();
     benchmark::DoNotOptimize(buffer.data());
 
     const double load = t1 - t0;

@@ -3,10 +3,9 @@
 // does, and every frame is cut and its body decoded; in the same iteration
 // the same bytes are copied with memcpy in the same receives. The stream is
 // made here: bodies of quote-like records, sent plain, LZW-compressed or
-// zlib-compressed (the argument). The cut_over_memcpy counter is the
-// cutter's time over memcpy's.
+// zlib-compressed (the argument). The benchmark's time is the cutter's;
+// "ratio" is the cutter's time over memcpy's.
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "core/compress/LCompressEncoder.h"
 #include "net/transport/FrameCutter.h"
 
@@ -27,12 +27,6 @@ enum Body { kPlain = 0, kLzw = 1, kZlib = 2 };
 
 constexpr int kFrames = 400;
 constexpr size_t kRecordSize = 83;  // a one-level quote
-
-double Now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
-}
 
 // A body of quote-like records: a few instruments whose prices and volumes
 // walk slowly, as a real-time push carries them.
@@ -126,7 +120,7 @@ void BM_CutFramesVersusMemcpy(benchmark::State &state) {
     DecompressMethod = kind == kZlib ? 2 : 1;
     cutter->ResetFraming();
     const int64_t before = cutter->frames;
-    const double t0 = Now();
+    const double t0 = bench::NowNs();
     for (size_t at = 0; at < stream.size();) {
       const size_t n =
           std::min(static_cast<size_t>(kRecvBufferSize - cutter->recvCount), stream.size() - at);
@@ -138,16 +132,17 @@ void BM_CutFramesVersusMemcpy(benchmark::State &state) {
         return;
       }
     }
-    const double t1 = Now();
+    const double t1 = bench::NowNs();
     for (size_t at = 0; at < stream.size();) {
       const size_t n = std::min(copyBuffer.size(), stream.size() - at);
       std::memcpy(copyBuffer.data(), stream.data() + at, n);
       benchmark::ClobberMemory();
       at += n;
     }
-    const double t2 = Now();
+    const double t2 = bench::NowNs();
     cutNs += t1 - t0;
     copyNs += t2 - t1;
+    state.SetIterationTime((t1 - t0) * 1e-9);
     if (cutter->frames - before != kFrames) {
       state.SkipWithError("frames lost");
       return;
@@ -158,11 +153,11 @@ void BM_CutFramesVersusMemcpy(benchmark::State &state) {
   state.counters["frames_per_s"] = cutNs > 0 ? iterations * kFrames / (cutNs / 1e9) : 0;
   state.counters["stream_bytes"] = static_cast<double>(stream.size());
   state.counters["decoded_bytes"] = static_cast<double>(cutter->decodedBytes) / iterations;
-  state.counters["cut_over_memcpy"] = copyNs > 0 ? cutNs / copyNs : 0;
+  state.counters["ratio"] = copyNs > 0 ? cutNs / copyNs : 0;
   state.SetItemsProcessed(state.iterations() * kFrames);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(stream.size()));
   DecompressMethod = 0;
 }
-BENCHMARK(BM_CutFramesVersusMemcpy)->Arg(kPlain)->Arg(kLzw)->Arg(kZlib)->ArgName("body");
+BENCHMARK(BM_CutFramesVersusMemcpy)->Arg(kPlain)->Arg(kLzw)->Arg(kZlib)->ArgName("body")->UseManualTime();
 
 }  // namespace

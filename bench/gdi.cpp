@@ -1,14 +1,15 @@
 // The drawing layer against plain memory operations on a 1920 x 1080 32-bit
 // surface: filling it, 10,000 one-pixel lines, 10,000 short text runs and a
 // full-surface BitBlt, each timed in the same iteration as memset (or
-// memcpy for the copy) of the whole surface. The counters give both times
-// per iteration and the drawing time over the memory time.
+// memcpy for the copy) of the whole surface. The benchmark's time is the
+// drawing's; the counters give both times per iteration and "ratio" the
+// drawing time over the memory time.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <cstring>
 #include <memory>
 
+#include "bench/support/BenchSupport.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
@@ -21,12 +22,6 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kCount = 10000;
 
-double Now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
-}
-
 // A window-like surface and its DC.
 struct Surface {
   std::shared_ptr<PixelBuffer> pixels = PixelBuffer::Make(kWidth, kHeight, 32);
@@ -38,7 +33,7 @@ void Report(benchmark::State &state, double gdiNs, double memNs, const char *mem
   const double n = static_cast<double>(state.iterations());
   state.counters["gdi_ns"] = gdiNs / n;
   state.counters[memName] = memNs / n;
-  state.counters["gdi_over_mem"] = memNs > 0 ? gdiNs / memNs : 0;
+  state.counters["ratio"] = memNs > 0 ? gdiNs / memNs : 0;
 }
 
 void BM_FillSurface(benchmark::State &state) {
@@ -47,20 +42,21 @@ void BM_FillSurface(benchmark::State &state) {
   const RECT all{0, 0, kWidth, kHeight};
   double gdiNs = 0, memNs = 0;
   for (auto _ : state) {
-    const double t0 = Now();
+    const double t0 = bench::NowNs();
     FillRect(s.dc, &all, brush);
     benchmark::ClobberMemory();
-    const double t1 = Now();
+    const double t1 = bench::NowNs();
     std::memset(s.pixels->bits, 0x40, s.pixels->ByteSize());
     benchmark::ClobberMemory();
-    const double t2 = Now();
+    const double t2 = bench::NowNs();
     gdiNs += t1 - t0;
     memNs += t2 - t1;
+    state.SetIterationTime((t1 - t0) * 1e-9);
   }
   Report(state, gdiNs, memNs, "memset_ns");
   DeleteObject(HGDI(brush));
 }
-BENCHMARK(BM_FillSurface)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillSurface)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_OnePixelLines(benchmark::State &state) {
   Surface s;
@@ -68,7 +64,7 @@ void BM_OnePixelLines(benchmark::State &state) {
   HGDIOBJ old = SelectObject(s.dc, HGDI(pen));
   double gdiNs = 0, memNs = 0;
   for (auto _ : state) {
-    const double t0 = Now();
+    const double t0 = bench::NowNs();
     // Horizontal, vertical and slanted lines of 40 to 100 pixels, as in a
     // chart's grid and bars.
     for (int i = 0; i < kCount; ++i) {
@@ -82,19 +78,20 @@ void BM_OnePixelLines(benchmark::State &state) {
       }
     }
     benchmark::ClobberMemory();
-    const double t1 = Now();
+    const double t1 = bench::NowNs();
     std::memset(s.pixels->bits, 0x40, s.pixels->ByteSize());
     benchmark::ClobberMemory();
-    const double t2 = Now();
+    const double t2 = bench::NowNs();
     gdiNs += t1 - t0;
     memNs += t2 - t1;
+    state.SetIterationTime((t1 - t0) * 1e-9);
   }
   Report(state, gdiNs, memNs, "memset_ns");
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCount);
   SelectObject(s.dc, old);
   DeleteObject(HGDI(pen));
 }
-BENCHMARK(BM_OnePixelLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OnePixelLines)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ShortTextRuns(benchmark::State &state) {
   Surface s;
@@ -107,26 +104,27 @@ void BM_ShortTextRuns(benchmark::State &state) {
   const char *runs[] = {"3521.4", "+12.6", "1024", "螺纹钢", "IF2406", "-0.35%"};
   double gdiNs = 0, memNs = 0;
   for (auto _ : state) {
-    const double t0 = Now();
+    const double t0 = bench::NowNs();
     for (int i = 0; i < kCount; ++i) {
       const char *text = runs[i % 6];
       TextOutA(s.dc, (i * 61) % (kWidth - 80), (i * 17) % (kHeight - 20), text,
                static_cast<int>(std::strlen(text)));
     }
     benchmark::ClobberMemory();
-    const double t1 = Now();
+    const double t1 = bench::NowNs();
     std::memset(s.pixels->bits, 0x40, s.pixels->ByteSize());
     benchmark::ClobberMemory();
-    const double t2 = Now();
+    const double t2 = bench::NowNs();
     gdiNs += t1 - t0;
     memNs += t2 - t1;
+    state.SetIterationTime((t1 - t0) * 1e-9);
   }
   Report(state, gdiNs, memNs, "memset_ns");
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCount);
   SelectObject(s.dc, old);
   DeleteObject(HGDI(font));
 }
-BENCHMARK(BM_ShortTextRuns)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShortTextRuns)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_FullSurfaceBitBlt(benchmark::State &state) {
   Surface s;
@@ -137,21 +135,22 @@ void BM_FullSurfaceBitBlt(benchmark::State &state) {
   const std::shared_ptr<PixelBuffer> source = BitmapPixels(back);
   double gdiNs = 0, memNs = 0;
   for (auto _ : state) {
-    const double t0 = Now();
+    const double t0 = bench::NowNs();
     BitBlt(s.dc, 0, 0, kWidth, kHeight, mem, 0, 0, SRCCOPY);
     benchmark::ClobberMemory();
-    const double t1 = Now();
+    const double t1 = bench::NowNs();
     std::memcpy(s.pixels->bits, source->bits, s.pixels->ByteSize());
     benchmark::ClobberMemory();
-    const double t2 = Now();
+    const double t2 = bench::NowNs();
     gdiNs += t1 - t0;
     memNs += t2 - t1;
+    state.SetIterationTime((t1 - t0) * 1e-9);
   }
   Report(state, gdiNs, memNs, "memcpy_ns");
   SelectObject(mem, old);
   DeleteObject(HGDI(back));
   DeleteDC(mem);
 }
-BENCHMARK(BM_FullSurfaceBitBlt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullSurfaceBitBlt)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

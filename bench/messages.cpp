@@ -5,8 +5,7 @@
 // road's time per message over the plain call's.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
+#include "bench/support/BenchSupport.h"
 #include "platform/user/User32.h"
 
 namespace {
@@ -18,20 +17,14 @@ LRESULT CountingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcA(h, m, w, l);
 }
 
-double NowNs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
-}
-
 // Nanoseconds of one plain call of the procedure through a pointer the
 // compiler cannot see through.
 double PlainCallNs(HWND h) {
   constexpr int kCalls = 1000000;
   WNDPROC volatile proc = CountingProc;
-  double start = NowNs();
+  double start = bench::NowNs();
   for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(proc(h, WM_APP, 1, 0));
-  return (NowNs() - start) / kCalls;
+  return (bench::NowNs() - start) / kCalls;
 }
 
 class BenchWindow {
@@ -71,11 +64,11 @@ void BM_PostAndDispatch(benchmark::State &state) {
   double spent = 0;
   int64_t messages = 0;
   for (auto _ : state) {
-    double start = NowNs();
+    double start = bench::NowNs();
     for (int i = 0; i < batch; ++i) PostMessageA(w.hwnd(), WM_APP, 1, 0);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    spent += NowNs() - start;
+    spent += bench::NowNs() - start;
     messages += batch;
   }
   state.SetItemsProcessed(messages);
@@ -87,21 +80,12 @@ BENCHMARK(BM_PostAndDispatch)->Arg(1)->Arg(1000);
 void BM_SendSameThread(benchmark::State &state) {
   BenchWindow w;
   double baseline = PlainCallNs(w.hwnd());
-  double start = NowNs();
+  double start = bench::NowNs();
   for (auto _ : state) benchmark::DoNotOptimize(SendMessageA(w.hwnd(), WM_APP, 1, 0));
-  double perCall = (NowNs() - start) / static_cast<double>(state.iterations());
+  double perCall = (bench::NowNs() - start) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
   Report(state, perCall, baseline);
 }
 BENCHMARK(BM_SendSameThread);
-
-// The baseline on its own, for the items-per-second column.
-void BM_PlainCall(benchmark::State &state) {
-  BenchWindow w;
-  WNDPROC volatile proc = CountingProc;
-  for (auto _ : state) benchmark::DoNotOptimize(proc(w.hwnd(), WM_APP, 1, 0));
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_PlainCall);
 
 }  // namespace

@@ -8,14 +8,13 @@
 // time is the calculator's; "ratio" is the calculator's time over the loop's.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "market/store/DataIO.h"
 #include "market/store/MarketHooks.h"
 #include "market/store/MarketLookup.h"
@@ -25,7 +24,6 @@
 #include "options/calc/OptionsCalculator.h"
 #include "options/datacenter/DataCenter.h"
 #include "options/datacenter/OptionsDataCenter.h"
-#include "tests/support/ProgramTree.h"
 #include "tools/demomarket/DemoMarket.h"
 
 namespace {
@@ -57,7 +55,7 @@ struct Metrics {
 // The market loaded into a throw-away tree with the option store filled;
 // the chain's handles and, for the plain loop, its inputs as doubles.
 struct Setup {
-  ProgramTree tree;
+  bench::ProgramTree tree;
   std::unique_ptr<TDataIO> io;
   STKPTR underlying;
   std::vector<STKPTR> chain;
@@ -117,14 +115,6 @@ struct Setup {
     ClearMarketTables();
   }
 };
-
-// Monotonic nanoseconds (<chrono> carries a literal that the program's
-// execution character set cannot hold).
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
-}
 
 // Every metric of every option through the calculator; false when one could
 // not be formed.
@@ -192,13 +182,13 @@ void BM_ChainMetricsOnTick(benchmark::State &state) {
     quote.last = base + (step < 4 ? step : 8 - step);
     const double sRaw = quote.last;
 
-    const double t0 = Now();
+    const double t0 = bench::NowNs();
     ok &= ThroughCalculator(calc, setup.chain, viaCalculator);
     benchmark::ClobberMemory();
-    const double t1 = Now();
+    const double t1 = bench::NowNs();
     PlainLoop(setup, sRaw, viaLoop);
     benchmark::ClobberMemory();
-    const double t2 = Now();
+    const double t2 = bench::NowNs();
 
     calcNs += t1 - t0;
     loopNs += t2 - t1;

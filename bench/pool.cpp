@@ -1,11 +1,12 @@
 // Block pool against the heap: a batch of 8,224-byte blocks taken and given
 // back, from an EBufferPool and from malloc/free, timed side by side in each
-// iteration. The malloc_over_pool counter is the heap's time over the pool's.
+// iteration. The benchmark's time is the pool's; "ratio" is the pool's time
+// over the heap's.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <cstdlib>
 
+#include "bench/support/BenchSupport.h"
 #include "core/pool/EBufferPool.h"
 
 namespace {
@@ -13,42 +14,39 @@ namespace {
 constexpr size_t kBlockSize = 8224;
 constexpr int kBatch = 64;
 
-double Now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
-}
-
 void BM_PoolVersusMalloc(benchmark::State &state) {
   EBufferPool pool(kBlockSize, 32, 1, false);
   void *blocks[kBatch];
   double poolNs = 0;
   double mallocNs = 0;
   for (auto _ : state) {
-    const double t0 = Now();
+    const double t0 = bench::NowNs();
     for (void *&p : blocks) {
       p = pool.Alloc();
       static_cast<char *>(p)[0] = 1;
     }
     benchmark::ClobberMemory();
     for (void *p : blocks) pool.Free(p);
-    const double t1 = Now();
+    const double t1 = bench::NowNs();
     for (void *&p : blocks) {
       p = std::malloc(kBlockSize);
       static_cast<char *>(p)[0] = 1;
     }
     benchmark::ClobberMemory();
     for (void *p : blocks) std::free(p);
-    const double t2 = Now();
+    const double t2 = bench::NowNs();
     poolNs += t1 - t0;
     mallocNs += t2 - t1;
+    state.SetIterationTime((t1 - t0) * 1e-9);
   }
   const double pairs = static_cast<double>(state.iterations()) * kBatch;
   state.counters["pool_ns"] = poolNs / pairs;
   state.counters["malloc_ns"] = mallocNs / pairs;
-  state.counters["malloc_over_pool"] = poolNs > 0 ? mallocNs / poolNs : 0;
+  state.counters["ratio"] = mallocNs > 0 ? poolNs / mallocNs : 0;
   state.SetItemsProcessed(static_cast<int64_t>(pairs) * 2);
 }
-BENCHMARK(BM_PoolVersusMalloc);
+// The heap's side takes far longer than the pool's, which alone is timed: a
+// fixed count keeps the run short.
+BENCHMARK(BM_PoolVersusMalloc)->UseManualTime()->Iterations(2000);
 
 }  // namespace

@@ -4,8 +4,9 @@
 // 2026 to a main window whose handler updates the series agents the way the
 // main window does (UpdateAgentsOnQuote), with four chart windows attached
 // (a trend, a tick series, 1-minute bars and day bars, each of another
-// instrument of the stream). The same bytes memcpy'd stand beside it as a
-// benchmark of their own.
+// instrument of the stream). In the same iterations the same bytes are
+// memcpy'd into a buffer; the benchmark's time is the road's, "ratio" the
+// road's time over memcpy's.
 //
 // With the argument 1 the latency recorder is on: the client stamps stage 0
 // when it recognises a quote record, the handler stamps stage 1 on entry
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "core/env/UserFolder.h"
 #include "core/latency/Time2.h"
 #include "core/latency/TimeRecorder.h"
@@ -37,7 +39,6 @@
 #include "net/transport/ESock.h"
 #include "net/transport/FrameHeader.h"
 #include "platform/user/User32.h"
-#include "tests/support/ProgramTree.h"
 #include "tools/demomarket/DemoMarket.h"
 
 namespace {
@@ -225,7 +226,7 @@ void RaiseVolumes(Stream &s) {
 // --- The set-up -------------------------------------------------------------------
 
 struct Setup {
-  ProgramTree tree;
+  bench::ProgramTree tree;
   std::unique_ptr<TDataIO> io;
   std::vector<Instrument> instruments;
   std::unique_ptr<TimedReadClient> client;
@@ -452,18 +453,32 @@ void BM_QuotesSocketToHandler(benchmark::State &state) {
   TimeRecorder &recorder = TimeRecorder::Instance();
   if (g_latency) recorder.Start();
 
+  size_t largest = 0;
+  for (const Bytes &batch : stream.batches) largest = std::max(largest, batch.size());
+  std::vector<uint8_t> target(largest);
+  double roadNs = 0;
+  double copyNs = 0;
   int64_t records = 0;
   int64_t bytes = 0;
   size_t b = 0;
   bool broken = false;
   for (auto _ : state) {
-    if (!setup.Feed(stream.batches[b], stream.records[b])) {
+    const Bytes &batch = stream.batches[b];
+    const double t0 = bench::NowNs();
+    if (!setup.Feed(batch, stream.records[b])) {
       broken = true;
       break;
     }
+    const double t1 = bench::NowNs();
+    std::memcpy(target.data(), batch.data(), batch.size());
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+    const double t2 = bench::NowNs();
+    roadNs += t1 - t0;
+    copyNs += t2 - t1;
+    state.SetIterationTime((t1 - t0) * 1e-9);
     records += stream.records[b];
-    bytes += static_cast<int64_t>(stream.batches[b].size());
-    state.PauseTiming();
+    bytes += static_cast<int64_t>(batch.size());
     Setup::Discard();
     if (g_latency) {
       CollectStamps(toNotice, toCharts);
@@ -473,7 +488,6 @@ void BM_QuotesSocketToHandler(benchmark::State &state) {
       b = 0;
       RaiseVolumes(stream);
     }
-    state.ResumeTiming();
   }
   recorder.Stop();
   g_latency = false;
@@ -483,6 +497,7 @@ void BM_QuotesSocketToHandler(benchmark::State &state) {
   }
   state.SetItemsProcessed(records);
   state.SetBytesProcessed(bytes);
+  state.counters["ratio"] = copyNs > 0 ? roadNs / copyNs : 0;
   state.counters["instruments"] = static_cast<double>(setup.instruments.size());
   // 2559 notices per quote of the chart's own instrument.
   static const char *const kChartNames[4] = {"trend_2559", "ticks_2559", "min1_2559", "day_2559"};
@@ -501,34 +516,6 @@ void BM_QuotesSocketToHandler(benchmark::State &state) {
     state.counters["read_to_charts_p99_us"] = Percentile(g_readToCharts, 0.99);
   }
 }
-BENCHMARK(BM_QuotesSocketToHandler)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-// The same batches memcpy'd into a receive-sized buffer run.
-void BM_QuotesSameBytesMemcpy(benchmark::State &state) {
-  Setup setup;
-  if (!setup.error.empty()) {
-    state.SkipWithError(setup.error.c_str());
-    return;
-  }
-  const Stream &stream = SharedStream(setup.instruments);
-  size_t largest = 0;
-  for (const Bytes &batch : stream.batches) largest = std::max(largest, batch.size());
-  std::vector<uint8_t> target(largest);
-  int64_t records = 0;
-  int64_t bytes = 0;
-  size_t b = 0;
-  for (auto _ : state) {
-    const Bytes &batch = stream.batches[b];
-    std::memcpy(target.data(), batch.data(), batch.size());
-    benchmark::DoNotOptimize(target.data());
-    benchmark::ClobberMemory();
-    records += stream.records[b];
-    bytes += static_cast<int64_t>(batch.size());
-    if (++b == stream.batches.size()) b = 0;
-  }
-  state.SetItemsProcessed(records);
-  state.SetBytesProcessed(bytes);
-}
-BENCHMARK(BM_QuotesSameBytesMemcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuotesSocketToHandler)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,22 +2,21 @@
 // file, and reading 15,000 day bars with ReadKLineFile, each against reading
 // the same bytes raw (one plain read of the file). The merge and the read
 // are timed alone; "ratio" is their time over the raw read's, both measured
-// in the same iterations. The raw reads also run as benchmarks of their own.
+// in the same iterations.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "core/base/FileIO.h"
 #include "core/base/Memory.h"
 #include "core/env/UtilData.h"
 #include "market/series/HistoryFiles.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketHooks.h"
-#include "tests/support/ProgramTree.h"
 
 namespace {
 
@@ -25,14 +24,6 @@ constexpr int kStoredMinuteBars = 15000;  // what a merge keeps of the old file
 constexpr int kDayBars = 15000;
 const char *const kMinutePath = "..\\data\\BENCH\\min1\\IF1509.m12";
 const char *const kDayCode = "IF1509";
-
-// Monotonic seconds (<chrono> carries a literal that the program's execution
-// character set cannot hold).
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 KLineRecord MakeBar(PackedMinuteStamp time, int32_t price) {
   KLineRecord b;
@@ -98,7 +89,7 @@ MarketInfoRecord BenchMarket() {
 }
 
 struct Setup {
-  ProgramTree tree;
+  bench::ProgramTree tree;
   std::unique_ptr<TMarketData> store;
   int32_t savedMax = MaxDataRecords;
 
@@ -162,17 +153,17 @@ void BM_MergeYearOfMinuteBars(benchmark::State &state) {
   size_t bytes = 0;
   for (auto _ : state) {
     RestoreMinuteFile(setup, data);
-    const double t0 = Now();
+    const double t0 = bench::NowSeconds();
     const bool ok = MergeKLineBars(kMinutePath, data.received.data(), kCycleMin1,
                                    static_cast<int32_t>(data.received.size()), setup.store.get());
-    const double t1 = Now();
+    const double t1 = bench::NowSeconds();
     if (!ok) {
       state.SkipWithError("merge failed");
       break;
     }
-    const double t2 = Now();
+    const double t2 = bench::NowSeconds();
     bytes = ReadRaw(kMinutePath, buffer);
-    const double t3 = Now();
+    const double t3 = bench::NowSeconds();
     benchmark::DoNotOptimize(buffer.data());
     mergeSeconds += t1 - t0;
     readSeconds += t3 - t2;
@@ -183,26 +174,6 @@ void BM_MergeYearOfMinuteBars(benchmark::State &state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_MergeYearOfMinuteBars)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// The raw read of the merged file alone.
-void BM_RawReadMergedMinuteFile(benchmark::State &state) {
-  Setup setup;
-  const MergeData data = MakeMergeData();
-  RestoreMinuteFile(setup, data);
-  if (!MergeKLineBars(kMinutePath, data.received.data(), kCycleMin1, static_cast<int32_t>(data.received.size()),
-                      setup.store.get())) {
-    state.SkipWithError("merge failed");
-    return;
-  }
-  std::vector<char> buffer;
-  size_t bytes = 0;
-  for (auto _ : state) {
-    bytes = ReadRaw(kMinutePath, buffer);
-    benchmark::DoNotOptimize(buffer.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
-}
-BENCHMARK(BM_RawReadMergedMinuteFile)->Unit(benchmark::kMillisecond);
 
 // --- Reading 15,000 day bars ------------------------------------------------------
 
@@ -228,17 +199,17 @@ void BM_ReadKLineFile15000DayBars(benchmark::State &state) {
   for (auto _ : state) {
     KLineRecord *buffer = nullptr;
     int32_t count = 0;
-    const double t0 = Now();
+    const double t0 = bench::NowSeconds();
     const bool ok = setup.store->ReadKLineFile(buffer, kDayCode, count, kBarFileDay, 0);
-    const double t1 = Now();
+    const double t1 = bench::NowSeconds();
     MemFree(buffer);
     if (!ok || count != kDayBars) {
       state.SkipWithError("ReadKLineFile failed");
       break;
     }
-    const double t2 = Now();
+    const double t2 = bench::NowSeconds();
     ReadRaw(path.c_str(), raw);
-    const double t3 = Now();
+    const double t3 = bench::NowSeconds();
     benchmark::DoNotOptimize(raw.data());
     readKSeconds += t1 - t0;
     rawSeconds += t3 - t2;
@@ -248,19 +219,5 @@ void BM_ReadKLineFile15000DayBars(benchmark::State &state) {
   state.counters["bars"] = kDayBars;
 }
 BENCHMARK(BM_ReadKLineFile15000DayBars)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-void BM_RawReadDayFile(benchmark::State &state) {
-  Setup setup;
-  WriteDayFile(setup);
-  const std::string path = setup.store->BarFilePath(kDayCode, kBarFileDay);
-  std::vector<char> raw;
-  size_t bytes = 0;
-  for (auto _ : state) {
-    bytes = ReadRaw(path.c_str(), raw);
-    benchmark::DoNotOptimize(raw.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
-}
-BENCHMARK(BM_RawReadDayFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

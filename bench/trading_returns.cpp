@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
-#include <time.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "core/base/Memory.h"
 #include "trading/contracts/ContractTable.h"
 #include "trading/link/TraderDllApi.h"
@@ -21,12 +21,6 @@ namespace {
 
 constexpr int kContracts = 200;
 constexpr int kOrders = 1000;
-
-double NowNs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
-}
 
 int NoCloseToday(const char *) { return 0; }
 
@@ -124,13 +118,13 @@ double CopyNs(const std::vector<T> &records) {
   EArray<T> list(static_cast<int>(records.size()));
   list.SetCount(static_cast<int>(records.size()));
   constexpr int kRounds = 2000;
-  const double start = NowNs();
+  const double start = bench::NowNs();
   for (int r = 0; r < kRounds; ++r) {
     for (size_t i = 0; i < records.size(); ++i) list.SetAt(static_cast<int>(i), records[i]);
     benchmark::DoNotOptimize(list.GetData());
     benchmark::ClobberMemory();
   }
-  return (NowNs() - start) / (static_cast<double>(kRounds) * static_cast<double>(records.size()));
+  return (bench::NowNs() - start) / (static_cast<double>(kRounds) * static_cast<double>(records.size()));
 }
 
 void BM_OrderReturns(benchmark::State &state) {
@@ -139,9 +133,9 @@ void BM_OrderReturns(benchmark::State &state) {
   size_t n = 0;
   double spent = 0;
   for (auto _ : state) {
-    const double start = NowNs();
+    const double start = bench::NowNs();
     for (const CZenkOrderField &o : b.returns) b.book.OrderReturn(o);
-    spent += NowNs() - start;
+    spent += bench::NowNs() - start;
     n += b.returns.size();
   }
   state.SetItemsProcessed(static_cast<int64_t>(n));
@@ -158,10 +152,10 @@ void BM_TradeReturns(benchmark::State &state) {
   for (auto _ : state) {
     // A trading day's list: each pass starts from an empty one, so that
     // the same trade numbers count again.
-    const double start = NowNs();
+    const double start = bench::NowNs();
     b.trades.Clear();
     for (const Trade_Lite &t : b.fills) b.book.TradeReturn(t);
-    spent += NowNs() - start;
+    spent += bench::NowNs() - start;
     n += b.fills.size();
   }
   state.SetItemsProcessed(static_cast<int64_t>(n));

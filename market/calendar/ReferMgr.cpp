@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/config/Configure.h"
+#include "market/calendar/ProfileSection.h"
 #include "market/calendar/SectionLookup.h"
 #include "market/calendar/WorkdayMgr.h"
 #include "market/store/MarketData.h"
@@ -31,11 +32,11 @@ bool Converts(int32_t zone) { return zone >= -23 && zone <= 23; }
 
 int32_t WrapHour(int64_t h) { return static_cast<int32_t>(((h % 24) + 24) % 24); }
 
-CDaylightInfo ReadRule(const char *section, const char *file) {
+CDaylightInfo ReadRule(const ProfileSection &entries) {
   CDaylightInfo rule;
-  rule.begin = static_cast<int32_t>(GetPrivateProfileIntA(section, "begin", 0, file));
-  rule.end = static_cast<int32_t>(GetPrivateProfileIntA(section, "end", 0, file));
-  rule.bias = static_cast<int32_t>(GetPrivateProfileIntA(section, "bias", 0, file));
+  rule.begin = entries.Int("begin", 0);
+  rule.end = entries.Int("end", 0);
+  rule.bias = entries.Int("bias", 0);
   return rule;
 }
 
@@ -148,15 +149,14 @@ void CReferMgr::Load() {
   for (const int32_t n : ReferNumbers(sections, total)) {
     char section[24];
     std::snprintf(section, sizeof section, "Refer%d", n);
+    const ProfileSection entries(kTimeZoneFile, section);
     CReferInfo refer;
-    refer.zone = static_cast<int32_t>(GetPrivateProfileIntA(section, "TimeZone", 0, kTimeZoneFile));
-    char name[32] = {};
-    GetPrivateProfileStringA(section, "Name", "", name, sizeof name, kTimeZoneFile);
-    if (name[0] == '\0') {
+    refer.zone = entries.Int("TimeZone", 0);
+    refer.name = entries.String("Name", "", 32);
+    if (refer.name.empty()) {
       continue;
     }
-    refer.name = name;
-    refer.daylight = ReadRule(section, kTimeZoneFile);
+    refer.daylight = ReadRule(entries);
     refers_.push_back(std::move(refer));
   }
 
@@ -169,7 +169,7 @@ void CReferMgr::Load() {
   std::vector<std::string> ruleSections;
   ConfigureMgr::GetSectionNames(kDaylightFile, ruleSections);
   for (const std::string &section : ruleSections) {
-    marketRules_[section] = ReadRule(section.c_str(), kDaylightFile);
+    marketRules_[section] = ReadRule(ProfileSection(kDaylightFile, section.c_str()));
   }
 }
 

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/base/FileIO.h"
 #include "core/config/Configure.h"
+#include "market/calendar/ProfileSection.h"
 #include "market/calendar/SectionLookup.h"
 #include "market/store/MarketTables.h"
 #include "platform/kernel/Profile.h"
@@ -46,6 +48,21 @@ bool ListsNumber(const char *text, uint32_t value) {
   return false;
 }
 
+// True when the file can be read and holds no '=' at all, so no entry
+// ('=' is never the trail byte of a double-byte character): each of its
+// sections reads as empty without being read.
+bool HoldsNoEntries(const char *file) {
+  const int32_t h = FileOpen(file, "rb", 64);
+  if (h <= 0) {
+    return false;
+  }
+  const int32_t size = FileSize(h);
+  std::vector<char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  const int32_t got = size > 0 ? FileRead(h, bytes.data(), 1, bytes.size()) : 0;
+  FileClose(h);
+  return got == size && std::memchr(bytes.data(), '=', bytes.size()) == nullptr;
+}
+
 std::array<int32_t, kHolidayDateCount> &HolidayDates() {
   static std::array<int32_t, kHolidayDateCount> table{};
   return table;
@@ -75,16 +92,16 @@ void CXDayInfo::Split(const char *text, std::vector<std::string> &items) {
 
 void CXDayInfo::Load(const char *file, const char *section) {
   days.clear();
+  const ProfileSection entries(file, section);
   for (int month = 1; month <= 12; ++month) {
     char key[4];
     std::snprintf(key, sizeof key, "%02d", month);
-    char value[1024] = {};
-    GetPrivateProfileStringA(section, key, "", value, sizeof value, file);
-    if (value[0] == '\0') {
+    const std::string value = entries.String(key, "", 1024);
+    if (value.empty()) {
       continue;
     }
     std::vector<std::string> items;
-    Split(value, items);
+    Split(value.c_str(), items);
     for (const std::string &item : items) {
       const int32_t day = calendar_text::LeadingInt(item.c_str());
       if (day < 1 || day > 31) {
@@ -124,9 +141,12 @@ void CWorkdayMgr::LoadDaySets(const char *file, DaySets &table) {
   table.clear();
   std::vector<std::string> sections;
   ConfigureMgr::GetSectionNames(file, sections);
+  const bool empty = !sections.empty() && HoldsNoEntries(file);
   for (const std::string &section : sections) {
     CXDayInfo set;
-    set.Load(file, section.c_str());
+    if (!empty) {
+      set.Load(file, section.c_str());
+    }
     table[section] = std::move(set);
   }
 }
@@ -136,8 +156,9 @@ void CWorkdayMgr::LoadFridayValues(const char *file) {
   std::vector<std::string> sections;
   ConfigureMgr::GetSectionNames(file, sections);
   for (const std::string &section : sections) {
-    const auto flag = static_cast<int32_t>(GetPrivateProfileIntA(section.c_str(), "Flag", 0, file));
-    const auto value = static_cast<int32_t>(GetPrivateProfileIntA(section.c_str(), "Value", -1, file));
+    const ProfileSection entries(file, section.c_str());
+    const int32_t flag = entries.Int("Flag", 0);
+    const int32_t value = entries.Int("Value", -1);
     if (flag == 0 || value < 0) {
       continue;
     }

@@ -11,6 +11,7 @@
 #include "core/base/Memory.h"
 #include "core/base/SplitString.h"
 #include "core/config/Configure.h"
+#include "market/calendar/ProfileSection.h"
 #include "market/calendar/ReferMgr.h"
 #include "market/calendar/WorkdayMgr.h"
 #include "market/store/MarketData.h"
@@ -38,13 +39,16 @@ uint32_t &CurrentGeneration() {
   return generation;
 }
 
-// Reads ..\data\ver.id; false when it does not hold 4 bytes.
-bool ReadDataVersion(int32_t &version) {
+// Reads ..\data\ver.id; false when it does not hold 4 bytes. exact: the
+// file is those 4 bytes and nothing more.
+bool ReadDataVersion(int32_t &version, bool &exact) {
+  exact = false;
   const int32_t h = FileOpen("..\\data\\ver.id", "rb", 64);
   if (h <= 0) {
     return false;
   }
   const bool ok = FileRead(h, &version, 1, sizeof version) == static_cast<int32_t>(sizeof version);
+  exact = ok && FileSize(h) == static_cast<int32_t>(sizeof version);
   FileClose(h);
   return ok;
 }
@@ -143,9 +147,12 @@ bool TDataIO::Load() {
   MarketLoadHooks &hooks = GetMarketLoadHooks();
 
   int32_t version = 0;
-  if (!ReadDataVersion(version) || version < kDataVersion) {
+  bool exact = false;
+  if (!ReadDataVersion(version, exact) || version < kDataVersion) {
     MoveDataFolderAside();
   }
+  // A version file that already says what the load would write stays.
+  const bool versionCurrent = exact && version == kDataVersion;
   DeleteMarketStores();
   CReferMgr::Instance()->Load();
   CWorkdayMgr::Instance()->LoadFiles("..\\cfg\\holiday.ini", "..\\cfg\\exwkday.ini", "..\\cfg\\FridayEx.ini");
@@ -155,8 +162,9 @@ bool TDataIO::Load() {
   LoadContractMapPriority();
 
   const uint8_t count = GetMarketCount();
+  const ProfileSection averages(kAverageSettingsFile, "AVGSET");
   for (uint32_t i = 0; i < count; ++i) {
-    TMarketData *store = TMarketData::Create(*GetMarketInfo(i), i);
+    TMarketData *store = TMarketData::Create(*GetMarketInfo(i), i, &averages);
     if (store == nullptr) {
       Post(kMsgMarketLoadFailed, 0, 0);
       return false;
@@ -189,6 +197,8 @@ bool TDataIO::Load() {
   Call(hooks.loadTFContractCodes);
   Call(hooks.loadBondsInfo);
   Call(hooks.loadBondValues);
-  WriteDataVersion();
+  if (!versionCurrent) {
+    WriteDataVersion();
+  }
   return true;
 }

@@ -6,22 +6,16 @@
 
 #include "core/base/Directory.h"
 #include "core/base/FileIO.h"
-#include "core/base/Memory.h"
 #include "core/base/Strings.h"
 #include "core/config/Configure.h"
+#include "market/calendar/ProfileSection.h"
 #include "market/series/HistoryFiles.h"
 #include "market/store/MarketHooks.h"
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"
-#include "platform/kernel/Profile.h"
 #include "platform/kernel/TimeApi.h"
 
 namespace {
-
-template <typename T>
-T *AllocArray(uint32_t count) {
-  return static_cast<T *>(MemAlloc(static_cast<size_t>(count) * sizeof(T)));
-}
 
 const MarketKindRecord *KindOf(uint8_t market, uint8_t kind) {
   const TMarketData *store = GetMarketData(market);
@@ -91,18 +85,19 @@ DateTimeRecord MarketFromTradeDate(uint8_t market, const DateTimeRecord &tradeDa
 
 // --- Construction ----------------------------------------------------------
 
-TMarketData *TMarketData::Create(const MarketInfoRecord &record, uint32_t marketIndex) {
+TMarketData *TMarketData::Create(const MarketInfoRecord &record, uint32_t marketIndex,
+                                 const ProfileSection *averages) {
   if (marketIndex >= kMaxMarkets) {
     return nullptr;
   }
   auto *store = new (std::nothrow) TMarketData();
   if (store != nullptr) {
-    store->Build(record, static_cast<uint8_t>(marketIndex));
+    store->Build(record, static_cast<uint8_t>(marketIndex), averages);
   }
   return store;
 }
 
-void TMarketData::Build(const MarketInfoRecord &record, uint8_t index) {
+void TMarketData::Build(const MarketInfoRecord &record, uint8_t index, const ProfileSection *averages) {
   marketCode = record.code;
   capacity = record.capacity;
   info = record;
@@ -131,18 +126,7 @@ void TMarketData::Build(const MarketInfoRecord &record, uint8_t index) {
     CreateDirectoryPath(DataFolder().c_str());
   }
 
-  names = AllocArray<StkNameRecord>(capacity);
-  if (IsContractMapMarket(marketIndex)) {
-    mappedCodes = AllocArray<MappedCodeRecord>(capacity);
-  }
-  quotes = AllocArray<StkQuoteRecord>(capacity);
-  if (IsStockMarketCode(marketCode)) {
-    finance = AllocArray<StkFinanceRecord>(capacity);
-  }
-  bondInfo = AllocArray<BondInfoRecord>(capacity);
-  bondValues = AllocArray<BondValueRecord>(capacity);
-  recentTrades = AllocArray<RecentTradesRecord>(capacity);
-  if (names == nullptr || quotes == nullptr || bondInfo == nullptr || recentTrades == nullptr) {
+  if (!AllocateArrays()) {
     errorCode = kStoreAllocError;
     return;
   }
@@ -157,10 +141,34 @@ void TMarketData::Build(const MarketInfoRecord &record, uint8_t index) {
     }
   }
   if (!folder_.empty()) {
-    avgSet = static_cast<int32_t>(
-        GetPrivateProfileIntA("AVGSET", folder_.c_str(), 0, "..\\cfg\\mktcfgEx.ini"));
+    avgSet = averages != nullptr ? averages->Int(folder_.c_str(), 0)
+                                 : ProfileSection(kAverageSettingsFile, "AVGSET").Int(folder_.c_str(), 0);
   }
   DeleteSubFolder("tick");
+}
+
+// Lays the arrays out in one block and takes it; the mapped codes only for a
+// market of the contract-map list, finance only for the stock markets.
+bool TMarketData::AllocateArrays() {
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  const size_t namesAt = arrays_.Add<StkNameRecord>(capacity);
+  const size_t mappedAt = IsContractMapMarket(marketIndex) ? arrays_.Add<MappedCodeRecord>(capacity) : kNone;
+  const size_t quotesAt = arrays_.Add<StkQuoteRecord>(capacity);
+  const size_t financeAt = IsStockMarketCode(marketCode) ? arrays_.Add<StkFinanceRecord>(capacity) : kNone;
+  const size_t bondInfoAt = arrays_.Add<BondInfoRecord>(capacity);
+  const size_t bondValuesAt = arrays_.Add<BondValueRecord>(capacity);
+  const size_t recentAt = arrays_.Add<RecentTradesRecord>(capacity);
+  if (!arrays_.Acquire()) {
+    return false;
+  }
+  names = arrays_.At<StkNameRecord>(namesAt);
+  mappedCodes = mappedAt != kNone ? arrays_.At<MappedCodeRecord>(mappedAt) : nullptr;
+  quotes = arrays_.At<StkQuoteRecord>(quotesAt);
+  finance = financeAt != kNone ? arrays_.At<StkFinanceRecord>(financeAt) : nullptr;
+  bondInfo = arrays_.At<BondInfoRecord>(bondInfoAt);
+  bondValues = arrays_.At<BondValueRecord>(bondValuesAt);
+  recentTrades = arrays_.At<RecentTradesRecord>(recentAt);
+  return true;
 }
 
 TMarketData::~TMarketData() {
@@ -172,13 +180,7 @@ TMarketData::~TMarketData() {
       WriteRecords("Finance", finance, sizeof(StkFinanceRecord), instrumentCount);
     }
   }
-  MemFree(names);
-  MemFree(mappedCodes);
-  MemFree(quotes);
-  MemFree(finance);
-  MemFree(bondInfo);
-  MemFree(bondValues);
-  MemFree(recentTrades);
+  arrays_.Release();
 }
 
 // --- Files -------------------------------------------------------------------
@@ -193,8 +195,13 @@ std::string TMarketData::FilePath(const char *base) const {
 }
 
 void TMarketData::DeleteSubFolder(const char *name) {
-  if (filesUsable_) {
-    DeleteDirectoryTree((DataFolder() + "\\" + name).c_str());
+  if (!filesUsable_) {
+    return;
+  }
+  // Most loads find no such folder; the look-up is the cost of the delete.
+  const std::string path = DataFolder() + "\\" + name;
+  if (PathAccess(path.c_str(), 0) == 0) {
+    DeleteDirectoryTree(path.c_str());
   }
 }
 
@@ -243,8 +250,10 @@ bool TMarketData::Load(bool loadNames, bool allowDownload) {
   const bool online = hooks.infoClientExists && hooks.infoClientExists();
   if (loadNames) {
     if (filesUsable_) {
-      const bool missing = PathAccess(FilePath("nametbl").c_str(), 0) != 0;
-      if (online && (missing || (allowDownload && nameTableChanged != 0))) {
+      // Whether the name table is there matters only to a download.
+      const bool download = online && ((allowDownload && nameTableChanged != 0) ||
+                                       PathAccess(FilePath("nametbl").c_str(), 0) != 0);
+      if (download) {
         if (!DownloadTables()) {
           return false;
         }

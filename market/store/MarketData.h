@@ -7,6 +7,12 @@
 #include <string>
 
 #include "market/store/MarketRecords.h"
+#include "market/store/StoreBlock.h"
+
+class ProfileSection;
+
+// The markets' average settings: section AVGSET, one key per market folder.
+inline constexpr char kAverageSettingsFile[] = "..\\cfg\\mktcfgEx.ini";
 
 // Error code of a store whose arrays could not be allocated.
 inline constexpr int32_t kStoreAllocError = 3001;
@@ -33,11 +39,13 @@ class TMarketData {
  public:
   // Builds the store of a market: copies the record, adds a type-1 market to
   // the contract-map list, creates ..\data\<folder>, allocates the arrays
-  // zero-filled (error code 3001 when one of names, quotes, bond information
-  // or recent trades is missing), computes each kind's total minutes and the
-  // longest day, reads the average setting and deletes the tick folder.
-  // Null for a market index of 128 or more.
-  static TMarketData *Create(const MarketInfoRecord &record, uint32_t marketIndex);
+  // zero-filled in one block (error code 3001, and no arrays, when the
+  // memory is refused), computes each kind's total minutes and the
+  // longest day, reads the average setting (from averages, the AVGSET
+  // section read once for a whole load, or else from the file) and deletes
+  // the tick folder. Null for a market index of 128 or more.
+  static TMarketData *Create(const MarketInfoRecord &record, uint32_t marketIndex,
+                             const ProfileSection *averages = nullptr);
 
   // Writes the quotes (and finance records) back when the tables were
   // loaded, then frees every array.
@@ -223,12 +231,14 @@ class TMarketData {
 
  private:
   TMarketData() = default;
-  void Build(const MarketInfoRecord &record, uint8_t index);
+  void Build(const MarketInfoRecord &record, uint8_t index, const ProfileSection *averages);
+  bool AllocateArrays();
   void ReadQuoteFile(const char *base, void *records, size_t recordSize, uint32_t maxRecords);
   bool WriteRecords(const char *base, const void *records, size_t recordSize, uint32_t count);
   void DeleteSubFolder(const char *name);
   void StoreMarketTime(const DateTimeRecord &t);
 
+  StoreBlock arrays_;  // the memory of names ... recentTrades
   bool filesUsable_ = false;
   bool tablesLoaded_ = false;  // Load succeeded: the quotes are ours to write back
   std::string folder_;

@@ -1,7 +1,6 @@
 #include "market/store/MarketTables.h"
 
 #include <cstring>
-#include <vector>
 
 #include "core/base/FileIO.h"
 #include "core/base/SafeFiles.h"
@@ -78,10 +77,10 @@ bool LoadMarketInfo() {
     FileClose(h);
     return false;
   }
-  std::vector<MarketInfoRecord> records(kMaxMarkets);
-  const size_t bytes = records.size() * sizeof(MarketInfoRecord);
-  std::memset(static_cast<void *>(records.data()), 0, bytes);
-  const int32_t body = FileRead(h, records.data(), 1, bytes);
+  // Read in place: the table is warm memory, a buffer of this size would be
+  // fresh pages on every load. What the file does not fill stays zero.
+  std::memset(static_cast<void *>(t.records), 0, sizeof t.records);
+  const int32_t body = FileRead(h, t.records, 1, sizeof t.records);
   FileClose(h);
   // The low byte of the count, at most 128, and no more than the records
   // the file holds whole.
@@ -93,7 +92,6 @@ bool LoadMarketInfo() {
   if (count > whole) {
     count = whole;
   }
-  std::memcpy(static_cast<void *>(t.records), records.data(), bytes);
   for (int i = 0; i < count; ++i) {
     PrepareRecord(t.records[i]);
   }
