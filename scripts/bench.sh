@@ -7,14 +7,11 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
-build="$top/build/release"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZK_TESTS=ON -DZK_BENCH=ON >/dev/null
-
 programs=()
 for src in "$top"/bench/*.cpp; do
   programs+=("bench_$(basename "$src" .cpp)")
 done
-cmake --build "$build" --target "${programs[@]}"
+build=$("$top/scripts/release-tree.sh" "${programs[@]}")
 
 results="$build/bench-results"
 rm -rf "$results"
