@@ -58,14 +58,14 @@ void PaintCaption(HDC dc, const RECT &band, const char *caption) {
   DrawTextA(dc, caption, -1, &title, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
-// A glyph in bold, centred in r (the marks of the information, question and
-// warning icons).
-void DrawMark(HDC dc, const RECT &r, const char *mark, int height, COLORREF c, int dy) {
+// A glyph in bold, centred in r (the marks of the information and question
+// icons).
+void DrawMark(HDC dc, const RECT &r, const char *mark, int height, COLORREF c) {
   HFONT font = CreateFontA(-height, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
   Selected s(dc, reinterpret_cast<HGDIOBJ>(font), true);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, c);
-  RECT box{r.left, r.top + dy, r.right, r.bottom + dy};
+  RECT box = r;
   DrawTextA(dc, mark, -1, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP);
 }
 
@@ -94,12 +94,15 @@ void DrawWarningIcon(HDC dc, const RECT &r) {
     Selected brush(dc, Brush(RGB(255, 224, 0)), true);
     Polygon(dc, corners, 3);
   }
-  DrawMark(dc, r, "!", (r.bottom - r.top) * 5 / 8, RGB(0, 0, 0), (r.bottom - r.top) / 10);
+  // The exclamation mark: a bar and a dot.
+  const int cx = (r.left + r.right) / 2, h = r.bottom - r.top;
+  Fill(dc, RECT{cx - 2, r.top + h * 3 / 8, cx + 2, r.top + h * 23 / 32}, RGB(0, 0, 0));
+  Fill(dc, RECT{cx - 2, r.top + h * 25 / 32, cx + 2, r.top + h * 25 / 32 + 4}, RGB(0, 0, 0));
 }
 
 void DrawBalloonIcon(HDC dc, const RECT &r, const char *mark) {
   DrawDisc(dc, r, RGB(255, 255, 255), RGB(64, 64, 64));
-  DrawMark(dc, r, mark, (r.bottom - r.top) * 3 / 4, RGB(0, 0, 224), 0);
+  DrawMark(dc, r, mark, (r.bottom - r.top) * 3 / 4, RGB(0, 0, 224));
 }
 
 }  // namespace
