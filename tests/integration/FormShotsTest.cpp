@@ -1,7 +1,7 @@
-// The login panel, the server editor, the password dialog and the message box
-// that ends a login shown for real
-// through SDL under Xvfb by the capture program, in a program tree with a
-// few servers. The captures are kept as artifacts of the run:
+// The login panel, the server editor, the password dialog and the message
+// box that ends a login shown for real through SDL under Xvfb by the capture
+// program, in a program tree with a few servers. The captures are kept as
+// artifacts of the run:
 // $ZK_ARTIFACT_DIR/{login-panel,server-editor,password-dialog,message-box}.png,
 // or <build>/artifacts/. Checked: the panel's one-pixel frame, the flat
 // frames of the fields, areas that are not blank, the password dialog pixel

@@ -1,5 +1,6 @@
 // Message boxes shown for real through the SDL presenter: the box is an SDL
-// window of its own showing exactly what the window layer painted, and keys
+// window of its own (borderless, taking the focus like a dialog) showing
+// exactly what the window layer painted, and keys
 // the display delivers (to the box or to its disabled owner) answer it.
 // The body runs in a copy of this program under xvfb-run.
 #include <gtest/gtest.h>
@@ -40,11 +41,14 @@ TEST(MessageBoxOnScreen, TheBoxShowsWhatItPaintedAndTheDisplaysKeysAnswerIt) {
 
   long differ = -1;
   Uint32 boxId = 0;
+  Uint32 boxFlags = 0;
   int first = 0;
   {
     boxscript::Script script({[&](HWND box) {
       ASSERT_TRUE(owner.presenter.WaitShown(box, 10000));
       boxId = owner.presenter.SdlWindowId(box);
+      // A window the desktop gives the focus to, not a menu's.
+      boxFlags = SDL_GetWindowFlags(SDL_GetWindowFromID(boxId));
       std::shared_ptr<PixelBuffer> shown = owner.presenter.ReadBack(box);
       std::shared_ptr<PixelBuffer> painted = CaptureWindow(box);
       ASSERT_NE(shown, nullptr);
@@ -64,6 +68,8 @@ TEST(MessageBoxOnScreen, TheBoxShowsWhatItPaintedAndTheDisplaysKeysAnswerIt) {
   EXPECT_EQ(differ, 0);
   EXPECT_NE(boxId, 0u);
   EXPECT_NE(boxId, owner.id);
+  EXPECT_EQ(boxFlags & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP), 0u);
+  EXPECT_NE(boxFlags & SDL_WINDOW_BORDERLESS, 0u);
 
   // A key the display reports for the owner's screen window reaches the box.
   int second = 0;
