@@ -1,7 +1,6 @@
 #include "platform/user/MessageBoxLayout.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/user/Paint.h"

@@ -5,7 +5,6 @@
 // buttons in one row centred under them).
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "platform/gdi/Text.h"
