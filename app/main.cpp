@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/MessageBoxButtons.h"
 #include "controls/SkinMenu.h"
 #include "core/config/Configure.h"
 #include "core/env/UserFolder.h"
@@ -27,10 +28,10 @@
 #include "net/ui/ClientRight.h"
 #include "options/bond/OptionsHooks.h"
 #include "options/datacenter/DataCenter.h"
-#include "platform/display/SdlMessageBox.h"
 #include "platform/display/SdlPresenter.h"
 #include "platform/kernel/Gbk.h"
 #include "platform/user/MessageBox.h"
+#include "platform/user/MessageBoxWindow.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -126,7 +127,9 @@ int main() {
     status = LoadLocalData();
   } else {
     SetPresenter(&presenter);
-    InstallSdlMessageBoxes(&presenter);
+    // Message boxes are windows of the program, with the control set's buttons.
+    InstallMessageBoxWindows();
+    InstallXPMessageBoxButtons();
     Application->Title = title;
     // Popup menus take the skin's look; the hook goes in before any window.
     InstallSkinMenuHook();
@@ -134,7 +137,8 @@ int main() {
     status = ShowLoginPanel();
     DataCenter::FreeInstance();
     Application->ProcessMessages();
-    UninstallSdlMessageBoxes();
+    UninstallXPMessageBoxButtons();
+    UninstallMessageBoxWindows();
     SetPresenter(nullptr);
   }
   ExitCoreGlobals();

@@ -171,10 +171,11 @@ Uint32 SdlWindowFlags(DWORD style, DWORD exStyle, bool owned) {
   bool caption = (style & WS_CAPTION) == WS_CAPTION;
   bool popup = (style & WS_POPUP) != 0;
   bool tool = (exStyle & WS_EX_TOOLWINDOW) != 0;
+  bool dialog = (exStyle & WS_EX_DLGMODALFRAME) != 0;
   if (!caption) flags |= SDL_WINDOW_BORDERLESS;
   if (caption && (style & WS_THICKFRAME)) flags |= SDL_WINDOW_RESIZABLE;
   if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-  if (popup && !caption && (tool || owned)) {
+  if (popup && !caption && !dialog && (tool || owned)) {
     flags |= (exStyle & WS_EX_TRANSPARENT) ? SDL_WINDOW_TOOLTIP : SDL_WINDOW_POPUP_MENU;
   } else if (tool) {
     flags |= SDL_WINDOW_UTILITY;

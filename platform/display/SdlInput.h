@@ -64,6 +64,8 @@ SDL_SystemCursor SystemCursorFor(int idc);
 //   (menus, drop-down lists, hint windows): a popup menu window, which the
 //   window manager leaves alone and never gives the focus, or a tooltip
 //   window when it also has WS_EX_TRANSPARENT (the mouse passes through it);
+//   not so a dialog that draws its own frame (WS_EX_DLGMODALFRAME, a message
+//   box): it stays a borderless window that takes the focus;
 // - a captioned tool window (WS_EX_TOOLWINDOW): a utility window;
 // - tool windows and owned windows stay off the taskbar unless they have
 //   WS_EX_APPWINDOW.

@@ -19,13 +19,17 @@ SinkSlot &Slot() {
 }
 
 int DefaultSink(HWND, const char *text, const char *caption, UINT type) {
-  std::string line = GbkToUtf8(caption) + ": " + GbkToUtf8(text) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  LogMessageBox(text, caption);
   return DefaultMessageBoxAnswer(type);
 }
 
 }  // namespace
+
+void LogMessageBox(const char *text, const char *caption) {
+  std::string line = GbkToUtf8(caption) + ": " + GbkToUtf8(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
 
 int DefaultMessageBoxAnswer(UINT type) {
   switch (type & MB_TYPEMASK) {

@@ -5,7 +5,8 @@
 // UTF-8) to stderr and answers as if the box were dismissed without consent:
 // IDOK for MB_OK, IDABORT for MB_ABORTRETRYIGNORE, IDNO for MB_YESNO and
 // IDCANCEL for every other box that has a cancel button. Tests install a sink
-// that scripts the answers.
+// that scripts the answers; an interactive program installs the sink of
+// MessageBoxWindow.h, which shows each box as a window.
 #pragma once
 
 #include <functional>
@@ -63,3 +64,6 @@ MessageBoxSink SetMessageBoxSink(MessageBoxSink sink);
 
 // The default sink's answer for a box type.
 int DefaultMessageBoxAnswer(UINT type);
+
+// Writes "caption: text" (as UTF-8) and a line break to stderr.
+void LogMessageBox(const char *text, const char *caption);

@@ -1,10 +1,12 @@
-// The login panel, the server editor and the password dialog shown for real
-// through SDL under Xvfb by the capture program, in a program tree with a
-// few servers. The captures are kept as artifacts of the run:
-// $ZK_ARTIFACT_DIR/{login-panel,server-editor,password-dialog}.png, or
-// <build>/artifacts/. Checked: the panel's one-pixel frame, the flat frames
-// of the fields, areas that are not blank, and the password dialog pixel
-// for pixel as painted headless.
+// The login panel, the server editor, the password dialog and the message
+// box that ends a login shown for real through SDL under Xvfb by the capture
+// program, in a program tree with a few servers. The captures are kept as
+// artifacts of the run:
+// $ZK_ARTIFACT_DIR/{login-panel,server-editor,password-dialog,message-box}.png,
+// or <build>/artifacts/. Checked: the panel's one-pixel frame, the flat
+// frames of the fields, areas that are not blank, the password dialog pixel
+// for pixel as painted headless, and the message box's text pixel for pixel
+// as DrawText draws it, with its icon and the control set's button.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,12 +20,19 @@
 #include "tests/support/MissingPeer.h"
 #include "net/ui/ChangeDiag.h"
 #include "net/ui/ClientRight.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Draw.h"
 #include "platform/gdi/PngFile.h"
+#include "platform/gdi/Text.h"
 #include "platform/kernel/Profile.h"
+#include "platform/user/MessageBoxLayout.h"
+#include "platform/user/Paint.h"
+#include "platform/user/SysColors.h"
 #include "platform/user/WindowCapture.h"
 #include "platform/vcl/Forms.h"
 #include "tests/platform/display/XvfbRun.h"
 #include "tests/support/ProgramTree.h"
+#include "tools/formshots/FormShots.h"
 
 namespace {
 
@@ -74,6 +83,41 @@ fs::path ArtifactDir() {
 
 constexpr COLORREF kFlatFrame = RGB(127, 157, 185);
 
+// Pixels of `shot` inside r (r's size) that differ from the message text
+// drawn by DrawText with the box's font and colour on the face colour in a
+// memory DC; *inked counts the pixels the text covers.
+long TextDiffers(const PixelBuffer &shot, const RECT &r, const char *text, long *inked) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ oldBitmap = SelectObject(mem, reinterpret_cast<HGDIOBJ>(bitmap));
+  HBRUSH brush = CreateSolidBrush(face);
+  RECT all{0, 0, w, h};
+  FillRect(mem, &all, brush);
+  HGDIOBJ oldFont = SelectObject(mem, reinterpret_cast<HGDIOBJ>(MessageBoxTextFont()));
+  SetBkMode(mem, TRANSPARENT);
+  SetTextColor(mem, GetSysColor(COLOR_WINDOWTEXT));
+  DrawTextA(mem, text, -1, &all, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  long differ = 0;
+  *inked = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const COLORREF want = GetPixel(mem, x, y);
+      *inked += want != face;
+      differ += ColorAt(shot, r.left + x, r.top + y) != want;
+    }
+  }
+  SelectObject(mem, oldFont);
+  SelectObject(mem, oldBitmap);
+  DeleteObject(reinterpret_cast<HGDIOBJ>(bitmap));
+  DeleteObject(reinterpret_cast<HGDIOBJ>(brush));
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return differ;
+}
+
 class FormShotsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,13 +138,13 @@ class FormShotsTest : public ::testing::Test {
   ProgramTree tree_;
 };
 
-TEST_F(FormShotsTest, TheThreeFormsShownThroughSdlUnderXvfb) {
+TEST_F(FormShotsTest, TheFormsAndAMessageBoxShownThroughSdlUnderXvfb) {
   if (!OnPath("xvfb-run")) ZK_SKIP_MISSING() << "xvfb-run is not installed (scripts/deps.sh installs it)";
   const fs::path program = FormShotsProgram();
   if (!fs::exists(program)) ZK_SKIP_MISSING() << program << " is not built";
   const fs::path dir = ArtifactDir();
   fs::create_directories(dir);
-  const char *const names[] = {"login-panel.png", "server-editor.png", "password-dialog.png"};
+  const char *const names[] = {"login-panel.png", "server-editor.png", "password-dialog.png", "message-box.png"};
   for (const char *name : names) fs::remove(dir / name);
   ASSERT_EQ(RunUnderXvfb({program.string(), dir.string()}), 0);
 
@@ -162,6 +206,24 @@ TEST_F(FormShotsTest, TheThreeFormsShownThroughSdlUnderXvfb) {
   EXPECT_GE(ColoursIn(*shown, {name.left + 2, name.top + 2, name.right - 2, name.bottom - 2}), 2u);
   dialog.Hide();
   Application->ProcessMessages();
+
+  // The message box that ends a login: laid out as the layout says, its text
+  // as DrawText draws it, its icon drawn, the control set's OK button (the
+  // dark blue border) centred under the text.
+  std::shared_ptr<PixelBuffer> box = ReadPng((dir / names[3]).string());
+  ASSERT_NE(box, nullptr);
+  const MessageBoxLayout l = LayoutMessageBox(kFarewellText, kFarewellCaption, kFarewellType, MessageBoxMaxTextWidth());
+  ASSERT_EQ(box->width, l.size.cx);
+  ASSERT_EQ(box->height, l.size.cy);
+  long inked = 0;
+  EXPECT_EQ(TextDiffers(*box, l.text, kFarewellText, &inked), 0);
+  EXPECT_GT(inked, 300);
+  EXPECT_GE(ColoursIn(*box, l.icon), 3u);
+  EXPECT_EQ(ColorAt(*box, l.caption.left, (l.caption.top + l.caption.bottom) / 2), GetSysColor(COLOR_ACTIVECAPTION));
+  ASSERT_EQ(l.buttons.size(), 1u);
+  const RECT &ok = l.buttons[0];
+  EXPECT_EQ(ColorAt(*box, ok.left + 1, (ok.top + ok.bottom) / 2), RGB(0, 60, 116));
+  EXPECT_GE(ColoursIn(*box, ok), 6u);
 }
 
 }  // namespace

@@ -5,20 +5,28 @@
 // editor and the password dialog one after the other through the SDL
 // presenter, reads back what SDL displays of each and writes it to
 // login-panel.png, server-editor.png and password-dialog.png in the output
-// folder. Exits 0 when all three are written, 2 without a display, 3 when a
-// capture failed. Nothing is logged in and no password is remembered: the
-// panel's login steps refuse and its secret store keeps nothing.
+// folder; then shows the message box that ends a login (kFarewellText)
+// over the login panel as the program shows it, with the control set's
+// buttons, writes it to message-box.png and answers it with Enter. Exits 0
+// when all four are written (and the box answered IDOK), 2 without a
+// display, 3 when a capture failed. Nothing is logged in and no password is
+// remembered: the panel's login steps refuse and its secret store keeps
+// nothing.
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "controls/MessageBoxButtons.h"
 #include "core/env/UserFolder.h"
 #include "net/ui/ChangeDiag.h"
 #include "net/ui/ClientRight.h"
 #include "net/ui/QuoteNetworkDlg.h"
 #include "platform/display/SdlPresenter.h"
 #include "platform/gdi/PngFile.h"
+#include "platform/user/MessageBoxWindow.h"
+#include "platform/user/User32.h"
+#include "tools/formshots/FormShots.h"
 
 namespace {
 
@@ -37,13 +45,12 @@ class NoSecrets : public SecretStore {
   bool Clear(SecretKind, const std::string &) override { return true; }
 };
 
-// Writes what SDL shows of the form (already shown) to folder/name.
-bool Capture(SdlPresenter &presenter, TForm &form, const std::string &folder, const char *name) {
-  Application->ProcessMessages();
+// Writes what SDL shows of a window (already shown) to folder/name.
+bool CaptureWindowShown(SdlPresenter &presenter, HWND window, const std::string &folder, const char *name) {
   std::shared_ptr<PixelBuffer> shown;
-  if (presenter.WaitShown(form.Handle, 10000)) {
+  if (presenter.WaitShown(window, 10000)) {
     Application->ProcessMessages();
-    shown = presenter.ReadBack(form.Handle);
+    shown = presenter.ReadBack(window);
   }
   const std::string path = folder + "/" + name;
   if (shown == nullptr) {
@@ -55,6 +62,50 @@ bool Capture(SdlPresenter &presenter, TForm &form, const std::string &folder, co
     return false;
   }
   return true;
+}
+
+// Writes what SDL shows of the form (already shown) to folder/name.
+bool Capture(SdlPresenter &presenter, TForm &form, const std::string &folder, const char *name) {
+  Application->ProcessMessages();
+  return CaptureWindowShown(presenter, form.Handle, folder, name);
+}
+
+// The box's capture, taken from inside its own loop by a thread timer.
+struct BoxShot {
+  SdlPresenter *presenter = nullptr;
+  std::string folder;
+  bool written = false;
+  bool tried = false;
+};
+BoxShot boxShot;
+
+void ShootShownBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = FindWindowA(kMessageBoxClassName, nullptr);
+  if (box == nullptr || boxShot.tried) return;
+  KillTimer(nullptr, timer);
+  boxShot.tried = true;
+  boxShot.written = CaptureWindowShown(*boxShot.presenter, box, boxShot.folder, "message-box.png");
+  SimulateKeyDown(VK_RETURN);
+  SimulateKeyUp(VK_RETURN);
+}
+
+bool ShootMessageBox(SdlPresenter &presenter, const std::string &folder) {
+  NoLogin steps;
+  NoSecrets secrets;
+  TClientRight panel(nullptr, &steps, false, &secrets);
+  panel.Show();
+  panel.Timer2->Enabled = false;
+  Application->ProcessMessages();
+  InstallMessageBoxWindows();
+  InstallXPMessageBoxButtons();
+  boxShot = BoxShot{&presenter, folder, false, false};
+  SetTimer(nullptr, 0, 50, ShootShownBox);
+  const int answer = MessageBoxA(panel.Handle, kFarewellText, kFarewellCaption, kFarewellType);
+  UninstallXPMessageBoxButtons();
+  UninstallMessageBoxWindows();
+  panel.Hide();
+  if (answer != IDOK) std::fprintf(stderr, "zk_formshots: the message box answered %d\n", answer);
+  return boxShot.written && answer == IDOK;
 }
 
 bool ShootLoginPanel(SdlPresenter &presenter, const std::string &folder) {
@@ -110,6 +161,7 @@ int main(int argc, char **argv) {
   bool ok = ShootLoginPanel(presenter, folder);
   ok = ShootServerEditor(presenter, folder) && ok;
   ok = ShootPasswordDialog(presenter, folder) && ok;
+  ok = ShootMessageBox(presenter, folder) && ok;
   Application->ProcessMessages();
   SetPresenter(nullptr);
   return ok ? 0 : 3;

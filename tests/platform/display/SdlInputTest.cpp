@@ -191,6 +191,8 @@ TEST(SdlInput, WindowStylesChooseSdlWindowKinds) {
        SDL_WINDOW_RESIZABLE | SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR},
       {"owned app window", WS_OVERLAPPED | WS_CAPTION, WS_EX_APPWINDOW, true, 0},
       {"thick frame without caption", WS_POPUP | WS_THICKFRAME, 0, false, SDL_WINDOW_BORDERLESS},
+      {"owned dialog with its own frame", WS_POPUP, WS_EX_DLGMODALFRAME, true,
+       SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(SdlWindowFlags(c.style, c.exStyle, c.owned), c.flags) << c.what;
