@@ -15,6 +15,7 @@
 #include "core/base/Memory.h"
 #include "core/env/UtilData.h"
 #include "market/series/HistoryFiles.h"
+#include "market/series/StoreFiles.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketHooks.h"
 #include "tests/support/ProgramTree.h"
@@ -221,7 +222,7 @@ void BM_ReadKLineFile15000DayBars(benchmark::State &state) {
     return;
   }
   WriteDayFile(setup);
-  const std::string path = setup.store->BarFilePath(kDayCode, kBarFileDay);
+  const std::string path = BarFilePath(*setup.store, kDayCode, kBarFileDay);
   std::vector<char> raw;
   double readKSeconds = 0;
   double rawSeconds = 0;
@@ -229,7 +230,7 @@ void BM_ReadKLineFile15000DayBars(benchmark::State &state) {
     KLineRecord *buffer = nullptr;
     int32_t count = 0;
     const double t0 = Now();
-    const bool ok = setup.store->ReadKLineFile(buffer, kDayCode, count, kBarFileDay, 0);
+    const bool ok = ReadKLineFile(*setup.store, buffer, kDayCode, count, kBarFileDay, 0);
     const double t1 = Now();
     MemFree(buffer);
     if (!ok || count != kDayBars) {
@@ -252,7 +253,7 @@ BENCHMARK(BM_ReadKLineFile15000DayBars)->UseManualTime()->Unit(benchmark::kMicro
 void BM_RawReadDayFile(benchmark::State &state) {
   Setup setup;
   WriteDayFile(setup);
-  const std::string path = setup.store->BarFilePath(kDayCode, kBarFileDay);
+  const std::string path = BarFilePath(*setup.store, kDayCode, kBarFileDay);
   std::vector<char> raw;
   size_t bytes = 0;
   for (auto _ : state) {
