@@ -15,6 +15,7 @@
 #include "core/base/Memory.h"
 #include "core/env/UtilData.h"
 #include "market/series/HistoryFiles.h"
+#include "market/series/StoreFiles.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketHooks.h"
 
@@ -192,7 +193,7 @@ void BM_ReadKLineFile15000DayBars(benchmark::State &state) {
     return;
   }
   WriteDayFile(setup);
-  const std::string path = setup.store->BarFilePath(kDayCode, kBarFileDay);
+  const std::string path = BarFilePath(*setup.store, kDayCode, kBarFileDay);
   std::vector<char> raw;
   double readKSeconds = 0;
   double rawSeconds = 0;
@@ -200,7 +201,7 @@ void BM_ReadKLineFile15000DayBars(benchmark::State &state) {
     KLineRecord *buffer = nullptr;
     int32_t count = 0;
     const double t0 = bench::NowSeconds();
-    const bool ok = setup.store->ReadKLineFile(buffer, kDayCode, count, kBarFileDay, 0);
+    const bool ok = ReadKLineFile(*setup.store, buffer, kDayCode, count, kBarFileDay, 0);
     const double t1 = bench::NowSeconds();
     MemFree(buffer);
     if (!ok || count != kDayBars) {

@@ -5,6 +5,7 @@
 #include "formula/functions/BondServices.h"
 #include "formula/functions/BuiltinCache.h"
 #include "formula/functions/Builtins.h"
+#include "market/series/KLineRecord.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"
@@ -61,15 +62,6 @@ const char *MappedCodeOf(const StkNameRecord *record) {
   return m.code[0] != '\0' ? m.code : nullptr;
 }
 
-// Price of a bar: settlement (else close) for settlement-priced kinds,
-// close (else settlement) otherwise.
-int32_t BarRefPrice(const KLineRecord &bar, const StkNameRecord *record) {
-  if (IsSettlementPriced(record)) {
-    return bar.settle != 0 ? bar.settle : bar.close;
-  }
-  return bar.close != 0 ? bar.close : bar.settle;
-}
-
 const KLineRecord *CurrentBar(const CZkIndexCalcContext *context) {
   return context->bars != nullptr && context->bar < context->end ? &context->bars[context->bar] : nullptr;
 }
@@ -82,7 +74,7 @@ double BondInfoValue(const CZkIndexCalcContext *context, const StkNameRecord *re
   double price = 0;
   if (const KLineRecord *bar = CurrentBar(context); bar != nullptr) {
     const uint32_t divisor = record->priceDivisor != 0 ? record->priceDivisor : 1;
-    price = static_cast<double>(BarRefPrice(*bar, record)) / divisor;
+    price = static_cast<double>(GetBarRefPrice(bar, record)) / divisor;
   }
   const bool notional = IsNotional(record);
   switch (index) {

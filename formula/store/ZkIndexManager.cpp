@@ -154,11 +154,16 @@ bool CZkIndexManager::Load() {
   const std::string systemPath = SystemFilePath();
   const std::string key = FormulaStoreKey();
   const CDesEnc cipher(key.c_str());
-  // Without a usable key no file can be read, and a file that cannot be
-  // read must not be taken for a damaged one: both files stay as they are,
-  // as for a system file that cannot be read.
-  const LoadOutcome system =
-      cipher.HasKey() ? LoadFile(systemPath, true, cipher) : LoadOutcome{LoadOutcome::kUnreadable, 0};
+  if (!cipher.HasKey()) {
+    // Without a usable key no file can be read, and a file that cannot be
+    // read must not be taken for a damaged one: both files stay as they
+    // are, and the user learns why the formulas are missing.
+    systemState_ = StoreFileState::kKept;
+    userState_ = StoreFileState::kKept;
+    MessageBoxA(nullptr, "公式文件的密钥未设置，指标公式将不能读写。", "提示", MB_ICONWARNING | MB_TOPMOST);
+    return false;
+  }
+  const LoadOutcome system = LoadFile(systemPath, true, cipher);
   if (system.kind == LoadOutcome::kMissing || system.kind == LoadOutcome::kUnreadable ||
       system.kind == LoadOutcome::kBadHeader) {
     // Nothing is read and nothing will be written over either file.

@@ -59,7 +59,7 @@ class CZkIndexManager {
   // when the system file is unreadable, the user file is missing or
   // unreadable; message boxes as the store's rules give (GUI thread).
   // Without the store key setting both files are kept, unread and never
-  // written, with the message of an unreadable system file.
+  // written, and a message says the key is not set.
   bool Load();
   // Writes both files, the system file first; no message boxes. The result
   // is also kept for LastSaveResult.

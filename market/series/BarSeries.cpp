@@ -131,159 +131,215 @@ bool GrowRecords(void *&records, int32_t bars) {
 // The date of a stamp as year * 10000 + month * 100 + day.
 int32_t DateKey(const DateTimeRecord &d) { return d.year * 10000 + d.month * 100 + d.day; }
 
-}  // namespace
-
-bool CDataAgent::BuildKLine(bool reload, int32_t force, int32_t backfill) {
-  const int32_t maxRecords = std::max(MaxDataRecords, 1);
-  void *day = dayBuffer;
-  const bool dayReady = EnsureBlock(day, static_cast<size_t>(kDayBufferBars) * sizeof(KLineRecord));
-  dayBuffer = static_cast<KLineRecord *>(day);
-  if (!dayReady || !GrowRecords(records, maxRecords)) {
-    MemFree(records);
-    MemFree(dayBuffer);
-    records = nullptr;
-    dayBuffer = nullptr;
-    recordCount = 0;
-    historyCount = 0;
-    return false;
-  }
+// What one build of a bar agent works with.
+struct BarBuild {
+  TMarketData *store = nullptr;
   int32_t cycle = 0;
   int32_t n = 1;
-  if (!CycleOfSeries(type, period, cycle, n)) {
-    recordCount = 0;
-    return false;
-  }
-  TMarketData *store = StoreOf(handle);
-  const StkNameRecord *name = handle.GetNameRecord();
-  if (store == nullptr || name == nullptr) {
-    recordCount = 0;
-    historyCount = 0;
-    return false;
-  }
-  const int32_t unit = name->tradeUnit != 0 ? name->tradeUnit : 1;
-  const bool minuteCycle = IsMinuteCycle(cycle);
+  int32_t unit = 1;  // the instrument's trade unit (0 counts as 1)
+  bool minuteCycle = false;
+  int32_t maxRecords = 1;
+};
 
-  // History from the bar file.
-  const bool belowHour = (minuteCycle && cycle != kCycleMin60 && cycle != kCycleMin120 && cycle != kCycleMin240 &&
-                          cycle != kCycleMinutesN) ||
-                         (cycle == kCycleMinutesN && n < 60);
+KLineRecord *BarsOf(const CDataAgent &a) { return static_cast<KLineRecord *>(a.records); }
+
+// The day buffer and room for MaxDataRecords bars; when either cannot be
+// had the agent lets both go and has no bars.
+bool PrepareBarBuffers(CDataAgent &a, int32_t maxRecords) {
+  void *day = a.dayBuffer;
+  const bool dayReady = EnsureBlock(day, static_cast<size_t>(kDayBufferBars) * sizeof(KLineRecord));
+  a.dayBuffer = static_cast<KLineRecord *>(day);
+  if (dayReady && GrowRecords(a.records, maxRecords)) {
+    return true;
+  }
+  MemFree(a.records);
+  MemFree(a.dayBuffer);
+  a.records = nullptr;
+  a.dayBuffer = nullptr;
+  a.recordCount = 0;
+  a.historyCount = 0;
+  return false;
+}
+
+// The cycle, store and trade unit of the build; false (no bars) for a type
+// that builds nothing or a handle that names no instrument.
+bool StartBarBuild(CDataAgent &a, BarBuild &b) {
+  if (!CycleOfSeries(a.type, a.period, b.cycle, b.n)) {
+    a.recordCount = 0;
+    return false;
+  }
+  b.store = StoreOf(a.handle);
+  const StkNameRecord *name = a.handle.GetNameRecord();
+  if (b.store == nullptr || name == nullptr) {
+    a.recordCount = 0;
+    a.historyCount = 0;
+    return false;
+  }
+  b.unit = name->tradeUnit != 0 ? name->tradeUnit : 1;
+  b.minuteCycle = IsMinuteCycle(b.cycle);
+  return true;
+}
+
+// Cycles shorter than an hour, whose history "TodayMinOnly" leaves out.
+bool BelowHour(const BarBuild &b) {
+  const bool hourly = b.cycle == kCycleMin60 || b.cycle == kCycleMin120 || b.cycle == kCycleMin240;
+  return (b.minuteCycle && !hourly && b.cycle != kCycleMinutesN) || (b.cycle == kCycleMinutesN && b.n < 60);
+}
+
+void TakeBaseOfLastHistoryBar(CDataAgent &a) {
+  const KLineRecord *bars = BarsOf(a);
+  a.baseVolume = a.historyCount > 0 ? bars[a.historyCount - 1].volume : 0;
+  a.baseAmount = a.historyCount > 0 ? bars[a.historyCount - 1].amount : 0;
+}
+
+// The history: none with "TodayMinOnly" for short cycles while the market
+// is not initialising, the bar file again on a reload, else the bars read
+// before. False (no bars) when the records cannot be had.
+bool LoadHistoryBars(CDataAgent &a, const BarBuild &b, bool reload, int32_t force, int32_t backfill) {
   const int32_t todayOnly = TodayMinOnly(reload);
-  KLineRecord *bars = static_cast<KLineRecord *>(records);
-  if (belowHour && store->IsNotInitializing() && todayOnly != 0) {
-    historyCount = 0;
-    lastHistoryComplete = 1;
-    baseVolume = 0;
-    baseAmount = 0;
+  if (BelowHour(b) && b.store->IsNotInitializing() && todayOnly != 0) {
+    a.historyCount = 0;
+    a.lastHistoryComplete = 1;
+    a.baseVolume = 0;
+    a.baseAmount = 0;
   } else if (reload) {
+    KLineRecord *bars = BarsOf(a);
     int32_t read = 0;
     int32_t incomplete = 0;
-    LoadKLineSeries(bars, handle.market, name->code, read, cycle, n, maxRecords, incomplete, requestId, force,
-                    backfill);
-    records = bars;
-    if (bars == nullptr || !GrowRecords(records, maxRecords)) {
-      recordCount = 0;
-      historyCount = 0;
+    const StkNameRecord *name = a.handle.GetNameRecord();
+    LoadKLineSeries(bars, a.handle.market, name->code, read, b.cycle, b.n, b.maxRecords, incomplete, a.requestId,
+                    force, backfill);
+    a.records = bars;
+    if (bars == nullptr || !GrowRecords(a.records, b.maxRecords)) {
+      a.recordCount = 0;
+      a.historyCount = 0;
       return false;
     }
-    bars = static_cast<KLineRecord *>(records);
-    historyCount = std::clamp(read, 0, CapacityOf(records, sizeof(KLineRecord)));
-    lastHistoryComplete = incomplete != 0 ? 0 : 1;
-    DivideByTradeUnit(bars, historyCount, unit, DividesOpenInterest(*store));
-    baseVolume = historyCount > 0 ? bars[historyCount - 1].volume : 0;
-    baseAmount = historyCount > 0 ? bars[historyCount - 1].amount : 0;
+    a.historyCount = std::clamp(read, 0, CapacityOf(a.records, sizeof(KLineRecord)));
+    a.lastHistoryComplete = incomplete != 0 ? 0 : 1;
+    DivideByTradeUnit(BarsOf(a), a.historyCount, b.unit, DividesOpenInterest(*b.store));
+    TakeBaseOfLastHistoryBar(a);
   }
-  const int32_t capacity = CapacityOf(records, sizeof(KLineRecord));
-  historyCount = std::clamp(historyCount, 0, capacity);
-  int32_t total = historyCount;
+  a.historyCount = std::clamp(a.historyCount, 0, CapacityOf(a.records, sizeof(KLineRecord)));
+  return true;
+}
 
-  // Today's bars.
-  const DateTimeRecord tradeDay = store->GetTradeDayOfDate();
-  const PackedMinuteStamp today = PackedMinuteStamp::Make(static_cast<uint32_t>(tradeDay.year),
-                                                          static_cast<uint32_t>(tradeDay.month),
-                                                          static_cast<uint32_t>(tradeDay.day));
-  const bool notBehind = historyCount == 0 || DateKey(tradeDay) >= BarTradingDay(store, bars[historyCount - 1].time);
-  const CDataAgent *trend = AgentAt(parent);
+// Today's minute bars from the trend agent, behind the history (whose
+// oldest bars make room when needed). Returns the bars in all.
+int32_t AppendTodayMinuteBars(CDataAgent &a, const BarBuild &b, const CDataAgent &trend) {
+  KLineRecord *bars = BarsOf(a);
+  const int32_t capacity = CapacityOf(a.records, sizeof(KLineRecord));
+  const int32_t minutes = KindMinutes(*b.store, a.handle.kind);
+  if (a.historyCount + minutes > capacity) {
+    const int32_t drop = std::min(a.historyCount, a.historyCount + minutes - capacity);
+    std::memmove(static_cast<void *>(bars), bars + drop,
+                 static_cast<size_t>(a.historyCount - drop) * sizeof(KLineRecord));
+    a.historyCount -= drop;
+  }
+  int32_t made = TrendToMinuteBars(a.handle, static_cast<const TrendPoint *>(trend.records),
+                                   std::min(trend.recordCount, CapacityOf(trend.records, sizeof(TrendPoint))),
+                                   a.dayBuffer);
+  made = BuildMinuteBars(b.store, b.cycle, b.n, a.dayBuffer, made, a.dayBuffer);
+  const int32_t taken = std::clamp(made, 0, capacity - a.historyCount);
+  std::memcpy(static_cast<void *>(bars + a.historyCount), a.dayBuffer + (made - taken),
+              static_cast<size_t>(taken) * sizeof(KLineRecord));
+  DivideByTradeUnit(bars + a.historyCount, taken, b.unit, DividesOpenInterest(*b.store));
+  return a.historyCount + taken;
+}
+
+// Whether today's quote goes into the last history bar: a week, month or
+// quarter that today belongs to, or an unfinished N-day group.
+bool QuoteExtendsLastBar(const CDataAgent &a, int32_t cycle, PackedMinuteStamp today) {
+  if (a.historyCount <= 0) {
+    return false;
+  }
+  const PackedMinuteStamp lastTime = BarsOf(a)[a.historyCount - 1].time;
+  switch (cycle) {
+    case kCycleWeek:
+      return IsSameWeek(lastTime, today);
+    case kCycleMonth:
+      return IsSameMonth(lastTime, today);
+    case kCycleQuarter:
+      return IsSameQuarter(lastTime, today);
+    case kCycleDaysN:
+      return a.lastHistoryComplete == 0;
+    default:
+      return false;
+  }
+}
+
+// Today's bar of a day-based cycle from the quote: merged into the last
+// history bar or appended (the oldest bar makes room). Returns the bars in
+// all.
+int32_t AppendTodayQuoteBar(CDataAgent &a, const BarBuild &b, const StkQuoteRecord &quote, PackedMinuteStamp today,
+                            int32_t total) {
+  KLineRecord *bars = BarsOf(a);
+  const int32_t capacity = CapacityOf(a.records, sizeof(KLineRecord));
+  const int32_t last = ValidValue(quote.last);
+  const int32_t open = ValidValue(quote.open) != 0 ? ValidValue(quote.open) : last;
+  const int32_t high = ValidValue(quote.high) != 0 ? ValidValue(quote.high) : last;
+  const int32_t low = ValidValue(quote.low) != 0 ? ValidValue(quote.low) : last;
+  if (QuoteExtendsLastBar(a, b.cycle, today)) {
+    KLineRecord &bar = bars[a.historyCount - 1];
+    bar.time = today;
+    bar.high = MaxOf(bar.high, high);
+    bar.low = MinOf(bar.low, low);
+    bar.close = last;
+    bar.volume = quote.volume / b.unit + a.baseVolume;
+    bar.openInt = static_cast<int32_t>(quote.openInt / static_cast<uint32_t>(b.unit));
+    bar.amount = static_cast<float>(quote.amount + a.baseAmount);
+    return total;
+  }
+  if (total >= capacity) {
+    std::memmove(static_cast<void *>(bars), bars + 1, static_cast<size_t>(total - 1) * sizeof(KLineRecord));
+    --total;
+    a.historyCount = std::max(a.historyCount - 1, 0);
+  }
+  KLineRecord &bar = bars[total];
+  std::memset(static_cast<void *>(&bar), 0, sizeof bar);
+  bar.time = today;
+  bar.open = open;
+  bar.high = high;
+  bar.low = low;
+  bar.close = last;
+  bar.settle = ValidValue(quote.avgPrice) != 0 ? ValidValue(quote.avgPrice) : last;
+  bar.volume = quote.volume;
+  bar.openInt = static_cast<int32_t>(quote.openInt);
+  bar.amount = static_cast<float>(quote.amount);
+  DivideByTradeUnit(&bar, 1, b.unit, DividesOpenInterest(*b.store));
+  return total + 1;
+}
+
+// Today's bars behind the history, when the trend agent has a series, the
+// market is not initialising, history-only is off and the history is not
+// ahead of the trading day. Returns the bars in all.
+int32_t AppendTodayBars(CDataAgent &a, const BarBuild &b) {
+  const int32_t total = a.historyCount;
+  const DateTimeRecord tradeDay = b.store->GetTradeDayOfDate();
+  const PackedMinuteStamp today = PackedMinuteStamp::Make(
+      static_cast<uint32_t>(tradeDay.year), static_cast<uint32_t>(tradeDay.month), static_cast<uint32_t>(tradeDay.day));
+  const bool notBehind =
+      a.historyCount == 0 || DateKey(tradeDay) >= BarTradingDay(b.store, BarsOf(a)[a.historyCount - 1].time);
+  const CDataAgent *trend = AgentAt(a.parent);
   const SeriesAgentHooks &hooks = GetSeriesAgentHooks();
   const bool historyOnly = hooks.historyBarsOnly && hooks.historyBarsOnly();
-  if (trend != nullptr && trend->records != nullptr && trend->recordCount > 0 && store->IsNotInitializing() &&
-      !historyOnly && notBehind) {
-    if (minuteCycle) {
-      const int32_t minutes = KindMinutes(*store, handle.kind);
-      if (historyCount + minutes > capacity) {
-        const int32_t drop = std::min(historyCount, historyCount + minutes - capacity);
-        std::memmove(static_cast<void *>(bars), bars + drop,
-                     static_cast<size_t>(historyCount - drop) * sizeof(KLineRecord));
-        historyCount -= drop;
-      }
-      int32_t made = TrendToMinuteBars(handle, static_cast<const TrendPoint *>(trend->records),
-                                       std::min(trend->recordCount, CapacityOf(trend->records, sizeof(TrendPoint))),
-                                       dayBuffer);
-      made = BuildMinuteBars(store, cycle, n, dayBuffer, made, dayBuffer);
-      const int32_t taken = std::clamp(made, 0, capacity - historyCount);
-      std::memcpy(static_cast<void *>(bars + historyCount), dayBuffer + (made - taken),
-                  static_cast<size_t>(taken) * sizeof(KLineRecord));
-      DivideByTradeUnit(bars + historyCount, taken, unit, DividesOpenInterest(*store));
-      total = historyCount + taken;
-    } else if (const StkQuoteRecord *quote = handle.GetQuote(); quote != nullptr && ValidValue(quote->last) != 0) {
-      const int32_t last = ValidValue(quote->last);
-      const int32_t open = ValidValue(quote->open) != 0 ? ValidValue(quote->open) : last;
-      const int32_t high = ValidValue(quote->high) != 0 ? ValidValue(quote->high) : last;
-      const int32_t low = ValidValue(quote->low) != 0 ? ValidValue(quote->low) : last;
-      bool update = false;
-      if (historyCount > 0) {
-        const PackedMinuteStamp lastTime = bars[historyCount - 1].time;
-        switch (cycle) {
-          case kCycleWeek:
-            update = IsSameWeek(lastTime, today);
-            break;
-          case kCycleMonth:
-            update = IsSameMonth(lastTime, today);
-            break;
-          case kCycleQuarter:
-            update = IsSameQuarter(lastTime, today);
-            break;
-          case kCycleDaysN:
-            update = lastHistoryComplete == 0;
-            break;
-          default:
-            break;
-        }
-      }
-      if (update) {
-        KLineRecord &b = bars[historyCount - 1];
-        b.time = today;
-        b.high = MaxOf(b.high, high);
-        b.low = MinOf(b.low, low);
-        b.close = last;
-        b.volume = quote->volume / unit + baseVolume;
-        b.openInt = static_cast<int32_t>(quote->openInt / static_cast<uint32_t>(unit));
-        b.amount = static_cast<float>(quote->amount + baseAmount);
-      } else {
-        if (total >= capacity) {
-          std::memmove(static_cast<void *>(bars), bars + 1, static_cast<size_t>(total - 1) * sizeof(KLineRecord));
-          --total;
-          historyCount = std::max(historyCount - 1, 0);
-        }
-        KLineRecord &b = bars[total];
-        std::memset(static_cast<void *>(&b), 0, sizeof b);
-        b.time = today;
-        b.open = open;
-        b.high = high;
-        b.low = low;
-        b.close = last;
-        b.settle = ValidValue(quote->avgPrice) != 0 ? ValidValue(quote->avgPrice) : last;
-        b.volume = quote->volume;
-        b.openInt = static_cast<int32_t>(quote->openInt);
-        b.amount = static_cast<float>(quote->amount);
-        DivideByTradeUnit(&b, 1, unit, DividesOpenInterest(*store));
-        ++total;
-      }
-    }
+  if (trend == nullptr || trend->records == nullptr || trend->recordCount <= 0 || !b.store->IsNotInitializing() ||
+      historyOnly || !notBehind) {
+    return total;
   }
+  if (b.minuteCycle) {
+    return AppendTodayMinuteBars(a, b, *trend);
+  }
+  const StkQuoteRecord *quote = a.handle.GetQuote();
+  if (quote == nullptr || ValidValue(quote->last) == 0) {
+    return total;
+  }
+  return AppendTodayQuoteBar(a, b, *quote, today, total);
+}
 
-  // Normalise: night hours onto their calendar day (minute cycles) or the
-  // time cleared (day-based), then every run of bars not later than the bar
-  // before it is removed.
+// Night hours onto their calendar day (minute cycles) or the time cleared
+// (day-based).
+void NormaliseBarTimes(KLineRecord *bars, int32_t total, bool minuteCycle) {
   for (int32_t i = 0; i < total; ++i) {
     PackedMinuteStamp &t = bars[i].time;
     if (minuteCycle) {
@@ -294,6 +350,13 @@ bool CDataAgent::BuildKLine(bool reload, int32_t force, int32_t backfill) {
       t = PackedMinuteStamp::Make(t.Year(), t.Month(), t.Day());
     }
   }
+}
+
+// Removes every run of bars not later than the bar before it. A run that
+// starts in the history and reaches today's bars makes the last history bar
+// a finished period and the base of today's volume. Returns the bars kept.
+int32_t DropBarsOutOfOrder(CDataAgent &a, int32_t total) {
+  KLineRecord *bars = BarsOf(a);
   int32_t kept = 0;
   int32_t removedHistory = 0;
   bool inRun = false;
@@ -303,9 +366,9 @@ bool CDataAgent::BuildKLine(bool reload, int32_t force, int32_t backfill) {
     if (kept > 0 && bars[i].time <= bars[kept - 1].time) {
       if (!inRun) {
         inRun = true;
-        runFromHistory = i < historyCount;
+        runFromHistory = i < a.historyCount;
       }
-      if (i < historyCount) {
+      if (i < a.historyCount) {
         ++removedHistory;
       } else if (runFromHistory) {
         reachedToday = true;
@@ -318,13 +381,16 @@ bool CDataAgent::BuildKLine(bool reload, int32_t force, int32_t backfill) {
     }
     ++kept;
   }
-  historyCount -= removedHistory;
+  a.historyCount -= removedHistory;
   if (reachedToday) {
-    lastHistoryComplete = 1;
-    baseVolume = historyCount > 0 ? bars[historyCount - 1].volume : 0;
-    baseAmount = historyCount > 0 ? bars[historyCount - 1].amount : 0;
+    a.lastHistoryComplete = 1;
+    TakeBaseOfLastHistoryBar(a);
   }
-  total = kept;
+  return kept;
+}
+
+// Prices holding the no-number marker read as 0.
+void ClearNoNumberPrices(KLineRecord *bars, int32_t total) {
   for (int32_t i = 0; i < total; ++i) {
     bars[i].open = ValidValue(bars[i].open);
     bars[i].high = ValidValue(bars[i].high);
@@ -332,8 +398,24 @@ bool CDataAgent::BuildKLine(bool reload, int32_t force, int32_t backfill) {
     bars[i].close = ValidValue(bars[i].close);
     bars[i].settle = ValidValue(bars[i].settle);
   }
+}
+
+}  // namespace
+
+bool CDataAgent::BuildKLine(bool reload, int32_t force, int32_t backfill) {
+  BarBuild build;
+  build.maxRecords = std::max(MaxDataRecords, 1);
+  if (!PrepareBarBuffers(*this, build.maxRecords) || !StartBarBuild(*this, build) ||
+      !LoadHistoryBars(*this, build, reload, force, backfill)) {
+    return false;
+  }
+  int32_t total = AppendTodayBars(*this, build);
+  NormaliseBarTimes(BarsOf(*this), total, build.minuteCycle);
+  total = DropBarsOutOfOrder(*this, total);
+  ClearNoNumberPrices(BarsOf(*this), total);
 
   recordCount = total;
+  const SeriesAgentHooks &hooks = GetSeriesAgentHooks();
   if (hooks.halveBarCount && hooks.halveBarCount()) {
     recordCount = total / 2;
   }

@@ -14,14 +14,12 @@
 #include "market/calendar/PackedTime.h"
 #include "market/series/HistoryRecords.h"
 #include "market/series/KLineRecord.h"
+#include "market/store/MarketData.h"
 #include "market/store/STKPTR.h"
 
 class TMarketData;
 
-// Total minutes of a kind are clamped to this, so that a history day (P =
-// total + 1 points) and a day of minute bars (total + 1 bars) fit the
-// buffers of 1444 records.
-inline constexpr int32_t kMaxTotalMinutes = 1443;
+// (kMaxTotalMinutes: market/store/MarketData.h.)
 inline constexpr int32_t kMaxHistoryTrendPoints = kMaxTotalMinutes + 1;
 
 // Chart cycles of LoadKLineSeries and BuildPeriodBars.
@@ -52,7 +50,7 @@ bool LoadTicks(TickRecord *&buffer, STKPTR handle, int32_t &count, uint32_t r);
 // Today's trend (.tr4); header (may be null) gets its header when the file
 // has one. Requests the day's trend.
 bool LoadTrend(TrendPoint *&buffer, STKPTR handle, int32_t &count, TrendHeader *header, uint32_t r);
-// TMarketData::CountTicks of the handle's instrument; 0 for a handle without
+// CountTicks (StoreFiles.h) of the handle's instrument; 0 for a handle without
 // a name record.
 int32_t CountTicksOf(STKPTR handle);
 

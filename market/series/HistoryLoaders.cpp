@@ -7,6 +7,7 @@
 #include "core/env/UtilData.h"
 #include "market/series/HistoryFiles.h"
 #include "market/series/SeriesHooks.h"
+#include "market/series/StoreFiles.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
 
@@ -40,7 +41,7 @@ bool EnsureRecords(T *&buffer, int64_t count) {
 
 // Reads the tick file of a kind (recent or the day's) into buffer.
 bool LoadTickFile(TickRecord *&buffer, TMarketData &store, uint32_t index, int32_t &count, bool recent) {
-  const int32_t n = recent ? store.CountRecentTicks(index) : store.CountTicks(index);
+  const int32_t n = recent ? CountRecentTicks(store, index) : CountTicks(store, index);
   if (!EnsureRecords(buffer, n)) {
     count = 0;
     return false;
@@ -48,9 +49,9 @@ bool LoadTickFile(TickRecord *&buffer, TMarketData &store, uint32_t index, int32
   count = n;
   if (n > 0) {
     if (recent) {
-      store.ReadRecentTicks(buffer, index, count);
+      ReadRecentTicks(store, buffer, index, count);
     } else {
-      store.ReadTicks(buffer, index, count);
+      ReadTicks(store, buffer, index, count);
     }
   }
   return count > 0;
@@ -98,12 +99,12 @@ bool LoadTrend(TrendPoint *&buffer, STKPTR handle, int32_t &count, TrendHeader *
   if (store == nullptr) {
     return false;
   }
-  const int32_t n = store->CountTrendPoints(handle.index);
+  const int32_t n = CountTrendPoints(*store, handle.index);
   if (!EnsureRecords(buffer, n)) {
     return false;
   }
   count = n;
-  if (!store->ReadTrend(buffer, handle.index, count, header)) {
+  if (!ReadTrend(*store, buffer, handle.index, count, header)) {
     count = 0;
   }
   const SeriesRequestHooks &hooks = GetSeriesRequestHooks();
@@ -115,28 +116,29 @@ bool LoadTrend(TrendPoint *&buffer, STKPTR handle, int32_t &count, TrendHeader *
 
 int32_t CountTicksOf(STKPTR handle) {
   TMarketData *store = StoreOf(handle);
-  return store != nullptr ? store->CountTicks(handle.index) : 0;
+  return store != nullptr ? CountTicks(*store, handle.index) : 0;
 }
 
-bool STKPTR::MergeHistoryTrendDay(PackedMinuteStamp date) const {
-  TMarketData *store = StoreOf(*this);
-  return store != nullptr && store->MergeHistoryTrendDay(index, date);
+bool MergeHistoryTrendDay(STKPTR handle, PackedMinuteStamp date) {
+  const TMarketData *store = StoreOf(handle);
+  return store != nullptr && MergeHistoryTrendDay(*store, handle.index, date);
 }
 
-bool STKPTR::ReadHistoryTrend(PackedMinuteStamp date, HistoryTrendPoint *points, int32_t &count, int32_t &reference,
-                              uint32_t request, TrendHeader *header) const {
+bool ReadHistoryTrend(STKPTR handle, PackedMinuteStamp date, HistoryTrendPoint *points, int32_t &count,
+                      int32_t &reference, uint32_t request, TrendHeader *header) {
   count = 0;
   reference = 0;
-  TMarketData *store = StoreOf(*this);
+  const TMarketData *store = StoreOf(handle);
   if (store == nullptr) {
     return false;
   }
-  if (store->ReadHistoryTrend(index, date, points, count, reference, header)) {
+  if (ReadHistoryTrend(*store, handle.index, date, points, count, reference, header)) {
     return true;
   }
   const SeriesRequestHooks &hooks = GetSeriesRequestHooks();
   if (request != 0 && InfoClientExists() && hooks.requestHistoryTrend) {
-    hooks.requestHistoryTrend(market, index, PackedMinuteStamp::Make(date.Year(), date.Month(), date.Day()), request);
+    hooks.requestHistoryTrend(handle.market, handle.index,
+                              PackedMinuteStamp::Make(date.Year(), date.Month(), date.Day()), request);
   }
   return false;
 }
@@ -146,7 +148,7 @@ bool ReadDayBarOf(uint32_t market, const char *code, PackedMinuteStamp stamp, KL
   if (store == nullptr || code == nullptr || *code == '\0' || out == nullptr) {
     return false;
   }
-  return store->ReadDayBar(code, stamp, out);
+  return ReadDayBar(*store, code, stamp, out);
 }
 
 bool ReadTrendHeaderOf(uint32_t market, const char *code, PackedMinuteStamp date, TrendHeader *header) {
@@ -154,7 +156,7 @@ bool ReadTrendHeaderOf(uint32_t market, const char *code, PackedMinuteStamp date
   if (store == nullptr || code == nullptr || *code == '\0' || header == nullptr) {
     return false;
   }
-  return store->ReadTrendHeader(code, date, *header);
+  return ReadTrendHeader(*store, code, date, *header);
 }
 
 bool LoadKLineSeries(KLineRecord *&output, uint32_t market, const char *code, int32_t &count, int32_t cycle, int32_t n,
@@ -190,7 +192,7 @@ bool LoadKLineSeries(KLineRecord *&output, uint32_t market, const char *code, in
     // The shared scratch buffer; its real size bounds the read.
     KLineRecord *scratch = static_cast<KLineRecord *>(GetKLineScratchBuffer());
     int32_t read = 0;
-    if (scratch != nullptr && store->ReadKLineFile(scratch, code, read, fileKind, fileWanted) && read > 0) {
+    if (scratch != nullptr && ReadKLineFile(*store, scratch, code, read, fileKind, fileWanted) && read > 0) {
       const int64_t room = std::max<int64_t>(static_cast<int64_t>(std::max<int32_t>(MaxDataRecords, 0)) * 48 + 768,
                                              static_cast<int64_t>(read) * 48);
       if (output == nullptr || MemSize(output) < static_cast<size_t>(read) * sizeof(KLineRecord)) {

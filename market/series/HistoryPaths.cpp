@@ -7,11 +7,13 @@
 #include "market/series/HistoryFileIO.h"
 #include "market/series/HistoryFiles.h"
 #include "market/series/HistoryRecords.h"
+#include "market/series/StoreFiles.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketLookup.h"
 
-std::string TMarketData::InstrumentFilePath(const char *subFolder, const char *code, const char *extension) const {
-  if (!FilesUsable() || subFolder == nullptr || code == nullptr || extension == nullptr) {
+std::string InstrumentFilePath(const TMarketData &store, const char *subFolder, const char *code,
+                               const char *extension) {
+  if (!store.FilesUsable() || subFolder == nullptr || code == nullptr || extension == nullptr) {
     return std::string();
   }
   const std::string name = std::string(code) + extension;
@@ -19,24 +21,24 @@ std::string TMarketData::InstrumentFilePath(const char *subFolder, const char *c
   if (!IsSafePathComponent(code) || !IsSafePathComponent(name)) {
     return std::string();
   }
-  return DataFolder() + "\\" + subFolder + "\\" + name;
+  return store.DataFolder() + "\\" + subFolder + "\\" + name;
 }
 
-std::string TMarketData::BarFilePath(const char *code, int32_t fileKind) const {
+std::string BarFilePath(const TMarketData &store, const char *code, int32_t fileKind) {
   BarFileKind kind;
   if (!BarFileKindOf(fileKind, kind)) {
     return std::string();
   }
-  return InstrumentFilePath(kind.folder, code, kind.extension);
+  return InstrumentFilePath(store, kind.folder, code, kind.extension);
 }
 
-std::string TMarketData::HistoryDayFilePath(const char *code, PackedMinuteStamp date) const {
+std::string HistoryDayFilePath(const TMarketData &store, const char *code, PackedMinuteStamp date) {
   const PackedMinuteStamp day = PackedMinuteStamp::Make(date.Year(), date.Month(), date.Day());
-  return InstrumentFilePath("htrend", code, (std::to_string(day.value) + ".ot4").c_str());
+  return InstrumentFilePath(store, "htrend", code, (std::to_string(day.value) + ".ot4").c_str());
 }
 
-int32_t TMarketData::HistoryPointsPerDay(uint32_t index) const {
-  const int32_t total = TotalMinutes(GetKindIndex(index));
+int32_t HistoryPointsPerDay(const TMarketData &store, uint32_t index) {
+  const int32_t total = store.TotalMinutes(store.GetKindIndex(index));
   return std::clamp<int32_t>(total, 0, kMaxTotalMinutes) + 1;
 }
 

@@ -11,6 +11,7 @@
 #include "core/base/SafeFiles.h"
 #include "market/series/HistoryFileIO.h"
 #include "market/series/HistoryFiles.h"
+#include "market/series/StoreFiles.h"
 #include "market/store/MarketData.h"
 #include "market/store/STKPTR.h"
 
@@ -90,17 +91,17 @@ void FillDay(HistoryTrendPoint *p, int64_t read, int64_t total) {
 
 }  // namespace
 
-bool TMarketData::MergeHistoryTrendDay(uint32_t index, PackedMinuteStamp date) {
-  const std::string code = historyio::CodeOf(*this, index);
+bool MergeHistoryTrendDay(const TMarketData &store, uint32_t index, PackedMinuteStamp date) {
+  const std::string code = historyio::CodeOf(store, index);
   if (code.empty()) {
     return false;
   }
-  const std::string dayPath = HistoryDayFilePath(code.c_str(), date);
-  const std::string allPath = InstrumentFilePath("htrend", code.c_str(), ".ot4");
+  const std::string dayPath = HistoryDayFilePath(store, code.c_str(), date);
+  const std::string allPath = InstrumentFilePath(store, "htrend", code.c_str(), ".ot4");
   if (dayPath.empty() || allPath.empty()) {
     return false;
   }
-  const int32_t p = HistoryPointsPerDay(index);
+  const int32_t p = HistoryPointsPerDay(store, index);
   const size_t block = static_cast<size_t>(p) * kPoint + kHeader;
 
   // The received day: its header and up to P points.
@@ -170,19 +171,19 @@ bool TMarketData::MergeHistoryTrendDay(uint32_t index, PackedMinuteStamp date) {
   return WriteFileReplacing(allPath.c_str(), image.data(), image.size()) && !image.empty();
 }
 
-bool TMarketData::ReadHistoryTrend(uint32_t index, PackedMinuteStamp date, HistoryTrendPoint *points, int32_t &count,
-                                   int32_t &reference, TrendHeader *header) {
+bool ReadHistoryTrend(const TMarketData &store, uint32_t index, PackedMinuteStamp date, HistoryTrendPoint *points,
+                      int32_t &count, int32_t &reference, TrendHeader *header) {
   count = 0;
   reference = 0;
-  const std::string code = historyio::CodeOf(*this, index);
+  const std::string code = historyio::CodeOf(store, index);
   if (code.empty()) {
     return false;
   }
-  const int32_t h = historyio::OpenExisting(InstrumentFilePath("htrend", code.c_str(), ".ot4"), true);
+  const int32_t h = historyio::OpenExisting(InstrumentFilePath(store, "htrend", code.c_str(), ".ot4"), true);
   if (h <= 0) {
     return false;
   }
-  const int32_t p = HistoryPointsPerDay(index);
+  const int32_t p = HistoryPointsPerDay(store, index);
   const int64_t block = static_cast<int64_t>(p) * static_cast<int64_t>(kPoint) + static_cast<int64_t>(kHeader);
   auto cutAt = [h, block](int64_t i) { FileTruncate(h, static_cast<int32_t>(4 + i * block)); };
   auto fail = [h]() {
@@ -242,7 +243,7 @@ bool TMarketData::ReadHistoryTrend(uint32_t index, PackedMinuteStamp date, Histo
     }
   }
 
-  const StkNameRecord *name = &names[index];
+  const StkNameRecord *name = &store.names[index];
   reference = IsSettlementPriced(name) ? found.prevSettle : found.prevClose;
   if (header != nullptr) {
     *header = found;
@@ -256,7 +257,7 @@ bool TMarketData::ReadHistoryTrend(uint32_t index, PackedMinuteStamp date, Histo
     }
     // Futures-like markets: the minutes before the first trade take the open
     // interest of their successor.
-    if (info.type == 1 || info.type == 5) {
+    if (store.info.type == 1 || store.info.type == 5) {
       int32_t first = 0;
       while (first < p && !(points[first].volume > 0.00001)) {
         ++first;
@@ -273,18 +274,19 @@ bool TMarketData::ReadHistoryTrend(uint32_t index, PackedMinuteStamp date, Histo
   return true;
 }
 
-bool TMarketData::ReadTrendHeader(const char *code, PackedMinuteStamp date, TrendHeader &header) {
+bool ReadTrendHeader(const TMarketData &store, const char *code, PackedMinuteStamp date, TrendHeader &header) {
   if (code == nullptr) {
     return false;
   }
-  const int32_t index = FindIndexByCode(code);
+  const int32_t index = store.FindIndexByCode(code);
   if (index < 0) {
     return false;
   }
-  if (static_cast<int32_t>(date.Year()) == marketTime.year && static_cast<int32_t>(date.Month()) == marketTime.month &&
-      static_cast<int32_t>(date.Day()) == marketTime.day) {
-    const std::string own = historyio::CodeOf(*this, static_cast<uint32_t>(index));
-    const int32_t h = historyio::OpenExisting(InstrumentFilePath("trend", own.c_str(), ".tr4"), false);
+  const DateTimeRecord &today = store.marketTime;
+  if (static_cast<int32_t>(date.Year()) == today.year && static_cast<int32_t>(date.Month()) == today.month &&
+      static_cast<int32_t>(date.Day()) == today.day) {
+    const std::string own = historyio::CodeOf(store, static_cast<uint32_t>(index));
+    const int32_t h = historyio::OpenExisting(InstrumentFilePath(store, "trend", own.c_str(), ".tr4"), false);
     if (h <= 0) {
       return false;
     }
@@ -298,5 +300,5 @@ bool TMarketData::ReadTrendHeader(const char *code, PackedMinuteStamp date, Tren
   }
   int32_t count = 0;
   int32_t reference = 0;
-  return ReadHistoryTrend(static_cast<uint32_t>(index), date, nullptr, count, reference, &header);
+  return ReadHistoryTrend(store, static_cast<uint32_t>(index), date, nullptr, count, reference, &header);
 }

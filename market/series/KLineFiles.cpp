@@ -12,6 +12,7 @@
 #include "market/calendar/ReferMgr.h"
 #include "market/series/HistoryFileIO.h"
 #include "market/series/HistoryFiles.h"
+#include "market/series/StoreFiles.h"
 #include "market/store/MarketData.h"
 #include "platform/kernel/Gbk.h"
 #include "platform/kernel/FileApi.h"
@@ -74,11 +75,11 @@ PackedMinuteStamp MarketNowUtc(const TMarketData &store) {
 
 }  // namespace
 
-bool TMarketData::ReadKLineFile(KLineRecord *&buffer, const char *code, int32_t &count, int32_t fileKind,
-                                int32_t wanted) {
+bool ReadKLineFile(const TMarketData &store, KLineRecord *&buffer, const char *code, int32_t &count, int32_t fileKind,
+                   int32_t wanted) {
   count = 0;
-  const int64_t extra = static_cast<int64_t>(longestDay) + 16;
-  const std::string path = code != nullptr ? BarFilePath(code, fileKind) : std::string();
+  const int64_t extra = static_cast<int64_t>(store.longestDay) + 16;
+  const std::string path = code != nullptr ? BarFilePath(store, code, fileKind) : std::string();
   const int32_t h = historyio::OpenExisting(path, false);
   int64_t n = 0;
   int64_t c = 0;
@@ -120,11 +121,11 @@ bool TMarketData::ReadKLineFile(KLineRecord *&buffer, const char *code, int32_t 
   return ok;
 }
 
-bool TMarketData::ReadDayBar(const char *code, PackedMinuteStamp stamp, KLineRecord out[2]) {
+bool ReadDayBar(const TMarketData &store, const char *code, PackedMinuteStamp stamp, KLineRecord out[2]) {
   if (code == nullptr || out == nullptr) {
     return false;
   }
-  const int32_t h = historyio::OpenExisting(BarFilePath(code, kBarFileDay), false);
+  const int32_t h = historyio::OpenExisting(BarFilePath(store, code, kBarFileDay), false);
   if (h <= 0) {
     return false;
   }

@@ -33,3 +33,9 @@ static_assert(offsetof(KLineRecord, settle) == 36);
 static_assert(offsetof(KLineRecord, sideVolume) == 40);
 static_assert(offsetof(KLineRecord, otherVolume) == 44);
 static_assert(std::is_trivially_copyable_v<KLineRecord>);
+
+struct StkNameRecord;
+
+// Reference price of a bar: the instrument's choice between the bar's close
+// and its settlement (ChooseRefPrice); 0 for a null bar.
+int32_t GetBarRefPrice(const KLineRecord *bar, const StkNameRecord *record);

@@ -6,6 +6,7 @@
 #include "core/base/FileIO.h"
 #include "market/series/HistoryFileIO.h"
 #include "market/series/HistoryRecords.h"
+#include "market/series/StoreFiles.h"
 #include "market/store/MarketData.h"
 #include "platform/kernel/FileApi.h"
 
@@ -27,7 +28,7 @@ std::string DayFilePath(const TMarketData &store, uint32_t index, const DayFile 
   if (code.empty()) {
     return std::string();
   }
-  return store.InstrumentFilePath(kind.folder, code.c_str(), kind.extension);
+  return InstrumentFilePath(store, kind.folder, code.c_str(), kind.extension);
 }
 
 // Stale when the header's date is not the market time's date or, outside
@@ -104,30 +105,30 @@ bool ReadRecords(const TMarketData &store, uint32_t index, const DayFile &kind, 
 
 }  // namespace
 
-void TMarketData::DropStaleTicks(uint32_t index) { DropStale(*this, index, kTicks); }
-void TMarketData::DropStaleRecentTicks(uint32_t index) { DropStale(*this, index, kRecentTicks); }
-void TMarketData::DropStaleTrend(uint32_t index) { DropStale(*this, index, kTrend); }
+void DropStaleTicks(const TMarketData &store, uint32_t index) { DropStale(store, index, kTicks); }
+void DropStaleRecentTicks(const TMarketData &store, uint32_t index) { DropStale(store, index, kRecentTicks); }
+void DropStaleTrend(const TMarketData &store, uint32_t index) { DropStale(store, index, kTrend); }
 
-int32_t TMarketData::CountTicks(uint32_t index) { return CountRecords(*this, index, kTicks); }
-int32_t TMarketData::CountRecentTicks(uint32_t index) { return CountRecords(*this, index, kRecentTicks); }
-int32_t TMarketData::CountTrendPoints(uint32_t index) { return CountRecords(*this, index, kTrend); }
+int32_t CountTicks(const TMarketData &store, uint32_t index) { return CountRecords(store, index, kTicks); }
+int32_t CountRecentTicks(const TMarketData &store, uint32_t index) { return CountRecords(store, index, kRecentTicks); }
+int32_t CountTrendPoints(const TMarketData &store, uint32_t index) { return CountRecords(store, index, kTrend); }
 
-bool TMarketData::ReadTicks(TickRecord *buffer, uint32_t index, int32_t &count) {
+bool ReadTicks(const TMarketData &store, TickRecord *buffer, uint32_t index, int32_t &count) {
   if (buffer == nullptr) {
     count = 0;
     return false;
   }
-  return ReadRecords(*this, index, kTicks, buffer, count, nullptr);
+  return ReadRecords(store, index, kTicks, buffer, count, nullptr);
 }
 
-bool TMarketData::ReadRecentTicks(TickRecord *buffer, uint32_t index, int32_t &count) {
+bool ReadRecentTicks(const TMarketData &store, TickRecord *buffer, uint32_t index, int32_t &count) {
   if (buffer == nullptr) {
     count = 0;
     return false;
   }
-  return ReadRecords(*this, index, kRecentTicks, buffer, count, nullptr);
+  return ReadRecords(store, index, kRecentTicks, buffer, count, nullptr);
 }
 
-bool TMarketData::ReadTrend(TrendPoint *points, uint32_t index, int32_t &count, TrendHeader *header) {
-  return ReadRecords(*this, index, kTrend, points, count, header);
+bool ReadTrend(const TMarketData &store, TrendPoint *points, uint32_t index, int32_t &count, TrendHeader *header) {
+  return ReadRecords(store, index, kTrend, points, count, header);
 }

@@ -9,7 +9,6 @@
 #include "core/base/Strings.h"
 #include "core/config/Configure.h"
 #include "market/calendar/ProfileSection.h"
-#include "market/series/HistoryFiles.h"
 #include "market/store/MarketHooks.h"
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"

@@ -27,13 +27,10 @@ bool IsMarketWorkday(uint8_t market, const DateTimeRecord &date);
 // The open day of a trading day of the market (the calendar's answer).
 DateTimeRecord MarketFromTradeDate(uint8_t market, const DateTimeRecord &tradeDay);
 
-// History files: records of market/series/HistoryRecords.h and
-// market/series/KLineRecord.h used by the readers below.
-struct KLineRecord;
-struct TickRecord;
-struct TrendHeader;
-struct TrendPoint;
-struct HistoryTrendPoint;
+// Total minutes of a kind are clamped to this, so that a history day (total
+// + 1 points) and a day of minute bars (total + 1 bars) fit the series
+// buffers of 1444 records.
+inline constexpr int32_t kMaxTotalMinutes = 1443;
 
 class TMarketData {
  public:
@@ -141,69 +138,6 @@ class TMarketData {
   std::string DataFolder() const;
   // ..\data\<folder>\<base>.<ext>; empty when FilesUsable() is false.
   std::string FilePath(const char *base) const;
-
-  // History files
-  // The per-instrument cache files under the data folder (bodies in
-  // market/series). A path is empty, and nothing is read or written, when
-  // the store's files are unusable or the code is not a safe path component.
-  // Index arguments at or above the instrument count read nothing.
-  //
-  // ..\data\<folder>\<subFolder>\<code><extension> (extension with its dot).
-  std::string InstrumentFilePath(const char *subFolder, const char *code, const char *extension) const;
-  // The bar file of a file kind (1 min1, 4 min5, 7 min60, 8 day); empty for
-  // any other kind.
-  std::string BarFilePath(const char *code, int32_t fileKind) const;
-  // htrend\<code><stamp>.ot4 of one received day; the stamp is the date
-  // with hour and minute 0, in unsigned decimal.
-  std::string HistoryDayFilePath(const char *code, PackedMinuteStamp date) const;
-  // Points per day of the instrument's history trend: its kind's total
-  // minutes, at most 1443, plus 1.
-  int32_t HistoryPointsPerDay(uint32_t index) const;
-
-  // Stale rule: the tick (.tk1), recent-tick (.nt2) or trend (.tr4) file is
-  // deleted when its header date is not the market time's date, or, outside
-  // initialisation, when its header time is before the day open (a header
-  // that cannot be read counts as stale).
-  void DropStaleTicks(uint32_t index);
-  void DropStaleRecentTicks(uint32_t index);
-  void DropStaleTrend(uint32_t index);
-  // Whole records of the file after dropping a stale one; 0 when absent.
-  int32_t CountTicks(uint32_t index);
-  int32_t CountRecentTicks(uint32_t index);
-  int32_t CountTrendPoints(uint32_t index);
-  // count in: the records the buffer holds; out: the records read (from
-  // offset 28). False, count 0, when the file is absent or stale.
-  bool ReadTicks(TickRecord *buffer, uint32_t index, int32_t &count);
-  bool ReadRecentTicks(TickRecord *buffer, uint32_t index, int32_t &count);
-  // count in: the points the buffer holds; out: min(that, points in the
-  // file), the points read when a buffer is given. header (may be null)
-  // gets the file's header. False when the file holds no header.
-  bool ReadTrend(TrendPoint *points, uint32_t index, int32_t &count, TrendHeader *header);
-  // Reads the newest bars of a bar file (kind as BarFilePath) into buffer: a
-  // MemAlloc block, whose real size bounds the read, or null, in which case
-  // a block with room for the longest day plus 16 bars behind the bars read
-  // is allocated (also when the file is absent). wanted 0 reads every bar;
-  // otherwise wanted - (longest day + 16) bars. count out: bars read. False
-  // when the file is absent or unreadable or the allocation failed.
-  bool ReadKLineFile(KLineRecord *&buffer, const char *code, int32_t &count, int32_t fileKind, int32_t wanted);
-  // One day of the multi-day history file htrend\<code>.ot4. points (may be
-  // null) must hold HistoryPointsPerDay(index) points; count out: that
-  // number; reference out: the day's previous settlement (settlement-priced
-  // instruments) or previous close; header (may be null) the day's header.
-  // A corrupt file is cut back to its last readable block or emptied.
-  bool ReadHistoryTrend(uint32_t index, PackedMinuteStamp date, HistoryTrendPoint *points, int32_t &count,
-                        int32_t &reference, TrendHeader *header);
-  // Moves the received day file of date into the multi-day file (inserted in
-  // date order or replacing that day). A day file without a whole point is
-  // skipped and the multi-day file kept. The caller deletes the day file.
-  bool MergeHistoryTrendDay(uint32_t index, PackedMinuteStamp date);
-  // The header of today's trend when date is the market time's date, else
-  // of that history day.
-  bool ReadTrendHeader(const char *code, PackedMinuteStamp date, TrendHeader &header);
-  // The day bar whose time equals stamp exactly into out[1] and its
-  // predecessor into out[0]; for the file's first bar out[0] is zero with
-  // close and settle set to the found bar's open.
-  bool ReadDayBar(const char *code, PackedMinuteStamp stamp, KLineRecord out[2]);
 
   // --- Fields, in the design's order --------------------------------------
   uint8_t marketIndex = 0;

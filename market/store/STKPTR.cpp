@@ -56,13 +56,6 @@ StkQuoteRecord *STKPTR::GetQuote() const {
 
 int32_t STKPTR::GetRefPrice() const { return ::GetRefPrice(GetNameRecord()); }
 
-STKMS MakeSTKMS(const STKPTR &handle) {
-  STKMS item;
-  item.market = static_cast<int16_t>(handle.market);
-  item.index = handle.index;
-  return item;
-}
-
 bool IsSettlementPriced(const StkNameRecord *record) {
   const MarketKindRecord *k = TMarketData::GetKindRecord(record);
   if (k == nullptr) {
@@ -80,10 +73,14 @@ int32_t GetRefPrice(const StkNameRecord *record) {
     return 0;
   }
   const StkQuoteRecord &q = store->quotes[record->index];
+  return ChooseRefPrice(record, q.preClose, q.preSettle);
+}
+
+int32_t ChooseRefPrice(const StkNameRecord *record, int32_t close, int32_t settle) {
   if (IsSettlementPriced(record)) {
-    return q.preSettle != 0 ? q.preSettle : q.preClose;
+    return settle != 0 ? settle : close;
   }
-  return q.preClose != 0 ? q.preClose : q.preSettle;
+  return close != 0 ? close : settle;
 }
 
 STKPTR NextInstrument(STKPTR handle, const TMarketData *store) {

@@ -9,9 +9,6 @@
 #include "market/store/MarketRecords.h"
 
 class TMarketData;
-// History files
-struct HistoryTrendPoint;
-struct TrendHeader;
 
 struct STKPTR {
   uint8_t market = kNoMarket;  // market index, below the market count
@@ -53,33 +50,27 @@ struct STKPTR {
   // Reference price (see GetRefPrice below); 0 when unresolved.
   int32_t GetRefPrice() const;
 
-  // History files
-  // TMarketData::MergeHistoryTrendDay of the handle's market and instrument.
-  bool MergeHistoryTrendDay(PackedMinuteStamp date) const;
-  // TMarketData::ReadHistoryTrend of the handle's instrument; when nothing is
-  // cached and request is not 0, that day is requested from the information
-  // client (when it exists). header may be null.
-  bool ReadHistoryTrend(PackedMinuteStamp date, HistoryTrendPoint *points, int32_t &count, int32_t &reference,
-                        uint32_t request, TrendHeader *header) const;
-
   friend bool operator==(const STKPTR &a, const STKPTR &b) { return a.ToInt() == b.ToInt(); }
   // Ordered by the integer form.
   friend bool operator<(const STKPTR &a, const STKPTR &b) { return a.ToInt() < b.ToInt(); }
 };
 static_assert(sizeof(STKPTR) == 4);
 static_assert(std::is_trivially_copyable_v<STKPTR>);
-
-// The subscription item of a handle: market widened without sign, index;
-// the kind is dropped.
-STKMS MakeSTKMS(const STKPTR &handle);
+// Subscription items are made from handles (STKMS's constructor template).
+static_assert(InstrumentHandle<STKPTR>);
 
 // Whether the instrument's reference is the previous settlement: kind type
 // 100-199 except 130, or 204.
 bool IsSettlementPriced(const StkNameRecord *record);
 
-// Reference price of an instrument, 0 for a null record: for settlement
-// priced instruments preSettle, or preClose when preSettle is 0; for all
-// others preClose, or preSettle when preClose is 0.
+// The reference of an instrument out of a close and a settlement: for
+// settlement priced instruments the settlement, or the close when the
+// settlement is 0; for all others the close, or the settlement when the
+// close is 0 (a null record is not settlement priced).
+int32_t ChooseRefPrice(const StkNameRecord *record, int32_t close, int32_t settle);
+
+// Reference price of an instrument, 0 for a null record: ChooseRefPrice of
+// its preClose and preSettle.
 int32_t GetRefPrice(const StkNameRecord *record);
 
 // One instrument forward or back within store, wrapping at both ends; the

@@ -22,6 +22,7 @@
 #include "core/env/UserFolder.h"
 #include "market/series/HistoryFiles.h"
 #include "market/series/HistoryRecords.h"
+#include "market/series/StoreFiles.h"
 #include "market/store/CoreGlobals.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketLookup.h"
@@ -606,7 +607,7 @@ void OnHistoryTrend(const Packet &p) {
   }
   if (p.last) {
     if (carried) {
-      if (t.record != nullptr) STKPTR(t.record).MergeHistoryTrendDay(PackedMinuteStamp(day));
+      if (t.record != nullptr) MergeHistoryTrendDay(STKPTR(t.record), PackedMinuteStamp(day));
       DeleteFileA(path.c_str());
     }
     if (t.record != nullptr) {

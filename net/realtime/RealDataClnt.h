@@ -119,8 +119,8 @@ class TRealDataClnt : public EFrameSock {
 
  private:
   // The quote merge of kinds 1-6 on a record already decoded.
-  struct QuoteUpdate;
-  void MergeQuoteUpdate(const QuoteUpdate &update);
+  struct PushedQuote;
+  void MergePushedQuote(const PushedQuote &pushed);
   // The market clock of kinds 31 and 32.
   void ApplyMarketTime(uint8_t marketIndex, uint32_t date, uint32_t time);
   // Appends one line to the trace file of traceCode.

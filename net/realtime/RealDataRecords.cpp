@@ -1,6 +1,6 @@
-// The sub-records of the real-time pushes: splitting a body and merging each
-// kind into the market stores, with the change mask and the quote notice.
-#include <cmath>
+// The sub-records of the real-time pushes: splitting a body, decoding each
+// kind and merging it into the market stores by the market model's rule,
+// and the quote notice of the change mask.
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +13,7 @@
 #include "market/store/MarketData.h"
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"
+#include "market/store/QuoteMerge.h"
 #include "market/store/QuoteNotice.h"
 #include "market/store/STKPTR.h"
 #include "net/info/RequestOps.h"
@@ -25,13 +26,6 @@
 
 namespace {
 
-constexpr int kMaxLevels = 10;
-
-// Volumes compare by their integer parts (no conversion of a value that may
-// not fit an integer).
-bool IntegerPartsDiffer(double a, double b) { return std::trunc(a) != std::trunc(b); }
-bool IntegerPartNonZero(double v) { return std::trunc(v) != 0; }
-
 // A code field of the wire as a C string: at most its 21 bytes, even when
 // the server left no NUL in it.
 void CodeText(const char (&field)[kCodeSize], char (&out)[kCodeSize + 1]) {
@@ -39,47 +33,16 @@ void CodeText(const char (&field)[kCodeSize], char (&out)[kCodeSize + 1]) {
   out[kCodeSize] = '\0';
 }
 
-// A time of day the market clock can take: hours 0-47 (the night-hours form
-// included), minutes and seconds 0-59.
-bool WellFormedTime(uint32_t hhmmss) {
-  return hhmmss / 10000 <= 47 && hhmmss % 10000 / 100 <= 59 && hhmmss % 100 <= 59;
-}
-
 bool WellFormedDate(const DateTimeRecord &t) {
   return t.year >= 1 && t.year <= 4095 && t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31;
 }
 
-// The newest trade into slot 0 of each array; slot 4 drops out.
-void ShiftRecentTrades(RecentTradesRecord &r, int32_t price, int32_t bid, int32_t ask) {
-  std::memmove(&r.prices[1], &r.prices[0], sizeof(int32_t) * 4);
-  std::memmove(&r.bids[1], &r.bids[0], sizeof(int32_t) * 4);
-  std::memmove(&r.asks[1], &r.asks[0], sizeof(int32_t) * 4);
-  r.prices[0] = price;
-  r.bids[0] = bid;
-  r.asks[0] = ask;
-}
-
-// Writes second, minute and hour of the market time into bits 0-17 of the
-// quote's time, keeping its other bits.
-void StampQuoteTime(StkQuoteRecord &q, const DateTimeRecord &t) {
-  const uint32_t clock = (static_cast<uint32_t>(t.second) & 0x3Fu) |
-                         (static_cast<uint32_t>(t.minute) & 0x3Fu) << 6 |
-                         (static_cast<uint32_t>(t.hour) & 0x3Fu) << 12;
-  q.time = PackedSecondStamp((q.time.value & ~0x3FFFFu) | clock);
-}
-
-// The market clock follows a quote's time only when it is one.
-void AdvanceClock(TMarketData &store, uint32_t hhmmss) {
-  if (hhmmss == 0 || WellFormedTime(hhmmss)) store.AdvanceMarketTime(hhmmss);
-}
-
-// The store and quote of an instrument named by market index and code; null
-// when the market has no quote arrays or the code is unknown.
+// The store and instrument named by market index and code; null when the
+// market has no quote arrays or the code is unknown.
 struct Target {
   TMarketData *store = nullptr;
   StkNameRecord *record = nullptr;
-  StkQuoteRecord *quote = nullptr;
-  RecentTradesRecord *trades = nullptr;
+  uint32_t index = 0;
 };
 
 Target FindTarget(uint8_t marketIndex, const char *code) {
@@ -93,8 +56,7 @@ Target FindTarget(uint8_t marketIndex, const char *code) {
   if (index >= store->instrumentCount) return t;
   t.store = store;
   t.record = record;
-  t.quote = &store->quotes[index];
-  t.trades = &store->recentTrades[index];
+  t.index = index;
   return t;
 }
 
@@ -102,38 +64,11 @@ void StampReceived() { TimeRecorder::Instance().Stamp(kQuoteLatencyKey, true, kS
 
 }  // namespace
 
-int32_t ClassifyTrade(int32_t price, int32_t oldAsk, int32_t oldBid, int32_t recordAsk, int32_t recordBid) {
-  const bool useOld = oldAsk != 0 || oldBid != 0;
-  const int32_t ask = useOld ? oldAsk : recordAsk;
-  const int32_t bid = useOld ? oldBid : recordBid;
-  if (ask != 0 && price >= ask) return kChangeBuyTrade;
-  if (bid != 0 && price <= bid) return kChangeSellTrade;
-  if (ask == 0 && price != 0) return kChangeSellTrade;
-  if (bid == 0 && price != 0) return kChangeBuyTrade;
-  if (ask != 0 && bid != 0) {
-    const int64_t mid = (static_cast<int64_t>(ask) + bid) / 2;
-    return mid < price ? kChangeBuyTrade : kChangeSellTrade;
-  }
-  return 0;
-}
-
-struct TRealDataClnt::QuoteUpdate {
-  int16_t marketCode;
-  uint32_t time;
-  int32_t high;
-  int32_t low;
-  int32_t last;
-  bool hasSettle;
-  int32_t settle;
-  double volume;
-  uint32_t openInt;
-  double amount;
-  float curVolume;
-  char code[kCodeSize + 1];
-  int32_t avgPrice;
-  int levels;
-  QuoteLevel bids[kMaxLevels];
-  QuoteLevel asks[kMaxLevels];
+// A quote of kinds 1-6 as pushed: whose it is and what it brings.
+struct TRealDataClnt::PushedQuote {
+  int16_t marketCode = 0;
+  char code[kCodeSize + 1] = {};
+  QuoteUpdate update;
 };
 
 void TRealDataClnt::SplitRecords(const uint8_t *body, int length) {
@@ -198,15 +133,17 @@ void TRealDataClnt::SplitRecords(const uint8_t *body, int length) {
 }
 
 // Decodes a quote of kinds 1-6 (Head: with or without the settlement) into
-// `u`; false when the body is shorter than the kind's layout.
-template <typename Head, typename Update>
-bool DecodeQuote(const uint8_t *body, int length, int levels, Update &u) {
-  if (levels < 1 || levels > kMaxLevels) return false;
+// `p`; false when the body is shorter than the kind's layout.
+template <typename Head, typename Pushed>
+bool DecodeQuote(const uint8_t *body, int length, int levels, Pushed &p) {
+  if (levels < 1 || levels > kMaxQuoteLevels) return false;
   const int size = static_cast<int>(sizeof(Head)) + 2 * levels * static_cast<int>(sizeof(QuoteLevel));
   if (length < size) return false;
   Head head;
   std::memcpy(&head, body, sizeof head);
-  u.marketCode = head.marketCode;
+  p.marketCode = head.marketCode;
+  CodeText(head.code, p.code);
+  QuoteUpdate &u = p.update;
   u.time = head.time;
   u.high = head.high;
   u.low = head.low;
@@ -221,7 +158,6 @@ bool DecodeQuote(const uint8_t *body, int length, int levels, Update &u) {
   u.openInt = head.openInt;
   u.amount = head.amount;
   u.curVolume = head.curVolume;
-  CodeText(head.code, u.code);
   u.avgPrice = head.avgPrice;
   u.levels = levels;
   std::memcpy(u.bids, body + sizeof head, sizeof(QuoteLevel) * static_cast<size_t>(levels));
@@ -231,28 +167,27 @@ bool DecodeQuote(const uint8_t *body, int length, int levels, Update &u) {
 }
 
 void TRealDataClnt::MergeQuote(const uint8_t *body, int length, int levels) {
-  QuoteUpdate u{};
-  if (DecodeQuote<RtQuoteHead>(body, length, levels, u)) MergeQuoteUpdate(u);
+  PushedQuote p;
+  if (DecodeQuote<RtQuoteHead>(body, length, levels, p)) MergePushedQuote(p);
 }
 
 void TRealDataClnt::MergeQuoteWithSettle(const uint8_t *body, int length, int levels) {
-  QuoteUpdate u{};
-  if (DecodeQuote<RtSettleQuoteHead>(body, length, levels, u)) MergeQuoteUpdate(u);
+  PushedQuote p;
+  if (DecodeQuote<RtSettleQuoteHead>(body, length, levels, p)) MergePushedQuote(p);
 }
 
-void TRealDataClnt::MergeQuoteUpdate(const QuoteUpdate &u) {
+void TRealDataClnt::MergePushedQuote(const PushedQuote &p) {
   StampReceived();
-  const uint8_t marketIndex = FindMarketIndex(u.marketCode);
-  const Target target = FindTarget(marketIndex, u.code);
+  const QuoteUpdate &u = p.update;
+  const uint8_t marketIndex = FindMarketIndex(p.marketCode);
+  const Target target = FindTarget(marketIndex, p.code);
   if (target.record == nullptr) return;
   TimeRecorder::Instance().SetItem(kQuoteLatencyKey, target.record->code, sizeof target.record->code);
-  TMarketData &store = *target.store;
-  StkQuoteRecord &q = *target.quote;
 
-  if (traceCode[0] != '\0' && std::strncmp(traceCode, u.code, kCodeSize) == 0) {
+  if (traceCode[0] != '\0' && std::strncmp(traceCode, p.code, kCodeSize) == 0) {
     TraceQuote(u.last, u.volume);
   }
-  if (GetMarketCode(marketIndex) == testMarket && std::strncmp(testCode, u.code, kCodeSize) == 0 &&
+  if (GetMarketCode(marketIndex) == testMarket && std::strncmp(testCode, p.code, kCodeSize) == 0 &&
       LatencyLogging()) {
     SYSTEMTIME local;
     GetLocalTime(&local);
@@ -265,59 +200,7 @@ void TRealDataClnt::MergeQuoteUpdate(const QuoteUpdate &u) {
     }
   }
 
-  // The mask compares the record with the quote before anything is written.
-  int32_t mask = 0;
-  const int32_t oldLast = q.last;
-  const double oldVolume = q.volume;
-  const float oldCurVolume = q.curVolume;
-  const int32_t oldBid = q.bid[0].price;
-  const int32_t oldAsk = q.ask[0].price;
-  if (IntegerPartsDiffer(u.curVolume, oldCurVolume) && IntegerPartNonZero(oldCurVolume)) {
-    mask |= kChangeCurVolume;
-  }
-  if (u.last != oldLast) mask |= kChangeLast;
-  if (IntegerPartsDiffer(u.volume, oldVolume) && IntegerPartNonZero(oldVolume)) mask |= kChangeVolume;
-  if (u.hasSettle && u.settle != q.settle) mask |= kChangeSettle;
-  const uint8_t kind = target.record->kindIndex;
-  if (!TMarketData::IsIndexKind(marketIndex, kind)) {
-    if (u.bids[0].price != q.bid[0].price) mask |= kChangeBid1Price;
-    if (u.asks[0].price != q.ask[0].price) mask |= kChangeAsk1Price;
-    if (u.bids[0].volume != q.bid[0].volume && q.bid[0].volume != 0) mask |= kChangeBid1Volume;
-    if (u.asks[0].volume != q.ask[0].volume && q.ask[0].volume != 0) mask |= kChangeAsk1Volume;
-    for (int i = 1; i < u.levels; ++i) {
-      if (u.bids[i].price != q.bid[i].price) mask |= kChangeBidPrices;
-      if (u.asks[i].price != q.ask[i].price) mask |= kChangeAskPrices;
-      if (u.bids[i].volume != q.bid[i].volume && q.bid[i].volume != 0) mask |= kChangeBidVolumes;
-      if (u.asks[i].volume != q.ask[i].volume && q.ask[i].volume != 0) mask |= kChangeAskVolumes;
-    }
-  }
-
-  if (u.volume > oldVolume || ((mask & kChangeLast) != 0 && TMarketData::IsNoVolumeKind(marketIndex, kind))) {
-    ShiftRecentTrades(*target.trades, oldLast, oldBid != 0 ? oldBid : oldLast, oldAsk != 0 ? oldAsk : oldLast);
-    mask |= kChangeNewTrade;
-    mask |= ClassifyTrade(u.last, oldAsk, oldBid, u.asks[0].price, u.bids[0].price);
-  }
-
-  for (int i = 0; i < u.levels; ++i) {
-    q.bid[i] = u.bids[i];
-    q.ask[i] = u.asks[i];
-  }
-
-  if (u.high != q.high || u.low != q.low || u.last != q.last || mask != 0) {
-    AdvanceClock(store, u.time);
-    StampQuoteTime(q, store.marketTime);
-  }
-
-  q.high = u.high;
-  q.low = u.low;
-  q.last = u.last;
-  if (u.hasSettle) q.settle = u.settle;
-  q.volume = u.volume;
-  q.openInt = u.openInt;
-  q.amount = u.amount;
-  q.curVolume = u.curVolume;
-  q.avgPrice = u.avgPrice;
-
+  const int32_t mask = ::MergeQuote(*target.store, target.index, u);
   SendQuoteNotice(mainWindow, STKPTR(target.record), mask, kDataQuote);
 }
 
@@ -333,48 +216,18 @@ void TRealDataClnt::MergeIndexQuote(const uint8_t *body, int length) {
   const Target target = FindTarget(marketIndex, code);
   if (target.record == nullptr) return;
   TimeRecorder::Instance().SetItem(kQuoteLatencyKey, target.record->code, sizeof target.record->code);
-  TMarketData &store = *target.store;
-  StkQuoteRecord &q = *target.quote;
 
-  if (r.high != q.high || r.low != q.low || r.last != q.last) {
-    AdvanceClock(store, r.time);
-    StampQuoteTime(q, store.marketTime);
-  }
-
-  int32_t mask = 0;
-  const int32_t oldLast = q.last;
-  const double oldVolume = q.volume;
-  if (r.last != oldLast) mask |= kChangeLast;
-  if (IntegerPartsDiffer(r.volume, oldVolume) && IntegerPartNonZero(oldVolume)) mask |= kChangeVolume;
-  const uint8_t kind = target.record->kindIndex;
-  if (r.volume > oldVolume || ((mask & kChangeLast) != 0 && TMarketData::IsNoVolumeKind(marketIndex, kind))) {
-    const int32_t oldBid = q.bid[0].price;
-    const int32_t oldAsk = q.ask[0].price;
-    ShiftRecentTrades(*target.trades, oldLast, oldBid != 0 ? oldBid : oldLast, oldAsk != 0 ? oldAsk : oldLast);
-    mask |= kChangeNewTrade;
-  }
-
-  // The volume of the latest trade is what the cumulative volume grew by.
-  double diff = r.volume - oldVolume;
-  if (diff < -0.000001 || oldVolume == 0) diff = 0;
-  const float oldCurVolume = q.curVolume;
-  if ((mask & kChangeNewTrade) != 0 && IntegerPartsDiffer(diff, oldCurVolume) &&
-      IntegerPartNonZero(oldCurVolume)) {
-    mask |= kChangeCurVolume;
-  }
-
-  q.high = r.high;
-  q.low = r.low;
-  q.last = r.last;
-  q.volume = r.volume;
-  if ((mask & kChangeNewTrade) != 0 && static_cast<float>(diff) != oldCurVolume) {
-    q.curVolume = static_cast<float>(diff);
-  }
-  q.amount = r.amount;
-  q.counter1 = r.counter1;
-  q.counter2 = r.counter2;
-  q.counter3 = r.counter3;
-
+  IndexQuoteUpdate u;
+  u.time = r.time;
+  u.high = r.high;
+  u.low = r.low;
+  u.last = r.last;
+  u.volume = r.volume;
+  u.amount = r.amount;
+  u.counter1 = r.counter1;
+  u.counter2 = r.counter2;
+  u.counter3 = r.counter3;
+  const int32_t mask = ::MergeIndexQuote(*target.store, target.index, u);
   SendQuoteNotice(mainWindow, STKPTR(target.record), mask, kDataQuote);
 }
 
@@ -391,14 +244,19 @@ void TRealDataClnt::MergeStaticPart(const uint8_t *body, int length) {
   const Target target = FindTarget(market->marketIndex, code);
   if (target.record == nullptr) return;
   TimeRecorder::Instance().SetItem(kQuoteLatencyKey, target.record->code, sizeof target.record->code);
-  StkQuoteRecord &q = *target.quote;
 
-  static_assert(offsetof(StkQuoteRecord, limitDown) + sizeof(int32_t) == sizeof r.quoteHead);
-  std::memcpy(static_cast<void *>(&q), r.quoteHead, sizeof r.quoteHead);
-  if (q.preSettle == 0) q.preSettle = q.preClose;
-  q.avgVolume = r.avgVolume;
-
-  SendQuoteNotice(mainWindow, STKPTR(target.record), kChangeSettle, kDataStaticPart);
+  StaticQuoteUpdate u;
+  u.preClose = r.preClose;
+  u.preSettle = r.preSettle;
+  u.preOpenInt = r.preOpenInt;
+  u.open = r.open;
+  u.staticReserved = r.staticReserved;
+  u.settle = r.settle;
+  u.limitUp = r.limitUp;
+  u.limitDown = r.limitDown;
+  u.avgVolume = r.avgVolume;
+  const int32_t mask = MergeStaticQuote(*target.store, target.index, u);
+  SendQuoteNotice(mainWindow, STKPTR(target.record), mask, kDataStaticPart);
 }
 
 void TRealDataClnt::MergeOptionFields(const uint8_t *body, int length) {
@@ -440,7 +298,7 @@ void TRealDataClnt::ApplyMarketTime(uint8_t marketIndex, uint32_t date, uint32_t
   DateTimeRecord t;
   t.FromNumbers(date, time);
   // The server's clock must be a date and a time the calendars can take.
-  if (!WellFormedDate(t) || !WellFormedTime(time)) return;
+  if (!WellFormedDate(t) || !IsClockTimeOfDay(time)) return;
 
   if (!t.SameDate(store->marketTime)) {
     // A new day: the market's tables are due again.

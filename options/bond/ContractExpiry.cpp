@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "core/time/Calendar.h"
@@ -68,6 +69,25 @@ bool StartsWith(const char *code, const char *prefix) {
     if (std::toupper(static_cast<unsigned char>(*code)) != *prefix) return false;
   }
   return true;
+}
+
+bool StartsWithAny(const char *code, std::initializer_list<const char *> prefixes) {
+  return std::any_of(prefixes.begin(), prefixes.end(), [code](const char *p) { return StartsWith(code, p); });
+}
+
+// The letter part of the code is exactly letters (without regard to case).
+bool LettersAre(const char *code, size_t letterCount, const char *letters) {
+  return std::strlen(letters) == letterCount && StartsWith(code, letters);
+}
+
+// The Friday a contract of the financial futures exchange expires on: the
+// third for the stock-index futures and options, the second for the
+// treasury futures (the one-letter product T included), none otherwise.
+int FinancialExpiryFriday(const char *code, size_t letterCount, bool isOption) {
+  if (isOption) return StartsWithAny(code, {"IO", "HO", "MO"}) ? 3 : 0;
+  if (StartsWithAny(code, {"IF", "IH", "IC", "IM"})) return 3;
+  if (StartsWithAny(code, {"TF", "TS", "TL"}) || LettersAre(code, letterCount, "T")) return 2;
+  return 0;
 }
 
 int32_t LocalYear() {
@@ -153,15 +173,7 @@ PackedMinuteStamp CalcContractExpiryAt(uint16_t marketCode, const char *code, bo
       break;
     case 2300:
     case 2301:
-      if (isOption) {
-        w.NthFriday(StartsWith(code, "IO") || StartsWith(code, "HO") ? 3 : 0);
-      } else if (StartsWith(code, "IF") || StartsWith(code, "IH")) {
-        w.NthFriday(3);
-      } else if (StartsWith(code, "TF")) {
-        w.NthFriday(2);
-      } else {
-        w.NthFriday(0);
-      }
+      w.NthFriday(FinancialExpiryFriday(code, p, isOption));
       break;
     default:
       break;

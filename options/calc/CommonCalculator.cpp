@@ -3,6 +3,7 @@
 #include "core/base/SplitString.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
+#include "options/datacenter/OptionCodes.h"
 
 CommonCalculator::CommonCalculator() : invalidValue(kInvalidValue) {}
 
@@ -42,12 +43,5 @@ int32_t CommonCalculator::GetLastPriceOf(const StkNameRecord *record) const {
 }
 
 bool CommonCalculator::GetLetterPrefix(const char *code, std::string &prefix) const {
-  prefix.clear();
-  if (code == nullptr || code[0] == '\0') {
-    return false;
-  }
-  for (const char *p = code; (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'); ++p) {
-    prefix.push_back(*p);
-  }
-  return true;
+  return optioncodes::GetLetterPrefix(code, prefix);
 }

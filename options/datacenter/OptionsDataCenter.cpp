@@ -9,7 +9,7 @@
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"
 #include "options/bond/ContractExpiry.h"
-#include "options/calc/OptionsCalculator.h"
+#include "options/datacenter/OptionCodes.h"
 #include "options/xml/OptionsXMLParser.h"
 
 namespace {
@@ -292,12 +292,11 @@ void OptionsDataCenter::Register(STKPTR option, STKPTR underlying, int16_t marke
 }
 
 void OptionsDataCenter::BuildOptionChains() {
-  OptionsCalculator *calc = GetOptionsCalculator();
   StkPtrSet found;
   const uint8_t marketCount = GetMarketCount();
   for (uint32_t m = 0; m < marketCount; ++m) {
     const TMarketData *store = GetMarketData(m);
-    if (store == nullptr || store->names == nullptr || !calc->MarketHasOptions(store->marketCode)) {
+    if (store == nullptr || store->names == nullptr || !optioncodes::MarketHasOptions(store->marketCode)) {
       continue;
     }
     for (uint32_t i = 0; i < store->instrumentCount; ++i) {
@@ -305,21 +304,21 @@ void OptionsDataCenter::BuildOptionChains() {
       const uint8_t type = KindTypeOf(record);
       const STKPTR option(record);
       if (type == kIndexOptionKind) {
-        const StkNameRecord *index = calc->FindIndexOfIndexOptionCode(option);
+        const StkNameRecord *index = optioncodes::FindIndexOfIndexOptionCode(option);
         if (index == nullptr) {
           continue;
         }
-        const std::vector<std::string> parts = calc->SplitIndexOptionCode(option);
+        const std::vector<std::string> parts = optioncodes::SplitIndexOptionCode(option);
         std::string letters;
-        if (parts.size() < 3 || !calc->GetLetterPrefix(parts[0].c_str(), letters) || letters.empty()) {
+        if (parts.size() < 3 || !optioncodes::GetLetterPrefix(parts[0].c_str(), letters) || letters.empty()) {
           continue;
         }
         Register(option, STKPTR(index), 2300, kIndexOptionKind, found);
         underlyingKeys[kIndexOptionKind].insert(letters);
       } else if (type == kFuturesOptionKind) {
-        const StkNameRecord *underlying = calc->FindUnderlyingOfDashedCode(option);
-        if (underlying == nullptr) underlying = calc->FindUnderlyingOfCPInfixCode(option);
-        if (underlying == nullptr) underlying = calc->FindUnderlyingOfCPPrefixedCode(option);
+        const StkNameRecord *underlying = optioncodes::FindUnderlyingOfDashedCode(option);
+        if (underlying == nullptr) underlying = optioncodes::FindUnderlyingOfCPInfixCode(option);
+        if (underlying == nullptr) underlying = optioncodes::FindUnderlyingOfCPPrefixedCode(option);
         if (underlying == nullptr) {
           continue;
         }
@@ -368,7 +367,6 @@ void OptionsDataCenter::LoadOptionXml() {
 }
 
 void OptionsDataCenter::FillOptionsData() {
-  OptionsCalculator *calc = GetOptionsCalculator();
   for (auto &[option, r] : optionRecords) {
     const StkNameRecord *own = option.GetNameRecord();
     if (own == nullptr) {
@@ -388,15 +386,15 @@ void OptionsDataCenter::FillOptionsData() {
       switch (r.marketCode) {
         case 2000:
         case 2001:
-          parts = calc->SplitCPPrefixedCode(option);
+          parts = optioncodes::SplitCPPrefixedCode(option);
           break;
         case 2100:
         case 2101:
-          parts = calc->SplitDashedCode(option);
+          parts = optioncodes::SplitDashedCode(option);
           break;
         case 2200:
         case 2201:
-          parts = calc->SplitCPInfixCode(option);
+          parts = optioncodes::SplitCPInfixCode(option);
           break;
         default:
           scheme = false;
@@ -413,7 +411,7 @@ void OptionsDataCenter::FillOptionsData() {
         r.exerciseRatio = AttributeOrOne(file, underlyingCode, "T3006");
       }
       if (parts.size() == 3) {
-        calc->GetLetterPrefix(parts[0].c_str(), r.productLetters);
+        optioncodes::GetLetterPrefix(parts[0].c_str(), r.productLetters);
         r.seriesKey = parts[0] + "-" + parts[1];
       }
       if (r.exerciseStyle == kEuropean || r.exerciseStyle == kAmerican) {
@@ -423,13 +421,13 @@ void OptionsDataCenter::FillOptionsData() {
         r.exerciseStartDate = r.exerciseStyle == kEuropean ? d : PackedMinuteStamp();
       }
     } else if (r.optionKind == kIndexOptionKind) {
-      const std::vector<std::string> parts = calc->SplitIndexOptionCode(option);
+      const std::vector<std::string> parts = optioncodes::SplitIndexOptionCode(option);
       if (parts.size() < 3) {
         continue;
       }
       r.underlyingCode = parts[0];
       std::string letters;
-      if (!calc->GetLetterPrefix(parts[0].c_str(), letters) || letters.empty()) {
+      if (!optioncodes::GetLetterPrefix(parts[0].c_str(), letters) || letters.empty()) {
         continue;
       }
       r.productLetters = letters;

@@ -17,14 +17,11 @@
 #include "market/calendar/PackedTime.h"
 #include "market/store/STKPTR.h"
 #include "options/datacenter/DataCenter.h"
+#include "options/datacenter/OptionCodes.h"
 
 namespace UtilitySpace {
 class OptionsXMLParser;
 }
-
-// Option kinds by the kind type code of the instrument's kind.
-inline constexpr int32_t kFuturesOptionKind = 110;  // 'n'
-inline constexpr int32_t kIndexOptionKind = 112;    // 'p'
 
 // Exercise styles.
 inline constexpr int32_t kEuropean = 0;

@@ -31,6 +31,7 @@
 #include "market/store/MarketHooks.h"
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"
+#include "market/store/QuoteMerge.h"
 #include "market/store/QuoteNotice.h"
 #include "market/store/STKPTR.h"
 #include "net/info/InfoReplies.h"
@@ -380,7 +381,7 @@ class RealtimeRoadTest : public ::testing::Test {
         std::memcpy(code, r.code, kCodeSize);
         e.instrument = InstrumentOf(r.marketCode, code);
         StkQuoteRecord &q = model[e.instrument];
-        std::memcpy(static_cast<void *>(&q), r.quoteHead, sizeof r.quoteHead);
+        std::memcpy(static_cast<void *>(&q), body + offsetof(RtStaticPart, preClose), 32);  // preClose .. limitDown
         if (q.preSettle == 0) q.preSettle = q.preClose;
         e.mask = kChangeSettle;
         e.compared = ~0;

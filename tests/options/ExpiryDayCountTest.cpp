@@ -36,12 +36,11 @@ TEST_F(ExpiryTest, RulesOfTheFourExchangeGroups) {
       {2300, "IF1509", false, D(2015, 9, 18)},  // D: third Friday
       {2300, "ih1509", false, D(2015, 9, 18)},  // prefixes without regard to case
       {2300, "TF1512", false, D(2015, 12, 11)},  // D: second Friday
-      {2300, "IC1509", false, D(2015, 8, 31)},   // D with N 0: last day of August (a Monday)
       {2300, "IO1509-C-3500", true, D(2015, 9, 18)},
       {2301, "HO1509", true, D(2015, 9, 18)},
-      {2300, "XX1509", true, D(2015, 8, 31)},
-      {2300, "IC1508", false, D(2015, 7, 31)},   // 31 July is a Friday: a trading day
-      {2300, "IC1511", false, D(2015, 11, 2)},   // 31 October is a Saturday: rolled to Monday
+      {2300, "XX1509", true, D(2015, 8, 31)},    // D with N 0: last day of August (a Monday)
+      {2300, "XX1508", false, D(2015, 7, 31)},   // 31 July is a Friday: a trading day
+      {2300, "XX1511", false, D(2015, 11, 2)},   // 31 October is a Saturday: rolled to Monday
       {2000, "cu1509", false, D(2015, 9, 15)},   // A: the 15th
       {2000, "cu1508", false, D(2015, 8, 17)},   // the 15th is a Saturday
       {2001, "FU1509", false, D(2015, 8, 31)},   // B 1/1: last trading day of August
@@ -62,6 +61,36 @@ TEST_F(ExpiryTest, RulesOfTheFourExchangeGroups) {
     EXPECT_EQ(CalcContractExpiryAt(c.market, c.code, c.option, 2015).value, c.expected.value);
   }
   EXPECT_EQ(CalcContractExpiry(2300, nullptr, false).value, 0u);
+}
+
+// Every product of the financial futures exchange has its Friday: the
+// stock-index futures and options the third, the treasury futures the
+// second; none falls back to the end of the month before.
+TEST_F(ExpiryTest, FinancialProductsExpireOnTheirFriday) {
+  struct Case {
+    const char *code;
+    bool option;
+    PackedMinuteStamp expected;
+  };
+  const Case cases[] = {
+      {"IF2509", false, D(2025, 9, 19)}, {"IH2509", false, D(2025, 9, 19)}, {"IC2509", false, D(2025, 9, 19)},
+      {"IM2509", false, D(2025, 9, 19)}, {"im2512", false, D(2025, 12, 19)},
+      {"TF2509", false, D(2025, 9, 12)}, {"TS2509", false, D(2025, 9, 12)}, {"T2509", false, D(2025, 9, 12)},
+      {"TL2509", false, D(2025, 9, 12)}, {"t2512", false, D(2025, 12, 12)},
+      {"IO2509-C-4000", true, D(2025, 9, 19)}, {"HO2509-P-2700", true, D(2025, 9, 19)},
+      {"MO2509-C-6500", true, D(2025, 9, 19)}, {"mo2512-P-6000", true, D(2025, 12, 19)},
+  };
+  for (const Case &c : cases) {
+    for (const uint16_t market : {2300, 2301}) {
+      SCOPED_TRACE(std::string(c.code) + " " + std::to_string(market));
+      EXPECT_EQ(CalcContractExpiryAt(market, c.code, c.option, 2025).value, c.expected.value);
+    }
+  }
+  // A holiday on the Friday rolls forward to the next trading day.
+  holidays = {20250912, 20250919};
+  EXPECT_EQ(CalcContractExpiryAt(2300, "T2509", false, 2025), D(2025, 9, 15));
+  EXPECT_EQ(CalcContractExpiryAt(2300, "IM2509", false, 2025), D(2025, 9, 22));
+  EXPECT_EQ(CalcContractExpiryAt(2300, "MO2509-C-6500", true, 2025), D(2025, 9, 22));
 }
 
 TEST_F(ExpiryTest, HolidaysMoveTheRulesToTradingDays) {

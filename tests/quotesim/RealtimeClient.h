@@ -27,6 +27,7 @@
 
 #include "core/compress/LCompressLite.h"
 #include "market/store/MarketRecords.h"
+#include "market/store/QuoteMerge.h"
 #include "net/transport/FrameHeader.h"
 #include "tests/quotesim/RawClient.h"
 #include "tools/quotesim/SimRealtimeRecords.h"
@@ -82,29 +83,29 @@ inline bool SplitRecords(const std::vector<uint8_t> &body, std::vector<SubRecord
 inline std::string CodeOf(const char *field) { return std::string(field, strnlen(field, kCodeSize)); }
 
 inline std::vector<uint8_t> RtLoginFrame(uint32_t sessionId, const std::string &user = "demo") {
-  quotesim::RtLoginBody body{};
+  RtLoginBody body{};
   body.one = 1;
   body.sessionId = sessionId;
-  std::memcpy(body.user, user.data(), std::min<size_t>(user.size(), 15));
+  std::memcpy(body.userName, user.data(), std::min<size_t>(user.size(), 15));
   std::vector<uint8_t> bytes(sizeof body);
   std::memcpy(bytes.data(), &body, sizeof body);
-  return MakeFrame(quotesim::kRtLoginType, bytes);
+  return MakeFrame(kRtLoginType, bytes);
 }
 
 inline std::vector<uint8_t> SubscriptionBody(const std::vector<std::pair<int32_t, int>> &items, int leading) {
-  quotesim::RtSubscriptionBody body{};
-  for (size_t i = 0; i < items.size() && i < quotesim::kRtMaxItems; ++i) {
+  RtSubscriptionBody body{};
+  for (size_t i = 0; i < items.size() && i < kMaxSubscriptionItems; ++i) {
     body.items[i] = {static_cast<uint16_t>(items[i].first), static_cast<uint16_t>(items[i].second)};
   }
   body.count = static_cast<uint16_t>(items.size());
-  body.leading = static_cast<int16_t>(leading);
+  body.leadingCount = static_cast<int16_t>(leading);
   std::vector<uint8_t> bytes(sizeof body);
   std::memcpy(bytes.data(), &body, sizeof body);
   return bytes;
 }
 
 inline std::vector<uint8_t> SubscriptionFrame(const std::vector<std::pair<int32_t, int>> &items, int leading) {
-  return MakeFrame(quotesim::kRtSubscriptionType, SubscriptionBody(items, leading));
+  return MakeFrame(kRtSubscribeType, SubscriptionBody(items, leading));
 }
 
 // Logs in on the information side and returns the session id issued.
@@ -117,84 +118,58 @@ inline uint32_t InfoSession(quotesim::Simulator &sim) {
   return U32At(reply.body, 9);
 }
 
-// The quote records a client builds from the pushed sub-records, field by
-// field as the real-time client merges them (no masks), starting from
-// cleared records: what the server's process says a client holds.
+// The quote records a client builds from the pushed sub-records, merged by
+// the market model's rule as the real-time client merges them (no masks),
+// starting from cleared records: what the server's process says a client
+// holds.
 class QuoteMirror {
  public:
   // False for a record of a kind the mirror does not merge or of the wrong
   // size.
   bool Apply(const SubRecord &r) {
-    if (r.body.size() != quotesim::RtRecordSize(r.kind) && r.kind != quotesim::kRtOptionFields) return false;
+    if (r.body.size() != quotesim::RtRecordSize(r.kind) && r.kind != kRecOptionFields) return false;
     const int n = quotesim::RtQuoteLevels(r.kind);
     if (n > 0) {
-      const bool settle = r.kind == quotesim::kRtQuoteSettle1 || r.kind == quotesim::kRtQuoteSettle5;
-      size_t levels = 0;
-      if (settle) {
-        const auto h = r.As<quotesim::RtQuoteSettleHead>();
-        StkQuoteRecord &t = records_[Key(h.marketCode, h.code)];
-        t.high = h.high;
-        t.low = h.low;
-        t.last = h.last;
-        t.settle = h.settle;
-        t.volume = h.volume;
-        t.openInt = h.openInt;
-        t.amount = h.amount;
-        t.curVolume = h.curVolume;
-        t.avgPrice = h.avgPrice;
-        levels = sizeof h;
-        std::memcpy(t.bid, r.body.data() + levels, 8 * static_cast<size_t>(n));
-        std::memcpy(t.ask, r.body.data() + levels + 8 * static_cast<size_t>(n), 8 * static_cast<size_t>(n));
-      } else {
-        const auto h = r.As<quotesim::RtQuoteHead>();
-        StkQuoteRecord &t = records_[Key(h.marketCode, h.code)];
-        t.high = h.high;
-        t.low = h.low;
-        t.last = h.last;
-        t.volume = h.volume;
-        t.openInt = h.openInt;
-        t.amount = h.amount;
-        t.curVolume = h.curVolume;
-        t.avgPrice = h.avgPrice;
-        levels = sizeof h;
-        std::memcpy(t.bid, r.body.data() + levels, 8 * static_cast<size_t>(n));
-        std::memcpy(t.ask, r.body.data() + levels + 8 * static_cast<size_t>(n), 8 * static_cast<size_t>(n));
-      }
-      return true;
+      const bool settle = r.kind == kRecSettleQuote1 || r.kind == kRecSettleQuote5;
+      return settle ? ApplyQuote<RtSettleQuoteHead>(r, n) : ApplyQuote<RtQuoteHead>(r, n);
     }
     switch (r.kind) {
-      case quotesim::kRtIndexQuote: {
-        const auto h = r.As<quotesim::RtIndexQuote>();
-        StkQuoteRecord &t = records_[Key(h.marketCode, h.code)];
-        const double oldVolume = t.volume;
-        const int32_t oldLast = t.last;
-        const bool trade = h.volume > oldVolume || h.last != oldLast;  // an index trades without volume too
-        double diff = h.volume - oldVolume;
-        if (diff < -0.000001 || oldVolume == 0) diff = 0;
-        t.high = h.high;
-        t.low = h.low;
-        t.last = h.last;
-        t.volume = h.volume;
-        if (trade && static_cast<float>(diff) != t.curVolume) t.curVolume = static_cast<float>(diff);
-        t.amount = h.amount;
-        t.counter1 = h.counter1;
-        t.counter2 = h.counter2;
-        t.counter3 = h.counter3;
+      case kRecIndexQuote: {
+        const auto h = r.As<RtIndexQuote>();
+        IndexQuoteUpdate u;
+        u.time = h.time;
+        u.high = h.high;
+        u.low = h.low;
+        u.last = h.last;
+        u.volume = h.volume;
+        u.amount = h.amount;
+        u.counter1 = h.counter1;
+        u.counter2 = h.counter2;
+        u.counter3 = h.counter3;
+        // An index kind trades without volume too.
+        MergeIndexQuoteRecord(records_[Key(h.marketCode, h.code)], nullptr, u, {true, true});
         return true;
       }
-      case quotesim::kRtStaticPart: {
-        const auto h = r.As<quotesim::RtStaticPart>();
-        StkQuoteRecord &t = records_[Key(h.marketCode, h.code)];
-        std::memcpy(static_cast<void *>(&t), r.body.data() + 2, 32);
-        if (t.preSettle == 0) t.preSettle = t.preClose;
-        t.avgVolume = h.avgVolume;
+      case kRecStaticPart: {
+        const auto h = r.As<RtStaticPart>();
+        StaticQuoteUpdate u;
+        u.preClose = h.preClose;
+        u.preSettle = h.preSettle;
+        u.preOpenInt = h.preOpenInt;
+        u.open = h.open;
+        u.staticReserved = h.staticReserved;
+        u.settle = h.settle;
+        u.limitUp = h.limitUp;
+        u.limitDown = h.limitDown;
+        u.avgVolume = h.avgVolume;
+        MergeStaticQuoteRecord(records_[Key(h.marketCode, h.code)], u);
         return true;
       }
-      case quotesim::kRtOptionFields: {
-        if (r.body.size() < sizeof(quotesim::RtOptionHead)) return false;
-        const auto h = r.As<quotesim::RtOptionHead>();
-        std::vector<quotesim::RtOptionItem> items((r.body.size() - sizeof h) / sizeof(quotesim::RtOptionItem));
-        std::memcpy(items.data(), r.body.data() + sizeof h, items.size() * sizeof(quotesim::RtOptionItem));
+      case kRecOptionFields: {
+        if (r.body.size() < sizeof(RtOptionHead)) return false;
+        const auto h = r.As<RtOptionHead>();
+        std::vector<RtOptionItem> items((r.body.size() - sizeof h) / sizeof(RtOptionItem));
+        std::memcpy(items.data(), r.body.data() + sizeof h, items.size() * sizeof(RtOptionItem));
         options_[Key(h.marketCode, h.code)] = items;
         return true;
       }
@@ -209,15 +184,42 @@ class QuoteMirror {
   const StkQuoteRecord &Quote(int32_t market, const std::string &code) {
     return records_[{static_cast<int16_t>(market), code}];
   }
-  const std::vector<quotesim::RtOptionItem> &Options(int32_t market, const std::string &code) {
+  const std::vector<RtOptionItem> &Options(int32_t market, const std::string &code) {
     return options_[{static_cast<int16_t>(market), code}];
   }
 
  private:
   static std::pair<int16_t, std::string> Key(int16_t market, const char *code) { return {market, CodeOf(code)}; }
 
+  // A quote of kinds 1-6 (Head: with or without the settlement) with n
+  // levels of each side.
+  template <typename Head>
+  bool ApplyQuote(const SubRecord &r, int n) {
+    const auto h = r.As<Head>();
+    QuoteUpdate u;
+    u.time = h.time;
+    u.high = h.high;
+    u.low = h.low;
+    u.last = h.last;
+    if constexpr (requires { h.settle; }) {
+      u.hasSettle = true;
+      u.settle = h.settle;
+    }
+    u.volume = h.volume;
+    u.openInt = h.openInt;
+    u.amount = h.amount;
+    u.curVolume = h.curVolume;
+    u.avgPrice = h.avgPrice;
+    u.levels = n;
+    const size_t side = sizeof(QuoteLevel) * static_cast<size_t>(n);
+    std::memcpy(u.bids, r.body.data() + sizeof h, side);
+    std::memcpy(u.asks, r.body.data() + sizeof h + side, side);
+    MergeQuoteRecord(records_[Key(h.marketCode, h.code)], nullptr, u, {});
+    return true;
+  }
+
   std::map<std::pair<int16_t, std::string>, StkQuoteRecord> records_;
-  std::map<std::pair<int16_t, std::string>, std::vector<quotesim::RtOptionItem>> options_;
+  std::map<std::pair<int16_t, std::string>, std::vector<RtOptionItem>> options_;
 };
 
 // Byte-wise equality of two quote records, with the first differing offset.

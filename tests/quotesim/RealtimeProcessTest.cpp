@@ -70,7 +70,7 @@ TEST(RealtimeProcess, StartsFromTheDemoQuoteAsAClientHoldsIt) {
       EXPECT_EQ(V(r->quote.ask[i].volume), 0u) << CodeOf(r->code) << " level " << i;
     }
     if (r->isIndex) {
-      EXPECT_EQ(r->pushKind, quotesim::kRtIndexQuote);
+      EXPECT_EQ(r->pushKind, kRecIndexQuote);
       EXPECT_EQ(V(r->quote.avgPrice), 0) << "an index quote does not carry the average price";
       EXPECT_EQ(V(r->quote.curVolume), 0.0f);
     } else {
@@ -214,11 +214,11 @@ TEST(RealtimeProcess, MarketTimeOfANightMarketIsInNightHoursFormBeforeItsEvening
 
 TEST(RealtimeProcess, AFixedQuoteKindAppliesToEveryInstrumentButIndices) {
   RtProcessOptions o;
-  o.quoteKind = quotesim::kRtQuoteSettle1;
+  o.quoteKind = kRecSettleQuote1;
   RealtimeProcess process(Market(), o);
   for (const auto &[code, index] : Sample()) {
     const RtInstrument &r = *process.Instrument(code, index);
-    EXPECT_EQ(r.pushKind, r.isIndex ? quotesim::kRtIndexQuote : quotesim::kRtQuoteSettle1) << CodeOf(r.code);
+    EXPECT_EQ(r.pushKind, r.isIndex ? kRecIndexQuote : kRecSettleQuote1) << CodeOf(r.code);
   }
 }
 
@@ -252,7 +252,7 @@ TEST(RealtimeProcess, OptionTermsComeFromTheCodeAndTheUnderlying) {
         EXPECT_EQ(code.compare(0, underlying.size(), underlying), 0) << code << " on " << underlying;
         EXPECT_EQ(t.expiry % 100, 25u);
       }
-      const std::vector<quotesim::RtOptionItem> items = process.OptionFields(r);
+      const std::vector<RtOptionItem> items = process.OptionFields(r);
       ASSERT_EQ(items.size(), 9u);
       const uint16_t ids[9] = {6, 3003, 3005, 3008, 3009, 3010, 3011, 3012, 3013};
       for (size_t k = 0; k < 9; ++k) EXPECT_EQ(V(items[k].id), ids[k]);

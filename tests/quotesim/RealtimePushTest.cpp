@@ -72,31 +72,31 @@ std::string TableCode(const Simulator &sim, int32_t market, int index) {
 bool RecordInstrument(const SubRecord &r, int16_t *market, std::string *code) {
   switch (r.kind) {
     case 1: case 2: case 3: case 4: {
-      const auto h = r.As<quotesim::RtQuoteHead>();
+      const auto h = r.As<RtQuoteHead>();
       *market = h.marketCode;
       *code = CodeOf(h.code);
       return true;
     }
     case 5: case 6: {
-      const auto h = r.As<quotesim::RtQuoteSettleHead>();
+      const auto h = r.As<RtSettleQuoteHead>();
       *market = h.marketCode;
       *code = CodeOf(h.code);
       return true;
     }
     case 10: {
-      const auto h = r.As<quotesim::RtIndexQuote>();
+      const auto h = r.As<RtIndexQuote>();
       *market = h.marketCode;
       *code = CodeOf(h.code);
       return true;
     }
     case 11: {
-      const auto h = r.As<quotesim::RtStaticPart>();
+      const auto h = r.As<RtStaticPart>();
       *market = h.marketCode;
       *code = CodeOf(h.code);
       return true;
     }
     case 12: {
-      const auto h = r.As<quotesim::RtOptionHead>();
+      const auto h = r.As<RtOptionHead>();
       *market = h.marketCode;
       *code = CodeOf(h.code);
       return true;
@@ -136,8 +136,8 @@ TEST(RealtimePush, NewItemsGetTheirStaticPartFullQuoteAndOptionFieldsInOrder) {
     const RtInstrument state = StateOf(*sim, market, index);
     const std::string code = TableCode(*sim, market, index);
     SCOPED_TRACE(code);
-    std::vector<uint8_t> kinds = {quotesim::kRtStaticPart, state.isIndex ? quotesim::kRtIndexQuote : quotesim::kRtQuote10};
-    if (state.isOption) kinds.push_back(quotesim::kRtOptionFields);
+    std::vector<uint8_t> kinds = {kRecStaticPart, state.isIndex ? kRecIndexQuote : kRecQuote10};
+    if (state.isOption) kinds.push_back(kRecOptionFields);
     for (const uint8_t kind : kinds) {
       ASSERT_LT(at, records.size());
       const SubRecord &r = records[at++];
@@ -147,7 +147,7 @@ TEST(RealtimePush, NewItemsGetTheirStaticPartFullQuoteAndOptionFieldsInOrder) {
       ASSERT_TRUE(RecordInstrument(r, &m, &c));
       EXPECT_EQ(m, market);
       EXPECT_EQ(c, code) << "items are instrument indexes of the code table";
-      if (kind == quotesim::kRtOptionFields) {
+      if (kind == kRecOptionFields) {
         EXPECT_EQ(r.body.size(), 23u + 9 * 10);
       } else {
         EXPECT_EQ(r.body.size(), quotesim::RtRecordSize(kind));
@@ -156,8 +156,8 @@ TEST(RealtimePush, NewItemsGetTheirStaticPartFullQuoteAndOptionFieldsInOrder) {
     }
     EXPECT_TRUE(SameQuote(mirror.Quote(market, code), state.quote));
     if (state.isOption) {
-      const std::vector<quotesim::RtOptionItem> want = sim->Realtime().OptionFields(market, index);
-      const std::vector<quotesim::RtOptionItem> &got = mirror.Options(market, code);
+      const std::vector<RtOptionItem> want = sim->Realtime().OptionFields(market, index);
+      const std::vector<RtOptionItem> &got = mirror.Options(market, code);
       ASSERT_EQ(got.size(), want.size());
       for (size_t k = 0; k < got.size(); ++k) {
         EXPECT_EQ(V(got[k].id), V(want[k].id));
@@ -226,9 +226,9 @@ TEST_P(RealtimePushEncoding, StepsDecodeToValidRecordsWhoseMergeIsTheProcessStat
     // The market times first, one per market of the set.
     ASSERT_GE(records.size(), markets.size());
     for (size_t i = 0; i < markets.size(); ++i) {
-      ASSERT_EQ(records[i].kind, quotesim::kRtMarketTime);
+      ASSERT_EQ(records[i].kind, kRecMarketTime);
       ASSERT_EQ(records[i].body.size(), 10u);
-      const auto t = records[i].As<quotesim::RtMarketTime>();
+      const auto t = records[i].As<RtMarketTime>();
       EXPECT_EQ(V(t.marketCode), markets[i]);
       // A market whose day runs past midnight reads its day session in
       // night-hours form on the evening it opened: Friday 33:30 for the
@@ -245,7 +245,7 @@ TEST_P(RealtimePushEncoding, StepsDecodeToValidRecordsWhoseMergeIsTheProcessStat
       std::string code;
       ASSERT_TRUE(RecordInstrument(r, &m, &code)) << int(r.kind);
       ASSERT_EQ(pushKind.count({m, code}), 1u) << code << " is not subscribed";
-      if (r.kind == quotesim::kRtOptionFields) {
+      if (r.kind == kRecOptionFields) {
         sawOptions = true;
       } else {
         EXPECT_EQ(r.kind, (pushKind[{m, code}])) << code;
@@ -360,8 +360,8 @@ TEST(RealtimePush, TimedAndUnboundedPushesNeedNoPushStep) {
       ASSERT_TRUE(client.ReadRecords(&records, &type));
       if (type != 8) continue;
       ASSERT_FALSE(records.empty());
-      ASSERT_EQ(records[0].kind, quotesim::kRtMarketTime);
-      const uint32_t time = records[0].As<quotesim::RtMarketTime>().time;
+      ASSERT_EQ(records[0].kind, kRecMarketTime);
+      const uint32_t time = records[0].As<RtMarketTime>().time;
       EXPECT_GT(time, last);
       last = time;
       ++steps;
@@ -392,7 +392,7 @@ TEST(RealtimePush, TheRecordOfPushesIsWhatTheClientRead) {
   readBatch();
   sim->Realtime().PushStep(12);
   for (int i = 0; i < 12; ++i) readBatch();
-  sim->Realtime().SendCommand(quotesim::kRtRestartCommand);
+  sim->Realtime().SendCommand(kServerCommandRestart);
   readBatch();
 
   const std::vector<quotesim::SimRtPush> pushed = sim->Realtime().Pushed();

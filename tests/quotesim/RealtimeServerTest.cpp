@@ -83,24 +83,24 @@ TEST_F(RealtimeServer, MalformedLoginsAreRecordedAndRefused) {
     const char *reason;
   };
   auto login = [this](auto change) {
-    quotesim::RtLoginBody body{};
+    RtLoginBody body{};
     body.one = 1;
     body.sessionId = session_;
-    std::memcpy(body.user, "demo", 4);
+    std::memcpy(body.userName, "demo", 4);
     change(body);
     std::vector<uint8_t> bytes(sizeof body);
     std::memcpy(bytes.data(), &body, sizeof body);
     return bytes;
   };
-  std::vector<uint8_t> shorter = login([](quotesim::RtLoginBody &) {});
+  std::vector<uint8_t> shorter = login([](RtLoginBody &) {});
   shorter.pop_back();
   const Case cases[] = {
       {"85-byte body", MakeFrame('g', shorter), "login body of 85 bytes"},
-      {"word 2", MakeFrame('g', login([](quotesim::RtLoginBody &b) { b.one = 2; })), "login word 2"},
+      {"word 2", MakeFrame('g', login([](RtLoginBody &b) { b.one = 2; })), "login word 2"},
       {"user without NUL",
-       MakeFrame('g', login([](quotesim::RtLoginBody &b) { std::memset(b.user, 'u', sizeof b.user); })),
+       MakeFrame('g', login([](RtLoginBody &b) { std::memset(b.userName, 'u', sizeof b.userName); })),
        "without NUL"},
-      {"tail not zero", MakeFrame('g', login([](quotesim::RtLoginBody &b) { b.zero[63] = 1; })), "tail not zero"},
+      {"tail not zero", MakeFrame('g', login([](RtLoginBody &b) { b.zero[63] = 1; })), "tail not zero"},
       {"subscription first", SubscriptionFrame({{2000, 0}}, 1), "before the login"},
       {"heartbeat first", MakeFrame(1, {}), "before the login"},
   };
@@ -133,7 +133,7 @@ TEST_F(RealtimeServer, NeitherTheLoginNorHeartbeatsAreAnswered) {
   ASSERT_TRUE(client.ReadRecords(&records, &type));
   EXPECT_EQ(type, 'd');
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].kind, quotesim::kRtStaticPart);
+  EXPECT_EQ(records[0].kind, kRecStaticPart);
   EXPECT_EQ(sim_->Realtime().Logins(), 1u);
   EXPECT_EQ(sim_->Realtime().Heartbeats(), 2u);
   EXPECT_FALSE(client.HasPendingBytes());
@@ -161,22 +161,22 @@ TEST_F(RealtimeServer, SubscriptionsAreCheckedAgainstTheirLayout) {
   };
   auto body = [](const Items &items, int leading, auto change) {
     std::vector<uint8_t> b = SubscriptionBody(items, leading);
-    quotesim::RtSubscriptionBody s;
+    RtSubscriptionBody s;
     std::memcpy(&s, b.data(), sizeof s);
     change(s);
     std::memcpy(b.data(), &s, sizeof s);
     return b;
   };
-  auto same = [](quotesim::RtSubscriptionBody &) {};
+  auto same = [](RtSubscriptionBody &) {};
   std::vector<uint8_t> shorter = SubscriptionBody({{2000, 1}}, 1);
   shorter.pop_back();
   const Case cases[] = {
       {"1029 bytes", shorter, "body of 1029 bytes", {}},
-      {"257 items", body({{2000, 1}}, 1, [](quotesim::RtSubscriptionBody &s) { s.count = 257; }), "257 items", {}},
+      {"257 items", body({{2000, 1}}, 1, [](RtSubscriptionBody &s) { s.count = 257; }), "257 items", {}},
       {"leading above count", body({{2000, 1}, {2000, 2}}, 3, same), "leading count 3 of 2", {}},
       {"negative leading", body({{2000, 1}}, -1, same), "leading count -1", {}},
-      {"tail word", body({{2000, 1}}, 1, [](quotesim::RtSubscriptionBody &s) { s.zero = 1; }), "1028-1029", {}},
-      {"slot after the items", body({{2000, 1}}, 1, [](quotesim::RtSubscriptionBody &s) { s.items[5].index = 3; }),
+      {"tail word", body({{2000, 1}}, 1, [](RtSubscriptionBody &s) { s.zero = 1; }), "1028-1029", {}},
+      {"slot after the items", body({{2000, 1}}, 1, [](RtSubscriptionBody &s) { s.items[5].index = 3; }),
        "slot 5", {}},
       {"unknown market", body({{2000, 1}, {4242, 0}, {2000, 2}}, 3, same), "unknown market code", {{2000, 1}, {2000, 2}}},
       {"index outside the table",
@@ -247,7 +247,7 @@ TEST_F(RealtimeServer, OnlyTheLeadingItemsAreAnsweredInFull) {
   ASSERT_TRUE(client.Send(SubscriptionFrame({{2100, 3}, {2000, 0}, {2000, 1}}, 1)));
   ASSERT_TRUE(client.ReadRecords(&records));
   ASSERT_EQ(records.size(), 2u);
-  const auto head = records[1].As<quotesim::RtQuoteHead>();
+  const auto head = records[1].As<RtQuoteHead>();
   EXPECT_EQ(quotesim_test::CodeOf(head.code),
             quotesim_test::CodeOf(sim_->Market().FindMarket(2100)->instruments[3].name.code));
   // Removing items only: no answer, the set shrinks.
@@ -293,9 +293,9 @@ TEST_F(RealtimeOnDemand, MarketStatesOfOneOrEveryMarket) {
   ASSERT_TRUE(client_.ReadRecords(&records, &type));
   EXPECT_EQ(type, 8);
   ASSERT_EQ(records.size(), 1u);
-  ASSERT_EQ(records[0].kind, quotesim::kRtMarketState);
+  ASSERT_EQ(records[0].kind, kRecMarketState);
   ASSERT_EQ(records[0].body.size(), 11u);
-  const auto state = records[0].As<quotesim::RtMarketState>();
+  const auto state = records[0].As<RtMarketState>();
   EXPECT_EQ(V(state.marketCode), 2000);
   EXPECT_EQ(V(state.state), 1);
   // 15:30 is past the night market's close: its clock keeps the night-hours
@@ -307,8 +307,8 @@ TEST_F(RealtimeOnDemand, MarketStatesOfOneOrEveryMarket) {
   ASSERT_TRUE(client_.ReadRecords(&records));
   ASSERT_EQ(records.size(), sim_->Market().Plan().markets.size());
   for (size_t i = 0; i < records.size(); ++i) {
-    EXPECT_EQ(V(records[i].As<quotesim::RtMarketState>().marketCode), sim_->Market().Plan().markets[i].info.code);
-    EXPECT_EQ(V(records[i].As<quotesim::RtMarketState>().state), 2);
+    EXPECT_EQ(V(records[i].As<RtMarketState>().marketCode), sim_->Market().Plan().markets[i].info.code);
+    EXPECT_EQ(V(records[i].As<RtMarketState>().state), 2);
   }
   EXPECT_EQ(sim_->Realtime().SendMarketState(4242, 2), 0u) << "an unknown market";
 }
@@ -319,7 +319,7 @@ TEST_F(RealtimeOnDemand, ServerCommand) {
     std::vector<SubRecord> records;
     ASSERT_TRUE(client_.ReadRecords(&records));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].kind, quotesim::kRtCommand);
+    EXPECT_EQ(records[0].kind, kRecServerCommand);
     EXPECT_EQ(records[0].As<uint16_t>(), command);
   }
 }
@@ -334,9 +334,9 @@ TEST_F(RealtimeOnDemand, SlowNetworkMarkerOnAFrameOfMarketTimes) {
   std::vector<SubRecord> records;
   ASSERT_TRUE(quotesim_test::SplitRecords(frames[0].body, &records));
   ASSERT_EQ(records.size(), 2u) << "one for each market of the set";
-  EXPECT_EQ(V(records[0].As<quotesim::RtMarketTime>().marketCode), 2000);
-  EXPECT_EQ(V(records[1].As<quotesim::RtMarketTime>().marketCode), 1000);
-  EXPECT_EQ(V(records[1].As<quotesim::RtMarketTime>().time), 153000u);
+  EXPECT_EQ(V(records[0].As<RtMarketTime>().marketCode), 2000);
+  EXPECT_EQ(V(records[1].As<RtMarketTime>().marketCode), 1000);
+  EXPECT_EQ(V(records[1].As<RtMarketTime>().time), 153000u);
   // The next frame carries '&' again.
   sim_->Realtime().PushStep(1);
   ASSERT_TRUE(client_.ReadBatch(&frames));
@@ -402,7 +402,7 @@ TEST_F(RealtimeOnDemand, DropMidFrameSendsHalfAFrameThenCloses) {
   EXPECT_EQ(header.flags, 0);
   EXPECT_EQ(bytes.size() - sizeof header, header.length / 2u) << "half the body, then the close";
   // What was sent is the start of whole sub-records.
-  EXPECT_EQ(bytes[sizeof header] & 0x3F, quotesim::kRtMarketTime);
+  EXPECT_EQ(bytes[sizeof header] & 0x3F, kRecMarketTime);
   // The server has let the connection go; the others are served on.
   EXPECT_EQ(sim_->Realtime().SendCommand(1), 0u);
 }

@@ -1,11 +1,13 @@
 // A throw-away program tree for tests: <tmp>/Zenk/bin (made the current
 // folder), <tmp>/Zenk/cfg, <tmp>/Zenk/data and the user folder <tmp>/ZenkUser.
+// Like a run tree, it starts with the formula keys in Zenk/cfg/Setting.ini.
 // The previous current folder comes back and the tree is removed at the end.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+#include "tests/support/FormulaKeySettings.h"
 #include "tests/support/TempFolder.h"
 
 class ProgramTree {
@@ -30,6 +32,7 @@ class ProgramTree {
     for (const char *d : {"Zenk/bin", "Zenk/cfg", "Zenk/data", "ZenkUser"}) {
       std::filesystem::create_directories(root.Host(d));
     }
+    WriteHostFile(root.Host("Zenk/cfg/Setting.ini"), formulakeys::kSection);
     return root.Host("Zenk/bin");
   }
 

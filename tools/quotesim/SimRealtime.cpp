@@ -215,7 +215,7 @@ void SimRealtime::Impl::AppendMarketTimes(const Connection &c, std::vector<uint8
   for (int32_t code : c.markets) {
     const RtMarketClock clock = process->MarketTime(code);
     const RtMarketTime t{static_cast<int16_t>(code), clock.date, clock.time};
-    AppendSubRecord(run, kRtMarketTime, &t, sizeof t);
+    AppendSubRecord(run, kRecMarketTime, &t, sizeof t);
   }
 }
 
@@ -404,7 +404,7 @@ bool SimRealtime::Impl::HandleFrame(Connection &c, const FrameHeader &header, co
     case kRtLoginType:
       Report(header.type, "second login on one connection");
       return true;
-    case kRtSubscriptionType:
+    case kRtSubscribeType:
       HandleSubscription(c, header, body);
       subscriptions.fetch_add(1);
       return true;
@@ -423,7 +423,7 @@ bool SimRealtime::Impl::HandleLogin(Connection &c, const FrameHeader &header, co
     std::memcpy(&login, body, sizeof login);
     if (login.one != 1) {
       reason = "login word " + std::to_string(login.one) + " instead of 1";
-    } else if (std::memchr(login.user, 0, sizeof login.user) == nullptr) {
+    } else if (std::memchr(login.userName, 0, sizeof login.userName) == nullptr) {
       reason = "login user name without NUL";
     } else if (std::any_of(std::begin(login.zero), std::end(login.zero), [](uint8_t b) { return b != 0; })) {
       reason = "login tail not zero";
@@ -452,16 +452,16 @@ void SimRealtime::Impl::HandleSubscription(Connection &c, const FrameHeader &hea
   RtSubscriptionBody s;
   std::memcpy(&s, body, sizeof s);
   const uint16_t count = s.count;
-  const int16_t leading = s.leading;
+  const int16_t leading = s.leadingCount;
   std::string reason;
-  if (count > kRtMaxItems) {
+  if (count > kMaxSubscriptionItems) {
     reason = "subscription of " + std::to_string(count) + " items";
   } else if (leading < 0 || leading > count) {
     reason = "subscription leading count " + std::to_string(leading) + " of " + std::to_string(count) + " items";
   } else if (s.zero != 0) {
     reason = "subscription bytes 1028-1029 not zero";
   } else {
-    for (size_t i = count; i < kRtMaxItems && reason.empty(); ++i) {
+    for (size_t i = count; i < kMaxSubscriptionItems && reason.empty(); ++i) {
       if (s.items[i].marketCode != 0 || s.items[i].index != 0) reason = "subscription slot " + std::to_string(i) + " after the items not zero";
     }
   }
@@ -509,7 +509,7 @@ void SimRealtime::Impl::HandleSubscription(Connection &c, const FrameHeader &hea
   for (const auto &[code, index] : c.items) {
     if (std::find(c.markets.begin(), c.markets.end(), code) == c.markets.end()) c.markets.push_back(code);
   }
-  if (!answer.empty()) QueueRun(c, kRtAnswerType, kFrameMarker, answer);
+  if (!answer.empty()) QueueRun(c, kRtSubscribeType, kFrameMarker, answer);
 }
 
 // --- The public side ---------------------------------------------------------------
@@ -626,7 +626,7 @@ size_t SimRealtime::SendMarketState(int32_t marketCode, uint8_t state) {
       if (marketCode != -1 && mp.info.code != marketCode) continue;
       const RtMarketClock clock = s.process->MarketTime(mp.info.code);
       const RtMarketState r{mp.info.code, state, clock.date, clock.time};
-      AppendSubRecord(run, kRtMarketState, &r, sizeof r);
+      AppendSubRecord(run, kRecMarketState, &r, sizeof r);
     }
     if (run.empty()) return 0;
     for (Impl::Connection &c : s.open) {
@@ -646,7 +646,7 @@ size_t SimRealtime::SendCommand(uint16_t command) {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.process == nullptr) return 0;
     std::vector<uint8_t> run;
-    AppendSubRecord(run, kRtCommand, &command, sizeof command);
+    AppendSubRecord(run, kRecServerCommand, &command, sizeof command);
     for (Impl::Connection &c : s.open) {
       if (!s.Served(c)) continue;
       s.QueueRun(c, kRtPushType, kFrameMarker, run);
@@ -720,7 +720,7 @@ size_t SimRealtime::DropMidFrame() {
         for (const demomarket::MarketPlan &mp : s.market.Plan().markets) {
           const RtMarketClock clock = s.process->MarketTime(mp.info.code);
           const RtMarketTime t{mp.info.code, clock.date, clock.time};
-          AppendSubRecord(run, kRtMarketTime, &t, sizeof t);
+          AppendSubRecord(run, kRecMarketTime, &t, sizeof t);
         }
       }
       // The records that fit into one plain body.

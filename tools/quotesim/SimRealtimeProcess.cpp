@@ -115,9 +115,9 @@ void RealtimeProcess::Init(RtInstrument &r) const {
   if (kindIndex < std::min<int>(mp.info.kindCount, kMaxKindsPerMarket)) r.kindType = mp.info.kinds[kindIndex].type;
   r.isIndex = IsIndexType(r.kindType);
   r.isOption = IsOptionType(r.kindType);
-  static constexpr uint8_t kMixed[6] = {kRtQuote5, kRtQuoteSettle5, kRtQuote1, kRtQuoteSettle1, kRtQuote10, kRtQuote3};
+  static constexpr uint8_t kMixed[6] = {kRecQuote5, kRecSettleQuote5, kRecQuote1, kRecSettleQuote1, kRecQuote10, kRecQuote3};
   if (r.isIndex) {
-    r.pushKind = kRtIndexQuote;
+    r.pushKind = kRecIndexQuote;
   } else if (options_.quoteKind >= 1 && options_.quoteKind <= 6) {
     r.pushKind = options_.quoteKind;
   } else {
@@ -304,7 +304,7 @@ void RealtimeProcess::StepOnce(RtInstrument &r) const {
   }
   const double volume = q.volume;
   q.avgPrice = static_cast<int32_t>(std::llround(q.amount / volume / r.unit * r.divisor));
-  if (r.pushKind == kRtQuoteSettle1 || r.pushKind == kRtQuoteSettle5) {
+  if (r.pushKind == kRecSettleQuote1 || r.pushKind == kRecSettleQuote5) {
     const int64_t grid = static_cast<int64_t>(std::llround(static_cast<double>(q.avgPrice) / r.tick)) * r.tick;
     q.settle = ClampPrice(grid, r.floor, r.ceiling);
   }
@@ -317,7 +317,7 @@ void RealtimeProcess::AppendFull(std::vector<uint8_t> &out, const RtInstrument &
   if (r.isIndex) {
     AppendIndexRecord(out, market, r.code, r.time, r.quote);
   } else {
-    AppendQuoteRecord(out, kRtQuote10, market, r.code, r.time, r.quote);
+    AppendQuoteRecord(out, kRecQuote10, market, r.code, r.time, r.quote);
   }
   AppendOptionFields(out, r);
 }
@@ -340,7 +340,7 @@ void RealtimeProcess::AppendOptionFields(std::vector<uint8_t> &out, const RtInst
   std::memcpy(head.code, r.code, kCodeSize);
   std::memcpy(body.data(), &head, sizeof head);
   std::memcpy(body.data() + sizeof head, items.data(), items.size() * sizeof(RtOptionItem));
-  AppendSubRecord(out, kRtOptionFields, body.data(), body.size());
+  AppendSubRecord(out, kRecOptionFields, body.data(), body.size());
 }
 
 std::vector<RtOptionItem> RealtimeProcess::OptionFields(const RtInstrument &r) {

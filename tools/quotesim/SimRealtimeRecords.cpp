@@ -6,15 +6,15 @@ namespace quotesim {
 
 int RtQuoteLevels(uint8_t kind) {
   switch (kind) {
-    case kRtQuote1:
-    case kRtQuoteSettle1:
+    case kRecQuote1:
+    case kRecSettleQuote1:
       return 1;
-    case kRtQuote5:
-    case kRtQuoteSettle5:
+    case kRecQuote5:
+    case kRecSettleQuote5:
       return 5;
-    case kRtQuote10:
+    case kRecQuote10:
       return 10;
-    case kRtQuote3:
+    case kRecQuote3:
       return 3;
     default:
       return 0;
@@ -23,23 +23,23 @@ int RtQuoteLevels(uint8_t kind) {
 
 size_t RtRecordSize(uint8_t kind) {
   switch (kind) {
-    case kRtQuote1:
-    case kRtQuote5:
-    case kRtQuote10:
-    case kRtQuote3:
+    case kRecQuote1:
+    case kRecQuote5:
+    case kRecQuote10:
+    case kRecQuote3:
       return sizeof(RtQuoteHead) + 16 * static_cast<size_t>(RtQuoteLevels(kind));
-    case kRtQuoteSettle1:
-    case kRtQuoteSettle5:
-      return sizeof(RtQuoteSettleHead) + 16 * static_cast<size_t>(RtQuoteLevels(kind));
-    case kRtIndexQuote:
+    case kRecSettleQuote1:
+    case kRecSettleQuote5:
+      return sizeof(RtSettleQuoteHead) + 16 * static_cast<size_t>(RtQuoteLevels(kind));
+    case kRecIndexQuote:
       return sizeof(RtIndexQuote);
-    case kRtStaticPart:
+    case kRecStaticPart:
       return sizeof(RtStaticPart);
-    case kRtMarketTime:
+    case kRecMarketTime:
       return sizeof(RtMarketTime);
-    case kRtMarketState:
+    case kRecMarketState:
       return sizeof(RtMarketState);
-    case kRtCommand:
+    case kRecServerCommand:
       return 2;
     default:
       return 0;
@@ -89,9 +89,9 @@ void AppendQuoteRecord(std::vector<uint8_t> &out, uint8_t kind, int16_t marketCo
                        uint32_t hhmmss, const StkQuoteRecord &q) {
   const int n = RtQuoteLevels(kind);
   if (n == 0) return;
-  uint8_t body[sizeof(RtQuoteSettleHead) + 160];
-  const size_t head = (kind == kRtQuoteSettle1 || kind == kRtQuoteSettle5)
-                          ? WriteQuoteHead<RtQuoteSettleHead>(body, marketCode, code, hhmmss, q)
+  uint8_t body[sizeof(RtSettleQuoteHead) + 160];
+  const size_t head = (kind == kRecSettleQuote1 || kind == kRecSettleQuote5)
+                          ? WriteQuoteHead<RtSettleQuoteHead>(body, marketCode, code, hhmmss, q)
                           : WriteQuoteHead<RtQuoteHead>(body, marketCode, code, hhmmss, q);
   const size_t side = sizeof(QuoteLevel) * static_cast<size_t>(n);
   std::memcpy(body + head, q.bid, side);
@@ -113,7 +113,7 @@ void AppendIndexRecord(std::vector<uint8_t> &out, int16_t marketCode, const char
   r.counter2 = q.counter2;
   r.counter3 = q.counter3;
   CopyCode(r.code, code);
-  AppendSubRecord(out, kRtIndexQuote, &r, sizeof r);
+  AppendSubRecord(out, kRecIndexQuote, &r, sizeof r);
 }
 
 void AppendStaticRecord(std::vector<uint8_t> &out, int16_t marketCode, const char *code, const StkQuoteRecord &q) {
@@ -129,7 +129,7 @@ void AppendStaticRecord(std::vector<uint8_t> &out, int16_t marketCode, const cha
   r.limitDown = q.limitDown;
   CopyCode(r.code, code);
   r.avgVolume = q.avgVolume;
-  AppendSubRecord(out, kRtStaticPart, &r, sizeof r);
+  AppendSubRecord(out, kRecStaticPart, &r, sizeof r);
 }
 
 }  // namespace quotesim

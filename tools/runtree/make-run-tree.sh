@@ -31,6 +31,22 @@ lay() {  # seed-folder target-folder
 for part in bin cfg data; do
   lay "$seeds/$part" "$tree/Zenk/$part"
 done
+
+# The formula keys are settings: a tree whose Setting.ini predates them gets
+# the seed's [Formula] keys it lacks; keys it has are left as they are.
+seed_formula_keys() {  # seed-ini tree-ini
+  local seed=$1 ini=$2 key line
+  grep -qi '^\[Formula\]' "$ini" || printf '\r\n[Formula]\r\n' >> "$ini"
+  sed -n '/^\[Formula\]/,/^\[/{/^[A-Za-z]*Key=/p}' "$seed" | while read -r line; do
+    key=${line%%=*}
+    awk -v key="$key" 'BEGIN { IGNORECASE = 1; s = "" }
+      /^\[/ { s = tolower($0) }
+      s ~ /^\[formula\]/ && index(tolower($0), tolower(key) "=") == 1 { found = 1 }
+      END { exit found ? 0 : 1 }' "$ini" && continue
+    sed -i "/^\[[Ff][Oo][Rr][Mm][Uu][Ll][Aa]\]/a $line\r" "$ini"
+  done
+}
+seed_formula_keys "$seeds/cfg/Setting.ini" "$tree/Zenk/cfg/Setting.ini"
 lay "$seeds/ZenkUser" "$tree/ZenkUser"
 # The demo market: generated data files and calendars where the tree lacks them.
 "$build/tools/zk_demomarket" "$tree/Zenk"

@@ -225,9 +225,10 @@ TEST_F(ZkIndexManagerTest, WithoutAStoreKeyBothFilesAreKeptUntouched) {
       EXPECT_EQ(m.SystemFileState(), StoreFileState::kKept);
       EXPECT_EQ(m.UserFileState(), StoreFileState::kKept);
       EXPECT_TRUE(m.UserBackupPath().empty());
-      // The one message is that of an unreadable system file.
+      // The one message says why: the key is not set.
       ASSERT_EQ(boxes.boxes.size(), 1u);
-      EXPECT_EQ(boxes.boxes[0].text, "读取系统指标配置文件时出现错误，请重新安装本软件。  ");
+      EXPECT_EQ(boxes.boxes[0].text, "公式文件的密钥未设置，指标公式将不能读写。");
+      EXPECT_EQ(boxes.boxes[0].caption, "提示");
       // Edits are never saved over the files, neither by Save nor directly.
       CZkIndexGroup *g = MakeGroup("新分组");
       g->AddIndex(MakeIndex("NEW", "X:C", 0));

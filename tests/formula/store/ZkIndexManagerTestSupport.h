@@ -17,6 +17,7 @@
 #include "formula/store/DesEnc.h"
 #include "formula/store/ZkIndexManager.h"
 #include "platform/user/MessageBox.h"
+#include "tests/support/FormulaKeySettings.h"
 
 namespace storetest {
 
@@ -60,9 +61,9 @@ class TempFolder {
 };
 
 // The keys the shipped settings hold (tools/runtree/seeds/cfg/Setting.ini).
-inline constexpr const char *kStoreKey = "ZK7Q4M2XH9C1RT5W";
-inline constexpr const char *kExportKey = "X3E8PN6VB0JD2LKS";
-inline constexpr const char *kKeySettings = "[Formula]\r\nStoreKey=ZK7Q4M2XH9C1RT5W\r\nExportKey=X3E8PN6VB0JD2LKS\r\n";
+inline constexpr const char *kStoreKey = formulakeys::kStoreKey;
+inline constexpr const char *kExportKey = formulakeys::kExportKey;
+inline constexpr const char *kKeySettings = formulakeys::kSection;
 
 // A program tree in a private folder for the shared settings the store
 // reads its keys from: <tree>/bin becomes the current folder (so

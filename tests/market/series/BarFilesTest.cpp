@@ -9,6 +9,7 @@
 
 #include "core/base/Memory.h"
 #include "market/calendar/ReferMgr.h"
+#include "market/series/StoreFiles.h"
 #include "tests/market/series/SeriesTree.h"
 
 namespace seriestest {
@@ -38,7 +39,7 @@ TEST_F(BarFilesTest, ReadKLineFileTakesTheNewestBars) {
     SCOPED_TRACE(c.wanted);
     KLineRecord *buffer = nullptr;
     int32_t count = -1;
-    ASSERT_TRUE(store->ReadKLineFile(buffer, "cu1509", count, kBarFileDay, c.wanted));
+    ASSERT_TRUE(ReadKLineFile(*store, buffer, "cu1509", count, kBarFileDay, c.wanted));
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(count, c.count);
     // A day of minute bars and 16 more fit behind the bars read.
@@ -52,7 +53,7 @@ TEST_F(BarFilesTest, ReadKLineFileTakesTheNewestBars) {
   tree.Write(dayFile, storetest::Bytes(bars) + "torn");
   KLineRecord *buffer = nullptr;
   int32_t count = 0;
-  ASSERT_TRUE(store->ReadKLineFile(buffer, "cu1509", count, kBarFileDay, 0));
+  ASSERT_TRUE(ReadKLineFile(*store, buffer, "cu1509", count, kBarFileDay, 0));
   EXPECT_EQ(count, 500);
   MemFree(buffer);
 }
@@ -60,13 +61,13 @@ TEST_F(BarFilesTest, ReadKLineFileTakesTheNewestBars) {
 TEST_F(BarFilesTest, ReadKLineFileWithoutFile) {
   KLineRecord *buffer = nullptr;
   int32_t count = 7;
-  EXPECT_FALSE(store->ReadKLineFile(buffer, "cu1509", count, kBarFileMin5, 1000));
+  EXPECT_FALSE(ReadKLineFile(*store, buffer, "cu1509", count, kBarFileMin5, 1000));
   EXPECT_EQ(count, 0);
   ASSERT_NE(buffer, nullptr);
   EXPECT_EQ(MemSize(buffer), static_cast<size_t>(extra) * 48);
   MemFree(buffer);
   buffer = nullptr;
-  EXPECT_FALSE(store->ReadKLineFile(buffer, "cu1509", count, 2, 0));  // not a bar file kind
+  EXPECT_FALSE(ReadKLineFile(*store, buffer, "cu1509", count, 2, 0));  // not a bar file kind
   MemFree(buffer);
 }
 
@@ -76,7 +77,7 @@ TEST_F(BarFilesTest, ReadKLineFileBoundedByTheBuffer) {
   WriteBars(dayFile, bars);
   auto *buffer = static_cast<KLineRecord *>(MemAlloc(50 * 48 + 20));
   int32_t count = 0;
-  ASSERT_TRUE(store->ReadKLineFile(buffer, "cu1509", count, kBarFileDay, 0));
+  ASSERT_TRUE(ReadKLineFile(*store, buffer, "cu1509", count, kBarFileDay, 0));
   EXPECT_EQ(count, 50);
   EXPECT_TRUE(SameBar(buffer[0], bars[250]));
   EXPECT_TRUE(SameBar(buffer[49], bars[299]));
@@ -89,15 +90,15 @@ TEST_F(BarFilesTest, ReadDayBar) {
   WriteBars(dayFile, bars);
 
   KLineRecord out[2];
-  ASSERT_TRUE(store->ReadDayBar("cu1509", Day(2015, 3, 8), out));
+  ASSERT_TRUE(ReadDayBar(*store, "cu1509", Day(2015, 3, 8), out));
   EXPECT_TRUE(SameBar(out[1], bars[5]));
   EXPECT_TRUE(SameBar(out[0], bars[4]));
-  ASSERT_TRUE(store->ReadDayBar("cu1509", Day(2015, 3, 11), out));
+  ASSERT_TRUE(ReadDayBar(*store, "cu1509", Day(2015, 3, 11), out));
   EXPECT_TRUE(SameBar(out[1], bars[8]));
   EXPECT_TRUE(SameBar(out[0], bars[7]));
 
   // The first bar: the previous one is made of its open.
-  ASSERT_TRUE(store->ReadDayBar("cu1509", Day(2015, 3, 2), out));
+  ASSERT_TRUE(ReadDayBar(*store, "cu1509", Day(2015, 3, 2), out));
   EXPECT_TRUE(SameBar(out[1], bars[0]));
   EXPECT_EQ(+out[0].close, +bars[0].open);
   EXPECT_EQ(+out[0].settle, +bars[0].open);
@@ -105,9 +106,9 @@ TEST_F(BarFilesTest, ReadDayBar) {
 
   // Only an exact time is found.
   for (PackedMinuteStamp missing : {Day(2015, 3, 6), Day(2015, 3, 1), Day(2015, 3, 12), Day(2015, 3, 8, 9, 1)}) {
-    EXPECT_FALSE(store->ReadDayBar("cu1509", missing, out)) << missing.value;
+    EXPECT_FALSE(ReadDayBar(*store, "cu1509", missing, out)) << missing.value;
   }
-  EXPECT_FALSE(store->ReadDayBar("AB1509", Day(2015, 3, 8), out));  // no file
+  EXPECT_FALSE(ReadDayBar(*store, "AB1509", Day(2015, 3, 8), out));  // no file
   EXPECT_TRUE(ReadDayBarOf(kFutures, "cu1509", Day(2015, 3, 8), out));
   EXPECT_FALSE(ReadDayBarOf(kFutures, "", Day(2015, 3, 8), out));
   EXPECT_FALSE(ReadDayBarOf(kFutures, nullptr, Day(2015, 3, 8), out));

@@ -3,6 +3,7 @@
 // replies that reach them and the requests they make.
 #include <gtest/gtest.h>
 
+#include "market/series/StoreFiles.h"
 #include "tests/market/series/AgentTree.h"
 
 namespace agenttest {
@@ -22,7 +23,7 @@ class BarSeriesTest : public AgentTest {
 
   // Bars merged into a bar file as the information client does.
   void Merge(int32_t fileKind, int32_t period, const std::vector<KLineRecord> &bars) const {
-    const std::string path = store->BarFilePath("cu1509", fileKind);
+    const std::string path = BarFilePath(*store, "cu1509", fileKind);
     const std::vector<WireBar> wire = seriestest::ToWire(bars);
     ASSERT_TRUE(MergeKLineBars(path.c_str(), wire.data(), period, static_cast<int32_t>(wire.size()), store));
   }

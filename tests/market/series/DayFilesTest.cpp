@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/Memory.h"
+#include "market/series/StoreFiles.h"
 #include "tests/market/series/SeriesTree.h"
 
 namespace seriestest {
@@ -107,64 +108,64 @@ TEST_F(DayFilesTest, TickFilesRoundTrip) {
   tree.Write(File("tick", "cu1509.tk1"), TickFile(TickHeader(At(2015, 5, 12, 9, 0), 900), ticks, 13));
   tree.Write(File("tick", "cu1509.nt2"), TickFile(TickHeader(At(2015, 5, 12, 9, 5)), Ticks(7)));
 
-  EXPECT_EQ(store->CountTicks(kCopper), 40);  // the torn tail record is not counted
-  EXPECT_EQ(store->CountRecentTicks(kCopper), 7);
+  EXPECT_EQ(CountTicks(*store, kCopper), 40);  // the torn tail record is not counted
+  EXPECT_EQ(CountRecentTicks(*store, kCopper), 7);
 
   std::vector<TickRecord> read(64);
   int32_t count = 64;
-  ASSERT_TRUE(store->ReadTicks(read.data(), kCopper, count));
+  ASSERT_TRUE(ReadTicks(*store, read.data(), kCopper, count));
   ASSERT_EQ(count, 40);
   EXPECT_EQ(storetest::Bytes(std::vector<TickRecord>(read.begin(), read.begin() + 40)), storetest::Bytes(ticks));
 
   count = 5;  // the buffer holds 5: the first 5 records
   read.assign(6, TickRecord{});
-  ASSERT_TRUE(store->ReadTicks(read.data(), kCopper, count));
+  ASSERT_TRUE(ReadTicks(*store, read.data(), kCopper, count));
   EXPECT_EQ(count, 5);
   EXPECT_EQ(+read[4].price, 3004);
   EXPECT_EQ(+read[5].price, 0);
 
   count = 64;
   read.assign(64, TickRecord{});
-  ASSERT_TRUE(store->ReadRecentTicks(read.data(), kCopper, count));
+  ASSERT_TRUE(ReadRecentTicks(*store, read.data(), kCopper, count));
   EXPECT_EQ(count, 7);
   EXPECT_EQ(+read[6].price, 3006);
   EXPECT_EQ(+read[6].volume, 700.0);
 
   // Other instruments have no files.
-  EXPECT_EQ(store->CountTicks(0), 0);
+  EXPECT_EQ(CountTicks(*store, 0), 0);
   count = 10;
-  EXPECT_FALSE(store->ReadTicks(read.data(), 0, count));
+  EXPECT_FALSE(ReadTicks(*store, read.data(), 0, count));
   EXPECT_EQ(count, 0);
   // Indexes beyond the instruments read nothing.
-  EXPECT_EQ(store->CountTicks(500), 0);
+  EXPECT_EQ(CountTicks(*store, 500), 0);
 }
 
 TEST_F(DayFilesTest, TrendFileRoundTrip) {
   const std::vector<TrendPoint> points = Points(30);
   const TrendHeader header = TrendHead(At(2015, 5, 12, 10, 29, 7));
   tree.Write(File("trend", "cu1509.tr4"), Raw(header) + storetest::Bytes(points) + "abc");
-  EXPECT_EQ(store->CountTrendPoints(kCopper), 30);
+  EXPECT_EQ(CountTrendPoints(*store, kCopper), 30);
 
   std::vector<TrendPoint> read(40);
   TrendHeader got{};
   int32_t count = 40;
-  ASSERT_TRUE(store->ReadTrend(read.data(), kCopper, count, &got));
+  ASSERT_TRUE(ReadTrend(*store, read.data(), kCopper, count, &got));
   ASSERT_EQ(count, 30);
   EXPECT_EQ(Raw(got), Raw(header));
   EXPECT_EQ(storetest::Bytes(std::vector<TrendPoint>(read.begin(), read.begin() + 30)), storetest::Bytes(points));
 
   // Header only: no point buffer, the count still bounded by the file.
   count = 1000;
-  ASSERT_TRUE(store->ReadTrend(nullptr, kCopper, count, &got));
+  ASSERT_TRUE(ReadTrend(*store, nullptr, kCopper, count, &got));
   EXPECT_EQ(count, 30);
   count = 12;
-  ASSERT_TRUE(store->ReadTrend(read.data(), kCopper, count, nullptr));
+  ASSERT_TRUE(ReadTrend(*store, read.data(), kCopper, count, nullptr));
   EXPECT_EQ(count, 12);
 
   // A file of 48 bytes holds no header.
   tree.Write(File("trend", "cu1509.tr4"), Raw(header).substr(0, 48));
   count = 10;
-  EXPECT_FALSE(store->ReadTrend(read.data(), kCopper, count, &got));
+  EXPECT_FALSE(ReadTrend(*store, read.data(), kCopper, count, &got));
   EXPECT_EQ(count, 0);
 }
 
@@ -195,35 +196,35 @@ TEST_F(DayFilesTest, StaleRule) {
     tree.Write(nt2, TickFile(TickHeader(c.created), Ticks(2)));
     tree.Write(tr4, Raw(TrendHead(c.created)) + storetest::Bytes(Points(4)));
 
-    EXPECT_EQ(store->CountTicks(kCopper), c.kept ? 3 : 0);
+    EXPECT_EQ(CountTicks(*store, kCopper), c.kept ? 3 : 0);
     EXPECT_EQ(tree.Exists(tk1), c.kept);
-    EXPECT_EQ(store->CountRecentTicks(kCopper), c.kept ? 2 : 0);
+    EXPECT_EQ(CountRecentTicks(*store, kCopper), c.kept ? 2 : 0);
     EXPECT_EQ(tree.Exists(nt2), c.kept);
-    EXPECT_EQ(store->CountTrendPoints(kCopper), c.kept ? 4 : 0);
+    EXPECT_EQ(CountTrendPoints(*store, kCopper), c.kept ? 4 : 0);
     EXPECT_EQ(tree.Exists(tr4), c.kept);
 
     // The readers apply the same rule.
     tree.Write(tk1, TickFile(TickHeader(c.created), Ticks(3)));
     std::vector<TickRecord> read(8);
     int32_t count = 8;
-    EXPECT_EQ(store->ReadTicks(read.data(), kCopper, count), c.kept);
+    EXPECT_EQ(ReadTicks(*store, read.data(), kCopper, count), c.kept);
     EXPECT_EQ(count, c.kept ? 3 : 0);
     EXPECT_EQ(tree.Exists(tk1), c.kept);
 
     tree.Write(tr4, Raw(TrendHead(c.created)) + storetest::Bytes(Points(4)));
-    store->DropStaleTrend(kCopper);
+    DropStaleTrend(*store, kCopper);
     EXPECT_EQ(tree.Exists(tr4), c.kept);
     tree.Write(nt2, TickFile(TickHeader(c.created), Ticks(2)));
-    store->DropStaleRecentTicks(kCopper);
+    DropStaleRecentTicks(*store, kCopper);
     EXPECT_EQ(tree.Exists(nt2), c.kept);
     tree.Write(tk1, TickFile(TickHeader(c.created), Ticks(2)));
-    store->DropStaleTicks(kCopper);
+    DropStaleTicks(*store, kCopper);
     EXPECT_EQ(tree.Exists(tk1), c.kept);
   }
   // A file too short for its header is dropped.
   store->marketState = kMarketTrading;
   tree.Write(File("tick", "cu1509.tk1"), std::string(20, '\0'));
-  EXPECT_EQ(store->CountTicks(kCopper), 0);
+  EXPECT_EQ(CountTicks(*store, kCopper), 0);
   EXPECT_FALSE(tree.Exists(File("tick", "cu1509.tk1")));
 }
 
@@ -233,34 +234,34 @@ TEST_F(DayFilesTest, StaleRuleUsesTheMarketTimesDate) {
   store->info.dayOpen = 1260;
   store->SetMarketTime(At(2015, 5, 11, 25, 30));  // Tuesday 01:30 as Monday 25:30
   tree.Write(File("tick", "cu1509.tk1"), TickFile(TickHeader(At(2015, 5, 11, 21, 0)), Ticks(3)));
-  EXPECT_EQ(store->CountTicks(kCopper), 3);
+  EXPECT_EQ(CountTicks(*store, kCopper), 3);
   tree.Write(File("tick", "cu1509.tk1"), TickFile(TickHeader(At(2015, 5, 11, 20, 0)), Ticks(3)));
-  EXPECT_EQ(store->CountTicks(kCopper), 0);
+  EXPECT_EQ(CountTicks(*store, kCopper), 0);
 }
 
 TEST_F(DayFilesTest, PathsRefuseUnsafeCodes) {
-  EXPECT_EQ(store->BarFilePath("cu1509", kBarFileDay), "..\\data\\SHFE\\day\\cu1509.da2");
-  EXPECT_EQ(store->BarFilePath("cu1509", kBarFileMin1), "..\\data\\SHFE\\min1\\cu1509.m12");
-  EXPECT_EQ(store->BarFilePath("cu1509", 3), "");
-  EXPECT_EQ(store->HistoryDayFilePath("cu1509", Day(2015, 5, 12, 10, 30)),
+  EXPECT_EQ(BarFilePath(*store, "cu1509", kBarFileDay), "..\\data\\SHFE\\day\\cu1509.da2");
+  EXPECT_EQ(BarFilePath(*store, "cu1509", kBarFileMin1), "..\\data\\SHFE\\min1\\cu1509.m12");
+  EXPECT_EQ(BarFilePath(*store, "cu1509", 3), "");
+  EXPECT_EQ(HistoryDayFilePath(*store, "cu1509", Day(2015, 5, 12, 10, 30)),
             "..\\data\\SHFE\\htrend\\cu1509" + std::to_string(Day(2015, 5, 12).value) + ".ot4");
-  EXPECT_EQ(store->InstrumentFilePath("weight", "cu1509", ".wgt"), "..\\data\\SHFE\\weight\\cu1509.wgt");
+  EXPECT_EQ(InstrumentFilePath(*store, "weight", "cu1509", ".wgt"), "..\\data\\SHFE\\weight\\cu1509.wgt");
   for (const char *bad : {"", "..", ".hidden", "..\\..\\cfg\\x", "a/b", "a\\b", "a b", "x\x01"}) {
     SCOPED_TRACE(bad);
-    EXPECT_EQ(store->BarFilePath(bad, kBarFileDay), "");
-    EXPECT_EQ(store->HistoryDayFilePath(bad, Day(2015, 5, 12)), "");
-    EXPECT_EQ(store->InstrumentFilePath("tick", bad, ".tk1"), "");
+    EXPECT_EQ(BarFilePath(*store, bad, kBarFileDay), "");
+    EXPECT_EQ(HistoryDayFilePath(*store, bad, Day(2015, 5, 12)), "");
+    EXPECT_EQ(InstrumentFilePath(*store, "tick", bad, ".tk1"), "");
   }
 
   // An instrument whose code cannot be a file name reads and writes nothing:
   // a file planted where its path would lead is never touched.
   std::strcpy(store->names[kCopper].code, "..");
   tree.Write("Zenk/data/SHFE/tick/...tk1", TickFile(TickHeader(At(2014, 1, 1)), Ticks(3)));
-  EXPECT_EQ(store->CountTicks(kCopper), 0);
+  EXPECT_EQ(CountTicks(*store, kCopper), 0);
   EXPECT_TRUE(tree.Exists("Zenk/data/SHFE/tick/...tk1"));
   KLineRecord *buffer = nullptr;
   int32_t count = 0;
-  EXPECT_FALSE(store->ReadKLineFile(buffer, "../../x", count, kBarFileDay, 0));
+  EXPECT_FALSE(ReadKLineFile(*store, buffer, "../../x", count, kBarFileDay, 0));
   EXPECT_EQ(count, 0);
   MemFree(buffer);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "market/series/StoreFiles.h"
 #include "tests/market/series/SeriesTree.h"
 
 namespace seriestest {
@@ -59,14 +60,14 @@ class HistoryTrendTest : public SeriesTest {
   bool Receive(PackedMinuteStamp date, const std::vector<HistoryTrendPoint> &points, int32_t tag,
                const std::string &tail = "") {
     tree.Write(DayFile(date), Raw(DayHeader(date, tag)) + storetest::Bytes(points) + tail);
-    return store->MergeHistoryTrendDay(kCopper, date);
+    return MergeHistoryTrendDay(*store, kCopper, date);
   }
   std::vector<HistoryTrendPoint> Read(PackedMinuteStamp date, bool expectFound = true, TrendHeader *header = nullptr,
                                       int32_t *reference = nullptr) {
     std::vector<HistoryTrendPoint> points(kMaxHistoryTrendPoints);
     int32_t count = -1;
     int32_t ref = -1;
-    const bool found = store->ReadHistoryTrend(kCopper, date, points.data(), count, ref, header);
+    const bool found = ReadHistoryTrend(*store, kCopper, date, points.data(), count, ref, header);
     EXPECT_EQ(found, expectFound);
     if (!found) {
       EXPECT_EQ(count, 0);
@@ -108,7 +109,7 @@ TEST_F(HistoryTrendTest, RoundTrip) {
   // Without a point buffer only the header and count come back.
   int32_t count = 0;
   TrendHeader only{};
-  ASSERT_TRUE(store->ReadHistoryTrend(kCopper, Day(2015, 5, 8), nullptr, count, reference, &only));
+  ASSERT_TRUE(ReadHistoryTrend(*store, kCopper, Day(2015, 5, 8), nullptr, count, reference, &only));
   EXPECT_EQ(count, kCopperPoints);
   EXPECT_EQ(+only.prevClose, 2900);
   EXPECT_TRUE(ReadTrendHeaderOf(kFutures, "cu1509", Day(2015, 5, 8), &only));
@@ -119,7 +120,7 @@ TEST_F(HistoryTrendTest, RoundTrip) {
   Read(Day(2015, 5, 9), false);
   // The handle form reads the same.
   std::vector<HistoryTrendPoint> points(kMaxHistoryTrendPoints);
-  ASSERT_TRUE(STKPTR(kFutures, kCopper).ReadHistoryTrend(Day(2015, 5, 8), points.data(), count, reference, 0, nullptr));
+  ASSERT_TRUE(ReadHistoryTrend(STKPTR(kFutures, kCopper), Day(2015, 5, 8), points.data(), count, reference, 0, nullptr));
   EXPECT_EQ(+points[5].price, 3005);
 }
 
@@ -212,11 +213,11 @@ TEST_F(HistoryTrendTest, BadDayIsSkipped) {
   EXPECT_EQ(Dates(), (std::vector<int>{508}));
   // 101 bytes hold one whole point: the day is taken.
   tree.Write(DayFile(Day(2015, 5, 9)), Raw(DayHeader(Day(2015, 5, 9), 1)) + std::string(52, '\0'));
-  EXPECT_TRUE(store->MergeHistoryTrendDay(kCopper, Day(2015, 5, 9)));
+  EXPECT_TRUE(MergeHistoryTrendDay(*store, kCopper, Day(2015, 5, 9)));
   EXPECT_EQ(Dates(), (std::vector<int>{508, 509}));
   // No day file at all.
-  EXPECT_FALSE(store->MergeHistoryTrendDay(kCopper, Day(2015, 6, 1)));
-  EXPECT_FALSE(store->MergeHistoryTrendDay(500, Day(2015, 5, 8)));
+  EXPECT_FALSE(MergeHistoryTrendDay(*store, kCopper, Day(2015, 6, 1)));
+  EXPECT_FALSE(MergeHistoryTrendDay(*store, 500, Day(2015, 5, 8)));
 }
 
 // A multi-day file of another points-per-day is restarted by the next day.
@@ -285,13 +286,13 @@ TEST_F(HistoryTrendTest, PointsPerDayAreClamped) {
   kind.sessionClose[0] = 1440;
   kind.sessionOpen[1] = 1440;
   kind.sessionClose[1] = 2880;
-  EXPECT_EQ(store->HistoryPointsPerDay(kCopper), kMaxHistoryTrendPoints);
+  EXPECT_EQ(HistoryPointsPerDay(*store, kCopper), kMaxHistoryTrendPoints);
   kind.sessionCount = 1;
   kind.sessionClose[0] = 1443;
-  EXPECT_EQ(store->HistoryPointsPerDay(kCopper), 1444);
+  EXPECT_EQ(HistoryPointsPerDay(*store, kCopper), 1444);
   kind.sessionClose[0] = 0;
   kind.sessionOpen[0] = 100;
-  EXPECT_EQ(store->HistoryPointsPerDay(kCopper), 1);
+  EXPECT_EQ(HistoryPointsPerDay(*store, kCopper), 1);
   // Such a day still fits the largest buffer.
   kind.sessionOpen[0] = 0;
   kind.sessionClose[0] = 5000;
@@ -300,7 +301,7 @@ TEST_F(HistoryTrendTest, PointsPerDayAreClamped) {
   std::vector<HistoryTrendPoint> out(kMaxHistoryTrendPoints);
   int32_t count = 0;
   int32_t reference = 0;
-  ASSERT_TRUE(store->ReadHistoryTrend(kCopper, Day(2015, 5, 8), out.data(), count, reference, nullptr));
+  ASSERT_TRUE(ReadHistoryTrend(*store, kCopper, Day(2015, 5, 8), out.data(), count, reference, nullptr));
   EXPECT_EQ(count, kMaxHistoryTrendPoints);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/Memory.h"
+#include "market/series/StoreFiles.h"
 #include "tests/market/series/SeriesTree.h"
 
 namespace seriestest {
@@ -132,8 +133,8 @@ TEST_F(LoadersTest, HistoryTrendRequestedWhenMissing) {
   std::vector<HistoryTrendPoint> points(kMaxHistoryTrendPoints);
   int32_t count = 0;
   int32_t reference = 0;
-  EXPECT_FALSE(copper.ReadHistoryTrend(Day(2015, 5, 8, 9, 30), points.data(), count, reference, 33, nullptr));
-  EXPECT_FALSE(copper.ReadHistoryTrend(Day(2015, 5, 8), points.data(), count, reference, 0, nullptr));
+  EXPECT_FALSE(ReadHistoryTrend(copper, Day(2015, 5, 8, 9, 30), points.data(), count, reference, 33, nullptr));
+  EXPECT_FALSE(ReadHistoryTrend(copper, Day(2015, 5, 8), points.data(), count, reference, 0, nullptr));
   EXPECT_EQ(calls, (std::vector<std::string>{"htrend 1 1 " + std::to_string(Day(2015, 5, 8).value) + " 33"}));
 
   // Once the day has arrived and been merged it is read, not requested.
@@ -148,13 +149,13 @@ TEST_F(LoadersTest, HistoryTrendRequestedWhenMissing) {
   }
   tree.Write(File("htrend", "cu1509" + std::to_string(Day(2015, 5, 8).value) + ".ot4"),
              Raw(header) + storetest::Bytes(day));
-  ASSERT_TRUE(copper.MergeHistoryTrendDay(Day(2015, 5, 8)));
+  ASSERT_TRUE(MergeHistoryTrendDay(copper, Day(2015, 5, 8)));
   calls.clear();
-  ASSERT_TRUE(copper.ReadHistoryTrend(Day(2015, 5, 8), points.data(), count, reference, 33, nullptr));
+  ASSERT_TRUE(ReadHistoryTrend(copper, Day(2015, 5, 8), points.data(), count, reference, 33, nullptr));
   EXPECT_EQ(count, kCopperPoints);
   EXPECT_EQ(+points[0].price, 42);
   EXPECT_TRUE(calls.empty());
-  EXPECT_FALSE(STKPTR(kFutures, 40).MergeHistoryTrendDay(Day(2015, 5, 8)));
+  EXPECT_FALSE(MergeHistoryTrendDay(STKPTR(kFutures, 40), Day(2015, 5, 8)));
 }
 
 // Each cycle reads the file that serves it and builds its period.

@@ -15,6 +15,7 @@
 #include "market/series/HistoryFiles.h"
 #include "market/series/HistoryRecords.h"
 #include "market/series/SeriesHooks.h"
+#include "market/series/StoreFiles.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
 #include "tests/market/store/StoreTree.h"
@@ -99,7 +100,7 @@ class SeriesTest : public storetest::StoreTest {
     store = GetMarketData(kFutures);
     ASSERT_NE(store, nullptr);
     ASSERT_EQ(std::string(store->names[kCopper].code), "cu1509");
-    ASSERT_EQ(store->HistoryPointsPerDay(kCopper), kCopperPoints);
+    ASSERT_EQ(HistoryPointsPerDay(*store, kCopper), kCopperPoints);
     store->SetMarketTime(At(2015, 5, 12, 10, 30));
     store->marketState = kMarketTrading;
   }

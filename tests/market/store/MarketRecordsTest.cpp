@@ -143,11 +143,27 @@ TEST(MarketRecordsTest, HandleIntegerForm) {
   h.kind = 5;
   h.index = 0x1234;
   EXPECT_EQ(h.ToInt(), 0x12340503u);
-  const STKMS item = MakeSTKMS(h);
+}
+
+// The subscription item of a handle keeps market and instrument and drops
+// the kind code.
+TEST(MarketRecordsTest, SubscriptionItemFromHandle) {
+  STKPTR h;
+  h.market = 3;
+  h.kind = 7;
+  h.index = 250;
+  const STKMS item(h);
   EXPECT_EQ(item.market, 3);
-  EXPECT_EQ(item.index, 0x1234);
+  EXPECT_EQ(item.index, 250);
+  STKPTR other = h;
+  other.kind = 9;
+  EXPECT_TRUE(STKMS(other).Equals(item));
+  EXPECT_FALSE(other == h);
   h.market = 200;  // widened without sign
-  EXPECT_EQ(MakeSTKMS(h).market, 200);
+  h.index = 0xFFF0;
+  EXPECT_EQ(STKMS(h).market, 200);
+  EXPECT_EQ(STKMS(h).index, 0xFFF0);
+  EXPECT_FALSE(STKMS(h).Equals(item));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // over the standard markets.
 #include <gtest/gtest.h>
 
+#include "market/series/KLineRecord.h"
 #include "market/store/STKPTR.h"
 #include "tests/market/store/StoreTree.h"
 
@@ -97,8 +98,20 @@ TEST_F(HandleTest, ReferencePriceByKind) {
     EXPECT_EQ(h.GetRefPrice(), c.expected);
     const bool settle = (c.type >= 100 && c.type <= 199 && c.type != 130) || c.type == 204;
     EXPECT_EQ(IsSettlementPriced(h.GetNameRecord()), settle);
+    // A bar's close and settlement take the same choice.
+    KLineRecord bar{};
+    bar.close = c.preClose;
+    bar.settle = c.preSettle;
+    EXPECT_EQ(GetBarRefPrice(&bar, h.GetNameRecord()), c.expected);
   }
   EXPECT_EQ(GetRefPrice(nullptr), 0);
+  KLineRecord bar{};
+  bar.close = 0;
+  bar.settle = 7;
+  EXPECT_EQ(GetBarRefPrice(&bar, nullptr), 7);  // no record: close first
+  bar.close = 8;
+  EXPECT_EQ(GetBarRefPrice(&bar, nullptr), 8);
+  EXPECT_EQ(GetBarRefPrice(nullptr, STKPTR(3, 0).GetNameRecord()), 0);
 }
 
 TEST_F(HandleTest, KindTests) {

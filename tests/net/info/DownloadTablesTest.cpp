@@ -405,14 +405,15 @@ TEST_F(DownloadTablesTest, UnsafeMarketFolderGetsNoFiles) {
   }
   EXPECT_EQ(market.nameTableChanged, 1);
   EXPECT_STREQ(market.names[2].code, "E0002");
-  // Only the tree's own folders and the planted file are there.
+  // Only the tree's own folders and files (the settings seed) and the
+  // planted file are there.
   std::vector<std::string> entries;
   for (const auto &e : std::filesystem::recursive_directory_iterator(tree_.Path("Zenk"))) {
     entries.push_back(std::filesystem::relative(e.path(), tree_.Path("Zenk")).string());
   }
   std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, (std::vector<std::string>{"bin", "cfg", "cfg/mkinfo.cfg", "data", "data/ver.id",
-                                                "evil.zk"}));
+  EXPECT_EQ(entries, (std::vector<std::string>{"bin", "cfg", "cfg/Setting.ini", "cfg/mkinfo.cfg", "data",
+                                                "data/ver.id", "evil.zk"}));
   EXPECT_EQ(tree_.Read("Zenk/evil.zk"), "held");
 }
 

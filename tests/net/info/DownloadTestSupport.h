@@ -23,6 +23,7 @@
 #include "market/store/MarketHooks.h"
 #include "market/store/MarketTables.h"
 #include "net/info/NormalClnt.h"
+#include "platform/kernel/Profile.h"
 #include "tests/net/info/FakePeer.h"
 #include "tests/support/LoopbackSockets.h"
 #include "tests/support/ProgramTree.h"
@@ -244,10 +245,7 @@ class DownloadTest : public ::testing::Test {
   }
 
   void SetSetting(const std::string &key, int value) const {
-    std::string text = tree_.Exists("Zenk/cfg/Setting.ini") ? tree_.Read("Zenk/cfg/Setting.ini")
-                                                            : "[Parameter]\r\n";
-    text += key + "=" + std::to_string(value) + "\r\n";
-    tree_.Write("Zenk/cfg/Setting.ini", text);
+    WritePrivateProfileStringA("Parameter", key.c_str(), std::to_string(value).c_str(), "..\\cfg\\Setting.ini");
   }
 
   ProgramTree tree_;

@@ -17,6 +17,7 @@
 #include "market/store/CoreGlobals.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
+#include "market/store/QuoteMerge.h"
 #include "market/store/STKPTR.h"
 #include "net/info/NormalClnt.h"
 #include "net/info/RequestRing.h"

@@ -1,0 +1,200 @@
+#include "market/store/QuoteMerge.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "market/store/MarketData.h"
+#include "market/store/QuoteNotice.h"
+
+namespace {
+
+// Volumes compare by their integer parts (no conversion of a value that may
+// not fit an integer).
+bool IntegerPartsDiffer(double a, double b) { return std::trunc(a) != std::trunc(b); }
+bool IntegerPartNonZero(double v) { return std::trunc(v) != 0; }
+
+// The newest trade into slot 0 of each array; slot 4 drops out. The bid and
+// ask of a trade are the level-1 prices, or the price when there are none.
+void ShiftRecentTrades(RecentTradesRecord *r, int32_t price, int32_t bid, int32_t ask) {
+  if (r == nullptr) return;
+  std::memmove(&r->prices[1], &r->prices[0], sizeof(int32_t) * 4);
+  std::memmove(&r->bids[1], &r->bids[0], sizeof(int32_t) * 4);
+  std::memmove(&r->asks[1], &r->asks[0], sizeof(int32_t) * 4);
+  r->prices[0] = price;
+  r->bids[0] = bid != 0 ? bid : price;
+  r->asks[0] = ask != 0 ? ask : price;
+}
+
+// Writes second, minute and hour of the market time into bits 0-17 of the
+// quote's time, keeping its other bits.
+void StampQuoteTime(StkQuoteRecord &q, const DateTimeRecord &t) {
+  const uint32_t clock = (static_cast<uint32_t>(t.second) & 0x3Fu) |
+                         (static_cast<uint32_t>(t.minute) & 0x3Fu) << 6 |
+                         (static_cast<uint32_t>(t.hour) & 0x3Fu) << 12;
+  q.time = PackedSecondStamp((q.time.value & ~0x3FFFFu) | clock);
+}
+
+// The market clock follows a push's time only when it is one; the quote
+// takes the market time.
+void StampWithMarketTime(TMarketData &store, StkQuoteRecord &q, uint32_t hhmmss) {
+  if (hhmmss == 0 || IsClockTimeOfDay(hhmmss)) store.AdvanceMarketTime(hhmmss);
+  StampQuoteTime(q, store.marketTime);
+}
+
+// Bid and ask flags of a quote against the record (kinds other than index
+// kinds).
+int32_t BookMask(const StkQuoteRecord &q, const QuoteUpdate &u) {
+  int32_t mask = 0;
+  if (u.bids[0].price != q.bid[0].price) mask |= kChangeBid1Price;
+  if (u.asks[0].price != q.ask[0].price) mask |= kChangeAsk1Price;
+  if (u.bids[0].volume != q.bid[0].volume && q.bid[0].volume != 0) mask |= kChangeBid1Volume;
+  if (u.asks[0].volume != q.ask[0].volume && q.ask[0].volume != 0) mask |= kChangeAsk1Volume;
+  for (int i = 1; i < u.levels; ++i) {
+    if (u.bids[i].price != q.bid[i].price) mask |= kChangeBidPrices;
+    if (u.asks[i].price != q.ask[i].price) mask |= kChangeAskPrices;
+    if (u.bids[i].volume != q.bid[i].volume && q.bid[i].volume != 0) mask |= kChangeBidVolumes;
+    if (u.asks[i].volume != q.ask[i].volume && q.ask[i].volume != 0) mask |= kChangeAskVolumes;
+  }
+  return mask;
+}
+
+// The change mask of a quote against the record before anything is
+// written, new-trade flags included.
+int32_t QuoteMask(const StkQuoteRecord &q, const QuoteUpdate &u, QuoteKindRules kind) {
+  int32_t mask = 0;
+  if (IntegerPartsDiffer(u.curVolume, q.curVolume) && IntegerPartNonZero(q.curVolume)) mask |= kChangeCurVolume;
+  if (u.last != q.last) mask |= kChangeLast;
+  if (IntegerPartsDiffer(u.volume, q.volume) && IntegerPartNonZero(q.volume)) mask |= kChangeVolume;
+  if (u.hasSettle && u.settle != q.settle) mask |= kChangeSettle;
+  if (!kind.indexKind) mask |= BookMask(q, u);
+  if (u.volume > q.volume || ((mask & kChangeLast) != 0 && kind.noVolumeKind)) {
+    mask |= kChangeNewTrade;
+    mask |= ClassifyTrade(u.last, q.ask[0].price, q.bid[0].price, u.asks[0].price, u.bids[0].price);
+  }
+  return mask;
+}
+
+bool ValidLevels(int levels) { return levels >= 0 && levels <= kMaxQuoteLevels; }
+
+}  // namespace
+
+bool IsClockTimeOfDay(uint32_t hhmmss) {
+  return hhmmss / 10000 <= 47 && hhmmss % 10000 / 100 <= 59 && hhmmss % 100 <= 59;
+}
+
+int32_t ClassifyTrade(int32_t price, int32_t oldAsk, int32_t oldBid, int32_t recordAsk, int32_t recordBid) {
+  const bool useOld = oldAsk != 0 || oldBid != 0;
+  const int32_t ask = useOld ? oldAsk : recordAsk;
+  const int32_t bid = useOld ? oldBid : recordBid;
+  if (ask != 0 && price >= ask) return kChangeBuyTrade;
+  if (bid != 0 && price <= bid) return kChangeSellTrade;
+  if (ask == 0 && price != 0) return kChangeSellTrade;
+  if (bid == 0 && price != 0) return kChangeBuyTrade;
+  if (ask != 0 && bid != 0) {
+    const int64_t mid = (static_cast<int64_t>(ask) + bid) / 2;
+    return mid < price ? kChangeBuyTrade : kChangeSellTrade;
+  }
+  return 0;
+}
+
+QuoteMergeResult MergeQuoteRecord(StkQuoteRecord &q, RecentTradesRecord *trades, const QuoteUpdate &u,
+                                  QuoteKindRules kind) {
+  QuoteMergeResult result;
+  if (!ValidLevels(u.levels)) return result;
+  result.mask = QuoteMask(q, u, kind);
+  if ((result.mask & kChangeNewTrade) != 0) ShiftRecentTrades(trades, q.last, q.bid[0].price, q.ask[0].price);
+  result.stampTime = u.high != q.high || u.low != q.low || u.last != q.last || result.mask != 0;
+  for (int i = 0; i < u.levels; ++i) {
+    q.bid[i] = u.bids[i];
+    q.ask[i] = u.asks[i];
+  }
+  q.high = u.high;
+  q.low = u.low;
+  q.last = u.last;
+  if (u.hasSettle) q.settle = u.settle;
+  q.volume = u.volume;
+  q.openInt = u.openInt;
+  q.amount = u.amount;
+  q.curVolume = u.curVolume;
+  q.avgPrice = u.avgPrice;
+  return result;
+}
+
+QuoteMergeResult MergeIndexQuoteRecord(StkQuoteRecord &q, RecentTradesRecord *trades, const IndexQuoteUpdate &u,
+                                       QuoteKindRules kind) {
+  QuoteMergeResult result;
+  result.stampTime = u.high != q.high || u.low != q.low || u.last != q.last;
+  const double oldVolume = q.volume;
+  if (u.last != q.last) result.mask |= kChangeLast;
+  if (IntegerPartsDiffer(u.volume, oldVolume) && IntegerPartNonZero(oldVolume)) result.mask |= kChangeVolume;
+  const bool newTrade = u.volume > oldVolume || ((result.mask & kChangeLast) != 0 && kind.noVolumeKind);
+  if (newTrade) {
+    ShiftRecentTrades(trades, q.last, q.bid[0].price, q.ask[0].price);
+    result.mask |= kChangeNewTrade;
+  }
+  // The volume of the latest trade is what the cumulative volume grew by.
+  double diff = u.volume - oldVolume;
+  if (diff < -0.000001 || oldVolume == 0) diff = 0;
+  if (newTrade && IntegerPartsDiffer(diff, q.curVolume) && IntegerPartNonZero(q.curVolume)) {
+    result.mask |= kChangeCurVolume;
+  }
+  q.high = u.high;
+  q.low = u.low;
+  q.last = u.last;
+  q.volume = u.volume;
+  if (newTrade && static_cast<float>(diff) != q.curVolume) q.curVolume = static_cast<float>(diff);
+  q.amount = u.amount;
+  q.counter1 = u.counter1;
+  q.counter2 = u.counter2;
+  q.counter3 = u.counter3;
+  return result;
+}
+
+int32_t MergeStaticQuoteRecord(StkQuoteRecord &q, const StaticQuoteUpdate &u) {
+  q.preClose = u.preClose;
+  q.preSettle = u.preSettle != 0 ? u.preSettle : u.preClose;
+  q.preOpenInt = u.preOpenInt;
+  q.open = u.open;
+  q.staticReserved = u.staticReserved;
+  q.settle = u.settle;
+  q.limitUp = u.limitUp;
+  q.limitDown = u.limitDown;
+  q.avgVolume = u.avgVolume;
+  return kChangeSettle;
+}
+
+namespace {
+
+QuoteKindRules KindRulesOf(const TMarketData &store, uint32_t index) {
+  const uint8_t kind = store.GetKindIndex(index);
+  return {TMarketData::IsIndexKind(store.marketIndex, kind), TMarketData::IsNoVolumeKind(store.marketIndex, kind)};
+}
+
+bool HasQuote(const TMarketData &store, uint32_t index) {
+  return store.quotes != nullptr && index < store.instrumentCount;
+}
+
+}  // namespace
+
+int32_t MergeQuote(TMarketData &store, uint32_t index, const QuoteUpdate &u) {
+  if (!HasQuote(store, index)) return 0;
+  StkQuoteRecord &q = store.quotes[index];
+  RecentTradesRecord *trades = store.recentTrades != nullptr ? &store.recentTrades[index] : nullptr;
+  const QuoteMergeResult r = MergeQuoteRecord(q, trades, u, KindRulesOf(store, index));
+  if (r.stampTime) StampWithMarketTime(store, q, u.time);
+  return r.mask;
+}
+
+int32_t MergeIndexQuote(TMarketData &store, uint32_t index, const IndexQuoteUpdate &u) {
+  if (!HasQuote(store, index)) return 0;
+  StkQuoteRecord &q = store.quotes[index];
+  RecentTradesRecord *trades = store.recentTrades != nullptr ? &store.recentTrades[index] : nullptr;
+  const QuoteMergeResult r = MergeIndexQuoteRecord(q, trades, u, KindRulesOf(store, index));
+  if (r.stampTime) StampWithMarketTime(store, q, u.time);
+  return r.mask;
+}
+
+int32_t MergeStaticQuote(TMarketData &store, uint32_t index, const StaticQuoteUpdate &u) {
+  if (!HasQuote(store, index)) return 0;
+  return MergeStaticQuoteRecord(store.quotes[index], u);
+}
