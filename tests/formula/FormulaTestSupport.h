@@ -20,14 +20,14 @@
 namespace formulatest {
 
 // Prices of one bar in whole units (stored as integers * 100).
-struct BarSpec {
+struct BarPrices {
   double open, high, low, close, volume;
 };
 
 inline int32_t ToInt(double price) { return static_cast<int32_t>(std::lround(price * 100)); }
 
 // Day bars from 2010-03-01 on, one per calendar day.
-inline std::vector<KLineRecord> MakeBars(const std::vector<BarSpec> &shapes) {
+inline std::vector<KLineRecord> MakeBars(const std::vector<BarPrices> &shapes) {
   std::vector<KLineRecord> bars(shapes.size());
   PackedMinuteStamp t = PackedMinuteStamp::Make(2010, 3, 1);
   for (size_t i = 0; i < shapes.size(); ++i) {
@@ -50,7 +50,7 @@ inline std::vector<KLineRecord> MakeBars(const std::vector<BarSpec> &shapes) {
 // Bars whose close is the given value (open = previous close, high and low
 // around both).
 inline std::vector<KLineRecord> CloseBars(const std::vector<double> &closes) {
-  std::vector<BarSpec> shapes;
+  std::vector<BarPrices> shapes;
   double prev = closes.empty() ? 0 : closes[0];
   for (double c : closes) {
     shapes.push_back({prev, std::max(prev, c) + 1, std::min(prev, c) - 1, c, 100});
@@ -162,7 +162,7 @@ inline std::string RpnText(const CZkIndex &index, const CZkIndexExpression &e) {
 
 // A pseudo-random walk of bars.
 inline std::vector<KLineRecord> Walk(size_t n, uint32_t seed) {
-  std::vector<BarSpec> shapes;
+  std::vector<BarPrices> shapes;
   double close = 100;
   uint32_t x = seed;
   auto next = [&x] {

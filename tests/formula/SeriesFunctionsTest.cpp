@@ -34,7 +34,7 @@ TEST(SeriesFunctionsTest, Sar) {
   EXPECT_DOUBLE_EQ(Series("SAR(10,2,20)", falling)[0], 11);
 
   // AF stays at the start value without new extremes, then steps up to the cap.
-  std::vector<BarSpec> shapes;
+  std::vector<BarPrices> shapes;
   for (int i = 0; i < 40; ++i) shapes.push_back({100.0 + i, 101.0 + i, 99.5 + i, 100.5 + i, 1});
   const auto rising = MakeBars(shapes);
   const auto sar = Series("SAR(1,2,6)", rising);

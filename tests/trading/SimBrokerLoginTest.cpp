@@ -182,8 +182,8 @@ TEST_F(SimBrokerLoginTest, LoginWithSettlementConfirmationReachesTrading) {
   ASSERT_TRUE(demomarket::ParseDescription(demomarket::BuiltInDescription(), &description, &error)) << error;
   ASSERT_TRUE(demomarket::BuildDemoPlan(description, demomarket::Date{2026, 12, 12}, &plan, &error)) << error;
   size_t futures = 0;
-  for (const demomarket::MarketSpec &m : description.markets) {
-    for (const demomarket::ProductSpec &p : m.products) {
+  for (const demomarket::MarketLine &m : description.markets) {
+    for (const demomarket::ProductLine &p : m.products) {
       if (p.what == demomarket::ProductKind::Futures) {
         futures += demomarket::ContractMonths(p.months, demomarket::Date{2026, 12, 12}).size();
       }

@@ -143,7 +143,7 @@ class Reader {
 
   bool Zone(const Record &r, Description &d) {
     if (!Positional(r, 3) || !Keys(r, {}, {"dst"})) return false;
-    ZoneSpec z;
+    ZoneLine z;
     long long hours = 0;
     if (!Int(r, r.fields[1], "zone", -12, 14, hours) || !Name(r, r.fields[2], 31, z.name)) return false;
     z.hours = static_cast<int>(hours);
@@ -163,13 +163,13 @@ class Reader {
 
   bool Holiday(const Record &r, Description &d) {
     if (r.fields.size() < 2 || !Keys(r, {}, {})) return Fail(r.line, "holiday needs a year and days");
-    HolidaySpec h;
+    HolidayLine h;
     long long year = 0;
     if (r.fields[1] != "default") {
       if (!Int(r, r.fields[1], "year", 1980, 2200, year)) return false;
     }
     h.year = static_cast<int>(year);
-    for (const HolidaySpec &other : d.holidays) {
+    for (const HolidayLine &other : d.holidays) {
       if (other.year == h.year) return Fail(r.line, "a second holiday line for " + r.fields[1]);
     }
     for (size_t i = 2; i < r.fields.size(); ++i) {
@@ -192,7 +192,7 @@ class Reader {
   bool Market(const Record &r, Description &d) {
     if (!Positional(r, 7) || !Keys(r, {}, {"codes", "capacity"})) return false;
     if (d.markets.size() >= static_cast<size_t>(kMaxMarkets)) return Fail(r.line, "more than 128 markets");
-    MarketSpec m;
+    MarketLine m;
     m.line = r.line;
     long long code = 0;
     long long type = 0;
@@ -211,7 +211,7 @@ class Reader {
       return false;
     }
     if (m.dayClose <= m.dayOpen) return Fail(r.line, "the day closes before it opens");
-    for (const MarketSpec &other : d.markets) {
+    for (const MarketLine &other : d.markets) {
       if (other.code == m.code) return Fail(r.line, "market code " + r.fields[1] + " is used twice");
       if (Upper(other.folder) == Upper(m.folder)) return Fail(r.line, "folder " + m.folder + " is used twice");
     }
@@ -234,13 +234,13 @@ class Reader {
   bool Kind(const Record &r, Description &d) {
     if (d.markets.empty()) return Fail(r.line, "kind before the first market");
     if (!Positional(r, 4) || !Keys(r, {}, {})) return false;
-    MarketSpec &m = d.markets.back();
+    MarketLine &m = d.markets.back();
     if (m.kinds.size() >= static_cast<size_t>(kMaxKindsPerMarket)) return Fail(r.line, "more than 32 kinds");
-    KindSpec k;
+    KindLine k;
     long long type = 0;
     if (!Int(r, r.fields[1], "kind type", 0, 255, type) || !Name(r, r.fields[2], 8, k.name)) return false;
     k.type = static_cast<uint8_t>(type);
-    for (const KindSpec &other : m.kinds) {
+    for (const KindLine &other : m.kinds) {
       if (other.name == k.name) return Fail(r.line, "kind " + r.fields[2] + " is named twice");
     }
     std::string_view rest = r.fields[3];
@@ -250,7 +250,7 @@ class Reader {
       rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
       const size_t dash = item.find('-');
       if (dash == std::string::npos) return Fail(r.line, "session \"" + item + "\" is not HHMM-HHMM");
-      SessionSpec s;
+      SessionHours s;
       if (!Hhmm(r, item.substr(0, dash), "session open", s.open) ||
           !Hhmm(r, item.substr(dash + 1), "session close", s.close)) {
         return false;
@@ -267,7 +267,7 @@ class Reader {
     return true;
   }
 
-  bool KindOf(const Record &r, const MarketSpec &m, ProductSpec &p) {
+  bool KindOf(const Record &r, const MarketLine &m, ProductLine &p) {
     std::string gbk;
     if (!Name(r, r.fields[1], 8, gbk)) return false;
     for (size_t k = 0; k < m.kinds.size(); ++k) {
@@ -280,7 +280,7 @@ class Reader {
   }
 
   // Price scale: divisor, and a tick that is a whole number of price units.
-  bool Scale(const Record &r, ProductSpec &p, bool tickRequired) {
+  bool Scale(const Record &r, ProductLine &p, bool tickRequired) {
     long long div = 0;
     if (!Int(r, r.keys.at("div"), "div", 1, 1000000, div)) return false;
     p.divisor = static_cast<uint32_t>(div);
@@ -298,7 +298,7 @@ class Reader {
     return true;
   }
 
-  bool Months(const Record &r, ProductSpec &p) {
+  bool Months(const Record &r, ProductLine &p) {
     long long v = 0;
     if (!Int(r, r.keys.at("months"), "months", 0, 48, v)) return false;
     p.months.serial = static_cast<int>(v);
@@ -326,7 +326,7 @@ class Reader {
     return true;
   }
 
-  bool Activity(const Record &r, ProductSpec &p, double volume, double openInt) {
+  bool Activity(const Record &r, ProductLine &p, double volume, double openInt) {
     p.volume = volume;
     p.openInt = openInt;
     if (r.keys.count("vol") != 0 && !Real(r, r.keys.at("vol"), "vol", 0, 1e12, p.volume)) return false;
@@ -336,9 +336,9 @@ class Reader {
 
   bool Product(const Record &r, Description &d) {
     if (d.markets.empty()) return Fail(r.line, "product before the first market");
-    MarketSpec &m = d.markets.back();
+    MarketLine &m = d.markets.back();
     const std::string &word = r.fields[0];
-    ProductSpec p;
+    ProductLine p;
     p.line = r.line;
     if (!Positional(r, 4)) return false;
     if (word == "future") {
@@ -382,7 +382,7 @@ class Reader {
     if ((p.price + p.step * p.strikes) * p.divisor > 1e9) return Fail(r.line, "price too large for its divisor");
     p.code = r.fields[2];
     if (!Name(r, r.fields[3], 20, p.name)) return false;
-    for (const ProductSpec &other : m.products) {
+    for (const ProductLine &other : m.products) {
       if (other.code == p.code && other.what == p.what) return Fail(r.line, p.code + " is listed twice");
     }
     m.products.push_back(p);
@@ -393,12 +393,12 @@ class Reader {
   // of a futures underlying are its first contracts, so they take no
   // quarterly or expiry fields.
   bool Underlyings(Description &d) {
-    for (MarketSpec &m : d.markets) {
-      for (ProductSpec &p : m.products) {
+    for (MarketLine &m : d.markets) {
+      for (ProductLine &p : m.products) {
         if (p.what != ProductKind::Option) continue;
-        const ProductSpec *found = nullptr;
-        for (const MarketSpec &other : d.markets) {
-          for (const ProductSpec &q : other.products) {
+        const ProductLine *found = nullptr;
+        for (const MarketLine &other : d.markets) {
+          for (const ProductLine &q : other.products) {
             if (q.what != ProductKind::Option && q.code == p.underlying && found == nullptr) found = &q;
           }
         }
@@ -458,7 +458,7 @@ bool ParseDescription(std::string_view text, Description *out, std::string *erro
     if (!ok) return false;
   }
   if (d.markets.empty()) return reader.Fail(line, "no market");
-  for (const MarketSpec &m : d.markets) {
+  for (const MarketLine &m : d.markets) {
     if (m.kinds.empty()) return reader.Fail(m.line, "market " + std::to_string(m.code) + " has no kind");
   }
   if (!reader.Underlyings(d)) return false;

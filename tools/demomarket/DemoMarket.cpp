@@ -72,9 +72,9 @@ int Ymd(const Date &d) { return d.year * 10000 + d.month * 100 + d.day; }
 
 // --- Calendar --------------------------------------------------------------
 
-const HolidaySpec *HolidaysOf(const Description &d, int year) {
-  const HolidaySpec *fallback = nullptr;
-  for (const HolidaySpec &h : d.holidays) {
+const HolidayLine *HolidaysOf(const Description &d, int year) {
+  const HolidayLine *fallback = nullptr;
+  for (const HolidayLine &h : d.holidays) {
     if (h.year == year) return &h;
     if (h.year == 0) fallback = &h;
   }
@@ -82,7 +82,7 @@ const HolidaySpec *HolidaysOf(const Description &d, int year) {
 }
 
 bool IsHoliday(const Description &d, const Date &date) {
-  const HolidaySpec *h = HolidaysOf(d, date.year);
+  const HolidayLine *h = HolidaysOf(d, date.year);
   if (h == nullptr) return false;
   const int mmdd = date.month * 100 + date.day;
   return std::any_of(h->ranges.begin(), h->ranges.end(),
@@ -117,7 +117,7 @@ struct Scale {
   uint32_t divisor = 1;
   int32_t tick = 1;  // in record units
 
-  explicit Scale(const ProductSpec &p)
+  explicit Scale(const ProductLine &p)
       : divisor(p.divisor), tick(static_cast<int32_t>(std::llround(p.tick * p.divisor))) {}
 
   int32_t Round(double value) const {
@@ -242,19 +242,19 @@ class Planner {
     plan.quoteDate = quoteDate_;
     plan.markets.clear();
     // Futures and indices first: options price off them.
-    for (const MarketSpec &m : d_.markets) {
+    for (const MarketLine &m : d_.markets) {
       MarketPlan mp;
       mp.info = MarketRecord(m);
       mp.keepsMappedCodes = m.type == 1;
       mp.keepsFinance = TMarketData::IsStockMarketCode(m.code);
-      for (const ProductSpec &p : m.products) {
+      for (const ProductLine &p : m.products) {
         if (p.what == ProductKind::Futures && !AddFutures(m, p, mp)) return false;
         if (p.what == ProductKind::Index && !AddIndex(m, p, mp)) return false;
       }
       plan.markets.push_back(std::move(mp));
     }
     for (size_t i = 0; i < d_.markets.size(); ++i) {
-      for (const ProductSpec &p : d_.markets[i].products) {
+      for (const ProductLine &p : d_.markets[i].products) {
         if (p.what == ProductKind::Option && !AddOptions(d_.markets[i], p, plan.markets[i])) return false;
       }
     }
@@ -274,7 +274,7 @@ class Planner {
     return false;
   }
 
-  static MarketInfoRecord MarketRecord(const MarketSpec &m) {
+  static MarketInfoRecord MarketRecord(const MarketLine &m) {
     MarketInfoRecord r;
     std::memset(static_cast<void *>(&r), 0, sizeof r);
     r.code = m.code;
@@ -299,9 +299,9 @@ class Planner {
     return r;
   }
 
-  static int32_t KindMinutes(const KindSpec &k) {
+  static int32_t KindMinutes(const KindLine &k) {
     int32_t total = 0;
-    for (const SessionSpec &s : k.sessions) {
+    for (const SessionHours &s : k.sessions) {
       total += (s.close / 100 * 60 + s.close % 100) - (s.open / 100 * 60 + s.open % 100);
     }
     return total;
@@ -309,13 +309,13 @@ class Planner {
 
   // The quote time: the quote day at the kind's last close (after-midnight
   // hours folded back).
-  PackedSecondStamp CloseTime(const KindSpec &k) const {
+  PackedSecondStamp CloseTime(const KindLine &k) const {
     int close = k.sessions.back().close;
     if (close >= 2400) close -= 2400;
     return PackedSecondStamp::Make(quoteDate_.month, quoteDate_.day, close / 100, close % 100, 0);
   }
 
-  bool NewInstrument(const MarketSpec &m, const ProductSpec &p, MarketPlan &mp, const std::string &code,
+  bool NewInstrument(const MarketLine &m, const ProductLine &p, MarketPlan &mp, const std::string &code,
                      const std::string &mapped, const std::string &name, InstrumentPlan *&out) {
     if (code.size() > 20 || mapped.size() > 20) return Fail("code " + code + " is longer than 20 characters");
     if (name.size() > 20) return Fail("the name of " + code + " is longer than 20 bytes");
@@ -335,13 +335,13 @@ class Planner {
     return true;
   }
 
-  bool AddFutures(const MarketSpec &m, const ProductSpec &p, MarketPlan &mp) {
+  bool AddFutures(const MarketLine &m, const ProductLine &p, MarketPlan &mp) {
     const std::vector<int> months = ContractMonths(p.months, today_);
     const Scale s(p);
     Rng product(p.code);
     const double carry = product.Signed() * 0.003;  // per month along the curve
     const int dominant = static_cast<int>(product.Next() * std::min<size_t>(3, months.size()));
-    const KindSpec &kind = m.kinds[p.kindIndex];
+    const KindLine &kind = m.kinds[p.kindIndex];
     std::vector<Underlying> &listed = futures_[p.code];
     for (size_t k = 0; k < months.size(); ++k) {
       const int yymm = months[k] % 10000;
@@ -371,12 +371,12 @@ class Planner {
     return true;
   }
 
-  bool AddIndex(const MarketSpec &m, const ProductSpec &p, MarketPlan &mp) {
+  bool AddIndex(const MarketLine &m, const ProductLine &p, MarketPlan &mp) {
     const Scale s(p);
     InstrumentPlan *ip = nullptr;
     if (!NewInstrument(m, p, mp, p.code, "", p.name, ip)) return false;
     Rng rng(p.code);
-    const KindSpec &kind = m.kinds[p.kindIndex];
+    const KindLine &kind = m.kinds[p.kindIndex];
     QuoteInputs in;
     in.preSettle = s.Round(p.price * (1.0 + rng.Signed() * 0.004));
     in.move = 0.015;
@@ -410,7 +410,7 @@ class Planner {
     return static_cast<int>(std::max<int64_t>(1, expiry - Days(quoteDate_)));
   }
 
-  bool AddOptions(const MarketSpec &m, const ProductSpec &p, MarketPlan &mp) {
+  bool AddOptions(const MarketLine &m, const ProductLine &p, MarketPlan &mp) {
     std::vector<Underlying> chain;
     bool onIndex = false;
     if (indices_.count(p.underlying) != 0) {
@@ -425,7 +425,7 @@ class Planner {
       chain.assign(listed.begin(), listed.begin() + std::min<size_t>(listed.size(), p.months.serial));
     }
     const Scale s(p);
-    const KindSpec &kind = m.kinds[p.kindIndex];
+    const KindLine &kind = m.kinds[p.kindIndex];
     const int step = static_cast<int>(p.step);
     for (size_t month = 0; month < chain.size(); ++month) {
       const Underlying &u = chain[month];
@@ -486,7 +486,7 @@ class Planner {
   // Sets market and index of every name record, the capacity, and checks
   // that codes are distinct without regard to case (lookups take the first
   // match).
-  bool Finish(uint8_t marketIndex, const MarketSpec &m, MarketPlan &mp) {
+  bool Finish(uint8_t marketIndex, const MarketLine &m, MarketPlan &mp) {
     const size_t count = mp.instruments.size();
     size_t capacity = m.capacity;
     if (capacity == 0) capacity = std::max<size_t>(128, (count * 2 + 127) / 128 * 128);
@@ -517,7 +517,7 @@ class Planner {
   std::string TimeZoneIni() const {
     std::string out = "[Parameter]\r\nTotalNum=" + std::to_string(d_.zones.size()) + "\r\n";
     for (size_t i = 0; i < d_.zones.size(); ++i) {
-      const ZoneSpec &z = d_.zones[i];
+      const ZoneLine &z = d_.zones[i];
       out += "[Refer" + std::to_string(i + 1) + "]\r\nTimeZone=" + std::to_string(z.hours) + "\r\nName=" + z.name +
              "\r\n";
       if (z.daylight != DaylightRule::None) {
@@ -543,7 +543,7 @@ class Planner {
   // the next.
   std::string DayListIni(bool holidays) const {
     std::string out;
-    for (const MarketSpec &m : d_.markets) {
+    for (const MarketLine &m : d_.markets) {
       for (int year = today_.year; year <= today_.year + 1; ++year) {
         char section[32];
         std::snprintf(section, sizeof section, "[%s-%04d]\r\n", m.folder.c_str(), year);
@@ -569,11 +569,11 @@ class Planner {
   // evening sessions that end before midnight).
   std::string FridayIni() const {
     std::string out;
-    for (const MarketSpec &m : d_.markets) {
+    for (const MarketLine &m : d_.markets) {
       if (m.dayClose < 2400) continue;
       int eveningEnd = 0;
-      for (const KindSpec &k : m.kinds) {
-        for (const SessionSpec &s : k.sessions) {
+      for (const KindLine &k : m.kinds) {
+        for (const SessionHours &s : k.sessions) {
           if (s.open < 2400) eveningEnd = std::max<int>(eveningEnd, s.close);
         }
       }

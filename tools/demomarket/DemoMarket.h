@@ -27,27 +27,27 @@ struct Date {
 // Daylight rule of a time reference, computed for the year of generation.
 enum class DaylightRule { None, Europe, UnitedStates };
 
-struct ZoneSpec {
+struct ZoneLine {
   int hours = 0;     // east of UTC
   std::string name;  // code page 936
   DaylightRule daylight = DaylightRule::None;
 };
 
 // Closing days of one year (year 0: the default for years without a line).
-struct HolidaySpec {
+struct HolidayLine {
   int year = 0;
   std::vector<std::pair<int, int>> ranges;  // MMDD first, MMDD last
 };
 
-struct SessionSpec {
+struct SessionHours {
   int16_t open = 0;   // HHMM, 2400 and above after midnight
   int16_t close = 0;
 };
 
-struct KindSpec {
+struct KindLine {
   uint8_t type = 0;
   std::string name;  // code page 936
-  std::vector<SessionSpec> sessions;
+  std::vector<SessionHours> sessions;
 };
 
 // Which months a product lists (see market.txt).
@@ -60,7 +60,7 @@ struct MonthRule {
 
 enum class ProductKind { Futures, Index, Option };
 
-struct ProductSpec {
+struct ProductLine {
   ProductKind what = ProductKind::Futures;
   int line = 0;          // line of the description
   int kindIndex = 0;     // index into the market's kinds
@@ -85,7 +85,7 @@ struct ProductSpec {
 // Code forms of a market's instruments.
 enum class CodeStyle { Shfe, Dce, Czce, Cffex };
 
-struct MarketSpec {
+struct MarketLine {
   int line = 0;
   int16_t code = 0;
   uint8_t type = 0;
@@ -95,14 +95,14 @@ struct MarketSpec {
   int16_t dayClose = 0;  // HHMM
   CodeStyle style = CodeStyle::Dce;
   int capacity = 0;  // 0: derived from the instrument count
-  std::vector<KindSpec> kinds;
-  std::vector<ProductSpec> products;
+  std::vector<KindLine> kinds;
+  std::vector<ProductLine> products;
 };
 
 struct Description {
-  std::vector<ZoneSpec> zones;
-  std::vector<HolidaySpec> holidays;
-  std::vector<MarketSpec> markets;
+  std::vector<ZoneLine> zones;
+  std::vector<HolidayLine> holidays;
+  std::vector<MarketLine> markets;
 };
 
 // The description built into the library (market.txt, UTF-8).

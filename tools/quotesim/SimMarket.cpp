@@ -54,9 +54,9 @@ bool IsContractOf(const std::string &code, const std::string &product) {
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool HasProducts(const demomarket::MarketSpec &m, demomarket::ProductKind kind) {
+bool HasProducts(const demomarket::MarketLine &m, demomarket::ProductKind kind) {
   return std::any_of(m.products.begin(), m.products.end(),
-                     [kind](const demomarket::ProductSpec &p) { return p.what == kind; });
+                     [kind](const demomarket::ProductLine &p) { return p.what == kind; });
 }
 
 // The reference price of a quote: the previous settlement, or the previous
@@ -197,19 +197,19 @@ void SimMarket::BuildFiles(const SimContentOptions &options) {
   const int16_t leading = node(-1, "主力合约", 0, 0).id;
   bool leadingDone = false;
   for (size_t m = 0; m < description_.markets.size(); ++m) {
-    const demomarket::MarketSpec &described = description_.markets[m];
+    const demomarket::MarketLine &described = description_.markets[m];
     const demomarket::MarketPlan &mp = plan_.markets[m];
     const std::string marketName(mp.info.name, strnlen(mp.info.name, sizeof mp.info.name));
     if (HasProducts(described, demomarket::ProductKind::Option)) {
       detail(node(optionMarkets, marketName, 1, described.code), "ALLGRP");
     } else if (HasProducts(described, demomarket::ProductKind::Futures)) {
       if (described.style == demomarket::CodeStyle::Cffex) {
-        for (const demomarket::KindSpec &k : described.kinds) detail(node(financial, k.name, 1, described.code), k.name);
+        for (const demomarket::KindLine &k : described.kinds) detail(node(financial, k.name, 1, described.code), k.name);
       } else {
         detail(node(commodities, marketName, 1, described.code), "ALLGRP");
         if (!leadingDone) {
           leadingDone = true;
-          for (const demomarket::ProductSpec &p : described.products) {
+          for (const demomarket::ProductLine &p : described.products) {
             int best = -1;
             for (size_t i = 0; i < mp.instruments.size(); ++i) {
               if (!IsContractOf(CodeOf(mp.instruments[i]), p.code)) continue;
@@ -237,7 +237,7 @@ void SimMarket::BuildFiles(const SimContentOptions &options) {
   // instruments of the index market stand in for its constituents).
   std::string weights = "[WEIGHT]\r\n";
   for (size_t m = 0; m < description_.markets.size(); ++m) {
-    const demomarket::MarketSpec &described = description_.markets[m];
+    const demomarket::MarketLine &described = description_.markets[m];
     if (HasProducts(described, demomarket::ProductKind::Futures) || HasProducts(described, demomarket::ProductKind::Option)) {
       continue;
     }
@@ -261,12 +261,12 @@ void SimMarket::BuildFiles(const SimContentOptions &options) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d 15:30:00", q.year, q.month, q.day);
   for (size_t m = 0; m < description_.markets.size(); ++m) {
-    const demomarket::MarketSpec &described = description_.markets[m];
+    const demomarket::MarketLine &described = description_.markets[m];
     std::set<std::string> underlying;
-    for (const demomarket::MarketSpec &other : description_.markets) {
-      for (const demomarket::ProductSpec &p : other.products) {
+    for (const demomarket::MarketLine &other : description_.markets) {
+      for (const demomarket::ProductLine &p : other.products) {
         if (p.what != demomarket::ProductKind::Option) continue;
-        for (const demomarket::ProductSpec &f : described.products) {
+        for (const demomarket::ProductLine &f : described.products) {
           if (f.what == demomarket::ProductKind::Futures && f.code == p.underlying) underlying.insert(f.code);
         }
       }
@@ -311,11 +311,11 @@ void SimMarket::BuildBlocks() {
   blocks_.clear();
   uint32_t leadingNumber = 1001;
   for (size_t m = 0; m < description_.markets.size(); ++m) {
-    const demomarket::MarketSpec &described = description_.markets[m];
+    const demomarket::MarketLine &described = description_.markets[m];
     const demomarket::MarketPlan &mp = plan_.markets[m];
     if (HasProducts(described, demomarket::ProductKind::Futures)) {
       Block block{kBlockTypeLeading, leadingNumber++, FolderOf(mp.info) + "主力", {}};
-      for (const demomarket::ProductSpec &p : described.products) {
+      for (const demomarket::ProductLine &p : described.products) {
         if (p.what != demomarket::ProductKind::Futures) continue;
         int best = -1;
         for (size_t i = 0; i < mp.instruments.size(); ++i) {
@@ -330,7 +330,7 @@ void SimMarket::BuildBlocks() {
     }
   }
   for (size_t m = 0; m < description_.markets.size(); ++m) {
-    const demomarket::MarketSpec &described = description_.markets[m];
+    const demomarket::MarketLine &described = description_.markets[m];
     if (HasProducts(described, demomarket::ProductKind::Futures) || HasProducts(described, demomarket::ProductKind::Option)) {
       continue;
     }

@@ -201,13 +201,13 @@ void RealtimeProcess::ReadOptionTerms(RtInstrument &r) const {
   // The product: the option market's product of that code, or whose
   // underlying product has it.
   const demomarket::Description &d = market_.Description();
-  const demomarket::ProductSpec *product = nullptr;
-  for (const demomarket::MarketSpec &m : d.markets) {
+  const demomarket::ProductLine *product = nullptr;
+  for (const demomarket::MarketLine &m : d.markets) {
     if (m.code != r.marketCode) continue;
-    for (const demomarket::ProductSpec &p : m.products) {
+    for (const demomarket::ProductLine &p : m.products) {
       if (p.what == demomarket::ProductKind::Option && p.code == prefix) product = &p;
     }
-    for (const demomarket::ProductSpec &p : m.products) {
+    for (const demomarket::ProductLine &p : m.products) {
       if (product == nullptr && p.what == demomarket::ProductKind::Option && p.underlying == prefix) product = &p;
     }
   }

@@ -213,8 +213,8 @@ TEST_F(DemoTest, ReferencePricesFollowTheKindRules) {
   ASSERT_TRUE(Load());
   // Price steps by market code and product code, from the description.
   std::map<std::pair<int, std::string>, int32_t> ticks;
-  for (const demomarket::MarketSpec &ms : description.markets) {
-    for (const demomarket::ProductSpec &p : ms.products) {
+  for (const demomarket::MarketLine &ms : description.markets) {
+    for (const demomarket::ProductLine &p : ms.products) {
       ticks[{ms.code, p.code}] = static_cast<int32_t>(std::llround(p.tick * p.divisor));
     }
   }
