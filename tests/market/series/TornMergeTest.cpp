@@ -76,22 +76,35 @@ TEST(TornMergeTest, KilledRewriteLeavesOldOrNewBars) {
   std::set<int32_t> seen;
   for (int round = 0; round < 32; ++round) {
     SCOPED_TRACE(round);
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      // Rewrites the file over and over, each time with the other generation.
+      // Rewrites the file over and over, each time with the other generation
+      // (the second first), and tells of each rewrite it finished.
+      close(done[0]);
       for (int i = 1;; ++i) {
         MergeKLineBars(path, wires[i % 2].data(), kCycleDay, kBars, nullptr);
+        const char one = 1;
+        if (write(done[1], &one, 1) != 1) _exit(1);
       }
     }
-    // Kill at varied moments: at once, or within about two rewrites.
+    close(done[1]);
+    // Kill after none, one or two finished rewrites, at once or within about
+    // two more: however busy the machine, both generations are seen.
+    for (int finished = 0; finished < round % 3; ++finished) {
+      char one = 0;
+      ASSERT_EQ(read(done[0], &one, 1), 1);
+    }
     const int64_t micros = (round * 7919L) % span;
-    if (micros > 0) {
+    if (micros > 0 && round % 2 == 0) {
       const struct timespec pause = {static_cast<time_t>(micros / 1000000),
                                      static_cast<long>(micros % 1000000) * 1000L};
       nanosleep(&pause, nullptr);
     }
     kill(child, SIGKILL);
+    close(done[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
