@@ -1104,7 +1104,9 @@ bool TCustomEdit::LineMessage(TMessage &m) {
       WORD room;
       std::memcpy(&room, buf, sizeof(room));
       const Line &ln = lines_[li];
-      size_t n = GbkCutLength(std::string_view(text_).substr(static_cast<size_t>(ln.start), static_cast<size_t>(ln.length)), room);
+      const std::string_view line =
+          std::string_view(text_).substr(static_cast<size_t>(ln.start), static_cast<size_t>(ln.length));
+      size_t n = GbkCutLength(line, room);
       std::memcpy(buf, text_.data() + ln.start, n);
       m.Result = static_cast<LRESULT>(n);
       return true;
