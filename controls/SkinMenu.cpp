@@ -165,8 +165,10 @@ LRESULT CSkinMenu::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
+      // No PRF_ERASEBKGND: the menu window draws its items over the white
+      // that PaintClient lays down, so the item area matches the band.
       SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
-                   PRF_CLIENT | PRF_ERASEBKGND);
+                   PRF_CHECKVISIBLE | PRF_CLIENT);
       EndPaint(window, &ps);
       return 0;
     }

@@ -40,9 +40,25 @@ void TXPStringGrid::WndProc(TMessage &Message) {
 }
 
 void TXPStringGrid::OnPaint(HDC DC) {
-  RECT client{};
-  GetClientRect(handle_, &client);
-  const int W = client.right, H = client.bottom;
+  // The cells go where the grid places them for the mouse and the in-place
+  // editor: in its cell area, inside the edge and clear of the bars.
+  RECT area = CellArea();
+  int saved = SaveDC(DC);
+  IntersectClipRect(DC, area.left, area.top, area.right, area.bottom);
+  OffsetViewportOrgEx(DC, area.left, area.top, nullptr);
+  PaintCells(DC, area.right - area.left, area.bottom - area.top);
+  RestoreDC(DC, saved);
+
+  // The scroll bars lie inside the client area here: the grid paints them
+  // (and its edge) with its cell area clipped away, so none of its cells,
+  // lines or cell events run.
+  saved = SaveDC(DC);
+  ExcludeClipRect(DC, area.left, area.top, area.right, area.bottom);
+  TStringGrid::PaintWindow(DC);
+  RestoreDC(DC, saved);
+}
+
+void TXPStringGrid::PaintCells(HDC DC, int W, int H) {
   const int fr = FixedRows, fc = FixedCols, rows = RowCount, cols = ColCount;
   const int top = TopRow, left = LeftCol;
   auto h = [this](int r) { return static_cast<int>(RowHeights[r]); };
@@ -158,13 +174,4 @@ void TXPStringGrid::OnPaint(HDC DC) {
   SetBkMode(DC, oldMode);
   SelectObject(DC, oldFont);
   DeleteObject(reinterpret_cast<HGDIOBJ>(font));
-
-  // The scroll bars lie inside the client area here: the grid paints them
-  // (and its edge) with its cell area clipped away, so none of its cells,
-  // lines or cell events run.
-  RECT area = CellArea();
-  int saved = SaveDC(DC);
-  ExcludeClipRect(DC, area.left, area.top, area.right, area.bottom);
-  TStringGrid::PaintWindow(DC);
-  RestoreDC(DC, saved);
 }

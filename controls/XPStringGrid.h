@@ -16,4 +16,6 @@ class TXPStringGrid : public TStringGrid {
  protected:
   void CreateParams(TCreateParams &Params) override;
   void OnPaint(HDC DC);
+  // The cells, lines and texts in a cell area of W x H from the origin.
+  void PaintCells(HDC DC, int W, int H);
 };

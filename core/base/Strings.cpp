@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/kernel/Gbk.h"
+
 namespace {
 
 bool IsBlank(char c) {
@@ -12,16 +14,10 @@ bool IsBlank(char c) {
 }  // namespace
 
 int AnsiStringToBuffer(std::string_view text, char *buffer, int size) {
-  if (size <= 0 || buffer == nullptr) {
+  if (size <= 0) {
     return 0;
   }
-  size_t n = text.size();
-  if (n > static_cast<size_t>(size) - 1) {
-    n = static_cast<size_t>(size) - 1;
-  }
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
-  return static_cast<int>(n);
+  return static_cast<int>(GbkCopyToBuffer(text, buffer, static_cast<size_t>(size)));
 }
 
 char *AnsiStringToTempBuffer(std::string_view text) {

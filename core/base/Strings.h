@@ -6,11 +6,12 @@
 
 #include "platform/vcl/AnsiString.h"
 
-// Copies at most size - 1 bytes of text and a NUL into buffer; returns the
-// bytes copied. Writes nothing and returns 0 when size is 0 or negative.
+// Copies at most size - 1 bytes of text and a NUL into buffer, never half a
+// double-byte character; returns the bytes copied. Writes nothing and
+// returns 0 when size is 0 or negative.
 int AnsiStringToBuffer(std::string_view text, char *buffer, int size);
 
-// Copies at most 511 bytes of text and a NUL into a 512-byte buffer of the
+// Copies at most 511 bytes of text (cut as above) and a NUL into a 512-byte buffer of the
 // calling thread and returns it. The result stays valid until the same
 // thread calls again.
 char *AnsiStringToTempBuffer(std::string_view text);

@@ -11,6 +11,7 @@
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Text.h"
+#include "platform/kernel/Gbk.h"
 #include "platform/kernel/Profile.h"
 #include "platform/vcl/Menus.h"
 
@@ -56,10 +57,11 @@ void DrawBitmap(HDC dc, HBITMAP bitmap, int x, int y, int width, int height) {
   DeleteDC(mem);
 }
 
-// The caption of a top-level item cut to `chars` characters.
+// The caption of a top-level item cut to at most `chars` bytes, never
+// inside a double-byte character.
 std::string CutCaption(const TMenuItem *item, size_t chars) {
   const AnsiString &caption = item->Caption;
-  return caption.substr(0, std::min(caption.size(), chars));
+  return caption.substr(0, GbkCutLength(caption, chars));
 }
 
 HFONT MakeFont(int size, int weight, bool italic, const char *face) {

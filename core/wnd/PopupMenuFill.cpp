@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/kernel/Gbk.h"
 #include "platform/vcl/Menus.h"
 
 namespace {
@@ -45,7 +46,7 @@ int FillPopupMenu(HMENU popup, TMenuItem *item, int firstId) {
 
     char text[kCaptionChars + 1] = {};
     const AnsiString &caption = child->Caption;
-    std::memcpy(text, caption.c_str(), std::min(caption.size(), kCaptionChars));
+    GbkCopyToBuffer(caption, text, sizeof text);
 
     MENUITEMINFOA info{};
     info.cbSize = sizeof info;

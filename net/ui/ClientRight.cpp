@@ -43,6 +43,9 @@ constexpr TColor kLinkColor = static_cast<TColor>(0xBF8208);
 
 constexpr unsigned kDotInterval = 250;
 
+// The text margin of the name and password fields, left of their text.
+constexpr WORD kEditMargin = 2;
+
 // The picture column on the left, the fields on the right.
 constexpr int kPictureWidth = 200;
 constexpr int kFieldsLeft = 216;
@@ -410,6 +413,7 @@ void TClientRight::SelectServer(int index) {
   CheckBox1->Checked = remember_ != 0;
   Edit1->Text = CheckBox1->Checked ? savedName_ : std::string();
   Edit2->Text = CheckBox1->Checked && !accountLibraryPresent_ ? savedPassword_ : std::string();
+  for (TXPEdit *edit : {Edit1, Edit2}) edit->Perform(EM_SETMARGINS, EC_LEFTMARGIN, MAKELONG(kEditMargin, 0));
   Edit1->SelectAll();
 }
 

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -83,6 +84,27 @@ std::string Utf8ToGbk(std::string_view utf8) {
 }
 
 BOOL IsDBCSLeadByte(BYTE testChar) { return testChar >= 0x81 && testChar <= 0xFE ? TRUE : FALSE; }
+
+size_t GbkCutLength(std::string_view text, size_t maxBytes) {
+  auto trail = [](unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; };
+  size_t i = 0;
+  while (i < text.size()) {
+    const bool pair = IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < text.size() &&
+                      trail(static_cast<unsigned char>(text[i + 1]));
+    const size_t next = i + (pair ? 2 : 1);
+    if (next > maxBytes) break;
+    i = next;
+  }
+  return i;
+}
+
+size_t GbkCopyToBuffer(std::string_view text, char *buffer, size_t size) {
+  if (buffer == nullptr || size == 0) return 0;
+  const size_t n = GbkCutLength(text, size - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return n;
+}
 
 bool GbkEqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -80,7 +80,8 @@ BOOL Inject(HWND window, int x, int y, UINT message, UINT button, bool press) {
     POINT screen = ClampToCursorClip(POINT{origin.x + x, origin.y + y});
     SetCursorPosValue(screen);
     HWND under = HitTest(t, screen);
-    if (t.tracked != nullptr && t.tracked != under) {
+    // A window holding the capture keeps its tracking until it lets go.
+    if (t.tracked != nullptr && t.tracked != under && t.tracked != t.capture) {
       leave = t.tracked;
       t.tracked = nullptr;
     }
@@ -162,9 +163,23 @@ HWND GetFocus() {
   return q.focus;
 }
 
+namespace {
+
+// The window that lost the capture gets the leave notice its capture held
+// back when it is tracked and the mouse is elsewhere; null otherwise. Call
+// with the table locked; post the notice after WM_CAPTURECHANGED.
+HWND HeldBackLeave(WindowTable &t, HWND lost) {
+  if (lost == nullptr || t.tracked != lost || t.hover == lost) return nullptr;
+  t.tracked = nullptr;
+  return lost;
+}
+
+}  // namespace
+
 HWND SetCapture(HWND hWnd) {
   DWORD me = CurrentQueue().threadId;
   HWND old;
+  HWND leave = nullptr;
   {
     WindowTable &t = Windows();
     std::lock_guard<std::mutex> guard(t.lock);
@@ -179,15 +194,18 @@ HWND SetCapture(HWND hWnd) {
     }
     old = t.capture;
     t.capture = hWnd;
+    if (old != hWnd) leave = HeldBackLeave(t, old);
   }
   if (old != nullptr && old != hWnd)
     SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
+  if (leave != nullptr) PostMessageA(leave, WM_MOUSELEAVE, 0, 0);
   return old;
 }
 
 BOOL ReleaseCapture() {
   DWORD me = CurrentQueue().threadId;
   HWND old = nullptr;
+  HWND leave = nullptr;
   {
     WindowTable &t = Windows();
     std::lock_guard<std::mutex> guard(t.lock);
@@ -195,9 +213,11 @@ BOOL ReleaseCapture() {
     if (w != nullptr && w->threadId == me) {
       old = t.capture;
       t.capture = nullptr;
+      leave = HeldBackLeave(t, old);
     }
   }
   if (old != nullptr) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+  if (leave != nullptr) PostMessageA(leave, WM_MOUSELEAVE, 0, 0);
   return TRUE;
 }
 
@@ -234,7 +254,7 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) {
       return TRUE;
     }
     if (e.dwFlags & TME_LEAVE) {
-      if (t.hover == e.hwndTrack)
+      if (t.hover == e.hwndTrack || t.capture == e.hwndTrack)
         t.tracked = e.hwndTrack;
       else
         leaveNow = true;

@@ -57,7 +57,9 @@ HWND GetCapture();
 
 // TME_LEAVE: WM_MOUSELEAVE is posted once, when the mouse leaves the window
 // (moves outside it or onto a child or another window); when the mouse is not
-// over the window at the call it is posted at once. One window is tracked at
+// over the window at the call it is posted at once. While the tracked window
+// holds the capture the notice waits: it is posted when the window loses the
+// capture with the mouse elsewhere. One window is tracked at
 // a time; tracking ends with the notice, with TME_CANCEL, or when the window
 // is destroyed. TME_QUERY fills the structure with the current tracking.
 // TME_HOVER is accepted and ignored (no WM_MOUSEHOVER).

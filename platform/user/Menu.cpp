@@ -95,9 +95,7 @@ UINT StateFlags(const Item &it) { return it.type | it.state; }
 
 bool CopyText(const std::string &text, LPSTR out, UINT max) {
   if (out == nullptr || max == 0) return false;
-  size_t n = std::min<size_t>(text.size(), max - 1);
-  std::memcpy(out, text.data(), n);
-  out[n] = 0;
+  GbkCopyToBuffer(text, out, max);
   return true;
 }
 

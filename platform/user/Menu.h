@@ -32,8 +32,10 @@
 //  - WM_PAINT paints the items (WM_PRINTCLIENT into the paint DC);
 //    WM_NCPAINT, which follows every paint, draws the frame on the window
 //    DC; WM_PRINT draws the frame (PRF_NONCLIENT) and the items
-//    (PRF_CLIENT) into the DC in wParam; WM_PRINTCLIENT draws the items;
-//    WM_ERASEBKGND answers 1.
+//    (PRF_CLIENT) into the DC in wParam; WM_PRINTCLIENT draws the items.
+//    The items lie on the menu colour only with PRF_ERASEBKGND; without it
+//    only the selected item is filled and the rest is drawn over what the
+//    DC holds. WM_ERASEBKGND answers 1.
 #pragma once
 
 #include "platform/gdi/GdiTypes.h"

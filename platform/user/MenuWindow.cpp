@@ -166,7 +166,9 @@ void DrawLabel(HDC dc, const RECT &r, const std::string &label, const std::strin
               DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
 }
 
-void DrawItem(Tracking &t, Level &lv, HDC dc, size_t index, const Item &it) {
+// Without `erase` an item that is not selected is drawn over what the DC
+// holds, not on the menu colour.
+void DrawItem(Tracking &t, Level &lv, HDC dc, size_t index, const Item &it, bool erase) {
   const RECT &r = lv.rects[index];
   bool selected = static_cast<int>(index) == lv.selected;
   bool disabled = (it.state & MFS_GRAYED) != 0;
@@ -189,7 +191,7 @@ void DrawItem(Tracking &t, Level &lv, HDC dc, size_t index, const Item &it) {
     FillRect(dc, &light, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
     return;
   }
-  FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
+  if (selected || erase) FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
   COLORREF text = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
   std::string label, shortcut;
   SplitCaption(it.text, label, shortcut);
@@ -208,18 +210,20 @@ void DrawItem(Tracking &t, Level &lv, HDC dc, size_t index, const Item &it) {
   if (oldFont != nullptr) SelectObject(dc, oldFont);
 }
 
-void PaintItems(HWND wnd, HDC dc) {
+// The items; `erase` (PRF_ERASEBKGND) fills the item area with the menu
+// colour first.
+void PaintItems(HWND wnd, HDC dc, bool erase) {
   Tracking *t = CurrentTracking();
   Level *lv = LevelOfWindow(wnd);
   if (t == nullptr || lv == nullptr) return;
   MenuDc(dc);
-  FillRect(dc, &lv->itemArea, GetSysColorBrush(COLOR_MENU));
+  if (erase) FillRect(dc, &lv->itemArea, GetSysColorBrush(COLOR_MENU));
   MenuObject *m = FindMenu(lv->menu);
   if (m == nullptr) return;
   std::vector<Item> items = m->items;
   for (size_t i = 0; i < items.size() && i < lv->rects.size(); ++i) {
     if (lv = LevelOfWindow(wnd); lv == nullptr) return;  // closed by an owner-draw handler
-    DrawItem(*t, *lv, dc, i, items[i]);
+    DrawItem(*t, *lv, dc, i, items[i], erase);
   }
 }
 
@@ -286,11 +290,11 @@ LRESULT MenuWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_PRINTCLIENT:
-      PaintItems(wnd, reinterpret_cast<HDC>(wParam));
+      PaintItems(wnd, reinterpret_cast<HDC>(wParam), (lParam & PRF_ERASEBKGND) != 0);
       return 0;
     case WM_PRINT:
       if (lParam & PRF_NONCLIENT) PaintFrame(wnd, reinterpret_cast<HDC>(wParam));
-      if (lParam & PRF_CLIENT) PaintItems(wnd, reinterpret_cast<HDC>(wParam));
+      if (lParam & PRF_CLIENT) PaintItems(wnd, reinterpret_cast<HDC>(wParam), (lParam & PRF_ERASEBKGND) != 0);
       return 0;
     case WM_NCPAINT: {
       HDC dc = GetWindowDC(wnd);

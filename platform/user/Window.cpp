@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/kernel/Gbk.h"
 #include "platform/kernel/Handles.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
@@ -581,10 +582,7 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       std::lock_guard<std::mutex> guard(t.lock);
       Window *w = t.Find(hWnd);
       if (w == nullptr) return 0;
-      size_t n = std::min(w->text.size(), static_cast<size_t>(wParam - 1));
-      std::memcpy(buffer, w->text.data(), n);
-      buffer[n] = '\0';
-      return static_cast<LRESULT>(n);
+      return static_cast<LRESULT>(GbkCopyToBuffer(w->text, buffer, static_cast<size_t>(wParam)));
     }
     case WM_GETTEXTLENGTH: {
       WindowTable &t = Windows();

@@ -7,6 +7,7 @@
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
+#include "platform/kernel/Gbk.h"
 #include "platform/vcl/ControlFrames.h"
 
 // ------------------------------------------------------------ the list
@@ -487,10 +488,7 @@ void TCustomComboBox::DefaultHandler(void *Message) {
           m.Result = 0;
           return;
         }
-        size_t n = std::min(static_cast<size_t>(m.WParam) - 1, s.size());
-        std::memcpy(buf, s.data(), n);
-        buf[n] = 0;
-        m.Result = static_cast<LRESULT>(n);
+        m.Result = static_cast<LRESULT>(GbkCopyToBuffer(s, buf, static_cast<size_t>(m.WParam)));
         return;
       }
       break;

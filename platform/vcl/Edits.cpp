@@ -8,6 +8,7 @@
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
+#include "platform/kernel/Gbk.h"
 #include "platform/user/Clipboard.h"
 #include "platform/vcl/ControlFrames.h"
 
@@ -252,8 +253,8 @@ RECT TCustomEdit::TextRect() const {
   RECT r = ClientRect();
   int f = StyleFrameWidth(handle_);
   InflateRect(&r, -f, -f);
-  r.left += 1;
-  r.right -= 1;
+  r.left += 1 + leftMargin_;
+  r.right -= 1 + rightMargin_;
   if (HasVScroll()) r.right -= GetSystemMetrics(SM_CXVSCROLL) - 1;
   if (HasHScroll()) r.bottom -= GetSystemMetrics(SM_CYHSCROLL);
   if (r.right < r.left) r.right = r.left;
@@ -876,24 +877,15 @@ void TCustomEdit::Dispatch(void *Message) {
   TWinControl::Dispatch(Message);
 }
 
-void TCustomEdit::DefaultHandler(void *Message) {
-  auto &m = *static_cast<TMessage *>(Message);
-  int len = static_cast<int>(text_.size());
+// The text, the font and the keys the edit wants.
+bool TCustomEdit::TextMessage(TMessage &m) {
+  const int len = static_cast<int>(text_.size());
   switch (m.Msg) {
-    case WM_GETTEXT: {
-      auto size = static_cast<size_t>(m.WParam);
-      auto *buf = reinterpret_cast<char *>(m.LParam);
-      if (!buf || size == 0) {
-        m.Result = 0;
-        return;
-      }
-      size_t n = std::min(size - 1, text_.size());
-      std::memcpy(buf, text_.data(), n);
-      buf[n] = 0;
-      m.Result = static_cast<LRESULT>(n);
-      return;
-    }
-    case WM_GETTEXTLENGTH: m.Result = len; return;
+    case WM_GETTEXT:
+      m.Result = static_cast<LRESULT>(
+          GbkCopyToBuffer(text_, reinterpret_cast<char *>(m.LParam), static_cast<size_t>(m.WParam)));
+      return true;
+    case WM_GETTEXTLENGTH: m.Result = len; return true;
     case WM_SETTEXT: {
       const char *s = reinterpret_cast<const char *>(m.LParam);
       AnsiString v = s ? AnsiString(s) : AnsiString();
@@ -914,9 +906,9 @@ void TCustomEdit::DefaultHandler(void *Message) {
         Perform(CM_TEXTCHANGED, 0, 0);
         EditChanged(false);
       }
-      return;
+      return true;
     }
-    case WM_GETFONT: m.Result = reinterpret_cast<LRESULT>(static_cast<HFONT>(Font->Handle)); return;
+    case WM_GETFONT: m.Result = reinterpret_cast<LRESULT>(static_cast<HFONT>(Font->Handle)); return true;
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_WANTARROWS | 0x0008 /* DLGC_HASSETSEL */;
       if (multiLine_) {
@@ -924,8 +916,17 @@ void TCustomEdit::DefaultHandler(void *Message) {
         if (wantTabs_) code |= DLGC_WANTTAB;
       }
       m.Result = code;
-      return;
+      return true;
     }
+    default:
+      return false;
+  }
+}
+
+// The caret comes and goes with the focus.
+bool TCustomEdit::FocusMessage(TMessage &m) {
+  const int len = static_cast<int>(text_.size());
+  switch (m.Msg) {
     case WM_SETFOCUS:
       if (handle_) {
         CreateCaret(handle_, nullptr, 1, LineHeight());
@@ -939,7 +940,7 @@ void TCustomEdit::DefaultHandler(void *Message) {
         ShowCaret(handle_);
         Invalidate();
       }
-      return;
+      return true;
     case WM_KILLFOCUS:
       if (caretMade_) {
         DestroyCaret();
@@ -948,51 +949,86 @@ void TCustomEdit::DefaultHandler(void *Message) {
       pendingLead_ = 0;
       mouseSelecting_ = false;
       Invalidate();
-      return;
-    case WM_KEYDOWN: KeyDown(static_cast<WORD>(m.WParam)); return;
-    case WM_CHAR: TypeChar(static_cast<unsigned char>(m.WParam)); return;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Typing, the bars and the wheel.
+bool TCustomEdit::KeyAndScrollMessage(TMessage &m) {
+  switch (m.Msg) {
+    case WM_KEYDOWN: KeyDown(static_cast<WORD>(m.WParam)); return true;
+    case WM_CHAR: TypeChar(static_cast<unsigned char>(m.WParam)); return true;
     case WM_VSCROLL:
       if (multiLine_) ShowVScroll(LOWORD(m.WParam), HIWORD(m.WParam));
-      return;
+      return true;
     case WM_TIMER:
       PlaceBars();
-      if (vbar_.Timer(m.WParam) || hbar_.Timer(m.WParam)) return;
-      break;
+      return vbar_.Timer(m.WParam) || hbar_.Timer(m.WParam);
     case WM_HSCROLL:
       if (multiLine_ && !m.LParam) ShowHScroll(LOWORD(m.WParam), HIWORD(m.WParam));
-      return;
+      return true;
     case WM_MOUSEWHEEL:
       if (multiLine_) {
         auto delta = static_cast<SHORT>(HIWORD(m.WParam));
         for (int i = 0; i < 3; ++i) ShowVScroll(delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
       }
-      return;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The selection and the positions of characters.
+bool TCustomEdit::SelectionMessage(TMessage &m) {
+  const int len = static_cast<int>(text_.size());
+  switch (m.Msg) {
     case EM_GETSEL: {
       auto lo = static_cast<DWORD>(std::min(anchor_, caret_)), hi = static_cast<DWORD>(std::max(anchor_, caret_));
       if (m.WParam) *reinterpret_cast<DWORD *>(m.WParam) = lo;
       if (m.LParam) *reinterpret_cast<DWORD *>(m.LParam) = hi;
       m.Result = static_cast<LRESULT>(MAKELONG(lo, hi));
-      return;
+      return true;
     }
     case EM_SETSEL: {
       auto a = static_cast<int>(static_cast<INT_PTR>(m.WParam)), c = static_cast<int>(static_cast<INT_PTR>(m.LParam));
       if (a == -1) {
         SetSelection(caret_, caret_, !multiLine_);
-        return;
+        return true;
       }
       if (c < 0 || c > len) c = len;
       a = std::clamp(a, 0, len);
       SetSelection(a, c, !multiLine_);
-      return;
+      return true;
     }
     case EM_REPLACESEL: {
       const char *s = reinterpret_cast<const char *>(m.LParam);
       ReplaceSelection(s ? AnsiString(s) : AnsiString(), true, true);
       if (!m.WParam) canUndo_ = false;
-      return;
+      return true;
     }
-    case EM_LIMITTEXT: maxLength_ = static_cast<int>(std::min<WPARAM>(m.WParam, 0x7FFFFFFE)); return;
-    case EM_GETLIMITTEXT: m.Result = maxLength_ > 0 ? maxLength_ : 0x7FFFFFFE; return;
+    case EM_POSFROMCHAR: {
+      POINT p = PointFromPos(std::clamp(static_cast<int>(m.WParam), 0, len));
+      m.Result = static_cast<LRESULT>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+      return true;
+    }
+    case EM_CHARFROMPOS: {
+      POINT p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
+      int pos = PosFromPoint(p);
+      m.Result = static_cast<LRESULT>(MAKELONG(static_cast<WORD>(pos), static_cast<WORD>(LineOf(pos))));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The limit, read-only, the password character, the modified flag, the margins and the text area.
+bool TCustomEdit::OptionMessage(TMessage &m) {
+  switch (m.Msg) {
+    case EM_LIMITTEXT: maxLength_ = static_cast<int>(std::min<WPARAM>(m.WParam, 0x7FFFFFFE)); return true;
+    case EM_GETLIMITTEXT: m.Result = maxLength_ > 0 ? maxLength_ : 0x7FFFFFFE; return true;
     case EM_SETREADONLY:
       readOnly_ = m.WParam != 0;
       if (handle_ && EditBitsInStyle()) {
@@ -1001,9 +1037,9 @@ void TCustomEdit::DefaultHandler(void *Message) {
       }
       Invalidate();
       m.Result = TRUE;
-      return;
+      return true;
     case EM_SETPASSWORDCHAR:
-      if (multiLine_) return;
+      if (multiLine_) return true;
       passwordChar_ = static_cast<char>(m.WParam);
       if (handle_ && EditBitsInStyle()) {
         LONG_PTR s = GetWindowLongPtrA(handle_, GWL_STYLE);
@@ -1012,72 +1048,102 @@ void TCustomEdit::DefaultHandler(void *Message) {
       ScrollToCaret();
       UpdateCaret();
       Invalidate();
-      return;
-    case EM_GETPASSWORDCHAR: m.Result = static_cast<unsigned char>(passwordChar_); return;
-    case EM_GETMODIFY: m.Result = modified_; return;
-    case EM_SETMODIFY: modified_ = m.WParam != 0; return;
-    case EM_GETLINECOUNT: m.Result = static_cast<LRESULT>(lines_.size()); return;
+      return true;
+    case EM_GETPASSWORDCHAR: m.Result = static_cast<unsigned char>(passwordChar_); return true;
+    case EM_GETMODIFY: m.Result = modified_; return true;
+    case EM_SETMODIFY: modified_ = m.WParam != 0; return true;
+    case EM_SETMARGINS:
+      if (m.WParam & EC_LEFTMARGIN) leftMargin_ = LOWORD(m.LParam);
+      if (m.WParam & EC_RIGHTMARGIN) rightMargin_ = HIWORD(m.LParam);
+      LayOut();
+      ScrollToCaret();
+      UpdateCaret();
+      Invalidate();
+      return true;
+    case EM_GETRECT:
+      if (m.LParam) *reinterpret_cast<RECT *>(m.LParam) = TextRect();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Lines and scrolling by lines.
+bool TCustomEdit::LineMessage(TMessage &m) {
+  const int len = static_cast<int>(text_.size());
+  switch (m.Msg) {
+    case EM_GETLINECOUNT: m.Result = static_cast<LRESULT>(lines_.size()); return true;
     case EM_LINEINDEX: {
       auto li = static_cast<int>(static_cast<INT_PTR>(m.WParam));
       if (li < 0) li = LineOf(caret_);
       m.Result = li < static_cast<int>(lines_.size()) ? lines_[static_cast<size_t>(li)].start : -1;
-      return;
+      return true;
     }
     case EM_LINELENGTH: {
       auto pos = static_cast<int>(static_cast<INT_PTR>(m.WParam));
       if (pos < 0) pos = caret_;
       if (pos > len) {
         m.Result = 0;
-        return;
+        return true;
       }
       m.Result = lines_[static_cast<size_t>(LineOf(pos))].length;
-      return;
+      return true;
     }
     case EM_LINEFROMCHAR: {
       auto pos = static_cast<int>(static_cast<INT_PTR>(m.WParam));
       m.Result = LineOf(pos < 0 ? std::min(anchor_, caret_) : std::min(pos, len));
-      return;
+      return true;
     }
     case EM_GETLINE: {
       auto li = static_cast<size_t>(m.WParam);
       auto *buf = reinterpret_cast<char *>(m.LParam);
       if (!buf || li >= lines_.size()) {
         m.Result = 0;
-        return;
+        return true;
       }
       WORD room;
       std::memcpy(&room, buf, sizeof(room));
       const Line &ln = lines_[li];
-      size_t n = std::min<size_t>(room, static_cast<size_t>(ln.length));
+      const std::string_view line =
+          std::string_view(text_).substr(static_cast<size_t>(ln.start), static_cast<size_t>(ln.length));
+      size_t n = GbkCutLength(line, room);
       std::memcpy(buf, text_.data() + ln.start, n);
       m.Result = static_cast<LRESULT>(n);
-      return;
+      return true;
     }
     case EM_GETFIRSTVISIBLELINE:
       m.Result = multiLine_ ? topLine_ : PosFromPoint(POINT{static_cast<LONG>(TextRect().left), 0});
-      return;
+      return true;
     case EM_LINESCROLL:
       if (multiLine_) {
         auto n = static_cast<int>(m.LParam);
         ShowVScroll(SB_THUMBPOSITION, std::max(0, topLine_ + n));
         m.Result = TRUE;
       }
-      return;
+      return true;
     case EM_SCROLL:
       if (multiLine_) {
         int before = topLine_;
         ShowVScroll(static_cast<WORD>(m.WParam), 0);
         m.Result = MAKELONG(static_cast<WORD>(topLine_ - before), 1);
       }
-      return;
+      return true;
     case EM_SCROLLCARET:
       ScrollToCaret();
       UpdateCaret();
       Invalidate();
       m.Result = TRUE;
-      return;
-    case EM_CANUNDO: m.Result = canUndo_; return;
-    case EM_EMPTYUNDOBUFFER: canUndo_ = false; return;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The one-step undo.
+bool TCustomEdit::UndoMessage(TMessage &m) {
+  switch (m.Msg) {
+    case EM_CANUNDO: m.Result = canUndo_; return true;
+    case EM_EMPTYUNDOBUFFER: canUndo_ = false; return true;
     case EM_UNDO:
     case WM_UNDO:
       if (canUndo_) {
@@ -1094,38 +1160,39 @@ void TCustomEdit::DefaultHandler(void *Message) {
         EditChanged(true);
         m.Result = TRUE;
       }
-      return;
-    case EM_POSFROMCHAR: {
-      POINT p = PointFromPos(std::clamp(static_cast<int>(m.WParam), 0, len));
-      m.Result = static_cast<LRESULT>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
-      return;
-    }
-    case EM_CHARFROMPOS: {
-      POINT p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
-      int pos = PosFromPoint(p);
-      m.Result = static_cast<LRESULT>(MAKELONG(static_cast<WORD>(pos), static_cast<WORD>(LineOf(pos))));
-      return;
-    }
-    case EM_GETRECT:
-      if (m.LParam) *reinterpret_cast<RECT *>(m.LParam) = TextRect();
-      return;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Copy, cut, paste and clear.
+bool TCustomEdit::ClipboardMessage(TMessage &m) {
+  switch (m.Msg) {
     case WM_COPY:
       if (!passwordChar_ && anchor_ != caret_) PutOnClipboard(GetSelText());
-      return;
+      return true;
     case WM_CUT:
-      if (passwordChar_ || anchor_ == caret_) return;
+      if (passwordChar_ || anchor_ == caret_) return true;
       PutOnClipboard(GetSelText());
       if (!readOnly_) ReplaceSelection("", true, false);
-      return;
+      return true;
     case WM_PASTE:
       if (!readOnly_) ReplaceSelection(multiLine_ ? AdjustLineBreaks(GetClipboardTextA()) : GetClipboardTextA(), true, true);
-      return;
+      return true;
     case WM_CLEAR:
       if (!readOnly_ && anchor_ != caret_) ReplaceSelection("", true, false);
-      return;
+      return true;
     default:
-      break;
+      return false;
   }
+}
+
+void TCustomEdit::DefaultHandler(void *Message) {
+  auto &m = *static_cast<TMessage *>(Message);
+  if (TextMessage(m) || FocusMessage(m) || KeyAndScrollMessage(m) || SelectionMessage(m) || OptionMessage(m) ||
+      LineMessage(m) || UndoMessage(m) || ClipboardMessage(m))
+    return;
   TWinControl::DefaultHandler(Message);
 }
 

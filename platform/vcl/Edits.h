@@ -62,6 +62,11 @@ constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 constexpr UINT EM_POSFROMCHAR = 0x00D6;
 constexpr UINT EM_CHARFROMPOS = 0x00D7;
+constexpr UINT EM_SETMARGINS = 0x00D3;
+// EM_SETMARGINS: which margins wParam sets; lParam holds the left one in its
+// low word and the right one in its high word, in pixels.
+constexpr WPARAM EC_LEFTMARGIN = 0x0001;
+constexpr WPARAM EC_RIGHTMARGIN = 0x0002;
 constexpr UINT WM_UNDO = 0x0304;
 constexpr UINT WM_CUT = 0x0300;
 constexpr UINT WM_COPY = 0x0301;
@@ -186,7 +191,8 @@ class TCustomEdit : public TWinControl {
   void LayOut();
   const std::vector<Line> &Lines_() const { return lines_; }
   int LineOf(int pos) const;
-  // The text area: the client area less the edge and the bars.
+  // The text area: the client area less the edge, a one-pixel gap on each
+  // side, the margins (EM_SETMARGINS) and the bars.
   virtual RECT TextRect() const;
   // The text changed (byUser: by typing, pasting, EM_REPLACESEL, undo;
   // else by WM_SETTEXT): sends EN_CHANGE to the parent.
@@ -226,6 +232,16 @@ class TCustomEdit : public TWinControl {
   int WidestLine() const;
   int VisibleLines() const;
   bool ShowsSelection() const;
+  // The steps of DefaultHandler, each for one group of messages; true when
+  // the message was of its group and is answered.
+  bool TextMessage(TMessage &m);
+  bool FocusMessage(TMessage &m);
+  bool KeyAndScrollMessage(TMessage &m);
+  bool SelectionMessage(TMessage &m);
+  bool OptionMessage(TMessage &m);
+  bool LineMessage(TMessage &m);
+  bool UndoMessage(TMessage &m);
+  bool ClipboardMessage(TMessage &m);
 
   AnsiString text_;
   int anchor_ = 0, caret_ = 0;
@@ -238,6 +254,7 @@ class TCustomEdit : public TWinControl {
   bool mouseSelecting_ = false;
   int scrollX_ = 0;
   int topLine_ = 0;
+  int leftMargin_ = 0, rightMargin_ = 0;  // EM_SETMARGINS, inside the text area's own gap
   std::vector<Line> lines_;
   AnsiString undoText_;
   int undoAnchor_ = 0, undoCaret_ = 0;

@@ -9,6 +9,7 @@
 #include "platform/gdi/BmpFile.h"
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/gdi/Regions.h"
+#include "platform/kernel/Gbk.h"
 #include "platform/kernel/PathMap.h"
 
 COLORREF ColorToRGB(TColor color) {
@@ -109,7 +110,7 @@ HFONT TFont::GetHandle() const {
     lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     lf.lfQuality = DEFAULT_QUALITY;
     lf.lfPitchAndFamily = DEFAULT_PITCH;
-    std::strncpy(lf.lfFaceName, name_.c_str(), LF_FACESIZE - 1);
+    GbkCopyToBuffer(name_, lf.lfFaceName, LF_FACESIZE);
     handle_ = CreateFontIndirectA(&lf);
   }
   return handle_;

@@ -9,6 +9,7 @@
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
+#include "platform/kernel/Gbk.h"
 
 const char WC_HEADERA[] = "TZkHeader";
 
@@ -130,9 +131,7 @@ void CopyItemOut(const HeaderItem &it, int index, HDITEMA &out) {
   if (out.mask & HDI_IMAGE) out.iImage = it.image;
   if (out.mask & HDI_ORDER) out.iOrder = index;
   if ((out.mask & HDI_TEXT) && out.pszText && out.cchTextMax > 0) {
-    size_t n = std::min(it.text.size(), static_cast<size_t>(out.cchTextMax - 1));
-    std::memcpy(out.pszText, it.text.data(), n);
-    out.pszText[n] = '\0';
+    GbkCopyToBuffer(it.text, out.pszText, static_cast<size_t>(out.cchTextMax));
   }
 }
 

@@ -752,118 +752,182 @@ void TCustomListBox::Dispatch(void *Message) {
   TWinControl::Dispatch(Message);
 }
 
-void TCustomListBox::DefaultHandler(void *Message) {
-  auto &m = *static_cast<TMessage *>(Message);
-  int n = GetCount();
-  auto index = static_cast<int>(static_cast<INT_PTR>(m.WParam));
-  bool valid = index >= 0 && index < n;
+// The dialog code, the font and the focus.
+bool TCustomListBox::WindowMessage(TMessage &m) {
+  const int n = GetCount();
   switch (m.Msg) {
-    case WM_GETDLGCODE: m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return;
-    case WM_GETFONT: m.Result = reinterpret_cast<LRESULT>(static_cast<HFONT>(Font->Handle)); return;
+    case WM_GETDLGCODE: m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return true;
+    case WM_GETFONT: m.Result = reinterpret_cast<LRESULT>(static_cast<HFONT>(Font->Handle)); return true;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       InvalidateItem(caret_);
       if (n == 0) Invalidate();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// WM_KEYDOWN: the item keys first, then the keys that move the selection.
+void TCustomListBox::MoveByKey(WORD key) {
+  const int n = GetCount();
+  if (ItemKey(key)) return;
+  bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+  int cur = multiSelect_ ? caret_ : (curSel_ < 0 ? -1 : curSel_);
+  int rows = columns_ > 0 ? RowsPerColumn() : 1;
+  int target;
+  switch (key) {
+    case VK_UP: target = cur - 1; break;
+    case VK_DOWN: target = cur + 1; break;
+    case VK_LEFT: target = columns_ > 0 ? cur - rows : cur - 1; break;
+    case VK_RIGHT: target = columns_ > 0 ? cur + rows : cur + 1; break;
+    case VK_PRIOR: target = cur - std::max(1, VisibleCount() - 1); break;
+    case VK_NEXT: target = cur + std::max(1, VisibleCount() - 1); break;
+    case VK_HOME: target = 0; break;
+    case VK_END: target = n - 1; break;
+    case VK_SPACE:
+      if (multiSelect_ && n > 0) {
+        items_data_[static_cast<size_t>(caret_)].selected = !items_data_[static_cast<size_t>(caret_)].selected;
+        InvalidateItem(caret_);
+        SelChanged();
+      }
       return;
-    case WM_KEYDOWN: {
-      WORD key = static_cast<WORD>(m.WParam);
-      if (ItemKey(key)) return;
-      bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
-      int cur = multiSelect_ ? caret_ : (curSel_ < 0 ? -1 : curSel_);
-      int rows = columns_ > 0 ? RowsPerColumn() : 1;
-      int target;
-      switch (key) {
-        case VK_UP: target = cur - 1; break;
-        case VK_DOWN: target = cur + 1; break;
-        case VK_LEFT: target = columns_ > 0 ? cur - rows : cur - 1; break;
-        case VK_RIGHT: target = columns_ > 0 ? cur + rows : cur + 1; break;
-        case VK_PRIOR: target = cur - std::max(1, VisibleCount() - 1); break;
-        case VK_NEXT: target = cur + std::max(1, VisibleCount() - 1); break;
-        case VK_HOME: target = 0; break;
-        case VK_END: target = n - 1; break;
-        case VK_SPACE:
-          if (multiSelect_ && n > 0) {
-            items_data_[static_cast<size_t>(caret_)].selected = !items_data_[static_cast<size_t>(caret_)].selected;
-            InvalidateItem(caret_);
-            SelChanged();
-          }
-          return;
-        default: return;
-      }
-      if (n == 0) return;
-      if (cur < 0) target = key == VK_END ? n - 1 : 0;
-      target = std::clamp(target, 0, n - 1);
-      if (multiSelect_ && !extendedSelect_) {
-        SetCaret(target, true);
-        return;
-      }
-      if (multiSelect_ && ctrl && !shift) {
-        SetCaret(target, true);
-        return;
-      }
-      Select(target, shift, ctrl, false);
-      return;
-    }
+    default: return;
+  }
+  if (n == 0) return;
+  if (cur < 0) target = key == VK_END ? n - 1 : 0;
+  target = std::clamp(target, 0, n - 1);
+  if (multiSelect_ && (!extendedSelect_ || (ctrl && !shift))) {
+    SetCaret(target, true);
+    return;
+  }
+  Select(target, shift, ctrl, false);
+}
+
+// The keys: moving the selection and finding an item by its first character.
+bool TCustomListBox::KeyMessage(TMessage &m) {
+  switch (m.Msg) {
+    case WM_KEYDOWN: MoveByKey(static_cast<WORD>(m.WParam)); return true;
     case WM_CHAR: {
+      const int n = GetCount();
       auto c = static_cast<unsigned char>(m.WParam);
-      if (c <= ' ' || n == 0 || OwnerDraw()) return;
+      if (c <= ' ' || n == 0 || OwnerDraw()) return true;
       int start = multiSelect_ ? caret_ : curSel_;
       for (int k = 1; k <= n; ++k) {
         int i = (start + k + n) % n;
         const AnsiString &t = items_data_[static_cast<size_t>(i)].text;
         if (!t.empty() && CompareText(t.substr(0, 1), AnsiString(1, static_cast<char>(c))) == 0) {
           Select(i, false, false, false);
-          return;
+          return true;
         }
       }
-      return;
+      return true;
     }
+    default:
+      return false;
+  }
+}
+
+// The bar, the wheel and the top index.
+bool TCustomListBox::ScrollMessage(TMessage &m) {
+  const int n = GetCount();
+  const auto index = static_cast<int>(static_cast<INT_PTR>(m.WParam));
+  const bool valid = index >= 0 && index < n;
+  switch (m.Msg) {
     case WM_VSCROLL:
     case WM_HSCROLL:
       if (!m.LParam && ((m.Msg == WM_HSCROLL) == (columns_ > 0))) Scroll(LOWORD(m.WParam), HIWORD(m.WParam));
-      return;
+      return true;
     case WM_MOUSEWHEEL: {
       auto delta = static_cast<SHORT>(HIWORD(m.WParam));
       for (int k = 0; k < 3; ++k) Scroll(delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
-      return;
+      return true;
     }
     case WM_TIMER:
-      if (barMouse_.Timer(m.WParam)) return;
-      break;
+      return barMouse_.Timer(m.WParam);
+    case LB_GETTOPINDEX: m.Result = topIndex_; return true;
+    case LB_SETTOPINDEX:
+      if (!valid && n > 0) {
+        m.Result = LB_ERR;
+        return true;
+      }
+      SetTopIndex(index);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Adding, deleting and reading the items.
+bool TCustomListBox::ItemMessage(TMessage &m) {
+  const int n = GetCount();
+  const auto index = static_cast<int>(static_cast<INT_PTR>(m.WParam));
+  const bool valid = index >= 0 && index < n;
+  switch (m.Msg) {
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
       const char *s = reinterpret_cast<const char *>(m.LParam);
       int at = m.Msg == LB_ADDSTRING ? -1 : (index < 0 ? n : index);
       if (at > n) {
         m.Result = LB_ERR;
-        return;
+        return true;
       }
       m.Result = InsertItem(at, s ? AnsiString(s) : AnsiString(), 0);
-      return;
+      return true;
     }
     case LB_DELETESTRING:
       if (!valid) {
         m.Result = LB_ERR;
-        return;
+        return true;
       }
       DeleteItem(index);
       m.Result = GetCount();
-      return;
-    case LB_RESETCONTENT: ResetContent(); return;
-    case LB_GETCOUNT: m.Result = n; return;
+      return true;
+    case LB_RESETCONTENT: ResetContent(); return true;
+    case LB_GETCOUNT: m.Result = n; return true;
+    case LB_GETTEXT:
+      if (!valid || !m.LParam) {
+        m.Result = LB_ERR;
+        return true;
+      }
+      std::memcpy(reinterpret_cast<char *>(m.LParam), items_data_[static_cast<size_t>(index)].text.c_str(),
+                  items_data_[static_cast<size_t>(index)].text.size() + 1);
+      m.Result = static_cast<LRESULT>(items_data_[static_cast<size_t>(index)].text.size());
+      return true;
+    case LB_GETTEXTLEN: m.Result = valid ? static_cast<LRESULT>(items_data_[static_cast<size_t>(index)].text.size()) : LB_ERR; return true;
+    case LB_GETITEMDATA: m.Result = valid ? static_cast<LRESULT>(items_data_[static_cast<size_t>(index)].data) : LB_ERR; return true;
+    case LB_SETITEMDATA:
+      if (!valid) {
+        m.Result = LB_ERR;
+        return true;
+      }
+      items_data_[static_cast<size_t>(index)].data = static_cast<ULONG_PTR>(m.LParam);
+      m.Result = TRUE;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The selection and the caret item.
+bool TCustomListBox::SelectionMessage(TMessage &m) {
+  const int n = GetCount();
+  const auto index = static_cast<int>(static_cast<INT_PTR>(m.WParam));
+  const bool valid = index >= 0 && index < n;
+  switch (m.Msg) {
     case LB_SETCURSEL:
       if (multiSelect_) {
         m.Result = LB_ERR;
-        return;
+        return true;
       }
       SetCurSel(valid ? index : -1);
       m.Result = valid ? index : LB_ERR;
-      return;
-    case LB_GETCURSEL: m.Result = multiSelect_ ? (n ? caret_ : LB_ERR) : (curSel_ >= 0 ? curSel_ : LB_ERR); return;
+      return true;
+    case LB_GETCURSEL: m.Result = multiSelect_ ? (n ? caret_ : LB_ERR) : (curSel_ >= 0 ? curSel_ : LB_ERR); return true;
     case LB_SETSEL: {
       if (!multiSelect_) {
         m.Result = LB_ERR;
-        return;
+        return true;
       }
       auto item = static_cast<int>(static_cast<INT_PTR>(m.LParam));
       if (item == -1) {
@@ -875,48 +939,47 @@ void TCustomListBox::DefaultHandler(void *Message) {
       } else {
         m.Result = LB_ERR;
       }
-      return;
+      return true;
     }
-    case LB_GETSEL: m.Result = valid ? (items_data_[static_cast<size_t>(index)].selected ? 1 : 0) : LB_ERR; return;
-    case LB_GETSELCOUNT: m.Result = multiSelect_ ? GetSelCount() : LB_ERR; return;
+    case LB_GETSEL: m.Result = valid ? (items_data_[static_cast<size_t>(index)].selected ? 1 : 0) : LB_ERR; return true;
+    case LB_GETSELCOUNT: m.Result = multiSelect_ ? GetSelCount() : LB_ERR; return true;
     case LB_GETSELITEMS: {
       if (!multiSelect_) {
         m.Result = LB_ERR;
-        return;
+        return true;
       }
       auto *out = reinterpret_cast<int *>(m.LParam);
       int k = 0;
       for (int i = 0; i < n && k < index; ++i)
         if (items_data_[static_cast<size_t>(i)].selected) out[k++] = i;
       m.Result = k;
-      return;
+      return true;
     }
-    case LB_GETTEXT:
-      if (!valid || !m.LParam) {
-        m.Result = LB_ERR;
-        return;
-      }
-      std::memcpy(reinterpret_cast<char *>(m.LParam), items_data_[static_cast<size_t>(index)].text.c_str(),
-                  items_data_[static_cast<size_t>(index)].text.size() + 1);
-      m.Result = static_cast<LRESULT>(items_data_[static_cast<size_t>(index)].text.size());
-      return;
-    case LB_GETTEXTLEN: m.Result = valid ? static_cast<LRESULT>(items_data_[static_cast<size_t>(index)].text.size()) : LB_ERR; return;
-    case LB_GETITEMDATA: m.Result = valid ? static_cast<LRESULT>(items_data_[static_cast<size_t>(index)].data) : LB_ERR; return;
-    case LB_SETITEMDATA:
+    case LB_SETCARETINDEX:
       if (!valid) {
         m.Result = LB_ERR;
-        return;
+        return true;
       }
-      items_data_[static_cast<size_t>(index)].data = static_cast<ULONG_PTR>(m.LParam);
-      m.Result = TRUE;
-      return;
+      SetCaret(index, true);
+      return true;
+    case LB_GETCARETINDEX: m.Result = n ? caret_ : 0; return true;
+    default:
+      return false;
+  }
+}
+
+// Finding (and selecting) an item by its text.
+bool TCustomListBox::SearchMessage(TMessage &m) {
+  const int n = GetCount();
+  const auto index = static_cast<int>(static_cast<INT_PTR>(m.WParam));
+  switch (m.Msg) {
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
     case LB_SELECTSTRING: {
       const char *s = reinterpret_cast<const char *>(m.LParam);
       AnsiString want = s ? s : "";
       m.Result = LB_ERR;
-      if (n == 0) return;
+      if (n == 0) return true;
       int start = index < 0 || index >= n ? -1 : index;
       for (int k = 1; k <= n; ++k) {
         int i = (start + k) % n;
@@ -926,54 +989,56 @@ void TCustomListBox::DefaultHandler(void *Message) {
         if (!hit) continue;
         if (m.Msg == LB_SELECTSTRING && !multiSelect_) SetCurSel(i);
         m.Result = i;
-        return;
+        return true;
       }
-      return;
+      return true;
     }
-    case LB_GETTOPINDEX: m.Result = topIndex_; return;
-    case LB_SETTOPINDEX:
-      if (!valid && n > 0) {
-        m.Result = LB_ERR;
-        return;
-      }
-      SetTopIndex(index);
-      return;
-    case LB_SETCARETINDEX:
-      if (!valid) {
-        m.Result = LB_ERR;
-        return;
-      }
-      SetCaret(index, true);
-      return;
-    case LB_GETCARETINDEX: m.Result = n ? caret_ : 0; return;
+    default:
+      return false;
+  }
+}
+
+// Item rectangles, heights and the item at a point.
+bool TCustomListBox::GeometryMessage(TMessage &m) {
+  const int n = GetCount();
+  const auto index = static_cast<int>(static_cast<INT_PTR>(m.WParam));
+  const bool valid = index >= 0 && index < n;
+  switch (m.Msg) {
     case LB_GETITEMRECT: {
       if (index < 0 || index > n || !m.LParam) {
         m.Result = LB_ERR;
-        return;
+        return true;
       }
       *reinterpret_cast<RECT *>(m.LParam) = ItemRect(index);
       m.Result = 1;
-      return;
+      return true;
     }
-    case LB_GETITEMHEIGHT: m.Result = style_ == lbOwnerDrawVariable && valid ? Height(index) : GetItemHeight(); return;
+    case LB_GETITEMHEIGHT: m.Result = style_ == lbOwnerDrawVariable && valid ? Height(index) : GetItemHeight(); return true;
     case LB_SETITEMHEIGHT: {
       int h = LOWORD(m.LParam);
       if (style_ == lbOwnerDrawVariable && valid) items_data_[static_cast<size_t>(index)].height = h;
       else itemHeight_ = h;
       Invalidate();
-      return;
+      return true;
     }
-    case LB_SETCOLUMNWIDTH: return;
+    case LB_SETCOLUMNWIDTH: return true;
     case LB_ITEMFROMPOINT: {
       POINT p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
       int i = ItemAtPos(p, true);
       bool outside = i < 0;
       if (outside) i = std::clamp(ItemAtPos(p, false), 0, std::max(n - 1, 0));
       m.Result = static_cast<LRESULT>(MAKELONG(static_cast<WORD>(i), outside ? 1 : 0));
-      return;
+      return true;
     }
     default:
-      break;
+      return false;
   }
+}
+
+void TCustomListBox::DefaultHandler(void *Message) {
+  auto &m = *static_cast<TMessage *>(Message);
+  if (WindowMessage(m) || KeyMessage(m) || ScrollMessage(m) || ItemMessage(m) || SelectionMessage(m) ||
+      SearchMessage(m) || GeometryMessage(m))
+    return;
   TWinControl::DefaultHandler(Message);
 }

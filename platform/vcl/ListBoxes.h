@@ -262,6 +262,17 @@ class TCustomListBox : public TWinControl {
   void SelChanged();  // LBN_SELCHANGE to the parent
   void Scroll(WORD code, int pos);
   void Paint(HDC DC);
+  // The steps of DefaultHandler, each for one group of messages; true when
+  // the message was of its group and is answered.
+  bool WindowMessage(TMessage &m);
+  bool KeyMessage(TMessage &m);
+  bool ScrollMessage(TMessage &m);
+  bool ItemMessage(TMessage &m);
+  bool SelectionMessage(TMessage &m);
+  bool SearchMessage(TMessage &m);
+  bool GeometryMessage(TMessage &m);
+  // WM_KEYDOWN: the item keys first, then the keys that move the selection.
+  void MoveByKey(WORD key);
 
   TListBoxStrings *items_;
   bool multiSelect_ = false;

@@ -137,6 +137,17 @@ class SkinMenuTest : public ::testing::Test {
   std::deque<std::function<void()>> steps;
 };
 
+// Row `row` of a vertical gradient of `rows` rows from `top` to `bottom`:
+// each channel in 8.8 fixed point, a + (b - a) * row / (rows - 1).
+COLORREF GradientRow(COLORREF top, COLORREF bottom, int row, int rows) {
+  auto channel = [&](BYTE a, BYTE b) {
+    const int from = a << 8, to = b << 8;
+    return static_cast<BYTE>((from + (to - from) * row / (rows - 1)) >> 8);
+  };
+  return RGB(channel(GetRValue(top), GetRValue(bottom)), channel(GetGValue(top), GetGValue(bottom)),
+             channel(GetBValue(top), GetBValue(bottom)));
+}
+
 // The frame, the band and the strip of a skinned menu window.
 void ExpectSkinned(const MenuShot &s, COLORREF dark, COLORREF light) {
   int w = s.Width(), h = s.Height();
@@ -230,7 +241,26 @@ TEST_F(SkinMenuTest, ItemsAreDrawnByTheMenuWindowInTheWiderItemArea) {
   EXPECT_EQ(item.left - wnd.left, 8);
   EXPECT_EQ(wnd.right - item.right, 3);
   EXPECT_EQ(selected, GetSysColor(COLOR_HIGHLIGHT));
-  EXPECT_EQ(face, GetSysColor(COLOR_MENU));
+  EXPECT_EQ(face, kWhite);
+}
+
+TEST_F(SkinMenuTest, ItemsLieOnTheWhiteOfTheBandNotOnTheMenuColour) {
+  TestMenu tm;
+  MenuShot shot;
+  steps.push_back([&] { shot = Shoot(menuWnd); });
+  Key(VK_ESCAPE);
+  Track(tm.menu);
+  ASSERT_GT(shot.Width(), 20);
+  int menuColoured = 0, white = 0;
+  for (int y = shot.items.top; y < shot.items.bottom; ++y)
+    for (int x = shot.items.left; x < shot.items.right; ++x) {
+      if (shot.At(x, y) == GetSysColor(COLOR_MENU)) ++menuColoured;
+      if (shot.At(x, y) == kWhite) ++white;
+    }
+  EXPECT_EQ(menuColoured, 0);
+  // Mostly white: the texts and the separator take the rest.
+  const int area = (shot.items.right - shot.items.left) * (shot.items.bottom - shot.items.top);
+  EXPECT_GT(white, area * 3 / 4);
 }
 
 TEST_F(SkinMenuTest, TheStripFollowsTheSkinColours) {
@@ -252,16 +282,9 @@ TEST_F(SkinMenuTest, TheStripFollowsTheSkinColours) {
     Key(VK_ESCAPE);
     Track(tm.menu);
     ExpectSkinned(shot, c.dark, c.light);
-    int h = shot.Height();
-    COLORREF middle = shot.At(5, h / 2);
-    if (c.dark == c.light) {
-      for (int y = 3; y < h - 3; ++y) EXPECT_EQ(shot.At(5, y), c.dark);
-    } else {
-      EXPECT_NE(middle, c.dark);
-      EXPECT_NE(middle, c.light);
-      EXPECT_GT(GetRValue(middle), 0);
-      EXPECT_LT(GetBValue(middle), 200);
-    }
+    // The strip's rows run from y = 3 to h - 4.
+    const int h = shot.Height(), rows = h - 6;
+    for (int y = 3; y < h - 3; ++y) EXPECT_EQ(shot.At(5, y), GradientRow(c.dark, c.light, y - 3, rows)) << y;
   }
 }
 
@@ -278,9 +301,8 @@ TEST(SkinMenuGradient, RunsFromDarkAtTheTopToLightAtTheBottom) {
   FillMenuGradient(mem, RECT{8, 5, 8, 15});  // empty: nothing
   EXPECT_EQ(GetPixel(mem, 2, 5), RGB(0, 0, 0));
   EXPECT_EQ(GetPixel(mem, 6, 14), RGB(200, 100, 50));
-  COLORREF mid = GetPixel(mem, 4, 10);
-  EXPECT_GT(GetRValue(mid), 0);
-  EXPECT_LT(GetRValue(mid), 200);
+  for (int y = 5; y < 15; ++y)
+    EXPECT_EQ(GetPixel(mem, 4, y), GradientRow(RGB(0, 0, 0), RGB(200, 100, 50), y - 5, 10)) << y;
   EXPECT_EQ(GetPixel(mem, 2, 4), kWhite);
   EXPECT_EQ(GetPixel(mem, 7, 10), kWhite);
   EXPECT_EQ(GetPixel(mem, 8, 10), kWhite);
@@ -412,7 +434,7 @@ TEST_F(SkinMenuTest, SelectionRepaintsTheOldAndTheNewItem) {
   });
   Key(VK_ESCAPE);
   Track(tm.menu);
-  EXPECT_EQ(open, GetSysColor(COLOR_MENU));
+  EXPECT_EQ(open, kWhite);
   EXPECT_EQ(save, GetSysColor(COLOR_HIGHLIGHT));
 }
 
@@ -428,6 +450,8 @@ TEST_F(SkinMenuTest, WmPrintGivesTheSkinnedFrameAroundTheItems) {
     HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
     ReleaseDC(nullptr, screen);
     HGDIOBJ old = SelectObject(mem, reinterpret_cast<HGDIOBJ>(bmp));
+    RECT all{0, 0, w, h};
+    FillRect(mem, &all, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     SendMessageA(menuWnd, WM_PRINT, reinterpret_cast<WPARAM>(mem), PRF_NONCLIENT | PRF_CLIENT);
     corner = GetPixel(mem, 0, 0);
     band = GetPixel(mem, 2, h / 2);
@@ -442,7 +466,7 @@ TEST_F(SkinMenuTest, WmPrintGivesTheSkinnedFrameAroundTheItems) {
   EXPECT_EQ(corner, kDark);
   EXPECT_EQ(band, kWhite);
   EXPECT_EQ(strip, kDark);
-  EXPECT_EQ(item, GetSysColor(COLOR_MENU));
+  EXPECT_EQ(item, kWhite);  // no background asked for: the items lie on what was there
 }
 
 // A context menu of the class library, driven by a script that runs

@@ -29,7 +29,8 @@ class XPCheckBoxTest : public ControlsTest {
   COLORREF Box(int c, int r) const {
     return PixelAt(box->Handle, 1 + c, (box->Height - 13) / 2 + r);
   }
-  // The colour of each box pixel in a state by the Part's rules.
+  // The colour a box pixel must have in a state: the ring, the check mark
+  // when checked, else the state's shade of its diagonal.
   static COLORREF Rule(XPCheckBoxShade shade, bool checked, int c, int r) {
     if (r == 0 || c == 0 || r == 12 || c == 12) return Ring;
     if (checked && XPCheckMarkAt(c, r)) return Mark;
@@ -112,9 +113,11 @@ TEST_F(XPCheckBoxTest, PressedWhileHeldAndClickToggles) {
 
 TEST_F(XPCheckBoxTest, PressDragOutAndBackInReleaseOutside) {
   HWND h = box->Handle;
+  MoveTo(h, 5, 8);  // the pointer comes over the box first
   Press(h, 5, 8);
-  MoveTo(h, 5, 17);  // y = height: outside
+  MoveTo(h, 5, 17);  // y = height: outside; hot while the box holds the mouse
   EXPECT_FALSE(box->IsPressed());
+  EXPECT_TRUE(box->IsHot());
   MoveTo(h, 5, 16);
   EXPECT_TRUE(box->IsPressed());
   ExpectBox(XPCheckBoxShade::Pressed, false);

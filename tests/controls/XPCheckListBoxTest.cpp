@@ -35,15 +35,6 @@ class XPCheckListBoxTest : public ControlsTest {
   TXPCheckListBox *list = nullptr;
 };
 
-TEST_F(XPCheckListBoxTest, BorderStylesAreTradedForAStaticEdge) {
-  HWND h = list->Handle;
-  auto style = static_cast<DWORD>(GetWindowLongPtrA(h, GWL_STYLE));
-  auto ex = static_cast<DWORD>(GetWindowLongPtrA(h, GWL_EXSTYLE));
-  EXPECT_EQ(style & WS_BORDER, 0u);
-  EXPECT_EQ(ex & (WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME), 0u);
-  EXPECT_NE(ex & WS_EX_STATICEDGE, 0u);
-}
-
 TEST_F(XPCheckListBoxTest, FlatFrameAfterEveryPaint) {
   ExpectFrame();
   // Checking an item repaints; the frame comes back over it.

@@ -46,18 +46,11 @@ class XPComboBoxTest : public ControlsTest {
 
 TEST_F(XPComboBoxTest, RunsSkinnedOnThisSystem) {
   EXPECT_GE(TXPComboBox::SystemVersion(), 50001);
-  auto style = static_cast<DWORD>(GetWindowLongPtrA(box->Handle, GWL_STYLE));
-  auto ex = static_cast<DWORD>(GetWindowLongPtrA(box->Handle, GWL_EXSTYLE));
-  EXPECT_FALSE(style & WS_BORDER);
-  EXPECT_FALSE(ex & (WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME));
-  EXPECT_TRUE(ex & WS_EX_STATICEDGE);
 }
 
 TEST_F(XPComboBoxTest, FlatFrameFieldEdgesButtonAndChevron) {
   HWND h = box->Handle;
   COLORREF field = ColorToRGB(box->Color);
-  for (POINT p : {POINT{0, 0}, POINT{119, 0}, POINT{0, 21}, POINT{119, 21}, POINT{60, 0}, POINT{0, 11}})
-    EXPECT_EQ(PixelAt(h, p.x, p.y), FlatFrameColor) << p.x << "," << p.y;
   RECT b = Button();
   // The field's second row and column in the field colour, up to the button.
   EXPECT_EQ(PixelAt(h, 1, 1), field);

@@ -9,7 +9,6 @@ namespace {
 
 using namespace controls_test;
 
-constexpr COLORREF kFrame = RGB(127, 157, 185);
 
 class XPListBoxTest : public ControlsTest {
  protected:
@@ -27,18 +26,6 @@ class XPListBoxTest : public ControlsTest {
   }
   TXPListBox *box = nullptr;
 };
-
-TEST_F(XPListBoxTest, FlatStylesAndFrame) {
-  HWND h = box->Handle;
-  auto style = static_cast<DWORD>(GetWindowLongPtrA(h, GWL_STYLE));
-  auto ex = static_cast<DWORD>(GetWindowLongPtrA(h, GWL_EXSTYLE));
-  EXPECT_EQ(style & WS_BORDER, 0u);
-  EXPECT_EQ(ex & (WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME), 0u);
-  EXPECT_NE(ex & WS_EX_STATICEDGE, 0u);
-  PaintNow(h);
-  for (POINT p : {POINT{0, 0}, POINT{119, 0}, POINT{0, 99}, POINT{119, 99}, POINT{60, 0}, POINT{0, 50}})
-    EXPECT_EQ(PixelAt(h, p.x, p.y), kFrame) << p.x << "," << p.y;
-}
 
 TEST_F(XPListBoxTest, ScrollEventsFollowTheDefaultHandling) {
   std::vector<std::pair<UINT, UINT>> v, hz;

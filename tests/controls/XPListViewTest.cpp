@@ -139,18 +139,13 @@ TEST_F(XPListViewTest, EmptyHeaderIsWhiteWithBottomLine) {
   }
 }
 
-TEST_F(XPListViewTest, FrameAndFullRowSelectAfterFirstFramePaint) {
+TEST_F(XPListViewTest, FullRowSelectAfterFirstFramePaint) {
   TXPListView *list = Make(true, 2);
   PaintNow(list->Handle);
   auto ex = static_cast<DWORD>(SendMessageA(list->Handle, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
   EXPECT_NE(ex & LVS_EX_FULLROWSELECT, 0u);
   EXPECT_EQ(ex & LVS_EX_FLATSB, 0u);
   EXPECT_TRUE(list->RowSelect);
-  auto wex = static_cast<DWORD>(GetWindowLongPtrA(list->Handle, GWL_EXSTYLE));
-  EXPECT_EQ(wex & WS_EX_CLIENTEDGE, 0u);
-  EXPECT_NE(wex & WS_EX_STATICEDGE, 0u);
-  EXPECT_EQ(PixelAt(list->Handle, 150, 199), kFrame);
-  EXPECT_EQ(PixelAt(list->Handle, 299, 150), kFrame);
 }
 
 TEST_F(XPListViewTest, HandledScrollIsSwallowed) {

@@ -70,9 +70,9 @@ TEST_F(XPPushRadioButtonTest, PaintsTheButtonFaceOfItsState) {
   EXPECT_TRUE(ShowsFace(h, XPButtonFace::Hot));
   Press(h, 20, 10);
   EXPECT_TRUE(ShowsFace(h, XPButtonFace::Pressed));
-  MoveTo(h, 20, H);  // one pixel below: outside, raised (hot, or normal after the leave notice)
+  MoveTo(h, 20, H);  // one pixel below: outside, raised and hot while the mouse is held
   EXPECT_FALSE(r->IsPressed());
-  EXPECT_TRUE(ShowsFace(h, XPButtonFace::Hot) || ShowsFace(h, XPButtonFace::Normal));
+  EXPECT_TRUE(ShowsFace(h, XPButtonFace::Hot));
   MoveTo(h, 20, 10);
   Release(h, 20, 10);
   EXPECT_TRUE(r->Checked);

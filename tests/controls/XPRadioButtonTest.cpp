@@ -160,12 +160,12 @@ TEST_F(XPRadioButtonTest, HotAndPressedMarksFollowThePointer) {
   EXPECT_TRUE(r->IsPressed());
   EXPECT_EQ(PixelAt(h, 6, 1), Hex(0x8A99A0));  // pressed: cell (5, 1)
   EXPECT_EQ(PixelAt(h, 7, 6), Hex(0xD7D5C8));
-  // Dragged out with the button held: raised (hot, or normal once the
-  // leave notice came); back in: pressed.
+  // Dragged out with the button held: the hot mark, for no leave notice
+  // comes while the button holds the mouse; back in: pressed.
   MoveTo(h, 40, 13);
   EXPECT_FALSE(r->IsPressed());
-  COLORREF raised = PixelAt(h, 6, 1);
-  EXPECT_TRUE(raised == Hex(0xBCB694) || raised == Hex(0xA7B7C1)) << raised;
+  EXPECT_TRUE(r->IsHot());
+  EXPECT_EQ(PixelAt(h, 6, 1), Hex(0xBCB694));
   MoveTo(h, 40, 12);
   EXPECT_TRUE(r->IsPressed());
   EXPECT_EQ(PixelAt(h, 6, 1), Hex(0x8A99A0));

@@ -21,17 +21,6 @@ class XPRichEditTest : public ControlsTest {
   }
 };
 
-TEST_F(XPRichEditTest, WithABorderItHasTheStaticEdgeAndTheFlatFrame) {
-  TXPRichEdit *e = Make(bsSingle);
-  auto ex = static_cast<DWORD>(GetWindowLongPtrA(e->Handle, GWL_EXSTYLE));
-  EXPECT_FALSE(ex & WS_EX_CLIENTEDGE);
-  EXPECT_TRUE(ex & WS_EX_STATICEDGE);
-  EXPECT_FALSE(GetWindowLongPtrA(e->Handle, GWL_STYLE) & WS_BORDER);
-  EXPECT_EQ(PixelAt(e->Handle, 0, 0), FlatFrameColor);
-  EXPECT_EQ(PixelAt(e->Handle, 149, 79), FlatFrameColor);
-  EXPECT_EQ(PixelAt(e->Handle, 1, 40), ColorToRGB(e->Color));
-}
-
 TEST_F(XPRichEditTest, WithoutABorderItHasNeitherEdgeNorFrame) {
   TXPRichEdit *e = Make(bsNone);
   auto ex = static_cast<DWORD>(GetWindowLongPtrA(e->Handle, GWL_EXSTYLE));

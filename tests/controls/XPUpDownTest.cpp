@@ -103,9 +103,9 @@ TEST_F(XPUpDownTest, PressedHalfFollowsThePointerUnderCapture) {
   EXPECT_EQ(u->State(), TXPUpDown::kFirstPressed);
   EXPECT_EQ(PixelAt(h, 0, 1), kPressedPen);
   EXPECT_EQ(PixelAt(h, 2, 3), kPressedBrush);
-  // Below the control with the button held (the move as the capture
-  // delivers it, before the pointer's leaving is noticed).
-  SendMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(8, 30));
+  // Below the control with the button held: the up-down holds the mouse,
+  // so the move reaches it and no leave notice clears the highlight.
+  MoveTo(h, 8, 30);
   EXPECT_EQ(u->State(), TXPUpDown::kSecondPressed);
   EXPECT_EQ(PixelAt(h, 2, 12), kPressedBrush);
   EXPECT_EQ(PixelAt(h, 0, 18), kPressedPen);

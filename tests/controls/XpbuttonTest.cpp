@@ -309,16 +309,19 @@ TEST_F(XpbuttonTest, LongCaptionStaysInsideTheCaptionRectangle) {
 
 TEST_F(XpbuttonTest, PressDragOutAndBackInAndReleaseOutside) {
   HWND h = btn->Handle;
+  MoveTo(h, 10, 10);  // the pointer comes over the button first
   Press(h, 10, 10);
   EXPECT_TRUE(btn->IsPressed());
   EXPECT_EQ(PixelAt(h, 2, 2), RGB(70, 109, 142));
-  // One pixel below the button is outside.
-  // (The pointer left the window, so the leave notice may come too: raised
-  // either way, hot or normal.)
+  // One pixel below the button is outside: raised and hot, for the button
+  // holds the mouse and no leave notice comes while it does.
   MoveTo(h, 10, H);
   EXPECT_FALSE(btn->IsPressed());
-  COLORREF raised = PixelAt(h, 2, 2);
-  EXPECT_TRUE(raised == RGB(141, 158, 161) || raised == RGB(85, 125, 162)) << raised;
+  EXPECT_TRUE(btn->IsHot());
+  EXPECT_EQ(PixelAt(h, 2, 2), RGB(141, 158, 161));
+  MoveTo(form->Handle, 300, 250);  // far off, still held
+  EXPECT_TRUE(btn->IsHot());
+  EXPECT_EQ(PixelAt(h, 2, 2), RGB(141, 158, 161));
   MoveTo(h, 10, H - 1);
   EXPECT_TRUE(btn->IsHot());
   EXPECT_TRUE(btn->IsPressed());
@@ -328,7 +331,9 @@ TEST_F(XpbuttonTest, PressDragOutAndBackInAndReleaseOutside) {
   Release(h, 150, 150);
   EXPECT_FALSE(btn->IsPressed());
   EXPECT_EQ(clicks, 0);
-  EXPECT_NE(PixelAt(h, 2, 2), RGB(70, 109, 142));
+  // Let go outside: the leave notice comes now and the button is normal.
+  EXPECT_FALSE(btn->IsHot());
+  EXPECT_EQ(PixelAt(h, 2, 2), RGB(85, 125, 162));
 }
 
 TEST_F(XpbuttonTest, EnteringWithTheLeftButtonHeldShowsPressedAtOnce) {
@@ -428,12 +433,19 @@ TEST_F(XpbuttonTest, FreeingTheButtonBeforeItsListLeavesTheListSound) {
   btn->Images = list.get();
   delete btn;
   btn = nullptr;
-  // The list changes and is freed with no button to tell.
+  // The list lets go of the button's link: a change now reaches only the
+  // links still registered, and the list is freed with no button to tell.
+  TChangeLink fresh;
+  int notices = 0;
+  fresh.OnChange = [&](TObject *) { ++notices; };
+  list->RegisterChanges(&fresh);
   TBitmap bmp;
   bmp.SetSize(W, H);
-  list->Add(&bmp, nullptr);
+  EXPECT_EQ(list->Add(&bmp, nullptr), 1);
+  EXPECT_EQ(list->Count, 2);
+  EXPECT_EQ(notices, 1);
   list.reset();
-  SUCCEED();
+  EXPECT_EQ(fresh.Sender, nullptr);
 }
 
 TEST_F(XpbuttonTest, FacePainterServesOtherControls) {

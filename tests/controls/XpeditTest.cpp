@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "controls/ControlFrame.h"
 #include "tests/controls/ControlsTestSupport.h"
 
@@ -54,6 +57,17 @@ TEST_F(XpeditTest, InnerRingFollowsColourAndFrameSurvivesTyping) {
   EXPECT_EQ(edit->Text(), AnsiString("12.5"));
   EXPECT_EQ(PixelAt(edit->Handle, 0, 0), FlatFrameColor);
   EXPECT_EQ(PixelAt(edit->Handle, 118, 20), ColorToRGB(clYellow));
+}
+
+TEST_F(XpeditTest, ReadingTheTextIntoASmallBufferNeverEndsInHalfACharacter) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "价";
+  edit->Text = text;
+  char buffer[64];
+  std::memset(buffer, 'X', sizeof buffer);
+  // 63 bytes would end inside the 32nd character: 31 characters come back.
+  EXPECT_EQ(GetWindowTextA(edit->Handle, buffer, sizeof buffer), 62);
+  EXPECT_EQ(std::string(buffer), text.substr(0, 62));
 }
 
 }  // namespace

@@ -97,12 +97,33 @@ TEST(SkinDescriptionTest, ReadsSkinsIniEntriesAndDrawingSteps) {
   EXPECT_TRUE(t.bitmaps[0].ops.empty());
 }
 
+TEST(SkinDescriptionTest, SetsOfBitmapsGoToTheirOwnFolders) {
+  std::vector<SkinRecipe> sets;
+  std::string error;
+  ASSERT_TRUE(ParseDescription("files .\nbitmap logo.bmp 4 3\nfill 0 0 4 3 #102030\n"
+                               "files images/login\nbitmap Img1.bmp 2 2\n"
+                               "skin 0 0\nini UI Margin 1\n",
+                               &sets, &error))
+      << error;
+  ASSERT_EQ(sets.size(), 3u);
+  EXPECT_EQ(sets[0].folder, ".");
+  ASSERT_EQ(sets[0].bitmaps.size(), 1u);
+  EXPECT_EQ(sets[0].bitmaps[0].file, "logo.bmp");
+  EXPECT_EQ(sets[0].bitmaps[0].ops.size(), 1u);
+  EXPECT_TRUE(sets[0].ini.empty());
+  EXPECT_EQ(sets[1].folder, "images/login");
+  EXPECT_EQ(sets[1].bitmaps[0].file, "Img1.bmp");
+  // A skin after them is a skin, even numbered 0 0.
+  EXPECT_TRUE(sets[2].folder.empty());
+  EXPECT_EQ(sets[2].ini.size(), 1u);
+}
+
 TEST(SkinDescriptionTest, RejectsBadLinesNamingTheLine) {
   struct Case {
     const char *text;
     const char *message;  // part of the error
   } cases[] = {
-      {"", "no skin described"},
+      {"", "no skin or set of bitmaps described"},
       {"ini Color MenuText 1\n", "line 1: \"ini\" before the first \"skin\""},
       {"skin 1\n", "line 1: \"skin\" takes 2 fields"},
       {"skin 1 100\n", "skin number must be a whole number from 0 to 99"},
@@ -125,6 +146,15 @@ TEST(SkinDescriptionTest, RejectsBadLinesNamingTheLine) {
       {"skin 1 1\nini Co]lor Key 1\n", "section or key"},
       {"skin 1 1\nini Color Key #12345\n", "a colour value must be"},
       {"skin 1 1\nbitmap x.bmp 1 1\nfill 5000 0 1 1 #000000\n", "x must be"},
+      {"files\n", "\"files\" takes 1 fields"},
+      {"files ../up\n", "names of letters, digits, _ and - joined by /"},
+      {"files /root\n", "joined by /"},
+      {"files a//b\n", "joined by /"},
+      {"files images/\n", "joined by /"},
+      {"files a\nfiles A\n", "line 2: the folder A is described twice"},
+      {"files a\nini Color Key 1\n", "a set of bitmaps has no skin.ini entries"},
+      {"skin 1 1\nfiles a\nlike 1 1\n", "a set of bitmaps starts from nothing"},
+      {"files a\nfill 0 0 1 1 #000000\n", "outside a \"bitmap\""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);

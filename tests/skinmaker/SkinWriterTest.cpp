@@ -59,6 +59,23 @@ TEST(SkinWriterTest, WritesIniInCodePage936WithCrLfAndBitmaps) {
   EXPECT_EQ(ReadHostFile(folder.Host("skin/1/2/skin.ini")), ini);
 }
 
+TEST(SkinWriterTest, ASetOfBitmapsGoesToItsFolderWithoutSkinIni) {
+  TempFolder folder("zk_skins");
+  const auto sets = Parse("files .\nbitmap logo.bmp 3 2\nfill 0 0 3 2 #405060\n"
+                          "files images/login\nbitmap Img1.bmp 2 2\n");
+  int written = 0;
+  std::string error;
+  for (const SkinRecipe &s : sets) ASSERT_TRUE(WriteSkin(s, folder.Host(""), false, &written, &error)) << error;
+  EXPECT_EQ(written, 2);
+  auto logo = ReadBmpFile(folder.Host("logo.bmp").string());
+  ASSERT_TRUE(logo);
+  EXPECT_EQ(At(*logo, 2, 1), RGB(0x40, 0x50, 0x60));
+  EXPECT_TRUE(HostExists(folder.Host("images/login/Img1.bmp")));
+  EXPECT_FALSE(HostExists(folder.Host("skin.ini")));
+  EXPECT_FALSE(HostExists(folder.Host("images/login/skin.ini")));
+  EXPECT_FALSE(HostExists(folder.Host("skin")));
+}
+
 TEST(SkinWriterTest, ReportsAFolderItCannotMake) {
   TempFolder folder("zk_skins");
   WriteHostFile(folder.Host("skin"), "a file where the folder should be");

@@ -55,11 +55,13 @@ lay "$seeds/ZenkUser" "$tree/ZenkUser"
 if [ -z "$(find "$tree/Zenk/cfg" -maxdepth 1 -iname zkindexs.dat)" ]; then
   "$build/tools/zk_formulastore" "$(dirname "$0")/formulas" "$tree/Zenk/bin"
 fi
-# The skins (bin/skin/<layout>/<index>/ with skin.ini and bitmaps), drawn
-# by the skin tool from their description kept in the repository.
+# The skins (bin/skin/<layout>/<index>/ with skin.ini and bitmaps) and the
+# login panel's pictures (bin/logo.bmp, bin/images/login/), drawn by the
+# skin tool from their descriptions kept in the repository.
 # Files that exist are left alone.
 skinmaker="$build/tools/skinmaker/zk_skinmaker"
 if [ -x "$skinmaker" ]; then
   "$skinmaker" "$(dirname "$0")/../skinmaker/skins.txt" "$tree/Zenk/bin"
+  "$skinmaker" "$(dirname "$0")/../skinmaker/login.txt" "$tree/Zenk/bin"
 fi
 install -m 755 "$build/app/zenk" "$tree/Zenk/bin/zenk"

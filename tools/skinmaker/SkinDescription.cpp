@@ -177,8 +177,41 @@ class Reader {
       return false;
     }
     for (const SkinRecipe &other : *skins_) {
-      if (other.layout == s.layout && other.index == s.index) {
+      if (other.folder.empty() && other.layout == s.layout && other.index == s.index) {
         return Fail(r.line, "skin " + r.fields[1] + " " + r.fields[2] + " is described twice");
+      }
+    }
+    skins_->push_back(s);
+    bitmap_ = -1;
+    return true;
+  }
+
+  // A folder under the program folder: "." or parts of letters, digits,
+  // _ and - separated by single slashes.
+  static bool SafeFolder(const std::string &folder) {
+    if (folder == ".") return true;
+    if (folder.empty() || folder.size() > 64 || folder.front() == '/' || folder.back() == '/') return false;
+    char previous = '/';
+    for (char c : folder) {
+      const bool part = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-';
+      if (!part && !(c == '/' && previous != '/')) return false;
+      previous = c;
+    }
+    return true;
+  }
+
+  bool Files(const Record &r) {
+    if (!Count(r, 2, 2) || !KnownKeys(r, {})) return false;
+    SkinRecipe s;
+    s.folder = r.fields[1];
+    if (!SafeFolder(s.folder)) {
+      return Fail(r.line, "a folder is . or names of letters, digits, _ and - joined by /, not \"" +
+                              s.folder + "\"");
+    }
+    for (const SkinRecipe &other : *skins_) {
+      if (SameAscii(other.folder, s.folder)) {
+        return Fail(r.line, "the folder " + s.folder + " is described twice");
       }
     }
     skins_->push_back(s);
@@ -196,7 +229,9 @@ class Reader {
 
   bool Like(const Record &r) {
     SkinRecipe *s = Current(r);
-    if (s == nullptr || !Count(r, 3, 3) || !KnownKeys(r, {})) return false;
+    if (s == nullptr) return false;
+    if (!s->folder.empty()) return Fail(r.line, "a set of bitmaps starts from nothing");
+    if (!Count(r, 3, 3) || !KnownKeys(r, {})) return false;
     int layout = 0, index = 0;
     if (!Int(r, 1, "layout", 0, kMaxSkinNumber, layout) ||
         !Int(r, 2, "skin number", 0, kMaxSkinNumber, index)) {
@@ -204,7 +239,7 @@ class Reader {
     }
     for (size_t i = 0; i + 1 < skins_->size(); ++i) {
       const SkinRecipe &from = (*skins_)[i];
-      if (from.layout == layout && from.index == index) {
+      if (from.folder.empty() && from.layout == layout && from.index == index) {
         s->ini = from.ini;
         s->bitmaps = from.bitmaps;
         bitmap_ = -1;
@@ -217,6 +252,7 @@ class Reader {
   bool Ini(const Record &r) {
     SkinRecipe *s = Current(r);
     if (s == nullptr || !Count(r, 4, 4) || !KnownKeys(r, {})) return false;
+    if (!s->folder.empty()) return Fail(r.line, "a set of bitmaps has no skin.ini entries");
     IniEntry e{r.fields[1], r.fields[2], r.fields[3]};
     if (!SafeIniName(e.section) || !SafeIniName(e.key)) {
       return Fail(r.line, "a section or key may not be empty or hold [ ] = ;");
@@ -344,6 +380,7 @@ class Reader {
   bool Line(const Record &r) {
     const std::string &k = r.fields[0];
     if (k == "skin") return Skin(r);
+    if (k == "files") return Files(r);
     if (k == "like") return Like(r);
     if (k == "ini") return Ini(r);
     if (k == "bitmap") return Bitmap(r);
@@ -381,7 +418,7 @@ bool ParseDescription(std::string_view text, std::vector<SkinRecipe> *skins, std
     pos = nl + 1;
   }
   if (skins->empty()) {
-    return reader.Fail(line, "no skin described");
+    return reader.Fail(line, "no skin or set of bitmaps described");
   }
   return true;
 }

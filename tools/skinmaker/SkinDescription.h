@@ -1,7 +1,8 @@
 // The skin description: the skins of the menu bar that zk_skinmaker lays into
 // a program folder, each as skin.ini entries and bitmaps drawn from shapes,
-// gradients, texts and pixel glyphs. The line format is documented at the
-// top of skins.txt.
+// gradients, texts and pixel glyphs, and sets of further bitmaps laid into a
+// folder of their own (the login panel's pictures). The line format is
+// documented at the top of skins.txt.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,9 @@ struct IniEntry {
 };
 
 struct SkinRecipe {
+  // A set of bitmaps ("files"): the folder it goes to under the program
+  // folder, "." for the program folder itself; empty for a skin.
+  std::string folder;
   int layout = 0;
   int index = 0;
   std::vector<IniEntry> ini;

@@ -59,8 +59,10 @@ std::string SkinIniText(const SkinRecipe &skin) {
 
 bool WriteSkin(const SkinRecipe &skin, const std::filesystem::path &programFolder, bool force,
                int *written, std::string *error) {
+  const bool isSkin = skin.folder.empty();
   const std::filesystem::path folder =
-      programFolder / "skin" / std::to_string(skin.layout) / std::to_string(skin.index);
+      isSkin ? programFolder / "skin" / std::to_string(skin.layout) / std::to_string(skin.index)
+             : (skin.folder == "." ? programFolder : programFolder / skin.folder);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
@@ -68,7 +70,7 @@ bool WriteSkin(const SkinRecipe &skin, const std::filesystem::path &programFolde
     return false;
   }
   const std::filesystem::path ini = folder / "skin.ini";
-  if (force || !std::filesystem::exists(ini)) {
+  if (isSkin && (force || !std::filesystem::exists(ini))) {
     if (!WriteFile(ini, SkinIniText(skin), error)) return false;
     if (written != nullptr) ++*written;
   }

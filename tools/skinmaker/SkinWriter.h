@@ -1,5 +1,6 @@
 // Lays skins into a program folder: <folder>/skin/<layout>/<index>/skin.ini
-// (code page 936, CRLF) and the bitmaps as 24-bit BMP files.
+// (code page 936, CRLF) and the bitmaps as 24-bit BMP files; a set of
+// bitmaps goes to its own folder under the program folder, without skin.ini.
 #pragma once
 
 #include <filesystem>
@@ -13,7 +14,7 @@ namespace skinmaker {
 // in the order they first appear, each key once.
 std::string SkinIniText(const SkinRecipe &skin);
 
-// Writes one skin. Files that exist are left alone unless `force`; `written`
+// Writes one skin or set of bitmaps. Files that exist are left alone unless `force`; `written`
 // counts the files written. False with a message on the first failure.
 bool WriteSkin(const SkinRecipe &skin, const std::filesystem::path &programFolder, bool force,
                int *written, std::string *error);

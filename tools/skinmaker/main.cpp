@@ -1,8 +1,10 @@
 // zk_skinmaker [--force] <description file> <program folder>
 //
-// Lays the menu bar's skins described in the description file (skins.txt
-// beside this tool) into <program folder>/skin/<layout>/<index>/: skin.ini
-// and the bitmaps. Files that exist are left alone unless --force is given.
+// Lays what the description file describes into the program folder: the
+// menu bar's skins (skins.txt beside this tool) into
+// <program folder>/skin/<layout>/<index>/ as skin.ini and bitmaps, sets of
+// bitmaps (login.txt: the login panel's pictures) into their own folders.
+// Files that exist are left alone unless --force is given.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -57,7 +59,7 @@ int main(int argc, char **argv) {
       return 1;
     }
   }
-  std::printf("zk_skinmaker: %zu skins, %d files written under %s/skin\n", skins.size(), written,
-              args[1]);
+  std::printf("zk_skinmaker: %zu skins and sets of bitmaps, %d files written under %s\n", skins.size(),
+              written, args[1]);
   return 0;
 }

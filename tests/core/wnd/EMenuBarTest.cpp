@@ -388,14 +388,27 @@ TEST_F(EMenuBarTest, EachRowBlendsItsOwnColoursDownToTheLeftBitmapsHeight) {
 TEST_F(EMenuBarTest, OneColumnBetweenTheBitmapsTakesTheLeftColour) {
   Skin();
   menu->Items->Clear();
+  struct Probe {
+    int x;
+    COLORREF colour;  // of row 1, above the buttons
+  };
   struct Case {
     int width;
     const char *name;
+    std::vector<Probe> probes;
   } cases[] = {
-      {kLeftWidth + kRightWidth + 1, "one column: nothing to divide by"},
-      {kLeftWidth + kRightWidth + 2, "two columns"},
-      {kLeftWidth + kRightWidth, "no column"},
-      {kRightWidth - 5, "narrower than the right bitmap"},
+      {kLeftWidth + kRightWidth + 1,
+       "one column: nothing to divide by",
+       {{kLeftWidth - 1, kLeft}, {kLeftWidth, kLeft}, {kLeftWidth + 1, kRight}}},
+      {kLeftWidth + kRightWidth + 2,
+       "two columns",
+       {{kLeftWidth, kLeft}, {kLeftWidth + 1, kRight}, {kLeftWidth + 2, kRight}}},
+      {kLeftWidth + kRightWidth,
+       "no column: the bitmaps meet",
+       {{0, kLeft}, {kLeftWidth - 1, kLeft}, {kLeftWidth, kRight}, {kLeftWidth + kRightWidth - 1, kRight}}},
+      {kRightWidth - 5,
+       "narrower than the right bitmap: it covers the left one",
+       {{0, kRight}, {kLeftWidth, kRight}, {kRightWidth - 6, kRight}}},
   };
   CreateBar(600);
   for (const Case &c : cases) {
@@ -403,13 +416,8 @@ TEST_F(EMenuBarTest, OneColumnBetweenTheBitmapsTakesTheLeftColour) {
     SetWindowPos(Bar(), nullptr, 0, 0, c.width, kBarHeight, SWP_NOMOVE | SWP_NOZORDER);
     Pump();
     Repaint(Bar());
-    if (c.width > kLeftWidth + kRightWidth) {
-      EXPECT_EQ(PixelAt(Bar(), kLeftWidth, 1), kLeft);
-      EXPECT_EQ(PixelAt(Bar(), c.width - kRightWidth, 1), kRight);
-    }
-    if (c.width == kLeftWidth + kRightWidth + 2) {
-      EXPECT_EQ(PixelAt(Bar(), kLeftWidth + 1, 1), kRight);
-    }
+    ASSERT_FALSE(c.probes.empty());
+    for (const Probe &p : c.probes) EXPECT_EQ(PixelAt(Bar(), p.x, 1), p.colour) << "x " << p.x;
   }
 }
 
@@ -494,6 +502,11 @@ TEST_F(EMenuBarTest, CaptionIsDrawnOnlyWhereItFits) {
   const std::string longText(100, 'W');
   bar->SetCaptionText(longText.c_str());
   EXPECT_EQ(std::string(bar->GetCaptionText()), longText.substr(0, 63));
+  // 63 bytes would end inside the 32nd double-byte character: 31 are kept.
+  std::string wideText;
+  for (int i = 0; i < 40; ++i) wideText += "中";
+  bar->SetCaptionText(wideText.c_str());
+  EXPECT_EQ(std::string(bar->GetCaptionText()), wideText.substr(0, 62));
   EXPECT_EQ(CountNear(Bar(), RECT{0, 0, 600, kBarHeight}, kCaption), 0);
 }
 

@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +33,7 @@
 #include "tests/support/DialogTestSupport.h"
 #include "tests/support/MemorySecretStore.h"
 #include "tests/support/ProgramTree.h"
+#include "tools/skinmaker/SkinWriter.h"
 
 namespace {
 
@@ -652,6 +655,105 @@ TEST_F(ClientRightTest, FrameIsPaintedAroundTheWindow) {
   // Inside the frame: the picture's panel and the form.
   EXPECT_EQ(controls_test::PixelAt(p.Panel1->Handle, 10, h / 2), static_cast<COLORREF>(0xD2D2D2));
   EXPECT_EQ(controls_test::PixelAt(p.Handle, w - 5, 40), static_cast<COLORREF>(0xFFFFFF));
+  p.Hide();
+}
+
+// The login panel's pictures as the run tree gets them: drawn by the skin
+// tool from the repository's description into the program folder.
+const char *const kLoginPictures = ZK_TEST_DATA "/../../tools/skinmaker/login.txt";
+
+TEST_F(ClientRightTest, ThePictureShowsTheDrawnPicturesNotAFlatArea) {
+  std::vector<skinmaker::SkinRecipe> sets;
+  std::string error;
+  ASSERT_TRUE(skinmaker::ParseDescription(ReadHostFile(kLoginPictures), &sets, &error)) << error;
+  for (const skinmaker::SkinRecipe &s : sets)
+    ASSERT_TRUE(skinmaker::WriteSkin(s, tree_.Path("Zenk/bin"), false, nullptr, &error)) << error;
+  ASSERT_TRUE(tree_.Exists("Zenk/bin/logo.bmp"));
+  ASSERT_TRUE(tree_.Exists("Zenk/bin/images/login/Img1.bmp"));
+  struct Case {
+    const char *name;
+    bool skinFolder;
+    COLORREF candle;  // a pixel of the last candle's body (169, 108)
+  } cases[] = {
+      {"the login skin's picture", true, RGB(0xE8, 0x46, 0x3C)},
+      {"without the login skin: the plain picture", false, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.skinFolder) std::filesystem::remove_all(tree_.Path("Zenk/bin/images"));
+    TClientRight &p = Make();
+    p.Show();
+    Pump();
+    const HWND h = p.Panel1->Handle;
+    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    std::set<COLORREF> colours;
+    int grey = 0, points = 0;
+    for (int y = 0; y < kClientRightHeight - 2; y += 3)
+      for (int x = 0; x < 200; x += 3) {
+        const COLORREF px = controls_test::PixelAt(h, x, y);
+        colours.insert(px);
+        grey += px == static_cast<COLORREF>(0xD2D2D2) ? 1 : 0;
+        ++points;
+      }
+    EXPECT_EQ(grey, 0) << "of " << points;
+    EXPECT_GT(colours.size(), 40u);
+    // Dark above, light at the bottom where the links are written.
+    EXPECT_LT(GetBValue(controls_test::PixelAt(h, 100, 5)), 140);
+    EXPECT_GT(GetRValue(controls_test::PixelAt(h, 100, 310)), 220);
+    if (c.candle != 0)
+      EXPECT_EQ(controls_test::PixelAt(h, 169, 108), c.candle);
+    else
+      EXPECT_NE(controls_test::PixelAt(h, 169, 108), RGB(0xE8, 0x46, 0x3C));
+    p.Hide();
+    panel.reset();
+    Pump();
+  }
+}
+
+// The leftmost column of a field that differs from its colour, inside its
+// two-pixel edge; -1 when none.
+int FirstInkColumn(TXPEdit *edit) {
+  const COLORREF field = ColorToRGB(edit->Color);
+  const int w = edit->Width, h = edit->Height;
+  for (int x = 2; x < w - 2; ++x)
+    for (int y = 3; y < h - 3; ++y)
+      if (controls_test::PixelAt(edit->Handle, x, y) != field) return x;
+  return -1;
+}
+
+TEST_F(ClientRightTest, NameAndPasswordTextsStandTwoPixelsIntoTheirFields) {
+  WriteServers({0});
+  TClientRight &p = Make();
+  p.Show();
+  Pump();
+  ::SetFocus(nullptr);  // no caret among the pixels read
+  // The same field without a margin, on a form of its own.
+  TForm other(nullptr);
+  other.SetBounds(0, 0, 300, 100);
+  other.Font = p.Font;
+  auto *plain = new TXPEdit(&other);
+  plain->Parent = &other;
+  plain->SetBounds(10, 10, p.Edit1->Width, p.Edit1->Height);
+  other.Show();
+  plain->PasswordChar = '*';
+  p.Edit1->Text = "WW";
+  p.Edit2->Text = "WW";
+  plain->Text = "WW";
+  Pump();
+  for (TXPEdit *e : {p.Edit1, p.Edit2, plain}) {
+    e->SelLength = 0;
+    e->Invalidate();
+  }
+  Pump();
+  const int plainInk = FirstInkColumn(plain);
+  ASSERT_GT(plainInk, 0);
+  EXPECT_EQ(FirstInkColumn(p.Edit2), plainInk + 2);  // both show "**"
+  plain->PasswordChar = '\0';
+  Pump();
+  plain->Invalidate();
+  Pump();
+  EXPECT_EQ(FirstInkColumn(p.Edit1), FirstInkColumn(plain) + 2);
   p.Hide();
 }
 

@@ -194,6 +194,69 @@ TEST_F(InputTest, MouseLeaveIsPostedOnceWhenTheMouseLeavesTheTrackedWindow) {
   DestroyWindow(p);
 }
 
+// A press dragged out of a window that holds the capture is still that
+// window's: its leave notice waits until it lets the capture go.
+TEST_F(InputTest, TheLeaveNoticeWaitsWhileTheTrackedWindowHoldsTheCapture) {
+  EventLog log;
+  TestWindow tw{&log, nullptr};
+  HWND p = MakeWindow(&tw, WS_POPUP | WS_VISIBLE, nullptr, RECT{1000, 1000, 1200, 1200});
+  HWND c = MakeWindow(&tw, WS_CHILD | WS_VISIBLE, p, RECT{50, 50, 150, 150});
+  auto track = [](HWND h) {
+    TRACKMOUSEEVENT e{sizeof e, TME_LEAVE, h, HOVER_DEFAULT};
+    return TrackMouseEvent(&e);
+  };
+  auto moves = [&] {
+    Pump();
+    auto pairs = log.Pairs({WM_MOUSEMOVE, WM_MOUSELEAVE});
+    log.Clear();
+    return pairs;
+  };
+  using Pairs = std::vector<std::pair<HWND, UINT>>;
+
+  SimulateMouseMove(p, 60, 60);
+  EXPECT_TRUE(track(c));
+  SetCapture(c);
+  moves();
+  // Out of the child and out of every window: the moves reach the child,
+  // no notice yet.
+  SimulateMouseMove(p, 10, 10);
+  SimulateMouseMove(p, 500, 500);
+  EXPECT_EQ(moves(), (Pairs{{c, WM_MOUSEMOVE}, {c, WM_MOUSEMOVE}}));
+  // Asking again while outside does not report the leave at once.
+  EXPECT_TRUE(track(c));
+  EXPECT_EQ(moves(), Pairs{});
+  // Letting go with the mouse outside gives the notice once.
+  ReleaseCapture();
+  EXPECT_EQ(moves(), (Pairs{{c, WM_MOUSELEAVE}}));
+  SimulateMouseMove(p, 10, 10);
+  EXPECT_EQ(moves(), (Pairs{{p, WM_MOUSEMOVE}}));
+
+  // Letting go with the mouse over the window keeps the tracking: the
+  // notice comes when the mouse leaves.
+  SimulateMouseMove(p, 60, 60);
+  EXPECT_TRUE(track(c));
+  SetCapture(c);
+  moves();
+  SimulateMouseMove(p, 10, 10);
+  EXPECT_EQ(moves(), (Pairs{{c, WM_MOUSEMOVE}}));
+  SimulateMouseMove(p, 61, 61);
+  ReleaseCapture();
+  EXPECT_EQ(moves(), (Pairs{{c, WM_MOUSEMOVE}}));
+  SimulateMouseMove(p, 10, 10);
+  EXPECT_EQ(moves(), (Pairs{{c, WM_MOUSELEAVE}, {p, WM_MOUSEMOVE}}));
+
+  // The capture moving to another window is letting go as well.
+  SimulateMouseMove(p, 60, 60);
+  EXPECT_TRUE(track(c));
+  SetCapture(c);
+  SimulateMouseMove(p, 10, 10);
+  moves();
+  SetCapture(p);
+  EXPECT_EQ(moves(), (Pairs{{c, WM_MOUSELEAVE}}));
+  ReleaseCapture();
+  DestroyWindow(p);
+}
+
 TEST_F(InputTest, HitTestingLooksThroughHiddenAndDisabledWindows) {
   TestWindow tw;
   HWND p = MakeWindow(&tw, WS_POPUP | WS_VISIBLE, nullptr, RECT{1000, 1000, 1200, 1200});

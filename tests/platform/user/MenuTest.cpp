@@ -594,6 +594,7 @@ TEST_F(MenuTrackTest, ClassicLookOfCheckSeparatorAndSelection) {
   };
   int checked = 0, radio = 0, unchecked = 0, exitChecked = 0;
   COLORREF sepDark = 0, sepLight = 0, sepAbove = 0, selected = 0, face = 0, printed = 0;
+  COLORREF bareFace = 0, bareSelected = 0, erasedFace = 0;
   steps.push_back([&] {
     RECT wr;
     GetWindowRect(menuWnd, &wr);
@@ -637,6 +638,18 @@ TEST_F(MenuTrackTest, ClassicLookOfCheckSeparatorAndSelection) {
     HGDIOBJ old = SelectObject(mem, reinterpret_cast<HGDIOBJ>(bmp));
     SendMessageA(menuWnd, WM_PRINT, reinterpret_cast<WPARAM>(mem), PRF_NONCLIENT | PRF_CLIENT);
     printed = GetPixel(mem, r.right - 4, r.top + 2);
+    // WM_PRINTCLIENT without PRF_ERASEBKGND draws the items over what the DC
+    // holds, the selected one on the highlight; with it, on the menu colour.
+    RECT all{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+    FillRect(mem, &all, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SendMessageA(menuWnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
+    RECT first{};
+    GetMenuItemRect(nullptr, tm.menu, 1, &first);
+    OffsetRect(&first, -wr.left, -wr.top);
+    bareFace = GetPixel(mem, first.right - 4, first.top + 2);
+    bareSelected = GetPixel(mem, r.right - 4, r.top + 2);
+    SendMessageA(menuWnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND);
+    erasedFace = GetPixel(mem, first.right - 4, first.top + 2);
     SelectObject(mem, old);
     DeleteObject(reinterpret_cast<HGDIOBJ>(bmp));
     DeleteDC(mem);
@@ -653,6 +666,9 @@ TEST_F(MenuTrackTest, ClassicLookOfCheckSeparatorAndSelection) {
   EXPECT_EQ(face, GetSysColor(COLOR_MENU));
   EXPECT_EQ(selected, GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_EQ(printed, GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(bareFace, RGB(255, 255, 255));
+  EXPECT_EQ(bareSelected, GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(erasedFace, GetSysColor(COLOR_MENU));
 }
 
 }  // namespace

@@ -317,6 +317,49 @@ TEST_F(EditsTest, MemoLinesAndScrolling) {
   EXPECT_GT(SendMessageA(memo->Handle, EM_GETFIRSTVISIBLELINE, 0, 0), 10);
 }
 
+// The first column from the left with a pixel other than white between the
+// edge and the caret-free middle rows of an edit; -1 when none.
+int FirstInkColumn(HWND h, int width, int height) {
+  HDC dc = GetDC(h);
+  int found = -1;
+  for (int x = 2; x < width - 2 && found < 0; ++x)
+    for (int y = 3; y < height - 3 && found < 0; ++y)
+      if (GetPixel(dc, x, y) != RGB(255, 255, 255)) found = x;
+  ReleaseDC(h, dc);
+  return found;
+}
+
+TEST_F(EditsTest, MarginsMoveTheTextInsideTheField) {
+  ::SetFocus(nullptr);  // no caret among the pixels read
+  edit->Text = "WWW";
+  Pump();
+  edit->Invalidate();
+  Pump();
+  const int plain = FirstInkColumn(edit->Handle, 200, 22);
+  ASSERT_GT(plain, 0);
+  RECT before{};
+  SendMessageA(edit->Handle, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&before));
+
+  SendMessageA(edit->Handle, EM_SETMARGINS, EC_LEFTMARGIN, MAKELONG(2, 9));
+  Pump();
+  EXPECT_EQ(FirstInkColumn(edit->Handle, 200, 22), plain + 2);
+  RECT after{};
+  SendMessageA(edit->Handle, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&after));
+  EXPECT_EQ(after.left, before.left + 2);
+  EXPECT_EQ(after.right, before.right);  // the right one was not asked for
+
+  SendMessageA(edit->Handle, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELONG(7, 5));
+  SendMessageA(edit->Handle, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&after));
+  EXPECT_EQ(after.left, before.left + 2);
+  EXPECT_EQ(after.right, before.right - 5);
+  SendMessageA(edit->Handle, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+  SendMessageA(edit->Handle, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&after));
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.right, before.right);
+  Pump();
+  EXPECT_EQ(FirstInkColumn(edit->Handle, 200, 22), plain);
+}
+
 // A form that answers the link notices of its rich edit.
 class LinkForm : public TForm {
  public:

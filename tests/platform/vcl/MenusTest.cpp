@@ -2,6 +2,7 @@
 // drawing and the window-layer menus built from an item tree.
 #include <deque>
 #include <memory>
+#include <set>
 
 #include "platform/kernel/ThreadApi.h"
 #include "platform/vcl/Menus.h"
@@ -400,16 +401,50 @@ TEST_F(MenusTest, AnExceptionInAMenuEventIsReportedAndTheMenuGoesOn) {
   Application->OnException = nullptr;
 }
 
+// Records the components it watches as they are freed.
+class FreeWatch : public TComponent {
+ public:
+  FreeWatch() : TComponent(nullptr) {}
+  void Watch(TComponent *c) {
+    c->FreeNotification(this);
+    ++watched;
+  }
+  int watched = 0;
+  std::set<TComponent *> freed;
+
+ protected:
+  void Notification(TComponent *AComponent, TOperation Operation) override {
+    if (Operation == opRemove) freed.insert(AComponent);
+    TComponent::Notification(AComponent, Operation);
+  }
+};
+
 TEST_F(MenusTest, FormsWithMenusFreeEverything) {
+  const int owned = form->ComponentCount;
   for (int n = 0; n < 20; ++n) {
+    SCOPED_TRACE(n);
+    FreeWatch watch;
     std::unique_ptr<TForm> f(MakeForm());
     auto *main = new TMainMenu(f.get());
     auto *pm = new TPopupMenu(f.get());
+    watch.Watch(main);
+    watch.Watch(pm);
     TMenuItem *top = Item(main->Items, "&File", nullptr);
-    for (int i = 0; i < 5; ++i) Item(top, "x", nullptr);
-    Item(pm->Items, "y", nullptr);
+    watch.Watch(top);
+    for (int i = 0; i < 5; ++i) watch.Watch(Item(top, "x", nullptr));
+    watch.Watch(Item(pm->Items, "y", nullptr));
     f->PopupMenu = pm;
-    if (n % 2) delete top;  // an item freed before its menu
+    EXPECT_EQ(form->ComponentCount, owned + 7);  // the items' owner
+    if (n % 2) {
+      delete top;  // an item freed before its menu, with its subitems
+      EXPECT_EQ(watch.freed.size(), 6u);
+      EXPECT_EQ(main->Items->Count, 0);
+    }
+    f.reset();
+    // The menus went with their form and every item with its menu, each
+    // taken off its owner's list.
+    EXPECT_EQ(static_cast<int>(watch.freed.size()), watch.watched);
+    EXPECT_EQ(form->ComponentCount, owned);
   }
 }
 
