@@ -8,9 +8,10 @@
 #include <utility>
 
 #include "core/base/Memory.h"
-#include "formula/compiler/ZkIndex.h"
+#include "formula/eval/ZkIndexBase.h"
 #include "formula/eval/ZkIndexCalcContext.h"
 #include "formula/eval/ZkIndexSeriesSource.h"
+#include "formula/eval/ZkIndexVariable.h"
 #include "market/store/MarketLookup.h"
 
 namespace {
@@ -638,14 +639,14 @@ bool CZkIndexExpression::EvaluateSeries(const CZkIndexCalcContext *context, uint
         e = SeriesOperand{SeriesOperand::kValue, 0, 0.0, nullptr};
         return;
       }
-      if (target != out) {
-        if (const double *prices = BuiltinPriceSeries(f->implementation, context, from, end); prices != nullptr) {
+      const BuiltinSeriesForms *forms = f->seriesForms;
+      if (target != out && forms != nullptr && forms->prices != nullptr) {
+        if (const double *prices = forms->prices(context, from, end); prices != nullptr) {
           e = SeriesOperand{SeriesOperand::kSeries, 0, 0.0, prices};
           return;
         }
       }
-      BuiltinSeriesImplementation series = FindBuiltinSeriesImplementation(f->implementation);
-      if (series != nullptr && series(context, f->arguments, from, end, target)) {
+      if (forms != nullptr && forms->series != nullptr && forms->series(context, f->arguments, from, end, target)) {
         e = SeriesOperand{SeriesOperand::kSeries, 0, 0.0, target};
         return;
       }
@@ -754,7 +755,9 @@ bool CZkIndexExpression::EvaluateSeries(const CZkIndexCalcContext *context, uint
               static_cast<CZkIndexExpressionFunction *>(steps[left.step].u.target));
           const auto *fb = static_cast<const CZkIndexFunction *>(
               static_cast<CZkIndexExpressionFunction *>(steps[right.step].u.target));
-          const int done = EvaluateBuiltinSeriesPair(context, fa, fb, from, end, leftBuffer, rightBuffer);
+          const auto pair = fa->seriesForms != nullptr ? fa->seriesForms->pair : nullptr;
+          const bool paired = pair != nullptr && fb->seriesForms != nullptr && fb->seriesForms->pair != nullptr;
+          const int done = paired ? pair(context, fa, fb, from, end, leftBuffer, rightBuffer) : 0;
           if (done >= 1) {
             left = SeriesOperand{SeriesOperand::kSeries, 0, 0.0, leftBuffer};
           }
