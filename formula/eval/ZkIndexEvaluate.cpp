@@ -409,13 +409,15 @@ double CZkIndexRefother::Evaluate(const CZkIndexCalcContext *context) {
 namespace {
 
 // Free scratch series, kept for the next calculation (GUI thread only),
-// with their sizes in bytes.
+// with their sizes in bytes: a stack, the one given back last on top, so
+// that the series of one pass are found at once by the next.
 constexpr int kScratchKept = 32;
 struct KeptScratch {
   double *series;
   size_t bytes;
 };
 KeptScratch g_scratch[kScratchKept] = {};
+int g_scratchCount = 0;
 
 }  // namespace
 
@@ -425,10 +427,11 @@ double *TakeScratchSeries(uint32_t n) {
   constexpr size_t kStep = 2048;
   const size_t bars = (static_cast<size_t>(n) + kStep) / kStep * kStep;
   const size_t bytes = sizeof(double) * bars;
-  for (KeptScratch &k : g_scratch) {
-    if (k.series != nullptr && k.bytes >= bytes) {
-      double *found = k.series;
-      k = KeptScratch{};
+  for (int i = g_scratchCount - 1; i >= 0; --i) {
+    if (g_scratch[i].bytes >= bytes) {
+      double *found = g_scratch[i].series;
+      std::copy(g_scratch + i + 1, g_scratch + g_scratchCount, g_scratch + i);
+      g_scratch[--g_scratchCount] = KeptScratch{};
       return found;
     }
   }
@@ -440,11 +443,9 @@ void GiveBackScratchSeries(double *series) {
     return;
   }
   KeptScratch given{series, MemSize(series)};
-  for (KeptScratch &k : g_scratch) {
-    if (k.series == nullptr) {
-      k = given;
-      return;
-    }
+  if (g_scratchCount < kScratchKept) {
+    g_scratch[g_scratchCount++] = given;
+    return;
   }
   // Every place taken: the smallest kept one goes.
   KeptScratch *smallest = &g_scratch[0];
