@@ -134,6 +134,7 @@ bool ExpressionConversion::ZeroArgumentCall(int len, bool wholeSeries) {
     return Abandon("内存不足。", i_, 1);
   }
   function->SetName(text_ + i_, len);
+  BindBuiltin(function);
   if (wholeSeries) {
     *wholeSeries_ = true;
   }

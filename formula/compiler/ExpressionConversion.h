@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "formula/compiler/ZkIndexExpression.h"
+#include "formula/eval/ZkIndexExpression.h"
 
 class CZkIndex;
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "formula/compiler/FormulaText.h"
-#include "formula/compiler/ZkIndexExpression.h"
+#include "formula/eval/ZkIndexExpression.h"
 
 bool IsUnarySign(const char *start, const char *p) {
   const char *q = SkipBackBlanksAndComments(start, p);

@@ -4,16 +4,12 @@
 
 #include <cstddef>
 
+#include "formula/eval/FormulaNames.h"
+
 // Blanks of the formula language: bytes 1-32, 127 and 255.
 inline bool IsFormulaBlank(unsigned char c) { return (c >= 1 && c <= 32) || c == 127 || c == 255; }
 inline bool IsUpperLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 inline bool IsDigitByte(unsigned char c) { return c >= '0' && c <= '9'; }
-// A lead byte 0x81-0xFE followed by a trail byte 0x40-0xFE other than 0x7F.
-inline bool IsDoubleByteAt(const char *p) {
-  const unsigned char lead = static_cast<unsigned char>(p[0]);
-  const unsigned char trail = static_cast<unsigned char>(p[1]);
-  return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
-}
 // First byte of a name: A-Z, "_" or a valid double-byte character.
 inline bool IsNameStartAt(const char *p) {
   const unsigned char c = static_cast<unsigned char>(*p);
@@ -47,8 +43,3 @@ bool IsDrawFunctionName(const char *p, int len, int *kind = nullptr);
 void UpperCaseFormula(char *p);
 // Whether the text at p starts with the keyword.
 bool StartsWith(const char *p, const char *keyword);
-// Copies at most size - 1 bytes of text into buf without splitting a
-// double-byte character, zero-filling the rest of buf.
-void CopyNameText(char *buf, size_t size, const char *text, size_t len);
-// Case-insensitive (ASCII) comparison of two NUL-terminated texts.
-int CompareNoCase(const char *a, const char *b);

@@ -4,98 +4,8 @@
 #include <cstring>
 
 #include "core/base/Memory.h"
-#include "core/env/ColorFont.h"
 #include "formula/compiler/FormulaText.h"
-#include "formula/compiler/ZkIndexDraw.h"
 #include "platform/user/Window.h"
-
-size_t StyleElementSize(uint8_t style) {
-  switch (style) {
-    case kStyleKStick:
-    case kStyleBarStick:
-      return sizeof(KLineRecord);
-    case kStyleTowerStick:
-      return sizeof(TowerRecord);
-    case kStylePointFigure:
-      return 16;
-    default:
-      return sizeof(double);
-  }
-}
-
-static bool HasDoubleSeries(uint8_t style) { return StyleHasDoubleSeries(style); }
-
-// --- CZkIndexVariable --------------------------------------------------------
-
-static void DeleteVariableChain(CZkIndexVariable *&head) {
-  CZkIndexVariable *p = head;
-  head = nullptr;
-  while (p != nullptr) {
-    CZkIndexVariable *n = p->next;
-    p->next = nullptr;
-    delete p;
-    p = n;
-  }
-}
-
-CZkIndexVariable::~CZkIndexVariable() {
-  delete expression;
-  MemFree(values);
-  DeleteVariableChain(next);
-}
-
-void CZkIndexVariable::Reset() {
-  std::memset(name, 0, sizeof name);
-  flags = 0;
-  style = 0;
-  colour = 0;
-  colourEntry = nullptr;
-  lineThick = 1;
-  delete expression;
-  expression = nullptr;
-  MemFree(values);
-  values = nullptr;
-  valueBars = 0;
-  DeleteVariableChain(next);
-}
-
-void CZkIndexVariable::SetName(const char *text) { SetName(text, text != nullptr ? static_cast<int>(std::strlen(text)) : 0); }
-
-void CZkIndexVariable::SetName(const char *text, int len) {
-  CopyNameText(name, sizeof name, text, len > 0 ? static_cast<size_t>(len) : 0);
-}
-
-void CZkIndexVariable::SetValue(uint32_t n, double value) {
-  if (HasDoubleSeries(style) && values != nullptr && n < valueBars) {
-    static_cast<double *>(values)[n] = value;
-  }
-}
-
-uint32_t CZkIndexVariable::GetColor() const {
-  if ((flags & kVarSchemeColor) != 0 && colourEntry != nullptr) {
-    return static_cast<uint32_t>(*colourEntry);
-  }
-  return colour;
-}
-
-bool CZkIndexVariable::UsesSchemeColor0() const {
-  return (flags & kVarSchemeColor) != 0 && colourEntry == &ColorTable[0];
-}
-
-uint32_t CZkIndexVariable::BufferBars() const { return valueBars; }
-
-// --- CZkIndex ----------------------------------------------------------------
-
-static void DeleteDrawChain(CZkIndexDraw *&head) {
-  CZkIndexDraw *p = head;
-  head = nullptr;
-  while (p != nullptr) {
-    CZkIndexDraw *n = p->next;
-    p->next = nullptr;
-    delete p;
-    p = n;
-  }
-}
 
 CZkIndex::~CZkIndex() {
   CZkIndex *p = next;
@@ -106,16 +16,8 @@ CZkIndex::~CZkIndex() {
     delete p;
     p = n;
   }
-  DestroyCompiled();
   MemFree(formula);
   MemFree(usage);
-}
-
-void CZkIndex::DestroyCompiled() {
-  current = nullptr;
-  lastCalculation_.Forget();
-  DeleteVariableChain(variables);
-  DeleteDrawChain(drawings);
 }
 
 void CZkIndex::Clear() {
@@ -307,37 +209,6 @@ int CZkIndex::FindVariable(const char *text, int len) const {
     }
   }
   return -1;
-}
-
-CZkIndexVariable *CZkIndex::GetVariable(int n) const {
-  if (n == -1) {
-    return current;
-  }
-  if (n < 0) {
-    return nullptr;
-  }
-  CZkIndexVariable *v = variables;
-  while (v != nullptr && n > 0) {
-    v = v->next;
-    --n;
-  }
-  return v;
-}
-
-void CZkIndex::AddVariable(CZkIndexVariable *variable) {
-  CZkIndexVariable **slot = &variables;
-  while (*slot != nullptr) {
-    slot = &(*slot)->next;
-  }
-  *slot = variable;
-}
-
-void CZkIndex::AddDrawing(CZkIndexDraw *drawing) {
-  CZkIndexDraw **slot = &drawings;
-  while (*slot != nullptr) {
-    slot = &(*slot)->next;
-  }
-  *slot = drawing;
 }
 
 bool CZkIndex::CompileFromWindow(HWND edit, bool skipInstrumentCheck) {

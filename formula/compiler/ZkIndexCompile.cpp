@@ -8,7 +8,7 @@
 #include "core/env/ColorFont.h"
 #include "formula/compiler/FormulaText.h"
 #include "formula/compiler/ZkIndex.h"
-#include "formula/compiler/ZkIndexDraw.h"
+#include "formula/eval/ZkIndexDraw.h"
 
 namespace {
 

@@ -62,6 +62,7 @@ int CZkIndex::ParseFunctionCall(const char *text, CZkIndexFunction *target, bool
   if (target != nullptr) {
     target->ClearArguments();
     target->SetName(text, len);
+    BindBuiltin(target);
   }
   ++j;
   j += SkipBlanksAndComments(text + j);

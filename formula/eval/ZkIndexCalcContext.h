@@ -7,7 +7,7 @@
 #include "market/series/KLineRecord.h"
 #include "market/store/MarketRecords.h"
 
-class CZkIndex;
+class CZkIndexBase;
 
 struct CZkIndexCalcContext {
   uint8_t seriesType = 0;
@@ -18,7 +18,7 @@ struct CZkIndexCalcContext {
   uint32_t end = 0;           // end of the bar range (exclusive)
   uint32_t bar = 0;           // bar being computed
   uint32_t priceDivisor = 0;
-  CZkIndex *index = nullptr;
+  CZkIndexBase *index = nullptr;
   int32_t serial = 0;         // unique per pass
 };
 

@@ -5,10 +5,11 @@
 
 #include "core/base/Memory.h"
 #include "core/env/ColorFont.h"
-#include "formula/compiler/ZkIndex.h"
-#include "formula/compiler/ZkIndexDraw.h"
+#include "formula/eval/ZkIndexBase.h"
 #include "formula/eval/ZkIndexCalcContext.h"
 #include "formula/eval/ZkIndexCallHistory.h"
+#include "formula/eval/ZkIndexDraw.h"
+#include "formula/eval/ZkIndexVariable.h"
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageBox.h"
 
@@ -160,7 +161,7 @@ bool CalculationStopped() {
   return g_stopped;
 }
 
-void CZkIndexVariable::Calculate(CZkIndex *index, const char *code, uint8_t seriesType, int32_t period,
+void CZkIndexVariable::Calculate(CZkIndexBase *index, const char *code, uint8_t seriesType, int32_t period,
                                  const StkNameRecord *record, const KLineRecord *bars, uint32_t start,
                                  uint32_t count, uint32_t priceDivisor) {
   if (count == 0 || values == nullptr || bars == nullptr || start + count > valueBars) {
@@ -208,7 +209,7 @@ void CZkIndexVariable::Calculate(CZkIndex *index, const char *code, uint8_t seri
   }
 }
 
-void CZkIndexDraw::Calculate(CZkIndex *index, uint8_t seriesType, int32_t period, const char *code,
+void CZkIndexDraw::Calculate(CZkIndexBase *index, uint8_t seriesType, int32_t period, const char *code,
                              const StkNameRecord *record, const KLineRecord *bars, uint32_t priceDivisor,
                              uint32_t first, uint32_t count) {
   if (count == 0 || kind == kDrawBkBmp || kind == kDrawGbk || first + count > bufferBars) {
@@ -340,7 +341,7 @@ void OutOfMemory() { MessageBoxA(nullptr, "内存不足，无法计算指标。 
 
 }  // namespace
 
-void CZkIndex::RequestAllSeries(HWND window, uint8_t seriesType, int32_t period) {
+void CZkIndexBase::RequestAllSeries(HWND window, uint8_t seriesType, int32_t period) {
   for (CZkIndexVariable *v = variables; v != nullptr; v = v->next) {
     RequestExpression(v->expression, window, seriesType, period);
   }
@@ -352,7 +353,7 @@ void CZkIndex::RequestAllSeries(HWND window, uint8_t seriesType, int32_t period)
   }
 }
 
-bool CZkIndex::PrepareVariableBuffers(uint32_t count, bool incremental) {
+bool CZkIndexBase::PrepareVariableBuffers(uint32_t count, bool incremental) {
   const uint32_t capacity = RoundedCapacity(count);
   for (CZkIndexVariable *v = variables; v != nullptr; v = v->next) {
     if (v->values != nullptr && v->valueBars >= count) {
@@ -367,7 +368,7 @@ bool CZkIndex::PrepareVariableBuffers(uint32_t count, bool incremental) {
   return true;
 }
 
-bool CZkIndex::PrepareDrawingBuffers(uint32_t count, bool incremental, uint32_t start) {
+bool CZkIndexBase::PrepareDrawingBuffers(uint32_t count, bool incremental, uint32_t start) {
   const uint32_t capacity = RoundedCapacity(count);
   for (CZkIndexDraw *d = drawings; d != nullptr; d = d->next) {
     if (d->kind == kDrawBkBmp || d->kind == kDrawGbk) {
@@ -404,7 +405,7 @@ bool CZkIndex::PrepareDrawingBuffers(uint32_t count, bool incremental, uint32_t 
   return true;
 }
 
-void CZkIndex::Calculate(HWND window, const char *code, uint8_t seriesType, int32_t period,
+void CZkIndexBase::Calculate(HWND window, const char *code, uint8_t seriesType, int32_t period,
                          const StkNameRecord *record, const KLineRecord *bars, uint32_t count, bool withChain,
                          bool incremental) {
   CalculationLimit limit(calcTimeLimit);
@@ -452,12 +453,12 @@ void CZkIndex::Calculate(HWND window, const char *code, uint8_t seriesType, int3
   } else {
     lastCalculation_.Remember(inputs);
   }
-  if (withChain && next != nullptr) {
-    next->Calculate(window, code, seriesType, period, record, bars, count, withChain, incremental);
+  if (CZkIndexBase *following = withChain ? ChainNext() : nullptr; following != nullptr) {
+    following->Calculate(window, code, seriesType, period, record, bars, count, withChain, incremental);
   }
 }
 
-void CZkIndex::CalculateBars(const char *code, uint8_t seriesType, int32_t period, const StkNameRecord *record,
+void CZkIndexBase::CalculateBars(const char *code, uint8_t seriesType, int32_t period, const StkNameRecord *record,
                              const KLineRecord *bars, uint32_t start, uint32_t count) {
   // The calls that walk from the first bar keep what they computed at bars
   // 0..start-1 for this calculation.
@@ -479,7 +480,7 @@ void CZkIndex::CalculateBars(const char *code, uint8_t seriesType, int32_t perio
   }
 }
 
-int CZkIndex::AssignDefaultColors(int position) {
+int CZkIndexBase::AssignDefaultColors(int position) {
   for (CZkIndexVariable *v = variables; v != nullptr; v = v->next) {
     if ((v->flags & kVarOutput) == 0 || (v->flags & kVarHasColor) != 0) {
       continue;
@@ -496,8 +497,8 @@ int CZkIndex::AssignDefaultColors(int position) {
   return position;
 }
 
-bool CZkIndex::RefersToInstrument(const STKPTR &instrument, bool wholeChain) const {
-  for (const CZkIndex *ix = this; ix != nullptr; ix = wholeChain ? ix->next : nullptr) {
+bool CZkIndexBase::RefersToInstrument(const STKPTR &instrument, bool wholeChain) const {
+  for (const CZkIndexBase *ix = this; ix != nullptr; ix = wholeChain ? ix->ChainNext() : nullptr) {
     for (const CZkIndexVariable *v = ix->variables; v != nullptr; v = v->next) {
       if (v->expression != nullptr && v->expression->RefersToInstrument(instrument)) {
         return true;

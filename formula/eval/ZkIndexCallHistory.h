@@ -9,11 +9,11 @@
 
 #include "market/series/KLineRecord.h"
 
-class CZkIndex;
+class CZkIndexBase;
 
 // The calculation of one indicator under way (GUI thread only).
 struct ZkIndexCalcScope {
-  const CZkIndex *index = nullptr;
+  const CZkIndexBase *index = nullptr;
   const KLineRecord *bars = nullptr;
   uint32_t end = 0;         // bars of the calculation
   uint32_t keep = 0;        // bars 0..keep-1 are those of the indicator's last calculation

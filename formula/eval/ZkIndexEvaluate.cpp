@@ -8,9 +8,10 @@
 #include <utility>
 
 #include "core/base/Memory.h"
-#include "formula/compiler/ZkIndex.h"
+#include "formula/eval/ZkIndexBase.h"
 #include "formula/eval/ZkIndexCalcContext.h"
 #include "formula/eval/ZkIndexSeriesSource.h"
+#include "formula/eval/ZkIndexVariable.h"
 #include "market/store/MarketLookup.h"
 
 namespace {
@@ -408,13 +409,15 @@ double CZkIndexRefother::Evaluate(const CZkIndexCalcContext *context) {
 namespace {
 
 // Free scratch series, kept for the next calculation (GUI thread only),
-// with their sizes in bytes.
+// with their sizes in bytes: a stack, the one given back last on top, so
+// that the series of one pass are found at once by the next.
 constexpr int kScratchKept = 32;
 struct KeptScratch {
   double *series;
   size_t bytes;
 };
 KeptScratch g_scratch[kScratchKept] = {};
+int g_scratchCount = 0;
 
 }  // namespace
 
@@ -424,10 +427,11 @@ double *TakeScratchSeries(uint32_t n) {
   constexpr size_t kStep = 2048;
   const size_t bars = (static_cast<size_t>(n) + kStep) / kStep * kStep;
   const size_t bytes = sizeof(double) * bars;
-  for (KeptScratch &k : g_scratch) {
-    if (k.series != nullptr && k.bytes >= bytes) {
-      double *found = k.series;
-      k = KeptScratch{};
+  for (int i = g_scratchCount - 1; i >= 0; --i) {
+    if (g_scratch[i].bytes >= bytes) {
+      double *found = g_scratch[i].series;
+      std::copy(g_scratch + i + 1, g_scratch + g_scratchCount, g_scratch + i);
+      g_scratch[--g_scratchCount] = KeptScratch{};
       return found;
     }
   }
@@ -439,11 +443,9 @@ void GiveBackScratchSeries(double *series) {
     return;
   }
   KeptScratch given{series, MemSize(series)};
-  for (KeptScratch &k : g_scratch) {
-    if (k.series == nullptr) {
-      k = given;
-      return;
-    }
+  if (g_scratchCount < kScratchKept) {
+    g_scratch[g_scratchCount++] = given;
+    return;
   }
   // Every place taken: the smallest kept one goes.
   KeptScratch *smallest = &g_scratch[0];
@@ -638,14 +640,14 @@ bool CZkIndexExpression::EvaluateSeries(const CZkIndexCalcContext *context, uint
         e = SeriesOperand{SeriesOperand::kValue, 0, 0.0, nullptr};
         return;
       }
-      if (target != out) {
-        if (const double *prices = BuiltinPriceSeries(f->implementation, context, from, end); prices != nullptr) {
+      const BuiltinSeriesForms *forms = f->seriesForms;
+      if (target != out && forms != nullptr && forms->prices != nullptr) {
+        if (const double *prices = forms->prices(context, from, end); prices != nullptr) {
           e = SeriesOperand{SeriesOperand::kSeries, 0, 0.0, prices};
           return;
         }
       }
-      BuiltinSeriesImplementation series = FindBuiltinSeriesImplementation(f->implementation);
-      if (series != nullptr && series(context, f->arguments, from, end, target)) {
+      if (forms != nullptr && forms->series != nullptr && forms->series(context, f->arguments, from, end, target)) {
         e = SeriesOperand{SeriesOperand::kSeries, 0, 0.0, target};
         return;
       }
@@ -754,7 +756,9 @@ bool CZkIndexExpression::EvaluateSeries(const CZkIndexCalcContext *context, uint
               static_cast<CZkIndexExpressionFunction *>(steps[left.step].u.target));
           const auto *fb = static_cast<const CZkIndexFunction *>(
               static_cast<CZkIndexExpressionFunction *>(steps[right.step].u.target));
-          const int done = EvaluateBuiltinSeriesPair(context, fa, fb, from, end, leftBuffer, rightBuffer);
+          const auto pair = fa->seriesForms != nullptr ? fa->seriesForms->pair : nullptr;
+          const bool paired = pair != nullptr && fb->seriesForms != nullptr && fb->seriesForms->pair != nullptr;
+          const int done = paired ? pair(context, fa, fb, from, end, leftBuffer, rightBuffer) : 0;
           if (done >= 1) {
             left = SeriesOperand{SeriesOperand::kSeries, 0, 0.0, leftBuffer};
           }

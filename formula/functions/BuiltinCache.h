@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "formula/compiler/ZkIndexExpression.h"
+#include "formula/eval/ZkIndexExpression.h"
 #include "formula/eval/ZkIndexCalcContext.h"
 
 class EBufferPool;

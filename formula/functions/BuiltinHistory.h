@@ -3,7 +3,7 @@
 // a call uses in the calculation under way.
 #pragma once
 
-#include "formula/compiler/ZkIndexExpression.h"
+#include "formula/eval/ZkIndexExpression.h"
 #include "formula/eval/ZkIndexCallHistory.h"
 #include "formula/eval/ZkIndexCalcContext.h"
 

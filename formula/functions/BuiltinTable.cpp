@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "formula/compiler/FormulaText.h"
+#include "formula/eval/FormulaNames.h"
 #include "formula/functions/Builtins.h"
 
 namespace {
@@ -289,4 +289,9 @@ BuiltinImplementation FindBuiltinImplementation(const char *name) {
 BuiltinImplementation FindBuiltinImplementationText(const char *text, int len) {
   char buf[16];
   return TextName(text, len, buf) ? FindBuiltinImplementation(buf) : nullptr;
+}
+
+void BindBuiltin(CZkIndexFunction *function) {
+  const BuiltinImplementation implementation = FindBuiltinImplementation(function->name);
+  function->Bind(implementation, implementation != nullptr ? FindBuiltinSeriesForms(implementation) : nullptr);
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "formula/compiler/ZkIndexExpression.h"
+#include "formula/eval/ZkIndexExpression.h"
 
 // Row flags.
 inline constexpr int32_t kBuiltinFuture = 1;
@@ -41,6 +41,9 @@ bool FindBuiltinFunction(const char *name, BuiltinFunctionRow *row);
 bool FindBuiltinFunctionText(const char *text, int len, BuiltinFunctionRow *row);
 BuiltinImplementation FindBuiltinImplementation(const char *name);
 BuiltinImplementation FindBuiltinImplementationText(const char *text, int len);
+// Binds the call to the built-in of its name with its series forms (to none
+// when no built-in has the name).
+void BindBuiltin(CZkIndexFunction *function);
 
 // Creates the cache pools (window, statistics, state); run at program start.
 void CreateBuiltinPools();

@@ -1,7 +1,7 @@
 // The implementations of the built-in functions, one per family unit.
 #pragma once
 
-#include "formula/compiler/ZkIndexExpression.h"
+#include "formula/eval/ZkIndexExpression.h"
 #include "formula/eval/ZkIndexCalcContext.h"
 
 // One step of the recursive averages from the previous value y and this
@@ -11,6 +11,9 @@ inline double EmaStepValue(double x, double y, double n) {
   return n >= 1 ? (2 * x + (n - 1) * y) / (n + 1) : 2 * x - y;
 }
 inline double SmaStepValue(double x, double y, double n, double m) { return (m * x + (n - m) * y) / n; }
+
+// The series forms of a built-in; null when it has none.
+const BuiltinSeriesForms *FindBuiltinSeriesForms(BuiltinImplementation implementation);
 
 #define ZK_BUILTIN(name) double name(const CZkIndexCalcContext *context, CZkIndexFunctionParam *argument)
 

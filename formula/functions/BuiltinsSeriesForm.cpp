@@ -36,8 +36,8 @@ const double *ArgumentSeries(CZkIndexFunctionParam *x, const CZkIndexCalcContext
     }
     if (x->count == 1 && x->items[0].kind == kRpnFunction) {
       const CZkIndexExpressionFunction *f = x->GetFunction(x->items[0].u.index);
-      if (f != nullptr) {
-        if (const double *buffer = BuiltinPriceSeries(f->implementation, context, first, end); buffer != nullptr) {
+      if (f != nullptr && f->seriesForms != nullptr && f->seriesForms->prices != nullptr) {
+        if (const double *buffer = f->seriesForms->prices(context, first, end); buffer != nullptr) {
           return buffer;
         }
       }
@@ -373,35 +373,19 @@ bool ExtremeSeries(const CZkIndexCalcContext *context, CZkIndexFunctionParam *ar
   return true;
 }
 
-}  // namespace
-
-const double *BuiltinPriceSeries(BuiltinImplementation implementation, const CZkIndexCalcContext *context,
-                                 uint32_t from, uint32_t end) {
-  int k = -1;
-  if (implementation == BuiltinClose) k = 0;
-  if (implementation == BuiltinOpen) k = 1;
-  if (implementation == BuiltinHigh) k = 2;
-  if (implementation == BuiltinLow) k = 3;
-  if (k < 0 || context->bars == nullptr || end != context->end || from >= end) {
+// The values of a price field over the bars from..end-1 of a pass, held by
+// the pass's price series.
+template <int kField>
+const double *PriceFieldSeries(const CZkIndexCalcContext *context, uint32_t from, uint32_t end) {
+  if (context->bars == nullptr || end != context->end || from >= end) {
     return nullptr;
   }
-  return g_prices.Get(context, k, from);
+  return g_prices.Get(context, kField, from);
 }
 
-BuiltinSeriesImplementation FindBuiltinSeriesImplementation(BuiltinImplementation implementation) {
-  if (implementation == BuiltinClose) return PriceSeries<0>;
-  if (implementation == BuiltinOpen) return PriceSeries<1>;
-  if (implementation == BuiltinHigh) return PriceSeries<2>;
-  if (implementation == BuiltinLow) return PriceSeries<3>;
-  if (implementation == BuiltinEma) return RecursiveSeries<BuiltinEma>;
-  if (implementation == BuiltinSma) return RecursiveSeries<BuiltinSma>;
-  if (implementation == BuiltinHhv) return ExtremeSeries<true>;
-  if (implementation == BuiltinLlv) return ExtremeSeries<false>;
-  return nullptr;
-}
-
-int EvaluateBuiltinSeriesPair(const CZkIndexCalcContext *context, const CZkIndexFunction *a,
-                              const CZkIndexFunction *b, uint32_t from, uint32_t end, double *outA, double *outB) {
+// Two recursive averages walked together.
+int RecursivePair(const CZkIndexCalcContext *context, const CZkIndexFunction *a, const CZkIndexFunction *b,
+                  uint32_t from, uint32_t end, double *outA, double *outB) {
   RecursiveWalk wa;
   RecursiveWalk wb;
   if (!MakeRecursivePlan(a->implementation, a->arguments, context, &wa.plan) ||
@@ -419,4 +403,27 @@ int EvaluateBuiltinSeriesPair(const CZkIndexCalcContext *context, const CZkIndex
   }
   RunRecursivePair(wa, wb, from, end, outA, outB);
   return 2;
+}
+
+constexpr BuiltinSeriesForms kCloseForms{PriceSeries<0>, PriceFieldSeries<0>, nullptr};
+constexpr BuiltinSeriesForms kOpenForms{PriceSeries<1>, PriceFieldSeries<1>, nullptr};
+constexpr BuiltinSeriesForms kHighForms{PriceSeries<2>, PriceFieldSeries<2>, nullptr};
+constexpr BuiltinSeriesForms kLowForms{PriceSeries<3>, PriceFieldSeries<3>, nullptr};
+constexpr BuiltinSeriesForms kEmaForms{RecursiveSeries<BuiltinEma>, nullptr, RecursivePair};
+constexpr BuiltinSeriesForms kSmaForms{RecursiveSeries<BuiltinSma>, nullptr, RecursivePair};
+constexpr BuiltinSeriesForms kHhvForms{ExtremeSeries<true>, nullptr, nullptr};
+constexpr BuiltinSeriesForms kLlvForms{ExtremeSeries<false>, nullptr, nullptr};
+
+}  // namespace
+
+const BuiltinSeriesForms *FindBuiltinSeriesForms(BuiltinImplementation implementation) {
+  if (implementation == BuiltinClose) return &kCloseForms;
+  if (implementation == BuiltinOpen) return &kOpenForms;
+  if (implementation == BuiltinHigh) return &kHighForms;
+  if (implementation == BuiltinLow) return &kLowForms;
+  if (implementation == BuiltinEma) return &kEmaForms;
+  if (implementation == BuiltinSma) return &kSmaForms;
+  if (implementation == BuiltinHhv) return &kHhvForms;
+  if (implementation == BuiltinLlv) return &kLlvForms;
+  return nullptr;
 }

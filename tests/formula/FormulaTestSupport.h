@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "formula/compiler/ZkIndex.h"
-#include "formula/compiler/ZkIndexDraw.h"
-#include "formula/compiler/ZkIndexExpression.h"
+#include "formula/eval/ZkIndexDraw.h"
+#include "formula/eval/ZkIndexExpression.h"
 #include "formula/functions/BuiltinTable.h"
 #include "market/series/KLineRecord.h"
 

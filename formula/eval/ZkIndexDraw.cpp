@@ -1,4 +1,4 @@
-#include "formula/compiler/ZkIndexDraw.h"
+#include "formula/eval/ZkIndexDraw.h"
 
 #include "core/base/Memory.h"
 

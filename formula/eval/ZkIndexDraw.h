@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "formula/compiler/ZkIndexExpression.h"
+#include "formula/eval/ZkIndexExpression.h"
 #include "market/series/KLineRecord.h"
 #include "market/store/MarketRecords.h"
 
-class CZkIndex;
+class CZkIndexBase;
 
 // Drawing kinds.
 inline constexpr int32_t kDrawText = 1;
@@ -44,7 +44,7 @@ class CZkIndexDraw {
   double GetSeries(int s, uint32_t n) const;
 
   // Evaluates the statement over bars first to first + count - 1.
-  void Calculate(CZkIndex *index, uint8_t seriesType, int32_t period, const char *code,
+  void Calculate(CZkIndexBase *index, uint8_t seriesType, int32_t period, const char *code,
                  const StkNameRecord *nameRecord, const KLineRecord *bars, uint32_t priceDivisor, uint32_t first,
                  uint32_t count);
 

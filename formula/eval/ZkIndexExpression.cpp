@@ -1,10 +1,9 @@
-#include "formula/compiler/ZkIndexExpression.h"
+#include "formula/eval/ZkIndexExpression.h"
 
 #include <cstring>
 
 #include "core/base/Memory.h"
 #include "formula/eval/ZkIndexCallHistory.h"
-#include "formula/functions/BuiltinTable.h"
 
 // Lists are destroyed one element after another, not by recursion through
 // the owning links, so that long lists cannot exhaust the stack.
@@ -139,14 +138,14 @@ void CZkIndexFunction::SetName(const char *text, int len) {
     len = 31;
   }
   std::memcpy(name, text, static_cast<size_t>(len));
-  implementation = FindBuiltinImplementation(name);
+  Bind(nullptr, nullptr);
 }
 
 void CZkIndexFunction::AddArgument(CZkIndexFunctionParam *argument) { AppendChain(arguments, argument); }
 
 void CZkIndexFunction::ClearArguments() {
   std::memset(name, 0, sizeof name);
-  implementation = nullptr;
+  Bind(nullptr, nullptr);
   DeleteChain(arguments);
 }
 

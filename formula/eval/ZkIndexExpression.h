@@ -25,23 +25,24 @@ using BuiltinImplementation = double (*)(const CZkIndexCalcContext *context, CZk
 using BuiltinSeriesImplementation = bool (*)(const CZkIndexCalcContext *context, CZkIndexFunctionParam *argument,
                                              uint32_t from, uint32_t end, double *out);
 
-// The series form of a built-in, or null when it has none (defined with the
-// built-ins).
-BuiltinSeriesImplementation FindBuiltinSeriesImplementation(BuiltinImplementation implementation);
-
-// For a price built-in (CLOSE, OPEN, HIGH, LOW) over the bars of a pass:
-// the values of bars from..end-1 held by the pass's price series, to be read
-// in place until the pass ends; null for another built-in.
-const double *BuiltinPriceSeries(BuiltinImplementation implementation, const CZkIndexCalcContext *context,
-                                 uint32_t from, uint32_t end);
-
 class CZkIndexFunction;
-// Two calls that are the operands of one operator, over the bars from..end-1
-// at once when both are recursive averages, so that their walks overlap: 2
-// when both were computed, 1 when only the first was (nothing of the second
-// evaluated), 0 when neither (nothing evaluated).
-int EvaluateBuiltinSeriesPair(const CZkIndexCalcContext *context, const CZkIndexFunction *a,
-                              const CZkIndexFunction *b, uint32_t from, uint32_t end, double *outA, double *outB);
+
+// What a built-in offers besides its bar-by-bar implementation, bound to each
+// call with it by the compiler; every member may be null.
+struct BuiltinSeriesForms {
+  // The built-in over a range of bars at once.
+  BuiltinSeriesImplementation series;
+  // A price built-in (CLOSE, OPEN, HIGH, LOW) over the bars from..end-1 of a
+  // pass: the values held by the pass's price series, to be read in place
+  // until the pass ends; null when the pass has none.
+  const double *(*prices)(const CZkIndexCalcContext *context, uint32_t from, uint32_t end);
+  // Two calls that are the operands of one operator, both with this member,
+  // over the bars from..end-1 at once so that their walks overlap: 2 when
+  // both were computed, 1 when only the first was (nothing of the second
+  // evaluated), 0 when neither (nothing evaluated).
+  int (*pair)(const CZkIndexCalcContext *context, const CZkIndexFunction *a, const CZkIndexFunction *b,
+              uint32_t from, uint32_t end, double *outA, double *outB);
+};
 
 // Item kinds.
 inline constexpr uint8_t kRpnOperator = 0;
@@ -202,8 +203,13 @@ class CZkIndexFunction {
   CZkIndexFunction(const CZkIndexFunction &) = delete;
   CZkIndexFunction &operator=(const CZkIndexFunction &) = delete;
 
-  // Stores the name, zero-filled to 32 bytes, and looks up its built-in.
+  // Stores the name, zero-filled to 32 bytes; the call has no built-in
+  // until one is bound.
   void SetName(const char *text, int len);
+  void Bind(BuiltinImplementation builtin, const BuiltinSeriesForms *forms) {
+    implementation = builtin;
+    seriesForms = forms;
+  }
   void AddArgument(CZkIndexFunctionParam *argument);
   // Forgets name and implementation and destroys the arguments.
   void ClearArguments();
@@ -213,6 +219,7 @@ class CZkIndexFunction {
   }
 
   BuiltinImplementation implementation = nullptr;
+  const BuiltinSeriesForms *seriesForms = nullptr;  // null: none
   char name[32] = {};
   CZkIndexFunctionParam *arguments = nullptr;  // owned
 };
