@@ -206,7 +206,7 @@ bool TMFrame::AcceptLogin(LoginThread &thread) {
   LoginClientSlots &slots = thread.Slots();
   if (slots.Info() == nullptr || slots.Realtime() == nullptr) return false;
   DeleteClients();
-  NormalClient = slots.TakeInfo();
+  InstallNormalClient(slots.TakeInfo());
   RealDataClient = slots.TakeRealtime();
   if (slots.loader != nullptr) dataIO = std::move(slots.loader);
   InstallMarketLoadHooks();
@@ -315,7 +315,7 @@ void TMFrame::AfterLogin(WPARAM, LPARAM lParam) {
       return;
     }
     DeleteClients();
-    NormalClient = result->info;
+    InstallNormalClient(result->info);
     RealDataClient = result->realtime;
     delete result;
     InstallMarketLoadHooks();

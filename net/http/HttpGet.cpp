@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "net/info/ProxyHandshake.h"
+#include "net/transport/ProxyHandshake.h"
 #include "net/login/Quotenetwork.h"
 #include "platform/kernel/FileApi.h"
 #include "platform/kernel/Handles.h"

@@ -13,9 +13,14 @@
 #include "net/info/RequestRing.h"
 #include "net/login/Quotenetwork.h"
 #include "net/login/SessionPasswords.h"
+#include "net/login/UserTransportRoute.h"
 #include "net/transport/ServerTransport.h"
+#include "platform/kernel/FileApi.h"
 #include "platform/kernel/Profile.h"
 #include "platform/user/Message.h"
+
+static_assert(kTransportOk == kLoginOk && kTransportFailed == kLoginFailed &&
+              kTransportRefused == kLoginRefused && kTransportAuthFailed == kLoginAuthFailed);
 
 int32_t ClientVersionNumber = 0;
 TNormalClnt *NormalClient = nullptr;
@@ -132,6 +137,26 @@ bool ServerAddressFromParameters(const std::vector<std::string> &parameters, std
 
 bool IsDottedAddress(const char *text) { return text != nullptr && inet_addr(text) != INADDR_NONE; }
 
+bool QueryDiskFree(const char *folder, uint64_t *freeBytes) {
+  ULARGE_INTEGER available{};
+  if (!GetDiskFreeSpaceExA(folder, &available, nullptr, nullptr)) return false;
+  *freeBytes = available.QuadPart;
+  return true;
+}
+
+void InstallNormalClient(TNormalClnt *client) {
+  if (NormalClient != nullptr && NormalClient != client) NormalClient->installed_ = false;
+  NormalClient = client;
+  if (client == nullptr) return;
+  client->installed_ = true;
+  const LoginInfo &login = client->login;
+  std::memcpy(MarketRights, login.marketRights, sizeof MarketRights);
+  std::memcpy(InfoTypeRights, login.infoTypeRights, sizeof InfoTypeRights);
+  std::memcpy(FeatureRights, login.featureRights, sizeof FeatureRights);
+  SessionId = login.sessionId;
+  AccountExpiry = login.accountExpiry;
+}
+
 TNormalClnt::TNormalClnt(HWND window)
     : EFrameSock(FrameConnection::kInformation),
       mainWindow(window),
@@ -139,13 +164,15 @@ TNormalClnt::TNormalClnt(HWND window)
       sequence(0),
       replyBody(nullptr),
       replyLength(0),
-      messageText{} {
-  std::memset(MarketRights, 0, sizeof MarketRights);
-  std::memset(InfoTypeRights, 0, sizeof InfoTypeRights);
-}
+      messageText{},
+      login{},
+      diskFree(QueryDiskFree),
+      installed_(false) {}
 
 TNormalClnt::~TNormalClnt() {
-  if (NormalClient == this) NormalClient = nullptr;
+  // A client that was never installed is not the live one, and may die on a
+  // worker thread: it leaves the process-wide pointer alone.
+  if (installed_ && NormalClient == this) NormalClient = nullptr;
   OnClose(0);
   explicit_bzero(sendBuffer, sizeof sendBuffer);
   SetSocketLocking(true);
@@ -229,12 +256,8 @@ int TNormalClnt::ConnectAndLogin(HWND window) {
     return result;
   }
 
-  const uint8_t *record = reinterpret_cast<const uint8_t *>(&info);
-  std::memcpy(MarketRights, record + offsetof(LoginInfo, marketRights), sizeof MarketRights);
-  std::memcpy(InfoTypeRights, record + offsetof(LoginInfo, infoTypeRights), sizeof InfoTypeRights);
-  std::memcpy(FeatureRights, record + offsetof(LoginInfo, featureRights), sizeof FeatureRights);
-  SessionId = info.sessionId;
-  AccountExpiry = info.accountExpiry;
+  // The rights stay with this client until it is installed as the live one.
+  std::memcpy(&login, &info, sizeof login);
   WriteLoginInfoFile(info);
   RecordServerAddress(address);
   return kLoginOk;
@@ -263,13 +286,13 @@ void TNormalClnt::RecordServerAddress(const std::string &address) {
 
 int TNormalClnt::ConnectServer(const char *address, int port, uint32_t *outAddress) {
   const char *failure = nullptr;
-  const int result = OpenServerTransport(*this, address, port, outAddress, &failure);
+  const int result = OpenServerTransport(*this, UserTransportRoute(), address, port, outAddress, &failure);
   return failure != nullptr ? Fail(result, failure) : result;
 }
 
 int TNormalClnt::ConnectThroughProxy(const char *target, int port, int32_t proxyKind) {
   const char *failure = nullptr;
-  const int result = OpenProxyTunnel(*this, target, port, proxyKind, &failure);
+  const int result = OpenProxyTunnel(*this, UserTransportRoute(), target, port, proxyKind, &failure);
   return failure != nullptr ? Fail(result, failure) : result;
 }
 

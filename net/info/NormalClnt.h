@@ -45,8 +45,17 @@ constexpr int kUpdateAvailable = 1;
 constexpr int kUpdateFailed = 2;
 constexpr int kUpdateExchangeFailed = -1;
 
-// The relay's port when .\server.ini gives none.
-constexpr int kDefaultRelayPort = 443;
+// A file download announced by the server is refused when it is longer
+// than this, whatever the file.
+constexpr uint32_t kMaxDownloadLength = 64u << 20;
+// A download must leave at least this much free on its disk (the start-up
+// check's warning level).
+constexpr uint64_t kDownloadFreeSpaceFloor = 52428800;
+// Free bytes for the program on the disk that holds a folder; false when
+// that cannot be learned.
+using DiskFreeQuery = bool (*)(const char *folder, uint64_t *freeBytes);
+bool QueryDiskFree(const char *folder, uint64_t *freeBytes);
+
 // Redirects followed at most by one login.
 constexpr int kMaxRedirects = 3;
 
@@ -54,10 +63,10 @@ constexpr int kMaxRedirects = 3;
 // build, sent with the login. Set once at start-up, before any login.
 extern int32_t ClientVersionNumber;
 
-// The user's rights and session, filled from LoginInfo by a successful
-// ConnectAndLogin (on the login thread, before the GUI thread reads them; not
-// locked). The constructor of every client clears MarketRights and
-// InfoTypeRights.
+// The user's rights and session: those of the live information client,
+// copied from its login by InstallNormalClient on the GUI thread (not
+// locked: only the GUI thread writes and reads them). A client that is being
+// logged in, or one made for a speed test, leaves them alone.
 extern MarketRight MarketRights[kMaxMarketRights];
 extern uint8_t InfoTypeRights[kInfoTypeRightBytes];
 // Feature n (from 1) is allowed when bit (n - 1) % 8 of byte (n - 1) / 8 is
@@ -85,20 +94,29 @@ class TNormalClnt;
 // sends through it.
 extern TNormalClnt *NormalClient;
 
+// On the GUI thread: makes client the process-wide information client. Its
+// login's rights, SessionId and AccountExpiry become the process-wide ones
+// (a client that never logged in brings none: all clear); null leaves them
+// as they are. The client replaced is not deleted.
+void InstallNormalClient(TNormalClnt *client);
+
 class TNormalClnt : public EFrameSock {
  public:
   // mainWindow receives 2527 when the connection is lost (may be null).
+  // Touches no process-wide state: any thread may make one.
   explicit TNormalClnt(HWND mainWindow);
   // Runs OnClose (an open connection is closed and reported) and switches
-  // the socket layer's locking back on for the next blocking login.
+  // the socket layer's locking back on for the next blocking login. Only an
+  // installed client (InstallNormalClient) clears NormalClient when it is
+  // still the live one.
   ~TNormalClnt() override;
 
   // The whole blocking login; window (may be null) is the login panel, which
   // gets 2728 and 2729. kLoginOk, or an error code with the reason in
-  // messageText; a failure leaves the socket closed. On success the rights
-  // tables, SessionId and AccountExpiry are filled, ..\cfg\dsinfo.dat is
-  // written and .\server.ini [Server] DirectIP, dsAddr and dsActual record
-  // the addresses.
+  // messageText; a failure leaves the socket closed. On success `login`
+  // holds the rights and session (they become the process-wide ones when the
+  // client is installed), ..\cfg\dsinfo.dat is written and .\server.ini
+  // [Server] DirectIP, dsAddr and dsActual record the addresses.
   int ConnectAndLogin(HWND window);
 
   // Opens the transport to one server (directly, through the proxy, then
@@ -165,6 +183,11 @@ class TNormalClnt : public EFrameSock {
   int DownloadMarketInfoFile();
   // True when the exchange completed (the file may be unchanged).
   bool DownloadConfigFile(HWND window, const char *name, int step);
+  // Refused (false, the local file kept) when the server announces more than
+  // kMaxDownloadLength bytes, or when what is still to come would leave less
+  // than kDownloadFreeSpaceFloor free on the temporary file's disk (checked
+  // before the first byte and before every further packet), or the finished
+  // file less than that on the target folder's disk.
   bool DownloadFile(const char *name, const char *folder);
   void DownloadListedFiles(HWND window, const char *listFile, int stepBase);
   bool UpdateBlockFiles();
@@ -203,6 +226,10 @@ class TNormalClnt : public EFrameSock {
   int32_t replyLength;
   // The text of the last failure or server notice, NUL-terminated.
   char messageText[kMessageTextSize];
+  // What this client's login learned: zero until ConnectAndLogin succeeds.
+  LoginInfo login;
+  // Asked by DownloadFile for the free space of its disks (QueryDiskFree).
+  DiskFreeQuery diskFree;
 
  protected:
   // A receive would block: re-arms through StartAsync.
@@ -224,4 +251,8 @@ class TNormalClnt : public EFrameSock {
   int SendWaiting();
   // Records the addresses of a successful login in .\server.ini.
   void RecordServerAddress(const std::string &address);
+
+  friend void InstallNormalClient(TNormalClnt *client);
+  // Set on the GUI thread when the client becomes the live one.
+  bool installed_;
 };

@@ -63,6 +63,7 @@ constexpr const char *kFileListName = "sysdnlst.ini";
 constexpr const char *kFileListPath = "..\\cfg\\sysdnlst.ini";
 constexpr const char *kFileListSection = "SYSCFG";
 constexpr const char *kUpdateTemp = ".\\updt.tmp";
+constexpr const char *kUpdateTempFolder = ".\\";
 constexpr const char *kDataRoot = "..\\";
 constexpr const char *kBlockFolder = "..\\cfg\\Block";
 constexpr const char *kBlockTypesPath = "..\\cfg\\Block\\BlockType.idx";
@@ -245,6 +246,21 @@ class UpdateTempFile {
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   bool created_ = false;
 };
+
+// Whether `needed` more bytes on the disk of folder still leave the floor
+// free. Unknown free space counts as too little.
+bool LeavesRoom(DiskFreeQuery diskFree, const char *folder, uint64_t needed) {
+  uint64_t available = 0;
+  if (diskFree == nullptr || !diskFree(folder, &available)) return false;
+  return available >= needed && available - needed >= kDownloadFreeSpaceFloor;
+}
+
+// A download the server announces with `total` bytes, `received` of them
+// already in the temporary file, may go on.
+bool DownloadMayContinue(DiskFreeQuery diskFree, uint32_t total, uint32_t received) {
+  if (total > kMaxDownloadLength || received > total) return false;
+  return LeavesRoom(diskFree, kUpdateTempFolder, total - received);
+}
 
 // The parts of a file name between '_' characters, empty parts kept; the
 // trail byte of a double-byte character is never taken for a separator.
@@ -602,8 +618,10 @@ bool TNormalClnt::DownloadFile(const char *name, const char *folder) {
         // Current locally, or no such file on the server.
         return DrainReply(*this);
       }
-      // More bytes than the server's own total is no file of that size.
+      // More bytes than the server's own total is no file of that size; a
+      // file too long, or one the disk has no room for, is not taken.
       if (static_cast<uint64_t>(received) + static_cast<uint64_t>(data) > total ||
+          !DownloadMayContinue(diskFree, total, received) ||
           !temp.Append(replyBody + kFileEchoSize, data)) {
         DrainReply(*this);
         return false;
@@ -612,6 +630,7 @@ bool TNormalClnt::DownloadFile(const char *name, const char *folder) {
       if (received == total) {
         if (!DrainReply(*this)) return false;
         temp.Close();
+        if (!LeavesRoom(diskFree, folder, total)) return false;
         if (!CopyFileReplacing(kUpdateTemp, target.c_str())) return false;
         SetLastWriteDate(target, date);
         return true;

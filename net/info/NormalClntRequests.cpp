@@ -73,7 +73,9 @@ constexpr uint8_t kFrameBondValues = 123;
 class Body {
  public:
   explicit Body(int size) : bytes_(static_cast<size_t>(size), 0) {}
-  ~Body() { explicit_bzero(bytes_.data(), bytes_.size()); }
+  ~Body() {
+    if (!bytes_.empty()) explicit_bzero(bytes_.data(), bytes_.size());
+  }
   Body(const Body &) = delete;
   Body &operator=(const Body &) = delete;
 
@@ -208,235 +210,243 @@ bool BlockItemsValid(const RequestSlot &slot) {
          length % kBlockItemSize == 0;
 }
 
-}  // namespace
+// --- The bodies of the request kinds -------------------------------------------
+//
+// Each kind has a length (of its body; -1 refuses the request; room is what
+// the send queue still takes) and a writer that fills the zero-filled body.
 
-int TNormalClnt::SendRequest(const RequestSlot &slot) {
-  switch (slot.kind) {
-    case kRequestMarketInfo: {
-      Body body(8);
-      body.U32(slot.longArg1);
-      body.U32(slot.longArg2);
-      return SendRequestFrame(kFrameMarketInfo, body.data(), body.size());
-    }
-    case kRequestMarketStates:
-      return SendRequestFrame(kFrameMarketStates, nullptr, 0);
-    case kRequestCodeTable: {
-      Body body(14);
-      body.U32(slot.longArg3);
-      body.U16(slot.shortArg1);
-      body.U16(MarketCodeOf(slot.market));
-      body.U16(slot.shortArg2);
-      body.U16(slot.shortArg3);
-      body.U16(slot.shortArg4);
-      return SendRequestFrame(kFrameCodeTable, body.data(), body.size());
-    }
-    case kRequestKLine: {
-      Body body(40);
-      body.U8(static_cast<uint8_t>(slot.param));
-      body.U16(MarketCodeOf(slot.market));
-      PutCode(body, slot);
-      body.U32(slot.longArg1 != 0 && slot.longArg2 == 0 ? kForwardBars : kDefaultBars);
-      const RequestStamp start = MakeRequestStamp(PackedMinuteStamp(slot.longArg1));
-      const RequestStamp end = MakeRequestStamp(PackedMinuteStamp(slot.longArg2));
-      body.Bytes(&start, sizeof start);
-      body.Bytes(&end, sizeof end);
-      return SendRequestFrame(kFrameKLine, body.data(), body.size());
-    }
-    case kRequestTrend: {
-      Body body(26);
-      body.U16(MarketCodeOf(slot.market));
-      PutCode(body, slot);
-      body.U16(slot.shortArg2);
-      body.U8(0);
-      return SendRequestFrame(kFrameTrend, body.data(), body.size());
-    }
-    case kRequestRecentTicks: {
-      Body body(27);
-      body.U16(MarketCodeOf(slot.market));
-      PutCode(body, slot);
-      body.U32(slot.longArg1);
-      return SendRequestFrame(kFrameRecentTicks, body.data(), body.size());
-    }
-    case kRequestWeight: {
-      Body body(27);
-      body.U16(MarketCodeOf(slot.market));
-      body.U32(slot.longArg1);
-      PutCode(body, slot);
-      return SendRequestFrame(kFrameWeight, body.data(), body.size());
-    }
-    case kRequestTicks: {
-      Body body(33);
-      body.U16(MarketCodeOf(slot.market));
-      PutCode(body, slot);
-      body.U32(slot.longArg1);
-      body.U16(kTicksPerRequest);
-      body.Zeros(4);
-      return SendRequestFrame(kFrameTicks, body.data(), body.size());
-    }
-    case kRequestVersion: {
-      Body body(4);
-      return SendRequestFrame(kFrameVersion, body.data(), body.size());
-    }
-    case kRequestMessages: {
-      // The mode and the last id are decided now: a real-time list that is
-      // not asked whole goes on from the newest message held.
-      uint16_t mode = 0;
-      uint32_t lastId = 0;
-      if (slot.subKind == 2) {
-        mode = 1;
-        if (slot.market != 1 && LastRealTimeMessageId(&lastId)) mode = 2;
-        if (mode == 1) lastId = 0;
-      }
-      Body body(12);
-      body.U16(slot.subKind);
-      body.U16(mode);
-      body.U32(lastId);
-      body.Zeros(4);
-      return SendRequestFrame(kFrameMessages, body.data(), body.size());
-    }
-    case kRequestRanking: {
-      const int field = RankingSortField(slot.param);
-      uint16_t scope = 0;
-      uint16_t kind = 0;
-      if (field < 0 || !RankingScope(slot, &scope, &kind)) return -1;
-      const int items = slot.rankingList != nullptr ? slot.shortArg3 : 0;
-      const int length = kRankingHeaderSize + kRankingItemSize * items;
-      // Refused before anything is copied when the frame cannot fit.
-      if (kFrameHeaderSize + length > kSendBufferSize - sendCount) return -1;
-      Body body(length);
-      body.U8(static_cast<uint8_t>(field));
-      body.U32(slot.rankingList != nullptr ? 0 : 1);
-      body.U16(scope);
-      body.U16(kind);
-      for (int i = 0; i < items; ++i) {
-        body.U16(MarketCodeOf(slot.rankingList[i].market));
-        body.U16(slot.rankingList[i].index);
-      }
-      return SendRequestFrame(kFrameRanking, body.data(), body.size());
-    }
-    case kRequestPassword: {
-      // The user name of the user's settings and the session's password: the
-      // server checks both before it takes the new one (kept in `code`).
-      char user[kPasswordUserSize] = {};
-      GetPrivateProfileStringA("Server", "UserName", "", user, sizeof user,
-                               UserServerIniPath().c_str());
-      std::string current = GetSessionPassword(SecretKind::Login);
-      Body body(40);
-      body.Text(user, sizeof user, kPasswordUserSize);
-      body.Text(current.c_str(), current.size(), kPasswordSize);
-      body.Text(slot.code, sizeof slot.code, kPasswordSize);
-      explicit_bzero(user, sizeof user);
-      if (!current.empty()) explicit_bzero(current.data(), current.size());
-      return SendRequestFrame(kFramePassword, body.data(), body.size());
-    }
-    case kRequestFile: {
-      Body body(48);
-      body.Text(slot.fileName, sizeof slot.fileName, kWireFileNameSize);
-      body.U32(slot.longArg1);
-      body.U32(slot.longArg3);
-      body.U32(slot.param);
-      body.U32(kFileChunkSize);
-      return SendRequestFrame(kFrameFile, body.data(), body.size());
-    }
-    case kRequestBlockTypes: {
-      uint8_t head[4];
-      ReadFileHead("..\\cfg\\Block\\BlockType.idx", head);
-      return SendRequestFrame(kFrameBlockTypes, head, sizeof head);
-    }
-    case kRequestBlockIndex: {
-      char path[64];
-      std::snprintf(path, sizeof path, "..\\cfg\\Block\\Block%d.idx", static_cast<int>(slot.param));
-      uint8_t head[4];
-      if (!ReadFileHead(path, head)) head[0] = static_cast<uint8_t>(slot.param);
-      return SendRequestFrame(kFrameBlockIndex, head, sizeof head);
-    }
-    case kRequestBlockContents:
-      if (!BlockItemsValid(slot)) return -1;
-      return SendRequestFrame(kFrameBlockContents, slot.blockItems, slot.shortArg3);
-    case kRequestHistoryTrend: {
-      Body body(28);
-      body.U16(MarketCodeOf(slot.market));
-      PutCode(body, slot);
-      body.U32(slot.longArg1);
-      body.U8(0);
-      return SendRequestFrame(kFrameHistoryTrend, body.data(), body.size());
-    }
-    case kRequestNameTable: {
-      Body body(6);
-      body.U16(MarketCodeOf(slot.market));
-      return SendRequestFrame(kFrameNameTable, body.data(), body.size());
-    }
-    case kRequestFinance: {
-      const TMarketData *market = GetMarketData(slot.market);
-      const uint32_t now = market != nullptr ? market->marketTime.ToMinuteStamp().value : 0;
-      Body body(9);
-      body.U8(1);
-      body.U16(MarketCodeOf(slot.market));
-      body.U32(now);
-      body.U16(0);
-      return SendRequestFrame(kFrameFinance, body.data(), body.size());
-    }
-    case kRequestEcho: {
-      SYSTEMTIME now;
-      GetSystemTime(&now);
-      Body body(32);
-      body.Bytes(&now, sizeof now);
-      return SendRequestFrame(kFrameEcho, body.data(), body.size());
-    }
-    case kRequestBondsInfo: {
-      Body body(28);
-      body.U8(static_cast<uint8_t>(slot.subKind));
-      body.U32(slot.longArg1);
-      return SendRequestFrame(kFrameBondsInfo, body.data(), body.size());
-    }
-    case kRequestBondValues: {
-      Body body(24);
-      body.U8(1);
-      body.U16(slot.subKind == 1 ? slot.market : MarketCodeOf(slot.market));
-      return SendRequestFrame(kFrameBondValues, body.data(), body.size());
-    }
-    default:
-      // Kind 15, the login, is built by SendLogin itself (the slot has no
-      // place for the credentials); every other kind is unknown.
-      return -1;
+template <int N>
+int FixedLength(const RequestSlot &, int) {
+  return N;
+}
+
+void WriteNothing(const RequestSlot &, Body &) {}
+
+void WriteMarketInfo(const RequestSlot &slot, Body &body) {
+  body.U32(slot.longArg1);
+  body.U32(slot.longArg2);
+}
+
+void WriteCodeTable(const RequestSlot &slot, Body &body) {
+  body.U32(slot.longArg3);
+  body.U16(slot.shortArg1);
+  body.U16(MarketCodeOf(slot.market));
+  body.U16(slot.shortArg2);
+  body.U16(slot.shortArg3);
+  body.U16(slot.shortArg4);
+}
+
+void WriteKLine(const RequestSlot &slot, Body &body) {
+  body.U8(static_cast<uint8_t>(slot.param));
+  body.U16(MarketCodeOf(slot.market));
+  PutCode(body, slot);
+  body.U32(slot.longArg1 != 0 && slot.longArg2 == 0 ? kForwardBars : kDefaultBars);
+  const RequestStamp start = MakeRequestStamp(PackedMinuteStamp(slot.longArg1));
+  const RequestStamp end = MakeRequestStamp(PackedMinuteStamp(slot.longArg2));
+  body.Bytes(&start, sizeof start);
+  body.Bytes(&end, sizeof end);
+}
+
+void WriteTrend(const RequestSlot &slot, Body &body) {
+  body.U16(MarketCodeOf(slot.market));
+  PutCode(body, slot);
+  body.U16(slot.shortArg2);
+  body.U8(0);
+}
+
+void WriteRecentTicks(const RequestSlot &slot, Body &body) {
+  body.U16(MarketCodeOf(slot.market));
+  PutCode(body, slot);
+  body.U32(slot.longArg1);
+}
+
+void WriteWeight(const RequestSlot &slot, Body &body) {
+  body.U16(MarketCodeOf(slot.market));
+  body.U32(slot.longArg1);
+  PutCode(body, slot);
+}
+
+void WriteTicks(const RequestSlot &slot, Body &body) {
+  body.U16(MarketCodeOf(slot.market));
+  PutCode(body, slot);
+  body.U32(slot.longArg1);
+  body.U16(kTicksPerRequest);
+  body.Zeros(4);
+}
+
+// The mode and the last id are decided now: a real-time list that is not
+// asked whole goes on from the newest message held.
+void WriteMessages(const RequestSlot &slot, Body &body) {
+  uint16_t mode = 0;
+  uint32_t lastId = 0;
+  if (slot.subKind == 2) {
+    mode = 1;
+    if (slot.market != 1 && LastRealTimeMessageId(&lastId)) mode = 2;
+    if (mode == 1) lastId = 0;
+  }
+  body.U16(slot.subKind);
+  body.U16(mode);
+  body.U32(lastId);
+  body.Zeros(4);
+}
+
+int RankingItems(const RequestSlot &slot) { return slot.rankingList != nullptr ? slot.shortArg3 : 0; }
+
+// Refused for a column or block that cannot be ranked, and before anything
+// is copied when the frame cannot fit.
+int RankingLength(const RequestSlot &slot, int room) {
+  uint16_t scope = 0;
+  uint16_t kind = 0;
+  if (RankingSortField(slot.param) < 0 || !RankingScope(slot, &scope, &kind)) return -1;
+  const int length = kRankingHeaderSize + kRankingItemSize * RankingItems(slot);
+  return kFrameHeaderSize + length > room ? -1 : length;
+}
+
+void WriteRanking(const RequestSlot &slot, Body &body) {
+  uint16_t scope = 0;
+  uint16_t kind = 0;
+  RankingScope(slot, &scope, &kind);
+  body.U8(static_cast<uint8_t>(RankingSortField(slot.param)));
+  body.U32(slot.rankingList != nullptr ? 0 : 1);
+  body.U16(scope);
+  body.U16(kind);
+  for (int i = 0; i < RankingItems(slot); ++i) {
+    body.U16(MarketCodeOf(slot.rankingList[i].market));
+    body.U16(slot.rankingList[i].index);
   }
 }
 
-bool IsRequestBuildable(const RequestSlot &slot) {
-  switch (slot.kind) {
-    case kRequestMarketInfo:
-    case kRequestMarketStates:
-    case kRequestCodeTable:
-    case kRequestKLine:
-    case kRequestTrend:
-    case kRequestRecentTicks:
-    case kRequestWeight:
-    case kRequestTicks:
-    case kRequestVersion:
-    case kRequestMessages:
-    case kRequestPassword:
-    case kRequestFile:
-    case kRequestBlockTypes:
-    case kRequestBlockIndex:
-    case kRequestHistoryTrend:
-    case kRequestNameTable:
-    case kRequestFinance:
-    case kRequestEcho:
-    case kRequestBondsInfo:
-    case kRequestBondValues:
-      return true;
-    case kRequestRanking: {
-      uint16_t scope = 0;
-      uint16_t kind = 0;
-      const int items = slot.rankingList != nullptr ? slot.shortArg3 : 0;
-      return RankingSortField(slot.param) >= 0 && RankingScope(slot, &scope, &kind) &&
-             kFrameHeaderSize + kRankingHeaderSize + kRankingItemSize * items <= kSendBufferSize;
-    }
-    case kRequestBlockContents:
-      return BlockItemsValid(slot);
-    default:
-      return false;
+// The user name of the user's settings and the session's password: the
+// server checks both before it takes the new one (kept in `code`).
+void WritePassword(const RequestSlot &slot, Body &body) {
+  char user[kPasswordUserSize] = {};
+  GetPrivateProfileStringA("Server", "UserName", "", user, sizeof user, UserServerIniPath().c_str());
+  std::string current = GetSessionPassword(SecretKind::Login);
+  body.Text(user, sizeof user, kPasswordUserSize);
+  body.Text(current.c_str(), current.size(), kPasswordSize);
+  body.Text(slot.code, sizeof slot.code, kPasswordSize);
+  explicit_bzero(user, sizeof user);
+  if (!current.empty()) explicit_bzero(current.data(), current.size());
+}
+
+void WriteFileRequest(const RequestSlot &slot, Body &body) {
+  body.Text(slot.fileName, sizeof slot.fileName, kWireFileNameSize);
+  body.U32(slot.longArg1);
+  body.U32(slot.longArg3);
+  body.U32(slot.param);
+  body.U32(kFileChunkSize);
+}
+
+void WriteBlockTypesHead(const RequestSlot &, Body &body) {
+  uint8_t head[4];
+  ReadFileHead("..\\cfg\\Block\\BlockType.idx", head);
+  body.Bytes(head, sizeof head);
+}
+
+void WriteBlockIndexHead(const RequestSlot &slot, Body &body) {
+  char path[64];
+  std::snprintf(path, sizeof path, "..\\cfg\\Block\\Block%d.idx", static_cast<int>(slot.param));
+  uint8_t head[4];
+  if (!ReadFileHead(path, head)) head[0] = static_cast<uint8_t>(slot.param);
+  body.Bytes(head, sizeof head);
+}
+
+int BlockContentsLength(const RequestSlot &slot, int) { return BlockItemsValid(slot) ? slot.shortArg3 : -1; }
+
+void WriteBlockContents(const RequestSlot &slot, Body &body) {
+  body.Bytes(slot.blockItems, static_cast<size_t>(slot.shortArg3));
+}
+
+void WriteHistoryTrend(const RequestSlot &slot, Body &body) {
+  body.U16(MarketCodeOf(slot.market));
+  PutCode(body, slot);
+  body.U32(slot.longArg1);
+  body.U8(0);
+}
+
+void WriteNameTable(const RequestSlot &slot, Body &body) { body.U16(MarketCodeOf(slot.market)); }
+
+void WriteFinance(const RequestSlot &slot, Body &body) {
+  const TMarketData *market = GetMarketData(slot.market);
+  const uint32_t now = market != nullptr ? market->marketTime.ToMinuteStamp().value : 0;
+  body.U8(1);
+  body.U16(MarketCodeOf(slot.market));
+  body.U32(now);
+  body.U16(0);
+}
+
+void WriteEcho(const RequestSlot &, Body &body) {
+  SYSTEMTIME now;
+  GetSystemTime(&now);
+  body.Bytes(&now, sizeof now);
+}
+
+void WriteBondsInfo(const RequestSlot &slot, Body &body) {
+  body.U8(static_cast<uint8_t>(slot.subKind));
+  body.U32(slot.longArg1);
+}
+
+void WriteBondValues(const RequestSlot &slot, Body &body) {
+  body.U8(1);
+  body.U16(slot.subKind == 1 ? slot.market : MarketCodeOf(slot.market));
+}
+
+struct RequestFormat {
+  uint8_t kind;
+  uint8_t frameType;
+  int (*length)(const RequestSlot &slot, int room);
+  void (*write)(const RequestSlot &slot, Body &body);
+};
+
+// Kind 15, the login, is built by SendLogin itself (the slot has no place
+// for the credentials); a kind not listed is unknown.
+constexpr RequestFormat kRequestFormats[] = {
+    {kRequestMarketInfo, kFrameMarketInfo, FixedLength<8>, WriteMarketInfo},
+    {kRequestMarketStates, kFrameMarketStates, FixedLength<0>, WriteNothing},
+    {kRequestCodeTable, kFrameCodeTable, FixedLength<14>, WriteCodeTable},
+    {kRequestKLine, kFrameKLine, FixedLength<40>, WriteKLine},
+    {kRequestTrend, kFrameTrend, FixedLength<26>, WriteTrend},
+    {kRequestRecentTicks, kFrameRecentTicks, FixedLength<27>, WriteRecentTicks},
+    {kRequestWeight, kFrameWeight, FixedLength<27>, WriteWeight},
+    {kRequestTicks, kFrameTicks, FixedLength<33>, WriteTicks},
+    {kRequestVersion, kFrameVersion, FixedLength<4>, WriteNothing},
+    {kRequestMessages, kFrameMessages, FixedLength<12>, WriteMessages},
+    {kRequestRanking, kFrameRanking, RankingLength, WriteRanking},
+    {kRequestPassword, kFramePassword, FixedLength<40>, WritePassword},
+    {kRequestFile, kFrameFile, FixedLength<48>, WriteFileRequest},
+    {kRequestBlockTypes, kFrameBlockTypes, FixedLength<4>, WriteBlockTypesHead},
+    {kRequestBlockIndex, kFrameBlockIndex, FixedLength<4>, WriteBlockIndexHead},
+    {kRequestBlockContents, kFrameBlockContents, BlockContentsLength, WriteBlockContents},
+    {kRequestHistoryTrend, kFrameHistoryTrend, FixedLength<28>, WriteHistoryTrend},
+    {kRequestNameTable, kFrameNameTable, FixedLength<6>, WriteNameTable},
+    {kRequestFinance, kFrameFinance, FixedLength<9>, WriteFinance},
+    {kRequestEcho, kFrameEcho, FixedLength<32>, WriteEcho},
+    {kRequestBondsInfo, kFrameBondsInfo, FixedLength<28>, WriteBondsInfo},
+    {kRequestBondValues, kFrameBondValues, FixedLength<24>, WriteBondValues},
+};
+
+const RequestFormat *FindRequestFormat(uint8_t kind) {
+  for (const RequestFormat &format : kRequestFormats) {
+    if (format.kind == kind) return &format;
   }
+  return nullptr;
+}
+
+}  // namespace
+
+int TNormalClnt::SendRequest(const RequestSlot &slot) {
+  const RequestFormat *format = FindRequestFormat(slot.kind);
+  if (format == nullptr) return -1;
+  const int length = format->length(slot, kSendBufferSize - sendCount);
+  if (length < 0) return -1;
+  Body body(length);
+  format->write(slot, body);
+  return SendRequestFrame(format->frameType, body.data(), body.size());
+}
+
+bool IsRequestBuildable(const RequestSlot &slot) {
+  const RequestFormat *format = FindRequestFormat(slot.kind);
+  return format != nullptr && format->length(slot, kSendBufferSize) >= 0;
 }
 
 bool TNormalClnt::SendHeartbeat() {

@@ -353,19 +353,6 @@ bool SaveUserLogin(SecretStore &store, const std::string &userName, const std::s
   return ok;
 }
 
-ProxyType ProxyTypeOf(int32_t useProxy) {
-  switch (useProxy) {
-    case 0:
-      return ProxyType::None;
-    case 1:
-      return ProxyType::Socks5;
-    case 2:
-      return ProxyType::Socks4;
-    default:
-      return ProxyType::HttpConnect;
-  }
-}
-
 ProxySettings LoadProxySettings(ProxyReader reader) {
   const std::string userFile = UserServerIniPath();
   const bool editor = reader == ProxyReader::Editor;

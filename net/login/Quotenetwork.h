@@ -17,6 +17,7 @@
 #include <string>
 
 #include "net/login/SecretStore.h"
+#include "net/transport/TransportRoute.h"
 
 constexpr int kMaxServers = 32;
 constexpr const char *kServerIni = ".\\server.ini";
@@ -134,10 +135,6 @@ UserLogin LoadUserLogin(bool accountLibrary);
 // is forgotten. Name and password are cut to 31 characters.
 bool SaveUserLogin(SecretStore &store, const std::string &userName, const std::string &password,
                    bool remember, bool accountLibrary);
-
-// "UseProxy": 0 none, 1 SOCKS5, 2 SOCKS4, any other value HTTP CONNECT.
-enum class ProxyType { None, Socks5, Socks4, HttpConnect };
-ProxyType ProxyTypeOf(int32_t useProxy);
 
 // The defaults differ between the quote clients (Port 0, CertUser 0) and the
 // server editor (Port 1080, CertUser 1).

@@ -44,7 +44,8 @@ int ReLoginThread::DoRelogin() {
   if (realtime == nullptr) return 0;
   slots_.SetRealtime(realtime);
   if (!m_running) return 0;
-  if (!realtime->ConnectAndLogin(userName_)) {
+  // The new session is not the live one until the main window installs it.
+  if (!realtime->ConnectAndLogin(userName_, info->login.sessionId)) {
     slots_.DeleteRealtime();
     return 0;
   }

@@ -13,6 +13,7 @@
 #include "net/info/NormalClnt.h"
 #include "net/info/RequestOps.h"
 #include "net/login/Quotenetwork.h"
+#include "net/login/UserTransportRoute.h"
 #include "net/realtime/RealtimeRecords.h"
 #include "net/transport/ServerTransport.h"
 #include "platform/kernel/Profile.h"
@@ -58,7 +59,9 @@ TRealDataClnt::~TRealDataClnt() {
   SetSocketLocking(true);
 }
 
-bool TRealDataClnt::ConnectAndLogin(const char *userName) {
+bool TRealDataClnt::ConnectAndLogin(const char *userName) { return ConnectAndLogin(userName, SessionId); }
+
+bool TRealDataClnt::ConnectAndLogin(const char *userName, uint32_t sessionId) {
   const auto fail = [this] {
     Close();
     ResetFraming();
@@ -74,7 +77,7 @@ bool TRealDataClnt::ConnectAndLogin(const char *userName) {
   if (address[0] == '\0') return fail();
 
   const char *failureText = nullptr;
-  if (OpenServerTransport(*this, address, port, nullptr, &failureText) != kTransportOk) {
+  if (OpenServerTransport(*this, UserTransportRoute(), address, port, nullptr, &failureText) != kTransportOk) {
     return fail();
   }
   recvCount = 0;
@@ -84,7 +87,7 @@ bool TRealDataClnt::ConnectAndLogin(const char *userName) {
   RtLoginBody body;
   std::memset(&body, 0, sizeof body);
   body.one = 1;
-  body.sessionId = SessionId;
+  body.sessionId = sessionId;
   if (userName != nullptr) {
     std::memcpy(body.userName, userName, strnlen(userName, kRealTimeUserNameSize - 1));
   }

@@ -57,6 +57,9 @@ class TRealDataClnt : public EFrameSock {
   // the socket is closed, nothing is reported and the caller deletes the
   // client. Blocking; runs on the GUI thread or on the re-login thread.
   bool ConnectAndLogin(const char *userName);
+  // The same with the session id of an information login that is not the
+  // live one yet (the re-login's).
+  bool ConnectAndLogin(const char *userName, uint32_t sessionId);
 
   // Queues a heartbeat frame and flushes. False when the connection was or
   // got closed (a full send queue closes it).

@@ -5,21 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "net/info/NormalClnt.h"
-#include "net/info/ProxyHandshake.h"
-#include "net/login/Quotenetwork.h"
-#include "platform/kernel/Profile.h"
-
-static_assert(kTransportOk == kLoginOk && kTransportFailed == kLoginFailed &&
-              kTransportRefused == kLoginRefused && kTransportAuthFailed == kLoginAuthFailed);
-static_assert(kRelayDefaultPort == kDefaultRelayPort);
+#include "net/transport/ProxyHandshake.h"
 
 namespace {
 
-constexpr const char *kServer = "Server";
-
-// Host fields of .\server.ini: 254-byte buffers, at most 253 characters.
-constexpr DWORD kHostBufferSize = 254;
+// Host names go to the proxy with at most 253 characters.
 constexpr size_t kMaxTargetChars = 253;
 
 constexpr char kRelayRequest[] = "CONNECT 127.0.0.1:80 HTTP/1.0\r\nUser-Agent: Zenk/1.0\r\n\r\n";
@@ -37,13 +27,6 @@ constexpr const char *kProxyConnectFailed = "通过代理连接服务器失败�
 void Wipe(std::string &s) {
   if (!s.empty()) explicit_bzero(s.data(), s.size());
   s.clear();
-}
-
-std::string ReadServerText(const char *key, DWORD size) {
-  std::string buf(size, '\0');
-  const DWORD n = GetPrivateProfileStringA(kServer, key, "", buf.data(), size, kServerIni);
-  buf.resize(n);
-  return buf;
 }
 
 bool Dotted(const char *text) { return text != nullptr && inet_addr(text) != INADDR_NONE; }
@@ -201,10 +184,10 @@ int OpenRelayTunnel(EFrameSock &sock, const char **failureText) {
 
 }  // namespace
 
-int OpenProxyTunnel(EFrameSock &sock, const char *target, int port, int32_t proxyKind,
-                    const char **failureText) {
-  ProxySettings proxy = LoadProxySettings(ProxyReader::Client);
-  const bool certUser = proxy.certUser != 0;
+int OpenProxyTunnel(EFrameSock &sock, const TransportRoute &route, const char *target, int port,
+                    int32_t proxyKind, const char **failureText) {
+  ProxyEndpoint proxy = route.Proxy();
+  const bool certUser = proxy.certUser;
   int result;
   if (!sock.Connect(proxy.address.c_str(), proxy.port, nullptr)) {
     result = Failed(kTransportRefused, kNoProxy, failureText);
@@ -221,39 +204,27 @@ int OpenProxyTunnel(EFrameSock &sock, const char *target, int port, int32_t prox
   return result;
 }
 
-int OpenServerTransport(EFrameSock &sock, const char *address, int port, uint32_t *outAddress,
-                        const char **failureText) {
-  ProxySettings proxy = LoadProxySettings(ProxyReader::Client);
-  Wipe(proxy.password);
-  Wipe(proxy.userName);
-
+int OpenServerTransport(EFrameSock &sock, const TransportRoute &route, const char *address, int port,
+                        uint32_t *outAddress, const char **failureText) {
+  const int32_t proxyKind = route.ProxyKind();
   std::string target;
   int targetPort = port;
-  bool relay = false;
-  if (proxy.greenWay != 0) {
-    const std::string gc = ReadServerText("GC", kHostBufferSize);
-    const int gcPort =
-        static_cast<int>(GetPrivateProfileIntA(kServer, "GCPort", kRelayDefaultPort, kServerIni));
-    if (!gc.empty() && gcPort != 0) {
-      relay = true;
-      target = gc;
-      targetPort = gcPort;
-    }
-  }
+  const bool relay = route.Relay(&target, &targetPort);
   if (!relay) {
     target = address != nullptr ? address : "";
+    targetPort = port;
     if (target.size() > kMaxTargetChars) target.resize(kMaxTargetChars);
   }
 
   sock.recvCount = 0;
   int result;
-  if (proxy.useProxy == 0) {
+  if (proxyKind == 0) {
     sockaddr_in reached{};
     if (!sock.Connect(target.c_str(), targetPort, &reached)) return kTransportFailed;
     if (outAddress != nullptr) *outAddress = reached.sin_addr.s_addr;
     result = kTransportOk;
   } else {
-    result = OpenProxyTunnel(sock, target.c_str(), targetPort, proxy.useProxy, failureText);
+    result = OpenProxyTunnel(sock, route, target.c_str(), targetPort, proxyKind, failureText);
     // The proxy reached the server; the client learns its address only when
     // it was given as one.
     if (result == kTransportOk && outAddress != nullptr) {

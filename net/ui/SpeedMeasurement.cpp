@@ -4,6 +4,19 @@
 
 #include "platform/user/Message.h"
 
+namespace {
+
+// The speed a result stores: a failure, or 2000 ms and more, is 2000; an
+// echo under 1 ms (0 after the integer division) is 1 ms, since 0 in the
+// list means untested.
+int32_t StoredSpeed(int64_t ms) {
+  if (ms < 0 || ms >= kSpeedFailed) return kSpeedFailed;
+  if (ms == kSpeedUntested) return kSpeedUntested + 1;
+  return static_cast<int32_t>(ms);
+}
+
+}  // namespace
+
 SpeedMeasurement::SpeedMeasurement() {
   for (int &line : line_) line = kNotAwaited;
 }
@@ -82,9 +95,7 @@ SpeedMeasurement::Outcome SpeedMeasurement::TakeResult(ServerList &list, WPARAM 
   outcome.finished = outstanding_ == 0;
   // The server left the list or changed while it was measured.
   if (line == kNoLine) return outcome;
-  const int64_t value = static_cast<int64_t>(static_cast<intptr_t>(ms));
-  const int32_t speed = (value < 0 || value >= kSpeedFailed) ? kSpeedFailed
-                                                             : static_cast<int32_t>(value);
+  const int32_t speed = StoredSpeed(static_cast<int64_t>(static_cast<intptr_t>(ms)));
   list[static_cast<size_t>(line)].speed = speed;
   outcome.valid = true;
   outcome.speed = speed;

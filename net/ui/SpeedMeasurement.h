@@ -52,7 +52,8 @@ class SpeedMeasurement {
     int line;      // where it was stored (-1 when not valid)
   };
   // Message 2732 from the thread of server index (its line at the start): a
-  // negative value or one of 2000 or more becomes 2000 and is stored as the
+  // negative value or one of 2000 or more becomes 2000, 0 (an echo under
+  // 1 ms) becomes 1, since 0 is an untested server; it is stored as the
   // speed of that server's line now; the outstanding count drops; a value
   // below the smallest so far makes that line the fastest. A result that is
   // not awaited (an index outside the measured servers, or a second result

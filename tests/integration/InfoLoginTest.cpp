@@ -98,6 +98,9 @@ class InfoLoginTest : public ::testing::Test {
     ASSERT_EQ(client.ConnectAndLogin(nullptr), kLoginOk) << client.messageText;
     EXPECT_STREQ(client.messageText, "");
     ASSERT_EQ(sim.SessionIds().size(), 1u);
+    // The rights and session become the process-wide ones on installing.
+    EXPECT_EQ(uint32_t{client.login.sessionId}, sim.SessionIds()[0]);
+    InstallNormalClient(&client);
     EXPECT_EQ(SessionId, sim.SessionIds()[0]);
     EXPECT_EQ(AccountExpiry, 20991231u);
     EXPECT_EQ(static_cast<int>(MarketRights[0].marketCode),
@@ -268,7 +271,7 @@ TEST_F(DanteTest, Socks5WithAHostName) {
   TNormalClnt client(nullptr);
   ASSERT_EQ(client.ConnectAndLogin(nullptr), kLoginOk) << client.messageText << "\n"
                                                        << peer_->Log();
-  EXPECT_EQ(SessionId, sim->SessionIds().at(0));
+  EXPECT_EQ(uint32_t{client.login.sessionId}, sim->SessionIds().at(0));
 }
 
 TEST_F(DanteTest, Socks4) {

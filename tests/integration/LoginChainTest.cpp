@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -281,17 +282,59 @@ TEST_F(LoginChainTest, DroppedConnectionIsFollowedByAnAutomaticReLogin) {
   EXPECT_TRUE(boxes_.empty());
 }
 
-// With the servers gone every attempt fails; after the twelfth the main
-// window asks whether to reconnect (answered No here) and stops trying.
+// A re-login builds its clients on its own thread: their rights and session
+// become the live ones only when the main window installs them (2733), so
+// the GUI thread never sees the tables of a login it has not taken.
+TEST_F(LoginChainTest, ReLoginRightsTakeEffectOnlyWhenInstalled) {
+  ASSERT_NO_FATAL_FAILURE(FullLogin());
+  const uint32_t firstSession = SessionId;
+  // Marks in the live tables where no login of the simulator writes.
+  MarketRights[kMaxMarketRights - 1] = MarketRight{-7, 0x5A5A5A5Au};
+  InfoTypeRights[kInfoTypeRightBytes - 1] = 0xA5;
+  panelNotes.clear();
+  // The panel's stand-in receives the attempt's 2733 in place of the main
+  // window, which installs the clients only when handed them.
+  ReLoginThread relogin(panel_, kUser);
+  ASSERT_TRUE(relogin.Start());
+  ASSERT_TRUE(socktest::PumpUntil([] { return FirstOf(kMsgLoggedIn) >= 0 || FirstOf(kMsgLoginError) >= 0; }));
+  relogin.Join();
+  ASSERT_GE(FirstOf(kMsgLoggedIn), 0);
+  const LPARAM handed = panelNotes[static_cast<size_t>(FirstOf(kMsgLoggedIn))].lParam;
+  ASSERT_NE(handed, 0);
+  const TNormalClnt *info = reinterpret_cast<ReLoginResult *>(handed)->info;
+  ASSERT_NE(info, nullptr);
+  ASSERT_TRUE(socktest::PumpUntil([&] { return sim_->Realtime().Logins() == 2; }));
+  EXPECT_NE(uint32_t{info->login.sessionId}, firstSession);
+  EXPECT_EQ(SessionId, firstSession);
+  EXPECT_EQ(static_cast<int>(MarketRights[kMaxMarketRights - 1].marketCode), -7);
+  EXPECT_EQ(InfoTypeRights[kInfoTypeRightBytes - 1], 0xA5);
+
+  const uint32_t newSession = info->login.sessionId;
+  frame_->AfterLogin(0, handed);
+  EXPECT_EQ(NormalClient, info);
+  EXPECT_EQ(SessionId, newSession);
+  EXPECT_EQ(std::memcmp(MarketRights, info->login.marketRights, sizeof MarketRights), 0);
+  EXPECT_EQ(std::memcmp(InfoTypeRights, info->login.infoTypeRights, sizeof InfoTypeRights), 0);
+  EXPECT_EQ(std::memcmp(FeatureRights, info->login.featureRights, sizeof FeatureRights), 0);
+}
+
+// With the server refusing every login every attempt fails; after the
+// twelfth the main window asks whether to reconnect (answered No here) and
+// stops trying. The server counts the attempts.
 TEST_F(LoginChainTest, CountdownRunsOutAndAsksTheUser) {
   ASSERT_NO_FATAL_FAILURE(FullLogin());
+  const uint16_t port = sim_->Port();
   sim_.reset();
   ASSERT_TRUE(socktest::PumpUntil([] { return NormalClient == nullptr && RealDataClient == nullptr; }));
-  int attempts = 0;
+  // A server in its place that refuses every login counts the attempts.
+  quotesim::SimOptions refusing;
+  refusing.port = port;
+  refusing.refuseText = "系统维护中";
+  sim_ = std::make_unique<quotesim::Simulator>(std::move(refusing));
+  std::string error;
+  ASSERT_TRUE(sim_->Start(&error)) << error;
   for (int tick = 0; tick < 80 && frame_->reLoginCountdown != kReLoginOff; ++tick) {
-    ReLoginThread *before = frame_->reLoginThread;
     frame_->Timer1Timer();
-    if (frame_->reLoginThread != nullptr && frame_->reLoginThread != before) ++attempts;
     // Each attempt ends (2725) before the next tick.
     if (frame_->reLoginThread != nullptr) frame_->reLoginThread->Join();
     socktest::PumpFor(5);
@@ -302,8 +345,8 @@ TEST_F(LoginChainTest, CountdownRunsOutAndAsksTheUser) {
   EXPECT_EQ(boxes_[0].text, "网络故障，与服务器的连接已断开。是否重新连接？");
   EXPECT_EQ(boxes_[0].type & MB_TYPEMASK, MB_YESNO);
   EXPECT_EQ(NormalClient, nullptr);
-  EXPECT_GE(attempts, 12);
-  EXPECT_LE(attempts, 13);
+  EXPECT_EQ(sim_->Refusals(), 12u);
+  EXPECT_EQ(sim_->Logins(), 0u);
 }
 
 // Offline browsing with the simulator down loads the market stores from the

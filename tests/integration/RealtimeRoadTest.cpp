@@ -269,6 +269,8 @@ class RealtimeRoadTest : public ::testing::Test {
     logintest::SetServer("127.0.0.1", sim_->Port());
     NormalClient = new TNormalClnt(window_);
     ASSERT_EQ(NormalClient->ConnectAndLogin(nullptr), kLoginOk) << NormalClient->messageText;
+    // Live, with the login's rights and session.
+    InstallNormalClient(NormalClient);
     ASSERT_EQ(NormalClient->DownloadMarketInfo(nullptr), 0) << NormalClient->messageText;
     InstallMarketLoadHooks();
     io_ = std::make_unique<TDataIO>(nullptr);

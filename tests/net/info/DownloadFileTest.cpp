@@ -138,6 +138,108 @@ TEST_F(DownloadFileTest, AnswersWithoutNewFileLeaveTheLocalFile) {
   }
 }
 
+// The free space the disks report to the client, per folder asked about.
+uint64_t tempDiskFree = 0;
+uint64_t targetDiskFree = 0;
+int diskQueries = 0;
+// After this many queries of the temporary file's disk it reports
+// `laterTempDiskFree` (the disk fills up while the file arrives).
+int queriesBeforeDrop = 1 << 30;
+uint64_t laterTempDiskFree = 0;
+bool FakeDiskFree(const char *folder, uint64_t *freeBytes) {
+  if (std::string(folder) == ".\\") {
+    *freeBytes = diskQueries++ < queriesBeforeDrop ? tempDiskFree : laterTempDiskFree;
+  } else {
+    *freeBytes = targetDiskFree;
+  }
+  return true;
+}
+bool UnknownDiskFree(const char *, uint64_t *) { return false; }
+
+constexpr uint64_t kPlenty = uint64_t{1} << 40;
+
+// A download announced longer than 64 MiB is refused at its first packet,
+// whatever the disk holds: no byte is written and nothing more is asked; one
+// of exactly 64 MiB goes on.
+TEST_F(DownloadFileTest, AnnouncedLengthAboveTheLimitIsRefused) {
+  struct Case {
+    uint32_t total;
+    size_t requests;  // before the server closes the connection
+  };
+  for (const Case &c : {Case{kMaxDownloadLength + 1, 1}, Case{0xFFFFFFFFu, 1},
+                        Case{kMaxDownloadLength, 2}}) {
+    SCOPED_TRACE(c.total);
+    tree_.Write("Zenk/cfg/huge.dat", "local");
+    int answers = 0;
+    ScriptedServer server([&](const Request &r) {
+      if (answers++ > 0) return ScriptedServer::CloseConnection();
+      Bytes body(r.body.begin(), r.body.begin() + 48);
+      std::memcpy(body.data() + 32, &c.total, 4);
+      body.insert(body.end(), {'a', 'b', 'c'});
+      return Packet(206, body);
+    });
+    ASSERT_TRUE(server.ok());
+    {
+      auto client = ConnectClient(server);
+      tempDiskFree = targetDiskFree = kPlenty;
+      diskQueries = 0;
+      queriesBeforeDrop = 1 << 30;
+      client->diskFree = FakeDiskFree;
+      EXPECT_FALSE(client->DownloadFile("huge.dat", "..\\cfg"));
+    }
+    EXPECT_EQ(server.bodies(206).size(), c.requests);
+    EXPECT_EQ(tree_.Read("Zenk/cfg/huge.dat"), "local");
+    EXPECT_FALSE(tree_.Exists("Zenk/bin/updt.tmp"));
+  }
+}
+
+// A download that would leave under 50 MB free is refused: before the first
+// byte, when the disk fills while the file arrives, when the target folder's
+// disk has no room for it, and when the free space cannot be learned. With
+// exactly the floor left it is taken.
+TEST_F(DownloadFileTest, DownloadsLeaveTheFreeSpaceFloor) {
+  const std::string content = Pattern(70000);
+  const uint64_t exact = kDownloadFreeSpaceFloor + content.size();
+  struct Case {
+    const char *what;
+    uint64_t temp;
+    uint64_t target;
+    int dropAfter;     // queries of the temporary file's disk before it fills
+    DiskFreeQuery query;
+    size_t requests;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"room for all but one byte", exact - 1, kPlenty, 1 << 30, FakeDiskFree, 1, false},
+      {"exactly the floor left", exact, exact, 1 << 30, FakeDiskFree, 3, true},
+      {"disk fills while writing", kPlenty, kPlenty, 2, FakeDiskFree, 1, false},
+      {"no room at the target", kPlenty, exact - 1, 1 << 30, FakeDiskFree, 3, false},
+      {"free space unknown", kPlenty, kPlenty, 1 << 30, UnknownDiskFree, 1, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    tree_.Write("Zenk/cfg/big.dat", "local");
+    ScriptedServer server([&](const Request &r) { return ServeChunk(r, content); });
+    ASSERT_TRUE(server.ok());
+    {
+      auto client = ConnectClient(server);
+      tempDiskFree = c.temp;
+      targetDiskFree = c.target;
+      diskQueries = 0;
+      queriesBeforeDrop = c.dropAfter;
+      laterTempDiskFree = kDownloadFreeSpaceFloor;
+      client->diskFree = c.query;
+      EXPECT_EQ(client->DownloadFile("big.dat", "..\\cfg"), c.taken);
+    }
+    EXPECT_EQ(server.bodies(206).size(), c.requests);
+    EXPECT_EQ(tree_.Read("Zenk/cfg/big.dat") == content, c.taken);
+    if (!c.taken) {
+      EXPECT_EQ(tree_.Read("Zenk/cfg/big.dat"), "local");
+    }
+    EXPECT_FALSE(tree_.Exists("Zenk/bin/updt.tmp"));
+  }
+}
+
 // A link planted where the temporary file goes is removed, never written
 // through; the download itself goes on.
 TEST_F(DownloadFileTest, PlantedLinkAtTemporaryFileIsNotFollowed) {

@@ -592,7 +592,7 @@ TEST_F(DownloadTablesTest, LoaderUsesProcessClientThroughHooks) {
   const LoaderServer script;
   ScriptedServer server([&](const Request &r) { return script.Answer(r); });
   ASSERT_TRUE(server.ok());
-  NormalClient = ConnectClient(server).release();
+  InstallNormalClient(ConnectClient(server).release());
   InstallMarketLoadHooks();
   io_ = std::make_unique<TDataIO>(nullptr);
   EXPECT_TRUE(io_->Succeeded());
@@ -624,7 +624,7 @@ TEST_F(DownloadTablesTest, LoaderDropsClientWhenTablesFail) {
   script.failTables = true;
   ScriptedServer server([&](const Request &r) { return script.Answer(r); });
   ASSERT_TRUE(server.ok());
-  NormalClient = ConnectClient(server).release();
+  InstallNormalClient(ConnectClient(server).release());
   InstallMarketLoadHooks();
   io_ = std::make_unique<TDataIO>(nullptr);
   EXPECT_FALSE(io_->Succeeded());

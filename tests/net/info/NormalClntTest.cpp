@@ -117,6 +117,8 @@ class NormalClntTest : public ::testing::Test {
     ForgetSessionPassword(SecretKind::Proxy);
     SessionId = 0;
     AccountExpiry = 0;
+    std::memset(MarketRights, 0, sizeof MarketRights);
+    std::memset(InfoTypeRights, 0, sizeof InfoTypeRights);
     std::memset(FeatureRights, 0, sizeof FeatureRights);
     ClientVersionNumber = 10020003;
   }
@@ -191,6 +193,16 @@ TEST_F(NormalClntTest, DirectLoginFillsRightsFileAndAddresses) {
             .find("secret"),
         std::string::npos);
 
+    // The login's rights stay with the client until it is installed as
+    // the live one.
+    EXPECT_EQ(uint32_t{client.login.sessionId}, 0xCAFE0001u);
+    EXPECT_EQ(uint32_t{client.login.accountExpiry}, 20301130u);
+    EXPECT_EQ(SessionId, 0u);
+    EXPECT_EQ(Value(MarketRights[0].marketCode), 0);
+    EXPECT_EQ(InfoTypeRights[0], 0);
+    EXPECT_EQ(FeatureRights[0], 0);
+    InstallNormalClient(&client);
+    EXPECT_EQ(NormalClient, &client);
     EXPECT_EQ(SessionId, 0xCAFE0001u);
     EXPECT_EQ(AccountExpiry, 20301130u);
     EXPECT_EQ(Value(MarketRights[0].marketCode), 2100);
@@ -215,8 +227,10 @@ TEST_F(NormalClntTest, DirectLoginFillsRightsFileAndAddresses) {
     EXPECT_EQ(Posted(kMsgLoginConnecting), (std::vector<WPARAM>{0}));
     EXPECT_TRUE(Posted(kMsgConnectionLost).empty());
   }
-  // Deleting a connected client reports the connection once.
+  // Deleting a connected client reports the connection once; the live
+  // client that dies leaves no pointer to itself.
   EXPECT_EQ(Posted(kMsgConnectionLost).size(), 1u);
+  EXPECT_EQ(NormalClient, nullptr);
 }
 
 // Each redirect reconnects to the address at the same port and logs in
@@ -578,7 +592,7 @@ TEST_F(NormalClntTest, RelayTunnelCarriesTheLogin) {
   TNormalClnt client(nullptr);
   ASSERT_EQ(client.ConnectAndLogin(nullptr), kLoginOk) << client.messageText;
   EXPECT_EQ(request, "CONNECT 127.0.0.1:80 HTTP/1.0\r\nUser-Agent: Zenk/1.0\r\n\r\n");
-  EXPECT_EQ(SessionId, 12u);
+  EXPECT_EQ(uint32_t{client.login.sessionId}, 12u);
   EXPECT_EQ(client.recvCount, 0);
 }
 
@@ -719,6 +733,7 @@ TEST_F(NormalClntTest, RightsLookups) {
   SetServer("127.0.0.1", server.port());
   TNormalClnt client(nullptr);
   ASSERT_EQ(client.ConnectAndLogin(nullptr), kLoginOk);
+  InstallNormalClient(&client);
 
   const struct {
     uint32_t market;
@@ -738,13 +753,18 @@ TEST_F(NormalClntTest, RightsLookups) {
     EXPECT_EQ(TNormalClnt::HasInfoTypeRight(type), allowed) << type;
   }
 
-  // A new client clears the market and information-type rights (not the
-  // feature rights, nor the session).
+  // A new client leaves the live rights alone; installed without a login
+  // it brings none.
   TNormalClnt next(nullptr);
-  EXPECT_FALSE(TNormalClnt::HasMarketRight(0, 0));
-  EXPECT_FALSE(TNormalClnt::HasInfoTypeRight(1));
+  EXPECT_TRUE(TNormalClnt::HasMarketRight(0, 0));
+  EXPECT_TRUE(TNormalClnt::HasInfoTypeRight(1));
   EXPECT_EQ(FeatureRights[0], 0x0C);
   EXPECT_EQ(SessionId, 1u);
+  InstallNormalClient(&next);
+  EXPECT_FALSE(TNormalClnt::HasMarketRight(0, 0));
+  EXPECT_FALSE(TNormalClnt::HasInfoTypeRight(1));
+  EXPECT_EQ(FeatureRights[0], 0);
+  EXPECT_EQ(SessionId, 0u);
   ClearMarketTables();
 }
 

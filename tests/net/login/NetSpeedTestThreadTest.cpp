@@ -337,6 +337,33 @@ TEST_F(NetSpeedTestThreadTest, StopEndsThePauseBetweenEchoes) {
   EXPECT_EQ(peer.requests(), 1);
 }
 
+// A speed test runs beside the live connection (the reconnect panel's speed
+// test): its client, made on the dialog's thread and used on its own, leaves
+// the live rights and session as they are.
+TEST_F(NetSpeedTestThreadTest, ATestLeavesTheLiveRightsAlone) {
+  MarketRights[0] = MarketRight{2100, 0xFFFFFFFFu};
+  InfoTypeRights[3] = 0x81;
+  FeatureRights[0] = 0x0C;
+  SessionId = 0x5E55;
+  {
+    EchoScript script;
+    EchoPeer peer(script);
+    NetSpeedTestThread thread(window_, 2, Entry(peer.port()));
+    ASSERT_TRUE(thread.Start());
+    ASSERT_TRUE(socktest::PumpUntil([] { return !results.empty(); }));
+    thread.Stop();
+  }
+  EXPECT_EQ(static_cast<int>(MarketRights[0].marketCode), 2100);
+  EXPECT_EQ(static_cast<uint32_t>(MarketRights[0].kindMask), 0xFFFFFFFFu);
+  EXPECT_EQ(InfoTypeRights[3], 0x81);
+  EXPECT_EQ(FeatureRights[0], 0x0C);
+  EXPECT_EQ(SessionId, 0x5E55u);
+  std::memset(MarketRights, 0, sizeof MarketRights);
+  std::memset(InfoTypeRights, 0, sizeof InfoTypeRights);
+  std::memset(FeatureRights, 0, sizeof FeatureRights);
+  SessionId = 0;
+}
+
 // A test thread whose measurement runs out of memory.
 class OutOfMemoryThread : public NetSpeedTestThread {
  public:

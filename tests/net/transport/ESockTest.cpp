@@ -268,20 +268,29 @@ TEST_F(ESockTest, ClosedObjectStopsNameResolution) {
   EXPECT_FALSE(never.Connect("no-such-host.invalid", 80, nullptr));
   EXPECT_EQ(ESock::LastError(), 12345);
 
-  // Closed by another thread while the lookups go on.
+  // Closed by another thread while the lookups go on: the pause between
+  // two lookups (500 ms) ends within one of its 50 ms steps, and the
+  // connect fails before it gives up on the name (WSAEINVAL).
   ProbeSock s;
   ASSERT_TRUE(s.Create(SOCK_STREAM, 0, AF_INET));
   std::atomic<bool> done{false};
+  std::atomic<ULONGLONG> ended{0};
   bool result = true;
+  int error = 0;
   std::thread worker([&] {
     result = s.Connect("no-such-host.invalid", 80, nullptr);
+    error = ESock::LastError();
+    ended = GetTickCount64();
     done = true;
   });
-  Sleep(100);
+  Sleep(20);
+  const ULONGLONG closed = GetTickCount64();
   s.Close();
   worker.join();
   EXPECT_TRUE(done);
   EXPECT_FALSE(result);
+  EXPECT_NE(error, WSAEINVAL);
+  EXPECT_LT(ended.load() - closed, 300u) << "the pause went on after the close";
   EXPECT_EQ(s.socket, INVALID_SOCKET);
   EXPECT_TRUE(Table().empty());
 }

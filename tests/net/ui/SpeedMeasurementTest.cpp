@@ -97,7 +97,8 @@ TEST_F(SpeedMeasurementTest, BoundariesOfTheStoredSpeed) {
     intptr_t ms;
     int32_t stored;
   };
-  for (const Case &c : {Case{0, 0}, Case{1999, 1999}, Case{2000, 2000}, Case{INT32_MAX, 2000},
+  // An echo under 1 ms is measured, never shown as untested (0).
+  for (const Case &c : {Case{0, 1}, Case{1, 1}, Case{1999, 1999}, Case{2000, 2000}, Case{INT32_MAX, 2000},
                         Case{-2, 2000}}) {
     SCOPED_TRACE(c.ms);
     SpeedMeasurement m;

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "net/login/NetSpeedTestThread.h"
 #include "net/ui/SrvSpdTestDlg.h"
+#include "platform/user/Message.h"
 #include "tests/net/ui/ServerDialogsTestSupport.h"
 #include "tests/support/LoopbackSockets.h"
 
@@ -96,6 +98,27 @@ TEST_F(SrvSpdTestDlgTest, UnreachableServersFailAndTheCountdownStops) {
   EXPECT_EQ(dlg->GetSelectedIndex(), 1);
   EXPECT_EQ(Key("RIGHT", "Speed0"), "2000");
   EXPECT_EQ(Key("RIGHT", "Speed1"), "2000");
+}
+
+// A server that echoes in under a millisecond (its thread reports 0 ms) is
+// measured: the line shows 1 ms, never the bare name of an untested server,
+// and OK stores 1.
+TEST_F(SrvSpdTestDlgTest, AnEchoUnderAMillisecondShowsAsMeasured) {
+  // Listens and never answers: the thread's own result waits for the stop.
+  socktest::LoopbackListener silent;
+  WriteServers({{"甲", "127.0.0.1", silent.port(), 35, "", "", 1}});
+  dlg = std::make_unique<TSrvSpdTestDlg>(nullptr);
+  dlg->SetSelectedIndex(0);
+  dlg->Show();
+  ASSERT_EQ(dlg->Measurement().Outstanding(), 1);
+  ASSERT_TRUE(PostMessageA(dlg->Handle, kMsgSpeedTestResult, 0, 0));
+  ASSERT_TRUE(socktest::PumpUntil([&] { return dlg->Measurement().Outstanding() == 0; }));
+  EXPECT_EQ(dlg->Servers()[0].speed, 1);
+  EXPECT_EQ(Lines(dlg->ListBox1), (std::vector<std::string>{Line("甲", 1, 1)}));
+  EXPECT_NE(Lines(dlg->ListBox1)[0], "甲");
+  dlg->ModalResult = mrOk;
+  dlg->Hide();
+  EXPECT_EQ(Key("RIGHT", "Speed0"), "1");
 }
 
 TEST_F(SrvSpdTestDlgTest, TheCountdownCountsOnTheOkButton) {

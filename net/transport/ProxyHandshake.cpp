@@ -1,4 +1,4 @@
-#include "net/info/ProxyHandshake.h"
+#include "net/transport/ProxyHandshake.h"
 
 #include <string.h>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "net/info/ProxyHandshake.h"
+#include "net/transport/ProxyHandshake.h"
 
 namespace {
 
