@@ -30,10 +30,10 @@ void TXPEditEx::WndProc(TMessage &Message) {
   switch (Message.Msg) {
     case WM_KEYDOWN:
       switch (Message.WParam) {
-        case VK_UP: PostToParent(WM_XPEDIT_UP); Message.Result = 0; return;
-        case VK_DOWN: PostToParent(WM_XPEDIT_DOWN); Message.Result = 0; return;
-        case VK_RIGHT: PostToParent(WM_XPEDIT_RIGHT); Message.Result = 0; return;
-        case VK_LEFT: PostToParent(WM_XPEDIT_LEFT); Message.Result = 0; return;
+        case VK_UP: PostToParent(kMsgXPEditUp); Message.Result = 0; return;
+        case VK_DOWN: PostToParent(kMsgXPEditDown); Message.Result = 0; return;
+        case VK_RIGHT: PostToParent(kMsgXPEditRight); Message.Result = 0; return;
+        case VK_LEFT: PostToParent(kMsgXPEditLeft); Message.Result = 0; return;
         case VK_RETURN:
           if (OnAccept) OnAccept(this);
           break;
@@ -54,8 +54,8 @@ void TXPEditEx::WndProc(TMessage &Message) {
     }
     case WM_MOUSEWHEEL: {
       auto delta = static_cast<SHORT>(HIWORD(Message.WParam));
-      if (delta < 0) PostToParent(WM_XPEDIT_LEFT);
-      if (delta > 0) PostToParent(WM_XPEDIT_RIGHT);
+      if (delta < 0) PostToParent(kMsgXPEditLeft);
+      if (delta > 0) PostToParent(kMsgXPEditRight);
       break;
     }
     default: break;

@@ -5,12 +5,8 @@
 #pragma once
 
 #include "controls/Xpedit.h"
+#include "core/base/WindowMessages.h"
 
-// Posted to the parent control's window, wParam the edit's window, lParam 0.
-constexpr UINT WM_XPEDIT_UP = WM_USER + 3000;     // the Up arrow
-constexpr UINT WM_XPEDIT_DOWN = WM_USER + 3001;   // the Down arrow
-constexpr UINT WM_XPEDIT_RIGHT = WM_USER + 3002;  // the Right arrow; the wheel turned forward
-constexpr UINT WM_XPEDIT_LEFT = WM_USER + 3003;   // the Left arrow; the wheel turned back
 
 class TXPEditEx : public TXPEdit {
   bool GetNumberOnly() const { return FNumberOnly; }

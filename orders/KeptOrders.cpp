@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/base/SafeFiles.h"
+#include "core/base/WindowMessages.h"
 #include "core/env/UserFolder.h"
 #include "platform/kernel/FileApi.h"
 #include "platform/kernel/Profile.h"
@@ -111,7 +112,7 @@ bool KeptOrders::SavePendingOrders() {
   const bool saved = !path.empty() && WriteFileReplacing(path.c_str(), bytes.data(), bytes.size());
   if (!saved) ShowSaveFailure("2|写文件失败，开盘触发单无法保存", "写文件失败，开盘触发单无法保存。  ");
   if (log_ != nullptr) log_->LogPendingOrders(orders);
-  PostMessageA(mainWindow_, 2565, 0, 0);
+  PostMessageA(mainWindow_, kMsgLinkPort, 0, 0);
   return saved;
 }
 

@@ -10,15 +10,13 @@
 // (MenuBarSkin.h). GUI thread only.
 #pragma once
 
+#include "core/base/WindowMessages.h"
 #include "core/containers/EArray.h"
 #include "core/wnd/EWnd.h"
 
 class TMainMenu;
 class TMenuItem;
 
-// Message posted to the main window by the bar's hot zones: wParam 1 opens
-// the trade panel, 0 the online-support client.
-inline constexpr UINT kMsgMenuBarHotZone = 2531;  // WM_USER + 1507
 
 // The bar's six skin bitmaps.
 enum EMenuBarBitmap {

@@ -23,16 +23,13 @@
 #include <functional>
 #include <type_traits>
 
+#include "core/base/WindowMessages.h"
 #include "market/series/HistoryRecords.h"
 #include "market/series/KLineRecord.h"
 #include "market/store/QuoteNotice.h"
 #include "market/store/STKPTR.h"
 #include "platform/kernel/WinTypes.h"
 
-// Sent to the subscribed windows: wParam 0 the series changed by a live
-// update, 1-99 a reply is partly written (percent), 100 the series was
-// rebuilt; lParam the agent's pool index.
-inline constexpr UINT kMsgSeriesAgent = 2559;
 
 // Series types.
 enum : uint8_t {

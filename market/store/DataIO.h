@@ -6,11 +6,9 @@
 
 #include <cstdint>
 
+#include "core/base/WindowMessages.h"
 #include "platform/kernel/WinTypes.h"
 
-// Posted to the progress window.
-inline constexpr UINT kMsgMarketLoadFailed = 2725;  // wParam 0 or a heap text (receiver frees it with MemFree)
-inline constexpr UINT kMsgMarketLoadProgress = 2726;  // wParam market count, lParam market index
 
 // Version of the local data folders written to ..\data\ver.id.
 inline constexpr int32_t kDataVersion = 2;

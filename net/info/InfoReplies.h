@@ -22,12 +22,10 @@
 #include <functional>
 #include <string>
 
+#include "core/base/WindowMessages.h"
 #include "net/info/RequestRing.h"
 #include "platform/kernel/WinTypes.h"
 
-constexpr UINT kMsgInfoContinue = 2625;
-constexpr UINT kMsgServerText = 2533;
-constexpr UINT kMsgRankingReady = 2529;
 
 // Steps of 2625 (low word).
 constexpr uint16_t kContinueCodeTable = 1;

@@ -7,11 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/base/WindowMessages.h"
 #include "platform/kernel/WinTypes.h"
 
-// Progress of the login downloads, posted to the login panel: wParam 0,
-// lParam the step.
-constexpr UINT kMsgDownloadStep = 2731;
 constexpr LPARAM kStepMarketInfo = 1;
 constexpr LPARAM kStepFileList = 2;
 constexpr LPARAM kStepFirstFixedFile = 3;  // 3 to 11, the fixed files in order

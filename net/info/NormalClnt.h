@@ -21,15 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "core/base/WindowMessages.h"
 #include "net/info/LoginReply.h"
 #include "net/info/RequestSlot.h"
 #include "net/transport/EFrameSock.h"
 #include "platform/kernel/WinTypes.h"
 
-// Messages of the login (posted).
-constexpr UINT kMsgConnectionLost = 2527;   // to the main window: wParam 0, lParam 0
-constexpr UINT kMsgLoginConnecting = 2728;  // to the login panel: wParam 0, or 1 for DirectIP
-constexpr UINT kMsgLoginRedirect = 2729;    // to the login panel before a redirect is followed
 
 // Result codes of ConnectAndLogin and its steps.
 constexpr int kLoginOk = 0;

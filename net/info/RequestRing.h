@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+#include "core/base/WindowMessages.h"
 #include "net/info/RequestSlot.h"
 #include "net/transport/FrameHeader.h"
 #include "platform/kernel/WinTypes.h"
@@ -30,9 +31,6 @@ constexpr DWORD kRequestTimeoutMs = 20000;
 // A completed tick or trend request suppresses the same request this long.
 constexpr DWORD kRecentRequestMs = 1000;
 
-// Message 2624 of the information client: a reply arrived; wParam the reply
-// type in the high word.
-constexpr UINT kMsgInfoReply = 2624;
 // Reply type of a history-trend day (high word of 2624).
 constexpr uint16_t kHistoryTrendReplyType = 31;
 

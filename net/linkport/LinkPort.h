@@ -12,13 +12,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/base/WindowMessages.h"
 #include "market/store/STKPTR.h"
 #include "net/linkport/LinkPortRecords.h"
 #include "platform/kernel/WinTypes.h"
 #include "platform/net/WinSock.h"
 
-// Message 2565 to the main window (lParam 0 unless said).
-inline constexpr UINT kMsgLinkPort = 0x0400 + 1541;
 inline constexpr WPARAM kLinkPortListsChanged = 0;         // positions or orders changed, or the peer left
 inline constexpr WPARAM kLinkPortContract = 1;             // lParam: a LinkPortContractRecord the receiver frees
 inline constexpr WPARAM kLinkPortSubscriptionsChanged = 2;

@@ -6,16 +6,11 @@
 // them), so no thread reads a client pointer that another one writes.
 #pragma once
 
+#include "core/base/WindowMessages.h"
 #include "core/thread/MyThread.h"
 #include "net/login/LoginThreadSlots.h"
 #include "platform/kernel/WinTypes.h"
 
-// Messages of the login chain (WM_USER = 1024), posted.
-constexpr UINT kMsgLoginError = 2725;      // wParam a MemAlloc'ed text (receiver frees) or 0; lParam the code
-constexpr UINT kMsgLoginSucceeded = 2727;  // to the panel: the login thread succeeded
-constexpr UINT kMsgVersionCheck = 2730;    // wParam 0 checking, 1 update available, 2 updater failed
-constexpr UINT kMsgLoggedIn = 2733;        // to the panel: (0, 0); to the main window: see ReLoginThread.h
-constexpr UINT kMsgAutoChangeServer = 2735;
 // lParam of 2725 that asks the panel to try another server.
 constexpr LPARAM kLoginTryAnotherServer = 2;
 

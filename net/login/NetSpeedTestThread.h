@@ -8,15 +8,13 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/base/WindowMessages.h"
 #include "core/thread/MyThread.h"
 #include "net/login/Quotenetwork.h"
 #include "platform/kernel/WinTypes.h"
 
 class TNormalClnt;
 
-// Posted by a test thread when it ends: wParam the average echo time in ms
-// (-1 on failure), lParam the server's index in the list.
-constexpr UINT kMsgSpeedTestResult = 2732;
 
 // Times SpeedTestCount echoes (section SpeedTest of .\server.ini, default 5;
 // below 1 counts as 1, so that there is something to average) over client's

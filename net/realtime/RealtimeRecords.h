@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
+#include "core/base/WindowMessages.h"
 #include "net/realtime/RealtimeWire.h"
 #include "platform/kernel/WinTypes.h"
 
 // --- Messages to the main window -----------------------------------------
 // 2026: data event.
-constexpr UINT kMsgDataEvent = 2026;
 constexpr WPARAM kDataQuote = 0x10005;         // sent; lParam the ring slot
 constexpr WPARAM kDataStaticPart = 0x10006;    // sent; lParam the ring slot
 constexpr WPARAM kDataServerTime = 2;          // posted; lParam minute of day of CurrentStamp

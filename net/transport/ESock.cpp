@@ -82,7 +82,7 @@ void DrainSocketEvents() {
     SocketEventQueue.count = 0;
   }
   for (int i = 0; i < count; ++i) {
-    if (batch[i].message == kSocketNoticeMessage) {
+    if (batch[i].message == kMsgSocketNotice) {
       DispatchSocketEvent(batch[i].wParam, batch[i].lParam);
     }
   }
@@ -124,7 +124,7 @@ ESock *FindSocket(SOCKET s) {
 }
 
 LRESULT ESockWnd::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != kSocketNoticeMessage) {
+  if (message != kMsgSocketNotice) {
     return EWnd::WndProc(message, wParam, lParam);
   }
   {
@@ -255,7 +255,7 @@ bool ESock::AsyncSelect(LONG events) {
       window = SocketWindow->GetHandle();
     }
   }
-  return WSAAsyncSelect(LoadSocket(socket), window, kSocketNoticeMessage, events) == 0;
+  return WSAAsyncSelect(LoadSocket(socket), window, kMsgSocketNotice, events) == 0;
 }
 
 bool ESock::IoControl(LONG command, ULONG *argument) {

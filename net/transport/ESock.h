@@ -20,13 +20,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/base/WindowMessages.h"
 #include "core/thread/MyLock.h"
 #include "core/wnd/EWnd.h"
 #include "platform/net/WinSock.h"
 
-// The notice message: wParam the socket, lParam the event in the low 16 bits
-// and the error code in the high 16 bits.
-constexpr UINT kSocketNoticeMessage = 883;
 
 constexpr int kMaxSockets = 64;
 constexpr int kMaxSocketEvents = 64;

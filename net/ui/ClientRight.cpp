@@ -617,7 +617,7 @@ void TClientRight::Dispatch(void *Message) {
       AutoChangeServer();
       m.Result = 0;
       return;
-    case kPanelDataInit:
+    case kMsgDataCenterProgress:
       if (m.WParam == 0)
         SetStatus("提示: 开始数据初始化");
       else if (m.WParam == 1)

@@ -25,6 +25,7 @@
 #include "controls/XPListBox.h"
 #include "controls/Xpbutton.h"
 #include "controls/Xpedit.h"
+#include "core/base/WindowMessages.h"
 #include "net/login/LoginThread.h"
 #include "net/login/Quotenetwork.h"
 #include "net/login/SecretStore.h"
@@ -34,10 +35,6 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdCtrls.h"
 
-// The data centres' progress while they load (WM_USER + 1712; the other
-// messages the panel handles are named in LoginThread.h and the clients'
-// and the market loader's headers): wParam 0 data start, 1 option data.
-constexpr UINT kPanelDataInit = 2736;
 
 // The frame colour of the panel (COLORREF).
 constexpr COLORREF kClientRightFrameColor = 0x8A6626;

@@ -10,11 +10,9 @@
 #include <map>
 #include <memory>
 
+#include "core/base/WindowMessages.h"
 #include "platform/kernel/WinTypes.h"
 
-// Posted to the login panel while the data centers load; wParam 0 start of
-// the reload, 1 option data, 2 status-bar instruments; lParam 0.
-inline constexpr UINT kMsgDataCenterProgress = 2736;  // WM_USER + 1712
 
 inline constexpr uint8_t kOptionsDataCenter = 1;
 inline constexpr uint8_t kSBStockDataCenter = 2;

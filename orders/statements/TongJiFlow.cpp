@@ -206,7 +206,7 @@ bool TongJiFlow::TakeStatements(std::string text, bool fromAdapter) {
       if (!stored.empty() && !FileExists(stored)) SaveStoredStatement(stored.c_str(), text);
     }
     if (!NextStatementDate(state_.StatementDateText)) {
-      host_.PostToDialog(kStatementsDoneMessage, 0, 0);
+      host_.PostToDialog(kMsgStatementsDone, 0, 0);
       return true;
     }
     if (!host_.DialogAlive()) return true;
@@ -218,15 +218,15 @@ bool TongJiFlow::TakeStatements(std::string text, bool fromAdapter) {
 
 void TongJiFlow::StatementQueryFailed(const char *text) {
   failures_.push_back(text != nullptr ? std::string(text) : std::string());
-  host_.PostToDialog(kStatementFailedMessage, 0, 0);
+  host_.PostToDialog(kMsgStatementFailed, 0, 0);
 }
 
 bool TongJiFlow::HandleMessage(UINT message, WPARAM, LPARAM) {
-  if (message == kStatementsDoneMessage) {
+  if (message == kMsgStatementsDone) {
     OnStatementsDone();
     return true;
   }
-  if (message == kStatementFailedMessage) {
+  if (message == kMsgStatementFailed) {
     OnQueryFailed();
     return true;
   }

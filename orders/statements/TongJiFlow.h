@@ -20,15 +20,13 @@
 #include <deque>
 #include <string>
 
+#include "core/base/WindowMessages.h"
 #include "market/calendar/PackedTime.h"
 #include "orders/statements/StatementParsers.h"
 #include "orders/statements/StatementTables.h"
 #include "platform/kernel/WinTypes.h"
 #include "trading/dispatch/StatementDialogLink.h"
 
-// Messages the dialog posts to itself.
-inline constexpr UINT kStatementsDoneMessage = 3524;   // all statements are in: build the report
-inline constexpr UINT kStatementFailedMessage = 3525;  // a statement query failed
 
 // Range modes (the radio buttons).
 inline constexpr int32_t kRangeLastWeek = 2;

@@ -22,7 +22,7 @@ class TRecordingPanel : public TCustomControl {
   };
   std::vector<Posted> seen;
   void WndProc(TMessage &m) override {
-    if (m.Msg >= WM_XPEDIT_UP && m.Msg <= WM_XPEDIT_LEFT) seen.push_back({m.Msg, m.WParam, m.LParam});
+    if (m.Msg >= kMsgXPEditUp && m.Msg <= kMsgXPEditLeft) seen.push_back({m.Msg, m.WParam, m.LParam});
     TCustomControl::WndProc(m);
   }
 };

@@ -168,7 +168,7 @@ LoopStats RunLoop() {
       PostQuitMessage(kLoopTimedOut);
       continue;
     }
-    bool notice = msg.message == kSocketNoticeMessage;
+    bool notice = msg.message == kMsgSocketNotice;
     if (notice) {
       ++stats.notices;
       if (msg.hwnd != SocketWindow->GetHandle()) ++stats.noticesElsewhere;

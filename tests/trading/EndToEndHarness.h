@@ -148,7 +148,7 @@ class EndToEndHarness : public ::testing::Test {
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return;
       }
       DispatchMessageA(&msg);
-      if (msg.message == kTradeReturnMessage && afterMessage) afterMessage();
+      if (msg.message == kMsgTradeReturn && afterMessage) afterMessage();
     }
     ADD_FAILURE() << "the message exchange did not come to rest";
   }

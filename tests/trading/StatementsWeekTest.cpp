@@ -125,9 +125,9 @@ class StatementsWeekTest : public e2e::EndToEndHarness {
     flow.GenerateReport();
     Settle();
     session_->SetStatementDialog(nullptr);
-    ASSERT_EQ(dialog.posted, std::vector<UINT>{kStatementsDoneMessage});
+    ASSERT_EQ(dialog.posted, std::vector<UINT>{kMsgStatementsDone});
     ASSERT_TRUE(dialog.boxes.empty()) << dialog.boxes[0];
-    ASSERT_TRUE(flow.HandleMessage(kStatementsDoneMessage, 0, 0));
+    ASSERT_TRUE(flow.HandleMessage(kMsgStatementsDone, 0, 0));
     EXPECT_FALSE(dialog.waiting);
     // The statement files the broker handed over were used up.
     EXPECT_EQ(BrokerFiles(), before);

@@ -68,7 +68,7 @@ TEST_F(TraderDllApiTest, ACompleteLibraryBindsEverySlot) {
   EXPECT_TRUE(boxes_.empty());
   EXPECT_EQ(BoundCount(), 40);
   EXPECT_EQ(TraderDllApi.GetTraderDllVersion(), 27);
-  EXPECT_EQ(TraderDllApi.TradeInitialize(nullptr, kTradeReturnMessage, 0, "a", "p", "", ""), 11);
+  EXPECT_EQ(TraderDllApi.TradeInitialize(nullptr, kMsgTradeReturn, 0, "a", "p", "", ""), 11);
   EXPECT_EQ(TraderDllApi.TradeFinalize(), 1);
   char name[256] = {};
   TraderDllApi.GetServerName(0, name, sizeof name);
@@ -80,7 +80,7 @@ TEST_F(TraderDllApiTest, AlternativeNamesBindSlotsSixToEight) {
   ASSERT_EQ(BindTraderDllFile("FxAltNames.dll"), 1);
   EXPECT_EQ(BoundCount(), 40);
   // The login calls Initialize, the logout Finalize.
-  EXPECT_EQ(TraderDllApi.TradeInitialize(nullptr, kTradeReturnMessage, 0, "a", "p", "", ""), 22);
+  EXPECT_EQ(TraderDllApi.TradeInitialize(nullptr, kMsgTradeReturn, 0, "a", "p", "", ""), 22);
   EXPECT_EQ(TraderDllApi.TradeFinalize(), 2);
   char name[256] = {};
   TraderDllApi.GetServerName(0, name, sizeof name);

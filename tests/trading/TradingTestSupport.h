@@ -125,7 +125,7 @@ class MainWindow {
  private:
   static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto *self = reinterpret_cast<MainWindow *>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (self != nullptr && msg == kTradeReturnMessage && self->session != nullptr) {
+    if (self != nullptr && msg == kMsgTradeReturn && self->session != nullptr) {
       return self->session->OnTradeReturn(wParam, lParam);
     }
     if (self != nullptr && msg == 2565) {

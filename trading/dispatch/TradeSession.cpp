@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/base/Directory.h"
+#include "core/base/WindowMessages.h"
 #include "core/env/UserFolder.h"
 #include "market/store/MarketTables.h"
 #include "platform/kernel/FileApi.h"
@@ -103,7 +104,7 @@ void TradeSession::Release(LPARAM lParam) {
 }
 
 void TradeSession::Post(int kind, int code, LPARAM lParam) {
-  PostMessageA(mainWindow_, kTradeReturnMessage,
+  PostMessageA(mainWindow_, kMsgTradeReturn,
                static_cast<WPARAM>(static_cast<uint32_t>(code) << 16 | static_cast<uint32_t>(kind)), lParam);
 }
 
@@ -173,7 +174,7 @@ bool TradeSession::Login(const LoginInput &input) {
   WritePrivateProfileStringA("UI", "SecType", number, userConsign.c_str());
   lastLogin_ = input;
 
-  const int result = TraderDllApi.TradeInitialize(mainWindow_, kTradeReturnMessage, input.server, account.c_str(),
+  const int result = TraderDllApi.TradeInitialize(mainWindow_, kMsgTradeReturn, input.server, account.c_str(),
                                                   password.c_str(), input.securityType == 0 ? "" : code.c_str(),
                                                   userConsign.c_str());
   if (result == 0) {
@@ -270,7 +271,7 @@ void TradeSession::StartTrading() {
   // Tasks kept across an automatic re-login find their orders again.
   if (autoOrders_ != nullptr) autoOrders_->OrdersReloaded();
   panel_->OnTradingStarted();
-  PostMessageA(mainWindow_, 2565, 0, 0);
+  PostMessageA(mainWindow_, kMsgLinkPort, 0, 0);
 }
 
 void TradeSession::Logout() { CloseTrading(false); }
@@ -651,7 +652,7 @@ void TradeSession::OnPosition(const Message &m) {
   } else {
     chainedRefresh_ = false;
   }
-  PostMessageA(mainWindow_, 2565, 0, 0);
+  PostMessageA(mainWindow_, kMsgLinkPort, 0, 0);
 }
 
 void TradeSession::OnSinglePosition(const Message &m) {
@@ -687,7 +688,7 @@ void TradeSession::OnTrade(const Message &m) {
                   : MakeTradeLite(*reinterpret_cast<const CZenkCompactTradeField *>(m.lParam), IsTsys2());
     if (!stream) {
       book_.TradeReturn(trade);
-      PostMessageA(mainWindow_, 2565, 0, 0);
+      PostMessageA(mainWindow_, kMsgLinkPort, 0, 0);
       return;
     }
     const bool stored = book_.TradeStreamRecord(trade);
@@ -733,7 +734,7 @@ void TradeSession::OnOrder(const Message &m) {
                                             : ConvertCompactOrder(*reinterpret_cast<const CZenkCompactOrderField *>(m.lParam));
     if (!stream) {
       book_.OrderReturn(order);
-      PostMessageA(mainWindow_, 2565, 0, 0);
+      PostMessageA(mainWindow_, kMsgLinkPort, 0, 0);
       return;
     }
     const bool stored = book_.OrderStreamRecord(order);
@@ -761,7 +762,7 @@ void TradeSession::OnOrder(const Message &m) {
   } else if (chainedRefresh_) {
     QueryTrades();
   }
-  PostMessageA(mainWindow_, 2565, 0, 0);
+  PostMessageA(mainWindow_, kMsgLinkPort, 0, 0);
 }
 
 void TradeSession::OnPassword(const Message &m) {

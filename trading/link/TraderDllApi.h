@@ -4,13 +4,12 @@
 #pragma once
 
 #include "adapter/AdapterRecords.h"
+#include "core/base/WindowMessages.h"
 #include "platform/kernel/WinTypes.h"
 
 // The interface version the terminal speaks.
 inline constexpr int kTraderDllVersion = 27;
 
-// Message number of every adapter result (WM_USER + 1542).
-inline constexpr UINT kTradeReturnMessage = 0x0400 + 1542;
 
 // The table, in the fixed order of the 40 entry points. All entry points use
 // the platform's C calling convention; texts are code page 936.

@@ -107,7 +107,7 @@ class RealDataClntTest : public RealtimeTest {
     MSG msg;
     while (!done()) {
       if (GetTickCount64() > end) return false;
-      if (PeekMessageA(&msg, SocketWindow->GetHandle(), kSocketNoticeMessage, kSocketNoticeMessage, PM_REMOVE)) {
+      if (PeekMessageA(&msg, SocketWindow->GetHandle(), kMsgSocketNotice, kMsgSocketNotice, PM_REMOVE)) {
         DispatchMessageA(&msg);
       } else {
         Sleep(1);

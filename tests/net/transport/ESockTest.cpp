@@ -47,7 +47,7 @@ bool WaitReadable(SOCKET s) {
 }
 
 LRESULT Notice(SOCKET s, int event, int error) {
-  return SendMessageA(SocketWindowHandle(), kSocketNoticeMessage, static_cast<WPARAM>(s),
+  return SendMessageA(SocketWindowHandle(), kMsgSocketNotice, static_cast<WPARAM>(s),
                       WSAMAKESELECTREPLY(event, error));
 }
 
@@ -369,8 +369,8 @@ TEST_F(ESockTest, NestedLoopHandsEachNoticeOutOnce) {
     a.on = [&](socktest::Kind kind, int) {
       if (kind != socktest::kWrite || a.Count(socktest::kWrite) > 1) return;
       HWND w = SocketWindowHandle();
-      PostMessageA(w, kSocketNoticeMessage, b.socket, WSAMAKESELECTREPLY(FD_CONNECT, 0));
-      PostMessageA(w, kSocketNoticeMessage, a.socket, WSAMAKESELECTREPLY(FD_OOB, 0));
+      PostMessageA(w, kMsgSocketNotice, b.socket, WSAMAKESELECTREPLY(FD_CONNECT, 0));
+      PostMessageA(w, kMsgSocketNotice, a.socket, WSAMAKESELECTREPLY(FD_OOB, 0));
       MSG msg;
       while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     };

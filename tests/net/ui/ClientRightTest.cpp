@@ -219,9 +219,9 @@ TEST_F(ClientRightTest, ProgressMessagesSetTheStatusLine) {
       {kMsgDownloadStep, 0, 13, "提示: 更新债券信息"},
       {kMsgDownloadStep, 0, 14, "提示: 更新配置文件 0"},
       {kMsgDownloadStep, 0, 21, "提示: 更新配置文件 7"},
-      {kPanelDataInit, 0, 0, "提示: 开始数据初始化"},
-      {kPanelDataInit, 1, 0, "提示: 初始化期权数据"},
-      {kPanelDataInit, 2, 0, "提示: 初始化期权数据"},  // no change
+      {kMsgDataCenterProgress, 0, 0, "提示: 开始数据初始化"},
+      {kMsgDataCenterProgress, 1, 0, "提示: 初始化期权数据"},
+      {kMsgDataCenterProgress, 2, 0, "提示: 初始化期权数据"},  // no change
       {kMsgLoginError, 0, 0, "提示: 出错"},
   };
   for (const Case &c : cases) {

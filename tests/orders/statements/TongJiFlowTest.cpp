@@ -204,10 +204,10 @@ TEST_F(TongJiFlowTest, ALastWeekRunFetchesEachTradingDayAndStoresIt) {
     EXPECT_FALSE(HostExists(tmp_.Host("temp/settle-" + std::to_string(answers_) + ".txt")));  // used up
   }
   EXPECT_EQ(host_.queries, (Texts{"20261207", "20261208", "20261209", "20261210", "20261211"}));
-  EXPECT_EQ(host_.posted, std::vector<UINT>{kStatementsDoneMessage});
+  EXPECT_EQ(host_.posted, std::vector<UINT>{kMsgStatementsDone});
   EXPECT_EQ(state_->StatementDateText[0], '\0');
 
-  EXPECT_TRUE(flow_->HandleMessage(kStatementsDoneMessage, 0, 0));
+  EXPECT_TRUE(flow_->HandleMessage(kMsgStatementsDone, 0, 0));
   ASSERT_EQ(host_.reports.size(), 1u);
   const ReportSeen &seen = host_.reports[0];
   EXPECT_EQ(seen.dates, (Texts{"20261207", "20261208", "20261209", "20261210", "20261211"}));
@@ -246,8 +246,8 @@ TEST_F(TongJiFlowTest, StoredDatesAreNotAskedForAndDatesWithoutAStatementAreSkip
   EXPECT_EQ(host_.queries, (Texts{"20261208", "20261210", "20261211"}));
   flow_->AddSettlementStatement("结算单未发布");
   EXPECT_FALSE(HostExists(StoredHost("20261211")));
-  EXPECT_EQ(host_.posted, std::vector<UINT>{kStatementsDoneMessage});
-  flow_->HandleMessage(kStatementsDoneMessage, 0, 0);
+  EXPECT_EQ(host_.posted, std::vector<UINT>{kMsgStatementsDone});
+  flow_->HandleMessage(kMsgStatementsDone, 0, 0);
   ASSERT_EQ(host_.reports.size(), 1u);
   EXPECT_EQ(host_.reports[0].dates, (Texts{"20261207", "20261208", "20261209"}));
   EXPECT_EQ(host_.reports[0].summary.closingBalance, 100300);
@@ -258,9 +258,9 @@ TEST_F(TongJiFlowTest, StoredDatesAreNotAskedForAndDatesWithoutAStatementAreSkip
   host_.holidays = {20261210, 20261211};
   flow_->GenerateReport();
   EXPECT_TRUE(host_.queries.empty());
-  EXPECT_EQ(host_.posted, std::vector<UINT>{kStatementsDoneMessage});
+  EXPECT_EQ(host_.posted, std::vector<UINT>{kMsgStatementsDone});
   EXPECT_EQ(host_.waiting.back(), true);  // until the posted message is handled
-  flow_->HandleMessage(kStatementsDoneMessage, 0, 0);
+  flow_->HandleMessage(kMsgStatementsDone, 0, 0);
   ASSERT_EQ(host_.reports.size(), 2u);
   EXPECT_EQ(host_.reports[1].dates, host_.reports[0].dates);
   EXPECT_EQ(host_.reports[1].summary.closingBalance, 100300);
@@ -329,9 +329,9 @@ TEST_F(TongJiFlowTest, AFailedQueryShowsTheAdaptersTextAndFreesTheButton) {
   Answer(DayStatement("20261207", 100000));
   flow_->StatementQueryFailed("查询结算单失败：模拟交易系统故障。");
   flow_->StatementQueryFailed(nullptr);
-  EXPECT_EQ(host_.posted, (std::vector<UINT>{kStatementFailedMessage, kStatementFailedMessage}));
-  EXPECT_TRUE(flow_->HandleMessage(kStatementFailedMessage, 0, 0));
-  EXPECT_TRUE(flow_->HandleMessage(kStatementFailedMessage, 0, 0));
+  EXPECT_EQ(host_.posted, (std::vector<UINT>{kMsgStatementFailed, kMsgStatementFailed}));
+  EXPECT_TRUE(flow_->HandleMessage(kMsgStatementFailed, 0, 0));
+  EXPECT_TRUE(flow_->HandleMessage(kMsgStatementFailed, 0, 0));
   EXPECT_EQ(host_.boxes, (Texts{"错误/查询结算单失败：模拟交易系统故障。", "错误/查询结算单失败，系统内存不足。"}));
   EXPECT_EQ(host_.waiting, (std::vector<bool>{true, false, false}));
   // The tables keep what was parsed; the next run starts from nothing.
@@ -429,8 +429,8 @@ TEST_F(TongJiFlowTest, AReportFileThatCannotBeWrittenIsReported) {
   Store("20261211", DayStatement("20261211", 100000));
   host_.holidays = {20261207, 20261208, 20261209, 20261210};
   flow_->GenerateReport();
-  ASSERT_EQ(host_.posted, std::vector<UINT>{kStatementsDoneMessage});
-  flow_->HandleMessage(kStatementsDoneMessage, 0, 0);
+  ASSERT_EQ(host_.posted, std::vector<UINT>{kMsgStatementsDone});
+  flow_->HandleMessage(kMsgStatementsDone, 0, 0);
   EXPECT_EQ(host_.boxes, Texts{"提示/创建交易成交报告出错，请检查磁盘空间是否足够"});
   EXPECT_EQ(host_.waiting, std::vector<bool>{true});
   EXPECT_TRUE(host_.shown.empty());

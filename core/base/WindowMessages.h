@@ -1,0 +1,88 @@
+// The program's own window messages, each number named once. Numbers are
+// those the design gives (WM_USER is 0x0400, so 2531 is WM_USER + 1507);
+// what wParam and lParam carry is said beside each.
+#pragma once
+
+#include "platform/kernel/WinTypes.h"
+
+// Socket notices of the asynchronous socket layer (WSAAsyncSelect):
+// wParam the socket, lParam the event in the low 16 bits and the error code
+// in the high 16 bits.
+inline constexpr UINT kMsgSocketNotice = 883;
+
+// The real-time client's data events to the main window (wParam the kind of
+// event, see net/realtime/RealtimeRecords.h).
+inline constexpr UINT kMsgDataEvent = 2026;
+
+// The information connection was lost: to the main window, wParam 0 to
+// re-log in quietly, 1 to ask the user.
+inline constexpr UINT kMsgConnectionLost = 2527;
+// A server ranking arrived.
+inline constexpr UINT kMsgRankingReady = 2529;
+// Posted to the main window by the menu bar's hot zones (WM_USER + 1507):
+// wParam 1 opens the trade panel, 0 the online-support client.
+inline constexpr UINT kMsgMenuBarHotZone = 2531;
+// A text the server sent for the user.
+inline constexpr UINT kMsgServerText = 2533;
+// Sent by a series agent to its subscribed windows: wParam 0 the series
+// changed by a live update, 1-99 a reply is partly written (percent), 100
+// the series was rebuilt; lParam the agent's pool index.
+inline constexpr UINT kMsgSeriesAgent = 2559;
+// The link port (WM_USER + 1541), to the main window: wParam 0 orders or
+// positions changed, the peer's or our own (the trading side posts it too,
+// so that chart marks reload); 1 the peer named an instrument, lParam its
+// record; 2 the peer sent the instruments it wants.
+inline constexpr UINT kMsgLinkPort = 0x0400 + 1541;
+// Every result of the trading adapter (WM_USER + 1542).
+inline constexpr UINT kMsgTradeReturn = 0x0400 + 1542;
+// The information client: a reply arrived (wParam the reply type in the
+// high word), and the steps that go on after one (low word of wParam).
+inline constexpr UINT kMsgInfoReply = 2624;
+inline constexpr UINT kMsgInfoContinue = 2625;
+
+// The login chain, to the login panel (and the re-login's to the main
+// window). 2725 serves two senders with one meaning for the panel, a
+// failure to show: the login threads and the market-store loader each have
+// their name for it.
+// The login failed: wParam a heap text (the receiver frees it) or 0;
+// lParam the code.
+inline constexpr UINT kMsgLoginError = 2725;
+// Loading the market stores failed: wParam 0 or a heap text (the receiver
+// frees it with MemFree).
+inline constexpr UINT kMsgMarketLoadFailed = 2725;
+// Loading the market stores goes on: wParam the market count, lParam the
+// market's index.
+inline constexpr UINT kMsgMarketLoadProgress = 2726;
+// The login thread succeeded.
+inline constexpr UINT kMsgLoginSucceeded = 2727;
+// Connecting: wParam 0, or 1 for a direct address.
+inline constexpr UINT kMsgLoginConnecting = 2728;
+// A redirect is about to be followed.
+inline constexpr UINT kMsgLoginRedirect = 2729;
+// The version check: wParam 0 checking, 1 an update is there, 2 the updater
+// failed.
+inline constexpr UINT kMsgVersionCheck = 2730;
+// Progress of the login downloads: wParam 0, lParam the step.
+inline constexpr UINT kMsgDownloadStep = 2731;
+// A speed-test thread ended: wParam the average echo time in ms (-1 on
+// failure), lParam the server's index in the list.
+inline constexpr UINT kMsgSpeedTestResult = 2732;
+// Logged in: to the panel (0, 0); to the main window after a re-login,
+// lParam the re-login's result.
+inline constexpr UINT kMsgLoggedIn = 2733;
+// The automatic change to the next server.
+inline constexpr UINT kMsgAutoChangeServer = 2735;
+// To the login panel while the data centres load (WM_USER + 1712): wParam
+// 0 the reload starts, 1 option data, 2 status-bar instruments; lParam 0.
+inline constexpr UINT kMsgDataCenterProgress = 2736;
+
+// Posted by TXPEditEx to its parent control's window for the arrow keys
+// and the wheel (WM_USER + 3000 to 3003): wParam the edit's window, lParam 0.
+inline constexpr UINT kMsgXPEditUp = 0x0400 + 3000;     // the Up arrow
+inline constexpr UINT kMsgXPEditDown = 0x0400 + 3001;   // the Down arrow
+inline constexpr UINT kMsgXPEditRight = 0x0400 + 3002;  // the Right arrow; the wheel turned forward
+inline constexpr UINT kMsgXPEditLeft = 0x0400 + 3003;   // the Left arrow; the wheel turned back
+
+// The statistics report's statement queries.
+inline constexpr UINT kMsgStatementsDone = 3524;   // all statements are in: build the report
+inline constexpr UINT kMsgStatementFailed = 3525;  // a statement query failed
