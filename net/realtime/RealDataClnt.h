@@ -21,6 +21,7 @@
 #include "core/containers/EArray.h"
 #include "core/containers/STKMS.h"
 #include "market/store/MarketRecords.h"
+#include "net/realtime/InstrumentCodeIndex.h"
 #include "net/transport/EFrameSock.h"
 #include "platform/kernel/WinTypes.h"
 
@@ -128,4 +129,10 @@ class TRealDataClnt : public EFrameSock {
   void ApplyMarketTime(uint8_t marketIndex, uint32_t date, uint32_t time);
   // Appends one line to the trace file of traceCode.
   void TraceQuote(int32_t last, double volume) const;
+  // The store and instrument a record names; see RealDataRecords.cpp.
+  struct Target;
+  Target FindTarget(uint8_t marketIndex, const char *code);
+
+  // The pushed records' instruments by code.
+  InstrumentCodeIndex codeIndex_;
 };

@@ -37,20 +37,24 @@ bool WellFormedDate(const DateTimeRecord &t) {
   return t.year >= 1 && t.year <= 4095 && t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31;
 }
 
+void StampReceived() { TimeRecorder::Instance().Stamp(kQuoteLatencyKey, true, kStageReceived); }
+
+}  // namespace
+
 // The store and instrument named by market index and code; null when the
 // market has no quote arrays or the code is unknown.
-struct Target {
+struct TRealDataClnt::Target {
   TMarketData *store = nullptr;
   StkNameRecord *record = nullptr;
   uint32_t index = 0;
 };
 
-Target FindTarget(uint8_t marketIndex, const char *code) {
+TRealDataClnt::Target TRealDataClnt::FindTarget(uint8_t marketIndex, const char *code) {
   Target t;
   if (marketIndex == kNoMarket || marketIndex >= GetMarketCount()) return t;
   TMarketData *store = GetMarketData(marketIndex);
   if (store == nullptr || store->quotes == nullptr || store->recentTrades == nullptr) return t;
-  StkNameRecord *record = FindInstrumentByCode(code, marketIndex);
+  StkNameRecord *record = codeIndex_.Find(marketIndex, code);
   if (record == nullptr) return t;
   const uint32_t index = static_cast<uint32_t>(record - store->names);
   if (index >= store->instrumentCount) return t;
@@ -59,10 +63,6 @@ Target FindTarget(uint8_t marketIndex, const char *code) {
   t.index = index;
   return t;
 }
-
-void StampReceived() { TimeRecorder::Instance().Stamp(kQuoteLatencyKey, true, kStageReceived); }
-
-}  // namespace
 
 // A quote of kinds 1-6 as pushed: whose it is and what it brings.
 struct TRealDataClnt::PushedQuote {

@@ -1,0 +1,124 @@
+// The code index of the real-time client answers as the scan of the name
+// table does, also after the names were rewritten in place or grew.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "market/store/MarketLookup.h"
+#include "net/realtime/InstrumentCodeIndex.h"
+#include "tests/net/realtime/RealtimeTestSupport.h"
+
+namespace {
+
+using namespace rttest;
+
+class InstrumentCodeIndexTest : public RealtimeTest {
+ protected:
+  static void Rename(int market, uint32_t index, const char *code) {
+    StkNameRecord &r = Store(market).names[index];
+    std::memset(r.code, 0, sizeof r.code);
+    std::memcpy(r.code, code, std::strlen(code));
+  }
+
+  InstrumentCodeIndex index;
+};
+
+std::string Cased(const char *code, int (*change)(int)) {
+  std::string s(code);
+  for (char &c : s) c = static_cast<char>(change(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Every code of every market, as held, in upper and in lower case, finds
+// what the scan finds.
+TEST_F(InstrumentCodeIndexTest, FindsWhatTheScanFinds) {
+  for (int m = 0; m < GetMarketCount(); ++m) {
+    const TMarketData &store = Store(m);
+    for (uint32_t i = 0; i < store.instrumentCount; ++i) {
+      const char *code = store.names[i].code;
+      for (const std::string &asked : {std::string(code), Cased(code, toupper), Cased(code, tolower)}) {
+        EXPECT_EQ(index.Find(static_cast<uint8_t>(m), asked.c_str()), FindInstrumentByCode(asked.c_str(), m))
+            << m << " " << asked;
+      }
+    }
+  }
+}
+
+TEST_F(InstrumentCodeIndexTest, UnknownCodesAndMarketsFindNothing) {
+  const char *known = Store(kSH).names[0].code;
+  EXPECT_EQ(index.Find(kSH, "NOSUCHCODE"), nullptr);
+  EXPECT_EQ(index.Find(kSH, ""), nullptr);
+  EXPECT_EQ(index.Find(kSH, nullptr), nullptr);
+  EXPECT_EQ(index.Find(static_cast<uint8_t>(GetMarketCount()), known), nullptr);
+  EXPECT_EQ(index.Find(kNoMarket, known), nullptr);
+}
+
+// Names rewritten in place (same array, same count): a code that moved is
+// found where it is now, the old place answers no more for it.
+TEST_F(InstrumentCodeIndexTest, FollowsNamesRewrittenInPlace) {
+  TMarketData &store = Store(kSHFE);
+  ASSERT_GE(store.instrumentCount, 2);
+  const std::string first = store.names[0].code;
+  const std::string second = store.names[1].code;
+  ASSERT_EQ(index.Find(kSHFE, first.c_str()), &store.names[0]);
+  ASSERT_EQ(index.Find(kSHFE, second.c_str()), &store.names[1]);
+
+  Rename(kSHFE, 0, second.c_str());
+  Rename(kSHFE, 1, first.c_str());
+  EXPECT_EQ(index.Find(kSHFE, first.c_str()), &store.names[1]);
+  EXPECT_EQ(index.Find(kSHFE, second.c_str()), &store.names[0]);
+
+  Rename(kSHFE, 1, "ZZ9999");
+  EXPECT_EQ(index.Find(kSHFE, first.c_str()), nullptr);
+  EXPECT_EQ(index.Find(kSHFE, "zz9999"), &store.names[1]);
+}
+
+// An instrument added behind the others is found; a later duplicate of a
+// code leaves the first holder of the code the answer.
+TEST_F(InstrumentCodeIndexTest, FollowsAddedInstrumentsAndKeepsTheFirstMatch) {
+  TMarketData &store = Store(kSHFE);
+  ASSERT_LT(store.instrumentCount + 2, store.capacity);
+  const std::string first = store.names[0].code;
+  ASSERT_EQ(index.Find(kSHFE, first.c_str()), &store.names[0]);
+
+  const uint32_t added = store.instrumentCount;
+  store.names[added] = store.names[0];
+  Rename(kSHFE, added, "NEW2701");
+  store.names[added + 1] = store.names[0];
+  Rename(kSHFE, added + 1, Cased(first.c_str(), toupper).c_str());
+  store.instrumentCount = static_cast<uint16_t>(added + 2);
+
+  EXPECT_EQ(index.Find(kSHFE, "new2701"), &store.names[added]);
+  EXPECT_EQ(index.Find(kSHFE, first.c_str()), &store.names[0]);
+  EXPECT_EQ(index.Find(kSHFE, first.c_str()), FindInstrumentByCode(first.c_str(), kSHFE));
+  store.instrumentCount = static_cast<uint16_t>(added);
+}
+
+// Through the client: after a rename the push goes to the instrument that
+// now carries the code.
+TEST_F(InstrumentCodeIndexTest, PushAfterRenameMergesIntoTheRenamedInstrument) {
+  TMarketData &store = Store(kSHFE);
+  const std::string first = store.names[0].code;
+  const std::string second = store.names[1].code;
+  Quote q;
+  q.market = GetMarketCode(kSHFE);
+  q.code = first;
+  q.last = 4100;
+  q.volume = 10;
+  Push(Quote1(q));
+  ASSERT_EQ(V(store.quotes[0].last), 4100);
+
+  Rename(kSHFE, 0, second.c_str());
+  Rename(kSHFE, 1, first.c_str());
+  q.last = 4200;
+  q.volume = 20;
+  Push(Quote1(q));
+  EXPECT_EQ(V(store.quotes[1].last), 4200);
+  EXPECT_EQ(V(store.quotes[0].last), 4100);
+  ASSERT_FALSE(Notices().empty());
+  EXPECT_EQ(Notices().back().content.instrument.index, 1);
+}
+
+}  // namespace
