@@ -243,7 +243,8 @@ TEST_F(UserPathTest, ReadOnlyFolderFallsBack) {
 }
 
 TEST_F(StartupTest, SettingsAndSwitches) {
-  // Defaults without any file.
+  // Defaults without any file (the tree starts with the formula keys' file).
+  fs::remove(tree.Path("Zenk/cfg/Setting.ini"));
   ThemeIndex = MaxDataRecords = OnlineSrvMode = GrapPriceMode = BeginMinute = -7;
   ResortTrade = 9;
   { TUtilData start; }
