@@ -8,8 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
 seconds=${ZK_FUZZ_SECONDS:-20}
 fuzz="$top/build/fuzz"
-launcher=()
-command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+. "$top/scripts/ccache-env.sh"
 cmake -S "$top/fuzz" -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
 cmake --build "$fuzz" -j "$jobs"
 

@@ -12,10 +12,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/tsan"
 jobs="${JOBS:-$(nproc)}"
 
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+. "$top/scripts/ccache-env.sh"
 
 start=$SECONDS
 # -O1 -g1 keeps the instrumented build and its run quick and the reports'
@@ -36,19 +33,26 @@ programs=(
   "tests/test_platform_user:MessageTest.*:SocketNoticeTest.*:TimerTest.*"
   "tests/test_trading:*"
 )
+# The programs run side by side, as many at once as there are jobs.
 start=$SECONDS
-failed=0
-for entry in "${programs[@]}"; do
-  program=${entry%%:*}
-  filter=${entry#*:}
-  log="$build/$(basename "$program").log"
+rm -f "$build"/*.failed
+run_one() {
+  local program=${1%%:*} filter=${1#*:}
+  local name
+  name=$(basename "$program")
+  local log="$build/$name.log"
   if (cd "$build/tests" && "$build/$program" --gtest_filter="$filter" >"$log" 2>&1); then
-    echo "tsan $(basename "$program"): $(grep -E '^\[  PASSED  \]' "$log" | tail -n 1)"
+    echo "tsan $name: $(grep -E '^\[  PASSED  \]' "$log" | tail -n 1)"
   else
     tail -n 80 "$log" >&2
-    echo "tsan $(basename "$program") failed; log: $log" >&2
-    failed=1
+    echo "tsan $name failed; log: $log" >&2
+    touch "$build/$name.failed"
   fi
+}
+for entry in "${programs[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 0.2; done
+  run_one "$entry" &
 done
+wait
 echo "tsan run: $((SECONDS - start)) s"
-exit "$failed"
+if compgen -G "$build/*.failed" >/dev/null; then exit 1; fi

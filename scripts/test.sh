@@ -29,8 +29,7 @@ summary() {
 }
 trap summary EXIT
 
-launcher=()
-command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+. "$top/scripts/ccache-env.sh"
 
 # Runs the test programs of a tree through CTest and prints how many tests
 # ran, failed and skipped, from the shards' result files.
