@@ -48,12 +48,17 @@ TEST(ClassesTest, FreeingAnOwnedComponentTakesItOutAndTellsTheOwnerAndSiblings) 
   auto *b = new TRecorder(&owner, "b", &log);
   ASSERT_EQ(owner.notices.size(), 2u);  // two inserts
   EXPECT_EQ(owner.notices[1], std::make_pair(static_cast<TComponent *>(b), opInsert));
+  // The notices carry the freed component's address: compare it as a number
+  // taken while the component was alive.
+  const TComponent *freed = a;
   delete a;
   EXPECT_EQ(owner.ComponentCount, 1);
   EXPECT_EQ(owner.Components[0], b);
-  EXPECT_EQ(owner.notices.back(), std::make_pair(static_cast<TComponent *>(a), opRemove));
+  EXPECT_EQ(owner.notices.back().first, freed);
+  EXPECT_EQ(owner.notices.back().second, opRemove);
   ASSERT_FALSE(b->notices.empty());
-  EXPECT_EQ(b->notices.back(), std::make_pair(static_cast<TComponent *>(a), opRemove));
+  EXPECT_EQ(b->notices.back().first, freed);
+  EXPECT_EQ(b->notices.back().second, opRemove);
   EXPECT_THROW((void)owner.Components[1], std::out_of_range);
 }
 
@@ -66,9 +71,10 @@ TEST(ClassesTest, FreeNotificationReachesTheOtherSideEitherWay) {
     x->FreeNotification(y);
     TRecorder *gone = whichGoes ? x : y;
     TRecorder *stays = whichGoes ? y : x;
+    const TComponent *freed = gone;
     delete gone;
     ASSERT_EQ(stays->notices.size(), 1u) << whichGoes;
-    EXPECT_EQ(stays->notices[0].first, static_cast<TComponent *>(gone));
+    EXPECT_EQ(stays->notices[0].first, freed);
     EXPECT_EQ(stays->notices[0].second, opRemove);
     delete stays;  // must not touch the freed one
   }
