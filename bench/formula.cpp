@@ -420,14 +420,14 @@ double TickTime(Feed &spare, uint32_t k) {
   return Now() - t0;
 }
 
-double EngineBatch(Setup &s) {
+[[gnu::noinline]] double EngineBatch(Setup &s) {
   const double t0 = Now();
   s.EngineUpdates(kBatch);
   benchmark::ClobberMemory();
   return Now() - t0;
 }
 
-double LoopBatch(Setup &s) {
+[[gnu::noinline]] double LoopBatch(Setup &s) {
   const double t0 = Now();
   s.LoopUpdates(kBatch);
   benchmark::ClobberMemory();

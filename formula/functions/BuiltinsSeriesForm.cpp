@@ -7,12 +7,9 @@
 
 #include "formula/functions/BuiltinCache.h"
 #include "formula/functions/BuiltinHistory.h"
+#include "formula/functions/BuiltinSeriesArguments.h"
 #include "formula/functions/Builtins.h"
 
-namespace {
-
-// The value of an argument that is the same at every bar (a missing one is
-// 0, as EvaluateArg gives); false when it may change from bar to bar.
 bool ConstantArgument(CZkIndexFunctionParam *argument, const CZkIndexCalcContext *context, double *value) {
   if (argument == nullptr) {
     *value = 0;
@@ -25,9 +22,6 @@ bool ConstantArgument(CZkIndexFunctionParam *argument, const CZkIndexCalcContext
   return true;
 }
 
-// X at the bars first..end-1: an earlier variable's buffer read in place, or
-// the values evaluated into scratch; null, with nothing evaluated, when X
-// cannot be evaluated as a series or scratch cannot be had.
 const double *ArgumentSeries(CZkIndexFunctionParam *x, const CZkIndexCalcContext *context, uint32_t first,
                              uint32_t end, ScratchSeries &scratch) {
   if (x != nullptr) {
@@ -53,6 +47,8 @@ const double *ArgumentSeries(CZkIndexFunctionParam *x, const CZkIndexCalcContext
   }
   return x->EvaluateSeries(context, first, end, values) ? values : nullptr;
 }
+
+namespace {
 
 // The four prices of the bars of one pass, converted together in one walk
 // over the bar records, for every price call of the pass to copy from: the
@@ -425,5 +421,5 @@ const BuiltinSeriesForms *FindBuiltinSeriesForms(BuiltinImplementation implement
   if (implementation == BuiltinSma) return &kSmaForms;
   if (implementation == BuiltinHhv) return &kHhvForms;
   if (implementation == BuiltinLlv) return &kLlvForms;
-  return nullptr;
+  return FindWindowSeriesForms(implementation);
 }
