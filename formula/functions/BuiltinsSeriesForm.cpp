@@ -4,6 +4,7 @@
 // each bar of a pass, with its arguments evaluated at the same bars in the
 // same order; the per-call-site cache then has nothing to keep.
 #include <algorithm>
+#include <iterator>
 
 #include "formula/functions/BuiltinCache.h"
 #include "formula/functions/BuiltinHistory.h"
@@ -50,15 +51,14 @@ const double *ArgumentSeries(CZkIndexFunctionParam *x, const CZkIndexCalcContext
 
 namespace {
 
-// The four prices of the bars of one pass, converted together in one walk
-// over the bar records, for every price call of the pass to copy from: the
-// records are read once instead of once per call.
+// The four prices of the bars of one pass, each converted once for every
+// price call of the pass to copy from, and only as far back as a call asks.
 struct PriceCache {
   int32_t serial = 0;
   const KLineRecord *bars = nullptr;
   uint32_t end = 0;
   uint32_t divisor = 0;
-  uint32_t filledFrom = 0;  // bars filledFrom..end-1 hold values
+  uint32_t filledFrom[4] = {};  // bars filledFrom[k]..end-1 of field k hold values
   uint32_t capacity = 0;
   double *series[4] = {};  // close, open, high, low
 
@@ -91,31 +91,29 @@ struct PriceCache {
       bars = context->bars;
       end = n;
       divisor = context->priceDivisor;
-      filledFrom = n;
+      std::fill(std::begin(filledFrom), std::end(filledFrom), n);
     }
-    if (from < filledFrom) {
-      Fill(from, filledFrom);
-      filledFrom = from;
+    if (from < filledFrom[k]) {
+      Fill(k, from, filledFrom[k]);
+      filledFrom[k] = from;
     }
     return series[k];
   }
   // As Price at each bar.
-  void Fill(uint32_t first, uint32_t last) {
+  void Fill(int k, uint32_t first, uint32_t last) {
+    switch (k) {
+      case 0: FillField<&KLineRecord::close>(series[0], first, last); break;
+      case 1: FillField<&KLineRecord::open>(series[1], first, last); break;
+      case 2: FillField<&KLineRecord::high>(series[2], first, last); break;
+      default: FillField<&KLineRecord::low>(series[3], first, last); break;
+    }
+  }
+  template <int32_t KLineRecord::*kField>
+  void FillField(double *to, uint32_t first, uint32_t last) const {
     const double d = divisor;
-    double *c = series[0], *o = series[1], *h = series[2], *l = series[3];
     for (uint32_t j = first; j < last; ++j) {
-      const KLineRecord &b = bars[j];
-      if (divisor != 0) {
-        c[j] = static_cast<double>(b.close) / d;
-        o[j] = static_cast<double>(b.open) / d;
-        h[j] = static_cast<double>(b.high) / d;
-        l[j] = static_cast<double>(b.low) / d;
-      } else {
-        c[j] = b.close;
-        o[j] = b.open;
-        h[j] = b.high;
-        l[j] = b.low;
-      }
+      const int32_t v = bars[j].*kField;
+      to[j] = divisor != 0 ? static_cast<double>(v) / d : static_cast<double>(v);
     }
   }
 };
