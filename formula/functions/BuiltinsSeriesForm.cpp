@@ -53,8 +53,10 @@ namespace {
 
 // The four prices of the bars of one pass, each converted once for every
 // price call of the pass to copy from, and only as far back as a call asks.
+// Inside a calculation the passes of all its variables share them: the bars
+// stay the same until it ends.
 struct PriceCache {
-  int32_t serial = 0;
+  uint64_t key = 0;
   const KLineRecord *bars = nullptr;
   uint32_t end = 0;
   uint32_t divisor = 0;
@@ -68,13 +70,21 @@ struct PriceCache {
       p = nullptr;
     }
     capacity = 0;
-    serial = 0;
+    key = 0;
+  }
+  // The calculation's pass number (odd), or the context's serial (even).
+  static uint64_t KeyOf(const CZkIndexCalcContext *context) {
+    if (const ZkIndexCalcScope *scope = CalcScopeOf(context->index, context->bars, context->end); scope != nullptr) {
+      return scope->pass << 1 | 1;
+    }
+    return static_cast<uint64_t>(static_cast<uint32_t>(context->serial)) << 1;
   }
   // The series of field k with bars from..end-1 filled; null when scratch
   // cannot be had.
   const double *Get(const CZkIndexCalcContext *context, int k, uint32_t from) {
     const uint32_t n = context->end;
-    if (serial != context->serial || bars != context->bars || end != n || divisor != context->priceDivisor ||
+    const uint64_t wanted = KeyOf(context);
+    if (key != wanted || bars != context->bars || end != n || divisor != context->priceDivisor ||
         capacity < n) {
       if (capacity < n) {
         Drop();
@@ -87,7 +97,7 @@ struct PriceCache {
         }
         capacity = n;
       }
-      serial = context->serial;
+      key = wanted;
       bars = context->bars;
       end = n;
       divisor = context->priceDivisor;
