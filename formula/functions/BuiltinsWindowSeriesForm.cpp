@@ -119,8 +119,36 @@ bool MovingSumSeries(const CZkIndexCalcContext *context, CZkIndexFunctionParam *
   return true;
 }
 
-// STD: the square root of the sample variance over the window's values,
-// the sums of the values and of their squares taken in one walk.
+// STD from the sums of k values and of their squares: the square root of
+// the sample variance, 0 for a single value.
+double Deviation(double sum, double squares, uint32_t k) {
+  const double kk = k;
+  const double variance = k == 1 ? 0.0 : (kk * squares - sum * sum) / (kk * (kk - 1));
+  return variance > 0 ? std::sqrt(variance) : 0.0;
+}
+
+// STD of kBars bars from j on, whole windows of n values: each bar's sums
+// taken oldest value first, the bars' chains of additions side by side.
+template <uint32_t kBars>
+void WholeWindowDeviations(const double *v, uint32_t n, uint32_t j, double *out) {
+  double sums[kBars] = {};
+  double squares[kBars] = {};
+  const double *oldest = v + (j + 1 - n);
+  for (uint32_t d = 0; d < n; ++d) {
+    for (uint32_t k = 0; k < kBars; ++k) {
+      const double x = oldest[d + k];
+      sums[k] += x;
+      squares[k] += x * x;
+    }
+  }
+  for (uint32_t k = 0; k < kBars; ++k) {
+    out[j + k] = Deviation(sums[k], squares[k], n);
+  }
+}
+
+// STD: the sums of the window's values and of their squares, oldest value
+// first, as the bar-by-bar implementation takes them; windows shortened at
+// the first bars one by one, whole windows a few bars at a time.
 bool DeviationSeries(const CZkIndexCalcContext *context, CZkIndexFunctionParam *argument, uint32_t from,
                      uint32_t end, double *out) {
   uint32_t n = 0;
@@ -138,18 +166,24 @@ bool DeviationSeries(const CZkIndexCalcContext *context, CZkIndexFunctionParam *
   if (v == nullptr) {
     return false;
   }
-  for (uint32_t j = from; j < end; ++j) {
-    const uint32_t s = j + 1 > n ? j + 1 - n : 0;
-    const uint32_t k = j - s + 1;
+  uint32_t j = from;
+  for (; j < end && j + 1 < n; ++j) {
     double sum = 0;
     double squares = 0;
-    for (uint32_t i = s; i <= j; ++i) {
+    for (uint32_t i = 0; i <= j; ++i) {
       sum += v[i];
       squares += v[i] * v[i];
     }
-    const double kk = k;
-    const double variance = k == 1 ? 0.0 : (kk * squares - sum * sum) / (kk * (kk - 1));
-    out[j] = variance > 0 ? std::sqrt(variance) : 0.0;
+    out[j] = Deviation(sum, squares, j + 1);
+  }
+  for (; j + 4 <= end; j += 4) {
+    WholeWindowDeviations<4>(v, n, j, out);
+  }
+  for (; j + 2 <= end; j += 2) {
+    WholeWindowDeviations<2>(v, n, j, out);
+  }
+  if (j < end) {
+    WholeWindowDeviations<1>(v, n, j, out);
   }
   return true;
 }
