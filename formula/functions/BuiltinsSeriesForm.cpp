@@ -309,6 +309,25 @@ bool RecursiveSeries(const CZkIndexCalcContext *context, CZkIndexFunctionParam *
   return true;
 }
 
+// The folds of the whole windows of kBars bars from j on, each from the
+// window's oldest value on, side by side.
+template <uint32_t kBars, typename Keep>
+void ExtremeWindows(const double *v, uint32_t window, uint32_t j, const Keep &keep, double *out) {
+  const double *oldest = v + (j + 1 - window);
+  double held[kBars];
+  for (uint32_t k = 0; k < kBars; ++k) {
+    held[k] = oldest[k];
+  }
+  for (uint32_t d = 1; d < window; ++d) {
+    for (uint32_t k = 0; k < kBars; ++k) {
+      held[k] = keep(oldest[d + k], held[k]);
+    }
+  }
+  for (uint32_t k = 0; k < kBars; ++k) {
+    out[j + k] = held[k];
+  }
+}
+
 // HHV and LLV: the first value of the window, replaced by each later one that
 // is greater (smaller), as the window's fold does.
 template <bool kHighest>
@@ -359,9 +378,18 @@ bool ExtremeSeries(const CZkIndexCalcContext *context, CZkIndexFunctionParam *ar
     out[j] = held;
   }
   // Whole windows a block of bars at a time, the fold advanced for every bar
-  // of the block by one value per round: the same order as bar by bar.
+  // of the block by one value per round: the same order as bar by bar. A few
+  // bars (an update) are held in registers instead.
   constexpr uint32_t kBlock = 256;
-  for (uint32_t b = whole; b < end; b += kBlock) {
+  constexpr uint32_t kFew = 16;
+  uint32_t few = end - whole < kFew ? whole : end;
+  for (; few + 2 <= end; few += 2) {
+    ExtremeWindows<2>(v, window, few, keep, out);
+  }
+  if (few < end) {
+    ExtremeWindows<1>(v, window, few, keep, out);
+  }
+  for (uint32_t b = whole; b < end && end - whole >= kFew; b += kBlock) {
     const uint32_t e = std::min(end, b + kBlock);
     const double *oldest = v + (b + 1 - window);
     for (uint32_t j = b; j < e; ++j) {
