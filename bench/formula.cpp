@@ -14,6 +14,9 @@
 // The benchmark's time is the engine's; "ratio" is the engine's time over the
 // hand-written loop's (UpdateScaling: the time over 100,000 bars over the
 // time over 1,000), "engine_ns"/"loop_ns" the times of one calculation.
+// Updates are timed in batches of kBatch, one pair of clock reads per batch
+// and side (a clock read costs more than a hand-written update); an update
+// benchmark's time is that of a batch, its counters those of one update.
 // Before reporting, every series of both sides is compared; a difference
 // fails the benchmark.
 #include <benchmark/benchmark.h>
@@ -274,19 +277,46 @@ bool SameSeries(const CZkIndex &index, const Series &hand, uint32_t count, std::
   return true;
 }
 
-// One indicator over `count` bars of a series with room for kOpened more.
-struct Setup {
+// The bars one side of an update benchmark reads, and the live ticks that
+// change them: each side has its own copy, so that a batch of updates of one
+// side runs without the other.
+struct Feed {
   std::vector<KLineRecord> bars;
   uint32_t first;  // bars at the start
   uint32_t count;
+  uint32_t ticks = 0;
+
+  explicit Feed(uint32_t n) : bars(MakeBars(n + kOpened)), first(n), count(n) {}
+  void Restart() {
+    count = first;
+    ticks = 0;
+  }
+  // Ticks that surely fit before every bar has been opened.
+  uint32_t Room() const { return (static_cast<uint32_t>(bars.size()) - count) * 4; }
+  // A live tick: the newest close moves within the bar's range, or (every
+  // fourth tick) the next bar opens.
+  void Tick() {
+    if (++ticks % 4 == 0) {
+      ++count;
+      return;
+    }
+    KLineRecord &last = bars[count - 1];
+    const int32_t step = static_cast<int32_t>(ticks % 8);
+    last.close = last.low + static_cast<int32_t>((static_cast<int64_t>(last.high - last.low) * step) / 7);
+  }
+};
+
+// One indicator over `count` bars of a series with room for kOpened more.
+struct Setup {
+  Feed engine;
+  Feed loop;
   StkNameRecord record = NameRecord();
   CZkIndex index;
   Case c;
   Series hand;
   std::string error;
-  uint32_t ticks = 0;
 
-  Setup(Indicator which, uint32_t n) : bars(MakeBars(n + kOpened)), first(n), count(n), c(MakeCase(which)) {
+  Setup(Indicator which, uint32_t n) : engine(n), loop(n), c(MakeCase(which)) {
     CreateBuiltinPools();
     for (const CZkIndexParam &p : c.params) {
       index.AddParam(p);
@@ -296,35 +326,42 @@ struct Setup {
     }
   }
   void Calculate(bool incremental) {
-    index.Calculate(nullptr, record.code, 6, 1, &record, bars.data(), count, false, incremental);
+    index.Calculate(nullptr, record.code, 6, 1, &record, engine.bars.data(), engine.count, false, incremental);
   }
-  void HandFull() { c.hand->Full(bars.data(), count, bars.size(), hand); }
-  void HandUpdate() { c.hand->UpdateLast(bars.data(), count, hand); }
+  void HandFull() { c.hand->Full(loop.bars.data(), loop.count, loop.bars.size(), hand); }
+  void HandUpdate() { c.hand->UpdateLast(loop.bars.data(), loop.count, hand); }
   // Both sides over the first bars again.
   void Restart() {
-    count = first;
+    engine.Restart();
+    loop.Restart();
     Calculate(false);
     HandFull();
   }
-  // A live tick: the newest close moves within the bar's range, or (every
-  // fourth tick) the next bar opens. False when every bar has been opened.
-  bool Tick() {
-    if (++ticks % 4 == 0) {
-      if (count == bars.size()) {
-        return false;
-      }
-      ++count;
-      return true;
+  // Both sides over the first bars again unless a batch of k ticks fits.
+  void Fit(uint32_t k) {
+    if (engine.Room() < k) {
+      Restart();
     }
-    KLineRecord &last = bars[count - 1];
-    const int32_t step = static_cast<int32_t>(ticks % 8);
-    last.close = last.low + static_cast<int32_t>((static_cast<int64_t>(last.high - last.low) * step) / 7);
-    return true;
+  }
+  // k ticks, each with the engine's incremental calculation.
+  void EngineUpdates(uint32_t k) {
+    for (uint32_t i = 0; i < k; ++i) {
+      engine.Tick();
+      Calculate(true);
+    }
+  }
+  // The same k ticks, each with the hand-written update.
+  void LoopUpdates(uint32_t k) {
+    for (uint32_t i = 0; i < k; ++i) {
+      loop.Tick();
+      HandUpdate();
+    }
   }
   // The engine's series against the hand-written ones; empty when equal.
   std::string Check() {
     std::string why;
-    if (index.barCount != count || !SameSeries(index, hand, count, &why)) {
+    if (index.barCount != engine.count || loop.count != engine.count ||
+        !SameSeries(index, hand, engine.count, &why)) {
       return why.empty() ? "the engine did not calculate every bar" : why;
     }
     return "";
@@ -365,47 +402,71 @@ void BM_FullEvaluation(benchmark::State &state, Indicator which) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBars);
 }
 
-// One tick and the incremental calculation of the engine; its time.
-double EngineUpdate(benchmark::State &state, Setup &s) {
-  if (!s.Tick()) {
-    state.PauseTiming();
-    s.Restart();
-    s.Tick();
-    state.ResumeTiming();
+// Updates are timed a batch at a time, one pair of clock reads per batch on
+// each side, so that reading the clock does not weigh on either side; the
+// ticks themselves, the same on both sides, are timed alone and taken off.
+constexpr uint32_t kBatch = 64;
+
+// The time of a batch of k ticks alone.
+double TickTime(Feed &spare, uint32_t k) {
+  if (spare.Room() < k) {
+    spare.Restart();
   }
   const double t0 = Now();
-  s.Calculate(true);
+  for (uint32_t i = 0; i < k; ++i) {
+    spare.Tick();
+  }
   benchmark::ClobberMemory();
   return Now() - t0;
 }
 
-double HandUpdate(Setup &s) {
+[[gnu::noinline]] double EngineBatch(Setup &s) {
   const double t0 = Now();
-  s.HandUpdate();
+  s.EngineUpdates(kBatch);
   benchmark::ClobberMemory();
   return Now() - t0;
 }
 
-// The update against the hand-written loop, over range(0) bars.
+[[gnu::noinline]] double LoopBatch(Setup &s) {
+  const double t0 = Now();
+  s.LoopUpdates(kBatch);
+  benchmark::ClobberMemory();
+  return Now() - t0;
+}
+
+// The update against the hand-written loop, over range(0) bars; one
+// iteration is a batch (its time that of the engine's kBatch updates), the
+// counters are those of one update.
 void BM_OneBarUpdate(benchmark::State &state, Indicator which) {
-  Setup s(which, static_cast<uint32_t>(state.range(0)));
+  const auto n = static_cast<uint32_t>(state.range(0));
+  Setup s(which, n);
   if (!s.error.empty()) {
     state.SkipWithError(s.error.c_str());
     return;
   }
+  Feed spare(n);
   s.Restart();
-  double engineNs = 0, loopNs = 0;
+  double engineNs = 0, loopNs = 0, tickNs = 0;
   for (auto _ : state) {
-    const double engine = EngineUpdate(state, s);
+    s.Fit(kBatch);
+    const double engine = EngineBatch(s);
+    const double loop = LoopBatch(s);
+    const double ticks = TickTime(spare, kBatch);
     engineNs += engine;
-    loopNs += HandUpdate(s);
-    state.SetIterationTime(engine * 1e-9);
+    loopNs += loop;
+    tickNs += ticks;
+    state.SetIterationTime(std::max(engine - ticks, 0.0) * 1e-9);
   }
   if (const std::string why = s.Check(); !why.empty()) {
     state.SkipWithError(why.c_str());
     return;
   }
-  Report(state, engineNs, loopNs);
+  const double updates = static_cast<double>(state.iterations()) * kBatch;
+  const double e = std::max(engineNs - tickNs, 0.0), l = std::max(loopNs - tickNs, 0.0);
+  state.counters["engine_ns"] = e / updates;
+  state.counters["loop_ns"] = l / updates;
+  state.counters["tick_ns"] = tickNs / updates;
+  state.counters["ratio"] = l > 0 ? e / l : 0;
 }
 
 // The update over 100,000 bars against the same update over 1,000 bars.
@@ -420,11 +481,13 @@ void BM_OneBarUpdateScaling(benchmark::State &state, Indicator which) {
   few.Restart();
   double manyNs = 0, fewNs = 0;
   for (auto _ : state) {
-    const double t = EngineUpdate(state, many);
+    many.Fit(kBatch);
+    few.Fit(kBatch);
+    const double t = EngineBatch(many);
     manyNs += t;
-    fewNs += EngineUpdate(state, few);
-    many.HandUpdate();
-    few.HandUpdate();
+    fewNs += EngineBatch(few);
+    many.LoopUpdates(kBatch);
+    few.LoopUpdates(kBatch);
     state.SetIterationTime(t * 1e-9);
   }
   for (Setup *s : {&many, &few}) {
@@ -433,9 +496,9 @@ void BM_OneBarUpdateScaling(benchmark::State &state, Indicator which) {
       return;
     }
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["many_ns"] = manyNs / n;
-  state.counters["few_ns"] = fewNs / n;
+  const double updates = static_cast<double>(state.iterations()) * kBatch;
+  state.counters["many_ns"] = manyNs / updates;
+  state.counters["few_ns"] = fewNs / updates;
   state.counters["ratio"] = fewNs > 0 ? manyNs / fewNs : 0;
 }
 

@@ -7,16 +7,23 @@
 
 namespace {
 const ZkIndexCalcScope *g_scope = nullptr;
+uint64_t g_passes = 0;
 constexpr uint32_t kHistoryStep = 2048;
 }  // namespace
 
 ZkIndexCalcScopeGuard::ZkIndexCalcScopeGuard(const ZkIndexCalcScope &scope) : previous_(g_scope), scope_(scope) {
+  scope_.pass = ++g_passes;
   g_scope = &scope_;
 }
 
 ZkIndexCalcScopeGuard::~ZkIndexCalcScopeGuard() { g_scope = previous_; }
 
 const ZkIndexCalcScope *CurrentCalcScope() { return g_scope; }
+
+const ZkIndexCalcScope *CalcScopeOf(const CZkIndexBase *index, const KLineRecord *bars, uint32_t end) {
+  const ZkIndexCalcScope *s = g_scope;
+  return s != nullptr && s->index == index && s->bars == bars && s->end == end ? s : nullptr;
+}
 
 CZkIndexCallHistory::~CZkIndexCallHistory() { MemFree(values_); }
 

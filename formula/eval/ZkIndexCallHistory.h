@@ -18,6 +18,7 @@ struct ZkIndexCalcScope {
   uint32_t end = 0;         // bars of the calculation
   uint32_t keep = 0;        // bars 0..keep-1 are those of the indicator's last calculation
   uint64_t generation = 0;  // the indicator's count of calculations
+  uint64_t pass = 0;        // unique to this calculation in the process, set by the guard
 };
 
 // The scope for the duration of one indicator's calculation.
@@ -35,6 +36,10 @@ class ZkIndexCalcScopeGuard {
 
 // The calculation under way, or null.
 const ZkIndexCalcScope *CurrentCalcScope();
+
+// The calculation under way when the context is one of its own (its
+// indicator, over its bars), else null: the bars do not change until it ends.
+const ZkIndexCalcScope *CalcScopeOf(const CZkIndexBase *index, const KLineRecord *bars, uint32_t end);
 
 class CZkIndexCallHistory {
  public:

@@ -4,15 +4,13 @@
 // each bar of a pass, with its arguments evaluated at the same bars in the
 // same order; the per-call-site cache then has nothing to keep.
 #include <algorithm>
+#include <iterator>
 
 #include "formula/functions/BuiltinCache.h"
 #include "formula/functions/BuiltinHistory.h"
+#include "formula/functions/BuiltinSeriesArguments.h"
 #include "formula/functions/Builtins.h"
 
-namespace {
-
-// The value of an argument that is the same at every bar (a missing one is
-// 0, as EvaluateArg gives); false when it may change from bar to bar.
 bool ConstantArgument(CZkIndexFunctionParam *argument, const CZkIndexCalcContext *context, double *value) {
   if (argument == nullptr) {
     *value = 0;
@@ -25,9 +23,6 @@ bool ConstantArgument(CZkIndexFunctionParam *argument, const CZkIndexCalcContext
   return true;
 }
 
-// X at the bars first..end-1: an earlier variable's buffer read in place, or
-// the values evaluated into scratch; null, with nothing evaluated, when X
-// cannot be evaluated as a series or scratch cannot be had.
 const double *ArgumentSeries(CZkIndexFunctionParam *x, const CZkIndexCalcContext *context, uint32_t first,
                              uint32_t end, ScratchSeries &scratch) {
   if (x != nullptr) {
@@ -54,15 +49,18 @@ const double *ArgumentSeries(CZkIndexFunctionParam *x, const CZkIndexCalcContext
   return x->EvaluateSeries(context, first, end, values) ? values : nullptr;
 }
 
-// The four prices of the bars of one pass, converted together in one walk
-// over the bar records, for every price call of the pass to copy from: the
-// records are read once instead of once per call.
+namespace {
+
+// The four prices of the bars of one pass, each converted once for every
+// price call of the pass to copy from, and only as far back as a call asks.
+// Inside a calculation the passes of all its variables share them: the bars
+// stay the same until it ends.
 struct PriceCache {
-  int32_t serial = 0;
+  uint64_t key = 0;
   const KLineRecord *bars = nullptr;
   uint32_t end = 0;
   uint32_t divisor = 0;
-  uint32_t filledFrom = 0;  // bars filledFrom..end-1 hold values
+  uint32_t filledFrom[4] = {};  // bars filledFrom[k]..end-1 of field k hold values
   uint32_t capacity = 0;
   double *series[4] = {};  // close, open, high, low
 
@@ -72,13 +70,21 @@ struct PriceCache {
       p = nullptr;
     }
     capacity = 0;
-    serial = 0;
+    key = 0;
+  }
+  // The calculation's pass number (odd), or the context's serial (even).
+  static uint64_t KeyOf(const CZkIndexCalcContext *context) {
+    if (const ZkIndexCalcScope *scope = CalcScopeOf(context->index, context->bars, context->end); scope != nullptr) {
+      return scope->pass << 1 | 1;
+    }
+    return static_cast<uint64_t>(static_cast<uint32_t>(context->serial)) << 1;
   }
   // The series of field k with bars from..end-1 filled; null when scratch
   // cannot be had.
   const double *Get(const CZkIndexCalcContext *context, int k, uint32_t from) {
     const uint32_t n = context->end;
-    if (serial != context->serial || bars != context->bars || end != n || divisor != context->priceDivisor ||
+    const uint64_t wanted = KeyOf(context);
+    if (key != wanted || bars != context->bars || end != n || divisor != context->priceDivisor ||
         capacity < n) {
       if (capacity < n) {
         Drop();
@@ -91,35 +97,33 @@ struct PriceCache {
         }
         capacity = n;
       }
-      serial = context->serial;
+      key = wanted;
       bars = context->bars;
       end = n;
       divisor = context->priceDivisor;
-      filledFrom = n;
+      std::fill(std::begin(filledFrom), std::end(filledFrom), n);
     }
-    if (from < filledFrom) {
-      Fill(from, filledFrom);
-      filledFrom = from;
+    if (from < filledFrom[k]) {
+      Fill(k, from, filledFrom[k]);
+      filledFrom[k] = from;
     }
     return series[k];
   }
   // As Price at each bar.
-  void Fill(uint32_t first, uint32_t last) {
+  void Fill(int k, uint32_t first, uint32_t last) {
+    switch (k) {
+      case 0: FillField<&KLineRecord::close>(series[0], first, last); break;
+      case 1: FillField<&KLineRecord::open>(series[1], first, last); break;
+      case 2: FillField<&KLineRecord::high>(series[2], first, last); break;
+      default: FillField<&KLineRecord::low>(series[3], first, last); break;
+    }
+  }
+  template <int32_t KLineRecord::*kField>
+  void FillField(double *to, uint32_t first, uint32_t last) const {
     const double d = divisor;
-    double *c = series[0], *o = series[1], *h = series[2], *l = series[3];
     for (uint32_t j = first; j < last; ++j) {
-      const KLineRecord &b = bars[j];
-      if (divisor != 0) {
-        c[j] = static_cast<double>(b.close) / d;
-        o[j] = static_cast<double>(b.open) / d;
-        h[j] = static_cast<double>(b.high) / d;
-        l[j] = static_cast<double>(b.low) / d;
-      } else {
-        c[j] = b.close;
-        o[j] = b.open;
-        h[j] = b.high;
-        l[j] = b.low;
-      }
+      const int32_t v = bars[j].*kField;
+      to[j] = divisor != 0 ? static_cast<double>(v) / d : static_cast<double>(v);
     }
   }
 };
@@ -305,6 +309,25 @@ bool RecursiveSeries(const CZkIndexCalcContext *context, CZkIndexFunctionParam *
   return true;
 }
 
+// The folds of the whole windows of kBars bars from j on, each from the
+// window's oldest value on, side by side.
+template <uint32_t kBars, typename Keep>
+void ExtremeWindows(const double *v, uint32_t window, uint32_t j, const Keep &keep, double *out) {
+  const double *oldest = v + (j + 1 - window);
+  double held[kBars];
+  for (uint32_t k = 0; k < kBars; ++k) {
+    held[k] = oldest[k];
+  }
+  for (uint32_t d = 1; d < window; ++d) {
+    for (uint32_t k = 0; k < kBars; ++k) {
+      held[k] = keep(oldest[d + k], held[k]);
+    }
+  }
+  for (uint32_t k = 0; k < kBars; ++k) {
+    out[j + k] = held[k];
+  }
+}
+
 // HHV and LLV: the first value of the window, replaced by each later one that
 // is greater (smaller), as the window's fold does.
 template <bool kHighest>
@@ -355,9 +378,18 @@ bool ExtremeSeries(const CZkIndexCalcContext *context, CZkIndexFunctionParam *ar
     out[j] = held;
   }
   // Whole windows a block of bars at a time, the fold advanced for every bar
-  // of the block by one value per round: the same order as bar by bar.
+  // of the block by one value per round: the same order as bar by bar. A few
+  // bars (an update) are held in registers instead.
   constexpr uint32_t kBlock = 256;
-  for (uint32_t b = whole; b < end; b += kBlock) {
+  constexpr uint32_t kFew = 16;
+  uint32_t few = end - whole < kFew ? whole : end;
+  for (; few + 2 <= end; few += 2) {
+    ExtremeWindows<2>(v, window, few, keep, out);
+  }
+  if (few < end) {
+    ExtremeWindows<1>(v, window, few, keep, out);
+  }
+  for (uint32_t b = whole; b < end && end - whole >= kFew; b += kBlock) {
     const uint32_t e = std::min(end, b + kBlock);
     const double *oldest = v + (b + 1 - window);
     for (uint32_t j = b; j < e; ++j) {
@@ -425,5 +457,5 @@ const BuiltinSeriesForms *FindBuiltinSeriesForms(BuiltinImplementation implement
   if (implementation == BuiltinSma) return &kSmaForms;
   if (implementation == BuiltinHhv) return &kHhvForms;
   if (implementation == BuiltinLlv) return &kLlvForms;
-  return nullptr;
+  return FindWindowSeriesForms(implementation);
 }

@@ -79,6 +79,12 @@ TEST(SeriesEvaluationTest, SameValuesAsTheReductionAtEachBar) {
       // highest and lowest: running, one bar, beyond the ring, negative
       "HHV(H,0)-LLV(L,0)+HHV(C,1)+LLV(C,2000)+HHV(C,-1)",
       "HHV(EMA(C,3),9)-LLV(MA(L,3),30)+LLV(H,5)*COUNT(C>O,3)",
+      // moving sums and deviations: one bar, a pass that starts at a bar
+      // summed afresh (bar 397 with 2 and 199), from the first bar, beyond
+      // the ring, negative, nested, over a parameter
+      "MA(C,1)+SUM(C,7)-MA(C,0)+SUM(C,-2)+MA(C,1025)+SUM(C,2)-SUM(H,199)",
+      "STD(C,1)+STD(C,20)*2-STD(H-L,7)+STD(C,0)+STD(C,-1)+STD(5,N)+STD(C,9000)",
+      "MA(EMA(C,3),N)+SUM(MA(C,3),5)*STD(SUM(C,3),6)-MA(C,N+1)",
       // operands fetched at some bars only: cached calls that restart
       "MA(C,5)/(C>O)+EMA(C,5)/(C>=O)",
       "((C>O) AND SUM(V,3))+((C>O) OR MA(C,4))+((C<O) AND EMA(C,6))",
