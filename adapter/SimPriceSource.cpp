@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "adapter/SimRandom.h"
+#include "adapter/SeededRandom.h"
 
 namespace sim {
 namespace {
 
 // The demo market's salt: the same seeds give the same figures as its own.
-SimRandom Seeded(const std::string &seed) { return SimRandom(seed, 0x5A4B44454D4F3031ull); }
+SeededRandom Seeded(const std::string &seed) { return SeededRandom(seed, 0x5A4B44454D4F3031ull); }
 
 // Prices as whole ticks in units of 1 / divisor, as the demo market's
 // records hold them.
@@ -40,7 +40,7 @@ bool DemoPriceSource::Quote(const std::string &code, const ExchangeTime &at, Sim
     const FuturesProduct &p = *c.product;
     const Scale s(p);
     // The curve carries the previous settlement from month to month.
-    SimRandom product = Seeded(p.code);
+    SeededRandom product = Seeded(p.code);
     const double carry = product.Signed() * 0.003;
     const int64_t preSettle = s.Round(p.price * (1.0 + carry * c.curve));
     const int64_t upper = s.Floor(s.Value(preSettle) * (1.0 + p.limit / 100.0));
@@ -50,7 +50,7 @@ bool DemoPriceSource::Quote(const std::string &code, const ExchangeTime &at, Sim
     // with its code in the four-digit year form on every exchange.
     char seed[48];
     std::snprintf(seed, sizeof seed, "%s%04d", p.code.c_str(), c.month);
-    SimRandom contract = Seeded(seed);
+    SeededRandom contract = Seeded(seed);
     const int64_t target = s.Round(s.Value(preSettle) * (1.0 + contract.Signed() * move));
     const int64_t floorPrice = lower > 0 ? lower : s.tick;
     const int64_t ceilPrice = upper > 0 ? upper : INT32_MAX / 2;

@@ -10,12 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "adapter/SimRandom.h"
 #include "platform/kernel/PathMap.h"
 #include "tests/support/TempFolder.h"
 #include "tests/trading/TradingTestSupport.h"
 #include "tools/demomarket/DemoMarket.h"
-#include "tools/demomarket/SeededRandom.h"
 
 namespace {
 
@@ -231,21 +229,6 @@ TEST_F(SimPriceSourceTest, FundsAndStatementValuePositionsAtTheSourcesPrice) {
   char expected[64];
   std::snprintf(expected, sizeof expected, "持仓盯市盈亏：%.2f", -(q.last - 86000) * 4 * 5);
   EXPECT_NE(funds.find(expected), std::string::npos) << funds;
-}
-
-// The broker draws its figures as the demo market does: the same texts and
-// salts give the same numbers.
-TEST(SimRandomTest, DrawsTheDemoMarketsSequences) {
-  for (const char *seed : {"", "cu", "cu2701", "IF202612", "豆粕"}) {
-    for (uint64_t salt : {0ull, 0x5A4B44454D4F3031ull, 0x51554F544553494Dull}) {
-      sim::SimRandom broker(seed, salt);
-      demomarket::SeededRandom demo(seed, salt);
-      for (int i = 0; i < 8; ++i) {
-        ASSERT_EQ(broker.Next(), demo.Next()) << seed << " " << salt << " #" << i;
-        ASSERT_EQ(broker.Signed(), demo.Signed()) << seed << " " << salt << " #" << i;
-      }
-    }
-  }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "market/store/DataIO.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
-#include "tools/demomarket/SeededRandom.h"
+#include "adapter/SeededRandom.h"
 
 namespace demomarket {
 namespace {

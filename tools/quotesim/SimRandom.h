@@ -4,11 +4,11 @@
 
 #include <string_view>
 
-#include "tools/demomarket/SeededRandom.h"
+#include "adapter/SeededRandom.h"
 
 namespace quotesim {
 
-class SimRandom : public demomarket::SeededRandom {
+class SimRandom : public SeededRandom {
  public:
   explicit SimRandom(std::string_view seed) : SeededRandom(seed, 0x51554F544553494Dull) {}
 };

@@ -1,18 +1,17 @@
-// Seeded numbers of the simulated broker's quotes: splitmix64 seeded with the
-// FNV-1a hash of a text and a salt, so that the same text always gives the
-// same sequence on every platform. The demo market draws its figures the
-// same way with the same salt, so that the broker prices contracts as the
-// terminal's demo quotes show them.
+// Seeded numbers: splitmix64 seeded with the FNV-1a hash of a text and a
+// salt of the user, so that the same text always gives the same sequence on
+// every platform. The demo market draws its figures with it and the
+// simulated broker prices contracts with the same draws, so that the broker
+// agrees with the demo quotes; the header stands on the standard library
+// alone so that both may include it.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-namespace sim {
-
-class SimRandom {
+class SeededRandom {
  public:
-  SimRandom(std::string_view seed, uint64_t salt) {
+  SeededRandom(std::string_view seed, uint64_t salt) {
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : seed) {
       h = (h ^ c) * 1099511628211ull;
@@ -34,4 +33,3 @@ class SimRandom {
   uint64_t state_;
 };
 
-}  // namespace sim
