@@ -16,8 +16,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
-#include "tests/support/MissingPeer.h"
 #include "net/ui/ChangeDiag.h"
 #include "net/ui/ClientRight.h"
 #include "platform/gdi/DeviceContext.h"
@@ -31,8 +31,10 @@
 #include "platform/user/WindowCapture.h"
 #include "platform/vcl/Forms.h"
 #include "tests/platform/display/XvfbRun.h"
+#include "tests/support/MissingPeer.h"
 #include "tests/support/ProgramTree.h"
 #include "tools/formshots/FormShots.h"
+#include "tools/skinmaker/SkinWriter.h"
 
 namespace {
 
@@ -133,6 +135,14 @@ class FormShotsTest : public ::testing::Test {
     WritePrivateProfileStringA("SpeedTest", "AskSpeedTest", "0", ".\\server.ini");
     WritePrivateProfileStringA("SpeedTest", "LastSpeedTestData", "20991231", ".\\server.ini");
     WritePrivateProfileStringA("Server", "UserName", "trader01", "..\\..\\ZenkUser\\Server.ini");
+    // The login panel's pictures, as the run tree has them.
+    std::vector<skinmaker::SkinRecipe> pictures;
+    std::string error;
+    ASSERT_TRUE(skinmaker::ParseDescription(ReadHostFile(ZK_TEST_DATA "/../../tools/skinmaker/login.txt"),
+                                            &pictures, &error))
+        << error;
+    for (const skinmaker::SkinRecipe &p : pictures)
+      ASSERT_TRUE(skinmaker::WriteSkin(p, tree_.Path("Zenk/bin"), false, nullptr, &error)) << error;
   }
 
   ProgramTree tree_;
