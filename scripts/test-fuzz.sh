@@ -15,7 +15,6 @@ cmake --build "$fuzz" -j "$jobs"
 targets=(lzw_decoder frame_cutter login_reply formula_container export_reader statement_parsers sto_reader
          condition_reader)
 mkdir -p "$fuzz/artifacts"
-rm -f "$fuzz"/*.failed
 run_one() {
   local target=$1
   mkdir -p "$fuzz/found/$target"
@@ -28,9 +27,5 @@ run_one() {
     touch "$fuzz/$target.failed"
   fi
 }
-for target in "${targets[@]}"; do
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 0.2; done
-  run_one "$target" &
-done
-wait
-if compgen -G "$fuzz/*.failed" >/dev/null; then exit 1; fi
+. "$top/scripts/side-by-side.sh"
+side_by_side run_one "$fuzz" "${targets[@]}"

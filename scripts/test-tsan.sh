@@ -35,7 +35,6 @@ programs=(
 )
 # The programs run side by side, as many at once as there are jobs.
 start=$SECONDS
-rm -f "$build"/*.failed
 run_one() {
   local program=${1%%:*} filter=${1#*:}
   local name
@@ -49,10 +48,8 @@ run_one() {
     touch "$build/$name.failed"
   fi
 }
-for entry in "${programs[@]}"; do
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 0.2; done
-  run_one "$entry" &
-done
-wait
+. "$top/scripts/side-by-side.sh"
+status=0
+side_by_side run_one "$build" "${programs[@]}" || status=1
 echo "tsan run: $((SECONDS - start)) s"
-if compgen -G "$build/*.failed" >/dev/null; then exit 1; fi
+exit "$status"
