@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "net/ui/SpeedMeasurement.h"
 #include "platform/user/Window.h"
@@ -13,12 +15,25 @@
 
 namespace {
 
+// The sink window keeps the results it is sent: the pump that waits for them
+// dispatches every message of the thread, so a result must be taken where it
+// is delivered, not peeked for between two pumps.
+std::vector<std::pair<WPARAM, LPARAM>> g_results;
+
+LRESULT SinkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kMsgSpeedTestResult) {
+    g_results.emplace_back(wParam, lParam);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
 class SpeedMeasurementTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(socktest::StartSockets());
     WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpfnWndProc = SinkProc;
     wc.lpszClassName = "SpeedMeasurementSink";
     RegisterClassA(&wc);
     window_ = CreateWindowExA(0, "SpeedMeasurementSink", "", 0, 0, 0, 10, 10, nullptr, nullptr,
@@ -126,18 +141,19 @@ TEST_F(SpeedMeasurementTest, EveryThreadReportsAndAnEmptyListStartsNone) {
   // Each thread posts one failure for its index.
   int seen[3] = {0, 0, 0};
   int got = 0;
+  g_results.clear();
   ASSERT_TRUE(socktest::PumpUntil([&] {
-    MSG msg;
-    while (PeekMessageA(&msg, window_, kMsgSpeedTestResult, kMsgSpeedTestResult, PM_REMOVE)) {
-      EXPECT_EQ(static_cast<intptr_t>(msg.wParam), -1);
-      if (msg.lParam < 0 || msg.lParam >= 3) {
-        ADD_FAILURE() << "index " << msg.lParam;
+    for (const auto &[wParam, lParam] : g_results) {
+      EXPECT_EQ(static_cast<intptr_t>(wParam), -1);
+      if (lParam < 0 || lParam >= 3) {
+        ADD_FAILURE() << "index " << lParam;
         continue;
       }
-      ++seen[msg.lParam];
+      ++seen[lParam];
       ++got;
-      m.TakeResult(list_, msg.wParam, msg.lParam);
+      m.TakeResult(list_, wParam, lParam);
     }
+    g_results.clear();
     return got == 3;
   }));
   EXPECT_EQ(seen[0] + seen[1] + seen[2], 3);
