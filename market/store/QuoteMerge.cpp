@@ -176,22 +176,24 @@ bool HasQuote(const TMarketData &store, uint32_t index) {
 
 }  // namespace
 
-int32_t MergeQuote(TMarketData &store, uint32_t index, const QuoteUpdate &u) {
+// Merges an update into the instrument's record with the given record rule,
+// and stamps the quote with the market's time when the rule says so.
+template <typename Update, typename RecordRule>
+int32_t MergeIntoStore(TMarketData &store, uint32_t index, const Update &u, RecordRule rule) {
   if (!HasQuote(store, index)) return 0;
   StkQuoteRecord &q = store.quotes[index];
   RecentTradesRecord *trades = store.recentTrades != nullptr ? &store.recentTrades[index] : nullptr;
-  const QuoteMergeResult r = MergeQuoteRecord(q, trades, u, KindRulesOf(store, index));
+  const QuoteMergeResult r = rule(q, trades, u, KindRulesOf(store, index));
   if (r.stampTime) StampWithMarketTime(store, q, u.time);
   return r.mask;
 }
 
+int32_t MergeQuote(TMarketData &store, uint32_t index, const QuoteUpdate &u) {
+  return MergeIntoStore(store, index, u, MergeQuoteRecord);
+}
+
 int32_t MergeIndexQuote(TMarketData &store, uint32_t index, const IndexQuoteUpdate &u) {
-  if (!HasQuote(store, index)) return 0;
-  StkQuoteRecord &q = store.quotes[index];
-  RecentTradesRecord *trades = store.recentTrades != nullptr ? &store.recentTrades[index] : nullptr;
-  const QuoteMergeResult r = MergeIndexQuoteRecord(q, trades, u, KindRulesOf(store, index));
-  if (r.stampTime) StampWithMarketTime(store, q, u.time);
-  return r.mask;
+  return MergeIntoStore(store, index, u, MergeIndexQuoteRecord);
 }
 
 int32_t MergeStaticQuote(TMarketData &store, uint32_t index, const StaticQuoteUpdate &u) {
