@@ -40,6 +40,8 @@ TEST_F(RecordsTest, SysBlocksScanFindsNamesWithSpacesAndSkipsShortOrLongWords) {
       {"上海期货交易所上海期货交易所", {}},
       {"空板块 nosuch", {"空板块"}},
       {"", {}},
+      // A lead byte without its trail byte does not swallow the space after it.
+      {"\x81 空板块", {"空板块"}},
   };
   for (const Case &c : cases) EXPECT_EQ(ScanNames(c.text), c.names) << c.text;
 }

@@ -332,5 +332,30 @@ TEST_F(RecordsTest, VersionEightOnlyResetsTheTopRowOfAQuoteTable) {
   }
 }
 
+TEST_F(RecordsTest, RandomBytesOfEveryVersionUpgradeWithoutHarm) {
+  uint32_t seed = 12345;
+  for (int version : {5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}) {
+    for (int round = 0; round < 20; ++round) {
+      std::vector<uint8_t> stored(PaneRecordsSize(version));
+      for (uint8_t &b : stored) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(seed >> 16);
+      }
+      if (round % 2 == 0) {
+        // Texts and names that resolve, so the lookups run too.
+        std::memcpy(stored.data() + stored.size() - 40, "SHFE cu1509\0", 12);
+      }
+      VIEW_ATTR_FILE_VERSION_15 attr;
+      MVCDATA_16 state(ZeroedRecord{});
+      ASSERT_TRUE(UpgradePaneRecords(version, stored.data(), stored.size(), attr, state)) << version;
+      const VIEW_ATTR_15 result = attr.ToViewAttr();
+      state.ResolveNames();
+      EXPECT_GE(result.Kind == kViewQuoteTable ? result.BlockCount : 1, 1);
+      EXPECT_GE(state.BlockCount, 1);
+      EXPECT_LE(state.BlockCount, kAttrBlocks);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace recordstest
