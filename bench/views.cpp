@@ -92,8 +92,8 @@ void BM_SplitterDragStep(benchmark::State &state) {
     const int x = splitter + ((step++ & 1) ? -100 : 100);
     const panes::FeedbackLine before = panes::FeedbackLineFor(*node, edge, last);
     const double t0 = bench::NowNs();
-    const int moved = panes::DragSplitter(node, edge, panes::PackMousePos(x, kHeight / 2), last, false,
-                                          page.host, s.dc);
+    const int moved = panes::DragSplitter(node, edge, panes::PackMousePos(x, kHeight / 2), last,
+                                          false, page.host, s.dc);
     benchmark::DoNotOptimize(moved);
     benchmark::ClobberMemory();
     const double t1 = bench::NowNs();

@@ -8,7 +8,8 @@
 namespace panes {
 
 FeedbackLine FeedbackLineFor(const PaneNode &node, int edge, int32_t pos) {
-  if (IsWidthSide(edge)) return FeedbackLine{true, PackedX(pos), node.Top, node.Top + node.Height - 1};
+  if (IsWidthSide(edge))
+    return FeedbackLine{true, PackedX(pos), node.Top, node.Top + node.Height - 1};
   return FeedbackLine{false, PackedY(pos), node.Left, node.Left + node.Width - 1};
 }
 

@@ -12,8 +12,12 @@ constexpr int32_t PackMousePos(int x, int y) {
   return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
                               static_cast<uint16_t>(x));
 }
-constexpr int PackedX(int32_t pos) { return static_cast<int16_t>(static_cast<uint32_t>(pos) & 0xFFFF); }
-constexpr int PackedY(int32_t pos) { return static_cast<int16_t>(static_cast<uint32_t>(pos) >> 16); }
+constexpr int PackedX(int32_t pos) {
+  return static_cast<int16_t>(static_cast<uint32_t>(pos) & 0xFFFF);
+}
+constexpr int PackedY(int32_t pos) {
+  return static_cast<int16_t>(static_cast<uint32_t>(pos) >> 16);
+}
 
 // The first node, in pre-order from node (a node before its children, First
 // before Second), whose 2-pixel border band holds the point, with its edge

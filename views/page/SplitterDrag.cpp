@@ -14,7 +14,9 @@ namespace panes {
 namespace {
 
 int AxisOf(int edge) { return IsWidthSide(edge) ? kAxisWidth : kAxisHeight; }
-int32_t SizeAlong(const PaneNode &node, int edge) { return IsWidthSide(edge) ? node.Width : node.Height; }
+int32_t SizeAlong(const PaneNode &node, int edge) {
+  return IsWidthSide(edge) ? node.Width : node.Height;
+}
 int CoordAlong(int32_t pos, int edge) { return IsWidthSide(edge) ? PackedX(pos) : PackedY(pos); }
 
 // The packed position with the coordinate along the edge's axis replaced.
@@ -56,7 +58,8 @@ int DragInnerEdge(PaneNode *node, int edge, int32_t pos, int32_t &lastPos, PaneH
   if (!EdgeMoves(*node, edge)) return 0;
   PaneNode *parent = node->Parent;
   const int last = CoordAlong(lastPos, edge);
-  const int32_t d = ClampedMove(*parent->First, *parent->Second, CoordAlong(pos, edge) - last, edge);
+  const int32_t d =
+      ClampedMove(*parent->First, *parent->Second, CoordAlong(pos, edge) - last, edge);
   const int32_t whole = SizeAlong(*parent, edge);
   if (d == 0 || whole <= 0) return 0;
   const double share = static_cast<double>(SizeAlong(*parent->First, edge) + d) / whole;
@@ -94,7 +97,8 @@ PaneNode *InsertEdgePane(PaneNode *root, int edge, float share) {
   return fresh;
 }
 
-int DragOuterEdge(PaneNode *&node, int &edge, int32_t pos, int32_t &lastPos, PaneHost &host, HDC dc) {
+int DragOuterEdge(PaneNode *&node, int &edge, int32_t pos, int32_t &lastPos, PaneHost &host,
+                  HDC dc) {
   PaneNode *root = node;
   const PaneNode *top = root->First;
   const int last = CoordAlong(lastPos, edge);
@@ -108,7 +112,8 @@ int DragOuterEdge(PaneNode *&node, int &edge, int32_t pos, int32_t &lastPos, Pan
   const int32_t span = whole - rest;
   if (span <= 0) return 0;
   const FeedbackLine old = FeedbackLineFor(*root, edge, lastPos);
-  PaneNode *fresh = InsertEdgePane(root, edge, static_cast<float>(static_cast<double>(span) / whole));
+  PaneNode *fresh =
+      InsertEdgePane(root, edge, static_cast<float>(static_cast<double>(span) / whole));
   lastPos = WithCoord(pos, edge, leading ? last + span : last - span);
   node = fresh;
   edge = OppositeSide(edge);

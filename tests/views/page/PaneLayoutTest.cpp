@@ -51,7 +51,8 @@ TEST(PaneLayout, RatiosBecomePixelsRoundedHalfUp) {
       {400, std::numeric_limits<float>::quiet_NaN(), 0},
       {400, std::numeric_limits<float>::infinity(), 400},
   };
-  for (const Case &c : cases) EXPECT_EQ(panes::ScaledSize(c.size, c.ratio), c.want) << c.size << " " << c.ratio;
+  for (const Case &c : cases)
+    EXPECT_EQ(panes::ScaledSize(c.size, c.ratio), c.want) << c.size << " " << c.ratio;
   EXPECT_EQ(panes::RoundHalfUp(1e300), 1 << 24);
   EXPECT_EQ(panes::RoundHalfUp(std::nan("")), 0);
 }
@@ -76,9 +77,12 @@ TEST(PaneSplit, SizeRuleRefusesSmallPanes) {
     bool accepted;
   };
   const Case cases[] = {
-      {kCutVertical, 199, 400, false}, {kCutVertical, 200, 400, true},
-      {kCutHorizontal, 400, 99, false}, {kCutHorizontal, 400, 100, true},
-      {kCutVertical, 400, 40, true},    {kCutHorizontal, 60, 400, true},
+      {kCutVertical, 199, 400, false},
+      {kCutVertical, 200, 400, true},
+      {kCutHorizontal, 400, 99, false},
+      {kCutHorizontal, 400, 100, true},
+      {kCutVertical, 400, 40, true},
+      {kCutHorizontal, 60, 400, true},
       {0, 400, 400, false},
   };
   for (const Case &c : cases) {
@@ -118,15 +122,18 @@ TEST(PaneSplit, CutsShareThePaneAndKeepTheOldViewFirst) {
     EXPECT_EQ(fresh->Side, c.direction == kCutVertical ? kSideRight : kSideBottom);
     EXPECT_FLOAT_EQ(kept->Ratio, 0.5f);
     EXPECT_FLOAT_EQ(fresh->Ratio, 0.5f);
-    EXPECT_TRUE(SameRect(RECT{kept->Left, kept->Top, kept->Width, kept->Height}, c.kept)) << c.width;
-    EXPECT_TRUE(SameRect(RECT{fresh->Left, fresh->Top, fresh->Width, fresh->Height}, c.fresh)) << c.width;
+    EXPECT_TRUE(SameRect(RECT{kept->Left, kept->Top, kept->Width, kept->Height}, c.kept))
+        << c.width;
+    EXPECT_TRUE(SameRect(RECT{fresh->Left, fresh->Top, fresh->Width, fresh->Height}, c.fresh))
+        << c.width;
   }
 }
 
 TEST(PaneSplit, SplitNodeCannotBeCutAgain) {
   TestPage page(400, 300);
   page.Split(page.first, kCutVertical);
-  EXPECT_EQ(panes::SplitPane(page.root->First, 0.5f, kCutVertical, page.Factory(0), page.host), nullptr);
+  EXPECT_EQ(panes::SplitPane(page.root->First, 0.5f, kCutVertical, page.Factory(0), page.host),
+            nullptr);
   EXPECT_EQ(page.host.Live(), 2);
 }
 

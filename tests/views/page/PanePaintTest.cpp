@@ -1,5 +1,3 @@
-#include "views/page/PaneBorders.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +11,7 @@
 #include "platform/gdi/SurfaceDc.h"
 #include "tests/views/page/PaneTestSupport.h"
 #include "views/page/DragFeedback.h"
+#include "views/page/PaneBorders.h"
 #include "views/page/PaneHitTest.h"
 #include "views/page/SplitterDrag.h"
 
@@ -87,7 +86,7 @@ struct ThreeKinds {
 
 TEST(PaneBorders, RingsOfActiveAndInactivePanes) {
   struct Case {
-    int active;  // 0 blank, 1 quote table, 2 chart
+    int active;           // 0 blank, 1 quote table, 2 chart
     Colours rings[3][3];  // per pane, rings 0, 1 and 2
   };
   const Colours act{kColors.ActiveSubWndBorder}, sub{kColors.SubWndBorder},
@@ -118,11 +117,16 @@ TEST(PaneBorders, RingZeroIsTheFrameWithItsRightAndBottomExclusive) {
     int x, y;
     COLORREF want;
   } probes[] = {
-      {10, 30, kColors.SubWndBorder},      {59, 30, kColors.SubWndBorder},
-      {60, 30, kBackground},               {30, 49, kColors.SubWndBorder},
-      {30, 50, kBackground},               {9, 30, kBackground},
-      {11, 30, kColors.SubWndBorderInner}, {58, 30, kColors.SubWndBorderInner},
-      {30, 48, kColors.SubWndBorderInner}, {12, 30, kBackground},
+      {10, 30, kColors.SubWndBorder},
+      {59, 30, kColors.SubWndBorder},
+      {60, 30, kBackground},
+      {30, 49, kColors.SubWndBorder},
+      {30, 50, kBackground},
+      {9, 30, kBackground},
+      {11, 30, kColors.SubWndBorderInner},
+      {58, 30, kColors.SubWndBorderInner},
+      {30, 48, kColors.SubWndBorderInner},
+      {12, 30, kBackground},
   };
   for (const auto &p : probes) EXPECT_EQ(GetPixel(s.dc, p.x, p.y), p.want) << p.x << "," << p.y;
 }
@@ -132,7 +136,8 @@ TEST(PaneBorders, PaneThatLosesTheActivityGetsItsInactiveRings) {
     int kind;
     COLORREF ring1;
   };
-  const Case cases[] = {{0, kBackground}, {panes::kQuoteTableViewKind, kColors.SubWndBorderInner},
+  const Case cases[] = {{0, kBackground},
+                        {panes::kQuoteTableViewKind, kColors.SubWndBorderInner},
                         {4098, kBackground}};
   for (const Case &c : cases) {
     Surface s(200, 100);
@@ -164,7 +169,8 @@ TEST(DragFeedback, ThreeLinesInvertedAndRestoredWhenDrawnAgain) {
     bool vertical;
     int pos, from, to;
   };
-  const Case cases[] = {{true, 100, 0, 200}, {false, 60, 10, 250}, {true, 0, 0, 200}, {false, 199, 0, 300}};
+  const Case cases[] = {
+      {true, 100, 0, 200}, {false, 60, 10, 250}, {true, 0, 0, 200}, {false, 199, 0, 300}};
   for (const Case &c : cases) {
     Surface s(300, 200);
     s.Noise();
@@ -181,7 +187,8 @@ TEST(DragFeedback, ThreeLinesInvertedAndRestoredWhenDrawnAgain) {
       std::memcpy(&was, before.data() + offset, 4);
       now = ReadPixel(*s.pixels, x, y);
       const bool inLine = at >= c.pos - 1 && at <= c.pos + 1;
-      EXPECT_EQ(now & 0xFFFFFF, inLine ? (~was & 0xFFFFFF) : (was & 0xFFFFFF)) << c.pos << " at " << at;
+      EXPECT_EQ(now & 0xFFFFFF, inLine ? (~was & 0xFFFFFF) : (was & 0xFFFFFF))
+          << c.pos << " at " << at;
     }
     panes::DrawFeedbackLine(s.dc, line);
     EXPECT_EQ(s.Bytes(), before) << c.pos;
@@ -218,7 +225,8 @@ TEST(DragFeedback, WholeDragErasedStepByStep) {
     ASSERT_NE(node, nullptr);
     int moved = 0;
     for (const Move &m : c.moves)
-      moved += panes::DragSplitter(node, edge, PackMousePos(m.x, m.y), last, false, page.host, s.dc);
+      moved +=
+          panes::DragSplitter(node, edge, PackMousePos(m.x, m.y), last, false, page.host, s.dc);
     EXPECT_GT(moved, 0);
     EXPECT_NE(s.Bytes(), before);
     panes::DrawFeedbackLine(s.dc, panes::FeedbackLineFor(*node, edge, last));

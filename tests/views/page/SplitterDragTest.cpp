@@ -27,7 +27,8 @@ struct Drag {
   }
   Drag &To(int x, int y, bool zoomed = false) {
     if (node != nullptr)
-      moved += panes::DragSplitter(node, edge, PackMousePos(x, y), last, zoomed, page.host, nullptr);
+      moved +=
+          panes::DragSplitter(node, edge, PackMousePos(x, y), last, zoomed, page.host, nullptr);
     return *this;
   }
   void Release() { page.Layout(); }
@@ -57,12 +58,12 @@ TEST(PaneHitTest, EdgesFoundInPreOrder) {
     int edge;
   };
   const Case cases[] = {
-      {0, 100, root, kSideLeft},     {1, 100, root, kSideLeft},     {599, 100, root, kSideRight},
-      {600, 100, root, kSideRight},  {300, 0, root, kSideTop},      {300, 399, root, kSideBottom},
-      {299, 100, a, kSideRight},     {300, 100, a, kSideRight},     {301, 300, right, kSideLeft},
-      {450, 199, b, kSideBottom},    {450, 200, b, kSideBottom},    {450, 201, c, kSideTop},
-      {450, 198, nullptr, 0},        {450, 202, nullptr, 0},        {298, 100, nullptr, 0},
-      {302, 300, nullptr, 0},        {150, 100, nullptr, 0},        {700, 100, nullptr, 0},
+      {0, 100, root, kSideLeft},    {1, 100, root, kSideLeft},  {599, 100, root, kSideRight},
+      {600, 100, root, kSideRight}, {300, 0, root, kSideTop},   {300, 399, root, kSideBottom},
+      {299, 100, a, kSideRight},    {300, 100, a, kSideRight},  {301, 300, right, kSideLeft},
+      {450, 199, b, kSideBottom},   {450, 200, b, kSideBottom}, {450, 201, c, kSideTop},
+      {450, 198, nullptr, 0},       {450, 202, nullptr, 0},     {298, 100, nullptr, 0},
+      {302, 300, nullptr, 0},       {150, 100, nullptr, 0},     {700, 100, nullptr, 0},
   };
   for (const Case &k : cases) {
     int edge = -1;
@@ -89,7 +90,7 @@ TEST(PaneMinimum, PanesAcrossAndMinimumSizes) {
     int count;
   };
   const Case cases[] = {
-      {top, panes::kAxisWidth, 2},   {top, panes::kAxisHeight, 2}, {right, panes::kAxisWidth, 1},
+      {top, panes::kAxisWidth, 2},    {top, panes::kAxisHeight, 2},   {right, panes::kAxisWidth, 1},
       {right, panes::kAxisHeight, 2}, {&empty, panes::kAxisWidth, 0},
   };
   for (const Case &k : cases) EXPECT_EQ(panes::CountPanesAcross(k.node, k.axis), k.count);
@@ -171,8 +172,8 @@ TEST(SplitterDrag, OuterEdgeMakesANewPane) {
   struct Case {
     int width, height;
     int fromX, fromY, toX, toY;
-    int side;     // of the new pane; 0: none is left after the release
-    int32_t size; // its width or height after the release
+    int side;      // of the new pane; 0: none is left after the release
+    int32_t size;  // its width or height after the release
   };
   const Case cases[] = {
       {600, 400, 0, 200, 30, 200, kSideLeft, 100},
@@ -246,7 +247,7 @@ TEST(SplitterDrag, OutwardAndZoomedDragsDoNothing) {
   };
   const Case cases[] = {
       {599, 200, 620, 200, false}, {0, 200, -10, 200, false}, {300, 1, 300, -5, false},
-      {300, 399, 300, 450, false}, {0, 200, 0, 200, false},  {0, 200, 30, 200, true},
+      {300, 399, 300, 450, false}, {0, 200, 0, 200, false},   {0, 200, 30, 200, true},
       {299, 200, 150, 200, true},
   };
   for (const Case &c : cases) {
