@@ -216,6 +216,27 @@ TEST(SplitterDrag, OuterEdgeMakesANewPane) {
   }
 }
 
+// A pane dragged in where it has no room is dropped at the release and the
+// split beside it takes the page again, its panes where they were.
+TEST(SplitterDrag, DroppedPaneGivesBackTheSplitBesideIt) {
+  TestPage page(150, 400);
+  TMultiViewChild *bottom = page.Split(page.first, kCutHorizontal);
+  const RECT topRect = page.RectOf(page.first), bottomRect = page.RectOf(bottom);
+  Drag drag(page, 0, 200);
+  drag.To(30, 200);
+  ASSERT_EQ(drag.moved, 1);
+  drag.Release();
+  PaneNode *top = page.root->First;
+  EXPECT_EQ(top->Parent, page.root);
+  EXPECT_EQ(top->First, TestPage::NodeOf(page.first));
+  EXPECT_EQ(top->Second, TestPage::NodeOf(bottom));
+  EXPECT_EQ(top->First->Parent, top);
+  EXPECT_EQ(top->Second->Parent, top);
+  EXPECT_EQ(page.host.blankViews, 0);
+  EXPECT_TRUE(SameRect(page.RectOf(page.first), topRect));
+  EXPECT_TRUE(SameRect(page.RectOf(bottom), bottomRect));
+}
+
 TEST(SplitterDrag, EdgeDragGoesOnAtTheNewPanesInnerEdge) {
   TestPage page(600, 400);
   Drag drag(page, 0, 200);
