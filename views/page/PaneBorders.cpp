@@ -4,6 +4,7 @@
 #include "platform/gdi/Draw.h"
 #include "views/page/PaneHost.h"
 #include "views/page/PaneNode.h"
+#include "views/records/ViewKinds.h"
 
 namespace panes {
 
@@ -22,7 +23,7 @@ void PaintActiveRings(HDC dc, const RECT &frame, const PaneBorderColors &colors)
 void PaintInactiveRings(HDC dc, const RECT &frame, int kind, const PaneBorderColors &colors,
                         COLORREF background) {
   PaintRing(dc, frame, 0, colors.SubWndBorder);
-  PaintRing(dc, frame, 1, kind == kQuoteTableViewKind ? colors.SubWndBorderInner : background);
+  PaintRing(dc, frame, 1, kind == kViewQuoteTable ? colors.SubWndBorderInner : background);
 }
 
 void PaintBorders(HDC dc, const PaneNode *node, const TMultiViewChild *active,
@@ -34,7 +35,7 @@ void PaintBorders(HDC dc, const PaneNode *node, const TMultiViewChild *active,
       PaintActiveRings(dc, frame, colors);
     } else {
       PaintRing(dc, frame, 0, colors.SubWndBorder);
-      if (node->View != nullptr && host.ViewKind(node->View) == kQuoteTableViewKind)
+      if (node->View != nullptr && host.ViewKind(node->View) == kViewQuoteTable)
         PaintRing(dc, frame, 1, colors.SubWndBorderInner);
     }
     return;

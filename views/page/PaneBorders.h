@@ -17,9 +17,6 @@ struct PaneBorderColors {
 
 namespace panes {
 
-// The kind of the quote-table view, whose inactive panes have an inner ring.
-constexpr int kQuoteTableViewKind = 8193;
-
 // Frames ring n of a frame rectangle in one colour.
 void PaintRing(HDC dc, const RECT &frame, int ring, COLORREF color);
 

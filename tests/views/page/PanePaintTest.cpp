@@ -10,6 +10,7 @@
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/gdi/SurfaceDc.h"
 #include "tests/views/page/PaneTestSupport.h"
+#include "views/records/ViewKinds.h"
 #include "views/page/DragFeedback.h"
 #include "views/page/PaneBorders.h"
 #include "views/page/PaneHitTest.h"
@@ -73,7 +74,7 @@ using Colours = std::set<COLORREF>;
 struct ThreeKinds {
   TestPage page{450, 200};
   TMultiViewChild *blank = page.first;
-  TMultiViewChild *table = page.Split(blank, kCutVertical, panes::kQuoteTableViewKind);
+  TMultiViewChild *table = page.Split(blank, kCutVertical, kViewQuoteTable);
   TMultiViewChild *chart = page.Split(table, kCutVertical, 4098);
   Surface surface{450, 200};
 
@@ -137,7 +138,7 @@ TEST(PaneBorders, PaneThatLosesTheActivityGetsItsInactiveRings) {
     COLORREF ring1;
   };
   const Case cases[] = {{0, kBackground},
-                        {panes::kQuoteTableViewKind, kColors.SubWndBorderInner},
+                        {kViewQuoteTable, kColors.SubWndBorderInner},
                         {4098, kBackground}};
   for (const Case &c : cases) {
     Surface s(200, 100);
