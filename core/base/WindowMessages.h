@@ -24,6 +24,22 @@ inline constexpr UINT kMsgRankingReady = 2529;
 inline constexpr UINT kMsgMenuBarHotZone = 2531;
 // A text the server sent for the user.
 inline constexpr UINT kMsgServerText = 2533;
+// Pane commands, posted to the page with wParam 0 and lParam the view
+// (TMultiViewChild *) they concern: zoom the pane over the whole page,
+// restore the page, split the pane horizontally or vertically, close it,
+// show the previous or the next instrument in it.
+inline constexpr UINT kMsgPaneZoom = 2534;
+inline constexpr UINT kMsgPaneRestore = 2535;
+inline constexpr UINT kMsgPaneSplitHorizontal = 2536;
+inline constexpr UINT kMsgPaneSplitVertical = 2537;
+inline constexpr UINT kMsgPaneClose = 2538;
+inline constexpr UINT kMsgPanePrevious = 2549;
+inline constexpr UINT kMsgPaneNext = 2550;
+// To a chart view from its command strip: show or hide its information
+// window (wParam 0, lParam 0); pop up its period menu at the screen point
+// in lParam (x in the low 16 bits, y in the high 16 bits).
+inline constexpr UINT kMsgViewInfoWindow = 2553;
+inline constexpr UINT kMsgViewPeriodMenu = 2554;
 // Sent by a series agent to its subscribed windows: wParam 0 the series
 // changed by a live update, 1-99 a reply is partly written (percent), 100
 // the series was rebuilt; lParam the agent's pool index.
