@@ -18,7 +18,7 @@ void FillWith(HDC dc, const RECT &r, COLORREF colour, bool frame) {
   } else {
     FillRect(dc, &r, brush);
   }
-  DeleteObject(brush);
+  DeleteObject(reinterpret_cast<HGDIOBJ>(brush));
 }
 
 RECT HintTextRect(int clientWidth) {

@@ -2,6 +2,7 @@
 // the user how to choose the pane's view.
 #pragma once
 
+#include "platform/kernel/WinDef.h"
 #include "platform/kernel/WinTypes.h"
 
 inline constexpr const char *kEmptyPaneHint = "点击鼠标右键，在弹出的菜单中指定窗口内容。";

@@ -35,8 +35,7 @@ class MainFrameServices {
   // number, 0 the default page, -1 the page LP3.DAT names, -2 a new page.
   virtual void BuildPageMenu(int selection) = 0;
 
- protected:
-  ~MainFrameServices() = default;
+  virtual ~MainFrameServices() = default;
 };
 
 // The host's services, null until one is set.

@@ -209,7 +209,7 @@ void TMultiViewChild::FormClose(TObject *, TCloseAction &Action) {
 void TMultiViewChild::FormPaint(TObject *) {
   if (Attr.Kind != 0) return;
   HDC dc = Canvas->Handle;
-  HGDIOBJ old = SelectObject(dc, Font->Handle);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(static_cast<HFONT>(Font->Handle)));
   RECT client = ClientRect();
   PaintEmptyPaneHint(dc, client.right, client.bottom);
   SelectObject(dc, old);

@@ -46,7 +46,7 @@ void CopyName(char (&slot)[kIndicatorNameSize], const std::string &name) {
 
 void TakeQuoteTableDefaults(MVCDATA_16 &data) {
   VIEW_ATTR_15 table;
-  DefaultViewAttr(kViewQuoteTable, &table);
+  DefaultViewAttr(kViewQuoteTable, table);
   data.BlockCount = table.BlockCount;
   std::memcpy(data.Blocks, table.Blocks, sizeof data.Blocks);
   data.CurrentBlock = 0;
@@ -58,7 +58,7 @@ void TakeQuoteTableDefaults(MVCDATA_16 &data) {
 
 void TakeKLineDefaults(MVCDATA_16 &data) {
   VIEW_ATTR_15 chart;
-  DefaultViewAttr(kViewKLine, &chart);
+  DefaultViewAttr(kViewKLine, chart);
   data.PaneCount = chart.PaneCount;
   std::memcpy(data.PaneIndicators, chart.PaneIndicators, sizeof data.PaneIndicators);
   data.Property = chart.Property;

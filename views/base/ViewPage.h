@@ -25,6 +25,5 @@ class ViewPage {
   // The page's window.
   HWND PageWindow();
 
- protected:
-  ~ViewPage() = default;
+  virtual ~ViewPage() = default;
 };
