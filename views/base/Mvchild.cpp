@@ -19,7 +19,6 @@ int32_t ViewIdCounter = 1;
 namespace {
 
 constexpr DWORD kPaneStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
-constexpr int kZoomButton = 1;
 
 bool IsChart(uint16_t kind) { return kind == kViewTrend || kind == kViewKLine; }
 
@@ -58,7 +57,7 @@ TMultiViewChild::TMultiViewChild(ViewPage *page, PaneNode *node, EArray<VIEW_ATT
   page->AddView(this);
   Parent = page->PageControl();
   HandleNeeded();
-  const int buttons[] = {kZoomButton};
+  const int32_t buttons[] = {kCmdZoom};
   CmdBox = new TMVCmdBox(this, buttons, 1);
   CmdBox->UpdateColors();
   CmdBox->Redraw();
@@ -141,6 +140,14 @@ void TMultiViewChild::TakeOverPane(const TMultiViewChild &old) {
   Linked = old.Linked;
 }
 
+HWND TMultiViewChild::PaneWindow() const { return handle_; }
+
+HWND TMultiViewChild::PageWindow() const { return Page->PageWindow(); }
+
+LPARAM TMultiViewChild::PaneCommandParam() const { return reinterpret_cast<LPARAM>(this); }
+
+void TMultiViewChild::ActivatePane() { Activate(); }
+
 // A pane is a child window: the focus goes to it without making it the
 // library's active form.
 void TMultiViewChild::SetFocus() {
@@ -182,7 +189,7 @@ void TMultiViewChild::PlaceCmdBox() {
   if (CmdBox == nullptr) return;
   RECT client;
   GetClientRect(Handle, &client);
-  CmdBox->MoveTo(client.right - CmdBox->Width(), client.top + 1);
+  CmdBox->MoveTo(client.right - CmdBox->StripWidth(), client.top + 1);
 }
 
 void TMultiViewChild::FirstShow() {

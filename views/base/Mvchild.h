@@ -12,6 +12,7 @@
 #include "market/store/STKPTR.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "views/cmdbox/CmdBoxPane.h"
 #include "views/records/MvcData16.h"
 #include "views/records/ViewAttr15.h"
 
@@ -22,7 +23,7 @@ class ViewPage;
 // Tag of the next view constructed: starts at 1, grows by 16 per view.
 extern int32_t ViewIdCounter;
 
-class TMultiViewChild : public TForm {
+class TMultiViewChild : public TForm, public CmdBoxPane {
  public:
   // The pane's pop-up menu and its items.
   TPopupMenu *MVCPM1;
@@ -94,6 +95,12 @@ class TMultiViewChild : public TForm {
   // tag and its link flag.
   void TakeOverPane(const TMultiViewChild &old);
 
+  // What the pane's command strip asks of it.
+  HWND PaneWindow() const override;
+  HWND PageWindow() const override;
+  LPARAM PaneCommandParam() const override;
+  void ActivatePane() override;
+
   void SetFocus() override;
   void WndProc(TMessage &Message) override;
 
@@ -108,7 +115,7 @@ class TMultiViewChild : public TForm {
  private:
   void BuildMenu();
   TMenuItem *AddItem(TMenuItem *parent, const char *caption, UINT message);
-  void PostToPage(UINT message);
+  void PostToPage(UINT message) const;
   void PlaceCmdBox();
   void FirstShow();
   void ShowToolsFor(uint16_t kind);

@@ -35,13 +35,13 @@ void TMultiViewChild::BuildMenu() {
   NMVCZoom->Visible = false;
   NMVCZoom->OnClick = [this](TObject *) { PostToPage(IsZoomed ? kMsgPaneRestore : kMsgPaneZoom); };
   NMVCSplit = AddItem(root, "切分窗口(&D)", 0);
-  NHMVCSplit = AddItem(NMVCSplit, "横切(&H)", kMsgPaneSplitH);
-  NVMVCSplit = AddItem(NMVCSplit, "竖切(&V)", kMsgPaneSplitV);
+  NHMVCSplit = AddItem(NMVCSplit, "横切(&H)", kMsgPaneSplitHorizontal);
+  NVMVCSplit = AddItem(NMVCSplit, "竖切(&V)", kMsgPaneSplitVertical);
   NMVCClose = AddItem(root, "关闭窗口      Ctrl+F4", kMsgPaneClose);
 }
 
-void TMultiViewChild::PostToPage(UINT message) {
-  PostMessageA(Page->PageWindow(), message, 0, reinterpret_cast<LPARAM>(this));
+void TMultiViewChild::PostToPage(UINT message) const {
+  PostMessageA(PageWindow(), message, 0, PaneCommandParam());
 }
 
 void TMultiViewChild::MVCPM1Popup(TObject *) {

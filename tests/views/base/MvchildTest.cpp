@@ -193,8 +193,8 @@ TEST_F(MvchildTest, EveryMenuItemPostsItsCommandToThePageWithTheView) {
       {view->NMVCTick, kMsgPaneTickChart},    {view->NMVCMin, kMsgPaneMinuteChart},
       {view->NMVCDay, kMsgPaneKLineChart},    {view->NMVCBG, kMsgPaneF10},
       {view->NMVCNEWS, kMsgPaneNews},         {view->NMVCWeb, kMsgPaneWebPage},
-      {view->NMVCZoom, kMsgPaneZoom},         {view->NHMVCSplit, kMsgPaneSplitH},
-      {view->NVMVCSplit, kMsgPaneSplitV},     {view->NMVCClose, kMsgPaneClose},
+      {view->NMVCZoom, kMsgPaneZoom},         {view->NHMVCSplit, kMsgPaneSplitHorizontal},
+      {view->NVMVCSplit, kMsgPaneSplitVertical},     {view->NMVCClose, kMsgPaneClose},
   };
   for (const auto &[item, message] : items) {
     SCOPED_TRACE(message);
