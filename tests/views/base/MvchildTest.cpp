@@ -5,9 +5,14 @@
 #include <vector>
 
 #include "core/base/WindowMessages.h"
+#include "core/env/ColorFont.h"
+#include "platform/gdi/PixelBuffer.h"
 #include "platform/user/Input.h"
+#include "platform/user/Paint.h"
+#include "platform/user/WindowCapture.h"
 #include "tests/views/base/ViewBaseTest.h"
 #include "views/base/Cview.h"
+#include "views/cmdbox/MVCmdBox.h"
 #include "views/helpers/ViewFlags.h"
 #include "views/records/ViewKinds.h"
 
@@ -256,6 +261,59 @@ TEST_F(MvchildTest, APageClosingAndDeletingAViewLeavesNothingBehind) {
   PumpMessages();
   ASSERT_EQ(page->views.size(), 1u);
   EXPECT_EQ(page->views[0], other);
+}
+
+TEST_F(MvchildTest, TheStripKeepsToTheTopRightCornerAndZoomsThePaneItActivates) {
+  auto *other = new CountingView(page, kViewQuoteTable);
+  page->SetActivePane(other);
+  auto *view = new CountingView(page, kViewKLine);
+  for (const SIZE size : {SIZE{300, 200}, SIZE{151, 80}}) {
+    view->SetBounds(10, 20, size.cx, size.cy);
+    RECT strip;
+    GetWindowRect(view->CmdBox->GetHandle(), &strip);
+    POINT at{strip.left, strip.top};
+    ScreenToClient(view->Handle, &at);
+    EXPECT_EQ(at.x, size.cx - view->CmdBox->StripWidth());
+    EXPECT_EQ(at.y, 1);
+  }
+  page->commands.clear();
+  SendMessageA(view->CmdBox->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+  EXPECT_EQ(page->activePane, view);
+  PumpMessages();
+  ASSERT_EQ(page->commands.size(), 1u);
+  EXPECT_EQ(page->commands[0].message, kMsgPaneZoom);
+  EXPECT_EQ(page->commands[0].lParam, reinterpret_cast<LPARAM>(view));
+}
+
+TEST_F(MvchildTest, AnEmptyPanePaintsItsFramedHintAndAViewOfAKindDoesNot) {
+  const int32_t saved = ColorTable[0];
+  ColorTable[0] = 0x000000;
+  const COLORREF ink = 0xFFFFFF;
+  // The first column right of the frame, by client width.
+  struct Case {
+    int width;
+    int beyondFrame;
+    bool reachesY60;  // the narrow hint wraps into more lines
+  };
+  auto *view = new TMultiViewChild(page, nullptr, nullptr, nullptr);
+  for (const Case &c : {Case{100, 76, true}, Case{181, 156, false}, Case{390, 156, false}}) {
+    SCOPED_TRACE(c.width);
+    view->SetBounds(0, 0, c.width, 120);
+    UpdateWindow(view->Handle);
+    auto pixels = CaptureWindow(view->Handle);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(PixelToColor(ReadPixel(*pixels, 10, 10)), ink);
+    EXPECT_EQ(PixelToColor(ReadPixel(*pixels, 10, 60)) == ink, c.reachesY60);
+    EXPECT_EQ(PixelToColor(ReadPixel(*pixels, 5, 5)), 0u);
+    for (int x = c.beyondFrame; x < c.width - 20; ++x) EXPECT_EQ(PixelToColor(ReadPixel(*pixels, x, 30)), 0u) << x;
+  }
+  view->Attr.Kind = kViewQuoteTable;
+  view->Invalidate();
+  UpdateWindow(view->Handle);
+  auto pixels = CaptureWindow(view->Handle);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_NE(PixelToColor(ReadPixel(*pixels, 10, 10)), ink);
+  ColorTable[0] = saved;
 }
 
 TEST_F(MvchildTest, AConcreteViewHasNoPaneMenuAndStartsAtTextStepOne) {
