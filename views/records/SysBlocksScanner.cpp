@@ -1,5 +1,7 @@
 #include "views/records/SysBlocksScanner.h"
 
+#include <cstdint>
+
 #include "core/config/Configure.h"
 #include "market/blocks/BlockGroup.h"
 #include "platform/kernel/Gbk.h"
@@ -12,12 +14,17 @@ constexpr size_t kSysBlocksBuffer = 512;
 constexpr size_t kMinName = 3;
 constexpr size_t kMaxName = 15;
 
+bool IsTrailByte(char c) {
+  const auto b = static_cast<uint8_t>(c);
+  return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
+
 // The first space at or after from that is a character of its own, or the
-// end of the text.
+// end of the text. A lead byte without a trail byte is a character alone.
 size_t NextSpace(std::string_view text, size_t from) {
   size_t i = from;
   while (i < text.size()) {
-    if (IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < text.size()) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < text.size() && IsTrailByte(text[i + 1])) {
       i += 2;
       continue;
     }
