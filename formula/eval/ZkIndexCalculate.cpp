@@ -2,6 +2,7 @@
 // over the bars, default colours and the instrument test.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "core/base/Memory.h"
 #include "core/env/ColorFont.h"
@@ -9,6 +10,7 @@
 #include "formula/eval/ZkIndexCalcContext.h"
 #include "formula/eval/ZkIndexCallHistory.h"
 #include "formula/eval/ZkIndexDraw.h"
+#include "formula/eval/ZkIndexPlan.h"
 #include "formula/eval/ZkIndexVariable.h"
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageBox.h"
@@ -451,7 +453,7 @@ void CZkIndexBase::Calculate(HWND window, const char *code, uint8_t seriesType, 
     timedOut = true;
     barCount = 0;
   } else {
-    lastCalculation_.Remember(inputs);
+    lastCalculation_.Remember(inputs, incremental && start > 0);
   }
   if (CZkIndexBase *following = withChain ? ChainNext() : nullptr; following != nullptr) {
     following->Calculate(window, code, seriesType, period, record, bars, count, withChain, incremental);
@@ -460,6 +462,12 @@ void CZkIndexBase::Calculate(HWND window, const char *code, uint8_t seriesType, 
 
 void CZkIndexBase::CalculateBars(const char *code, uint8_t seriesType, int32_t period, const StkNameRecord *record,
                              const KLineRecord *bars, uint32_t start, uint32_t count) {
+  const uint64_t generation = lastCalculation_.NextGeneration();
+  const uint32_t divisor = record->priceDivisor;
+  const bool byPlan = CalculateVariablesByPlan(bars, divisor, start, count);
+  if (byPlan && drawings == nullptr) {
+    return;
+  }
   // The calls that walk from the first bar keep what they computed at bars
   // 0..start-1 for this calculation.
   ZkIndexCalcScope scope;
@@ -467,17 +475,48 @@ void CZkIndexBase::CalculateBars(const char *code, uint8_t seriesType, int32_t p
   scope.bars = bars;
   scope.end = count;
   scope.keep = start;
-  scope.generation = lastCalculation_.NextGeneration();
+  scope.generation = generation;
   const ZkIndexCalcScopeGuard inScope(scope);
-  const uint32_t divisor = record->priceDivisor;
-  for (CZkIndexVariable *v = variables; v != nullptr && !CalculationStopped(); v = v->next) {
-    current = v;
-    v->Calculate(this, code, seriesType, period, record, bars, start, count - start, divisor);
-    current = nullptr;
+  if (!byPlan) {
+    for (CZkIndexVariable *v = variables; v != nullptr && !CalculationStopped(); v = v->next) {
+      current = v;
+      v->Calculate(this, code, seriesType, period, record, bars, start, count - start, divisor);
+      current = nullptr;
+    }
   }
   for (CZkIndexDraw *d = drawings; d != nullptr && !CalculationStopped(); d = d->next) {
     d->Calculate(this, seriesType, period, code, record, bars, divisor, start, count - start);
   }
+}
+
+bool CZkIndexBase::CalculateVariablesByPlan(const KLineRecord *bars, uint32_t priceDivisor, uint32_t start,
+                                            uint32_t count) {
+  if (bars == nullptr || (planRefused_ && start > 0)) {
+    return false;
+  }
+  if (plan_ == nullptr) {
+    plan_ = new (std::nothrow) ZkIndexPlan;
+    if (plan_ == nullptr) {
+      return false;
+    }
+  }
+  // A full calculation compiles the plan for the parameter values it runs
+  // with; an update continues from the last run when that covered the bars
+  // before start.
+  uint32_t from = 0;
+  if (start > 0 && plan_->Built() && plan_->Continues(start + 2)) {
+    from = plan_->FirstChangedBar(bars, start, count);
+  } else {
+    planRefused_ = !plan_->Build(*this);
+    if (planRefused_) {
+      return false;
+    }
+  }
+  if (plan_->Run(bars, priceDivisor, from, count)) {
+    return true;
+  }
+  // Stopped by the time limit: what was computed stays, and is not shown.
+  return CalculationStopped();
 }
 
 int CZkIndexBase::AssignDefaultColors(int position) {

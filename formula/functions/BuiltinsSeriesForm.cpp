@@ -437,14 +437,108 @@ int RecursivePair(const CZkIndexCalcContext *context, const CZkIndexFunction *a,
   return 2;
 }
 
-constexpr BuiltinSeriesForms kCloseForms{PriceSeries<0>, PriceFieldSeries<0>, nullptr};
-constexpr BuiltinSeriesForms kOpenForms{PriceSeries<1>, PriceFieldSeries<1>, nullptr};
-constexpr BuiltinSeriesForms kHighForms{PriceSeries<2>, PriceFieldSeries<2>, nullptr};
-constexpr BuiltinSeriesForms kLowForms{PriceSeries<3>, PriceFieldSeries<3>, nullptr};
-constexpr BuiltinSeriesForms kEmaForms{RecursiveSeries<BuiltinEma>, nullptr, RecursivePair};
-constexpr BuiltinSeriesForms kSmaForms{RecursiveSeries<BuiltinSma>, nullptr, RecursivePair};
-constexpr BuiltinSeriesForms kHhvForms{ExtremeSeries<true>, nullptr, nullptr};
-constexpr BuiltinSeriesForms kLlvForms{ExtremeSeries<false>, nullptr, nullptr};
+// --- Forms for an indicator's calculation plan ----------------------------------
+// Each gives at bars from..end-1 what its bar-by-bar implementation gives,
+// reading the values its arguments have at every bar (series by bar).
+
+bool AcceptsAny(const double *) { return true; }
+
+// A price field as Price gives it.
+template <int32_t KLineRecord::*kField>
+void PlanPrice(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
+  const double d = c.priceDivisor;
+  for (uint32_t j = from; j < end; ++j) {
+    const int32_t v = c.bars[j].*kField;
+    c.out[j] = c.priceDivisor != 0 ? static_cast<double>(v) / d : static_cast<double>(v);
+  }
+}
+
+void PlanVolume(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
+  for (uint32_t j = from; j < end; ++j) {
+    c.out[j] = c.bars[j].volume;
+  }
+}
+
+// EMA(X, N): from X at bar 0, one step per later bar from the value before.
+void PlanEma(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
+  const double n = static_cast<double>(TruncCount(c.constants[0] < 0 ? 0.0 : c.constants[0]));
+  for (uint32_t j = from; j < end; ++j) {
+    c.out[j] = j == 0 ? c.x[0] : EmaStepValue(c.x[j], c.out[j - 1], n);
+  }
+}
+
+// SMA(X, N, M): as EMA with weights; invalid counts give 0 at every bar.
+void PlanSma(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
+  const double nValue = c.constants[0];
+  const double m = c.constants[1];
+  const double n = nValue > 0 ? static_cast<double>(TruncCount(nValue)) : 0;
+  if (!(nValue > 0 && n >= 1 && m > 0 && !(m > n))) {
+    std::fill(c.out + from, c.out + end, 0.0);
+    return;
+  }
+  for (uint32_t j = from; j < end; ++j) {
+    c.out[j] = j == 0 ? c.x[0] : SmaStepValue(c.x[j], c.out[j - 1], n, m);
+  }
+}
+
+// The window count of HHV and LLV: negative (every value 0) or 1..ring size.
+bool AcceptsExtremeWindow(const double *constants) {
+  return constants[0] < 0 || (TruncCount(constants[0]) >= 1 && TruncCount(constants[0]) <= kWindowRing);
+}
+
+// HHV and LLV over the window shortened at the first bars: the first value,
+// replaced by each later one that is greater (smaller).
+template <bool kHighest>
+void PlanExtreme(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
+  if (c.constants[0] < 0) {
+    std::fill(c.out + from, c.out + end, 0.0);
+    return;
+  }
+  const uint32_t n = static_cast<uint32_t>(TruncCount(c.constants[0]));
+  for (uint32_t j = from; j < end; ++j) {
+    const uint32_t s = j + 1 > n ? j + 1 - n : 0;
+    double held = c.x[s];
+    for (uint32_t k = s + 1; k <= j; ++k) {
+      const double v = c.x[k];
+      held = (kHighest ? v > held : held > v) ? v : held;
+    }
+    c.out[j] = held;
+  }
+}
+
+// REF(X, N): X n bars back, at bar 0 when that lies before it.
+void PlanRef(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
+  if (c.constants[0] < 0) {
+    std::fill(c.out + from, c.out + end, 0.0);
+    return;
+  }
+  const int64_t n = TruncCount(c.constants[0]);
+  for (uint32_t j = from; j < end; ++j) {
+    c.out[j] = c.x[n >= static_cast<int64_t>(j) ? 0 : static_cast<uint32_t>(j - n)];
+  }
+}
+
+constexpr BuiltinPlanForm kClosePlan{0, false, false, false, AcceptsAny, PlanPrice<&KLineRecord::close>};
+constexpr BuiltinPlanForm kOpenPlan{0, false, false, false, AcceptsAny, PlanPrice<&KLineRecord::open>};
+constexpr BuiltinPlanForm kHighPlan{0, false, false, false, AcceptsAny, PlanPrice<&KLineRecord::high>};
+constexpr BuiltinPlanForm kLowPlan{0, false, false, false, AcceptsAny, PlanPrice<&KLineRecord::low>};
+constexpr BuiltinPlanForm kVolumePlan{0, false, false, false, AcceptsAny, PlanVolume};
+constexpr BuiltinPlanForm kEmaPlan{2, false, true, false, AcceptsAny, PlanEma};
+constexpr BuiltinPlanForm kSmaPlan{3, false, true, false, AcceptsAny, PlanSma};
+constexpr BuiltinPlanForm kHhvPlan{2, true, false, false, AcceptsExtremeWindow, PlanExtreme<true>};
+constexpr BuiltinPlanForm kLlvPlan{2, true, false, false, AcceptsExtremeWindow, PlanExtreme<false>};
+constexpr BuiltinPlanForm kRefPlan{2, true, false, false, AcceptsAny, PlanRef};
+
+constexpr BuiltinSeriesForms kCloseForms{PriceSeries<0>, PriceFieldSeries<0>, nullptr, &kClosePlan};
+constexpr BuiltinSeriesForms kOpenForms{PriceSeries<1>, PriceFieldSeries<1>, nullptr, &kOpenPlan};
+constexpr BuiltinSeriesForms kHighForms{PriceSeries<2>, PriceFieldSeries<2>, nullptr, &kHighPlan};
+constexpr BuiltinSeriesForms kLowForms{PriceSeries<3>, PriceFieldSeries<3>, nullptr, &kLowPlan};
+constexpr BuiltinSeriesForms kVolumeForms{nullptr, nullptr, nullptr, &kVolumePlan};
+constexpr BuiltinSeriesForms kEmaForms{RecursiveSeries<BuiltinEma>, nullptr, RecursivePair, &kEmaPlan};
+constexpr BuiltinSeriesForms kSmaForms{RecursiveSeries<BuiltinSma>, nullptr, RecursivePair, &kSmaPlan};
+constexpr BuiltinSeriesForms kHhvForms{ExtremeSeries<true>, nullptr, nullptr, &kHhvPlan};
+constexpr BuiltinSeriesForms kLlvForms{ExtremeSeries<false>, nullptr, nullptr, &kLlvPlan};
+constexpr BuiltinSeriesForms kRefForms{nullptr, nullptr, nullptr, &kRefPlan};
 
 }  // namespace
 
@@ -453,9 +547,11 @@ const BuiltinSeriesForms *FindBuiltinSeriesForms(BuiltinImplementation implement
   if (implementation == BuiltinOpen) return &kOpenForms;
   if (implementation == BuiltinHigh) return &kHighForms;
   if (implementation == BuiltinLow) return &kLowForms;
+  if (implementation == BuiltinVol) return &kVolumeForms;
   if (implementation == BuiltinEma) return &kEmaForms;
   if (implementation == BuiltinSma) return &kSmaForms;
   if (implementation == BuiltinHhv) return &kHhvForms;
   if (implementation == BuiltinLlv) return &kLlvForms;
+  if (implementation == BuiltinRef) return &kRefForms;
   return FindWindowSeriesForms(implementation);
 }
