@@ -89,6 +89,7 @@ class ZkIndexPlan {
   // Compiling.
   bool CompileExpression(const CZkIndexExpression &e, const CZkIndexBase &index, int variable, Operand *result);
   bool CompileCall(const CZkIndexFunction &f, const CZkIndexBase &index, int variable, Operand *result);
+  bool FindSameCall(const BuiltinPlanForm *form, const Operand &x, const double *constants, Operand *result) const;
   bool CompileBinary(uint8_t op, const Operand &a, const Operand &b, Operand *result);
   bool BindVariable(CZkIndexVariable *v, const Operand &root, uint16_t *reg);
   bool NewRegister(bool kept, uint16_t *reg);

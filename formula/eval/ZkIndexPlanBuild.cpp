@@ -116,6 +116,9 @@ bool ZkIndexPlan::CompileCall(const CZkIndexFunction &f, const CZkIndexBase &ind
   if (!form->accepts(constants)) {
     return false;
   }
+  if (FindSameCall(form, x, constants, result)) {
+    return true;
+  }
   Step step{kCall, 0, 0, kNone, kNone, kNone, kNone, 0.0, {constants[0], constants[1]}, form};
   if (form->arguments > 0) {
     if (!Materialize(x, &step.a)) {
@@ -125,8 +128,9 @@ bool ZkIndexPlan::CompileCall(const CZkIndexFunction &f, const CZkIndexBase &ind
       registers_[step.a].kept = true;
     }
   }
-  if (!NewRegister(form->readsEarlierOut, &step.out) ||
-      (form->keepsState && !NewRegister(true, &step.state)) || !Emit(step)) {
+  // A call's values may be read again by the same call written elsewhere:
+  // they keep their slot.
+  if (!NewRegister(true, &step.out) || (form->keepsState && !NewRegister(true, &step.state)) || !Emit(step)) {
     return false;
   }
   if (form->arguments > 0) {
@@ -134,6 +138,26 @@ bool ZkIndexPlan::CompileCall(const CZkIndexFunction &f, const CZkIndexBase &ind
   }
   *result = Operand{false, 0.0, step.out};
   return true;
+}
+
+// The same built-in over the same X and constants computed by an earlier
+// step: its values (not when a statement's buffer took them over, which the
+// statement may name itself).
+bool ZkIndexPlan::FindSameCall(const BuiltinPlanForm *form, const Operand &x, const double *constants,
+                               Operand *result) const {
+  for (uint32_t i = 0; i < stepCount_; ++i) {
+    const Step &s = steps_[i];
+    if (s.code != kCall || s.call != form || s.constants[0] != constants[0] || s.constants[1] != constants[1] ||
+        registers_[s.out].variable != nullptr) {
+      continue;
+    }
+    const bool sameX = form->arguments == 0 || (!x.constant && s.a == x.reg);
+    if (sameX) {
+      *result = Operand{false, 0.0, s.out};
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ZkIndexPlan::CompileBinary(uint8_t op, const Operand &a, const Operand &b, Operand *result) {
