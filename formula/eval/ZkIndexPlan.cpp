@@ -20,20 +20,118 @@ constexpr uint32_t kPollBars = 1024;
 
 inline bool Truth(double v) { return v != 0.0 && !std::isnan(v); }
 
-// One loop per form of the operands, without a test per value.
-template <typename Op>
-void Apply(Op op, uint8_t form, const double *a, const double *b, double value, double *out, uint32_t from,
-           uint32_t end) {
-  switch (form) {
-    case 0:
-      for (uint32_t j = from; j < end; ++j) out[j] = op(a[j], b[j]);
-      break;
-    case 1:
-      for (uint32_t j = from; j < end; ++j) out[j] = op(a[j], value);
-      break;
-    default:
-      for (uint32_t j = from; j < end; ++j) out[j] = op(value, b[j]);
-      break;
+// Operator op as the evaluator's reduction computes it.
+template <uint8_t kOp>
+inline double Operate(double l, double r) {
+  if constexpr (kOp == kOpMul) return l * r;
+  if constexpr (kOp == kOpDiv) return (r == 0.0 || std::isnan(r)) ? r : l / r;
+  if constexpr (kOp == kOpAdd) return l + r;
+  if constexpr (kOp == kOpSub) return l - r;
+  if constexpr (kOp == kOpLess) return l < r ? 1 : 0;
+  if constexpr (kOp == kOpGreater) return l > r ? 1 : 0;
+  if constexpr (kOp == kOpLessEqual) return l <= r ? 1 : 0;
+  if constexpr (kOp == kOpGreaterEqual) return l >= r ? 1 : 0;
+  if constexpr (kOp == kOpEqual) return l == r ? 1 : 0;
+  if constexpr (kOp == kOpNotEqual) return l != r ? 1 : 0;
+  if constexpr (kOp == kOpAnd) return !Truth(l) ? 0.0 : (Truth(r) ? 1.0 : 0.0);
+  if constexpr (kOp == kOpOr) return Truth(l) ? 1.0 : (Truth(r) ? 1.0 : 0.0);
+  return 0;
+}
+
+// One operator over the bars, for each form of its operands.
+template <uint8_t kOp>
+inline void BothSeries(const double *a, const double *b, double *out, uint32_t from, uint32_t end) {
+  for (uint32_t j = from; j < end; ++j) out[j] = Operate<kOp>(a[j], b[j]);
+}
+template <uint8_t kOp>
+inline void LeftSeries(const double *a, double value, double *out, uint32_t from, uint32_t end) {
+  for (uint32_t j = from; j < end; ++j) out[j] = Operate<kOp>(a[j], value);
+}
+template <uint8_t kOp>
+inline void RightSeries(double value, const double *b, double *out, uint32_t from, uint32_t end) {
+  for (uint32_t j = from; j < end; ++j) out[j] = Operate<kOp>(value, b[j]);
+}
+
+// A price field over the divisor, as Price gives it.
+inline void Prices(int32_t KLineRecord::*field, const KLineRecord *bars, uint32_t divisor, double *out, uint32_t from,
+                   uint32_t end) {
+  if (divisor == 0) {
+    for (uint32_t j = from; j < end; ++j) out[j] = static_cast<double>(bars[j].*field);
+    return;
+  }
+  const double d = divisor;
+  for (uint32_t j = from; j < end; ++j) out[j] = static_cast<double>(bars[j].*field) / d;
+}
+
+// The step of a recursive average of kind kKind from y with this bar's x:
+// the operations of EmaStepValue and SmaStepValue, in their order.
+template <PlanRecursiveStep::Kind kKind>
+inline double Recurse(const PlanRecursiveStep &r, double x, double y) {
+  if constexpr (kKind == PlanRecursiveStep::kShort) {
+    return 2 * x - y;
+  } else {
+    return (r.weight * x + r.carry * y) / r.divisor;
+  }
+}
+
+// A recursive average at bars from..end-1 (its values before from kept).
+template <PlanRecursiveStep::Kind kKind>
+void Recursive(const PlanRecursiveStep &r, const double *x, double *out, uint32_t from, uint32_t end) {
+  uint32_t j = from;
+  if (j == 0) {
+    if (end == 0) return;
+    out[0] = x[0];
+    j = 1;
+  }
+  double y = out[j - 1];
+  for (; j < end; ++j) {
+    y = Recurse<kKind>(r, x[j], y);
+    out[j] = y;
+  }
+}
+
+void Recursive(const PlanRecursiveStep &r, const double *x, double *out, uint32_t from, uint32_t end) {
+  switch (r.kind) {
+    case PlanRecursiveStep::kShort: Recursive<PlanRecursiveStep::kShort>(r, x, out, from, end); break;
+    case PlanRecursiveStep::kWeighted: Recursive<PlanRecursiveStep::kWeighted>(r, x, out, from, end); break;
+    default: std::fill(out + from, out + end, 0.0); break;
+  }
+}
+
+// Two recursive averages walked together, a before b at every bar: b's X
+// may be a's values.
+template <PlanRecursiveStep::Kind kA, PlanRecursiveStep::Kind kB>
+void RecursivePair(const PlanRecursiveStep &ra, const double *xa, double *outA, const PlanRecursiveStep &rb,
+                   const double *xb, double *outB, uint32_t from, uint32_t end) {
+  uint32_t j = from;
+  if (j == 0) {
+    if (end == 0) return;
+    outA[0] = xa[0];
+    outB[0] = xb[0];
+    j = 1;
+  }
+  double ya = outA[j - 1];
+  double yb = outB[j - 1];
+  for (; j < end; ++j) {
+    ya = Recurse<kA>(ra, xa[j], ya);
+    outA[j] = ya;
+    yb = Recurse<kB>(rb, xb[j], yb);
+    outB[j] = yb;
+  }
+}
+
+void RecursivePair(const PlanRecursiveStep &ra, const double *xa, double *outA, const PlanRecursiveStep &rb,
+                   const double *xb, double *outB, uint32_t from, uint32_t end) {
+  constexpr auto kShort = PlanRecursiveStep::kShort;
+  constexpr auto kWeighted = PlanRecursiveStep::kWeighted;
+  if (ra.kind == kWeighted && rb.kind == kWeighted) {
+    RecursivePair<kWeighted, kWeighted>(ra, xa, outA, rb, xb, outB, from, end);
+  } else if (ra.kind == kWeighted) {
+    RecursivePair<kWeighted, kShort>(ra, xa, outA, rb, xb, outB, from, end);
+  } else if (rb.kind == kWeighted) {
+    RecursivePair<kShort, kWeighted>(ra, xa, outA, rb, xb, outB, from, end);
+  } else {
+    RecursivePair<kShort, kShort>(ra, xa, outA, rb, xb, outB, from, end);
   }
 }
 
@@ -73,6 +171,8 @@ void ZkIndexPlan::Forget() {
   variableCount_ = 0;
   freeSlotCount_ = 0;
   slotCount_ = 0;
+  boundCount_ = 0;
+  slotsResolved_ = false;
 }
 
 uint32_t ZkIndexPlan::FirstChangedBar(const KLineRecord *bars, uint32_t start, uint32_t count) const {
@@ -90,6 +190,7 @@ bool ZkIndexPlan::GrowSlots(uint32_t end) {
   if (slotBars_ >= end && slotsMade_ >= slotCount_) {
     return true;
   }
+  slotsResolved_ = false;
   const bool grow = slotBars_ < end;
   const uint32_t bars = grow ? (end + kSlotStep - 1) / kSlotStep * kSlotStep : slotBars_;
   for (uint32_t s = 0; s < slotCount_; ++s) {
@@ -125,67 +226,100 @@ void ZkIndexPlan::Remember(const KLineRecord *bars, uint32_t end) {
   }
 }
 
-bool ZkIndexPlan::Run(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end) {
-  complete_ = false;
-  if (!built_ || bars == nullptr || !GrowSlots(end)) {
-    return false;
-  }
-  double *series[kMaxRegisters];
-  for (uint32_t r = 0; r < registerCount_; ++r) {
-    const Register &reg = registers_[r];
-    if (reg.variable != nullptr) {
-      if (reg.variable->values == nullptr || reg.variable->valueBars < end) {
-        return false;
-      }
-      series[r] = static_cast<double *>(reg.variable->values);
-    } else {
-      series[r] = slots_[reg.slot];
+bool ZkIndexPlan::ResolveSeries(uint32_t end) {
+  if (!slotsResolved_) {
+    for (uint32_t r = 0; r < registerCount_; ++r) {
+      series_[r] = registers_[r].variable != nullptr ? nullptr : slots_[registers_[r].slot];
     }
+    slotsResolved_ = true;
   }
-  const bool poll = end - from >= kPollBars;
-  for (uint32_t i = 0; i < stepCount_; ++i) {
-    if (poll && CalculationStopped()) {
+  // The variables' buffers are those the calculation has just made ready.
+  for (uint32_t k = 0; k < boundCount_; ++k) {
+    const CZkIndexVariable *v = registers_[boundRegisters_[k]].variable;
+    if (v->values == nullptr || v->valueBars < end) {
       return false;
     }
-    RunStep(steps_[i], series, bars, priceDivisor, from, end);
+    series_[boundRegisters_[k]] = static_cast<double *>(v->values);
+  }
+  return true;
+}
+
+bool ZkIndexPlan::Run(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end) {
+  complete_ = false;
+  if (!built_ || bars == nullptr || !GrowSlots(end) || !ResolveSeries(end) ||
+      !RunSteps(bars, priceDivisor, from, end)) {
+    return false;
   }
   Remember(bars, end);
   complete_ = true;
   return true;
 }
 
-void ZkIndexPlan::RunStep(const Step &s, double *const *series, const KLineRecord *bars, uint32_t priceDivisor,
-                          uint32_t from, uint32_t end) const {
-  double *out = series[s.out];
-  switch (s.code) {
-    case kFill:
-      std::fill(out + from, out + end, s.value);
-      return;
-    case kCopy:
-      std::copy(series[s.a] + from, series[s.a] + end, out + from);
-      return;
-    case kCall: {
-      const BuiltinPlanCall call{bars,
-                                 priceDivisor,
-                                 s.a != kNone ? series[s.a] : nullptr,
-                                 {s.constants[0], s.constants[1]},
-                                 out,
-                                 s.state != kNone ? series[s.state] : nullptr};
-      s.call->run(call, from, end);
-      return;
+// The binary kernels: one case per operator and form of operands.
+#define ZK_PLAN_BINARY(op)                                                                         \
+  case kKernelBinary + ((op) - kOpMul) * 3 + kBothSeries:                                         \
+    BothSeries<op>(series_[s.a], series_[s.b], out, from, end);                                    \
+    break;                                                                                         \
+  case kKernelBinary + ((op) - kOpMul) * 3 + kLeftSeries:                                         \
+    LeftSeries<op>(series_[s.a], s.value, out, from, end);                                         \
+    break;                                                                                         \
+  case kKernelBinary + ((op) - kOpMul) * 3 + kRightSeries:                                        \
+    RightSeries<op>(s.value, series_[s.b], out, from, end);                                        \
+    break;
+
+bool ZkIndexPlan::RunSteps(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end) {
+  const bool poll = end - from >= kPollBars;
+  for (uint32_t i = 0; i < stepCount_; ++i) {
+    if (poll && CalculationStopped()) {
+      return false;
     }
-    default:
-      break;
+    const Step &s = steps_[i];
+    double *out = series_[s.out];
+    switch (s.kernel) {
+      case kKernelFill:
+        std::fill(out + from, out + end, s.value);
+        break;
+      case kKernelCopy:
+        std::copy(series_[s.a] + from, series_[s.a] + end, out + from);
+        break;
+      case kKernelPrice:
+        Prices(s.call->price, bars, priceDivisor, out, from, end);
+        break;
+      case kKernelRecursive:
+        Recursive(s.recursive, series_[s.a], out, from, end);
+        break;
+      case kKernelRecursivePair: {
+        const Step &t = steps_[++i];
+        RecursivePair(s.recursive, series_[s.a], out, t.recursive, series_[t.a], series_[t.out], from, end);
+        break;
+      }
+      case kKernelCall: {
+        const BuiltinPlanCall call{bars,
+                                   priceDivisor,
+                                   s.a != kNone ? series_[s.a] : nullptr,
+                                   {s.constants[0], s.constants[1]},
+                                   out,
+                                   s.state != kNone ? series_[s.state] : nullptr};
+        s.call->run(call, from, end);
+        break;
+      }
+      ZK_PLAN_BINARY(kOpMul)
+      ZK_PLAN_BINARY(kOpDiv)
+      ZK_PLAN_BINARY(kOpAdd)
+      ZK_PLAN_BINARY(kOpSub)
+      ZK_PLAN_BINARY(kOpLess)
+      ZK_PLAN_BINARY(kOpGreater)
+      ZK_PLAN_BINARY(kOpLessEqual)
+      ZK_PLAN_BINARY(kOpGreaterEqual)
+      ZK_PLAN_BINARY(kOpEqual)
+      ZK_PLAN_BINARY(kOpNotEqual)
+      ZK_PLAN_BINARY(kOpAnd)
+      ZK_PLAN_BINARY(kOpOr)
+      default:
+        break;
+    }
   }
-  const double *a = s.form != kRightSeries ? series[s.a] : nullptr;
-  const double *b = s.form != kLeftSeries ? series[s.b] : nullptr;
-  switch (s.op) {
-    case kOpMul: Apply([](double l, double r) { return l * r; }, s.form, a, b, s.value, out, from, end); break;
-    case kOpAdd: Apply([](double l, double r) { return l + r; }, s.form, a, b, s.value, out, from, end); break;
-    case kOpSub: Apply([](double l, double r) { return l - r; }, s.form, a, b, s.value, out, from, end); break;
-    default:
-      Apply([op = s.op](double l, double r) { return ZkIndexPlanOperator(op, l, r); }, s.form, a, b, s.value, out,
-            from, end);
-      break;
-  }
+  return true;
 }
+
+#undef ZK_PLAN_BINARY

@@ -10,13 +10,13 @@
 
 #include <cstdint>
 
+#include "formula/eval/ZkIndexExpression.h"
 #include "market/series/KLineRecord.h"
 
 class CZkIndexBase;
 class CZkIndexExpression;
 class CZkIndexFunction;
 class CZkIndexVariable;
-struct BuiltinPlanForm;
 
 // The value of operator op (kOpMul..kOpOr) on two values, as the evaluator's
 // reduction gives it.
@@ -60,6 +60,17 @@ class ZkIndexPlan {
   enum StepCode : uint8_t { kFill, kCopy, kBinary, kCall };
   // Which operands of a binary step are series (the other a constant).
   enum OperandForm : uint8_t { kBothSeries, kLeftSeries, kRightSeries };
+  // What a run does for a step: one case per built-in the plan runs itself
+  // and per operator and form of operands, the others through their form.
+  enum Kernel : uint8_t {
+    kKernelFill,
+    kKernelCopy,
+    kKernelPrice,
+    kKernelRecursive,
+    kKernelRecursivePair,  // this recursive average and the next one, side by side
+    kKernelCall,
+    kKernelBinary,  // + (operator - kOpMul) * 3 + operand form
+  };
 
   struct Step {
     uint8_t code;
@@ -72,6 +83,8 @@ class ZkIndexPlan {
     double value;  // a constant operand; the value of a fill
     double constants[2];
     const BuiltinPlanForm *call;
+    uint8_t kernel;
+    PlanRecursiveStep recursive;  // of a recursive average
   };
   // A series: the buffer of a variable, or a slot of the plan's own.
   struct Register {
@@ -98,10 +111,13 @@ class ZkIndexPlan {
   void Release(const Operand &o);
   bool Emit(const Step &step);
 
+  // The kernel of each step once all are compiled.
+  void ChooseKernels();
+
   // Running.
   bool GrowSlots(uint32_t end);
-  void RunStep(const Step &s, double *const *series, const KLineRecord *bars, uint32_t priceDivisor, uint32_t from,
-               uint32_t end) const;
+  bool ResolveSeries(uint32_t end);
+  bool RunSteps(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end);
   void Remember(const KLineRecord *bars, uint32_t end);
 
   bool built_ = false;
@@ -115,9 +131,15 @@ class ZkIndexPlan {
   uint32_t freeSlotCount_ = 0;
   uint32_t slotCount_ = 0;  // slots in use by the compiled steps
 
+  uint16_t boundRegisters_[kMaxRegisters] = {};  // the registers of variables' buffers
+  uint32_t boundCount_ = 0;
+
   double *slots_[kMaxSlots] = {};  // MemAlloc, slotBars_ doubles each
   uint32_t slotBars_ = 0;
   uint32_t slotsMade_ = 0;  // slots 0..slotsMade_-1 hold slotBars_ doubles
+  // Each register's series; those of slots are set when slotsResolved_.
+  double *series_[kMaxRegisters] = {};
+  bool slotsResolved_ = false;
 
   // What the last run computed.
   bool complete_ = false;

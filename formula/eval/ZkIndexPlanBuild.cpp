@@ -30,8 +30,49 @@ bool ZkIndexPlan::Build(const CZkIndexBase &index) {
     }
     ++variableCount_;
   }
+  ChooseKernels();
   built_ = true;
   return true;
+}
+
+void ZkIndexPlan::ChooseKernels() {
+  for (uint32_t i = 0; i < stepCount_; ++i) {
+    Step &s = steps_[i];
+    switch (s.code) {
+      case kFill: s.kernel = kKernelFill; break;
+      case kCopy: s.kernel = kKernelCopy; break;
+      case kBinary: s.kernel = static_cast<uint8_t>(kKernelBinary + (s.op - kOpMul) * 3 + s.form); break;
+      default:
+        if (s.call->price != nullptr) {
+          s.kernel = kKernelPrice;
+        } else if (s.call->recursive != nullptr) {
+          s.kernel = kKernelRecursive;
+          s.call->recursive(s.constants, &s.recursive);
+        } else {
+          s.kernel = kKernelCall;
+        }
+        break;
+    }
+  }
+  // Two recursive averages in a row walk the bars together, so that their
+  // chains of divisions overlap; the second may read the first's values at
+  // the same bar, which the walk has then written.
+  for (uint32_t i = 0; i + 1 < stepCount_; ++i) {
+    Step &s = steps_[i];
+    const Step &next = steps_[i + 1];
+    if (s.kernel == kKernelRecursive && next.kernel == kKernelRecursive &&
+        s.recursive.kind != PlanRecursiveStep::kZero && next.recursive.kind != PlanRecursiveStep::kZero) {
+      s.kernel = kKernelRecursivePair;
+      ++i;
+    }
+  }
+  boundCount_ = 0;
+  for (uint32_t r = 0; r < registerCount_; ++r) {
+    if (registers_[r].variable != nullptr) {
+      boundRegisters_[boundCount_++] = static_cast<uint16_t>(r);
+    }
+  }
+  slotsResolved_ = false;
 }
 
 bool ZkIndexPlan::CompileExpression(const CZkIndexExpression &e, const CZkIndexBase &index, int variable,
@@ -119,7 +160,7 @@ bool ZkIndexPlan::CompileCall(const CZkIndexFunction &f, const CZkIndexBase &ind
   if (FindSameCall(form, x, constants, result)) {
     return true;
   }
-  Step step{kCall, 0, 0, kNone, kNone, kNone, kNone, 0.0, {constants[0], constants[1]}, form};
+  Step step{kCall, 0, 0, kNone, kNone, kNone, kNone, 0.0, {constants[0], constants[1]}, form, 0, {}};
   if (form->arguments > 0) {
     if (!Materialize(x, &step.a)) {
       return false;
@@ -166,7 +207,8 @@ bool ZkIndexPlan::CompileBinary(uint8_t op, const Operand &a, const Operand &b, 
     return true;
   }
   const uint8_t form = a.constant ? kRightSeries : (b.constant ? kLeftSeries : kBothSeries);
-  Step step{kBinary, op, form, kNone, a.reg, b.reg, kNone, a.constant ? a.value : b.value, {0.0, 0.0}, nullptr};
+  Step step{kBinary, op, form, kNone, a.reg, b.reg, kNone, a.constant ? a.value : b.value, {0.0, 0.0}, nullptr,
+            0, {}};
   // Each value of the result is made from those of the operands at the same
   // bar, so that it may take the slot of one of them.
   Release(a);
@@ -195,9 +237,9 @@ bool ZkIndexPlan::BindVariable(CZkIndexVariable *v, const Operand &root, uint16_
     return false;
   }
   if (root.constant) {
-    return Emit(Step{kFill, 0, 0, *reg, kNone, kNone, kNone, root.value, {0.0, 0.0}, nullptr});
+    return Emit(Step{kFill, 0, 0, *reg, kNone, kNone, kNone, root.value, {0.0, 0.0}, nullptr, 0, {}});
   }
-  return Emit(Step{kCopy, 0, 0, *reg, root.reg, kNone, kNone, 0.0, {0.0, 0.0}, nullptr});
+  return Emit(Step{kCopy, 0, 0, *reg, root.reg, kNone, kNone, 0.0, {0.0, 0.0}, nullptr, 0, {}});
 }
 
 bool ZkIndexPlan::NewRegister(bool kept, uint16_t *reg) {
@@ -231,7 +273,7 @@ bool ZkIndexPlan::Materialize(const Operand &o, uint16_t *reg) {
     *reg = o.reg;
     return true;
   }
-  return NewRegister(false, reg) && Emit(Step{kFill, 0, 0, *reg, kNone, kNone, kNone, o.value, {0.0, 0.0}, nullptr});
+  return NewRegister(false, reg) && Emit(Step{kFill, 0, 0, *reg, kNone, kNone, kNone, o.value, {0.0, 0.0}, nullptr, 0, {}});
 }
 
 void ZkIndexPlan::Release(const Operand &o) {

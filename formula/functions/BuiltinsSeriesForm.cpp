@@ -443,16 +443,6 @@ int RecursivePair(const CZkIndexCalcContext *context, const CZkIndexFunction *a,
 
 bool AcceptsAny(const double *) { return true; }
 
-// A price field as Price gives it.
-template <int32_t KLineRecord::*kField>
-void PlanPrice(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
-  const double d = c.priceDivisor;
-  for (uint32_t j = from; j < end; ++j) {
-    const int32_t v = c.bars[j].*kField;
-    c.out[j] = c.priceDivisor != 0 ? static_cast<double>(v) / d : static_cast<double>(v);
-  }
-}
-
 void PlanVolume(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
   for (uint32_t j = from; j < end; ++j) {
     c.out[j] = c.bars[j].volume;
@@ -460,25 +450,21 @@ void PlanVolume(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
 }
 
 // EMA(X, N): from X at bar 0, one step per later bar from the value before.
-void PlanEma(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
-  const double n = static_cast<double>(TruncCount(c.constants[0] < 0 ? 0.0 : c.constants[0]));
-  for (uint32_t j = from; j < end; ++j) {
-    c.out[j] = j == 0 ? c.x[0] : EmaStepValue(c.x[j], c.out[j - 1], n);
-  }
+void EmaStep(const double *constants, PlanRecursiveStep *step) {
+  const double n = static_cast<double>(TruncCount(constants[0] < 0 ? 0.0 : constants[0]));
+  // As EmaStepValue: (2x + (n - 1)y) / (n + 1), below 1 the short form.
+  *step = n >= 1 ? PlanRecursiveStep{PlanRecursiveStep::kWeighted, 2, n - 1, n + 1}
+                 : PlanRecursiveStep{PlanRecursiveStep::kShort, 0, 0, 0};
 }
 
 // SMA(X, N, M): as EMA with weights; invalid counts give 0 at every bar.
-void PlanSma(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
-  const double nValue = c.constants[0];
-  const double m = c.constants[1];
+void SmaStep(const double *constants, PlanRecursiveStep *step) {
+  const double nValue = constants[0];
+  const double m = constants[1];
   const double n = nValue > 0 ? static_cast<double>(TruncCount(nValue)) : 0;
-  if (!(nValue > 0 && n >= 1 && m > 0 && !(m > n))) {
-    std::fill(c.out + from, c.out + end, 0.0);
-    return;
-  }
-  for (uint32_t j = from; j < end; ++j) {
-    c.out[j] = j == 0 ? c.x[0] : SmaStepValue(c.x[j], c.out[j - 1], n, m);
-  }
+  // As SmaStepValue: (mx + (n - m)y) / n.
+  *step = nValue > 0 && n >= 1 && m > 0 && !(m > n) ? PlanRecursiveStep{PlanRecursiveStep::kWeighted, m, n - m, n}
+                                                     : PlanRecursiveStep{PlanRecursiveStep::kZero, 0, 0, 0};
 }
 
 // The window count of HHV and LLV: negative (every value 0) or 1..ring size.
@@ -487,22 +473,52 @@ bool AcceptsExtremeWindow(const double *constants) {
 }
 
 // HHV and LLV over the window shortened at the first bars: the first value,
-// replaced by each later one that is greater (smaller).
+// replaced by each later one that is greater (smaller). Many whole windows
+// are folded a block of bars at a time, one value per round for every bar
+// of the block: the same order as bar by bar.
 template <bool kHighest>
 void PlanExtreme(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
   if (c.constants[0] < 0) {
     std::fill(c.out + from, c.out + end, 0.0);
     return;
   }
+  auto keep = [](double v, double held) { return (kHighest ? v > held : held > v) ? v : held; };
   const uint32_t n = static_cast<uint32_t>(TruncCount(c.constants[0]));
-  for (uint32_t j = from; j < end; ++j) {
-    const uint32_t s = j + 1 > n ? j + 1 - n : 0;
-    double held = c.x[s];
-    for (uint32_t k = s + 1; k <= j; ++k) {
-      const double v = c.x[k];
-      held = (kHighest ? v > held : held > v) ? v : held;
+  const double *x = c.x;
+  double *out = c.out;
+  constexpr uint32_t kFew = 16;
+  constexpr uint32_t kBlock = 256;
+  uint32_t j = from;
+  if (end - from >= kFew) {
+    for (; j < end && j + 1 < n; ++j) {
+      double held = x[0];
+      for (uint32_t k = 1; k <= j; ++k) {
+        held = keep(x[k], held);
+      }
+      out[j] = held;
     }
-    c.out[j] = held;
+    for (; j < end; j += kBlock) {
+      const uint32_t count = std::min(end - j, kBlock);
+      double *__restrict o = out + j;
+      const double *__restrict oldest = x + (j + 1 - n);
+      for (uint32_t k = 0; k < count; ++k) {
+        o[k] = oldest[k];
+      }
+      for (uint32_t d = 1; d < n; ++d) {
+        for (uint32_t k = 0; k < count; ++k) {
+          o[k] = keep(oldest[d + k], o[k]);
+        }
+      }
+    }
+    return;
+  }
+  for (; j < end; ++j) {
+    const uint32_t s = j + 1 > n ? j + 1 - n : 0;
+    double held = x[s];
+    for (uint32_t k = s + 1; k <= j; ++k) {
+      held = keep(x[k], held);
+    }
+    out[j] = held;
   }
 }
 
@@ -518,16 +534,17 @@ void PlanRef(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
   }
 }
 
-constexpr BuiltinPlanForm kClosePlan{0, false, false, false, AcceptsAny, PlanPrice<&KLineRecord::close>};
-constexpr BuiltinPlanForm kOpenPlan{0, false, false, false, AcceptsAny, PlanPrice<&KLineRecord::open>};
-constexpr BuiltinPlanForm kHighPlan{0, false, false, false, AcceptsAny, PlanPrice<&KLineRecord::high>};
-constexpr BuiltinPlanForm kLowPlan{0, false, false, false, AcceptsAny, PlanPrice<&KLineRecord::low>};
-constexpr BuiltinPlanForm kVolumePlan{0, false, false, false, AcceptsAny, PlanVolume};
-constexpr BuiltinPlanForm kEmaPlan{2, false, true, false, AcceptsAny, PlanEma};
-constexpr BuiltinPlanForm kSmaPlan{3, false, true, false, AcceptsAny, PlanSma};
-constexpr BuiltinPlanForm kHhvPlan{2, true, false, false, AcceptsExtremeWindow, PlanExtreme<true>};
-constexpr BuiltinPlanForm kLlvPlan{2, true, false, false, AcceptsExtremeWindow, PlanExtreme<false>};
-constexpr BuiltinPlanForm kRefPlan{2, true, false, false, AcceptsAny, PlanRef};
+// Prices and recursive averages are run by the plan itself.
+constexpr BuiltinPlanForm kClosePlan{0, false, false, false, AcceptsAny, nullptr, &KLineRecord::close, nullptr};
+constexpr BuiltinPlanForm kOpenPlan{0, false, false, false, AcceptsAny, nullptr, &KLineRecord::open, nullptr};
+constexpr BuiltinPlanForm kHighPlan{0, false, false, false, AcceptsAny, nullptr, &KLineRecord::high, nullptr};
+constexpr BuiltinPlanForm kLowPlan{0, false, false, false, AcceptsAny, nullptr, &KLineRecord::low, nullptr};
+constexpr BuiltinPlanForm kVolumePlan{0, false, false, false, AcceptsAny, PlanVolume, nullptr, nullptr};
+constexpr BuiltinPlanForm kEmaPlan{2, false, true, false, AcceptsAny, nullptr, nullptr, EmaStep};
+constexpr BuiltinPlanForm kSmaPlan{3, false, true, false, AcceptsAny, nullptr, nullptr, SmaStep};
+constexpr BuiltinPlanForm kHhvPlan{2, true, false, false, AcceptsExtremeWindow, PlanExtreme<true>, nullptr, nullptr};
+constexpr BuiltinPlanForm kLlvPlan{2, true, false, false, AcceptsExtremeWindow, PlanExtreme<false>, nullptr, nullptr};
+constexpr BuiltinPlanForm kRefPlan{2, true, false, false, AcceptsAny, PlanRef, nullptr, nullptr};
 
 constexpr BuiltinSeriesForms kCloseForms{PriceSeries<0>, PriceFieldSeries<0>, nullptr, &kClosePlan};
 constexpr BuiltinSeriesForms kOpenForms{PriceSeries<1>, PriceFieldSeries<1>, nullptr, &kOpenPlan};
