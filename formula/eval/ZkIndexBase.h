@@ -95,6 +95,11 @@ class CZkIndexBase {
   // first changed one are those of the last calculation) by the plan; false
   // when it cannot run them, with nothing computed.
   bool CalculateVariablesByPlan(const KLineRecord *bars, uint32_t priceDivisor, uint32_t start, uint32_t count);
+  // A live update of bars barCount - 2..count-1 by the plan alone, without
+  // the time limit, the requests and the passes of other calculations; false
+  // (with nothing computed but buffers made ready) when it does not apply.
+  bool UpdateNewestBarsByPlan(const char *code, uint8_t seriesType, int32_t period, const StkNameRecord *record,
+                              const KLineRecord *bars, uint32_t count);
   // The plan made when the formula changes.
   void ForgetPlan();
 };

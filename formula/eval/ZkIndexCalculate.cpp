@@ -410,6 +410,12 @@ bool CZkIndexBase::PrepareDrawingBuffers(uint32_t count, bool incremental, uint3
 void CZkIndexBase::Calculate(HWND window, const char *code, uint8_t seriesType, int32_t period,
                          const StkNameRecord *record, const KLineRecord *bars, uint32_t count, bool withChain,
                          bool incremental) {
+  if (incremental && UpdateNewestBarsByPlan(code, seriesType, period, record, bars, count)) {
+    if (CZkIndexBase *following = withChain ? ChainNext() : nullptr; following != nullptr) {
+      following->Calculate(window, code, seriesType, period, record, bars, count, withChain, incremental);
+    }
+    return;
+  }
   CalculationLimit limit(calcTimeLimit);
   timedOut = false;
   // Whole-series indicators are always computed from the first bar, also
@@ -458,6 +464,37 @@ void CZkIndexBase::Calculate(HWND window, const char *code, uint8_t seriesType, 
   if (CZkIndexBase *following = withChain ? ChainNext() : nullptr; following != nullptr) {
     following->Calculate(window, code, seriesType, period, record, bars, count, withChain, incremental);
   }
+}
+
+bool CZkIndexBase::UpdateNewestBarsByPlan(const char *code, uint8_t seriesType, int32_t period,
+                                          const StkNameRecord *record, const KLineRecord *bars, uint32_t count) {
+  // A few bars, so that the run is too short to ask the time limit.
+  constexpr uint32_t kFewBars = 64;
+  if (plan_ == nullptr || planRefused_ || drawings != nullptr || (flags & kIndexWholeSeries) != 0 ||
+      record == nullptr || bars == nullptr || barCount <= 2 || !plan_->Continues(barCount)) {
+    return false;
+  }
+  const uint32_t start = barCount - 2;
+  if (count < start || count - start > kFewBars) {
+    return false;
+  }
+  double paramValues[ZkIndexLastCalculation::kParams];
+  for (int k = 0; k < kMaxIndexParams; ++k) {
+    paramValues[k] = params[k].value;
+  }
+  const ZkIndexLastCalculation::Inputs inputs{code, seriesType, period, record, paramValues, bars, count};
+  if (!lastCalculation_.Continues(inputs, start) || !PrepareVariableBuffers(count, true)) {
+    return false;
+  }
+  lastCalculation_.NextGeneration();
+  if (!plan_->Run(bars, record->priceDivisor, plan_->FirstChangedBar(bars, start, count), count)) {
+    return false;
+  }
+  timedOut = false;
+  nameRecord = record;
+  barCount = count;
+  lastCalculation_.Remember(inputs, true);
+  return true;
 }
 
 void CZkIndexBase::CalculateBars(const char *code, uint8_t seriesType, int32_t period, const StkNameRecord *record,
