@@ -17,6 +17,8 @@ namespace {
 constexpr uint32_t kSlotStep = 2048;
 // Runs over fewer bars ask no time limit between steps.
 constexpr uint32_t kPollBars = 1024;
+// Runs over these bars at most go bar by bar.
+constexpr uint32_t kFewBars = 4;
 
 inline bool Truth(double v) { return v != 0.0 && !std::isnan(v); }
 
@@ -98,6 +100,20 @@ void Recursive(const PlanRecursiveStep &r, const double *x, double *out, uint32_
   }
 }
 
+// A recursive average at bar j > 0 of a run, or at bar 0.
+inline double RecursiveAt(const PlanRecursiveStep &r, const double *x, const double *out, uint32_t j) {
+  switch (r.kind) {
+    case PlanRecursiveStep::kShort: return j == 0 ? x[0] : Recurse<PlanRecursiveStep::kShort>(r, x[j], out[j - 1]);
+    case PlanRecursiveStep::kWeighted:
+      return j == 0 ? x[0] : Recurse<PlanRecursiveStep::kWeighted>(r, x[j], out[j - 1]);
+    default: return 0;
+  }
+}
+
+inline double PriceAt(int32_t v, uint32_t divisor) {
+  return divisor != 0 ? static_cast<double>(v) / static_cast<double>(divisor) : static_cast<double>(v);
+}
+
 // Two recursive averages walked together, a before b at every bar: b's X
 // may be a's values.
 template <PlanRecursiveStep::Kind kA, PlanRecursiveStep::Kind kB>
@@ -176,12 +192,14 @@ void ZkIndexPlan::Forget() {
 }
 
 uint32_t ZkIndexPlan::FirstChangedBar(const KLineRecord *bars, uint32_t start, uint32_t count) const {
-  // Only bar count_ - 2 of the last run is kept to compare with: its newest
-  // bar is computed again (a live tick has just written it, and reading it
-  // whole at once would wait for that write).
+  // Bars count_ - 2 and count_ - 1 of the last run are kept to compare with;
+  // the newest of this one is always computed again.
   uint32_t bar = start;
-  if (count_ >= 2 && bar == count_ - 2 && bar + 1 < count && SameBarRecord(bars[bar], tail_)) {
+  if (count_ >= 2 && bar == count_ - 2 && bar + 1 < count && SameBarRecord(bars[bar], tail_[0])) {
     ++bar;
+    if (bar + 1 < count && SameBarRecord(bars[bar], tail_[1])) {
+      ++bar;
+    }
   }
   return bar;
 }
@@ -222,7 +240,8 @@ bool ZkIndexPlan::GrowSlots(uint32_t end) {
 void ZkIndexPlan::Remember(const KLineRecord *bars, uint32_t end) {
   count_ = end;
   if (end >= 2) {
-    tail_ = bars[end - 2];
+    tail_[0] = bars[end - 2];
+    tail_[1] = bars[end - 1];
   }
 }
 
@@ -267,7 +286,77 @@ bool ZkIndexPlan::Run(const KLineRecord *bars, uint32_t priceDivisor, uint32_t f
     RightSeries<op>(s.value, series_[s.b], out, from, end);                                        \
     break;
 
+// The binary kernels at one bar.
+#define ZK_PLAN_BINARY_AT(op)                                                                      \
+  case kKernelBinary + ((op) - kOpMul) * 3 + kBothSeries:                                         \
+    out[j] = Operate<op>(series_[s.a][j], series_[s.b][j]);                                        \
+    break;                                                                                         \
+  case kKernelBinary + ((op) - kOpMul) * 3 + kLeftSeries:                                         \
+    out[j] = Operate<op>(series_[s.a][j], s.value);                                                \
+    break;                                                                                         \
+  case kKernelBinary + ((op) - kOpMul) * 3 + kRightSeries:                                        \
+    out[j] = Operate<op>(s.value, series_[s.b][j]);                                                \
+    break;
+
+// Every step at bar j, the bars before it computed: the order of the steps
+// over the bars gives the same values, since a step reads other series at
+// earlier bars or at j only.
+void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t j) const {
+  for (uint32_t i = 0; i < stepCount_; ++i) {
+    const Step &s = steps_[i];
+    double *out = series_[s.out];
+    switch (s.kernel) {
+      case kKernelFill:
+        out[j] = s.value;
+        break;
+      case kKernelCopy:
+        out[j] = series_[s.a][j];
+        break;
+      case kKernelPrice:
+        out[j] = PriceAt(bars[j].*s.call->price, priceDivisor);
+        break;
+      case kKernelRecursive:
+      case kKernelRecursivePair:  // the next step by itself after this one
+        out[j] = RecursiveAt(s.recursive, series_[s.a], out, j);
+        break;
+      case kKernelCall: {
+        const BuiltinPlanCall call{bars,
+                                   priceDivisor,
+                                   s.a != kNone ? series_[s.a] : nullptr,
+                                   {s.constants[0], s.constants[1]},
+                                   out,
+                                   s.state != kNone ? series_[s.state] : nullptr};
+        s.call->run(call, j, j + 1);
+        break;
+      }
+      ZK_PLAN_BINARY_AT(kOpMul)
+      ZK_PLAN_BINARY_AT(kOpDiv)
+      ZK_PLAN_BINARY_AT(kOpAdd)
+      ZK_PLAN_BINARY_AT(kOpSub)
+      ZK_PLAN_BINARY_AT(kOpLess)
+      ZK_PLAN_BINARY_AT(kOpGreater)
+      ZK_PLAN_BINARY_AT(kOpLessEqual)
+      ZK_PLAN_BINARY_AT(kOpGreaterEqual)
+      ZK_PLAN_BINARY_AT(kOpEqual)
+      ZK_PLAN_BINARY_AT(kOpNotEqual)
+      ZK_PLAN_BINARY_AT(kOpAnd)
+      ZK_PLAN_BINARY_AT(kOpOr)
+      default:
+        break;
+    }
+  }
+}
+
+#undef ZK_PLAN_BINARY_AT
+
 bool ZkIndexPlan::RunSteps(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end) {
+  // A few bars (a live update): bar by bar, each step once per bar.
+  if (end - from <= kFewBars) {
+    for (uint32_t j = from; j < end; ++j) {
+      RunBar(bars, priceDivisor, j);
+    }
+    return true;
+  }
   const bool poll = end - from >= kPollBars;
   for (uint32_t i = 0; i < stepCount_; ++i) {
     if (poll && CalculationStopped()) {

@@ -42,7 +42,8 @@ class ZkIndexPlan {
   bool Continues(uint32_t count) const { return built_ && complete_ && count_ == count; }
   // The first bar from `start` on (count of the last run - 2 for an update)
   // to compute again: bars before start are those of the last run, and
-  // bar start too when it is the same as then.
+  // bars start and start + 1 too when they are the same as then and a later
+  // bar follows.
   uint32_t FirstChangedBar(const KLineRecord *bars, uint32_t start, uint32_t count) const;
 
   // Computes every variable at bars from..end-1 into its buffer (which holds
@@ -118,6 +119,7 @@ class ZkIndexPlan {
   bool GrowSlots(uint32_t end);
   bool ResolveSeries(uint32_t end);
   bool RunSteps(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end);
+  void RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t j) const;
   void Remember(const KLineRecord *bars, uint32_t end);
 
   bool built_ = false;
@@ -144,5 +146,5 @@ class ZkIndexPlan {
   // What the last run computed.
   bool complete_ = false;
   uint32_t count_ = 0;
-  KLineRecord tail_ = {};  // its bar count_ - 2
+  KLineRecord tail_[2] = {};  // its bars count_ - 2 and count_ - 1
 };

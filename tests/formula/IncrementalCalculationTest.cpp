@@ -175,6 +175,25 @@ TEST(IncrementalCalculationTest, ACorrectedBarBeforeTheNewestIsComputedAgain) {
   }
 }
 
+// A bar opens with or without a last tick of the one before it in the same
+// update: the bar before the newest is computed again only when it changed.
+TEST(IncrementalCalculationTest, ABarOpeningAfterALastTickComputesThatTickToo) {
+  const StkNameRecord record = TestNameRecord();
+  for (const Indicator &ind : Indicators()) {
+    SCOPED_TRACE(ind.name);
+    LiveBars live(60, 91);
+    auto index = FullCalculation(ind, live.bars, record);
+    for (int step = 0; step < 40 && !::testing::Test::HasFailure(); ++step) {
+      if (step % 3 != 2) {
+        live.Tick();
+      }
+      live.Open();
+      Incremental(*index, live.bars, record);
+      ExpectSameBits(*index, *FullCalculation(ind, live.bars, record), "step " + std::to_string(step));
+    }
+  }
+}
+
 // Each change that the last bars do not cover: the incremental request
 // recalculates everything.
 TEST(IncrementalCalculationTest, OtherChangesFallBackToAFullCalculation) {
