@@ -11,6 +11,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
 #include "platform/user/Window.h"
+#include "platform/user/WindowMove.h"
 #include "platform/user/WindowTable.h"
 
 namespace {
@@ -319,15 +320,16 @@ void SdlPresenter::HandleEvent(const SDL_Event &e) {
     case SDL_MOUSEMOTION: {
       Shown *s = FindById(e.motion.windowID);
       if (s == nullptr) break;
-      // While a button is held the window may be moving under the pointer
-      // (a move by its caption or its bar): the window server places it
-      // later than the window layer does, so a motion's position relative to
-      // the window may be relative to where it was. The pointer's screen
-      // position is taken then, as the window layer's rectangle sees it.
+      // While a window moves by its caption or its bar, the window server
+      // places it later than the window layer does, so a motion's position
+      // relative to the window may be relative to where it was. The
+      // pointer's screen position is taken then, as the window layer's
+      // rectangle sees it. Only then: SDL answers that position from what it
+      // last saw of the pointer, which misses synthetic (XTest) motions, so
+      // a drag inside a window keeps to the motion's own position.
       int gx = 0, gy = 0;
       RECT r{};
-      if (globalPointer_ && (MouseKeyFlags() & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) != 0 &&
-          GetWindowRect(s->hwnd, &r)) {
+      if (globalPointer_ && WindowMoveRunning() && GetWindowRect(s->hwnd, &r)) {
         SDL_GetGlobalMouseState(&gx, &gy);
         SimulateMouseMove(s->hwnd, gx - r.left, gy - r.top);
         break;

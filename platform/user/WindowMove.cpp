@@ -81,3 +81,5 @@ void RunWindowMoveLoop(HWND hwnd, POINT start) {
     SendMessageA(top, WM_EXITSIZEMOVE, 0, 0);
   }
 }
+
+bool WindowMoveRunning() { return moving; }

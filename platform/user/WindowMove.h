@@ -19,3 +19,6 @@
 // or is destroyed; Esc ends it with the window back where it started. A
 // WM_QUIT ends it and stays for the outer loop.
 void RunWindowMoveLoop(HWND hwnd, POINT start);
+
+// True while a window move by the mouse runs on this thread.
+bool WindowMoveRunning();

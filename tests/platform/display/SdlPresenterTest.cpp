@@ -205,6 +205,37 @@ TEST_F(SdlPresenterTest, SdlInputBecomesWindowMessages) {
   EXPECT_EQ(presenter_.SdlWindowId(hwnd), 0u);
 }
 
+// A drag inside a window: each motion with the button held arrives where
+// the motion says, not where SDL last saw the pointer.
+TEST_F(SdlPresenterTest, MotionsWithTheButtonHeldKeepTheirOwnPositions) {
+  ZK_RUN_BODY_UNDER_XVFB();
+  HWND hwnd = Show(200, 100);
+  ASSERT_NE(hwnd, nullptr);
+  Drain();
+  Uint32 id = presenter_.SdlWindowId(hwnd);
+  ASSERT_NE(id, 0u);
+  Push(Button(id, SDL_MOUSEBUTTONDOWN, 1, 10, 20));
+  for (int y : {30, 45, 60}) {
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = id;
+    move.motion.state = SDL_BUTTON_LMASK;
+    move.motion.x = 10;
+    move.motion.y = y;
+    Push(move);
+  }
+  Push(Button(id, SDL_MOUSEBUTTONUP, 1, 10, 60));
+  g_seen.clear();
+  presenter_.Idle();
+  Drain();
+  std::vector<LPARAM> drag;
+  for (const Seen &s : g_seen)
+    if (s.message == WM_MOUSEMOVE && s.wParam == MK_LBUTTON) drag.push_back(s.lParam);
+  const std::vector<LPARAM> want = {MAKELPARAM(10, 30), MAKELPARAM(10, 45), MAKELPARAM(10, 60)};
+  EXPECT_EQ(drag, want);
+  DestroyWindow(hwnd);
+}
+
 TEST_F(SdlPresenterTest, WhatWindowsPaintReachesTheirSdlWindows) {
   ZK_RUN_BODY_UNDER_XVFB();
   g_ground = RGB(0, 0, 255);
