@@ -11,6 +11,7 @@
 #include "market/blocks/BlockGroup.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
+#include "platform/user/Paint.h"
 #include "platform/user/VirtualKeys.h"
 #include "views/base/Cview.h"
 #include "views/base/EventAttr.h"
@@ -265,6 +266,9 @@ void TMultiViewMain::InstallInPane(TMultiViewChild *old, TMultiViewChild *made) 
   } else {
     LayoutNode(node, true, true);
   }
+  // The rings of a pane depend on its kind.
+  const RECT frame = node->FrameRect();
+  InvalidateRect(handle_, &frame, FALSE);
 }
 
 // ------------------------------------------------------------ Back

@@ -85,7 +85,7 @@ bool TMultiViewMain::HandlePageMessage(TMessage &Message) {
 // ------------------------------------------------------------ cursor and drag
 
 void TMultiViewMain::MouseMoved(WPARAM keys, int32_t pos) {
-  if (ZoomedPane != nullptr) return;
+  if (ZoomedPane != nullptr || Root == nullptr) return;
   if (keys == MK_LBUTTON && DragEdge != 0) {
     DragSplitter(DragNode, DragEdge, pos, DragLastPos);
     return;
@@ -98,7 +98,7 @@ void TMultiViewMain::MouseMoved(WPARAM keys, int32_t pos) {
 }
 
 void TMultiViewMain::LeftButtonDown(int32_t pos) {
-  if (ZoomedPane != nullptr || Dragging != 0) return;
+  if (ZoomedPane != nullptr || Dragging != 0 || Root == nullptr) return;
   int edge = 0;
   PaneNode *node = HitTestEdge(Root, pos, &edge);
   if (node == nullptr) return;
