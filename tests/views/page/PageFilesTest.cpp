@@ -6,7 +6,10 @@
 
 #include "tests/views/page/PageFormTest.h"
 #include "tests/views/pagefile/PageFileFixtures.h"
+#include "views/helpers/ViewFlags.h"
+#include "views/pagefile/LastPageFile.h"
 #include "views/pagefile/PageImageWriter.h"
+#include "views/pageindex/Pagemanager.h"
 #include "views/pagefile/PagePaths.h"
 #include "views/records/ViewKinds.h"
 
@@ -15,11 +18,15 @@ namespace {
 using namespace pagetest;
 using pagefixture::Pane;
 
+void PutPageFile(const ProgramTree &tree, const std::string &relative, const PageImage &image, const char *name) {
+  const std::vector<uint8_t> bytes = EncodePageFile(image, name);
+  tree.Write(relative, std::string(bytes.begin(), bytes.end()));
+}
+
 class PageFiles : public PageFormTest {
  protected:
   void Put(const std::string &relative, const PageImage &image, const char *name = "page") {
-    const std::vector<uint8_t> bytes = EncodePageFile(image, name);
-    tree.Write(relative, std::string(bytes.begin(), bytes.end()));
+    PutPageFile(tree, relative, image, name);
   }
   static std::vector<uint16_t> KindsOf(const std::vector<TMultiViewChild *> &views) {
     std::vector<uint16_t> out;
@@ -245,6 +252,59 @@ TEST_F(PageFiles, PreparingAPaneForSaveCopiesWhatTheFileKeeps) {
   EXPECT_EQ(kline->Data->PaneCount, 2);
   EXPECT_STREQ(kline->Data->PaneIndicators[1], "KDJ");
   EXPECT_STRNE(kline->Data->PaneIndicators[2], "ZZZ");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pagetest;
+
+constexpr UINT kLater = WM_USER + 950;
+
+class PageSaveAs : public pagetest::PageFormTest {
+ protected:
+  void Put(const std::string &relative, const PageImage &image) { PutPageFile(tree, relative, image, "page"); }
+};
+
+// The page manager that is up now, named and confirmed or cancelled.
+void AnswerPageManager(bool confirm, const char *name) {
+  auto *dialog = dynamic_cast<TPageMngr *>(static_cast<TCustomForm *>(Screen->ActiveForm));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(KeyRouterPaused);
+  EXPECT_TRUE(ModalDialogOpen);
+  EXPECT_FALSE(dialog->XPButton1->Visible);
+  if (!confirm) {
+    dialog->ModalResult = mrCancel;
+    return;
+  }
+  dialog->Edit1->Text = name;
+  dialog->Button1->Click();
+}
+
+TEST_F(PageSaveAs, ANewPageIsSavedAsTheSmallestFreeNumber) {
+  Put("ZenkUser/zkpage0.ppg", pagefixture::OnePane(kViewQuoteTable));
+  for (const bool confirm : {false, true}) {
+    OpenBlank(600, 400);
+    Command(kMsgPaneKLineChart, page->ViewAt(0));
+    dialogtest::LaterActions later(kLater);
+    later.Post(page->Handle(), [confirm] { AnswerPageManager(confirm, "我的页面"); });
+    page->SavePage(0);
+    EXPECT_FALSE(KeyRouterPaused);
+    EXPECT_FALSE(ModalDialogOpen);
+    EXPECT_EQ(tree.Exists("ZenkUser/zkpage1.ppg"), confirm);
+    if (confirm) {
+      EXPECT_EQ(page->PageName, UserPagePath(1));
+      EXPECT_EQ(ReadLastPage(), UserPagePath(1));
+      ASSERT_FALSE(services->calls.empty());
+      EXPECT_EQ(services->calls.back().rfind("BuildPageMenu(", 0), 0u);
+    } else {
+      EXPECT_EQ(page->PageName, "");
+    }
+    delete page;
+    page = nullptr;
+    Pump();
+  }
 }
 
 }  // namespace

@@ -283,6 +283,21 @@ TEST_F(PaneCommands, TheWebPageCommand) {
   }
 }
 
+TEST_F(PaneCommands, ATypedAddressWinsOverASavedNewsView) {
+  SetWebPages(1);
+  SetNewsUrlDialog([](TComponent *, std::string *url) {
+    *url = "http://typed.example/";
+    return true;
+  });
+  TMultiViewChild *news = PaneShowing(kMsgPaneNews);
+  std::strcpy(news->Attr.Url, "http://saved.example/");
+  Command(kMsgPaneKLineChart, news);
+  TMultiViewChild *kline = Only();
+  Command(kMsgPaneWebPage, kline);
+  ASSERT_EQ(Only()->Attr.Kind, kViewNews);
+  EXPECT_STREQ(Only()->Attr.Url, "http://typed.example/");
+}
+
 TEST_F(PaneCommands, FindPaneByKindSkipsAnUnlinkedActivePane) {
   OpenBlank(600, 300);
   Command(kMsgPaneSplitVertical, page->ViewAt(0));
