@@ -67,7 +67,7 @@ bool WebPagesEnabled() {
 
 void SetUrl(char (&field)[kUrlSize], const char *url) {
   std::memset(field, 0, sizeof field);
-  std::strncpy(field, url, sizeof field - 1);
+  std::memcpy(field, url, strnlen(url, sizeof field - 1));
 }
 
 void ToggleTrendMode(TMultiViewChild *view) {
