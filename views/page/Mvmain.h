@@ -148,7 +148,6 @@ class TMultiViewMain : public TForm, public ViewPage, public PaneHost {
   void LeftButtonDown(int32_t pos);
   void LeftButtonUp();
   void ShowOverlay();
-  HDC OverlayDC() const;
   void DrawDragLine(PaneNode *node, int edge, int32_t pos);
 
   // Pane commands.

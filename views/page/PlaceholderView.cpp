@@ -68,6 +68,9 @@ TPlaceholderView::TPlaceholderView(const PaneViewArgs &args, uint16_t kind)
   // attributes; the page counted it as a holder.
   Attr.Kind = kind;
   OnPaint = [this](TObject *sender) { FormPaint(sender); };
+  // Without a view of its own the pane keeps the pane menu, so that it can
+  // still be switched, cut and closed.
+  PopupMenu = MVCPM1;
   ApplyColors();
 }
 

@@ -105,6 +105,17 @@ TEST_F(PageFormDrag, APaneDraggedInFromTheEdgeGetsItsMinimumOrNothing) {
   }
 }
 
+TEST_F(PageFormDrag, ADragFollowsEveryMoveUntilTheMinimum) {
+  OpenBlank(600, 400);
+  Command(kMsgPaneSplitHorizontal, page->ViewAt(0));
+  PaneNode *top = page->Root->First->First;
+  Press(150, 200);
+  for (int y = 230; y <= 390; y += 40) MoveTo(150, y);
+  Release(150, 390);
+  // The lower pane keeps 50 pixels of the 401.
+  EXPECT_EQ(top->Height, 351);
+}
+
 TEST_F(PageFormDrag, AnOutwardDragDoesNothing) {
   OpenBlank(600, 300);
   TMultiViewChild *view = page->ViewAt(0);
