@@ -1,14 +1,26 @@
-// The page of split panes: one step of a splitter drag on a 16-pane page at
-// 1920 x 1080 (the node rectangles of both parts recomputed, the old
-// feedback erased and the new one drawn with the XOR pen), timed in the same
-// iteration as erasing and drawing the same three-pixel feedback lines
-// alone. "ratio" is the step's time over the lines' time: what the tree
-// update adds to the drawing a drag cannot avoid.
+// The page of split panes at 1920 x 1080 with 16 panes:
+// - one step of a splitter drag (the node rectangles of both parts
+//   recomputed, the old feedback erased and the new one drawn with the XOR
+//   pen), timed in the same iteration as erasing and drawing the same
+//   three-pixel feedback lines alone; "ratio" is the step's time over the
+//   lines' time: what the tree update adds to the drawing a drag cannot
+//   avoid;
+// - the full layout and paint of a real page of placeholder views, timed
+//   in the same iteration as one BitBlt of the whole surface; "ratio" is
+//   the page's time over the copy's.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "bench/support/BenchSupport.h"
+#include "platform/gdi/Bitmaps.h"
+#include "platform/user/Message.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Paint.h"
+#include "platform/vcl/Forms.h"
+#include "views/base/MainFrameServices.h"
+#include "views/page/Mvmain.h"
+#include "views/records/ViewKinds.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/SurfaceDc.h"
 #include "views/page/DragFeedback.h"
@@ -111,5 +123,86 @@ void BM_SplitterDragStep(benchmark::State &state) {
   state.counters["ratio"] = linesNs > 0 ? dragNs / linesNs : 0;
 }
 BENCHMARK(BM_SplitterDragStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The main window as the page needs it: its window, nothing else.
+class BenchFrame : public MainFrameServices {
+ public:
+  explicit BenchFrame(HWND main) : main_(main) {}
+  HWND MainWindow() const override { return main_; }
+  void ShowViewTools(bool, int) override {}
+  void ShowDrawingToolsItem(bool) override {}
+  void UpdateLineToolBox(bool) override {}
+  void ReleasePeriodTools() override {}
+  void SetOrderPanelFromQuote(STKPTR, int) override {}
+  bool AutoSavePages() const override { return false; }
+  void ActivateMainWindow() override {}
+  void BuildPageMenu(int) override {}
+
+ private:
+  HWND main_;
+};
+
+void PumpAll() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+// Cuts a pane into quote tables as GridPage does.
+void CutPage(TMultiViewMain &page, PaneNode *node, int direction, int depth) {
+  if (depth == 0) {
+    if (direction == panes::kCutVertical) CutPage(page, node, panes::kCutHorizontal, 2);
+    return;
+  }
+  VIEW_ATTR_15 attr;
+  attr.Kind = kViewQuoteTable;
+  page.SplitPane(node, attr, 0.5f, direction);
+  CutPage(page, node->First, direction, depth - 1);
+  CutPage(page, node->Second, direction, depth - 1);
+}
+
+void BM_PageLayoutAndPaint(benchmark::State &state) {
+  bench::ProgramTree tree;
+  TForm *host = nullptr;
+  Application->CreateForm(host);
+  host->FormStyle = fsMDIForm;
+  host->BorderStyle = bsNone;
+  host->SetBounds(0, 0, kWidth, kHeight);
+  host->Show();
+  BenchFrame frame(host->Handle());
+  MainFrameServices *previous = SetMainFrameServices(&frame);
+  auto *page = new TMultiViewMain(nullptr, kPageDefault, nullptr);
+  CutPage(*page, page->Root->First, panes::kCutVertical, 2);
+  page->LayoutPage();
+  PumpAll();
+  Surface from;
+  Surface to;
+  double pageNs = 0, blitNs = 0;
+  for (auto _ : state) {
+    const double t0 = bench::NowNs();
+    page->LayoutPage();
+    RedrawWindow(page->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const double t1 = bench::NowNs();
+    BitBlt(to.dc, 0, 0, kWidth, kHeight, from.dc, 0, 0, SRCCOPY);
+    benchmark::ClobberMemory();
+    const double t2 = bench::NowNs();
+    pageNs += t1 - t0;
+    blitNs += t2 - t1;
+    state.SetIterationTime((t1 - t0) * 1e-9);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["panes"] = page->ViewCount();
+  state.counters["page_ns"] = pageNs / n;
+  state.counters["blit_ns"] = blitNs / n;
+  state.counters["ratio"] = blitNs > 0 ? pageNs / blitNs : 0;
+  delete page;
+  PumpAll();
+  SetMainFrameServices(previous);
+  delete host;
+  PumpAll();
+}
+BENCHMARK(BM_PageLayoutAndPaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

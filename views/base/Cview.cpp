@@ -22,6 +22,8 @@ void TChildView::FormKeyDown(TObject *, WORD &, TShiftState) {}
 
 void TChildView::N16Click(TObject *) {}
 
+void TChildView::ShowHistoryDate(uint32_t) {}
+
 void TChildView::BrowseRows(std::vector<STKPTR> &, int32_t &) {}
 
 uint32_t TChildView::GetStockList(int32_t *) { return 0; }

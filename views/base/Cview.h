@@ -29,6 +29,9 @@ class TChildView : public TMultiViewChild {
   // sender of tag 1 minute, tag 0 tick, without one a toggle. Nothing by
   // default.
   virtual void N16Click(TObject *Sender);
+  // The trend view shows the trading day that holds the packed minute
+  // stamp (a K-line bar's date). Nothing by default.
+  virtual void ShowHistoryDate(uint32_t stamp);
   // A quote table's instruments in row order and the index of its current
   // row among them, for the browse list the page hands to a chart. Empty
   // by default.

@@ -31,6 +31,9 @@ class MainFrameServices {
   virtual void SetOrderPanelFromQuote(STKPTR instrument, int announce) = 0;
   // The auto-save mark of the page menu (N17).
   virtual bool AutoSavePages() const = 0;
+  // Makes the main window the active window (after a pane changed its
+  // view).
+  virtual void ActivateMainWindow() = 0;
   // Rebuilds the page menus and the page bar with a page marked: its
   // number, 0 the default page, -1 the page LP3.DAT names, -2 a new page.
   virtual void BuildPageMenu(int selection) = 0;

@@ -1,6 +1,10 @@
 #include "views/cmdbox/TranspWnd.h"
 
-TTranspWnd::TTranspWnd(TCustomForm *mainFrame) : TForm(mainFrame), mainFrame_(mainFrame) {
+TTranspWnd::TTranspWnd(TCustomForm *mainFrame) : TForm(mainFrame), mainFrame_(mainFrame) { Build(); }
+
+TTranspWnd::TTranspWnd(HWND mainWindow) : TForm(nullptr), mainWindow_(mainWindow) { Build(); }
+
+void TTranspWnd::Build() {
   BorderStyle = bsNone;
   OnClose = [this](TObject *Sender, TCloseAction &Action) { FormClose(Sender, Action); };
   HandleNeeded();
@@ -12,7 +16,7 @@ void TTranspWnd::CreateParams(TCreateParams &Params) {
   TForm::CreateParams(Params);
   Params.Style = WS_CHILD;
   Params.ExStyle = 0;
-  Params.WndParent = mainFrame_ != nullptr ? mainFrame_->Handle() : nullptr;
+  Params.WndParent = mainFrame_ != nullptr ? mainFrame_->Handle() : mainWindow_;
 }
 
 void TTranspWnd::ShowOver(int x, int y, int width, int height) {

@@ -11,6 +11,8 @@ class TTranspWnd : public TForm {
   // A hidden, borderless child window of the main frame's window, whose
   // window class has no background brush.
   explicit TTranspWnd(TCustomForm *mainFrame);
+  // The same over a main window that is no form of the class library.
+  explicit TTranspWnd(HWND mainWindow);
 
   // Shows the overlay at (x, y, width, height) of the main frame's client
   // area, above its siblings, without activating or painting anything.
@@ -24,7 +26,9 @@ class TTranspWnd : public TForm {
   void CreateParams(TCreateParams &Params) override;
 
  private:
+  void Build();
   void FormClose(TObject *Sender, TCloseAction &Action);
 
-  TCustomForm *mainFrame_;
+  TCustomForm *mainFrame_ = nullptr;
+  HWND mainWindow_ = nullptr;
 };

@@ -52,6 +52,7 @@ class RecordingMainFrame : public MainFrameServices {
     Record("SetOrderPanelFromQuote(" + std::to_string(instrument.ToInt()) + "," + std::to_string(announce) + ")");
   }
   bool AutoSavePages() const override { return autoSave; }
+  void ActivateMainWindow() override { Record("ActivateMainWindow()"); }
   void BuildPageMenu(int selection) override { Record("BuildPageMenu(" + std::to_string(selection) + ")"); }
 
   // How many times the message reached the window.
