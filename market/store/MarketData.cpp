@@ -9,6 +9,7 @@
 #include "core/base/Strings.h"
 #include "core/config/Configure.h"
 #include "market/calendar/ProfileSection.h"
+#include "market/store/KindTypes.h"
 #include "market/store/MarketHooks.h"
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"
@@ -394,10 +395,14 @@ const MarketKindRecord *TMarketData::GetKindRecord(const StkNameRecord *record) 
   return record != nullptr ? KindOf(record->market, record->kindIndex) : nullptr;
 }
 
-bool TMarketData::IsIndexKind(uint8_t market, uint8_t kind) { return KindTypeIn(market, kind, {10, 40, 120}); }
+bool TMarketData::IsIndexKind(uint8_t market, uint8_t kind) {
+  const MarketKindRecord *k = KindOf(market, kind);
+  return k != nullptr && IsIndexKindType(k->type);
+}
 
 bool TMarketData::IsNoVolumeKind(uint8_t market, uint8_t kind) {
-  return KindTypeIn(market, kind, {10, 130, 131, 200, 201});
+  const MarketKindRecord *k = KindOf(market, kind);
+  return k != nullptr && IsNoVolumeKindType(k->type);
 }
 
 bool TMarketData::IsOptionKind(uint8_t market, uint8_t kind) { return KindTypeIn(market, kind, {110, 111, 112}); }

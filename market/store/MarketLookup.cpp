@@ -44,14 +44,7 @@ int16_t GetMarketCode(uint32_t marketIndex) {
   return r != nullptr ? r->code : 0;
 }
 
-uint8_t FindMarketIndex(int32_t marketCode) {
-  for (uint32_t i = 0; i < GetMarketCount(); ++i) {
-    if (GetMarketInfo(i)->code == marketCode) {
-      return static_cast<uint8_t>(i);
-    }
-  }
-  return kNoMarket;
-}
+// FindMarketIndex is defined with the tables (MarketTables.cpp).
 
 TMarketData *FindMarketByCode(int32_t marketCode) { return GetMarketData(FindMarketIndex(marketCode)); }
 

@@ -5,11 +5,15 @@
 #include "core/base/FileIO.h"
 #include "core/base/SafeFiles.h"
 #include "market/store/MarketData.h"
+#include "market/store/MarketLookup.h"
 
 namespace {
 
 struct MarketTables {
   uint8_t marketCount = 0;
+  // The records' market codes side by side, so that a lookup by code reads
+  // one short array instead of a cache line of each record.
+  int16_t codes[kMaxMarkets]{};
   MarketInfoRecord records[kMaxMarkets]{};
   TMarketData *stores[kMaxMarkets]{};
   uint8_t contractMap[kMaxMarkets]{};
@@ -18,9 +22,14 @@ struct MarketTables {
   int32_t loadStatus = 0;
 };
 
-MarketTables &Tables() {
-  static MarketTables tables;
-  return tables;
+// Constant-initialised: ready before any static constructor runs, and no
+// guard on each access.
+constinit MarketTables g_tables;
+
+MarketTables &Tables() { return g_tables; }
+
+void CopyCodes(MarketTables &t) {
+  for (int i = 0; i < kMaxMarkets; ++i) t.codes[i] = t.records[i].code;
 }
 
 int16_t HhmmToMinutes(int16_t value) {
@@ -54,6 +63,16 @@ std::string FieldText(const char *field, size_t size) {
 }  // namespace
 
 uint8_t GetMarketCount() { return Tables().marketCount; }
+
+// Declared with the other lookups (MarketLookup.h); here it reads the codes
+// kept beside the records.
+uint8_t FindMarketIndex(int32_t marketCode) {
+  const MarketTables &t = Tables();
+  for (uint32_t i = 0; i < t.marketCount; ++i) {
+    if (t.codes[i] == marketCode) return static_cast<uint8_t>(i);
+  }
+  return kNoMarket;
+}
 
 const MarketInfoRecord *GetMarketInfo(uint32_t marketIndex) {
   MarketTables &t = Tables();
@@ -95,6 +114,7 @@ bool LoadMarketInfo() {
   for (int i = 0; i < count; ++i) {
     PrepareRecord(t.records[i]);
   }
+  CopyCodes(t);
   t.marketCount = static_cast<uint8_t>(count);
   return true;
 }
@@ -112,6 +132,7 @@ void ClearMarketTables() {
   DeleteMarketStores();
   t.marketCount = 0;
   std::memset(static_cast<void *>(t.records), 0, sizeof t.records);
+  CopyCodes(t);
   ClearContractMapList();
 }
 

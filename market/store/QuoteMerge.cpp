@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "market/store/KindTypes.h"
 #include "market/store/MarketData.h"
+#include "market/store/MarketTables.h"
 #include "market/store/QuoteNotice.h"
 
 namespace {
@@ -41,22 +43,34 @@ void StampWithMarketTime(TMarketData &store, StkQuoteRecord &q, uint32_t hhmmss)
   StampQuoteTime(q, store.marketTime);
 }
 
+// Level-1 bid and ask flags of a quote against the record.
+int32_t Level1Mask(const StkQuoteRecord &q, const QuoteUpdate &u) {
+  return (u.bids[0].price != q.bid[0].price ? kChangeBid1Price : 0) |
+         (u.asks[0].price != q.ask[0].price ? kChangeAsk1Price : 0) |
+         (u.bids[0].volume != q.bid[0].volume && q.bid[0].volume != 0 ? kChangeBid1Volume : 0) |
+         (u.asks[0].volume != q.ask[0].volume && q.ask[0].volume != 0 ? kChangeAsk1Volume : 0);
+}
+
+// Flags of levels 2..n: each gathered over the levels without a branch per
+// level.
+int32_t DeeperLevelsMask(const StkQuoteRecord &q, const QuoteUpdate &u) {
+  uint32_t bidPrices = 0;
+  uint32_t askPrices = 0;
+  uint32_t bidVolumes = 0;
+  uint32_t askVolumes = 0;
+  for (int i = 1; i < u.levels; ++i) {
+    bidPrices |= static_cast<uint32_t>(u.bids[i].price ^ q.bid[i].price);
+    askPrices |= static_cast<uint32_t>(u.asks[i].price ^ q.ask[i].price);
+    bidVolumes |= static_cast<uint32_t>(u.bids[i].volume != q.bid[i].volume) & (q.bid[i].volume != 0);
+    askVolumes |= static_cast<uint32_t>(u.asks[i].volume != q.ask[i].volume) & (q.ask[i].volume != 0);
+  }
+  return (bidPrices != 0 ? kChangeBidPrices : 0) | (askPrices != 0 ? kChangeAskPrices : 0) |
+         (bidVolumes != 0 ? kChangeBidVolumes : 0) | (askVolumes != 0 ? kChangeAskVolumes : 0);
+}
+
 // Bid and ask flags of a quote against the record (kinds other than index
 // kinds).
-int32_t BookMask(const StkQuoteRecord &q, const QuoteUpdate &u) {
-  int32_t mask = 0;
-  if (u.bids[0].price != q.bid[0].price) mask |= kChangeBid1Price;
-  if (u.asks[0].price != q.ask[0].price) mask |= kChangeAsk1Price;
-  if (u.bids[0].volume != q.bid[0].volume && q.bid[0].volume != 0) mask |= kChangeBid1Volume;
-  if (u.asks[0].volume != q.ask[0].volume && q.ask[0].volume != 0) mask |= kChangeAsk1Volume;
-  for (int i = 1; i < u.levels; ++i) {
-    if (u.bids[i].price != q.bid[i].price) mask |= kChangeBidPrices;
-    if (u.asks[i].price != q.ask[i].price) mask |= kChangeAskPrices;
-    if (u.bids[i].volume != q.bid[i].volume && q.bid[i].volume != 0) mask |= kChangeBidVolumes;
-    if (u.asks[i].volume != q.ask[i].volume && q.ask[i].volume != 0) mask |= kChangeAskVolumes;
-  }
-  return mask;
-}
+int32_t BookMask(const StkQuoteRecord &q, const QuoteUpdate &u) { return Level1Mask(q, u) | DeeperLevelsMask(q, u); }
 
 // The change mask of a quote against the record before anything is
 // written, new-trade flags included.
@@ -165,9 +179,13 @@ int32_t MergeStaticQuoteRecord(StkQuoteRecord &q, const StaticQuoteUpdate &u) {
 
 namespace {
 
+// The kind is looked up once for both rules (as TMarketData::IsIndexKind
+// and TMarketData::IsNoVolumeKind look it up: the market's registered store).
 QuoteKindRules KindRulesOf(const TMarketData &store, uint32_t index) {
-  const uint8_t kind = store.GetKindIndex(index);
-  return {TMarketData::IsIndexKind(store.marketIndex, kind), TMarketData::IsNoVolumeKind(store.marketIndex, kind)};
+  const TMarketData *registered = GetMarketData(store.marketIndex);
+  const MarketKindRecord *kind = registered != nullptr ? registered->GetKind(store.GetKindIndex(index)) : nullptr;
+  if (kind == nullptr) return {};
+  return {IsIndexKindType(kind->type), IsNoVolumeKindType(kind->type)};
 }
 
 bool HasQuote(const TMarketData &store, uint32_t index) {

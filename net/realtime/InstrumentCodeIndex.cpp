@@ -1,26 +1,50 @@
 #include "net/realtime/InstrumentCodeIndex.h"
 
+#include <bit>
 #include <cstring>
+#include <string_view>
 
 #include "market/store/MarketData.h"
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"
 
+static_assert(std::endian::native == std::endian::little, "code keys are read as little-endian words");
+static_assert(kCodeSize <= static_cast<int>(sizeof(CodeKey)) && kCodeSize > 16, "a code spans three words");
+
 namespace {
 
-// Codes equal without regard to case hash alike: letters hash as lower
-// case, whatever the byte before them.
-uint64_t HashCode(const char *code, size_t length) {
-  uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < length; ++i) {
-    auto c = static_cast<unsigned char>(code[i]);
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
-    h = (h ^ c) * 1099511628211ull;
-  }
-  return h;
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+
+// Bit 7 of every byte of w that is zero (and possibly of bytes above the
+// first zero); the lowest one set marks the first zero byte exactly.
+uint64_t ZeroBytes(uint64_t w) { return (w - kOnes) & ~w & kHighs; }
+
+// The low `bytes` bytes of w (0-7).
+uint64_t LowBytes(uint64_t w, int bytes) { return bytes == 0 ? 0 : w & (~0ull >> (64 - 8 * bytes)); }
+
+// ASCII capitals of one word made small; bytes of 0x80 and above stay.
+uint64_t FoldWord(uint64_t w) {
+  const uint64_t seven = w & ~kHighs;
+  const uint64_t atLeastA = seven + 0x3F3F3F3F3F3F3F3Full;   // bit 7 set from 'A' (0x41) on
+  const uint64_t aboveZ = seven + 0x2525252525252525ull;     // bit 7 set from '[' (0x5B) on
+  const uint64_t capitals = ~w & atLeastA & ~aboveZ & kHighs;
+  return w | capitals >> 2;
 }
 
-uint64_t HashRecord(const StkNameRecord &r) { return HashCode(r.code, strnlen(r.code, sizeof r.code)); }
+// The text of a key (NUL-terminated: its last bytes are always zero).
+struct KeyText {
+  char bytes[sizeof(CodeKey)];
+  explicit KeyText(const CodeKey &key) { std::memcpy(bytes, key.words, sizeof bytes); }
+  std::string_view View() const { return std::string_view(bytes, strnlen(bytes, sizeof bytes)); }
+};
+
+// The same bytes are the common case; otherwise codes equal without regard
+// to case have equal folded keys, and the comparison of the texts decides.
+bool SameCode(const CodeKey &wanted, const CodeKey &wantedFolded, const CodeKey &held) {
+  if (held == wanted) return true;
+  return held.Folded() == wantedFolded && CodesEqual(KeyText(wanted).View(), KeyText(held).View());
+}
 
 // A power of two at least twice the count: probes stay short.
 size_t SlotCountFor(uint32_t count) {
@@ -29,14 +53,36 @@ size_t SlotCountFor(uint32_t count) {
   return n;
 }
 
-// The same bytes are the common case: no comparison without regard to
-// case is needed for them.
-bool SameCode(std::string_view wanted, const StkNameRecord &r) {
-  const std::string_view held = RecordCode(r);
-  return held == wanted || CodesEqual(wanted, held);
-}
+uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
 }  // namespace
+
+CodeKey CodeKey::OfField(const char *field) {
+  CodeKey key;
+  std::memcpy(key.words, field, kCodeSize);
+  for (int i = 0; i < 3; ++i) {
+    const uint64_t zeros = ZeroBytes(key.words[i]);
+    if (zeros == 0) continue;
+    key.words[i] = LowBytes(key.words[i], std::countr_zero(zeros) / 8);
+    for (int j = i + 1; j < 3; ++j) key.words[j] = 0;
+    break;
+  }
+  return key;
+}
+
+CodeKey CodeKey::Folded() const {
+  CodeKey f;
+  for (int i = 0; i < 3; ++i) f.words[i] = FoldWord(words[i]);
+  return f;
+}
+
+uint64_t CodeKey::Hash() const {
+  uint64_t h = words[0] * 0x9E3779B97F4A7C15ull ^ std::rotl(words[1] * 0xC2B2AE3D27D4EB4Full, 21) ^
+               std::rotl(words[2] * 0x165667B19E3779F9ull, 42);
+  h ^= h >> 29;
+  h *= 0xD6E8FEB86659FD93ull;
+  return h ^ h >> 32;
+}
 
 bool InstrumentCodeIndex::Current(const MarketIndex &m, const TMarketData &store) {
   return m.store == &store && m.names == store.names && m.count == store.instrumentCount && !m.slots.empty();
@@ -46,39 +92,60 @@ void InstrumentCodeIndex::Build(MarketIndex &m, const TMarketData &store) {
   m.store = &store;
   m.names = store.names;
   m.count = store.names != nullptr ? store.instrumentCount : 0;
-  m.slots.assign(SlotCountFor(m.count), 0);
+  m.slots.assign(SlotCountFor(m.count), Slot{});
   const size_t mask = m.slots.size() - 1;
   for (uint32_t i = 0; i < m.count; ++i) {
-    size_t s = static_cast<size_t>(HashRecord(store.names[i])) & mask;
-    while (m.slots[s] != 0) s = (s + 1) & mask;
-    m.slots[s] = i + 1;
+    const uint64_t hash = CodeKey::OfField(store.names[i].code).Folded().Hash();
+    size_t s = static_cast<size_t>(hash) & mask;
+    while (m.slots[s].entry != 0) s = (s + 1) & mask;
+    m.slots[s] = Slot{i + 1, TagOf(hash)};
   }
 }
 
-int32_t InstrumentCodeIndex::Probe(const MarketIndex &m, const TMarketData &store, std::string_view code,
-                                   uint64_t hash) {
+int32_t InstrumentCodeIndex::Probe(const MarketIndex &m, const TMarketData &store, const CodeKey &key) {
+  const CodeKey folded = key.Folded();
+  const uint64_t hash = folded.Hash();
+  const uint32_t tag = TagOf(hash);
   const size_t mask = m.slots.size() - 1;
-  for (size_t s = static_cast<size_t>(hash) & mask; m.slots[s] != 0; s = (s + 1) & mask) {
-    const uint32_t i = m.slots[s] - 1;
-    if (i < store.instrumentCount && SameCode(code, store.names[i])) return static_cast<int32_t>(i);
+  for (size_t s = static_cast<size_t>(hash) & mask; m.slots[s].entry != 0; s = (s + 1) & mask) {
+    if (m.slots[s].tag != tag) continue;
+    const uint32_t i = m.slots[s].entry - 1;
+    if (i < store.instrumentCount && SameCode(key, folded, CodeKey::OfField(store.names[i].code))) {
+      return static_cast<int32_t>(i);
+    }
   }
   return -1;
 }
 
-StkNameRecord *InstrumentCodeIndex::Find(uint8_t marketIndex, const char *code) {
+StkNameRecord *InstrumentCodeIndex::Scan(uint8_t marketIndex, const CodeKey &key) {
+  return FindInstrumentByCode(KeyText(key).bytes, marketIndex);
+}
+
+StkNameRecord *InstrumentCodeIndex::FindKey(uint8_t marketIndex, const CodeKey &key) {
   TMarketData *store = GetMarketData(marketIndex);
-  if (store == nullptr || store->names == nullptr || code == nullptr || code[0] == '\0') {
-    return FindInstrumentByCode(code, marketIndex);
-  }
+  if (store == nullptr || store->names == nullptr || key.Empty()) return Scan(marketIndex, key);
   if (markets_.size() <= marketIndex) markets_.resize(static_cast<size_t>(marketIndex) + 1);
   MarketIndex &m = markets_[marketIndex];
   if (!Current(m, *store)) Build(m, *store);
-  const std::string_view wanted(code, std::strlen(code));
-  const int32_t i = Probe(m, *store, wanted, HashCode(wanted.data(), wanted.size()));
+  const int32_t i = Probe(m, *store, key);
   if (i >= 0) return &store->names[i];
   // Unknown to the index: the scan decides; when it knows the code, the
   // names were rewritten in place and the index is built again.
-  StkNameRecord *found = FindInstrumentByCode(code, marketIndex);
+  StkNameRecord *found = Scan(marketIndex, key);
   if (found != nullptr) Build(m, *store);
   return found;
+}
+
+StkNameRecord *InstrumentCodeIndex::Find(uint8_t marketIndex, const char *code) {
+  // A text longer than a code field is no key: the scan answers for it.
+  if (code == nullptr || strnlen(code, kCodeSize + 1) > static_cast<size_t>(kCodeSize)) {
+    return FindInstrumentByCode(code, marketIndex);
+  }
+  char field[kCodeSize] = {};
+  std::memcpy(field, code, strnlen(code, kCodeSize));
+  return FindKey(marketIndex, CodeKey::OfField(field));
+}
+
+StkNameRecord *InstrumentCodeIndex::FindField(uint8_t marketIndex, const char *field) {
+  return FindKey(marketIndex, CodeKey::OfField(field));
 }

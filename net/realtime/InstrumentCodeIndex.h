@@ -7,38 +7,67 @@
 // index has fallen behind the names. An index is rebuilt when its store,
 // its name array or its instrument count changed, or when a code's entry
 // no longer names it. GUI thread only; no allocation on a hit.
+//
+// Codes are keyed by their fixed-size bytes (at most 21, zero after the
+// first NUL) read as three 64-bit words, so hashing and comparing a code
+// take a few word operations and no scan for its end.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "market/store/MarketRecords.h"
 
 class TMarketData;
 
+// A code of at most 21 bytes as three little-endian words, every byte after
+// the code zero.
+struct CodeKey {
+  uint64_t words[3] = {};
+  bool operator==(const CodeKey &) const = default;
+  bool Empty() const { return words[0] == 0; }
+  // The same code with ASCII capitals made small (every byte below 0x80,
+  // whatever the byte before it): codes equal without regard to case have
+  // equal folded keys.
+  CodeKey Folded() const;
+  uint64_t Hash() const;
+  // The code of a fixed field of kCodeSize bytes: up to its first NUL, all
+  // of it when it has none.
+  static CodeKey OfField(const char *field);
+};
+
 class InstrumentCodeIndex {
  public:
-  // The name record of `code` (NUL-terminated, at most 21 characters) in
-  // the market at `marketIndex`; null when the market or the code is
-  // unknown.
+  // The name record of `code` (NUL-terminated) in the market at
+  // `marketIndex`; null when the market or the code is unknown.
   StkNameRecord *Find(uint8_t marketIndex, const char *code);
+  // The same for the code of a wire field of kCodeSize bytes (NUL-terminated
+  // when shorter).
+  StkNameRecord *FindField(uint8_t marketIndex, const char *field);
 
  private:
-  // One market's index: open addressing, slots hold instrument index + 1
-  // (0 = empty), entries of the same code in index order along the probe.
+  // One market's index: open addressing; a slot holds instrument index + 1
+  // (0 = empty) and the upper half of its folded code's hash; entries of
+  // the same code lie in index order along the probe.
+  struct Slot {
+    uint32_t entry = 0;
+    uint32_t tag = 0;
+  };
   struct MarketIndex {
     const TMarketData *store = nullptr;
     const StkNameRecord *names = nullptr;
     uint32_t count = 0;
-    std::vector<uint32_t> slots;
+    std::vector<Slot> slots;
   };
 
+  StkNameRecord *FindKey(uint8_t marketIndex, const CodeKey &key);
+  // The scan of the market's name table (FindInstrumentByCode).
+  static StkNameRecord *Scan(uint8_t marketIndex, const CodeKey &key);
   static bool Current(const MarketIndex &m, const TMarketData &store);
   static void Build(MarketIndex &m, const TMarketData &store);
-  // The first instrument whose code equals `code` among the candidates of
+  // The first instrument whose code equals `key` among the candidates of
   // its hash; -1 when none.
-  static int32_t Probe(const MarketIndex &m, const TMarketData &store, std::string_view code, uint64_t hash);
+  static int32_t Probe(const MarketIndex &m, const TMarketData &store, const CodeKey &key);
 
   std::vector<MarketIndex> markets_;
 };

@@ -21,6 +21,7 @@
 #include "core/containers/EArray.h"
 #include "core/containers/STKMS.h"
 #include "market/store/MarketRecords.h"
+#include "market/store/QuoteMerge.h"
 #include "net/realtime/InstrumentCodeIndex.h"
 #include "net/transport/EFrameSock.h"
 #include "platform/kernel/WinTypes.h"
@@ -122,8 +123,13 @@ class TRealDataClnt : public EFrameSock {
   void OnSlowNetwork() override;
 
  private:
+  // A quote of kinds 1-6 as pushed: whose it is and what it brings.
+  struct PushedQuote {
+    int16_t marketCode = 0;
+    char code[kCodeSize] = {};  // the wire's field: NUL-terminated when shorter
+    QuoteUpdate update;
+  };
   // The quote merge of kinds 1-6 on a record already decoded.
-  struct PushedQuote;
   void MergePushedQuote(const PushedQuote &pushed);
   // The market clock of kinds 31 and 32.
   void ApplyMarketTime(uint8_t marketIndex, uint32_t date, uint32_t time);
@@ -131,8 +137,11 @@ class TRealDataClnt : public EFrameSock {
   void TraceQuote(int32_t last, double volume) const;
   // The store and instrument a record names; see RealDataRecords.cpp.
   struct Target;
-  Target FindTarget(uint8_t marketIndex, const char *code);
+  Target FindTarget(uint8_t marketIndex, const char *codeField);
 
   // The pushed records' instruments by code.
   InstrumentCodeIndex codeIndex_;
+  // The quote being merged: decoded in place, so that no record clears the
+  // levels it does not bring (only the levels it brings are read).
+  PushedQuote pushed_;
 };

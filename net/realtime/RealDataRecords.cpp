@@ -26,13 +26,6 @@
 
 namespace {
 
-// A code field of the wire as a C string: at most its 21 bytes, even when
-// the server left no NUL in it.
-void CodeText(const char (&field)[kCodeSize], char (&out)[kCodeSize + 1]) {
-  std::memcpy(out, field, kCodeSize);
-  out[kCodeSize] = '\0';
-}
-
 bool WellFormedDate(const DateTimeRecord &t) {
   return t.year >= 1 && t.year <= 4095 && t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31;
 }
@@ -41,20 +34,20 @@ void StampReceived() { TimeRecorder::Instance().Stamp(kQuoteLatencyKey, true, kS
 
 }  // namespace
 
-// The store and instrument named by market index and code; null when the
-// market has no quote arrays or the code is unknown.
+// The store and instrument named by market index and a record's code field
+// (21 bytes, NUL-terminated when shorter); null when the market has no
+// quote arrays or the code is unknown.
 struct TRealDataClnt::Target {
   TMarketData *store = nullptr;
   StkNameRecord *record = nullptr;
   uint32_t index = 0;
 };
 
-TRealDataClnt::Target TRealDataClnt::FindTarget(uint8_t marketIndex, const char *code) {
+TRealDataClnt::Target TRealDataClnt::FindTarget(uint8_t marketIndex, const char *codeField) {
   Target t;
-  if (marketIndex == kNoMarket || marketIndex >= GetMarketCount()) return t;
   TMarketData *store = GetMarketData(marketIndex);
   if (store == nullptr || store->quotes == nullptr || store->recentTrades == nullptr) return t;
-  StkNameRecord *record = codeIndex_.Find(marketIndex, code);
+  StkNameRecord *record = codeIndex_.FindField(marketIndex, codeField);
   if (record == nullptr) return t;
   const uint32_t index = static_cast<uint32_t>(record - store->names);
   if (index >= store->instrumentCount) return t;
@@ -63,13 +56,6 @@ TRealDataClnt::Target TRealDataClnt::FindTarget(uint8_t marketIndex, const char 
   t.index = index;
   return t;
 }
-
-// A quote of kinds 1-6 as pushed: whose it is and what it brings.
-struct TRealDataClnt::PushedQuote {
-  int16_t marketCode = 0;
-  char code[kCodeSize + 1] = {};
-  QuoteUpdate update;
-};
 
 void TRealDataClnt::SplitRecords(const uint8_t *body, int length) {
   const uint32_t resets = resetCount;
@@ -133,7 +119,8 @@ void TRealDataClnt::SplitRecords(const uint8_t *body, int length) {
 }
 
 // Decodes a quote of kinds 1-6 (Head: with or without the settlement) into
-// `p`; false when the body is shorter than the kind's layout.
+// `p`, every field the merge reads and the record's levels; false when the
+// body is shorter than the kind's layout.
 template <typename Head, typename Pushed>
 bool DecodeQuote(const uint8_t *body, int length, int levels, Pushed &p) {
   if (levels < 1 || levels > kMaxQuoteLevels) return false;
@@ -142,7 +129,7 @@ bool DecodeQuote(const uint8_t *body, int length, int levels, Pushed &p) {
   Head head;
   std::memcpy(&head, body, sizeof head);
   p.marketCode = head.marketCode;
-  CodeText(head.code, p.code);
+  std::memcpy(p.code, head.code, sizeof p.code);
   QuoteUpdate &u = p.update;
   u.time = head.time;
   u.high = head.high;
@@ -153,6 +140,7 @@ bool DecodeQuote(const uint8_t *body, int length, int levels, Pushed &p) {
     u.settle = head.settle;
   } else {
     u.hasSettle = false;
+    u.settle = 0;
   }
   u.volume = head.volume;
   u.openInt = head.openInt;
@@ -167,13 +155,11 @@ bool DecodeQuote(const uint8_t *body, int length, int levels, Pushed &p) {
 }
 
 void TRealDataClnt::MergeQuote(const uint8_t *body, int length, int levels) {
-  PushedQuote p;
-  if (DecodeQuote<RtQuoteHead>(body, length, levels, p)) MergePushedQuote(p);
+  if (DecodeQuote<RtQuoteHead>(body, length, levels, pushed_)) MergePushedQuote(pushed_);
 }
 
 void TRealDataClnt::MergeQuoteWithSettle(const uint8_t *body, int length, int levels) {
-  PushedQuote p;
-  if (DecodeQuote<RtSettleQuoteHead>(body, length, levels, p)) MergePushedQuote(p);
+  if (DecodeQuote<RtSettleQuoteHead>(body, length, levels, pushed_)) MergePushedQuote(pushed_);
 }
 
 void TRealDataClnt::MergePushedQuote(const PushedQuote &p) {
@@ -187,7 +173,8 @@ void TRealDataClnt::MergePushedQuote(const PushedQuote &p) {
   if (traceCode[0] != '\0' && std::strncmp(traceCode, p.code, kCodeSize) == 0) {
     TraceQuote(u.last, u.volume);
   }
-  if (GetMarketCode(marketIndex) == testMarket && std::strncmp(testCode, p.code, kCodeSize) == 0 &&
+  // The market was found by the record's market code: that is its code.
+  if (p.marketCode == testMarket && std::strncmp(testCode, p.code, kCodeSize) == 0 &&
       LatencyLogging()) {
     SYSTEMTIME local;
     GetLocalTime(&local);
@@ -208,12 +195,10 @@ void TRealDataClnt::MergeIndexQuote(const uint8_t *body, int length) {
   if (length < static_cast<int>(sizeof(RtIndexQuote))) return;
   RtIndexQuote r;
   std::memcpy(&r, body, sizeof r);
-  char code[kCodeSize + 1];
-  CodeText(r.code, code);
 
   StampReceived();
   const uint8_t marketIndex = FindMarketIndex(r.marketCode);
-  const Target target = FindTarget(marketIndex, code);
+  const Target target = FindTarget(marketIndex, r.code);
   if (target.record == nullptr) return;
   TimeRecorder::Instance().SetItem(kQuoteLatencyKey, target.record->code, sizeof target.record->code);
 
@@ -235,13 +220,11 @@ void TRealDataClnt::MergeStaticPart(const uint8_t *body, int length) {
   if (length < static_cast<int>(sizeof(RtStaticPart))) return;
   RtStaticPart r;
   std::memcpy(&r, body, sizeof r);
-  char code[kCodeSize + 1];
-  CodeText(r.code, code);
 
   StampReceived();
   const TMarketData *market = FindMarketByCode(r.marketCode);
   if (market == nullptr) return;
-  const Target target = FindTarget(market->marketIndex, code);
+  const Target target = FindTarget(market->marketIndex, r.code);
   if (target.record == nullptr) return;
   TimeRecorder::Instance().SetItem(kQuoteLatencyKey, target.record->code, sizeof target.record->code);
 
@@ -263,11 +246,9 @@ void TRealDataClnt::MergeOptionFields(const uint8_t *body, int length) {
   if (length < static_cast<int>(sizeof(RtOptionHead))) return;
   RtOptionHead head;
   std::memcpy(&head, body, sizeof head);
-  char code[kCodeSize + 1];
-  CodeText(head.code, code);
   const TMarketData *market = FindMarketByCode(head.marketCode);
   if (market == nullptr) return;
-  const Target target = FindTarget(market->marketIndex, code);
+  const Target target = FindTarget(market->marketIndex, head.code);
   if (target.record == nullptr) return;
 
   const STKPTR option(target.record);

@@ -55,6 +55,47 @@ TEST_F(InstrumentCodeIndexTest, UnknownCodesAndMarketsFindNothing) {
   EXPECT_EQ(index.Find(kNoMarket, known), nullptr);
 }
 
+// Codes as the wire carries them: bytes after the first NUL are not part of
+// the code, a field without a NUL is a code of 21 characters, and a
+// double-byte character's trail byte is compared as it is, also when it is
+// an ASCII letter.
+TEST_F(InstrumentCodeIndexTest, WireFieldsCompareAsTheScanCompares) {
+  TMarketData &store = Store(kSHFE);
+  ASSERT_GE(store.instrumentCount, 3);
+  Rename(kSHFE, 0, "\x81" "A1");
+  Rename(kSHFE, 1, "abcdefghijklmnopqrstu");  // the whole field
+  Rename(kSHFE, 2, "\x81" "B" "x");
+  const auto field = [](const char *code, const char *after) {
+    std::string f(kCodeSize, '\0');
+    std::memcpy(f.data(), code, std::strlen(code));
+    if (after != nullptr) std::memcpy(f.data() + std::strlen(code) + 1, after, std::strlen(after));
+    return f;
+  };
+  struct Case {
+    std::string field;
+    const StkNameRecord *expected;
+  } cases[] = {
+      {field("\x81" "A1", nullptr), &store.names[0]},
+      {field("\x81" "a1", nullptr), nullptr},  // another trail byte
+      {field("\x81" "bX", nullptr), nullptr},
+      {field("\x81" "BX", nullptr), &store.names[2]},  // the letter after the character folds
+      {field("\x81" "A1", "garbage"), &store.names[0]},
+      {field("ABCDEFGHIJKLMNOPQRSTU", nullptr), &store.names[1]},
+      {field("abcdefghijklmnopqrst", nullptr), nullptr},  // one character short
+      {field("", "\x81" "A1"), nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.field.c_str());
+    EXPECT_EQ(index.FindField(kSHFE, c.field.data()), c.expected);
+    // The scan, on the field's text.
+    std::string text(c.field.data(), strnlen(c.field.data(), kCodeSize));
+    EXPECT_EQ(FindInstrumentByCode(text.c_str(), kSHFE), c.expected);
+    EXPECT_EQ(index.Find(kSHFE, text.c_str()), c.expected);
+  }
+  // A text longer than any code is no code of the market.
+  EXPECT_EQ(index.Find(kSHFE, "abcdefghijklmnopqrstuv"), nullptr);
+}
+
 // Names rewritten in place (same array, same count): a code that moved is
 // found where it is now, the old place answers no more for it.
 TEST_F(InstrumentCodeIndexTest, FollowsNamesRewrittenInPlace) {

@@ -184,6 +184,41 @@ TEST_F(RealDataMergeTest, ChangeMaskTable) {
   }
 }
 
+// The records of one body are decoded one after the other into the same
+// place: a record reads no level, settlement or code of the one before it.
+TEST_F(RealDataMergeTest, RecordsOfOneBodyDoNotLeakIntoEachOther) {
+  StkQuoteRecord &first = Q(kSH, "600000");
+  StkQuoteRecord &second = Q(kSH, "600519");
+  FillStored(first);
+  FillStored(second);
+  second.settle = 4444;
+  Quote ten = SameAs(first, "600000");
+  ten.settle = 1234;
+  for (int i = 0; i < 10; ++i) ten.bids[i] = ten.asks[i] = QuoteLevel{7 + i, 7};
+  const Quote same = SameAs(second, "600519");
+
+  Bytes body = QuoteSub(ten, kQuoteKinds[5]);  // settlement, 5 levels
+  const Bytes one = Quote1(same);
+  body.insert(body.end(), one.begin(), one.end());
+  const Bytes deep = QuoteSub(ten, kQuoteKinds[2]);  // 10 levels, no settlement
+  body.insert(body.end(), deep.begin(), deep.end());
+  body.insert(body.end(), one.begin(), one.end());
+  Push(body);
+
+  ASSERT_EQ(Notices().size(), 4u);
+  EXPECT_EQ(Notices()[1].content.instrument, Handle(kSH, "600519"));
+  EXPECT_EQ(Notices()[1].content.mask, 0);
+  EXPECT_EQ(Notices()[3].content.instrument, Handle(kSH, "600519"));
+  EXPECT_EQ(Notices()[3].content.mask, 0);
+  EXPECT_EQ(V(second.settle), 4444);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(V(second.bid[i].price), 990 - 10 * i) << i;
+    EXPECT_EQ(V(second.ask[i].volume), 200u + i) << i;
+    EXPECT_EQ(V(first.bid[i].price), 7 + i) << i;
+  }
+  EXPECT_EQ(V(first.settle), 1234);
+}
+
 // A one-level record changes level 1 only; the deeper stored levels stay
 // and no deeper-level bit is set.
 TEST_F(RealDataMergeTest, OneLevelRecordKeepsTheDeeperLevels) {
