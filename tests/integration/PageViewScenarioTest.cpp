@@ -9,8 +9,6 @@
 // rectangles the layout computes before and after the drag (at its clamped
 // position), the new blank pane's hint frame, and one pane over the whole
 // page after the zoom. Every wait is on the screen, with a deadline.
-// Built once the page form (views/page/Mvmain.h) is part of the tree.
-#if __has_include("views/page/Mvmain.h")
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -323,7 +321,7 @@ class PageViewScenarioTest : public ::testing::Test {
   PaneBorderColors colors_;
 };
 
-TEST_F(PageViewScenarioTest, DISABLED_DragSplitAndZoomTheStartPageUnderXvfb) {
+TEST_F(PageViewScenarioTest, DragSplitAndZoomTheStartPageUnderXvfb) {
   if (std::getenv("ZK_UNDER_XVFB") == nullptr) {
     if (!OnPath("xvfb-run")) ZK_SKIP_MISSING() << "xvfb-run is not installed (scripts/deps.sh installs it)";
     if (!OnPath("xdotool")) ZK_SKIP_MISSING() << "xdotool is not installed (scripts/deps.sh installs it)";
@@ -373,8 +371,13 @@ TEST_F(PageViewScenarioTest, DISABLED_DragSplitAndZoomTheStartPageUnderXvfb) {
   }
   ASSERT_NE(dragged, nullptr) << "no edge between the halves";
   const int targetY = height - 5;
+  // The model takes the same ten steps as the pointer below: each step
+  // rounds the two parts' shares, so the place the drag stops depends on
+  // the steps, not only on where it ends.
+  const auto stepY = [&](int step) { return panes::PackedY(grab) + (targetY - panes::PackedY(grab)) * step / 10; };
   int32_t last = grab;
-  panes::DragSplitter(dragged, edge, panes::PackMousePos(width / 4, targetY), last, false, page_.host, nullptr);
+  for (int step = 1; step <= 10; ++step)
+    panes::DragSplitter(dragged, edge, panes::PackMousePos(width / 4, stepY(step)), last, false, page_.host, nullptr);
   page_.Layout(width, height);
   ASSERT_LT(quotes->FrameRect().bottom, targetY) << "the drag is held by the minimum";
   const auto at = [&](int x, int y) { return std::vector<std::string>{std::to_string(origin.x + x), std::to_string(origin.y + y)}; };
@@ -385,8 +388,7 @@ TEST_F(PageViewScenarioTest, DISABLED_DragSplitAndZoomTheStartPageUnderXvfb) {
   };
   ASSERT_EQ(move(panes::PackedX(grab), panes::PackedY(grab)), 0);
   ASSERT_EQ(XDoTool({"mousedown", "1"}), 0);
-  for (int step = 1; step <= 10; ++step)
-    ASSERT_EQ(move(width / 4, panes::PackedY(grab) + (targetY - panes::PackedY(grab)) * step / 10), 0);
+  for (int step = 1; step <= 10; ++step) ASSERT_EQ(move(width / 4, stepY(step)), 0);
   ASSERT_EQ(XDoTool({"mouseup", "1"}), 0);
   EXPECT_EQ(AwaitScreen(dir / "pageview-dragged.png", bordersAsLaidOut), "");
 
@@ -428,5 +430,3 @@ TEST_F(PageViewScenarioTest, DISABLED_DragSplitAndZoomTheStartPageUnderXvfb) {
 }
 
 }  // namespace
-
-#endif
