@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
 # The Release tree is shared with the benchmarks and the test script; only
 # what the run tree needs is built here.
-build=$("$top/scripts/release-tree.sh" zenk zk_demomarket zk_formulastore zk_skinmaker zk_quotesim \
+build=$("$top/scripts/release-tree.sh" zenk zk_demomarket zk_formulastore zk_skinmaker zk_pagemaker zk_pageview zk_quotesim \
         ZavaVudozu VaVudovo zudivaze)
 tree="$top/build/runtree"
 "$top/tools/runtree/make-run-tree.sh" "$build" "$tree"

@@ -72,3 +72,9 @@ if [ -x "$skinmaker" ]; then
   "$skinmaker" "$(dirname "$0")/../skinmaker/login.txt" "$tree/Zenk/bin"
 fi
 install -m 755 "$build/app/zenk" "$tree/Zenk/bin/zenk"
+# The page viewer, for looking at a page of the tree from its program
+# folder: zk_pageview '..\cfg\derare0.diz'.
+pageview="$build/tools/pageview/zk_pageview"
+if [ -x "$pageview" ]; then
+  install -m 755 "$pageview" "$tree/Zenk/bin/zk_pageview"
+fi
