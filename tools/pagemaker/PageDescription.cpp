@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/kernel/Gbk.h"
+#include "tools/description/DescriptionLine.h"
 #include "views/pagefile/PageFileFormat.h"
 #include "views/pagefile/PagePaths.h"
 #include "views/records/ViewKinds.h"
@@ -16,38 +17,7 @@ namespace {
 
 constexpr int kMaxPeriod = 14;
 
-struct Record {
-  int line = 0;
-  std::vector<std::string> fields;
-  std::map<std::string, std::string> keys;
-};
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-// Splits one line into blank-separated fields; "name=value" after the
-// keyword is a keyed field. False for a blank line or a comment.
-bool Split(std::string_view text, int line, Record &out) {
-  out = Record{};
-  out.line = line;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    if (i < text.size() && text[i] == '#' && out.fields.empty()) return false;
-    size_t j = i;
-    while (j < text.size() && !IsBlank(text[j])) ++j;
-    if (j > i) {
-      std::string token(text.substr(i, j - i));
-      const size_t eq = token.find('=');
-      if (eq != std::string::npos && eq > 0 && !out.fields.empty()) {
-        out.keys[token.substr(0, eq)] = token.substr(eq + 1);
-      } else {
-        out.fields.push_back(token);
-      }
-    }
-    i = j;
-  }
-  return !out.fields.empty();
-}
+using Record = DescriptionRecord;
 
 class Reader {
  public:
@@ -194,7 +164,7 @@ bool ParseDescription(std::string_view text, std::vector<PageRecipe> *pages, std
     const size_t end = std::min(text.find('\n', start), text.size());
     ++line;
     Record record;
-    if (Split(text.substr(start, end - start), line, record) && !reader.Take(record)) return false;
+    if (SplitDescriptionLine(text.substr(start, end - start), line, record) && !reader.Take(record)) return false;
     start = end + 1;
   }
   return reader.Finish(line);

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <map>
 
+#include "tools/description/DescriptionLine.h"
+
 namespace skinmaker {
 namespace {
 
@@ -12,39 +14,7 @@ constexpr int kMaxBitmapSide = 2048;
 constexpr int kMaxCoordinate = 4096;
 constexpr int kMaxSkinNumber = 99;
 
-struct Record {
-  int line = 0;
-  std::vector<std::string> fields;
-  std::map<std::string, std::string> keys;
-};
-
-// Splits one line into blank-separated fields; "name=value" after the
-// keyword is a keyed field. False for a blank line or a comment (a line
-// whose first non-blank character is '#').
-bool Split(std::string_view text, int line, Record &out) {
-  out = Record{};
-  out.line = line;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
-    if (i < text.size() && text[i] == '#' && out.fields.empty()) {
-      return false;
-    }
-    size_t j = i;
-    while (j < text.size() && text[j] != ' ' && text[j] != '\t' && text[j] != '\r') ++j;
-    if (j > i) {
-      std::string token(text.substr(i, j - i));
-      const size_t eq = token.find('=');
-      if (eq != std::string::npos && eq > 0 && !out.fields.empty()) {
-        out.keys[token.substr(0, eq)] = token.substr(eq + 1);
-      } else {
-        out.fields.push_back(token);
-      }
-    }
-    i = j;
-  }
-  return !out.fields.empty();
-}
+using Record = DescriptionRecord;
 
 class Reader {
  public:
@@ -411,7 +381,7 @@ bool ParseDescription(std::string_view text, std::vector<SkinRecipe> *skins, std
         text.substr(pos, nl == std::string_view::npos ? text.size() - pos : nl - pos);
     ++line;
     Record r;
-    if (Split(one, line, r) && !reader.Line(r)) {
+    if (SplitDescriptionLine(one, line, r) && !reader.Line(r)) {
       return false;
     }
     if (nl == std::string_view::npos) break;
