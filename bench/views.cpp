@@ -125,18 +125,10 @@ void BM_SplitterDragStep(benchmark::State &state) {
 BENCHMARK(BM_SplitterDragStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The main window as the page needs it: its window, nothing else.
-class BenchFrame : public MainFrameServices {
+class BenchFrame : public WindowOnlyMainFrame {
  public:
   explicit BenchFrame(HWND main) : main_(main) {}
   HWND MainWindow() const override { return main_; }
-  void ShowViewTools(bool, int) override {}
-  void ShowDrawingToolsItem(bool) override {}
-  void UpdateLineToolBox(bool) override {}
-  void ReleasePeriodTools() override {}
-  void SetOrderPanelFromQuote(STKPTR, int) override {}
-  bool AutoSavePages() const override { return false; }
-  void ActivateMainWindow() override {}
-  void BuildPageMenu(int) override {}
 
  private:
   HWND main_;

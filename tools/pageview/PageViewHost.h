@@ -9,7 +9,7 @@
 
 class TMultiViewMain;
 
-class TPageViewHost : public TForm, public MainFrameServices {
+class TPageViewHost : public TForm, public WindowOnlyMainFrame {
  public:
   // Becomes the views' host while it lives.
   explicit TPageViewHost(TComponent *owner);
@@ -22,14 +22,6 @@ class TPageViewHost : public TForm, public MainFrameServices {
   TMultiViewMain *Page() const { return page_; }
 
   HWND MainWindow() const override;
-  void ShowViewTools(bool, int) override {}
-  void ShowDrawingToolsItem(bool) override {}
-  void UpdateLineToolBox(bool) override {}
-  void ReleasePeriodTools() override {}
-  void SetOrderPanelFromQuote(STKPTR, int) override {}
-  bool AutoSavePages() const override { return false; }
-  void ActivateMainWindow() override {}
-  void BuildPageMenu(int) override {}
 
  private:
   TMultiViewMain *page_ = nullptr;

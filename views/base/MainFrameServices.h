@@ -41,6 +41,21 @@ class MainFrameServices {
   virtual ~MainFrameServices() = default;
 };
 
+// A host that only gives its window: the tools and benchmarks that show
+// pages without the main window.
+class WindowOnlyMainFrame : public MainFrameServices {
+ public:
+  HWND MainWindow() const override = 0;
+  void ShowViewTools(bool, int) override {}
+  void ShowDrawingToolsItem(bool) override {}
+  void UpdateLineToolBox(bool) override {}
+  void ReleasePeriodTools() override {}
+  void SetOrderPanelFromQuote(STKPTR, int) override {}
+  bool AutoSavePages() const override { return false; }
+  void ActivateMainWindow() override {}
+  void BuildPageMenu(int) override {}
+};
+
 // The host's services, null until one is set.
 MainFrameServices *GetMainFrameServices();
 // Sets (or, with null, clears) the host's services; returns the previous.
