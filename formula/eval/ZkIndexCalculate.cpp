@@ -471,19 +471,15 @@ bool CZkIndexBase::UpdateNewestBarsByPlan(const char *code, uint8_t seriesType, 
   // A few bars, so that the run is too short to ask the time limit.
   constexpr uint32_t kFewBars = 64;
   if (plan_ == nullptr || planRefused_ || drawings != nullptr || (flags & kIndexWholeSeries) != 0 ||
-      record == nullptr || bars == nullptr || barCount <= 2 || !plan_->Continues(barCount)) {
+      barCount <= 2 || !plan_->Continues(barCount)) {
     return false;
   }
+  // The setting and the bars before the update are those of the last
+  // calculation, and the parameters those the plan was compiled with.
   const uint32_t start = barCount - 2;
-  if (count < start || count - start > kFewBars) {
-    return false;
-  }
-  double paramValues[ZkIndexLastCalculation::kParams];
-  for (int k = 0; k < kMaxIndexParams; ++k) {
-    paramValues[k] = params[k].value;
-  }
-  const ZkIndexLastCalculation::Inputs inputs{code, seriesType, period, record, paramValues, bars, count};
-  if (!lastCalculation_.Continues(inputs, start) || !PrepareVariableBuffers(count, true)) {
+  if (count < start || count - start > kFewBars ||
+      !lastCalculation_.ContinuesUpdate(code, seriesType, period, record, bars, start) ||
+      !plan_->SameParameters(*this) || (!plan_->BuffersHold(count) && !PrepareVariableBuffers(count, true))) {
     return false;
   }
   lastCalculation_.NextGeneration();
@@ -493,7 +489,7 @@ bool CZkIndexBase::UpdateNewestBarsByPlan(const char *code, uint8_t seriesType, 
   timedOut = false;
   nameRecord = record;
   barCount = count;
-  lastCalculation_.Remember(inputs, true);
+  lastCalculation_.RememberUpdate(bars, count);
   return true;
 }
 

@@ -54,11 +54,42 @@ class ZkIndexLastCalculation {
   // were.
   bool Continues(const Inputs &inputs, uint32_t start) const;
 
+  // Whether a live update over bars may keep bars 0..start-1 of the last
+  // calculation, start being its count - 2: as Continues, but for the
+  // parameter values, which the caller compares itself.
+  bool ContinuesUpdate(const char *code, uint8_t seriesType, int32_t period, const StkNameRecord *record,
+                       const KLineRecord *bars, uint32_t start) const {
+    return complete_ && start + 2 == count_ && start > 0 && SameCode(code) && seriesType == seriesType_ &&
+           period == period_ && record == record_ && record != nullptr && record->priceDivisor == priceDivisor_ &&
+           bars != nullptr && SameBarRecord(bars[0], first_) && SameBarRecord(bars[start - 1], kept_);
+  }
+  // An update that ContinuesUpdate allowed ran to its end over count bars.
+  void RememberUpdate(const KLineRecord *bars, uint32_t count) {
+    if (count != count_) {
+      // The same count keeps the same bar count - 3, just compared.
+      kept_ = count >= 3 ? bars[count - 3] : KLineRecord{};
+      count_ = count;
+    }
+  }
+
   // The count of calculations of the indicator, one more for each.
   uint64_t NextGeneration() { return ++generation_; }
 
  private:
   bool SameSetting(const Inputs &inputs) const;
+  // Whether code, cut at 32 bytes, is the one kept.
+  bool SameCode(const char *code) const {
+    for (size_t i = 0; i < sizeof code_; ++i) {
+      const char c = code != nullptr ? code[i] : '\0';
+      if (c != code_[i]) {
+        return false;
+      }
+      if (c == '\0') {
+        return true;  // the rest of code_ is zero-filled
+      }
+    }
+    return true;
+  }
 
   bool complete_ = false;
   char code_[32] = {};

@@ -100,12 +100,12 @@ void Recursive(const PlanRecursiveStep &r, const double *x, double *out, uint32_
   }
 }
 
-// A recursive average at bar j > 0 of a run, or at bar 0.
-inline double RecursiveAt(const PlanRecursiveStep &r, const double *x, const double *out, uint32_t j) {
+// A recursive average at bar j > 0 of a run, or at bar 0, from X's value x
+// at j.
+inline double RecursiveAt(const PlanRecursiveStep &r, double x, const double *out, uint32_t j) {
   switch (r.kind) {
-    case PlanRecursiveStep::kShort: return j == 0 ? x[0] : Recurse<PlanRecursiveStep::kShort>(r, x[j], out[j - 1]);
-    case PlanRecursiveStep::kWeighted:
-      return j == 0 ? x[0] : Recurse<PlanRecursiveStep::kWeighted>(r, x[j], out[j - 1]);
+    case PlanRecursiveStep::kShort: return j == 0 ? x : Recurse<PlanRecursiveStep::kShort>(r, x, out[j - 1]);
+    case PlanRecursiveStep::kWeighted: return j == 0 ? x : Recurse<PlanRecursiveStep::kWeighted>(r, x, out[j - 1]);
     default: return 0;
   }
 }
@@ -188,6 +188,7 @@ void ZkIndexPlan::Forget() {
   freeSlotCount_ = 0;
   slotCount_ = 0;
   boundCount_ = 0;
+  paramCount_ = 0;
   slotsResolved_ = false;
 }
 
@@ -263,6 +264,16 @@ bool ZkIndexPlan::ResolveSeries(uint32_t end) {
   return true;
 }
 
+bool ZkIndexPlan::BuffersHold(uint32_t end) const {
+  for (uint32_t k = 0; k < boundCount_; ++k) {
+    const CZkIndexVariable *v = registers_[boundRegisters_[k]].variable;
+    if (v->values == nullptr || v->valueBars < end) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool ZkIndexPlan::Run(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end) {
   complete_ = false;
   if (!built_ || bars == nullptr || !GrowSlots(end) || !ResolveSeries(end) ||
@@ -286,39 +297,57 @@ bool ZkIndexPlan::Run(const KLineRecord *bars, uint32_t priceDivisor, uint32_t f
     RightSeries<op>(s.value, series_[s.b], out, from, end);                                        \
     break;
 
-// The binary kernels at one bar.
+// The binary kernels at one bar, the operands from their sources.
 #define ZK_PLAN_BINARY_AT(op)                                                                      \
   case kKernelBinary + ((op) - kOpMul) * 3 + kBothSeries:                                         \
-    out[j] = Operate<op>(series_[s.a][j], series_[s.b][j]);                                        \
+    value = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                                       \
     break;                                                                                         \
   case kKernelBinary + ((op) - kOpMul) * 3 + kLeftSeries:                                         \
-    out[j] = Operate<op>(series_[s.a][j], s.value);                                                \
+    value = Operate<op>(In(s.fromA, s.a), s.value);                                                \
     break;                                                                                         \
   case kKernelBinary + ((op) - kOpMul) * 3 + kRightSeries:                                        \
-    out[j] = Operate<op>(s.value, series_[s.b][j]);                                                \
+    value = Operate<op>(s.value, In(s.fromB, s.b));                                                \
     break;
 
 // Every step at bar j, the bars before it computed: the order of the steps
 // over the bars gives the same values, since a step reads other series at
-// earlier bars or at j only.
+// earlier bars or at j only. What the last two steps computed is held in
+// registers for the next ones.
 void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t j) const {
+  double last = 0;
+  double before = 0;
+  const auto In = [&](uint8_t from, uint16_t reg) {
+    return from == kFromLast ? last : (from == kFromBefore ? before : series_[reg][j]);
+  };
   for (uint32_t i = 0; i < stepCount_; ++i) {
     const Step &s = steps_[i];
     double *out = series_[s.out];
+    double value = 0;
     switch (s.kernel) {
       case kKernelFill:
-        out[j] = s.value;
+        value = s.value;
         break;
       case kKernelCopy:
-        out[j] = series_[s.a][j];
+        value = In(s.fromA, s.a);
         break;
       case kKernelPrice:
-        out[j] = PriceAt(bars[j].*s.call->price, priceDivisor);
+        value = PriceAt(bars[j].*s.call->price, priceDivisor);
         break;
       case kKernelRecursive:
-      case kKernelRecursivePair:  // the next step by itself after this one
-        out[j] = RecursiveAt(s.recursive, series_[s.a], out, j);
+        value = RecursiveAt(s.recursive, In(s.fromA, s.a), out, j);
         break;
+      case kKernelRecursivePair: {
+        // Both values kept in registers: the first one's as `before`.
+        const Step &t = steps_[++i];
+        const double first = RecursiveAt(s.recursive, In(s.fromA, s.a), out, j);
+        out[j] = first;
+        const double x = t.fromA == kFromPairFirst ? first : In(t.fromA, t.a);
+        const double second = RecursiveAt(t.recursive, x, series_[t.out], j);
+        series_[t.out][j] = second;
+        before = first;
+        last = second;
+        continue;
+      }
       case kKernelCall: {
         const BuiltinPlanCall call{bars,
                                    priceDivisor,
@@ -327,7 +356,9 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
                                    out,
                                    s.state != kNone ? series_[s.state] : nullptr};
         s.call->run(call, j, j + 1);
-        break;
+        before = last;
+        last = out[j];
+        continue;
       }
       ZK_PLAN_BINARY_AT(kOpMul)
       ZK_PLAN_BINARY_AT(kOpDiv)
@@ -344,6 +375,9 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
       default:
         break;
     }
+    out[j] = value;
+    before = last;
+    last = value;
   }
 }
 

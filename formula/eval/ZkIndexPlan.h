@@ -9,11 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include "formula/eval/ZkIndexBase.h"
 #include "formula/eval/ZkIndexExpression.h"
 #include "market/series/KLineRecord.h"
 
-class CZkIndexBase;
 class CZkIndexExpression;
 class CZkIndexFunction;
 class CZkIndexVariable;
@@ -46,6 +47,21 @@ class ZkIndexPlan {
   // bar follows.
   uint32_t FirstChangedBar(const KLineRecord *bars, uint32_t start, uint32_t count) const;
 
+  // Whether the indicator's parameters that the steps took as constants
+  // still have the values they took, to the bit.
+  bool SameParameters(const CZkIndexBase &index) const {
+    uint64_t differ = 0;
+    for (uint32_t k = 0; k < paramCount_; ++k) {
+      uint64_t now = 0;
+      std::memcpy(&now, &index.params[paramNumbers_[k]].value, sizeof now);
+      differ |= now ^ paramBits_[k];
+    }
+    return differ == 0;
+  }
+
+  // Whether the variables' buffers hold end bars.
+  bool BuffersHold(uint32_t end) const;
+
   // Computes every variable at bars from..end-1 into its buffer (which holds
   // end bars at least). False when the series cannot be had or the
   // calculation was stopped: nothing is left to continue from.
@@ -73,6 +89,11 @@ class ZkIndexPlan {
     kKernelBinary,  // + (operator - kOpMul) * 3 + operand form
   };
 
+  // Where a step takes an operand's value at the bar of a bar-by-bar run:
+  // from its series, or from the registers holding what the last step and
+  // the one before it have just computed (of a pair, the first one's).
+  enum Source : uint8_t { kFromSeries, kFromLast, kFromBefore, kFromPairFirst };
+
   struct Step {
     uint8_t code;
     uint8_t op;
@@ -86,6 +107,8 @@ class ZkIndexPlan {
     const BuiltinPlanForm *call;
     uint8_t kernel;
     PlanRecursiveStep recursive;  // of a recursive average
+    uint8_t fromA = kFromSeries;   // Source of a
+    uint8_t fromB = kFromSeries;   // Source of b
   };
   // A series: the buffer of a variable, or a slot of the plan's own.
   struct Register {
@@ -104,6 +127,7 @@ class ZkIndexPlan {
   bool CompileExpression(const CZkIndexExpression &e, const CZkIndexBase &index, int variable, Operand *result);
   bool CompileCall(const CZkIndexFunction &f, const CZkIndexBase &index, int variable, Operand *result);
   bool FindSameCall(const BuiltinPlanForm *form, const Operand &x, const double *constants, Operand *result) const;
+  void NoteParameter(int32_t n, double value);
   bool CompileBinary(uint8_t op, const Operand &a, const Operand &b, Operand *result);
   bool BindVariable(CZkIndexVariable *v, const Operand &root, uint16_t *reg);
   bool NewRegister(bool kept, uint16_t *reg);
@@ -114,6 +138,7 @@ class ZkIndexPlan {
 
   // The kernel of each step once all are compiled.
   void ChooseKernels();
+  void ChooseSources();
 
   // Running.
   bool GrowSlots(uint32_t end);
@@ -135,6 +160,11 @@ class ZkIndexPlan {
 
   uint16_t boundRegisters_[kMaxRegisters] = {};  // the registers of variables' buffers
   uint32_t boundCount_ = 0;
+
+  // The parameters the steps took as constants, and their values' bits.
+  uint8_t paramNumbers_[kMaxIndexParams] = {};
+  uint64_t paramBits_[kMaxIndexParams] = {};
+  uint32_t paramCount_ = 0;
 
   double *slots_[kMaxSlots] = {};  // MemAlloc, slotBars_ doubles each
   uint32_t slotBars_ = 0;

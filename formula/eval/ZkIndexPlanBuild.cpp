@@ -66,6 +66,7 @@ void ZkIndexPlan::ChooseKernels() {
       ++i;
     }
   }
+  ChooseSources();
   boundCount_ = 0;
   for (uint32_t r = 0; r < registerCount_; ++r) {
     if (registers_[r].variable != nullptr) {
@@ -73,6 +74,34 @@ void ZkIndexPlan::ChooseKernels() {
     }
   }
   slotsResolved_ = false;
+}
+
+// A bar-by-bar run holds the values of the last two steps in registers: an
+// operand that one of them made is taken from there, not read back from its
+// series (which has the same value).
+void ZkIndexPlan::ChooseSources() {
+  uint16_t last = kNone;
+  uint16_t before = kNone;
+  const auto from = [&](uint16_t reg) -> uint8_t {
+    if (reg == kNone) return kFromSeries;
+    if (reg == last) return kFromLast;
+    return reg == before ? kFromBefore : kFromSeries;
+  };
+  for (uint32_t i = 0; i < stepCount_; ++i) {
+    Step &s = steps_[i];
+    s.fromA = from(s.a);
+    s.fromB = from(s.b);
+    if (s.kernel == kKernelRecursivePair) {
+      Step &t = steps_[++i];
+      t.fromA = t.a == s.out ? static_cast<uint8_t>(kFromPairFirst) : from(t.a);
+      t.fromB = kFromSeries;
+      before = s.out;
+      last = t.out;
+      continue;
+    }
+    before = last;
+    last = s.out;
+  }
 }
 
 bool ZkIndexPlan::CompileExpression(const CZkIndexExpression &e, const CZkIndexBase &index, int variable,
@@ -99,6 +128,7 @@ bool ZkIndexPlan::CompileExpression(const CZkIndexExpression &e, const CZkIndexB
       case kRpnParameter: {
         const int32_t n = item.u.index;
         o = Operand{true, n >= 0 && n < kMaxIndexParams ? index.params[n].value : 0.0, kNone};
+        NoteParameter(n, o.value);
         break;
       }
       case kRpnVariable:
@@ -199,6 +229,21 @@ bool ZkIndexPlan::FindSameCall(const BuiltinPlanForm *form, const Operand &x, co
     }
   }
   return false;
+}
+
+// Parameter n read as value: an update asks whether it still has it.
+void ZkIndexPlan::NoteParameter(int32_t n, double value) {
+  if (n < 0 || n >= kMaxIndexParams) {
+    return;
+  }
+  for (uint32_t k = 0; k < paramCount_; ++k) {
+    if (paramNumbers_[k] == n) {
+      return;
+    }
+  }
+  paramNumbers_[paramCount_] = static_cast<uint8_t>(n);
+  std::memcpy(&paramBits_[paramCount_], &value, sizeof value);
+  ++paramCount_;
 }
 
 bool ZkIndexPlan::CompileBinary(uint8_t op, const Operand &a, const Operand &b, Operand *result) {
