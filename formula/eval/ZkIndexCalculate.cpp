@@ -479,11 +479,14 @@ bool CZkIndexBase::UpdateNewestBarsByPlan(const char *code, uint8_t seriesType, 
   const uint32_t start = barCount - 2;
   if (count < start || count - start > kFewBars ||
       !lastCalculation_.ContinuesUpdate(code, seriesType, period, record, bars, start) ||
-      !plan_->SameParameters(*this) || (!plan_->BuffersHold(count) && !PrepareVariableBuffers(count, true))) {
+      !plan_->SameParameters(*this)) {
+    return false;
+  }
+  if (!plan_->BindBuffers(count) && !(PrepareVariableBuffers(count, true) && plan_->BindBuffers(count))) {
     return false;
   }
   lastCalculation_.NextGeneration();
-  if (!plan_->Run(bars, record->priceDivisor, plan_->FirstChangedBar(bars, start, count), count)) {
+  if (!plan_->Update(bars, record->priceDivisor, start, count)) {
     return false;
   }
   timedOut = false;

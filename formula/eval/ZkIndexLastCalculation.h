@@ -10,21 +10,19 @@
 #include "market/series/KLineRecord.h"
 #include "market/store/MarketRecords.h"
 
+// Word i of a bar.
+inline uint64_t BarWord(const KLineRecord &r, size_t i) {
+  uint64_t w = 0;
+  std::memcpy(&w, reinterpret_cast<const unsigned char *>(&r) + i * sizeof w, sizeof w);
+  return w;
+}
+
 // Whether two bars are the same to the byte; compared a word at a time,
-// without a call.
+// without a call or a loop.
 inline bool SameBarRecord(const KLineRecord &a, const KLineRecord &b) {
-  static_assert(sizeof(KLineRecord) % sizeof(uint64_t) == 0);
-  const auto *pa = reinterpret_cast<const unsigned char *>(&a);
-  const auto *pb = reinterpret_cast<const unsigned char *>(&b);
-  uint64_t differ = 0;
-  for (size_t i = 0; i < sizeof(KLineRecord); i += sizeof(uint64_t)) {
-    uint64_t x = 0;
-    uint64_t y = 0;
-    std::memcpy(&x, pa + i, sizeof x);
-    std::memcpy(&y, pb + i, sizeof y);
-    differ |= x ^ y;
-  }
-  return differ == 0;
+  static_assert(sizeof(KLineRecord) == 6 * sizeof(uint64_t));
+  return ((BarWord(a, 0) ^ BarWord(b, 0)) | (BarWord(a, 1) ^ BarWord(b, 1)) | (BarWord(a, 2) ^ BarWord(b, 2)) |
+          (BarWord(a, 3) ^ BarWord(b, 3)) | (BarWord(a, 4) ^ BarWord(b, 4)) | (BarWord(a, 5) ^ BarWord(b, 5))) == 0;
 }
 
 class ZkIndexLastCalculation {

@@ -192,19 +192,6 @@ void ZkIndexPlan::Forget() {
   slotsResolved_ = false;
 }
 
-uint32_t ZkIndexPlan::FirstChangedBar(const KLineRecord *bars, uint32_t start, uint32_t count) const {
-  // Bars count_ - 2 and count_ - 1 of the last run are kept to compare with;
-  // the newest of this one is always computed again.
-  uint32_t bar = start;
-  if (count_ >= 2 && bar == count_ - 2 && bar + 1 < count && SameBarRecord(bars[bar], tail_[0])) {
-    ++bar;
-    if (bar + 1 < count && SameBarRecord(bars[bar], tail_[1])) {
-      ++bar;
-    }
-  }
-  return bar;
-}
-
 bool ZkIndexPlan::GrowSlots(uint32_t end) {
   if (slotBars_ >= end && slotsMade_ >= slotCount_) {
     return true;
@@ -246,38 +233,45 @@ void ZkIndexPlan::Remember(const KLineRecord *bars, uint32_t end) {
   }
 }
 
-bool ZkIndexPlan::ResolveSeries(uint32_t end) {
-  if (!slotsResolved_) {
-    for (uint32_t r = 0; r < registerCount_; ++r) {
-      series_[r] = registers_[r].variable != nullptr ? nullptr : slots_[registers_[r].slot];
+void ZkIndexPlan::ResolveSlots() {
+  for (uint32_t r = 0; r < registerCount_; ++r) {
+    if (registers_[r].variable == nullptr) {
+      series_[r] = slots_[registers_[r].slot];
     }
-    slotsResolved_ = true;
   }
-  // The variables' buffers are those the calculation has just made ready.
-  for (uint32_t k = 0; k < boundCount_; ++k) {
-    const CZkIndexVariable *v = registers_[boundRegisters_[k]].variable;
-    if (v->values == nullptr || v->valueBars < end) {
-      return false;
-    }
-    series_[boundRegisters_[k]] = static_cast<double *>(v->values);
-  }
-  return true;
+  slotsResolved_ = true;
 }
 
-bool ZkIndexPlan::BuffersHold(uint32_t end) const {
+bool ZkIndexPlan::BindBuffers(uint32_t end) {
+  // The variables' buffers are those the calculation has just made ready.
   for (uint32_t k = 0; k < boundCount_; ++k) {
-    const CZkIndexVariable *v = registers_[boundRegisters_[k]].variable;
+    const uint16_t r = boundRegisters_[k];
+    const CZkIndexVariable *v = registers_[r].variable;
     if (v->values == nullptr || v->valueBars < end) {
       return false;
     }
+    series_[r] = static_cast<double *>(v->values);
   }
   return true;
 }
 
 bool ZkIndexPlan::Run(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end) {
+  if (!BindBuffers(end)) {
+    complete_ = false;
+    return false;
+  }
+  return Compute(bars, priceDivisor, from, end);
+}
+
+bool ZkIndexPlan::Compute(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end) {
   complete_ = false;
-  if (!built_ || bars == nullptr || !GrowSlots(end) || !ResolveSeries(end) ||
-      !RunSteps(bars, priceDivisor, from, end)) {
+  if (!built_ || bars == nullptr || !GrowSlots(end)) {
+    return false;
+  }
+  if (!slotsResolved_) {
+    ResolveSlots();
+  }
+  if (!RunSteps(bars, priceDivisor, from, end)) {
     return false;
   }
   Remember(bars, end);

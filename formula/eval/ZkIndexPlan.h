@@ -13,6 +13,7 @@
 
 #include "formula/eval/ZkIndexBase.h"
 #include "formula/eval/ZkIndexExpression.h"
+#include "formula/eval/ZkIndexLastCalculation.h"
 #include "market/series/KLineRecord.h"
 
 class CZkIndexExpression;
@@ -45,7 +46,18 @@ class ZkIndexPlan {
   // to compute again: bars before start are those of the last run, and
   // bars start and start + 1 too when they are the same as then and a later
   // bar follows.
-  uint32_t FirstChangedBar(const KLineRecord *bars, uint32_t start, uint32_t count) const;
+  uint32_t FirstChangedBar(const KLineRecord *bars, uint32_t start, uint32_t count) const {
+    // Bars count_ - 2 and count_ - 1 of the last run are kept to compare
+    // with; the newest of this one is always computed again.
+    uint32_t bar = start;
+    if (count_ >= 2 && bar == count_ - 2 && bar + 1 < count && SameBarRecord(bars[bar], tail_[0])) {
+      ++bar;
+      if (bar + 1 < count && SameBarRecord(bars[bar], tail_[1])) {
+        ++bar;
+      }
+    }
+    return bar;
+  }
 
   // Whether the indicator's parameters that the steps took as constants
   // still have the values they took, to the bit.
@@ -59,8 +71,14 @@ class ZkIndexPlan {
     return differ == 0;
   }
 
-  // Whether the variables' buffers hold end bars.
-  bool BuffersHold(uint32_t end) const;
+  // Takes the variables' buffers as they are now; false when one of them
+  // does not hold end bars.
+  bool BindBuffers(uint32_t end);
+  // A live update: the bars from start (the count of the last run - 2, which
+  // Continues allowed) to end - 1 that changed, into the buffers just bound.
+  bool Update(const KLineRecord *bars, uint32_t priceDivisor, uint32_t start, uint32_t end) {
+    return Compute(bars, priceDivisor, FirstChangedBar(bars, start, end), end);
+  }
 
   // Computes every variable at bars from..end-1 into its buffer (which holds
   // end bars at least). False when the series cannot be had or the
@@ -141,8 +159,10 @@ class ZkIndexPlan {
   void ChooseSources();
 
   // Running.
+  // Bars from..end-1 of the buffers bound.
+  bool Compute(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end);
   bool GrowSlots(uint32_t end);
-  bool ResolveSeries(uint32_t end);
+  void ResolveSlots();
   bool RunSteps(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end);
   void RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t j) const;
   void Remember(const KLineRecord *bars, uint32_t end);
