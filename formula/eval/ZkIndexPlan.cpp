@@ -303,6 +303,28 @@ bool ZkIndexPlan::Compute(const KLineRecord *bars, uint32_t priceDivisor, uint32
     value = Operate<op>(s.value, In(s.fromB, s.b));                                                \
     break;
 
+// An arithmetic operator on two series, then the next step on its value: a
+// recursive average, or the value times or over a constant.
+#define ZK_PLAN_FUSED_AT(op)                                                                       \
+  case kKernelBinaryRecursive + ((op) - kOpMul):                                                   \
+    hand(out, Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b)));                                    \
+    recursive(steps_[++i]);                                                                        \
+    continue;                                                                                      \
+  case kKernelBinaryScaled + ((op) - kOpMul) * 2: {                                                \
+    const double v = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                              \
+    hand(out, v);                                                                                  \
+    const Step &t = steps_[++i];                                                                   \
+    hand(series_[t.out], Operate<kOpMul>(v, t.value));                                             \
+    continue;                                                                                      \
+  }                                                                                                \
+  case kKernelBinaryScaled + ((op) - kOpMul) * 2 + 1: {                                            \
+    const double v = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                              \
+    hand(out, v);                                                                                  \
+    const Step &t = steps_[++i];                                                                   \
+    hand(series_[t.out], Operate<kOpDiv>(v, t.value));                                             \
+    continue;                                                                                      \
+  }
+
 // Every step at bar j, the bars before it computed: the order of the steps
 // over the bars gives the same values, since a step reads other series at
 // earlier bars or at j only. What the last two steps computed is held in
@@ -313,11 +335,32 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
   const auto In = [&](uint8_t from, uint16_t reg) {
     return from == kFromLast ? last : (from == kFromBefore ? before : series_[reg][j]);
   };
+  // A step's value: into its series and the registers.
+  const auto hand = [&](double *out, double value) {
+    out[j] = value;
+    before = last;
+    last = value;
+  };
+  const auto recursive = [&](const Step &s) {
+    double *out = series_[s.out];
+    hand(out, RecursiveAt(s.recursive, In(s.fromA, s.a), out, j));
+  };
+  // Two recursive averages: the first one's value left as `before`.
+  const auto pair = [&](const Step &s, const Step &t) {
+    double *outA = series_[s.out];
+    double *outB = series_[t.out];
+    const double first = RecursiveAt(s.recursive, In(s.fromA, s.a), outA, j);
+    outA[j] = first;
+    const double second = RecursiveAt(t.recursive, t.fromA == kFromPairFirst ? first : In(t.fromA, t.a), outB, j);
+    outB[j] = second;
+    before = first;
+    last = second;
+  };
   for (uint32_t i = 0; i < stepCount_; ++i) {
     const Step &s = steps_[i];
     double *out = series_[s.out];
     double value = 0;
-    switch (s.kernel) {
+    switch (s.barKernel) {
       case kKernelFill:
         value = s.value;
         break;
@@ -328,20 +371,17 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
         value = PriceAt(bars[j].*s.call->price, priceDivisor);
         break;
       case kKernelRecursive:
-        value = RecursiveAt(s.recursive, In(s.fromA, s.a), out, j);
-        break;
-      case kKernelRecursivePair: {
-        // Both values kept in registers: the first one's as `before`.
-        const Step &t = steps_[++i];
-        const double first = RecursiveAt(s.recursive, In(s.fromA, s.a), out, j);
-        out[j] = first;
-        const double x = t.fromA == kFromPairFirst ? first : In(t.fromA, t.a);
-        const double second = RecursiveAt(t.recursive, x, series_[t.out], j);
-        series_[t.out][j] = second;
-        before = first;
-        last = second;
+        recursive(s);
         continue;
-      }
+      case kKernelRecursivePair:
+        pair(s, steps_[i + 1]);
+        ++i;
+        continue;
+      case kKernelPricePair:
+        hand(out, PriceAt(bars[j].*s.call->price, priceDivisor));
+        pair(steps_[i + 1], steps_[i + 2]);
+        i += 2;
+        continue;
       case kKernelCall: {
         const BuiltinPlanCall call{bars,
                                    priceDivisor,
@@ -366,15 +406,18 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
       ZK_PLAN_BINARY_AT(kOpNotEqual)
       ZK_PLAN_BINARY_AT(kOpAnd)
       ZK_PLAN_BINARY_AT(kOpOr)
+      ZK_PLAN_FUSED_AT(kOpMul)
+      ZK_PLAN_FUSED_AT(kOpDiv)
+      ZK_PLAN_FUSED_AT(kOpAdd)
+      ZK_PLAN_FUSED_AT(kOpSub)
       default:
         break;
     }
-    out[j] = value;
-    before = last;
-    last = value;
+    hand(out, value);
   }
 }
 
+#undef ZK_PLAN_FUSED_AT
 #undef ZK_PLAN_BINARY_AT
 
 bool ZkIndexPlan::RunSteps(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end) {

@@ -105,6 +105,15 @@ class ZkIndexPlan {
     kKernelRecursivePair,  // this recursive average and the next one, side by side
     kKernelCall,
     kKernelBinary,  // + (operator - kOpMul) * 3 + operand form
+    // Kernels of a bar-by-bar run only (Step::barKernel), each running the
+    // next step or two with it:
+    kKernelPricePair = kKernelBinary + 36,  // a price, then a pair of recursive averages
+    // + (operator - kOpMul): an arithmetic operator on two series, then a
+    // recursive average.
+    kKernelBinaryRecursive,
+    // + (operator - kOpMul) * 2 + (the second one is kOpDiv): an arithmetic
+    // operator on two series, then its value times or over a constant.
+    kKernelBinaryScaled = kKernelBinaryRecursive + 4,
   };
 
   // Where a step takes an operand's value at the bar of a bar-by-bar run:
@@ -127,6 +136,7 @@ class ZkIndexPlan {
     PlanRecursiveStep recursive;  // of a recursive average
     uint8_t fromA = kFromSeries;   // Source of a
     uint8_t fromB = kFromSeries;   // Source of b
+    uint8_t barKernel = 0;         // the kernel of a bar-by-bar run
   };
   // A series: the buffer of a variable, or a slot of the plan's own.
   struct Register {
@@ -157,6 +167,7 @@ class ZkIndexPlan {
   // The kernel of each step once all are compiled.
   void ChooseKernels();
   void ChooseSources();
+  void ChooseBarKernels();
 
   // Running.
   // Bars from..end-1 of the buffers bound.

@@ -67,6 +67,7 @@ void ZkIndexPlan::ChooseKernels() {
     }
   }
   ChooseSources();
+  ChooseBarKernels();
   boundCount_ = 0;
   for (uint32_t r = 0; r < registerCount_; ++r) {
     if (registers_[r].variable != nullptr) {
@@ -101,6 +102,37 @@ void ZkIndexPlan::ChooseSources() {
     }
     before = last;
     last = s.out;
+  }
+}
+
+// A bar-by-bar run takes a few common sequences of steps as one, their
+// values handed on in registers.
+void ZkIndexPlan::ChooseBarKernels() {
+  const auto arithmetic = [](const Step &s) {
+    return s.code == kBinary && s.form == kBothSeries && s.op >= kOpMul && s.op <= kOpSub;
+  };
+  // The second of two operators: times or over a constant, of the first's value.
+  const auto scales = [](const Step &t) {
+    if (t.code != kBinary) return false;
+    if (t.form == kLeftSeries) return (t.op == kOpMul || t.op == kOpDiv) && t.fromA == kFromLast;
+    return t.form == kRightSeries && t.op == kOpMul && t.fromB == kFromLast;
+  };
+  for (uint32_t i = 0; i < stepCount_; ++i) {
+    steps_[i].barKernel = steps_[i].kernel;
+  }
+  for (uint32_t i = 0; i + 1 < stepCount_; ++i) {
+    Step &s = steps_[i];
+    const Step &t = steps_[i + 1];
+    if (s.kernel == kKernelPrice && t.kernel == kKernelRecursivePair) {
+      s.barKernel = kKernelPricePair;
+      i += 2;
+    } else if (arithmetic(s) && t.kernel == kKernelRecursive) {
+      s.barKernel = static_cast<uint8_t>(kKernelBinaryRecursive + (s.op - kOpMul));
+      ++i;
+    } else if (arithmetic(s) && scales(t)) {
+      s.barKernel = static_cast<uint8_t>(kKernelBinaryScaled + (s.op - kOpMul) * 2 + (t.op == kOpDiv ? 1 : 0));
+      ++i;
+    }
   }
 }
 
