@@ -54,6 +54,12 @@ std::vector<Indicator> Indicators() {
        "A:EMA(EMA(C,5),7)+SMA(MA(C,4),3,1);B:REF(EMA(C,9),3)+DMA(C,V/10000);"
        "X:EMA(H,4)-SMA(L,5,2);Y:((C>O) AND EMA(C,6))+HHV(EMA(C,3),9)",
        {}},
+      // Operators with the average or the constant factor that follows them,
+      // and a price with the two averages that follow it.
+      {"FUSED",
+       "A:2*(C-O);B:(H-L)/3;S:(H+L)*0.5;D:EMA(C-O,4)+EMA(H*L,3);E:SMA(H/L,3,1)-SMA(C+O,5,2);G:(C*O)/(H-L);"
+       "P:EMA(L,3)+SMA(L,4,2)-EMA(L,-1)",
+       {}},
   };
 }
 
