@@ -38,6 +38,7 @@ void ZkIndexLastCalculation::Remember(const Inputs &inputs, bool continued) {
     return;
   }
   CopyCode(code_, inputs.code);
+  codeLength_ = static_cast<uint32_t>(strnlen(code_, sizeof code_));
   seriesType_ = inputs.seriesType;
   period_ = inputs.period;
   record_ = inputs.record;

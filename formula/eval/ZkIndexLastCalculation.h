@@ -75,22 +75,24 @@ class ZkIndexLastCalculation {
 
  private:
   bool SameSetting(const Inputs &inputs) const;
-  // Whether code, cut at 32 bytes, is the one kept.
+  // Whether code, cut at 32 bytes, is the one kept: its bytes before the
+  // end of the kept one are the same (a shorter code differs at its end, where
+  // the compare stops), and it ends there too.
   bool SameCode(const char *code) const {
-    for (size_t i = 0; i < sizeof code_; ++i) {
-      const char c = code != nullptr ? code[i] : '\0';
-      if (c != code_[i]) {
+    if (code == nullptr) {
+      return codeLength_ == 0;
+    }
+    for (uint32_t i = 0; i < codeLength_; ++i) {
+      if (code[i] != code_[i]) {
         return false;
       }
-      if (c == '\0') {
-        return true;  // the rest of code_ is zero-filled
-      }
     }
-    return true;
+    return codeLength_ == sizeof code_ || code[codeLength_] == '\0';
   }
 
   bool complete_ = false;
   char code_[32] = {};
+  uint32_t codeLength_ = 0;  // bytes of code_ before its end
   uint8_t seriesType_ = 0;
   int32_t period_ = 0;
   const StkNameRecord *record_ = nullptr;

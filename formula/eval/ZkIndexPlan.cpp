@@ -242,19 +242,6 @@ void ZkIndexPlan::ResolveSlots() {
   slotsResolved_ = true;
 }
 
-bool ZkIndexPlan::BindBuffers(uint32_t end) {
-  // The variables' buffers are those the calculation has just made ready.
-  for (uint32_t k = 0; k < boundCount_; ++k) {
-    const uint16_t r = boundRegisters_[k];
-    const CZkIndexVariable *v = registers_[r].variable;
-    if (v->values == nullptr || v->valueBars < end) {
-      return false;
-    }
-    series_[r] = static_cast<double *>(v->values);
-  }
-  return true;
-}
-
 bool ZkIndexPlan::Run(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end) {
   if (!BindBuffers(end)) {
     complete_ = false;
@@ -271,7 +258,12 @@ bool ZkIndexPlan::Compute(const KLineRecord *bars, uint32_t priceDivisor, uint32
   if (!slotsResolved_) {
     ResolveSlots();
   }
-  if (!RunSteps(bars, priceDivisor, from, end)) {
+  // A few bars (a live update): bar by bar, each step once per bar.
+  if (end - from <= kFewBars) {
+    for (uint32_t j = from; j < end; ++j) {
+      RunBar(bars, priceDivisor, j);
+    }
+  } else if (!RunSteps(bars, priceDivisor, from, end)) {
     return false;
   }
   Remember(bars, end);
@@ -421,13 +413,6 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
 #undef ZK_PLAN_BINARY_AT
 
 bool ZkIndexPlan::RunSteps(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end) {
-  // A few bars (a live update): bar by bar, each step once per bar.
-  if (end - from <= kFewBars) {
-    for (uint32_t j = from; j < end; ++j) {
-      RunBar(bars, priceDivisor, j);
-    }
-    return true;
-  }
   const bool poll = end - from >= kPollBars;
   for (uint32_t i = 0; i < stepCount_; ++i) {
     if (poll && CalculationStopped()) {

@@ -14,11 +14,11 @@
 #include "formula/eval/ZkIndexBase.h"
 #include "formula/eval/ZkIndexExpression.h"
 #include "formula/eval/ZkIndexLastCalculation.h"
+#include "formula/eval/ZkIndexVariable.h"
 #include "market/series/KLineRecord.h"
 
 class CZkIndexExpression;
 class CZkIndexFunction;
-class CZkIndexVariable;
 
 // The value of operator op (kOpMul..kOpOr) on two values, as the evaluator's
 // reduction gives it.
@@ -73,7 +73,17 @@ class ZkIndexPlan {
 
   // Takes the variables' buffers as they are now; false when one of them
   // does not hold end bars.
-  bool BindBuffers(uint32_t end);
+  bool BindBuffers(uint32_t end) {
+    for (uint32_t k = 0; k < boundCount_; ++k) {
+      const uint16_t r = boundRegisters_[k];
+      const CZkIndexVariable *v = registers_[r].variable;
+      if (v->values == nullptr || v->valueBars < end) {
+        return false;
+      }
+      series_[r] = static_cast<double *>(v->values);
+    }
+    return true;
+  }
   // A live update: the bars from start (the count of the last run - 2, which
   // Continues allowed) to end - 1 that changed, into the buffers just bound.
   bool Update(const KLineRecord *bars, uint32_t priceDivisor, uint32_t start, uint32_t end) {
