@@ -114,6 +114,17 @@ inline double PriceAt(int32_t v, uint32_t divisor) {
   return divisor != 0 ? static_cast<double>(v) / static_cast<double>(divisor) : static_cast<double>(v);
 }
 
+// The highest (lowest) field of the window of n >= 1 bars ending at bar j.
+template <bool kHighest>
+inline int32_t FieldExtreme(const KLineRecord *bars, int32_t KLineRecord::*field, uint32_t n, uint32_t j) {
+  const uint32_t first = j + 1 > n ? j + 1 - n : 0;
+  int32_t held = bars[first].*field;
+  for (uint32_t k = first + 1; k <= j; ++k) {
+    held = kHighest ? std::max(held, bars[k].*field) : std::min(held, bars[k].*field);
+  }
+  return held;
+}
+
 // Two recursive averages walked together, a before b at every bar: b's X
 // may be a's values.
 template <PlanRecursiveStep::Kind kA, PlanRecursiveStep::Kind kB>
@@ -369,6 +380,12 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
         pair(s, steps_[i + 1]);
         ++i;
         continue;
+      case kKernelPriceHighest:
+        value = PriceAt(FieldExtreme<true>(bars, s.field, s.window, j), priceDivisor);
+        break;
+      case kKernelPriceLowest:
+        value = PriceAt(FieldExtreme<false>(bars, s.field, s.window, j), priceDivisor);
+        break;
       case kKernelPricePair:
         hand(out, PriceAt(bars[j].*s.call->price, priceDivisor));
         pair(steps_[i + 1], steps_[i + 2]);

@@ -124,6 +124,10 @@ class ZkIndexPlan {
     // + (operator - kOpMul) * 2 + (the second one is kOpDiv): an arithmetic
     // operator on two series, then its value times or over a constant.
     kKernelBinaryScaled = kKernelBinaryRecursive + 4,
+    // HHV or LLV of a price: the highest or lowest field over the window,
+    // then over the divisor (the same value, as the division keeps order).
+    kKernelPriceHighest = kKernelBinaryScaled + 8,
+    kKernelPriceLowest,
   };
 
   // Where a step takes an operand's value at the bar of a bar-by-bar run:
@@ -147,6 +151,8 @@ class ZkIndexPlan {
     uint8_t fromA = kFromSeries;   // Source of a
     uint8_t fromB = kFromSeries;   // Source of b
     uint8_t barKernel = 0;         // the kernel of a bar-by-bar run
+    int32_t KLineRecord::*field = nullptr;  // the price of kKernelPriceHighest, kKernelPriceLowest
+    uint32_t window = 0;                    // their window
   };
   // A series: the buffer of a variable, or a slot of the plan's own.
   struct Register {
@@ -178,6 +184,7 @@ class ZkIndexPlan {
   void ChooseKernels();
   void ChooseSources();
   void ChooseBarKernels();
+  void ChoosePriceExtreme(uint32_t i);
 
   // Running.
   // Bars from..end-1 of the buffers bound.

@@ -6,6 +6,7 @@
 // The result of each statement is written straight into its variable's
 // buffer.
 #include "formula/eval/ZkIndexBase.h"
+#include "formula/functions/BuiltinCache.h"
 #include "formula/eval/ZkIndexExpression.h"
 #include "formula/eval/ZkIndexPlan.h"
 #include "formula/eval/ZkIndexVariable.h"
@@ -119,6 +120,7 @@ void ZkIndexPlan::ChooseBarKernels() {
   };
   for (uint32_t i = 0; i < stepCount_; ++i) {
     steps_[i].barKernel = steps_[i].kernel;
+    ChoosePriceExtreme(i);
   }
   for (uint32_t i = 0; i + 1 < stepCount_; ++i) {
     Step &s = steps_[i];
@@ -132,6 +134,23 @@ void ZkIndexPlan::ChooseBarKernels() {
     } else if (arithmetic(s) && scales(t)) {
       s.barKernel = static_cast<uint8_t>(kKernelBinaryScaled + (s.op - kOpMul) * 2 + (t.op == kOpDiv ? 1 : 0));
       ++i;
+    }
+  }
+}
+
+// HHV or LLV of the values of a price step: run over the bars' field.
+void ZkIndexPlan::ChoosePriceExtreme(uint32_t i) {
+  Step &s = steps_[i];
+  if (s.kernel != kKernelCall || s.call->extreme == 0 || s.constants[0] < 0) {
+    return;
+  }
+  for (uint32_t k = 0; k < i; ++k) {
+    const Step &p = steps_[k];
+    if (p.out == s.a && p.kernel == kKernelPrice) {
+      s.barKernel = s.call->extreme > 0 ? kKernelPriceHighest : kKernelPriceLowest;
+      s.field = p.call->price;
+      s.window = static_cast<uint32_t>(TruncCount(s.constants[0]));
+      return;
     }
   }
 }

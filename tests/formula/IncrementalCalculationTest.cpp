@@ -60,6 +60,10 @@ std::vector<Indicator> Indicators() {
        "A:2*(C-O);B:(H-L)/3;S:(H+L)*0.5;D:EMA(C-O,4)+EMA(H*L,3);E:SMA(H/L,3,1)-SMA(C+O,5,2);G:(C*O)/(H-L);"
        "P:EMA(L,3)+SMA(L,4,2)-EMA(L,-1)",
        {}},
+      // The highest and lowest prices over windows of one bar, a few and more
+      // bars than there are, and of a price that is a variable.
+      {"EXTREME", "HI:=H;X:HHV(H,1)-LLV(L,500)+HHV(O,5)*LLV(C,3)-LLV(C,-2);Y:HHV(HI,4)+HHV(HI+1,3)",
+       {}},
   };
 }
 
