@@ -317,7 +317,8 @@ bool ZkIndexPlan::Compute(const KLineRecord *bars, uint32_t priceDivisor, uint32
     const double v = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                              \
     hand(out, v);                                                                                  \
     const Step &t = steps_[++i];                                                                   \
-    hand(series_[t.out], Operate<kOpMul>(v, t.value));                                             \
+    hand(series_[t.out], t.form == kLeftSeries ? Operate<kOpMul>(v, t.value)                       \
+                                               : Operate<kOpMul>(t.value, v));                     \
     continue;                                                                                      \
   }                                                                                                \
   case kKernelBinaryScaled + ((op) - kOpMul) * 2 + 1: {                                            \
