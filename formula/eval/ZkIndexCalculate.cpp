@@ -471,29 +471,28 @@ bool CZkIndexBase::UpdateNewestBarsByPlan(const char *code, uint8_t seriesType, 
   // A few bars, so that the run is too short to ask the time limit.
   constexpr uint32_t kFewBars = 64;
   if (plan_ == nullptr || planRefused_ || drawings != nullptr || (flags & kIndexWholeSeries) != 0 ||
-      record == nullptr || bars == nullptr || barCount <= 2 || !plan_->Continues(barCount)) {
+      barCount <= 2 || !plan_->Continues(barCount)) {
     return false;
   }
+  // The setting and the bars before the update are those of the last
+  // calculation, and the parameters those the plan was compiled with.
   const uint32_t start = barCount - 2;
-  if (count < start || count - start > kFewBars) {
+  if (count < start || count - start > kFewBars ||
+      !lastCalculation_.ContinuesUpdate(code, seriesType, period, record, bars, start) ||
+      !plan_->SameParameters(*this)) {
     return false;
   }
-  double paramValues[ZkIndexLastCalculation::kParams];
-  for (int k = 0; k < kMaxIndexParams; ++k) {
-    paramValues[k] = params[k].value;
-  }
-  const ZkIndexLastCalculation::Inputs inputs{code, seriesType, period, record, paramValues, bars, count};
-  if (!lastCalculation_.Continues(inputs, start) || !PrepareVariableBuffers(count, true)) {
+  if (!plan_->BindBuffers(count) && !(PrepareVariableBuffers(count, true) && plan_->BindBuffers(count))) {
     return false;
   }
   lastCalculation_.NextGeneration();
-  if (!plan_->Run(bars, record->priceDivisor, plan_->FirstChangedBar(bars, start, count), count)) {
+  if (!plan_->Update(bars, record->priceDivisor, start, count)) {
     return false;
   }
   timedOut = false;
   nameRecord = record;
   barCount = count;
-  lastCalculation_.Remember(inputs, true);
+  lastCalculation_.RememberUpdate(bars, count);
   return true;
 }
 

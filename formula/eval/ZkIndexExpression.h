@@ -67,6 +67,10 @@ struct BuiltinPlanForm {
   // A recursive average: its step made from the constants; null for other
   // built-ins.
   void (*recursive)(const double *constants, PlanRecursiveStep *step);
+  // 1 for HHV, -1 for LLV (the highest or lowest X over the window of
+  // TruncCount(constants[0]) bars ending at each bar, shortened at the first
+  // bars; a count below 0 gives 0), else 0.
+  int8_t extreme;
 };
 
 // What a built-in offers besides its bar-by-bar implementation, bound to each

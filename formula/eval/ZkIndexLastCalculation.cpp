@@ -11,20 +11,6 @@ void CopyCode(char (&to)[32], const char *code) {
   }
 }
 
-// Whether code, cut at 32 bytes, is the one CopyCode kept.
-bool SameCode(const char *code, const char (&kept)[32]) {
-  for (size_t i = 0; i < sizeof kept; ++i) {
-    const char c = code != nullptr ? code[i] : '\0';
-    if (c != kept[i]) {
-      return false;
-    }
-    if (c == '\0') {
-      return true;  // the rest of kept is zero-filled
-    }
-  }
-  return true;
-}
-
 // Whether the values are the same to the bit, a word at a time (the
 // caller has just written them one by one).
 bool SameValues(const double *a, const double *b, int n) {
@@ -52,6 +38,7 @@ void ZkIndexLastCalculation::Remember(const Inputs &inputs, bool continued) {
     return;
   }
   CopyCode(code_, inputs.code);
+  codeLength_ = static_cast<uint32_t>(strnlen(code_, sizeof code_));
   seriesType_ = inputs.seriesType;
   period_ = inputs.period;
   record_ = inputs.record;
@@ -63,7 +50,7 @@ void ZkIndexLastCalculation::Remember(const Inputs &inputs, bool continued) {
 }
 
 bool ZkIndexLastCalculation::SameSetting(const Inputs &inputs) const {
-  return SameCode(inputs.code, code_) && inputs.seriesType == seriesType_ &&
+  return SameCode(inputs.code) && inputs.seriesType == seriesType_ &&
          inputs.period == period_ && inputs.record == record_ && inputs.record->priceDivisor == priceDivisor_ &&
          SameValues(inputs.params, params_, kParams);
 }

@@ -10,21 +10,19 @@
 #include "market/series/KLineRecord.h"
 #include "market/store/MarketRecords.h"
 
+// Word i of a bar.
+inline uint64_t BarWord(const KLineRecord &r, size_t i) {
+  uint64_t w = 0;
+  std::memcpy(&w, reinterpret_cast<const unsigned char *>(&r) + i * sizeof w, sizeof w);
+  return w;
+}
+
 // Whether two bars are the same to the byte; compared a word at a time,
-// without a call.
+// without a call or a loop.
 inline bool SameBarRecord(const KLineRecord &a, const KLineRecord &b) {
-  static_assert(sizeof(KLineRecord) % sizeof(uint64_t) == 0);
-  const auto *pa = reinterpret_cast<const unsigned char *>(&a);
-  const auto *pb = reinterpret_cast<const unsigned char *>(&b);
-  uint64_t differ = 0;
-  for (size_t i = 0; i < sizeof(KLineRecord); i += sizeof(uint64_t)) {
-    uint64_t x = 0;
-    uint64_t y = 0;
-    std::memcpy(&x, pa + i, sizeof x);
-    std::memcpy(&y, pb + i, sizeof y);
-    differ |= x ^ y;
-  }
-  return differ == 0;
+  static_assert(sizeof(KLineRecord) == 6 * sizeof(uint64_t));
+  return ((BarWord(a, 0) ^ BarWord(b, 0)) | (BarWord(a, 1) ^ BarWord(b, 1)) | (BarWord(a, 2) ^ BarWord(b, 2)) |
+          (BarWord(a, 3) ^ BarWord(b, 3)) | (BarWord(a, 4) ^ BarWord(b, 4)) | (BarWord(a, 5) ^ BarWord(b, 5))) == 0;
 }
 
 class ZkIndexLastCalculation {
@@ -54,14 +52,47 @@ class ZkIndexLastCalculation {
   // were.
   bool Continues(const Inputs &inputs, uint32_t start) const;
 
+  // Whether a live update over bars may keep bars 0..start-1 of the last
+  // calculation, start being its count - 2: as Continues, but for the
+  // parameter values, which the caller compares itself.
+  bool ContinuesUpdate(const char *code, uint8_t seriesType, int32_t period, const StkNameRecord *record,
+                       const KLineRecord *bars, uint32_t start) const {
+    return complete_ && start + 2 == count_ && start > 0 && SameCode(code) && seriesType == seriesType_ &&
+           period == period_ && record == record_ && record != nullptr && record->priceDivisor == priceDivisor_ &&
+           bars != nullptr && SameBarRecord(bars[0], first_) && SameBarRecord(bars[start - 1], kept_);
+  }
+  // An update that ContinuesUpdate allowed ran to its end over count bars.
+  void RememberUpdate(const KLineRecord *bars, uint32_t count) {
+    if (count != count_) {
+      // The same count keeps the same bar count - 3, just compared.
+      kept_ = count >= 3 ? bars[count - 3] : KLineRecord{};
+      count_ = count;
+    }
+  }
+
   // The count of calculations of the indicator, one more for each.
   uint64_t NextGeneration() { return ++generation_; }
 
  private:
   bool SameSetting(const Inputs &inputs) const;
+  // Whether code, cut at 32 bytes, is the one kept: its bytes before the
+  // end of the kept one are the same (a shorter code differs at its end, where
+  // the compare stops), and it ends there too.
+  bool SameCode(const char *code) const {
+    if (code == nullptr) {
+      return codeLength_ == 0;
+    }
+    for (uint32_t i = 0; i < codeLength_; ++i) {
+      if (code[i] != code_[i]) {
+        return false;
+      }
+    }
+    return codeLength_ == sizeof code_ || code[codeLength_] == '\0';
+  }
 
   bool complete_ = false;
   char code_[32] = {};
+  uint32_t codeLength_ = 0;  // bytes of code_ before its end
   uint8_t seriesType_ = 0;
   int32_t period_ = 0;
   const StkNameRecord *record_ = nullptr;

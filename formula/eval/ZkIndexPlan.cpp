@@ -100,18 +100,29 @@ void Recursive(const PlanRecursiveStep &r, const double *x, double *out, uint32_
   }
 }
 
-// A recursive average at bar j > 0 of a run, or at bar 0.
-inline double RecursiveAt(const PlanRecursiveStep &r, const double *x, const double *out, uint32_t j) {
+// A recursive average at bar j > 0 of a run, or at bar 0, from X's value x
+// at j.
+inline double RecursiveAt(const PlanRecursiveStep &r, double x, const double *out, uint32_t j) {
   switch (r.kind) {
-    case PlanRecursiveStep::kShort: return j == 0 ? x[0] : Recurse<PlanRecursiveStep::kShort>(r, x[j], out[j - 1]);
-    case PlanRecursiveStep::kWeighted:
-      return j == 0 ? x[0] : Recurse<PlanRecursiveStep::kWeighted>(r, x[j], out[j - 1]);
+    case PlanRecursiveStep::kShort: return j == 0 ? x : Recurse<PlanRecursiveStep::kShort>(r, x, out[j - 1]);
+    case PlanRecursiveStep::kWeighted: return j == 0 ? x : Recurse<PlanRecursiveStep::kWeighted>(r, x, out[j - 1]);
     default: return 0;
   }
 }
 
 inline double PriceAt(int32_t v, uint32_t divisor) {
   return divisor != 0 ? static_cast<double>(v) / static_cast<double>(divisor) : static_cast<double>(v);
+}
+
+// The highest (lowest) field of the window of n >= 1 bars ending at bar j.
+template <bool kHighest>
+inline int32_t FieldExtreme(const KLineRecord *bars, int32_t KLineRecord::*field, uint32_t n, uint32_t j) {
+  const uint32_t first = j + 1 > n ? j + 1 - n : 0;
+  int32_t held = bars[first].*field;
+  for (uint32_t k = first + 1; k <= j; ++k) {
+    held = kHighest ? std::max(held, bars[k].*field) : std::min(held, bars[k].*field);
+  }
+  return held;
 }
 
 // Two recursive averages walked together, a before b at every bar: b's X
@@ -188,20 +199,8 @@ void ZkIndexPlan::Forget() {
   freeSlotCount_ = 0;
   slotCount_ = 0;
   boundCount_ = 0;
+  paramCount_ = 0;
   slotsResolved_ = false;
-}
-
-uint32_t ZkIndexPlan::FirstChangedBar(const KLineRecord *bars, uint32_t start, uint32_t count) const {
-  // Bars count_ - 2 and count_ - 1 of the last run are kept to compare with;
-  // the newest of this one is always computed again.
-  uint32_t bar = start;
-  if (count_ >= 2 && bar == count_ - 2 && bar + 1 < count && SameBarRecord(bars[bar], tail_[0])) {
-    ++bar;
-    if (bar + 1 < count && SameBarRecord(bars[bar], tail_[1])) {
-      ++bar;
-    }
-  }
-  return bar;
 }
 
 bool ZkIndexPlan::GrowSlots(uint32_t end) {
@@ -245,28 +244,37 @@ void ZkIndexPlan::Remember(const KLineRecord *bars, uint32_t end) {
   }
 }
 
-bool ZkIndexPlan::ResolveSeries(uint32_t end) {
-  if (!slotsResolved_) {
-    for (uint32_t r = 0; r < registerCount_; ++r) {
-      series_[r] = registers_[r].variable != nullptr ? nullptr : slots_[registers_[r].slot];
+void ZkIndexPlan::ResolveSlots() {
+  for (uint32_t r = 0; r < registerCount_; ++r) {
+    if (registers_[r].variable == nullptr) {
+      series_[r] = slots_[registers_[r].slot];
     }
-    slotsResolved_ = true;
   }
-  // The variables' buffers are those the calculation has just made ready.
-  for (uint32_t k = 0; k < boundCount_; ++k) {
-    const CZkIndexVariable *v = registers_[boundRegisters_[k]].variable;
-    if (v->values == nullptr || v->valueBars < end) {
-      return false;
-    }
-    series_[boundRegisters_[k]] = static_cast<double *>(v->values);
-  }
-  return true;
+  slotsResolved_ = true;
 }
 
 bool ZkIndexPlan::Run(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end) {
+  if (!BindBuffers(end)) {
+    complete_ = false;
+    return false;
+  }
+  return Compute(bars, priceDivisor, from, end);
+}
+
+bool ZkIndexPlan::Compute(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end) {
   complete_ = false;
-  if (!built_ || bars == nullptr || !GrowSlots(end) || !ResolveSeries(end) ||
-      !RunSteps(bars, priceDivisor, from, end)) {
+  if (!built_ || bars == nullptr || !GrowSlots(end)) {
+    return false;
+  }
+  if (!slotsResolved_) {
+    ResolveSlots();
+  }
+  // A few bars (a live update): bar by bar, each step once per bar.
+  if (end - from <= kFewBars) {
+    for (uint32_t j = from; j < end; ++j) {
+      RunBar(bars, priceDivisor, j);
+    }
+  } else if (!RunSteps(bars, priceDivisor, from, end)) {
     return false;
   }
   Remember(bars, end);
@@ -286,39 +294,104 @@ bool ZkIndexPlan::Run(const KLineRecord *bars, uint32_t priceDivisor, uint32_t f
     RightSeries<op>(s.value, series_[s.b], out, from, end);                                        \
     break;
 
-// The binary kernels at one bar.
+// The binary kernels at one bar, the operands from their sources.
 #define ZK_PLAN_BINARY_AT(op)                                                                      \
   case kKernelBinary + ((op) - kOpMul) * 3 + kBothSeries:                                         \
-    out[j] = Operate<op>(series_[s.a][j], series_[s.b][j]);                                        \
+    value = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                                       \
     break;                                                                                         \
   case kKernelBinary + ((op) - kOpMul) * 3 + kLeftSeries:                                         \
-    out[j] = Operate<op>(series_[s.a][j], s.value);                                                \
+    value = Operate<op>(In(s.fromA, s.a), s.value);                                                \
     break;                                                                                         \
   case kKernelBinary + ((op) - kOpMul) * 3 + kRightSeries:                                        \
-    out[j] = Operate<op>(s.value, series_[s.b][j]);                                                \
+    value = Operate<op>(s.value, In(s.fromB, s.b));                                                \
     break;
+
+// An arithmetic operator on two series, then the next step on its value: a
+// recursive average, or the value times or over a constant.
+#define ZK_PLAN_FUSED_AT(op)                                                                       \
+  case kKernelBinaryRecursive + ((op) - kOpMul):                                                   \
+    hand(out, Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b)));                                    \
+    recursive(steps_[++i]);                                                                        \
+    continue;                                                                                      \
+  case kKernelBinaryScaled + ((op) - kOpMul) * 2: {                                                \
+    const double v = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                              \
+    hand(out, v);                                                                                  \
+    const Step &t = steps_[++i];                                                                   \
+    hand(series_[t.out], t.form == kLeftSeries ? Operate<kOpMul>(v, t.value)                       \
+                                               : Operate<kOpMul>(t.value, v));                     \
+    continue;                                                                                      \
+  }                                                                                                \
+  case kKernelBinaryScaled + ((op) - kOpMul) * 2 + 1: {                                            \
+    const double v = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                              \
+    hand(out, v);                                                                                  \
+    const Step &t = steps_[++i];                                                                   \
+    hand(series_[t.out], Operate<kOpDiv>(v, t.value));                                             \
+    continue;                                                                                      \
+  }
 
 // Every step at bar j, the bars before it computed: the order of the steps
 // over the bars gives the same values, since a step reads other series at
-// earlier bars or at j only.
+// earlier bars or at j only. What the last two steps computed is held in
+// registers for the next ones.
 void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t j) const {
+  double last = 0;
+  double before = 0;
+  const auto In = [&](uint8_t from, uint16_t reg) {
+    return from == kFromLast ? last : (from == kFromBefore ? before : series_[reg][j]);
+  };
+  // A step's value: into its series and the registers.
+  const auto hand = [&](double *out, double value) {
+    out[j] = value;
+    before = last;
+    last = value;
+  };
+  const auto recursive = [&](const Step &s) {
+    double *out = series_[s.out];
+    hand(out, RecursiveAt(s.recursive, In(s.fromA, s.a), out, j));
+  };
+  // Two recursive averages: the first one's value left as `before`.
+  const auto pair = [&](const Step &s, const Step &t) {
+    double *outA = series_[s.out];
+    double *outB = series_[t.out];
+    const double first = RecursiveAt(s.recursive, In(s.fromA, s.a), outA, j);
+    outA[j] = first;
+    const double second = RecursiveAt(t.recursive, t.fromA == kFromPairFirst ? first : In(t.fromA, t.a), outB, j);
+    outB[j] = second;
+    before = first;
+    last = second;
+  };
   for (uint32_t i = 0; i < stepCount_; ++i) {
     const Step &s = steps_[i];
     double *out = series_[s.out];
-    switch (s.kernel) {
+    double value = 0;
+    switch (s.barKernel) {
       case kKernelFill:
-        out[j] = s.value;
+        value = s.value;
         break;
       case kKernelCopy:
-        out[j] = series_[s.a][j];
+        value = In(s.fromA, s.a);
         break;
       case kKernelPrice:
-        out[j] = PriceAt(bars[j].*s.call->price, priceDivisor);
+        value = PriceAt(bars[j].*s.call->price, priceDivisor);
         break;
       case kKernelRecursive:
-      case kKernelRecursivePair:  // the next step by itself after this one
-        out[j] = RecursiveAt(s.recursive, series_[s.a], out, j);
+        recursive(s);
+        continue;
+      case kKernelRecursivePair:
+        pair(s, steps_[i + 1]);
+        ++i;
+        continue;
+      case kKernelPriceHighest:
+        value = PriceAt(FieldExtreme<true>(bars, s.field, s.window, j), priceDivisor);
         break;
+      case kKernelPriceLowest:
+        value = PriceAt(FieldExtreme<false>(bars, s.field, s.window, j), priceDivisor);
+        break;
+      case kKernelPricePair:
+        hand(out, PriceAt(bars[j].*s.call->price, priceDivisor));
+        pair(steps_[i + 1], steps_[i + 2]);
+        i += 2;
+        continue;
       case kKernelCall: {
         const BuiltinPlanCall call{bars,
                                    priceDivisor,
@@ -327,7 +400,9 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
                                    out,
                                    s.state != kNone ? series_[s.state] : nullptr};
         s.call->run(call, j, j + 1);
-        break;
+        before = last;
+        last = out[j];
+        continue;
       }
       ZK_PLAN_BINARY_AT(kOpMul)
       ZK_PLAN_BINARY_AT(kOpDiv)
@@ -341,22 +416,21 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
       ZK_PLAN_BINARY_AT(kOpNotEqual)
       ZK_PLAN_BINARY_AT(kOpAnd)
       ZK_PLAN_BINARY_AT(kOpOr)
+      ZK_PLAN_FUSED_AT(kOpMul)
+      ZK_PLAN_FUSED_AT(kOpDiv)
+      ZK_PLAN_FUSED_AT(kOpAdd)
+      ZK_PLAN_FUSED_AT(kOpSub)
       default:
         break;
     }
+    hand(out, value);
   }
 }
 
+#undef ZK_PLAN_FUSED_AT
 #undef ZK_PLAN_BINARY_AT
 
 bool ZkIndexPlan::RunSteps(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end) {
-  // A few bars (a live update): bar by bar, each step once per bar.
-  if (end - from <= kFewBars) {
-    for (uint32_t j = from; j < end; ++j) {
-      RunBar(bars, priceDivisor, j);
-    }
-    return true;
-  }
   const bool poll = end - from >= kPollBars;
   for (uint32_t i = 0; i < stepCount_; ++i) {
     if (poll && CalculationStopped()) {

@@ -9,14 +9,16 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include "formula/eval/ZkIndexBase.h"
 #include "formula/eval/ZkIndexExpression.h"
+#include "formula/eval/ZkIndexLastCalculation.h"
+#include "formula/eval/ZkIndexVariable.h"
 #include "market/series/KLineRecord.h"
 
-class CZkIndexBase;
 class CZkIndexExpression;
 class CZkIndexFunction;
-class CZkIndexVariable;
 
 // The value of operator op (kOpMul..kOpOr) on two values, as the evaluator's
 // reduction gives it.
@@ -44,7 +46,49 @@ class ZkIndexPlan {
   // to compute again: bars before start are those of the last run, and
   // bars start and start + 1 too when they are the same as then and a later
   // bar follows.
-  uint32_t FirstChangedBar(const KLineRecord *bars, uint32_t start, uint32_t count) const;
+  uint32_t FirstChangedBar(const KLineRecord *bars, uint32_t start, uint32_t count) const {
+    // Bars count_ - 2 and count_ - 1 of the last run are kept to compare
+    // with; the newest of this one is always computed again.
+    uint32_t bar = start;
+    if (count_ >= 2 && bar == count_ - 2 && bar + 1 < count && SameBarRecord(bars[bar], tail_[0])) {
+      ++bar;
+      if (bar + 1 < count && SameBarRecord(bars[bar], tail_[1])) {
+        ++bar;
+      }
+    }
+    return bar;
+  }
+
+  // Whether the indicator's parameters that the steps took as constants
+  // still have the values they took, to the bit.
+  bool SameParameters(const CZkIndexBase &index) const {
+    uint64_t differ = 0;
+    for (uint32_t k = 0; k < paramCount_; ++k) {
+      uint64_t now = 0;
+      std::memcpy(&now, &index.params[paramNumbers_[k]].value, sizeof now);
+      differ |= now ^ paramBits_[k];
+    }
+    return differ == 0;
+  }
+
+  // Takes the variables' buffers as they are now; false when one of them
+  // does not hold end bars.
+  bool BindBuffers(uint32_t end) {
+    for (uint32_t k = 0; k < boundCount_; ++k) {
+      const uint16_t r = boundRegisters_[k];
+      const CZkIndexVariable *v = registers_[r].variable;
+      if (v->values == nullptr || v->valueBars < end) {
+        return false;
+      }
+      series_[r] = static_cast<double *>(v->values);
+    }
+    return true;
+  }
+  // A live update: the bars from start (the count of the last run - 2, which
+  // Continues allowed) to end - 1 that changed, into the buffers just bound.
+  bool Update(const KLineRecord *bars, uint32_t priceDivisor, uint32_t start, uint32_t end) {
+    return Compute(bars, priceDivisor, FirstChangedBar(bars, start, end), end);
+  }
 
   // Computes every variable at bars from..end-1 into its buffer (which holds
   // end bars at least). False when the series cannot be had or the
@@ -71,7 +115,25 @@ class ZkIndexPlan {
     kKernelRecursivePair,  // this recursive average and the next one, side by side
     kKernelCall,
     kKernelBinary,  // + (operator - kOpMul) * 3 + operand form
+    // Kernels of a bar-by-bar run only (Step::barKernel), each running the
+    // next step or two with it:
+    kKernelPricePair = kKernelBinary + 36,  // a price, then a pair of recursive averages
+    // + (operator - kOpMul): an arithmetic operator on two series, then a
+    // recursive average.
+    kKernelBinaryRecursive,
+    // + (operator - kOpMul) * 2 + (the second one is kOpDiv): an arithmetic
+    // operator on two series, then its value times or over a constant.
+    kKernelBinaryScaled = kKernelBinaryRecursive + 4,
+    // HHV or LLV of a price: the highest or lowest field over the window,
+    // then over the divisor (the same value, as the division keeps order).
+    kKernelPriceHighest = kKernelBinaryScaled + 8,
+    kKernelPriceLowest,
   };
+
+  // Where a step takes an operand's value at the bar of a bar-by-bar run:
+  // from its series, or from the registers holding what the last step and
+  // the one before it have just computed (of a pair, the first one's).
+  enum Source : uint8_t { kFromSeries, kFromLast, kFromBefore, kFromPairFirst };
 
   struct Step {
     uint8_t code;
@@ -86,6 +148,11 @@ class ZkIndexPlan {
     const BuiltinPlanForm *call;
     uint8_t kernel;
     PlanRecursiveStep recursive;  // of a recursive average
+    uint8_t fromA = kFromSeries;   // Source of a
+    uint8_t fromB = kFromSeries;   // Source of b
+    uint8_t barKernel = 0;         // the kernel of a bar-by-bar run
+    int32_t KLineRecord::*field = nullptr;  // the price of kKernelPriceHighest, kKernelPriceLowest
+    uint32_t window = 0;                    // their window
   };
   // A series: the buffer of a variable, or a slot of the plan's own.
   struct Register {
@@ -104,6 +171,7 @@ class ZkIndexPlan {
   bool CompileExpression(const CZkIndexExpression &e, const CZkIndexBase &index, int variable, Operand *result);
   bool CompileCall(const CZkIndexFunction &f, const CZkIndexBase &index, int variable, Operand *result);
   bool FindSameCall(const BuiltinPlanForm *form, const Operand &x, const double *constants, Operand *result) const;
+  void NoteParameter(int32_t n, double value);
   bool CompileBinary(uint8_t op, const Operand &a, const Operand &b, Operand *result);
   bool BindVariable(CZkIndexVariable *v, const Operand &root, uint16_t *reg);
   bool NewRegister(bool kept, uint16_t *reg);
@@ -114,10 +182,15 @@ class ZkIndexPlan {
 
   // The kernel of each step once all are compiled.
   void ChooseKernels();
+  void ChooseSources();
+  void ChooseBarKernels();
+  void ChoosePriceExtreme(uint32_t i);
 
   // Running.
+  // Bars from..end-1 of the buffers bound.
+  bool Compute(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end);
   bool GrowSlots(uint32_t end);
-  bool ResolveSeries(uint32_t end);
+  void ResolveSlots();
   bool RunSteps(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end);
   void RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t j) const;
   void Remember(const KLineRecord *bars, uint32_t end);
@@ -135,6 +208,11 @@ class ZkIndexPlan {
 
   uint16_t boundRegisters_[kMaxRegisters] = {};  // the registers of variables' buffers
   uint32_t boundCount_ = 0;
+
+  // The parameters the steps took as constants, and their values' bits.
+  uint8_t paramNumbers_[kMaxIndexParams] = {};
+  uint64_t paramBits_[kMaxIndexParams] = {};
+  uint32_t paramCount_ = 0;
 
   double *slots_[kMaxSlots] = {};  // MemAlloc, slotBars_ doubles each
   uint32_t slotBars_ = 0;

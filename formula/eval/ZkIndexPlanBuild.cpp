@@ -6,6 +6,7 @@
 // The result of each statement is written straight into its variable's
 // buffer.
 #include "formula/eval/ZkIndexBase.h"
+#include "formula/functions/BuiltinCache.h"
 #include "formula/eval/ZkIndexExpression.h"
 #include "formula/eval/ZkIndexPlan.h"
 #include "formula/eval/ZkIndexVariable.h"
@@ -66,6 +67,8 @@ void ZkIndexPlan::ChooseKernels() {
       ++i;
     }
   }
+  ChooseSources();
+  ChooseBarKernels();
   boundCount_ = 0;
   for (uint32_t r = 0; r < registerCount_; ++r) {
     if (registers_[r].variable != nullptr) {
@@ -73,6 +76,83 @@ void ZkIndexPlan::ChooseKernels() {
     }
   }
   slotsResolved_ = false;
+}
+
+// A bar-by-bar run holds the values of the last two steps in registers: an
+// operand that one of them made is taken from there, not read back from its
+// series (which has the same value).
+void ZkIndexPlan::ChooseSources() {
+  uint16_t last = kNone;
+  uint16_t before = kNone;
+  const auto from = [&](uint16_t reg) -> uint8_t {
+    if (reg == kNone) return kFromSeries;
+    if (reg == last) return kFromLast;
+    return reg == before ? kFromBefore : kFromSeries;
+  };
+  for (uint32_t i = 0; i < stepCount_; ++i) {
+    Step &s = steps_[i];
+    s.fromA = from(s.a);
+    s.fromB = from(s.b);
+    if (s.kernel == kKernelRecursivePair) {
+      Step &t = steps_[++i];
+      t.fromA = t.a == s.out ? static_cast<uint8_t>(kFromPairFirst) : from(t.a);
+      t.fromB = kFromSeries;
+      before = s.out;
+      last = t.out;
+      continue;
+    }
+    before = last;
+    last = s.out;
+  }
+}
+
+// A bar-by-bar run takes a few common sequences of steps as one, their
+// values handed on in registers.
+void ZkIndexPlan::ChooseBarKernels() {
+  const auto arithmetic = [](const Step &s) {
+    return s.code == kBinary && s.form == kBothSeries && s.op >= kOpMul && s.op <= kOpSub;
+  };
+  // The second of two operators: times or over a constant, of the first's value.
+  const auto scales = [](const Step &t) {
+    if (t.code != kBinary) return false;
+    if (t.form == kLeftSeries) return (t.op == kOpMul || t.op == kOpDiv) && t.fromA == kFromLast;
+    return t.form == kRightSeries && t.op == kOpMul && t.fromB == kFromLast;
+  };
+  for (uint32_t i = 0; i < stepCount_; ++i) {
+    steps_[i].barKernel = steps_[i].kernel;
+    ChoosePriceExtreme(i);
+  }
+  for (uint32_t i = 0; i + 1 < stepCount_; ++i) {
+    Step &s = steps_[i];
+    const Step &t = steps_[i + 1];
+    if (s.kernel == kKernelPrice && t.kernel == kKernelRecursivePair) {
+      s.barKernel = kKernelPricePair;
+      i += 2;
+    } else if (arithmetic(s) && t.kernel == kKernelRecursive) {
+      s.barKernel = static_cast<uint8_t>(kKernelBinaryRecursive + (s.op - kOpMul));
+      ++i;
+    } else if (arithmetic(s) && scales(t)) {
+      s.barKernel = static_cast<uint8_t>(kKernelBinaryScaled + (s.op - kOpMul) * 2 + (t.op == kOpDiv ? 1 : 0));
+      ++i;
+    }
+  }
+}
+
+// HHV or LLV of the values of a price step: run over the bars' field.
+void ZkIndexPlan::ChoosePriceExtreme(uint32_t i) {
+  Step &s = steps_[i];
+  if (s.kernel != kKernelCall || s.call->extreme == 0 || s.constants[0] < 0) {
+    return;
+  }
+  for (uint32_t k = 0; k < i; ++k) {
+    const Step &p = steps_[k];
+    if (p.out == s.a && p.kernel == kKernelPrice) {
+      s.barKernel = s.call->extreme > 0 ? kKernelPriceHighest : kKernelPriceLowest;
+      s.field = p.call->price;
+      s.window = static_cast<uint32_t>(TruncCount(s.constants[0]));
+      return;
+    }
+  }
 }
 
 bool ZkIndexPlan::CompileExpression(const CZkIndexExpression &e, const CZkIndexBase &index, int variable,
@@ -99,6 +179,7 @@ bool ZkIndexPlan::CompileExpression(const CZkIndexExpression &e, const CZkIndexB
       case kRpnParameter: {
         const int32_t n = item.u.index;
         o = Operand{true, n >= 0 && n < kMaxIndexParams ? index.params[n].value : 0.0, kNone};
+        NoteParameter(n, o.value);
         break;
       }
       case kRpnVariable:
@@ -199,6 +280,21 @@ bool ZkIndexPlan::FindSameCall(const BuiltinPlanForm *form, const Operand &x, co
     }
   }
   return false;
+}
+
+// Parameter n read as value: an update asks whether it still has it.
+void ZkIndexPlan::NoteParameter(int32_t n, double value) {
+  if (n < 0 || n >= kMaxIndexParams) {
+    return;
+  }
+  for (uint32_t k = 0; k < paramCount_; ++k) {
+    if (paramNumbers_[k] == n) {
+      return;
+    }
+  }
+  paramNumbers_[paramCount_] = static_cast<uint8_t>(n);
+  std::memcpy(&paramBits_[paramCount_], &value, sizeof value);
+  ++paramCount_;
 }
 
 bool ZkIndexPlan::CompileBinary(uint8_t op, const Operand &a, const Operand &b, Operand *result) {

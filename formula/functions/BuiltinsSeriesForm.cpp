@@ -535,16 +535,17 @@ void PlanRef(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
 }
 
 // Prices and recursive averages are run by the plan itself.
-constexpr BuiltinPlanForm kClosePlan{0, false, false, false, AcceptsAny, nullptr, &KLineRecord::close, nullptr};
-constexpr BuiltinPlanForm kOpenPlan{0, false, false, false, AcceptsAny, nullptr, &KLineRecord::open, nullptr};
-constexpr BuiltinPlanForm kHighPlan{0, false, false, false, AcceptsAny, nullptr, &KLineRecord::high, nullptr};
-constexpr BuiltinPlanForm kLowPlan{0, false, false, false, AcceptsAny, nullptr, &KLineRecord::low, nullptr};
-constexpr BuiltinPlanForm kVolumePlan{0, false, false, false, AcceptsAny, PlanVolume, nullptr, nullptr};
-constexpr BuiltinPlanForm kEmaPlan{2, false, true, false, AcceptsAny, nullptr, nullptr, EmaStep};
-constexpr BuiltinPlanForm kSmaPlan{3, false, true, false, AcceptsAny, nullptr, nullptr, SmaStep};
-constexpr BuiltinPlanForm kHhvPlan{2, true, false, false, AcceptsExtremeWindow, PlanExtreme<true>, nullptr, nullptr};
-constexpr BuiltinPlanForm kLlvPlan{2, true, false, false, AcceptsExtremeWindow, PlanExtreme<false>, nullptr, nullptr};
-constexpr BuiltinPlanForm kRefPlan{2, true, false, false, AcceptsAny, PlanRef, nullptr, nullptr};
+constexpr BuiltinPlanForm kClosePlan{0, false, false, false, AcceptsAny, nullptr, &KLineRecord::close, nullptr, 0};
+constexpr BuiltinPlanForm kOpenPlan{0, false, false, false, AcceptsAny, nullptr, &KLineRecord::open, nullptr, 0};
+constexpr BuiltinPlanForm kHighPlan{0, false, false, false, AcceptsAny, nullptr, &KLineRecord::high, nullptr, 0};
+constexpr BuiltinPlanForm kLowPlan{0, false, false, false, AcceptsAny, nullptr, &KLineRecord::low, nullptr, 0};
+constexpr BuiltinPlanForm kVolumePlan{0, false, false, false, AcceptsAny, PlanVolume, nullptr, nullptr, 0};
+constexpr BuiltinPlanForm kEmaPlan{2, false, true, false, AcceptsAny, nullptr, nullptr, EmaStep, 0};
+constexpr BuiltinPlanForm kSmaPlan{3, false, true, false, AcceptsAny, nullptr, nullptr, SmaStep, 0};
+constexpr BuiltinPlanForm kHhvPlan{2, true, false, false, AcceptsExtremeWindow, PlanExtreme<true>, nullptr, nullptr, 1};
+constexpr BuiltinPlanForm kLlvPlan{2, true, false, false, AcceptsExtremeWindow,
+                                   PlanExtreme<false>, nullptr, nullptr, -1};
+constexpr BuiltinPlanForm kRefPlan{2, true, false, false, AcceptsAny, PlanRef, nullptr, nullptr, 0};
 
 constexpr BuiltinSeriesForms kCloseForms{PriceSeries<0>, PriceFieldSeries<0>, nullptr, &kClosePlan};
 constexpr BuiltinSeriesForms kOpenForms{PriceSeries<1>, PriceFieldSeries<1>, nullptr, &kOpenPlan};

@@ -241,9 +241,12 @@ void PlanDeviation(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
   }
 }
 
-constexpr BuiltinPlanForm kMaPlan{2, true, false, true, AcceptsWindow<kWindowRing>, PlanMovingSum<true>, nullptr, nullptr};
-constexpr BuiltinPlanForm kSumPlan{2, true, false, true, AcceptsWindow<kWindowRing>, PlanMovingSum<false>, nullptr, nullptr};
-constexpr BuiltinPlanForm kStdPlan{2, true, false, false, AcceptsWindow<kStatisticsRing>, PlanDeviation, nullptr, nullptr};
+constexpr BuiltinPlanForm kMaPlan{2, true, false, true, AcceptsWindow<kWindowRing>,
+                                  PlanMovingSum<true>, nullptr, nullptr, 0};
+constexpr BuiltinPlanForm kSumPlan{2, true, false, true, AcceptsWindow<kWindowRing>,
+                                   PlanMovingSum<false>, nullptr, nullptr, 0};
+constexpr BuiltinPlanForm kStdPlan{2, true, false, false, AcceptsWindow<kStatisticsRing>,
+                                   PlanDeviation, nullptr, nullptr, 0};
 
 constexpr BuiltinSeriesForms kMaForms{MovingSumSeries<true>, nullptr, nullptr, &kMaPlan};
 constexpr BuiltinSeriesForms kSumForms{MovingSumSeries<false>, nullptr, nullptr, &kSumPlan};

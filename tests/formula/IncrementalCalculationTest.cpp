@@ -54,6 +54,16 @@ std::vector<Indicator> Indicators() {
        "A:EMA(EMA(C,5),7)+SMA(MA(C,4),3,1);B:REF(EMA(C,9),3)+DMA(C,V/10000);"
        "X:EMA(H,4)-SMA(L,5,2);Y:((C>O) AND EMA(C,6))+HHV(EMA(C,3),9)",
        {}},
+      // Operators with the average or the constant factor that follows them,
+      // and a price with the two averages that follow it.
+      {"FUSED",
+       "A:2*(C-O);B:(H-L)/3;S:(H+L)*0.5;D:EMA(C-O,4)+EMA(H*L,3);E:SMA(H/L,3,1)-SMA(C+O,5,2);G:(C*O)/(H-L);"
+       "P:EMA(L,3)+SMA(L,4,2)-EMA(L,-1)",
+       {}},
+      // The highest and lowest prices over windows of one bar, a few and more
+      // bars than there are, and of a price that is a variable.
+      {"EXTREME", "HI:=H;X:HHV(H,1)-LLV(L,500)+HHV(O,5)*LLV(C,3)-LLV(C,-2);Y:HHV(HI,4)+HHV(HI+1,3)",
+       {}},
   };
 }
 
@@ -251,6 +261,75 @@ TEST(IncrementalCalculationTest, OtherChangesFallBackToAFullCalculation) {
     for (uint32_t k = 0; k < now.params.size(); ++k) now.params[k] = *index->GetParam(k);
     Incremental(*index, bars, *change.record, change.period);
     ExpectSameBits(*index, *FullCalculation(now, bars, *change.record, change.period), change.what);
+  }
+}
+
+// An update over the same bars but for the newest one, with one thing of
+// the setting, the parameters or the earlier bars changed: every bar is
+// computed again. A value planted at an early bar shows whether it was (only
+// the control case keeps it).
+TEST(IncrementalCalculationTest, AnyChangeBeyondTheNewestBarsComputesEveryBar) {
+  struct Setting {
+    StkNameRecord record = TestNameRecord();
+    StkNameRecord twin = TestNameRecord();  // the same contents, another record
+    const StkNameRecord *used = &record;
+    std::string code = "cu1009";
+    uint8_t seriesType = 6;
+    int32_t period = 1;
+  };
+  struct Change {
+    const char *what;
+    void (*apply)(Setting &setting, std::vector<KLineRecord> &bars, CZkIndex &index);
+    bool everyBar;
+  } changes[] = {
+      {"nothing but the newest bar", [](Setting &, std::vector<KLineRecord> &, CZkIndex &) {}, false},
+      {"another code", [](Setting &s, std::vector<KLineRecord> &, CZkIndex &) { s.code = "al1009"; }, true},
+      {"a longer code", [](Setting &s, std::vector<KLineRecord> &, CZkIndex &) { s.code = "cu10091"; }, true},
+      {"a shorter code", [](Setting &s, std::vector<KLineRecord> &, CZkIndex &) { s.code = "cu100"; }, true},
+      {"another series type", [](Setting &s, std::vector<KLineRecord> &, CZkIndex &) { s.seriesType = 7; }, true},
+      {"another period", [](Setting &s, std::vector<KLineRecord> &, CZkIndex &) { s.period = 5; }, true},
+      {"another record alike", [](Setting &s, std::vector<KLineRecord> &, CZkIndex &) { s.used = &s.twin; }, true},
+      {"the price divisor", [](Setting &s, std::vector<KLineRecord> &, CZkIndex &) { s.record.priceDivisor = 10; },
+       true},
+      {"a parameter written in place",
+       [](Setting &, std::vector<KLineRecord> &, CZkIndex &index) { index.GetParam(2)->value = 7; }, true},
+      {"the first bar", [](Setting &, std::vector<KLineRecord> &bars, CZkIndex &) { bars[0].close += 30; }, true},
+      {"the bar before those an update computes",
+       [](Setting &, std::vector<KLineRecord> &bars, CZkIndex &) { bars[bars.size() - 3].close += 30; }, true},
+  };
+  const Indicator macd = Indicators()[1];
+  for (const Change &change : changes) {
+    SCOPED_TRACE(change.what);
+    Setting setting;
+    std::vector<KLineRecord> bars = Walk(300, 4321);
+    auto index = Compiled(macd.formula, macd.params);
+    const auto calculate = [&](CZkIndex &ix, bool incremental) {
+      ix.Calculate(nullptr, setting.code.c_str(), setting.seriesType, setting.period, setting.used, bars.data(),
+                   static_cast<uint32_t>(bars.size()), false, incremental);
+    };
+    calculate(*index, false);
+    // Two updates of the newest bar first, so that the change meets an
+    // update continuing another.
+    for (int tick = 0; tick < 2; ++tick) {
+      bars.back().close += 7;
+      calculate(*index, true);
+    }
+    bars.back().close += 7;
+    change.apply(setting, bars, *index);
+    constexpr double kPlanted = 12345.0;
+    for (CZkIndexVariable *v = index->variables; v != nullptr; v = v->next) {
+      static_cast<double *>(v->values)[5] = kPlanted;
+    }
+    calculate(*index, true);
+    if (!change.everyBar) {
+      EXPECT_EQ(Values(*index, 0)[5], kPlanted);
+      continue;
+    }
+    Indicator now = macd;
+    for (uint32_t k = 0; k < now.params.size(); ++k) now.params[k] = *index->GetParam(k);
+    auto full = Compiled(now.formula, now.params);
+    calculate(*full, false);
+    ExpectSameBits(*index, *full, change.what);
   }
 }
 
