@@ -39,6 +39,7 @@
 #include "tests/support/LoopbackSockets.h"
 #include "tests/support/ProgramTree.h"
 #include "tools/quotesim/Simulator.h"
+#include "TestPaths.h"
 
 namespace {
 

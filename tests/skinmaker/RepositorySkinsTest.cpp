@@ -14,6 +14,7 @@
 #include "platform/vcl/Menus.h"
 #include "tests/support/ProgramTree.h"
 #include "tools/skinmaker/SkinWriter.h"
+#include "TestPaths.h"
 
 namespace {
 
