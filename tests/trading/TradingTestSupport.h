@@ -20,6 +20,9 @@
 
 namespace tradingtest {
 
+// A morning of the simulated market's first trading day.
+inline constexpr const char *kMorning = "20261214 100000";
+
 // The path of the library NAME in the adapter folder of the build tree.
 std::string AdapterFile(const char *name);
 
