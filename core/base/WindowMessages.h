@@ -24,6 +24,32 @@ inline constexpr UINT kMsgRankingReady = 2529;
 inline constexpr UINT kMsgMenuBarHotZone = 2531;
 // A text the server sent for the user.
 inline constexpr UINT kMsgServerText = 2533;
+// Pane commands, posted to the page with wParam 0 and lParam the view
+// (TMultiViewChild *) they concern; the page carries them out.
+inline constexpr UINT kMsgPaneZoom = 2534;              // show the pane over the whole page
+inline constexpr UINT kMsgPaneRestore = 2535;           // end the zoom
+inline constexpr UINT kMsgPaneSplitHorizontal = 2536;   // cut the pane horizontally
+inline constexpr UINT kMsgPaneSplitVertical = 2537;     // cut the pane vertically
+inline constexpr UINT kMsgPaneClose = 2538;             // close the pane
+inline constexpr UINT kMsgPaneQuoteTable = 2539;        // show a quote table
+inline constexpr UINT kMsgPaneTickChart = 2540;         // show the tick chart
+// Show the minute chart; wParam 0 or the packed minute stamp of a day.
+inline constexpr UINT kMsgPaneMinuteChart = 2541;
+inline constexpr UINT kMsgPaneKLineChart = 2542;        // show the K-line chart
+inline constexpr UINT kMsgPaneF10 = 2543;               // show the F10 text
+inline constexpr UINT kMsgPaneNews = 2544;              // show the news
+inline constexpr UINT kMsgPaneWebPage = 2545;           // show a web page at an address the user enters
+inline constexpr UINT kMsgPaneBack = 2546;              // back to the view the pane showed before
+// Posted by a page to each pane after it made or laid it out (wParam 0,
+// lParam 0): the first one makes the view ready.
+inline constexpr UINT kMsgPaneFirstShow = 2547;
+inline constexpr UINT kMsgPanePrevious = 2549;          // the previous instrument in the pane
+inline constexpr UINT kMsgPaneNext = 2550;              // the next instrument in the pane
+// To a chart view from its command strip: show or hide its information
+// window (wParam 0, lParam 0); pop up its period menu at the screen point
+// in lParam (x in the low 16 bits, y in the high 16 bits).
+inline constexpr UINT kMsgViewInfoWindow = 2553;
+inline constexpr UINT kMsgViewPeriodMenu = 2554;
 // Sent by a series agent to its subscribed windows: wParam 0 the series
 // changed by a live update, 1-99 a reply is partly written (percent), 100
 // the series was rebuilt; lParam the agent's pool index.
@@ -39,6 +65,12 @@ inline constexpr UINT kMsgTradeReturn = 0x0400 + 1542;
 // high word), and the steps that go on after one (low word of wParam).
 inline constexpr UINT kMsgInfoReply = 2624;
 inline constexpr UINT kMsgInfoContinue = 2625;
+// Rebuild the real-time subscription (to the main window): wParam 0 sends
+// only a changed set with the new items first, any other value the whole
+// set; lParam 0.
+inline constexpr UINT kMsgRebuildSubscription = 2626;
+// Pane command (as 2534-2550): show the option T-quote board.
+inline constexpr UINT kMsgPaneOptionBoard = 2849;
 
 // The login chain, to the login panel (and the re-login's to the main
 // window). 2725 serves two senders with one meaning for the panel, a

@@ -6,6 +6,7 @@
 #include "core/base/Directory.h"
 #include "core/base/FileIO.h"
 #include "core/base/Memory.h"
+#include "core/base/SafeFiles.h"
 #include "core/base/SplitString.h"
 #include "core/config/Configure.h"
 #include "core/env/ColorFont.h"
@@ -105,7 +106,7 @@ void SeedBlocksFile() {
 }
 
 // LP3.DAT holds the path of the page file shown last, NUL-padded to 260
-// bytes. A path naming no file is replaced by the default page file.
+// bytes. A path naming no file is replaced, whole, by the default page file.
 void CheckLastPageFile() {
   const std::string lp3 = std::string(UserFolder) + "LP3.DAT";
   char page[kPageFieldSize + 1] = {};
@@ -118,12 +119,7 @@ void CheckLastPageFile() {
 
   char field[kPageFieldSize] = {};
   std::memcpy(field, kDefaultPage, std::strlen(kDefaultPage));
-  f = FileOpen(lp3.c_str(), "wb", 0);
-  if (f != -1) {
-    FileWrite(f, field, 1, sizeof field);
-    FileTruncate(f, sizeof field);
-    FileClose(f);
-  }
+  WriteFileReplacing(lp3.c_str(), field, sizeof field);
   if (!Exists(kDefaultPage)) {
     MessageBoxA(nullptr, "文件 Derare0.diz 不存在，页面无法正常显示。  ", "错误", MB_ICONERROR | MB_TOPMOST);
   }

@@ -1,6 +1,7 @@
 #include "formula/eval/ZkIndexBase.h"
 
 #include "formula/eval/ZkIndexDraw.h"
+#include "formula/eval/ZkIndexPlan.h"
 #include "formula/eval/ZkIndexVariable.h"
 
 static void DeleteDrawChain(CZkIndexDraw *&head) {
@@ -14,11 +15,24 @@ static void DeleteDrawChain(CZkIndexDraw *&head) {
   }
 }
 
-CZkIndexBase::~CZkIndexBase() { DestroyCompiled(); }
+CZkIndexBase::~CZkIndexBase() {
+  DestroyCompiled();
+  delete plan_;
+}
+
+void CZkIndexBase::ForgetPlan() {
+  if (plan_ != nullptr) {
+    plan_->Forget();
+  }
+  planRefused_ = false;
+}
 
 void CZkIndexBase::DestroyCompiled() {
   current = nullptr;
   lastCalculation_.Forget();
+  delete plan_;
+  plan_ = nullptr;
+  planRefused_ = false;
   delete variables;  // the list after it goes with it
   variables = nullptr;
   DeleteDrawChain(drawings);
@@ -40,6 +54,7 @@ CZkIndexVariable *CZkIndexBase::GetVariable(int n) const {
 }
 
 void CZkIndexBase::AddVariable(CZkIndexVariable *variable) {
+  ForgetPlan();
   CZkIndexVariable **slot = &variables;
   while (*slot != nullptr) {
     slot = &(*slot)->next;
@@ -48,6 +63,7 @@ void CZkIndexBase::AddVariable(CZkIndexVariable *variable) {
 }
 
 void CZkIndexBase::AddDrawing(CZkIndexDraw *drawing) {
+  ForgetPlan();
   CZkIndexDraw **slot = &drawings;
   while (*slot != nullptr) {
     slot = &(*slot)->next;

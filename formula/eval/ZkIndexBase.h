@@ -13,6 +13,7 @@
 
 class CZkIndexDraw;
 class CZkIndexVariable;
+class ZkIndexPlan;
 
 // Indicator flags.
 inline constexpr uint32_t kIndexKindMask = 0x3;       // 0 sub-chart, 1 overlay, 2 main chart
@@ -78,6 +79,11 @@ class CZkIndexBase {
 
  private:
   ZkIndexLastCalculation lastCalculation_;
+  // The variables compiled for the parameter values of the last full
+  // calculation (owned, made when first needed); planRefused_ when they hold
+  // what it does not run.
+  ZkIndexPlan *plan_ = nullptr;
+  bool planRefused_ = false;
 
   // Steps of Calculate.
   void RequestAllSeries(HWND window, uint8_t seriesType, int32_t period);
@@ -85,4 +91,15 @@ class CZkIndexBase {
   bool PrepareDrawingBuffers(uint32_t count, bool incremental, uint32_t start);
   void CalculateBars(const char *code, uint8_t seriesType, int32_t period, const StkNameRecord *record,
                      const KLineRecord *bars, uint32_t start, uint32_t count);
+  // The variables at bars start..count-1 (fewer when the bars before the
+  // first changed one are those of the last calculation) by the plan; false
+  // when it cannot run them, with nothing computed.
+  bool CalculateVariablesByPlan(const KLineRecord *bars, uint32_t priceDivisor, uint32_t start, uint32_t count);
+  // A live update of bars barCount - 2..count-1 by the plan alone, without
+  // the time limit, the requests and the passes of other calculations; false
+  // (with nothing computed but buffers made ready) when it does not apply.
+  bool UpdateNewestBarsByPlan(const char *code, uint8_t seriesType, int32_t period, const StkNameRecord *record,
+                              const KLineRecord *bars, uint32_t count);
+  // The plan made when the formula changes.
+  void ForgetPlan();
 };

@@ -2,6 +2,7 @@
 // over the bars, default colours and the instrument test.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "core/base/Memory.h"
 #include "core/env/ColorFont.h"
@@ -9,6 +10,7 @@
 #include "formula/eval/ZkIndexCalcContext.h"
 #include "formula/eval/ZkIndexCallHistory.h"
 #include "formula/eval/ZkIndexDraw.h"
+#include "formula/eval/ZkIndexPlan.h"
 #include "formula/eval/ZkIndexVariable.h"
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageBox.h"
@@ -408,6 +410,12 @@ bool CZkIndexBase::PrepareDrawingBuffers(uint32_t count, bool incremental, uint3
 void CZkIndexBase::Calculate(HWND window, const char *code, uint8_t seriesType, int32_t period,
                          const StkNameRecord *record, const KLineRecord *bars, uint32_t count, bool withChain,
                          bool incremental) {
+  if (incremental && UpdateNewestBarsByPlan(code, seriesType, period, record, bars, count)) {
+    if (CZkIndexBase *following = withChain ? ChainNext() : nullptr; following != nullptr) {
+      following->Calculate(window, code, seriesType, period, record, bars, count, withChain, incremental);
+    }
+    return;
+  }
   CalculationLimit limit(calcTimeLimit);
   timedOut = false;
   // Whole-series indicators are always computed from the first bar, also
@@ -451,15 +459,52 @@ void CZkIndexBase::Calculate(HWND window, const char *code, uint8_t seriesType, 
     timedOut = true;
     barCount = 0;
   } else {
-    lastCalculation_.Remember(inputs);
+    lastCalculation_.Remember(inputs, incremental && start > 0);
   }
   if (CZkIndexBase *following = withChain ? ChainNext() : nullptr; following != nullptr) {
     following->Calculate(window, code, seriesType, period, record, bars, count, withChain, incremental);
   }
 }
 
+bool CZkIndexBase::UpdateNewestBarsByPlan(const char *code, uint8_t seriesType, int32_t period,
+                                          const StkNameRecord *record, const KLineRecord *bars, uint32_t count) {
+  // A few bars, so that the run is too short to ask the time limit.
+  constexpr uint32_t kFewBars = 64;
+  if (plan_ == nullptr || planRefused_ || drawings != nullptr || (flags & kIndexWholeSeries) != 0 ||
+      record == nullptr || bars == nullptr || barCount <= 2 || !plan_->Continues(barCount)) {
+    return false;
+  }
+  const uint32_t start = barCount - 2;
+  if (count < start || count - start > kFewBars) {
+    return false;
+  }
+  double paramValues[ZkIndexLastCalculation::kParams];
+  for (int k = 0; k < kMaxIndexParams; ++k) {
+    paramValues[k] = params[k].value;
+  }
+  const ZkIndexLastCalculation::Inputs inputs{code, seriesType, period, record, paramValues, bars, count};
+  if (!lastCalculation_.Continues(inputs, start) || !PrepareVariableBuffers(count, true)) {
+    return false;
+  }
+  lastCalculation_.NextGeneration();
+  if (!plan_->Run(bars, record->priceDivisor, plan_->FirstChangedBar(bars, start, count), count)) {
+    return false;
+  }
+  timedOut = false;
+  nameRecord = record;
+  barCount = count;
+  lastCalculation_.Remember(inputs, true);
+  return true;
+}
+
 void CZkIndexBase::CalculateBars(const char *code, uint8_t seriesType, int32_t period, const StkNameRecord *record,
                              const KLineRecord *bars, uint32_t start, uint32_t count) {
+  const uint64_t generation = lastCalculation_.NextGeneration();
+  const uint32_t divisor = record->priceDivisor;
+  const bool byPlan = CalculateVariablesByPlan(bars, divisor, start, count);
+  if (byPlan && drawings == nullptr) {
+    return;
+  }
   // The calls that walk from the first bar keep what they computed at bars
   // 0..start-1 for this calculation.
   ZkIndexCalcScope scope;
@@ -467,17 +512,48 @@ void CZkIndexBase::CalculateBars(const char *code, uint8_t seriesType, int32_t p
   scope.bars = bars;
   scope.end = count;
   scope.keep = start;
-  scope.generation = lastCalculation_.NextGeneration();
+  scope.generation = generation;
   const ZkIndexCalcScopeGuard inScope(scope);
-  const uint32_t divisor = record->priceDivisor;
-  for (CZkIndexVariable *v = variables; v != nullptr && !CalculationStopped(); v = v->next) {
-    current = v;
-    v->Calculate(this, code, seriesType, period, record, bars, start, count - start, divisor);
-    current = nullptr;
+  if (!byPlan) {
+    for (CZkIndexVariable *v = variables; v != nullptr && !CalculationStopped(); v = v->next) {
+      current = v;
+      v->Calculate(this, code, seriesType, period, record, bars, start, count - start, divisor);
+      current = nullptr;
+    }
   }
   for (CZkIndexDraw *d = drawings; d != nullptr && !CalculationStopped(); d = d->next) {
     d->Calculate(this, seriesType, period, code, record, bars, divisor, start, count - start);
   }
+}
+
+bool CZkIndexBase::CalculateVariablesByPlan(const KLineRecord *bars, uint32_t priceDivisor, uint32_t start,
+                                            uint32_t count) {
+  if (bars == nullptr || (planRefused_ && start > 0)) {
+    return false;
+  }
+  if (plan_ == nullptr) {
+    plan_ = new (std::nothrow) ZkIndexPlan;
+    if (plan_ == nullptr) {
+      return false;
+    }
+  }
+  // A full calculation compiles the plan for the parameter values it runs
+  // with; an update continues from the last run when that covered the bars
+  // before start.
+  uint32_t from = 0;
+  if (start > 0 && plan_->Built() && plan_->Continues(start + 2)) {
+    from = plan_->FirstChangedBar(bars, start, count);
+  } else {
+    planRefused_ = !plan_->Build(*this);
+    if (planRefused_) {
+      return false;
+    }
+  }
+  if (plan_->Run(bars, priceDivisor, from, count)) {
+    return true;
+  }
+  // Stopped by the time limit: what was computed stays, and is not shown.
+  return CalculationStopped();
 }
 
 int CZkIndexBase::AssignDefaultColors(int position) {

@@ -26,6 +26,48 @@ using BuiltinSeriesImplementation = bool (*)(const CZkIndexCalcContext *context,
                                              uint32_t from, uint32_t end, double *out);
 
 class CZkIndexFunction;
+struct KLineRecord;
+
+// A built-in call as an indicator's calculation plan runs it: over the bars
+// from..end-1 at once, every series indexed by bar.
+struct BuiltinPlanCall {
+  const KLineRecord *bars;
+  uint32_t priceDivisor;
+  const double *x;       // the first argument's values; null for a call without arguments
+  double constants[2];   // the arguments after the first, the same at every bar
+  double *out;           // the call's values
+  double *state;         // a series of the call's own, kept from one calculation to the next
+};
+
+// A recursive average with its counts folded in: at bar 0 the value of X,
+// then from the value y before and this bar's x (weight * x + carry * y) /
+// divisor, or 2x - y (an EMA count below 1), or 0 at every bar.
+struct PlanRecursiveStep {
+  enum Kind : uint8_t { kZero, kShort, kWeighted };
+  Kind kind;
+  double weight;
+  double carry;
+  double divisor;
+};
+
+// What a plan needs to know of a built-in to run it.
+struct BuiltinPlanForm {
+  uint8_t arguments;  // 0, or X and arguments - 1 constants
+  bool readsEarlierX;        // X at bars before the current one
+  bool readsEarlierOut;      // its own values at bars before the current one
+  bool keepsState;           // a state series
+  // Whether the plan can run a call with these constants; when not, the
+  // formula is left to the bar-by-bar evaluation.
+  bool (*accepts)(const double *constants);
+  // Null for the built-ins the plan runs itself (below).
+  void (*run)(const BuiltinPlanCall &call, uint32_t from, uint32_t end);
+  // A price field (the field over the price divisor); null for other
+  // built-ins.
+  int32_t KLineRecord::*price;
+  // A recursive average: its step made from the constants; null for other
+  // built-ins.
+  void (*recursive)(const double *constants, PlanRecursiveStep *step);
+};
 
 // What a built-in offers besides its bar-by-bar implementation, bound to each
 // call with it by the compiler; every member may be null.
@@ -42,6 +84,8 @@ struct BuiltinSeriesForms {
   // evaluated), 0 when neither (nothing evaluated).
   int (*pair)(const CZkIndexCalcContext *context, const CZkIndexFunction *a, const CZkIndexFunction *b,
               uint32_t from, uint32_t end, double *outA, double *outB);
+  // The built-in in an indicator's calculation plan.
+  const BuiltinPlanForm *plan;
 };
 
 // Item kinds.

@@ -11,13 +11,44 @@ void CopyCode(char (&to)[32], const char *code) {
   }
 }
 
-bool SameBar(const KLineRecord &a, const KLineRecord &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Whether code, cut at 32 bytes, is the one CopyCode kept.
+bool SameCode(const char *code, const char (&kept)[32]) {
+  for (size_t i = 0; i < sizeof kept; ++i) {
+    const char c = code != nullptr ? code[i] : '\0';
+    if (c != kept[i]) {
+      return false;
+    }
+    if (c == '\0') {
+      return true;  // the rest of kept is zero-filled
+    }
+  }
+  return true;
+}
+
+// Whether the values are the same to the bit, a word at a time (the
+// caller has just written them one by one).
+bool SameValues(const double *a, const double *b, int n) {
+  uint64_t differ = 0;
+  for (int i = 0; i < n; ++i) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    differ |= x ^ y;
+  }
+  return differ == 0;
+}
 
 }  // namespace
 
-void ZkIndexLastCalculation::Remember(const Inputs &inputs) {
+void ZkIndexLastCalculation::Remember(const Inputs &inputs, bool continued) {
   complete_ = inputs.record != nullptr && inputs.bars != nullptr && inputs.count > 0;
   if (!complete_) {
+    return;
+  }
+  if (continued) {
+    count_ = inputs.count;
+    kept_ = inputs.count >= 3 ? inputs.bars[inputs.count - 3] : KLineRecord{};
     return;
   }
   CopyCode(code_, inputs.code);
@@ -32,11 +63,9 @@ void ZkIndexLastCalculation::Remember(const Inputs &inputs) {
 }
 
 bool ZkIndexLastCalculation::SameSetting(const Inputs &inputs) const {
-  char code[32];
-  CopyCode(code, inputs.code);
-  return std::memcmp(code, code_, sizeof code) == 0 && inputs.seriesType == seriesType_ &&
+  return SameCode(inputs.code, code_) && inputs.seriesType == seriesType_ &&
          inputs.period == period_ && inputs.record == record_ && inputs.record->priceDivisor == priceDivisor_ &&
-         std::memcmp(inputs.params, params_, sizeof params_) == 0;
+         SameValues(inputs.params, params_, kParams);
 }
 
 bool ZkIndexLastCalculation::Continues(const Inputs &inputs, uint32_t start) const {
@@ -44,10 +73,10 @@ bool ZkIndexLastCalculation::Continues(const Inputs &inputs, uint32_t start) con
     return true;  // nothing is kept
   }
   if (!complete_ || inputs.record == nullptr || inputs.bars == nullptr || start > inputs.count ||
-      !SameSetting(inputs) || !SameBar(inputs.bars[0], first_)) {
+      !SameSetting(inputs) || !SameBarRecord(inputs.bars[0], first_)) {
     return false;
   }
   // An update starts two bars before the last count and keeps the bars
   // before.
-  return start + 2 == count_ && SameBar(inputs.bars[start - 1], kept_);
+  return start + 2 == count_ && SameBarRecord(inputs.bars[start - 1], kept_);
 }

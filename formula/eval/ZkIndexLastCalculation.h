@@ -5,9 +5,27 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "market/series/KLineRecord.h"
 #include "market/store/MarketRecords.h"
+
+// Whether two bars are the same to the byte; compared a word at a time,
+// without a call.
+inline bool SameBarRecord(const KLineRecord &a, const KLineRecord &b) {
+  static_assert(sizeof(KLineRecord) % sizeof(uint64_t) == 0);
+  const auto *pa = reinterpret_cast<const unsigned char *>(&a);
+  const auto *pb = reinterpret_cast<const unsigned char *>(&b);
+  uint64_t differ = 0;
+  for (size_t i = 0; i < sizeof(KLineRecord); i += sizeof(uint64_t)) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, pa + i, sizeof x);
+    std::memcpy(&y, pb + i, sizeof y);
+    differ |= x ^ y;
+  }
+  return differ == 0;
+}
 
 class ZkIndexLastCalculation {
  public:
@@ -26,8 +44,10 @@ class ZkIndexLastCalculation {
 
   // Nothing to continue from.
   void Forget() { complete_ = false; }
-  // A calculation over the inputs ran to its end.
-  void Remember(const Inputs &inputs);
+  // A calculation over the inputs ran to its end; continued: it was an
+  // update that Continues allowed from a start above 0 (the setting and
+  // the first bar are those remembered).
+  void Remember(const Inputs &inputs, bool continued);
   // Whether a calculation over the inputs may keep bars 0..start-1 of the
   // last one: the last one ran to its end over the same instrument, series
   // and parameters, and its first bar and its bar start - 1 are where they

@@ -437,14 +437,125 @@ int RecursivePair(const CZkIndexCalcContext *context, const CZkIndexFunction *a,
   return 2;
 }
 
-constexpr BuiltinSeriesForms kCloseForms{PriceSeries<0>, PriceFieldSeries<0>, nullptr};
-constexpr BuiltinSeriesForms kOpenForms{PriceSeries<1>, PriceFieldSeries<1>, nullptr};
-constexpr BuiltinSeriesForms kHighForms{PriceSeries<2>, PriceFieldSeries<2>, nullptr};
-constexpr BuiltinSeriesForms kLowForms{PriceSeries<3>, PriceFieldSeries<3>, nullptr};
-constexpr BuiltinSeriesForms kEmaForms{RecursiveSeries<BuiltinEma>, nullptr, RecursivePair};
-constexpr BuiltinSeriesForms kSmaForms{RecursiveSeries<BuiltinSma>, nullptr, RecursivePair};
-constexpr BuiltinSeriesForms kHhvForms{ExtremeSeries<true>, nullptr, nullptr};
-constexpr BuiltinSeriesForms kLlvForms{ExtremeSeries<false>, nullptr, nullptr};
+// --- Forms for an indicator's calculation plan ----------------------------------
+// Each gives at bars from..end-1 what its bar-by-bar implementation gives,
+// reading the values its arguments have at every bar (series by bar).
+
+bool AcceptsAny(const double *) { return true; }
+
+void PlanVolume(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
+  for (uint32_t j = from; j < end; ++j) {
+    c.out[j] = c.bars[j].volume;
+  }
+}
+
+// EMA(X, N): from X at bar 0, one step per later bar from the value before.
+void EmaStep(const double *constants, PlanRecursiveStep *step) {
+  const double n = static_cast<double>(TruncCount(constants[0] < 0 ? 0.0 : constants[0]));
+  // As EmaStepValue: (2x + (n - 1)y) / (n + 1), below 1 the short form.
+  *step = n >= 1 ? PlanRecursiveStep{PlanRecursiveStep::kWeighted, 2, n - 1, n + 1}
+                 : PlanRecursiveStep{PlanRecursiveStep::kShort, 0, 0, 0};
+}
+
+// SMA(X, N, M): as EMA with weights; invalid counts give 0 at every bar.
+void SmaStep(const double *constants, PlanRecursiveStep *step) {
+  const double nValue = constants[0];
+  const double m = constants[1];
+  const double n = nValue > 0 ? static_cast<double>(TruncCount(nValue)) : 0;
+  // As SmaStepValue: (mx + (n - m)y) / n.
+  *step = nValue > 0 && n >= 1 && m > 0 && !(m > n) ? PlanRecursiveStep{PlanRecursiveStep::kWeighted, m, n - m, n}
+                                                     : PlanRecursiveStep{PlanRecursiveStep::kZero, 0, 0, 0};
+}
+
+// The window count of HHV and LLV: negative (every value 0) or 1..ring size.
+bool AcceptsExtremeWindow(const double *constants) {
+  return constants[0] < 0 || (TruncCount(constants[0]) >= 1 && TruncCount(constants[0]) <= kWindowRing);
+}
+
+// HHV and LLV over the window shortened at the first bars: the first value,
+// replaced by each later one that is greater (smaller). Many whole windows
+// are folded a block of bars at a time, one value per round for every bar
+// of the block: the same order as bar by bar.
+template <bool kHighest>
+void PlanExtreme(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
+  if (c.constants[0] < 0) {
+    std::fill(c.out + from, c.out + end, 0.0);
+    return;
+  }
+  auto keep = [](double v, double held) { return (kHighest ? v > held : held > v) ? v : held; };
+  const uint32_t n = static_cast<uint32_t>(TruncCount(c.constants[0]));
+  const double *x = c.x;
+  double *out = c.out;
+  constexpr uint32_t kFew = 16;
+  constexpr uint32_t kBlock = 256;
+  uint32_t j = from;
+  if (end - from >= kFew) {
+    for (; j < end && j + 1 < n; ++j) {
+      double held = x[0];
+      for (uint32_t k = 1; k <= j; ++k) {
+        held = keep(x[k], held);
+      }
+      out[j] = held;
+    }
+    for (; j < end; j += kBlock) {
+      const uint32_t count = std::min(end - j, kBlock);
+      double *__restrict o = out + j;
+      const double *__restrict oldest = x + (j + 1 - n);
+      for (uint32_t k = 0; k < count; ++k) {
+        o[k] = oldest[k];
+      }
+      for (uint32_t d = 1; d < n; ++d) {
+        for (uint32_t k = 0; k < count; ++k) {
+          o[k] = keep(oldest[d + k], o[k]);
+        }
+      }
+    }
+    return;
+  }
+  for (; j < end; ++j) {
+    const uint32_t s = j + 1 > n ? j + 1 - n : 0;
+    double held = x[s];
+    for (uint32_t k = s + 1; k <= j; ++k) {
+      held = keep(x[k], held);
+    }
+    out[j] = held;
+  }
+}
+
+// REF(X, N): X n bars back, at bar 0 when that lies before it.
+void PlanRef(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
+  if (c.constants[0] < 0) {
+    std::fill(c.out + from, c.out + end, 0.0);
+    return;
+  }
+  const int64_t n = TruncCount(c.constants[0]);
+  for (uint32_t j = from; j < end; ++j) {
+    c.out[j] = c.x[n >= static_cast<int64_t>(j) ? 0 : static_cast<uint32_t>(j - n)];
+  }
+}
+
+// Prices and recursive averages are run by the plan itself.
+constexpr BuiltinPlanForm kClosePlan{0, false, false, false, AcceptsAny, nullptr, &KLineRecord::close, nullptr};
+constexpr BuiltinPlanForm kOpenPlan{0, false, false, false, AcceptsAny, nullptr, &KLineRecord::open, nullptr};
+constexpr BuiltinPlanForm kHighPlan{0, false, false, false, AcceptsAny, nullptr, &KLineRecord::high, nullptr};
+constexpr BuiltinPlanForm kLowPlan{0, false, false, false, AcceptsAny, nullptr, &KLineRecord::low, nullptr};
+constexpr BuiltinPlanForm kVolumePlan{0, false, false, false, AcceptsAny, PlanVolume, nullptr, nullptr};
+constexpr BuiltinPlanForm kEmaPlan{2, false, true, false, AcceptsAny, nullptr, nullptr, EmaStep};
+constexpr BuiltinPlanForm kSmaPlan{3, false, true, false, AcceptsAny, nullptr, nullptr, SmaStep};
+constexpr BuiltinPlanForm kHhvPlan{2, true, false, false, AcceptsExtremeWindow, PlanExtreme<true>, nullptr, nullptr};
+constexpr BuiltinPlanForm kLlvPlan{2, true, false, false, AcceptsExtremeWindow, PlanExtreme<false>, nullptr, nullptr};
+constexpr BuiltinPlanForm kRefPlan{2, true, false, false, AcceptsAny, PlanRef, nullptr, nullptr};
+
+constexpr BuiltinSeriesForms kCloseForms{PriceSeries<0>, PriceFieldSeries<0>, nullptr, &kClosePlan};
+constexpr BuiltinSeriesForms kOpenForms{PriceSeries<1>, PriceFieldSeries<1>, nullptr, &kOpenPlan};
+constexpr BuiltinSeriesForms kHighForms{PriceSeries<2>, PriceFieldSeries<2>, nullptr, &kHighPlan};
+constexpr BuiltinSeriesForms kLowForms{PriceSeries<3>, PriceFieldSeries<3>, nullptr, &kLowPlan};
+constexpr BuiltinSeriesForms kVolumeForms{nullptr, nullptr, nullptr, &kVolumePlan};
+constexpr BuiltinSeriesForms kEmaForms{RecursiveSeries<BuiltinEma>, nullptr, RecursivePair, &kEmaPlan};
+constexpr BuiltinSeriesForms kSmaForms{RecursiveSeries<BuiltinSma>, nullptr, RecursivePair, &kSmaPlan};
+constexpr BuiltinSeriesForms kHhvForms{ExtremeSeries<true>, nullptr, nullptr, &kHhvPlan};
+constexpr BuiltinSeriesForms kLlvForms{ExtremeSeries<false>, nullptr, nullptr, &kLlvPlan};
+constexpr BuiltinSeriesForms kRefForms{nullptr, nullptr, nullptr, &kRefPlan};
 
 }  // namespace
 
@@ -453,9 +564,11 @@ const BuiltinSeriesForms *FindBuiltinSeriesForms(BuiltinImplementation implement
   if (implementation == BuiltinOpen) return &kOpenForms;
   if (implementation == BuiltinHigh) return &kHighForms;
   if (implementation == BuiltinLow) return &kLowForms;
+  if (implementation == BuiltinVol) return &kVolumeForms;
   if (implementation == BuiltinEma) return &kEmaForms;
   if (implementation == BuiltinSma) return &kSmaForms;
   if (implementation == BuiltinHhv) return &kHhvForms;
   if (implementation == BuiltinLlv) return &kLlvForms;
+  if (implementation == BuiltinRef) return &kRefForms;
   return FindWindowSeriesForms(implementation);
 }

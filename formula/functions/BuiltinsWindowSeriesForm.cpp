@@ -188,9 +188,66 @@ bool DeviationSeries(const CZkIndexCalcContext *context, CZkIndexFunctionParam *
   return true;
 }
 
-constexpr BuiltinSeriesForms kMaForms{MovingSumSeries<true>, nullptr, nullptr};
-constexpr BuiltinSeriesForms kSumForms{MovingSumSeries<false>, nullptr, nullptr};
-constexpr BuiltinSeriesForms kStdForms{DeviationSeries, nullptr, nullptr};
+// --- Forms for an indicator's calculation plan ----------------------------------
+
+// A window count: negative (every value 0) or 1..limit.
+template <uint32_t kLimit>
+bool AcceptsWindow(const double *constants) {
+  return constants[0] < 0 || (TruncCount(constants[0]) >= 1 && TruncCount(constants[0]) <= kLimit);
+}
+
+// MA and SUM: the running sum kept by bar in the call's state series, as
+// RunningWindowSum takes it.
+template <bool kAverage>
+void PlanMovingSum(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
+  if (c.constants[0] < 0) {
+    std::fill(c.out + from, c.out + end, 0.0);
+    return;
+  }
+  const uint32_t n = static_cast<uint32_t>(TruncCount(c.constants[0]));
+  const double *v = c.x;
+  for (uint32_t j = from; j < end; ++j) {
+    double s = 0;
+    if (j < n) {
+      s = (j == 0 ? 0.0 : c.state[j - 1]) + v[j];
+    } else if ((j + 1) % n == 0) {
+      s = FreshSum(v, j + 1 - n, j);
+    } else {
+      s = c.state[j - 1] - v[j - n];
+      s += v[j];
+    }
+    c.state[j] = s;
+    c.out[j] = kAverage ? s / static_cast<double>(std::min(j + 1, n)) : s;
+  }
+}
+
+// STD over the window shortened at the first bars, sums oldest value first.
+void PlanDeviation(const BuiltinPlanCall &c, uint32_t from, uint32_t end) {
+  if (c.constants[0] < 0) {
+    std::fill(c.out + from, c.out + end, 0.0);
+    return;
+  }
+  const uint32_t n = static_cast<uint32_t>(TruncCount(c.constants[0]));
+  for (uint32_t j = from; j < end; ++j) {
+    const uint32_t s = j + 1 > n ? j + 1 - n : 0;
+    double sum = 0;
+    double squares = 0;
+    for (uint32_t i = s; i <= j; ++i) {
+      const double x = c.x[i];
+      sum += x;
+      squares += x * x;
+    }
+    c.out[j] = Deviation(sum, squares, j - s + 1);
+  }
+}
+
+constexpr BuiltinPlanForm kMaPlan{2, true, false, true, AcceptsWindow<kWindowRing>, PlanMovingSum<true>, nullptr, nullptr};
+constexpr BuiltinPlanForm kSumPlan{2, true, false, true, AcceptsWindow<kWindowRing>, PlanMovingSum<false>, nullptr, nullptr};
+constexpr BuiltinPlanForm kStdPlan{2, true, false, false, AcceptsWindow<kStatisticsRing>, PlanDeviation, nullptr, nullptr};
+
+constexpr BuiltinSeriesForms kMaForms{MovingSumSeries<true>, nullptr, nullptr, &kMaPlan};
+constexpr BuiltinSeriesForms kSumForms{MovingSumSeries<false>, nullptr, nullptr, &kSumPlan};
+constexpr BuiltinSeriesForms kStdForms{DeviationSeries, nullptr, nullptr, &kStdPlan};
 
 }  // namespace
 

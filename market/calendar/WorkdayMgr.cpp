@@ -1,5 +1,6 @@
 #include "market/calendar/WorkdayMgr.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -61,6 +62,39 @@ bool HoldsNoEntries(const char *file) {
   const int32_t got = size > 0 ? FileRead(h, bytes.data(), 1, bytes.size()) : 0;
   FileClose(h);
   return got == size && std::memchr(bytes.data(), '=', bytes.size()) == nullptr;
+}
+
+// What a thread remembers of each market: the last date asked for with its
+// trading-day answer, and the Friday threshold, each with the tables and the
+// market folder it was found with. A market's quotes ask the same questions
+// over and over; a remembered answer costs a few comparisons. Per thread:
+// the queries themselves take no lock.
+constexpr size_t kFolderSize = sizeof(MarketInfoRecord::folder);
+
+struct TradeDayMemo {
+  uint64_t tablesId = 0;  // 0: nothing remembered
+  char folder[kFolderSize] = {};
+  int32_t year = 0;
+  int32_t month = 0;
+  int32_t day = 0;
+  bool tradeDay = false;
+};
+
+struct FridayMemo {
+  uint64_t tablesId = 0;
+  char folder[kFolderSize] = {};
+  int32_t value = -1;
+};
+
+thread_local std::array<TradeDayMemo, kMaxMarkets> t_tradeDays;
+thread_local std::array<FridayMemo, kMaxMarkets> t_fridayValues;
+
+bool SameFolder(const char (&folder)[kFolderSize], const MarketInfoRecord &info) {
+  return std::memcmp(folder, info.folder, kFolderSize) == 0;
+}
+
+bool SameDate(const TradeDayMemo &m, const DateTimeRecord &date) {
+  return m.year == date.year && m.month == date.month && m.day == date.day;
 }
 
 std::array<int32_t, kHolidayDateCount> &HolidayDates() {
@@ -131,10 +165,16 @@ CWorkdayMgr *CWorkdayMgr::Instance() {
   return &instance;
 }
 
+uint64_t CWorkdayMgr::NewTablesId() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void CWorkdayMgr::LoadFiles(const char *holidayFile, const char *extraWorkdayFile, const char *fridayFile) {
   LoadDaySets(holidayFile, holidays_);
   LoadDaySets(extraWorkdayFile, extraWorkdays_);
   LoadFridayValues(fridayFile);
+  tablesId_ = NewTablesId();
 }
 
 void CWorkdayMgr::LoadDaySets(const char *file, DaySets &table) {
@@ -166,6 +206,7 @@ void CWorkdayMgr::LoadFridayValues(const char *file) {
     const int64_t minutes = static_cast<int64_t>(value) / 100 * 60 + value % 100 + 1440;
     fridayValues_[section] = minutes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(minutes);
   }
+  tablesId_ = NewTablesId();
 }
 
 bool CWorkdayMgr::IsListedDay(uint32_t market, const DateTimeRecord &date, const DaySets &table) const {
@@ -188,6 +229,23 @@ bool CWorkdayMgr::IsExtraWorkday(uint32_t market, const DateTimeRecord &date) co
 }
 
 bool CWorkdayMgr::IsTradeDay(uint32_t market, const DateTimeRecord &date) const {
+  const MarketInfoRecord *info = GetMarketInfo(market);
+  if (info == nullptr || market >= kMaxMarkets) {
+    return LookUpTradeDay(market, date);
+  }
+  TradeDayMemo &memo = t_tradeDays[market];
+  if (memo.tablesId != tablesId_ || !SameDate(memo, date) || !SameFolder(memo.folder, *info)) {
+    memo.tradeDay = LookUpTradeDay(market, date);
+    memo.tablesId = tablesId_;
+    std::memcpy(memo.folder, info->folder, kFolderSize);
+    memo.year = date.year;
+    memo.month = date.month;
+    memo.day = date.day;
+  }
+  return memo.tradeDay;
+}
+
+bool CWorkdayMgr::LookUpTradeDay(uint32_t market, const DateTimeRecord &date) const {
   if (IsHoliday(market, date)) {
     return false;
   }
@@ -202,7 +260,20 @@ int32_t CWorkdayMgr::GetFridayValue(uint32_t market) const {
   if (info == nullptr) {
     return 0;
   }
-  const int32_t *value = calendar_text::FindSection(fridayValues_, MarketFolderName(*info));
+  if (market >= kMaxMarkets) {
+    return LookUpFridayValue(MarketFolderName(*info));
+  }
+  FridayMemo &memo = t_fridayValues[market];
+  if (memo.tablesId != tablesId_ || !SameFolder(memo.folder, *info)) {
+    memo.value = LookUpFridayValue(MarketFolderName(*info));
+    memo.tablesId = tablesId_;
+    std::memcpy(memo.folder, info->folder, kFolderSize);
+  }
+  return memo.value;
+}
+
+int32_t CWorkdayMgr::LookUpFridayValue(const std::string &folder) const {
+  const int32_t *value = calendar_text::FindSection(fridayValues_, folder);
   return value != nullptr ? *value : -1;
 }
 

@@ -80,9 +80,17 @@ class CWorkdayMgr {
   const std::map<std::string, int32_t> &FridayValues() const { return fridayValues_; }
 
  private:
+  // A value no other load of any calendar had: the answers remembered for
+  // the tables as loaded carry it, so that they never outlive a load.
+  static uint64_t NewTablesId();
+  // The answers without the remembered ones.
+  bool LookUpTradeDay(uint32_t market, const DateTimeRecord &date) const;
+  int32_t LookUpFridayValue(const std::string &folder) const;
+
   DaySets holidays_;
   DaySets extraWorkdays_;
   std::map<std::string, int32_t> fridayValues_;
+  uint64_t tablesId_ = NewTablesId();
 };
 
 // The two holiday tables of ..\cfg\hldy.ini and ..\cfg\hldyex.ini. They are

@@ -3,6 +3,7 @@
 // the quote (day-based periods).
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/base/Memory.h"
 #include "core/base/SplitString.h"
@@ -131,6 +132,41 @@ bool GrowRecords(void *&records, int32_t bars) {
 // The date of a stamp as year * 10000 + month * 100 + day.
 int32_t DateKey(const DateTimeRecord &d) { return d.year * 10000 + d.month * 100 + d.day; }
 
+// How today's last minute bar was made: from the trend's last point alone,
+// as the last of the day buffer's bars, on this market date.
+struct TodayMinuteState {
+  bool tracked = false;
+  const TMarketData *store = nullptr;
+  const void *trendRecords = nullptr;
+  int32_t trendCount = 0;
+  int32_t minutes = 0;  // TodayMinuteCount
+  int32_t year = 0;
+  int32_t month = 0;
+  int32_t day = 0;
+  int32_t fridayValue = 0;
+  int32_t unit = 1;
+  int32_t made = 0;  // grouped bars in the day buffer
+  LastGroupHead head;
+};
+
+// What the last build of a bar agent left: its bars [0, total) are in
+// order, their times normalised and their prices cleared, and today's last
+// minute bar may be tracked. The build of the next live quote (one per
+// quote) then redoes only what that quote can have changed.
+struct BuildMemo {
+  uint32_t requestId = 0;  // 0: nothing remembered
+  const void *records = nullptr;
+  const KLineRecord *dayBuffer = nullptr;
+  int32_t capacity = 0;
+  uint64_t revision = 0;
+  int32_t historyCount = 0;
+  int32_t total = 0;
+  TodayMinuteState today;
+};
+
+// By pool index.
+std::vector<BuildMemo> g_memos;
+
 // What one build of a bar agent works with.
 struct BarBuild {
   TMarketData *store = nullptr;
@@ -139,7 +175,57 @@ struct BarBuild {
   int32_t unit = 1;  // the instrument's trade unit (0 counts as 1)
   bool minuteCycle = false;
   int32_t maxRecords = 1;
+  // The last build's memo when it still holds; null otherwise.
+  const BuildMemo *memo = nullptr;
+  // Bars [0, ordered) are the last build's, untouched by this one.
+  int32_t ordered = 0;
+  TodayMinuteState today;
 };
+
+BuildMemo *MemoOf(const CDataAgent &a) {
+  const int32_t index = IndexOf(&a);
+  if (index < 0) {
+    return nullptr;
+  }
+  if (g_memos.size() <= static_cast<size_t>(index)) {
+    g_memos.resize(static_cast<size_t>(index) + 1);
+  }
+  return &g_memos[static_cast<size_t>(index)];
+}
+
+// The memo when it is this agent's, of the current series revision, and its
+// bars are as that build left them.
+const BuildMemo *CurrentMemo(const CDataAgent &a, const BuildMemo *memo) {
+  if (memo == nullptr || memo->requestId == 0 || memo->requestId != a.requestId || memo->records != a.records ||
+      memo->dayBuffer != a.dayBuffer || memo->capacity != CapacityOf(a.records, sizeof(KLineRecord)) ||
+      memo->revision != SeriesRevision() || memo->historyCount != a.historyCount ||
+      memo->total > memo->capacity) {
+    return nullptr;
+  }
+  return memo;
+}
+
+void Remember(BuildMemo *memo, const CDataAgent &a, const BarBuild &b, int32_t total, bool lastKept) {
+  if (memo == nullptr) {
+    return;
+  }
+  memo->requestId = a.requestId;
+  memo->records = a.records;
+  memo->dayBuffer = a.dayBuffer;
+  memo->capacity = CapacityOf(a.records, sizeof(KLineRecord));
+  memo->revision = SeriesRevision();
+  memo->historyCount = a.historyCount;
+  memo->total = total;
+  memo->today = b.today;
+  // Tracked only while today's last bar is the last of all bars.
+  memo->today.tracked = b.today.tracked && lastKept && total > a.historyCount;
+}
+
+void Forget(BuildMemo *memo) {
+  if (memo != nullptr) {
+    *memo = BuildMemo{};
+  }
+}
 
 KLineRecord *BarsOf(const CDataAgent &a) { return static_cast<KLineRecord *>(a.records); }
 
@@ -224,27 +310,97 @@ bool LoadHistoryBars(CDataAgent &a, const BarBuild &b, bool reload, int32_t forc
   return true;
 }
 
+int32_t TrendCount(const CDataAgent &trend) {
+  return std::min(trend.recordCount, CapacityOf(trend.records, sizeof(TrendPoint)));
+}
+
+// The state today's minute bars are made in, untracked.
+TodayMinuteState TodayStateOf(const CDataAgent &a, const BarBuild &b, const CDataAgent &trend) {
+  TodayMinuteState t;
+  t.store = b.store;
+  t.trendRecords = trend.records;
+  t.trendCount = TrendCount(trend);
+  t.minutes = TodayMinuteCount(*b.store, a.handle.kind);
+  t.year = b.store->marketTime.year;
+  t.month = b.store->marketTime.month;
+  t.day = b.store->marketTime.day;
+  t.fridayValue = b.store->GetFridayValue();
+  t.unit = b.unit;
+  return t;
+}
+
+// Whether two states make the same minute bars from the same points, the
+// last one aside.
+bool SameTodayState(const TodayMinuteState &x, const TodayMinuteState &y) {
+  return x.store == y.store && x.trendRecords == y.trendRecords && x.trendCount == y.trendCount &&
+         x.minutes == y.minutes && x.year == y.year && x.month == y.month && x.day == y.day &&
+         x.fridayValue == y.fridayValue && x.unit == y.unit;
+}
+
+// The last point alone makes the last bar when at least three points reach
+// exactly to the current minute (the opening point stays out of it).
+bool LastPointMakesLastBar(const TodayMinuteState &t) {
+  return t.trendCount >= 3 && t.minutes == t.trendCount - 1;
+}
+
 // Today's minute bars from the trend agent, behind the history (whose
 // oldest bars make room when needed). Returns the bars in all.
-int32_t AppendTodayMinuteBars(CDataAgent &a, const BarBuild &b, const CDataAgent &trend) {
+int32_t AppendTodayMinuteBars(CDataAgent &a, BarBuild &b, const CDataAgent &trend) {
   KLineRecord *bars = BarsOf(a);
   const int32_t capacity = CapacityOf(a.records, sizeof(KLineRecord));
   const int32_t minutes = KindMinutes(*b.store, a.handle.kind);
+  int32_t drop = 0;
   if (a.historyCount + minutes > capacity) {
-    const int32_t drop = std::min(a.historyCount, a.historyCount + minutes - capacity);
+    drop = std::min(a.historyCount, a.historyCount + minutes - capacity);
     std::memmove(static_cast<void *>(bars), bars + drop,
                  static_cast<size_t>(a.historyCount - drop) * sizeof(KLineRecord));
     a.historyCount -= drop;
   }
-  int32_t made = TrendToMinuteBars(a.handle, static_cast<const TrendPoint *>(trend.records),
-                                   std::min(trend.recordCount, CapacityOf(trend.records, sizeof(TrendPoint))),
-                                   a.dayBuffer);
-  made = BuildMinuteBars(b.store, b.cycle, b.n, a.dayBuffer, made, a.dayBuffer);
+  b.ordered = std::max(0, std::min(b.ordered - drop, a.historyCount));
+  b.today = TodayStateOf(a, b, trend);
+  const int32_t points =
+      TrendToMinuteBars(a.handle, static_cast<const TrendPoint *>(trend.records), TrendCount(trend), a.dayBuffer);
+  const int32_t made = BuildMinuteBars(b.store, b.cycle, b.n, a.dayBuffer, points, a.dayBuffer, b.today.head);
   const int32_t taken = std::clamp(made, 0, capacity - a.historyCount);
   std::memcpy(static_cast<void *>(bars + a.historyCount), a.dayBuffer + (made - taken),
               static_cast<size_t>(taken) * sizeof(KLineRecord));
   DivideByTradeUnit(bars + a.historyCount, taken, b.unit, DividesOpenInterest(*b.store));
+  b.today.made = made;
+  b.today.tracked = LastPointMakesLastBar(b.today) && points == b.today.minutes && taken > 0;
   return a.historyCount + taken;
+}
+
+// A live quote within the minute of today's last bar: only the trend's last
+// point changed since the last build, so only the last bar is made again
+// (the same bar the whole build would make). False when the last build
+// left nothing to start from; total out the bars in all.
+bool UpdateLastMinuteBar(CDataAgent &a, BarBuild &b, const CDataAgent &trend, int32_t &total) {
+  if (b.memo == nullptr || !b.memo->today.tracked) {
+    return false;
+  }
+  const TodayMinuteState now = TodayStateOf(a, b, trend);
+  const TodayMinuteState &was = b.memo->today;
+  const int32_t capacity = CapacityOf(a.records, sizeof(KLineRecord));
+  if (!SameTodayState(now, was) || !LastPointMakesLastBar(now) || was.made < 1 ||
+      a.historyCount + KindMinutes(*b.store, a.handle.kind) > capacity) {
+    return false;
+  }
+  KLineRecord bar = LastMinuteBar(static_cast<const TrendPoint *>(trend.records), now.trendCount);
+  KLineRecord &grouped = a.dayBuffer[was.made - 1];
+  bar.time = grouped.time;
+  if (was.head.present) {
+    KLineRecord head = was.head.bar;
+    FoldIntoGroup(head, bar);
+    bar = head;
+  }
+  grouped = bar;
+  total = b.memo->total;
+  KLineRecord &last = BarsOf(a)[total - 1];
+  last = bar;
+  DivideByTradeUnit(&last, 1, b.unit, DividesOpenInterest(*b.store));
+  b.ordered = total - 1;
+  b.today = was;
+  return true;
 }
 
 // Whether today's quote goes into the last history bar: a week, month or
@@ -271,8 +427,10 @@ bool QuoteExtendsLastBar(const CDataAgent &a, int32_t cycle, PackedMinuteStamp t
 // Today's bar of a day-based cycle from the quote: merged into the last
 // history bar or appended (the oldest bar makes room). Returns the bars in
 // all.
-int32_t AppendTodayQuoteBar(CDataAgent &a, const BarBuild &b, const StkQuoteRecord &quote, PackedMinuteStamp today,
+int32_t AppendTodayQuoteBar(CDataAgent &a, BarBuild &b, const StkQuoteRecord &quote, PackedMinuteStamp today,
                             int32_t total) {
+  // The last history bar may take the quote; nothing before it changes.
+  b.ordered = std::max(0, std::min(b.ordered, a.historyCount - 1));
   KLineRecord *bars = BarsOf(a);
   const int32_t capacity = CapacityOf(a.records, sizeof(KLineRecord));
   const int32_t last = ValidValue(quote.last);
@@ -294,6 +452,7 @@ int32_t AppendTodayQuoteBar(CDataAgent &a, const BarBuild &b, const StkQuoteReco
     std::memmove(static_cast<void *>(bars), bars + 1, static_cast<size_t>(total - 1) * sizeof(KLineRecord));
     --total;
     a.historyCount = std::max(a.historyCount - 1, 0);
+    b.ordered = std::max(b.ordered - 1, 0);
   }
   KLineRecord &bar = bars[total];
   std::memset(static_cast<void *>(&bar), 0, sizeof bar);
@@ -313,7 +472,7 @@ int32_t AppendTodayQuoteBar(CDataAgent &a, const BarBuild &b, const StkQuoteReco
 // Today's bars behind the history, when the trend agent has a series, the
 // market is not initialising, history-only is off and the history is not
 // ahead of the trading day. Returns the bars in all.
-int32_t AppendTodayBars(CDataAgent &a, const BarBuild &b) {
+int32_t AppendTodayBars(CDataAgent &a, BarBuild &b) {
   const int32_t total = a.historyCount;
   const DateTimeRecord tradeDay = b.store->GetTradeDayOfDate();
   const PackedMinuteStamp today = PackedMinuteStamp::Make(
@@ -328,6 +487,10 @@ int32_t AppendTodayBars(CDataAgent &a, const BarBuild &b) {
     return total;
   }
   if (b.minuteCycle) {
+    int32_t updated = 0;
+    if (UpdateLastMinuteBar(a, b, *trend, updated)) {
+      return updated;
+    }
     return AppendTodayMinuteBars(a, b, *trend);
   }
   const StkQuoteRecord *quote = a.handle.GetQuote();
@@ -354,15 +517,19 @@ void NormaliseBarTimes(KLineRecord *bars, int32_t total, bool minuteCycle) {
 
 // Removes every run of bars not later than the bar before it. A run that
 // starts in the history and reaches today's bars makes the last history bar
-// a finished period and the base of today's volume. Returns the bars kept.
-int32_t DropBarsOutOfOrder(CDataAgent &a, int32_t total) {
+// a finished period and the base of today's volume. Bars before `from` are
+// in order already: none of them starts a run. Returns the bars kept;
+// lastKept out whether the last bar was among them.
+int32_t DropBarsOutOfOrder(CDataAgent &a, int32_t total, int32_t from, bool &lastKept) {
   KLineRecord *bars = BarsOf(a);
-  int32_t kept = 0;
+  int32_t kept = from;
   int32_t removedHistory = 0;
   bool inRun = false;
   bool runFromHistory = false;
   bool reachedToday = false;
-  for (int32_t i = 0; i < total; ++i) {
+  lastKept = total > 0 && from >= total;
+  for (int32_t i = from; i < total; ++i) {
+    lastKept = false;
     if (kept > 0 && bars[i].time <= bars[kept - 1].time) {
       if (!inRun) {
         inRun = true;
@@ -380,6 +547,7 @@ int32_t DropBarsOutOfOrder(CDataAgent &a, int32_t total) {
       bars[kept] = bars[i];
     }
     ++kept;
+    lastKept = true;
   }
   a.historyCount -= removedHistory;
   if (reachedToday) {
@@ -405,14 +573,22 @@ void ClearNoNumberPrices(KLineRecord *bars, int32_t total) {
 bool CDataAgent::BuildKLine(bool reload, int32_t force, int32_t backfill) {
   BarBuild build;
   build.maxRecords = std::max(MaxDataRecords, 1);
+  BuildMemo *memo = MemoOf(*this);
   if (!PrepareBarBuffers(*this, build.maxRecords) || !StartBarBuild(*this, build) ||
       !LoadHistoryBars(*this, build, reload, force, backfill)) {
+    Forget(memo);
     return false;
   }
+  build.memo = reload ? nullptr : CurrentMemo(*this, memo);
+  build.ordered = build.memo != nullptr ? std::min(build.memo->total, historyCount) : 0;
   int32_t total = AppendTodayBars(*this, build);
-  NormaliseBarTimes(BarsOf(*this), total, build.minuteCycle);
-  total = DropBarsOutOfOrder(*this, total);
-  ClearNoNumberPrices(BarsOf(*this), total);
+  // Bars the last build left in order need no second pass.
+  const int32_t from = std::clamp(build.ordered, 0, total);
+  NormaliseBarTimes(BarsOf(*this) + from, total - from, build.minuteCycle);
+  bool lastKept = false;
+  total = DropBarsOutOfOrder(*this, total, from, lastKept);
+  ClearNoNumberPrices(BarsOf(*this) + from, total - from);
+  Remember(memo, *this, build, total, lastKept);
 
   recordCount = total;
   const SeriesAgentHooks &hooks = GetSeriesAgentHooks();

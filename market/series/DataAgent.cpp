@@ -23,6 +23,7 @@ constexpr int kPoolStep = 64;
 
 EArray<CDataAgent> *g_pool = nullptr;
 uint32_t g_nextRequestId = 1;
+uint64_t g_seriesRevision = 1;
 
 // Attach and detach calls made while a notification loop runs wait here
 // until the outermost loop has ended. Every queued attach names the slot it
@@ -414,6 +415,10 @@ int32_t CurrentMinuteIndex(const TMarketData &store, uint8_t kind) {
   return std::clamp<int32_t>(k->currentMinuteIndex, 0, std::max(KindMinutes(store, kind) - 1, 0));
 }
 
+uint64_t SeriesRevision() { return g_seriesRevision; }
+
+void NewSeriesRevision() { ++g_seriesRevision; }
+
 int32_t CapacityOf(const void *block, int32_t recordSize) {
   if (block == nullptr || recordSize <= 0) {
     return 0;
@@ -623,6 +628,7 @@ void FreeDataAgents() {
   g_pending.clear();
   g_reserved.clear();
   g_nextRequestId = 1;
+  agent_internal::NewSeriesRevision();
 }
 
 // --- Agent members --------------------------------------------------------------

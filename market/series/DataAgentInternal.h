@@ -23,6 +23,13 @@ int32_t KindMinutes(const TMarketData &store, uint8_t kind);
 // The kind's current minute index, within 0 .. total minutes - 1.
 int32_t CurrentMinuteIndex(const TMarketData &store, uint8_t kind);
 
+// A number that moves on whenever a series may have changed otherwise than
+// by a live update of its last record (a rebuild, a correction of an earlier
+// record, the pool freed): what was made from a series before stays usable
+// only while it is the same.
+uint64_t SeriesRevision();
+void NewSeriesRevision();
+
 // Records of recordSize bytes that a heap block holds; 0 for null.
 int32_t CapacityOf(const void *block, int32_t recordSize);
 // Makes block hold at least bytes: a smaller block is freed and replaced.

@@ -90,6 +90,20 @@ int32_t BuildPeriodBars(const TMarketData *store, int32_t cycle, int32_t n, cons
 // 3 -> N, 4 -> 5, 5 -> 15, 6 -> 30, 7 -> 60, 13 -> 120, 14 -> 240.
 int32_t BuildMinuteBars(const TMarketData *store, int32_t kind, int32_t n, const KLineRecord *source, int32_t count,
                         KLineRecord *output);
+// The last group as it stood before its last bar was folded into it; none
+// when that bar opened the group.
+struct LastGroupHead {
+  bool present = false;
+  KLineRecord bar{};
+};
+// The same, giving the head of the last group: the last group is then the
+// head with the last bar folded in (FoldIntoGroup), or the last bar alone.
+int32_t BuildMinuteBars(const TMarketData *store, int32_t kind, int32_t n, const KLineRecord *source, int32_t count,
+                        KLineRecord *output, LastGroupHead &head);
+// Folds a later bar into its group's bar: the later bar's time, close, open
+// interest and settlement, the higher high and lower low, the volumes and
+// amounts added.
+void FoldIntoGroup(KLineRecord &group, const KLineRecord &bar);
 
 // --- Writer ----------------------------------------------------------------
 // Merges received bars into the bar file at path: kinds 8-12 lose hour and

@@ -6,17 +6,7 @@
 
 namespace {
 
-// Folds a newer bar into its group's bar.
-void Combine(KLineRecord &group, const KLineRecord &bar) {
-  group.time = bar.time;
-  group.close = bar.close;
-  group.high = std::max(group.high, bar.high);
-  group.low = std::min(group.low, bar.low);
-  group.volume += bar.volume;
-  group.amount += bar.amount;
-  group.openInt = bar.openInt;
-  group.settle = bar.settle;
-}
+void Combine(KLineRecord &group, const KLineRecord &bar) { FoldIntoGroup(group, bar); }
 
 int32_t Copy(const KLineRecord *source, int32_t count, KLineRecord *output) {
   if (output != source) {
@@ -25,9 +15,13 @@ int32_t Copy(const KLineRecord *source, int32_t count, KLineRecord *output) {
   return count;
 }
 
-// Groups of at most `size` consecutive bars within one trading day.
+// Groups of at most `size` consecutive bars within one trading day; head
+// (may be null) takes the last group before its last bar.
 int32_t GroupByTradingDay(const TMarketData *store, int32_t size, const KLineRecord *source, int32_t count,
-                          KLineRecord *output) {
+                          KLineRecord *output, LastGroupHead *head = nullptr) {
+  if (head != nullptr) {
+    head->present = false;
+  }
   if (size <= 1) {
     return Copy(source, count, output);
   }
@@ -38,6 +32,10 @@ int32_t GroupByTradingDay(const TMarketData *store, int32_t size, const KLineRec
     const KLineRecord bar = source[i];
     const int32_t day = BarTradingDay(store, bar.time);
     if (out >= 0 && day == groupDay && inGroup < size) {
+      if (head != nullptr && i == count - 1) {
+        head->present = true;
+        head->bar = output[out];
+      }
       Combine(output[out], bar);
       ++inGroup;
     } else {
@@ -74,6 +72,17 @@ int32_t UnitOf(int32_t n) {
 }
 
 }  // namespace
+
+void FoldIntoGroup(KLineRecord &group, const KLineRecord &bar) {
+  group.time = bar.time;
+  group.close = bar.close;
+  group.high = std::max(group.high, bar.high);
+  group.low = std::min(group.low, bar.low);
+  group.volume += bar.volume;
+  group.amount += bar.amount;
+  group.openInt = bar.openInt;
+  group.settle = bar.settle;
+}
 
 int32_t BarTradingDay(const TMarketData *store, PackedMinuteStamp time) {
   DateTimeRecord t{};
@@ -134,6 +143,13 @@ int32_t BuildPeriodBars(const TMarketData *store, int32_t cycle, int32_t n, cons
 
 int32_t BuildMinuteBars(const TMarketData *store, int32_t kind, int32_t n, const KLineRecord *source, int32_t count,
                         KLineRecord *output) {
+  LastGroupHead head;
+  return BuildMinuteBars(store, kind, n, source, count, output, head);
+}
+
+int32_t BuildMinuteBars(const TMarketData *store, int32_t kind, int32_t n, const KLineRecord *source, int32_t count,
+                        KLineRecord *output, LastGroupHead &head) {
+  head.present = false;
   if (source == nullptr || output == nullptr || count <= 0) {
     return 0;
   }
@@ -167,5 +183,5 @@ int32_t BuildMinuteBars(const TMarketData *store, int32_t kind, int32_t n, const
       size = 1;
       break;
   }
-  return GroupByTradingDay(store, size, source, count, output);
+  return GroupByTradingDay(store, size, source, count, output, &head);
 }

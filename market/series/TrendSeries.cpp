@@ -52,6 +52,8 @@ void TakeQuoteVolume(TrendPoint *points, int32_t e, const StkQuoteRecord &q) {
     p.volume = points[0].volume;
     p.amount = points[0].amount;
   } else if (q.volume >= points[e - 2].volume) {
+    // A point before the last one changes: what was made of it is stale.
+    NewSeriesRevision();
     points[e - 1].volume = points[e - 2].volume;
     points[e - 1].amount = points[e - 2].amount;
     p.volume = q.volume;
@@ -69,6 +71,16 @@ KLineRecord MapPoint(const TrendPoint &p) {
   b.volume = p.volume;
   b.openInt = p.openInt;
   b.amount = static_cast<float>(p.amount);
+  return b;
+}
+
+// The bar of a point after the opening point: a zero open, high or low
+// takes the point's price.
+KLineRecord MinuteBarOf(const TrendPoint &p) {
+  KLineRecord b = MapPoint(p);
+  if (b.open == 0) b.open = p.price;
+  if (b.high == 0) b.high = p.price;
+  if (b.low == 0) b.low = p.price;
   return b;
 }
 
@@ -93,6 +105,7 @@ PackedMinuteStamp NextMinute(PackedMinuteStamp s) {
 }  // namespace
 
 bool CDataAgent::BuildTrend(bool requests) {
+  NewSeriesRevision();
   recordCount = 0;
   firstSideVolume = 0;
   secondSideVolume = 0;
@@ -331,12 +344,7 @@ int32_t TrendToMinuteBars(STKPTR handle, const TrendPoint *r, int32_t c, KLineRe
     return 0;
   }
   const uint8_t kind = handle.kind;
-  const int32_t total = KindMinutes(*store, kind);
-  int32_t n = total;
-  if (store->IsNotInitializing() && total > 0) {
-    n = CurrentMinuteIndex(*store, kind) + 1;
-  }
-  n = std::clamp(n, 0, kDayBufferBars);
+  const int32_t n = TodayMinuteCount(*store, kind);
   if (n == 0) {
     return 0;
   }
@@ -360,11 +368,7 @@ int32_t TrendToMinuteBars(STKPTR handle, const TrendPoint *r, int32_t c, KLineRe
   }
   // The points after the opening point land one bar earlier.
   for (int32_t i = start; i < c && i - 1 < n; ++i) {
-    KLineRecord b = MapPoint(r[i]);
-    if (b.open == 0) b.open = r[i].price;
-    if (b.high == 0) b.high = r[i].price;
-    if (b.low == 0) b.low = r[i].price;
-    output[i - 1] = b;
+    output[i - 1] = MinuteBarOf(r[i]);
   }
   // Minutes after the last point stay at the last price.
   for (int32_t j = std::max(c - 1, 1); j < n; ++j) {
@@ -397,4 +401,23 @@ int32_t TrendToMinuteBars(STKPTR handle, const TrendPoint *r, int32_t c, KLineRe
     output[j].amount -= output[j - 1].amount;
   }
   return n;
+}
+
+int32_t TodayMinuteCount(const TMarketData &store, uint8_t kind) {
+  const int32_t total = KindMinutes(store, kind);
+  int32_t n = total;
+  if (store.IsNotInitializing() && total > 0) {
+    n = CurrentMinuteIndex(store, kind) + 1;
+  }
+  return std::clamp(n, 0, kDayBufferBars);
+}
+
+KLineRecord LastMinuteBar(const TrendPoint *r, int32_t c) {
+  // Bar c - 2 is the mapping of the last point alone; the bar before it
+  // holds the cumulative values of point c - 2 before they become
+  // per-minute ones.
+  KLineRecord b = MinuteBarOf(r[c - 1]);
+  b.volume -= r[c - 2].volume;
+  b.amount -= static_cast<float>(r[c - 2].amount);
+  return b;
 }

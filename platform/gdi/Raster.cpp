@@ -1,6 +1,12 @@
 #include "platform/gdi/Raster.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -23,6 +29,43 @@ int Mod8(int v) { return v & 7; }
 void CopySpan32(PixelBuffer &b, int y, int x0, int x1, uint32_t pixel) {
   uint32_t *row = reinterpret_cast<uint32_t *>(b.Row(y));
   std::fill(row + x0, row + x1, pixel);
+}
+
+// A 32-bit fill of at least this many bytes goes around the cache: it
+// would only push out what the cache holds, and stores that bypass it need
+// not read each line first.
+constexpr int64_t kStreamingFillBytes = 1 << 20;
+
+bool StreamsFill(const PixelBuffer &b, const RECT &c, int rop2) {
+  if (rop2 != R2_COPYPEN || b.bitsPerPixel != 32 || c.right <= c.left || c.bottom <= c.top) return false;
+  return int64_t{c.right - c.left} * (c.bottom - c.top) * 4 >= kStreamingFillBytes;
+}
+
+// A run of one 32-bit colour written with stores that bypass the cache
+// (plain stores up to the first 16-byte boundary and after the last).
+void StreamSpan32(uint32_t *p, int count, uint32_t pixel) {
+#if defined(__SSE2__)
+  for (; count > 0 && (reinterpret_cast<uintptr_t>(p) & 15) != 0; --count) *p++ = pixel;
+  const __m128i v = _mm_set1_epi32(static_cast<int>(pixel));
+  for (; count >= 4; count -= 4, p += 4) _mm_stream_si128(reinterpret_cast<__m128i *>(p), v);
+#endif
+  std::fill(p, p + count, pixel);
+}
+
+// The clipped rectangle c filled with one 32-bit colour, R2_COPYPEN.
+void StreamRect32(DeviceContext &dc, const RECT &c, uint32_t pixel) {
+  PixelBuffer &t = *dc.target;
+  for (LONG y = c.top; y < c.bottom; ++y) {
+    uint32_t *row = reinterpret_cast<uint32_t *>(t.Row(y));
+    for (const RECT &r : dc.clipRects) {
+      if (y < r.top || y >= r.bottom) continue;
+      const LONG from = std::max(c.left, r.left), to = std::min(c.right, r.right);
+      if (from < to) StreamSpan32(row + from, static_cast<int>(to - from), pixel);
+    }
+  }
+#if defined(__SSE2__)
+  _mm_sfence();  // the streamed pixels are seen before anything after the fill
+#endif
 }
 
 }  // namespace
@@ -88,6 +131,10 @@ void RasterSpan(DeviceContext &dc, int y, int x0, int x1, uint32_t pixel, int ro
 
 void RasterRect(DeviceContext &dc, const RECT &r, uint32_t pixel, int rop2) {
   const RECT c = RectIntersect(r, dc.clipBounds);
+  if (StreamsFill(*dc.target, c, rop2)) {
+    StreamRect32(dc, c, pixel & kMask);
+    return;
+  }
   for (LONG y = c.top; y < c.bottom; ++y) RasterSpan(dc, y, c.left, c.right, pixel, rop2);
 }
 
@@ -152,6 +199,10 @@ void RasterBrushSpan(DeviceContext &dc, int y, int x0, int x1, const BrushObject
 }
 
 void RasterBrushRect(DeviceContext &dc, const RECT &r, const BrushObject &brush, int rop2) {
+  if (brush.style == BS_SOLID) {
+    RasterRect(dc, r, ColorToPixel(BrushColor(dc, brush)), rop2);
+    return;
+  }
   const RECT c = RectIntersect(r, dc.clipBounds);
   for (LONG y = c.top; y < c.bottom; ++y) RasterBrushSpan(dc, y, c.left, c.right, brush, rop2);
 }

@@ -257,7 +257,10 @@ uint32_t Interest(const Sock &s) {
   return m;
 }
 
-// Brings the socket's entry in the epoll set in line with its state.
+// Brings the socket's entry in the epoll set in line with its state. An
+// entry that already asks for what is wanted stays as it is: the set is
+// level-triggered, so it needs no re-arming, and a recv after a recv costs
+// no system call.
 void Update(Sock &s) {
   Layer &l = TheLayer();
   if (l.epfd < 0) return;
@@ -267,6 +270,7 @@ void Update(Sock &s) {
     s.watched = 0;
     return;
   }
+  if (want == s.watched) return;
   epoll_event ev{};
   ev.events = want;
   ev.data.u64 = s.handle;

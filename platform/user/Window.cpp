@@ -426,6 +426,30 @@ int GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount) {
   return static_cast<int>(n);
 }
 
+namespace {
+
+ULONG_PTR ClassLong(HWND hWnd, int nIndex, bool set, LONG_PTR value) {
+  WindowTable &t = Windows();
+  std::lock_guard<std::mutex> guard(t.lock);
+  Window *w = FindOrFail(t, hWnd);
+  if (w == nullptr) return 0;
+  if (nIndex != GCLP_HBRBACKGROUND) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return 0;
+  }
+  const auto old = reinterpret_cast<ULONG_PTR>(w->cls->background);
+  if (set) w->cls->background = reinterpret_cast<HBRUSH>(value);
+  return old;
+}
+
+}  // namespace
+
+ULONG_PTR GetClassLongPtrA(HWND hWnd, int nIndex) { return ClassLong(hWnd, nIndex, false, 0); }
+
+ULONG_PTR SetClassLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
+  return ClassLong(hWnd, nIndex, true, dwNewLong);
+}
+
 // --- creation and destruction ------------------------------------------------
 
 HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,

@@ -221,6 +221,15 @@ BOOL UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance);
 BOOL GetClassInfoExA(HINSTANCE hInstance, LPCSTR lpszClass, LPWNDCLASSEXA lpwcx);
 int GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount);
 
+// Values of a window's class, shared by every window of that class:
+// GCLP_HBRBACKGROUND, the background brush (null: WM_ERASEBKGND's default
+// handling paints nothing). The setter returns the previous value. 0 with
+// ERROR_INVALID_WINDOW_HANDLE or ERROR_INVALID_INDEX on failure.
+constexpr int GCLP_HBRBACKGROUND = -10;
+constexpr int GCL_HBRBACKGROUND = GCLP_HBRBACKGROUND;
+ULONG_PTR GetClassLongPtrA(HWND hWnd, int nIndex);
+ULONG_PTR SetClassLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
+
 // Creates a window of a registered class (name or atom) on the calling
 // thread. WS_CHILD needs a parent (ERROR_TLW_WITH_WSCHILD otherwise); without
 // WS_CHILD, hWndParent names the owner (its top-level ancestor becomes the

@@ -41,6 +41,13 @@ std::vector<Indicator> Indicators() {
       // Square roots of falling closes are not numbers, and stay so in the
       // averages that take them.
       {"NAN", "X:=POW(C-REF(C,1),0.5);E:EMA(X,5);S:SMA(X,4,1);D:DMA(X,0.3);M:MA(X,3);W:SUM(X,4)", {}},
+      // Every built-in an update plans for, with counts out of range,
+      // constants, copies of variables and all the operators.
+      {"PLAN",
+       "A:=C;B:A;Z:5;W:REF(C,3)+REF(V,0)-REF(C,-1)+REF(EMA(C,3),2)+REF(C,1000);"
+       "Q:(C>O) AND (V>REF(V,1)) OR C<=L;R:C/(H-H)+SUM(C,-3)+LLV(C,-1)+HHV(C,1)+STD(C,1);"
+       "S:SUM(V,7)/MA(V,3)-STD(B,5)*(C<>O)+(C=O)+(C>=H)+(C<L)+SMA(C,2,3)+SMA(C,-1,1)+EMA(C,-2)",
+       {}},
       // Recursive averages nested, over a window, looked back at, in both
       // operands of one operator and guarded by a condition.
       {"NESTED",
@@ -88,6 +95,16 @@ class LiveBars {
     b.volume = static_cast<float>(1000 + Next() % 4000);
     bars.push_back(b);
   }
+  // A late correction of the bar before the newest, as a feed sends when it
+  // closes a bar: then a new bar opens.
+  void ReviseAndOpen() {
+    KLineRecord &before = bars[bars.size() - 2];
+    before.close = before.close + static_cast<int32_t>(Next() % 21) - 10;
+    before.high = std::max(before.high, before.close);
+    before.low = std::min(before.low, before.close);
+    Tick();
+    Open();
+  }
   // Replace-last and append mixed at random, one or the other.
   void Step() {
     if (Next() % 3 == 0) {
@@ -132,6 +149,45 @@ TEST(IncrementalCalculationTest, LiveUpdatesEqualFullCalculationsBitForBit) {
     index->Calculate(nullptr, record.code, 6, 1, &record, live.bars.data(), live.Count(), false, false);
     for (int step = 0; step < 300 && !::testing::Test::HasFailure(); ++step) {
       live.Step();
+      Incremental(*index, live.bars, record);
+      ExpectSameBits(*index, *FullCalculation(ind, live.bars, record), "step " + std::to_string(step));
+    }
+  }
+}
+
+// The bars an update computes again begin at the first one that changed:
+// the one before the newest may change too.
+TEST(IncrementalCalculationTest, ACorrectedBarBeforeTheNewestIsComputedAgain) {
+  const StkNameRecord record = TestNameRecord();
+  for (const Indicator &ind : Indicators()) {
+    SCOPED_TRACE(ind.name);
+    LiveBars live(60, 77);
+    auto index = FullCalculation(ind, live.bars, record);
+    for (int step = 0; step < 40 && !::testing::Test::HasFailure(); ++step) {
+      if (step % 2 == 0) {
+        live.ReviseAndOpen();
+      } else {
+        live.Tick();
+      }
+      Incremental(*index, live.bars, record);
+      ExpectSameBits(*index, *FullCalculation(ind, live.bars, record), "step " + std::to_string(step));
+    }
+  }
+}
+
+// A bar opens with or without a last tick of the one before it in the same
+// update: the bar before the newest is computed again only when it changed.
+TEST(IncrementalCalculationTest, ABarOpeningAfterALastTickComputesThatTickToo) {
+  const StkNameRecord record = TestNameRecord();
+  for (const Indicator &ind : Indicators()) {
+    SCOPED_TRACE(ind.name);
+    LiveBars live(60, 91);
+    auto index = FullCalculation(ind, live.bars, record);
+    for (int step = 0; step < 40 && !::testing::Test::HasFailure(); ++step) {
+      if (step % 3 != 2) {
+        live.Tick();
+      }
+      live.Open();
       Incremental(*index, live.bars, record);
       ExpectSameBits(*index, *FullCalculation(ind, live.bars, record), "step " + std::to_string(step));
     }

@@ -89,6 +89,10 @@ TEST(SeriesEvaluationTest, SameValuesAsTheReductionAtEachBar) {
       "MA(C,5)/(C>O)+EMA(C,5)/(C>=O)",
       "((C>O) AND SUM(V,3))+((C>O) OR MA(C,4))+((C<O) AND EMA(C,6))",
       "C/(C-C)+(H-L)/(HHV(H,2)-H)",
+      // references, volumes, constant statements, copies of variables and
+      // the comparisons and logic operators over series
+      "A:=C;B:A;Z:5;W:REF(C,3)+REF(V,0)-REF(C,-1)+REF(EMA(C,3),2)+REF(C,1000)",
+      "(C>O) AND (V>REF(V,1)) OR C<=L;(C<>O)+(C=O)+(C>=H)+(C<L)+LLV(C,-1)+SUM(V,7)/MA(V,3)-STD(2*C,5)",
       // variables: earlier ones, and the one being computed
       "X:REF(X,1)+1;Y:X*2+EMA(X,3)",
       "Y:=C;X:EMA(Y,3)+EMA(Y,SHORT)+Y",

@@ -11,6 +11,7 @@
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/BmpFile.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/kernel/Profile.h"
 #include "platform/vcl/Menus.h"
 #include "tests/support/ProgramTree.h"
 #include "tools/skinmaker/SkinWriter.h"
@@ -96,6 +97,24 @@ TEST_F(RepositorySkinsTest, EverySkinGivesTheBarWhatItNeeds) {
     EXPECT_NE(c.menuText, c.hotBackground);
     EXPECT_NE(c.ctrlBorder, c.hotBackground);
     EXPECT_NE(menuColors.dark, menuColors.light);
+  }
+}
+
+// The page reads its pane borders from the skin: three colours of their
+// own, none of them black (the views' background and the value a missing key
+// reads as).
+TEST_F(RepositorySkinsTest, EverySkinHasPaneBorderColours) {
+  for (const skinmaker::SkinRecipe &s : skins) {
+    SCOPED_TRACE(testing::Message() << "skin " << s.layout << " " << s.index);
+    const std::string ini = ".\\skin\\" + std::to_string(s.layout) + "\\" + std::to_string(s.index) + "\\skin.ini";
+    const UINT active = GetPrivateProfileIntA("Color", "ActiveSubWndBorder", 0, ini.c_str());
+    const UINT border = GetPrivateProfileIntA("Color", "SubWndBorder", 0, ini.c_str());
+    const UINT inner = GetPrivateProfileIntA("Color", "SubWndBorderInner", 0, ini.c_str());
+    EXPECT_NE(active, 0u);
+    EXPECT_NE(border, 0u);
+    EXPECT_NE(inner, 0u);
+    EXPECT_NE(active, border);
+    EXPECT_NE(border, inner);
   }
 }
 

@@ -55,6 +55,13 @@ lay "$seeds/ZenkUser" "$tree/ZenkUser"
 if [ -z "$(find "$tree/Zenk/cfg" -maxdepth 1 -iname zkindexs.dat)" ]; then
   "$build/tools/zk_formulastore" "$(dirname "$0")/formulas" "$tree/Zenk/bin"
 fi
+# The pages that come with the program (the start page LP3.DAT names, the
+# default page and the system pages), built from their description with the
+# tree's markets and formulas where the tree lacks them.
+pagemaker="$build/tools/pagemaker/zk_pagemaker"
+if [ -x "$pagemaker" ]; then
+  "$pagemaker" "$(dirname "$0")/pages.txt" "$tree/Zenk"
+fi
 # The skins (bin/skin/<layout>/<index>/ with skin.ini and bitmaps) and the
 # login panel's pictures (bin/logo.bmp, bin/images/login/), drawn by the
 # skin tool from their descriptions kept in the repository.

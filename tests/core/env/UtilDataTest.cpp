@@ -5,6 +5,8 @@
 #include "core/env/UtilData.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -155,6 +157,28 @@ TEST_F(StartupTest, LastPageNamingNoFileIsReplaced) {
     EXPECT_EQ(tree.Read("ZenkUser/LP3.DAT"), PageField("..\\cfg\\derare0.diz"));
   }
   EXPECT_TRUE(boxes.empty());
+}
+
+// The seed replaces the file whole: a start cut off while writing it (its
+// file size limited, as a crash part way would) leaves the old field.
+TEST_F(StartupTest, ACutReplacementOfTheLastPageLeavesTheOldField) {
+  tree.Write("Zenk/cfg/derare0.diz", "page");
+  const std::string old = PageField("..\\cfg\\gone.diz");
+  for (rlim_t limit : {0, 1, 20, 259}) {
+    SCOPED_TRACE(limit);
+    tree.Write("ZenkUser/LP3.DAT", old);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rlimit size{limit, limit};
+      setrlimit(RLIMIT_FSIZE, &size);
+      { TUtilData start; }
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(tree.Read("ZenkUser/LP3.DAT"), old);
+  }
 }
 
 struct UserPathCase {

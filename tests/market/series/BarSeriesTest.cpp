@@ -3,6 +3,7 @@
 // replies that reach them and the requests they make.
 #include <gtest/gtest.h>
 
+#include "market/series/DataAgentInternal.h"
 #include "market/series/StoreFiles.h"
 #include "tests/market/series/AgentTree.h"
 
@@ -362,6 +363,66 @@ TEST_F(BarSeriesTest, ProgressReachesTheWindowsOfTheDerivedAgents) {
   RefreshAgents(kFutures, 1);  // another kind
   EXPECT_TRUE(Notices(barWindow).empty());
   EXPECT_TRUE(Notices(trendWindow).empty());
+}
+
+
+// The bars a live quote leaves are the bars a whole build of today's part
+// makes, whether the quote stays in the minute of the last bar, opens a new
+// minute, crosses the break between two sessions or a day, or takes back
+// volume of the minute before.
+TEST_F(BarSeriesTest, LiveQuotesLeaveTheBarsOfAWholeBuild) {
+  MergeYesterdayMinutes();
+  MergeDays();
+  SetDayQuote();
+  struct Series {
+    uint8_t type;
+    uint32_t period;
+  };
+  const Series series[] = {{kSeriesMinuteBars, 1}, {kSeriesMinuteBars, 3},  {kSeriesMinuteBars, 5},
+                           {kSeriesMinuteBars, 60}, {kSeriesDayBars, 1}, {kSeriesWeekBars, 1}};
+  std::vector<int32_t> agents;
+  for (const Series &s : series) {
+    agents.push_back(AttachDataAgent(copper, s.type, s.period, FakeWindow(1), kAttachWindow));
+  }
+  struct Step {
+    int day, hour, minute;
+    int32_t last;
+    double volume;
+    float current;
+  };
+  const Step steps[] = {
+      {12, 10, 30, 1010, 20, 3}, {12, 10, 30, 1012, 22, 2}, {12, 10, 30, 1008, 25, 3},
+      {12, 10, 31, 1011, 27, 2}, {12, 10, 31, 1013, 30, 3}, {12, 10, 31, 1009, 29, 1},  // volume falls back
+      {12, 10, 34, 1005, 31, 1}, {12, 10, 34, 1006, 33, 2}, {12, 11, 29, 1004, 35, 2},
+      {12, 11, 29, 1003, 36, 1}, {12, 13, 30, 1007, 38, 2}, {12, 13, 30, 1008, 40, 2},
+      {12, 13, 31, 1002, 41, 1}, {13, 9, 0, 1001, 2, 2},    {13, 9, 0, 1003, 4, 2},
+      {13, 9, 1, 1004, 5, 1},    {13, 9, 1, 1006, 7, 2},
+  };
+  for (const Step &step : steps) {
+    store->SetMarketTime(At(2015, 5, step.day, step.hour, step.minute));
+    store->ComputeTradeDate();
+    Trade(step.last, step.volume, step.current, kChangeNewTrade | kChangeBuyTrade, 0);
+    std::vector<std::vector<KLineRecord>> live;
+    std::vector<CDataAgent> before;
+    for (int32_t i : agents) {
+      live.push_back(Bars(i));
+      before.push_back(*GetDataAgent(i));
+    }
+    // Nothing the live builds left is used by the whole builds.
+    agent_internal::NewSeriesRevision();
+    for (size_t k = 0; k < agents.size(); ++k) {
+      SCOPED_TRACE(std::to_string(step.day) + " " + std::to_string(step.hour) + ":" + std::to_string(step.minute) +
+                   " " + std::to_string(step.last) + " series " + std::to_string(k));
+      CDataAgent &after = *GetDataAgent(agents[k]);
+      after.BuildKLine(false, 0, 0);
+      const std::vector<KLineRecord> whole = Bars(agents[k]);
+      ASSERT_EQ(live[k].size(), whole.size());
+      EXPECT_EQ(std::memcmp(live[k].data(), whole.data(), whole.size() * sizeof(KLineRecord)), 0);
+      EXPECT_EQ(before[k].historyCount, after.historyCount);
+      EXPECT_EQ(before[k].lastHistoryComplete, after.lastHistoryComplete);
+      EXPECT_EQ(before[k].baseVolume, after.baseVolume);
+    }
+  }
 }
 
 }  // namespace

@@ -30,10 +30,12 @@ inline bool OnPath(const char *program) {
 }
 
 // Runs `args` under xvfb-run (bounded to two minutes) with `env` added to
-// the environment; the exit status, or -1.
+// the environment, on a screen of the given size and depth; the exit
+// status, or -1.
 inline int RunUnderXvfb(const std::vector<std::string> &args,
-                        const std::vector<std::pair<std::string, std::string>> &env = {}) {
-  std::vector<std::string> all = {"timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24"};
+                        const std::vector<std::pair<std::string, std::string>> &env = {},
+                        const std::string &screen = "1024x768x24") {
+  std::vector<std::string> all = {"timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 " + screen};
   all.insert(all.end(), args.begin(), args.end());
   pid_t pid = fork();
   if (pid < 0) return -1;

@@ -48,6 +48,25 @@ TEST(FillRect, FollowsTheOriginsAndTheClip) {
   DeleteObject(HGDI(red));
 }
 
+// A fill of a megabyte and more takes another way to memory; it paints the
+// same pixels, around a hole in the clip at odd columns too.
+TEST(FillRect, LargeFillsPaintExactlyTheClippedPixels) {
+  Surface s(701, 500);
+  HBRUSH red = CreateSolidBrush(kRed);
+  ExcludeClipRect(s.dc(), 101, 51, 203, 160);
+  const RECT r{-3, 0, 800, 499};
+  FillRect(s.dc(), &r, red);
+  EXPECT_EQ(s.PixelsOf(kRed).size(), 701u * 499u - 102u * 109u);
+  EXPECT_EQ(s.At(0, 0), kRed);
+  EXPECT_EQ(s.At(700, 498), kRed);
+  EXPECT_EQ(s.At(700, 499), kWhite);
+  EXPECT_EQ(s.At(100, 51), kRed);
+  EXPECT_EQ(s.At(101, 51), kWhite);
+  EXPECT_EQ(s.At(202, 159), kWhite);
+  EXPECT_EQ(s.At(203, 159), kRed);
+  DeleteObject(HGDI(red));
+}
+
 COLORREF TestColors(int index) { return RGB(index, 100, 200); }
 
 TEST(FillRect, SystemColourIndexPlusOneAsTheBrush) {

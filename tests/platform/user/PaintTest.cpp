@@ -231,6 +231,37 @@ TEST_F(PaintTest, BeginPaintErasesWithTheClassBrush) {
   }
 }
 
+TEST_F(PaintTest, AClassWithoutItsBrushNoLongerErases) {
+  HBRUSH brush = CreateSolidBrush(kClassColor);
+  PaintClass("ZkPaintClassLong", brush);
+  TestWindow tw{nullptr, nullptr};
+  HWND a = MakeClassWindow("ZkPaintClassLong", &tw, WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 30, 20});
+  HWND b = MakeClassWindow("ZkPaintClassLong", &tw, WS_POPUP | WS_VISIBLE, nullptr, {40, 0, 70, 20});
+  Pump();
+  EXPECT_EQ(PixelOf(b, 3, 3), kClassColor);
+
+  // The brush belongs to the class: taking it away through one window
+  // leaves every window of the class unerased.
+  EXPECT_EQ(GetClassLongPtrA(a, GCLP_HBRBACKGROUND), reinterpret_cast<ULONG_PTR>(brush));
+  EXPECT_EQ(SetClassLongPtrA(a, GCL_HBRBACKGROUND, 0), reinterpret_cast<ULONG_PTR>(brush));
+  EXPECT_EQ(GetClassLongPtrA(b, GCLP_HBRBACKGROUND), 0u);
+  for (HWND h : {a, b}) {
+    FillThroughDc(h, RECT{0, 0, 30, 20}, kBlue);
+    InvalidateRect(h, nullptr, TRUE);
+    Pump();
+    EXPECT_EQ(PixelOf(h, 3, 3), kBlue);
+  }
+
+  SetLastError(0);
+  EXPECT_EQ(SetClassLongPtrA(a, GWL_STYLE, 1), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
+  DestroyWindow(a);
+  EXPECT_EQ(GetClassLongPtrA(a, GCLP_HBRBACKGROUND), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  DestroyWindow(b);
+  DeleteObject(reinterpret_cast<HGDIOBJ>(brush));
+}
+
 TEST_F(PaintTest, ACopyFromAWindowDcReadsWhatWasPainted) {
   TestWindow tw{nullptr, nullptr};
   HWND p = MakeClassWindow("ZkPaintNoBrush", &tw, WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 64, 48});

@@ -1,0 +1,44 @@
+// What the views and their pages ask of the main window, and nothing more:
+// views never include the main window. Whoever hosts the pages sets the
+// process-wide pointer; with none set the requests are dropped.
+#pragma once
+
+#include "market/store/STKPTR.h"
+#include "platform/kernel/WinTypes.h"
+
+class MainFrameServices {
+ public:
+  // Tool groups of ShowViewTools: the line tool and the analysis menu, the
+  // view and period buttons, the block menu.
+  static constexpr int kAnalysisTools = 0;
+  static constexpr int kViewAndPeriodTools = 2;
+  static constexpr int kBlockMenu = 3;
+
+  // The main window, which gets 2626 (rebuild the real-time subscription).
+  virtual HWND MainWindow() const = 0;
+  // Shows or hides a tool group (0, 2 or 3; any other does nothing).
+  virtual void ShowViewTools(bool show, int group) = 0;
+  // The drawing-tools item of the main menu (MenuItem128).
+  virtual void ShowDrawingToolsItem(bool visible) = 0;
+  // The line tool box, when it exists: hidden unless the active view is a
+  // K-line chart, shown for one when the line tool button is down.
+  virtual void UpdateLineToolBox(bool kLineActive) = 0;
+  // Releases the view and period tool buttons (CycleReport, CycleTrend,
+  // CycleTick, Cycle1 to Cycle14) and unchecks the fourteen period items.
+  virtual void ReleasePeriodTools() = 0;
+  // Hands an instrument to the order-entry panel; announce 1 also names it
+  // to the link-port peers.
+  virtual void SetOrderPanelFromQuote(STKPTR instrument, int announce) = 0;
+  // The auto-save mark of the page menu (N17).
+  virtual bool AutoSavePages() const = 0;
+  // Rebuilds the page menus and the page bar with a page marked: its
+  // number, 0 the default page, -1 the page LP3.DAT names, -2 a new page.
+  virtual void BuildPageMenu(int selection) = 0;
+
+  virtual ~MainFrameServices() = default;
+};
+
+// The host's services, null until one is set.
+MainFrameServices *GetMainFrameServices();
+// Sets (or, with null, clears) the host's services; returns the previous.
+MainFrameServices *SetMainFrameServices(MainFrameServices *services);

@@ -1,0 +1,5 @@
+#include "views/base/ViewPage.h"
+
+#include "platform/vcl/Controls.h"
+
+HWND ViewPage::PageWindow() { return PageControl()->Handle; }

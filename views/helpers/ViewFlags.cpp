@@ -1,0 +1,4 @@
+#include "views/helpers/ViewFlags.h"
+
+bool KeyRouterPaused = false;
+bool ModalDialogOpen = false;

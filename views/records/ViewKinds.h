@@ -1,0 +1,13 @@
+// View kinds as the records, the page files and the view factory name them.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint16_t kViewTrend = 4097;       // trend and tick chart
+inline constexpr uint16_t kViewKLine = 4098;       // K-line chart
+inline constexpr uint16_t kViewRanking = 8192;     // ranking view
+inline constexpr uint16_t kViewQuoteTable = 8193;  // quote table
+inline constexpr uint16_t kViewNews = 8195;        // news view
+inline constexpr uint16_t kViewF10 = 8196;         // F10 view
+inline constexpr uint16_t kViewExchangeInfo = 8197;
+inline constexpr uint16_t kViewOptionBoard = 8198;  // option T-quote board
