@@ -24,6 +24,7 @@ function(zk_batch target)
   set(index 0)
   set(content "")
   set(taken 0)
+  set(written "")
   foreach(src IN LISTS srcs)
     cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${target_dir} NORMALIZE OUTPUT_VARIABLE path)
     cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${path} NORMALIZE inside)
@@ -46,6 +47,15 @@ function(zk_batch target)
     endif()
   endforeach()
   zk_write_batch(${target} ${index} "${content}")
+  # Batches of an earlier configure that are no longer written would still
+  # be read by the check of the batched sources (tests/layering).
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  file(GLOB old ${binary_dir}/batches/${target}/batch*.cpp)
+  foreach(file IN LISTS old)
+    if(NOT file IN_LIST written)
+      file(REMOVE ${file})
+    endif()
+  endforeach()
 endfunction()
 
 # Writes batch INDEX of TARGET (only when its text changed, so that a new
@@ -58,6 +68,7 @@ function(zk_write_batch target index content)
   set(file ${binary_dir}/batches/${target}/batch${index}.cpp)
   file(CONFIGURE OUTPUT ${file} CONTENT "// Generated: sources compiled as one unit.\n${content}" @ONLY)
   target_sources(${target} PRIVATE ${file})
+  set(written ${written} ${file} PARENT_SCOPE)
   # GCC leaves a main file out of this warning (its types cannot be defined
   # twice); in a batch the sources are included files, and would get it.
   set_source_files_properties(${file} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
