@@ -165,3 +165,5 @@ ZK_EXPORT int ZkSimControl(const char *command, const char *argument, char *out,
   if (out != nullptr && size > 0) CopyOut(out, static_cast<size_t>(size), answer);
   return result;
 }
+
+#undef ZK_EXPORT

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsecret-1-dev libsodium-dev
   zlib1g-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   libexpat1-dev
   dante-server microsocks tinyproxy
   chrony nginx-light

@@ -6,8 +6,11 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/release"
 . "$top/scripts/ccache-env.sh"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZK_WERROR=ON \
-      -DZK_TESTS=ON -DZK_BENCH=ON "${launcher[@]}" >/dev/null
+# -O2 rather than CMake's -O3 for Release: the benchmarks state their figures
+# against baselines of the same build, and -O3 costs a good part more compile
+# time for no figure the tests or benchmarks check.
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+      -DZK_WERROR=ON -DZK_TESTS=ON -DZK_BENCH=ON "${launcher[@]}" >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build "$build" -j "${JOBS:-$(nproc)}" "${targets[@]}" >&2

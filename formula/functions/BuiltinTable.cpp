@@ -295,3 +295,7 @@ void BindBuiltin(CZkIndexFunction *function) {
   const BuiltinImplementation implementation = FindBuiltinImplementation(function->name);
   function->Bind(implementation, implementation != nullptr ? FindBuiltinSeriesForms(implementation) : nullptr);
 }
+
+#undef SLOW1024
+#undef SLOW8192
+#undef BOND_INDEX

@@ -230,3 +230,5 @@ double BuiltinIsContract(const CZkIndexCalcContext *context, CZkIndexFunctionPar
   const char after = context->code[n];
   return (after == '\0' || (after >= '0' && after <= '9')) ? 1 : 0;
 }
+
+#undef BAR_OR_ZERO

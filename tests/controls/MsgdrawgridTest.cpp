@@ -7,6 +7,10 @@
 
 #include "tests/controls/ControlsTestSupport.h"
 
+// The tests in a namespace of their own: the usings below reach no other
+// source compiled in the same batch.
+namespace msgdrawgrid_test {
+
 using namespace controls_test;
 
 namespace {
@@ -166,3 +170,5 @@ TEST_F(MsgDrawGridTest, PaintedFiresAfterEveryPaintIncludingPartialOnes) {
 }
 
 }  // namespace
+
+}  // namespace msgdrawgrid_test

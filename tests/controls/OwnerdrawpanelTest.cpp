@@ -6,6 +6,10 @@
 
 #include "tests/controls/ControlsTestSupport.h"
 
+// The tests in a namespace of their own: the usings below reach no other
+// source compiled in the same batch.
+namespace ownerdrawpanel_test {
+
 using namespace controls_test;
 
 namespace {
@@ -144,3 +148,5 @@ TEST_F(OwnerDrawPanelTest, MinMaxInfoGoesToTheHandler) {
 }
 
 }  // namespace
+
+}  // namespace ownerdrawpanel_test

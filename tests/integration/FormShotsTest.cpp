@@ -35,6 +35,7 @@
 #include "tests/support/ProgramTree.h"
 #include "tools/formshots/FormShots.h"
 #include "tools/skinmaker/SkinWriter.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -39,13 +39,14 @@
 #include "tests/support/ProgramTree.h"
 #include "tools/quotesim/SimMarket.h"
 #include "tools/quotesim/Simulator.h"
+#include "tests/integration/TestAccount.h"
 
 namespace {
 
 using quotesim::SimMarket;
 
-constexpr const char *kUser = "trader";
-constexpr const char *kPassword = "pw2468";
+using integrationtest::kPassword;
+using integrationtest::kUser;
 constexpr int16_t kFuturesMarketCode = 2000;
 
 std::string AsString(const std::vector<uint8_t> &bytes) {

@@ -27,6 +27,7 @@
 #include "tests/support/ProgramTree.h"
 #include "tools/quotesim/InfoLogin.h"
 #include "tools/quotesim/Simulator.h"
+#include "tests/integration/TestAccount.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ using logintest::ServerText;
 using logintest::SetProxy;
 using logintest::SetServer;
 
-constexpr const char *kUser = "trader";
-constexpr const char *kPassword = "pw2468";
+using integrationtest::kPassword;
+using integrationtest::kUser;
 
 // Copies bytes both ways between two connections until one of them ends.
 void Pipe(SOCKET a, SOCKET b) {

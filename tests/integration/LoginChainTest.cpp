@@ -39,11 +39,12 @@
 #include "tests/support/LoopbackSockets.h"
 #include "tests/support/ProgramTree.h"
 #include "tools/quotesim/Simulator.h"
+#include "tests/integration/TestAccount.h"
 
 namespace {
 
-constexpr const char *kUser = "trader";
-constexpr const char *kPassword = "pw2468";
+using integrationtest::kPassword;
+using integrationtest::kUser;
 
 struct PanelNote {
   UINT message;

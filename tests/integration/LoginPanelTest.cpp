@@ -39,11 +39,13 @@
 #include "tests/support/LoopbackSockets.h"
 #include "tests/support/ProgramTree.h"
 #include "tools/quotesim/Simulator.h"
+#include "TestPaths.h"
+#include "tests/integration/TestAccount.h"
 
 namespace {
 
-constexpr const char *kUser = "trader";
-constexpr const char *kPassword = "pw2468";
+using integrationtest::kPassword;
+using integrationtest::kUser;
 constexpr const char *kUserIni = "..\\..\\ZenkUser\\Server.ini";
 
 // A posted marker whose action runs inside the loop that takes it (the

@@ -47,6 +47,7 @@
 #include "views/page/SkinBorderColors.h"
 #include "views/page/SplitterDrag.h"
 #include "views/pagefile/PageFileStore.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -51,11 +51,12 @@
 #include "tests/support/LoopbackSockets.h"
 #include "tests/support/ProgramTree.h"
 #include "tools/quotesim/Simulator.h"
+#include "tests/integration/TestAccount.h"
 
 namespace {
 
-constexpr const char *kUser = "trader";
-constexpr const char *kPassword = "pw2468";
+using integrationtest::kPassword;
+using integrationtest::kUser;
 constexpr int16_t kFuturesMarketCode = 2000;
 
 // What the main window received: 2026 quote notices (read from the ring

@@ -12,6 +12,7 @@
 #include "options/bond/BondTables.h"
 #include "options/bond/BondYield.h"
 #include "options/bond/ContractExpiry.h"
+#include "TestPaths.h"
 
 namespace {
 

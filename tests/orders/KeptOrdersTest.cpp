@@ -20,6 +20,7 @@
 #include "tests/trading/FakeAdapter.h"
 #include "tests/trading/NullTradePanel.h"
 #include "trading/dispatch/TradeSession.h"
+#include "TestPaths.h"
 
 namespace {
 

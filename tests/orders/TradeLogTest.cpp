@@ -12,6 +12,7 @@
 #include "platform/kernel/TimeApi.h"
 #include "tests/support/TempFolder.h"
 #include "trading/link/TraderDllApi.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -12,6 +12,10 @@
 #include "tests/quotesim/SimFixture.h"
 #include "tools/quotesim/SimRecords.h"
 
+// The tests in a namespace of their own: the usings below reach no other
+// source compiled in the same batch.
+namespace history_replies_test {
+
 using namespace quotesim_test;
 using quotesim::WireBar;
 using quotesim::WireTick;
@@ -397,3 +401,5 @@ TEST_F(HistoryReplies, WeightDataFollowsTheEchoedHeader) {
   EXPECT_EQ(std::vector<uint8_t>(body.begin(), body.begin() + 27), WeightBody(in.market, in.code));
   EXPECT_EQ(std::vector<uint8_t>(body.begin() + 27, body.end()), Market().Weight(in.market, in.index));
 }
+
+}  // namespace history_replies_test

@@ -14,6 +14,10 @@
 #include "tools/quotesim/InfoLogin.h"
 #include "tools/quotesim/SimRecords.h"
 
+// The tests in a namespace of their own: the usings below reach no other
+// source compiled in the same batch.
+namespace login_downloads_test {
+
 using namespace quotesim_test;
 using quotesim::SimMarket;
 
@@ -417,3 +421,5 @@ TEST_F(LoginDownloads, BlockFilesDescribeDemoInstruments) {
   EXPECT_EQ(reply.bodies[0].size(), 9u);
   EXPECT_EQ(reply.bodies[0][0], 77);
 }
+
+}  // namespace login_downloads_test

@@ -15,6 +15,10 @@
 #include "tools/quotesim/SimMarket.h"
 #include "tools/quotesim/SimRealtimeProcess.h"
 
+// The tests in a namespace of their own: the usings below reach no other
+// source compiled in the same batch.
+namespace realtime_process_test {
+
 using quotesim::RealtimeProcess;
 using quotesim::RtInstrument;
 using quotesim::RtProcessOptions;
@@ -276,3 +280,5 @@ TEST(RealtimeProcess, OptionTermsComeFromTheCodeAndTheUnderlying) {
   EXPECT_TRUE(process.OptionFields(*process.Instrument(2000, 0)).empty());
   EXPECT_GE(IndexOf(1000, "000300"), 0);
 }
+
+}  // namespace realtime_process_test

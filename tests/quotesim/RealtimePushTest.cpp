@@ -13,6 +13,10 @@
 #include "tests/quotesim/SimExchange.h"
 #include "tools/quotesim/Simulator.h"
 
+// The tests in a namespace of their own: the usings below reach no other
+// source compiled in the same batch.
+namespace realtime_push_test {
+
 using quotesim::RtEncoding;
 using quotesim::RtInstrument;
 using quotesim::Simulator;
@@ -407,3 +411,5 @@ TEST(RealtimePush, TheRecordOfPushesIsWhatTheClientRead) {
   EXPECT_EQ(pushed.front().step, 0u);
   EXPECT_EQ(pushed.back().step, 12u);
 }
+
+}  // namespace realtime_push_test

@@ -10,6 +10,10 @@
 #include "tests/quotesim/SimExchange.h"
 #include "tools/quotesim/Simulator.h"
 
+// The tests in a namespace of their own: the usings below reach no other
+// source compiled in the same batch.
+namespace realtime_server_test {
+
 using quotesim::MalformedRequest;
 using quotesim::Simulator;
 using quotesim::SimOptions;
@@ -406,3 +410,5 @@ TEST_F(RealtimeOnDemand, DropMidFrameSendsHalfAFrameThenCloses) {
   // The server has let the connection go; the others are served on.
   EXPECT_EQ(sim_->Realtime().SendCommand(1), 0u);
 }
+
+}  // namespace realtime_server_test

@@ -10,6 +10,10 @@
 #include "tests/quotesim/SimExchange.h"
 #include "tools/quotesim/Simulator.h"
 
+// The tests in a namespace of their own: the usings below reach no other
+// source compiled in the same batch.
+namespace request_check_test {
+
 using namespace quotesim_test;
 using quotesim::SimOptions;
 using quotesim::Simulator;
@@ -357,3 +361,5 @@ TEST(RequestCheck, MutatedRequestsAreAnsweredWithoutHarm) {
   ASSERT_TRUE(ReadReply(client, &reply));
   EXPECT_EQ(reply.type, 3);
 }
+
+}  // namespace request_check_test

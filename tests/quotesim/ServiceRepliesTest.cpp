@@ -10,6 +10,10 @@
 #include "tests/quotesim/SimFixture.h"
 #include "tools/quotesim/SimRecords.h"
 
+// The tests in a namespace of their own: the usings below reach no other
+// source compiled in the same batch.
+namespace service_replies_test {
+
 using namespace quotesim_test;
 using quotesim::MessageRecord;
 using quotesim::RankingRecord;
@@ -225,3 +229,5 @@ TEST(ServiceOptions, RepliesAreDeterministic) {
   options.marketDate = {2025, 6, 17};
   EXPECT_NE(transcript(options), first);
 }
+
+}  // namespace service_replies_test

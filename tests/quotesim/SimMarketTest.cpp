@@ -13,6 +13,10 @@
 #include "tests/quotesim/SimExchange.h"
 #include "tools/quotesim/SimMarket.h"
 
+// The tests in a namespace of their own: the usings below reach no other
+// source compiled in the same batch.
+namespace sim_market_test {
+
 using namespace quotesim_test;
 using quotesim::SimContentOptions;
 using quotesim::SimMarket;
@@ -225,3 +229,5 @@ TEST(SimMarketContent, TheSameOptionsBuildTheSameContent) {
   EXPECT_EQ(other.Bars(2000, 0, quotesim::kPeriodDay).back().time, PackedMinuteStamp::Make(2025, 7, 1));
   EXPECT_EQ(a.Bars(2000, 0, quotesim::kPeriodDay).back().time, PackedMinuteStamp::Make(2025, 6, 16));
 }
+
+}  // namespace sim_market_test

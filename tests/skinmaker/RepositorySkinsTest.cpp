@@ -15,6 +15,7 @@
 #include "platform/vcl/Menus.h"
 #include "tests/support/ProgramTree.h"
 #include "tools/skinmaker/SkinWriter.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -67,7 +67,7 @@ class EndToEndHarness : public ::testing::Test {
     ASSERT_TRUE(demomarket::WriteDemoMarket("..\\cfg", "..\\data", 2026, 12, 12, &error)) << error;
     io_ = std::make_unique<TDataIO>();
     ASSERT_TRUE(io_->Succeeded());
-    ASSERT_EQ(BindTraderDllFile(ZK_ADAPTER_DIR "/ZavaVudozu.dll"), 1);
+    ASSERT_EQ(BindTraderDllFile(tradingtest::AdapterFile("ZavaVudozu.dll").c_str()), 1);
     control_ = reinterpret_cast<ControlFn>(
         reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("ZavaVudozu.dll"), "ZkSimControl")));
     ASSERT_NE(control_, nullptr);

@@ -11,7 +11,7 @@
 namespace {
 
 // Monday 14 December 2026, inside the morning session of every exchange.
-constexpr const char *kMorning = "20261214 100000";
+using tradingtest::kMorning;
 
 class EndToEndTest : public e2e::EndToEndHarness {
  protected:

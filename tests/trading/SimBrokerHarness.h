@@ -107,7 +107,7 @@ class SimBrokerHarness : public ::testing::Test {
  protected:
   void SetUp() override {
     tradingtest::LoadStubLibrary();
-    ASSERT_EQ(BindTraderDllFile(ZK_ADAPTER_DIR "/ZavaVudozu.dll"), 1);
+    ASSERT_EQ(BindTraderDllFile(tradingtest::AdapterFile("ZavaVudozu.dll").c_str()), 1);
     control_ = reinterpret_cast<ControlFn>(
         reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("ZavaVudozu.dll"), "ZkSimControl")));
     ASSERT_NE(control_, nullptr);

@@ -7,7 +7,7 @@ namespace {
 
 using simtest::Posted;
 
-constexpr const char *kMorning = "20261214 100000";
+using tradingtest::kMorning;
 
 class SimBrokerLinkFaultsTest : public simtest::SimBrokerHarness {
  protected:

@@ -41,7 +41,7 @@ class SimBrokerLoginTest : public ::testing::Test {
     io_ = std::make_unique<TDataIO>();
     ASSERT_TRUE(io_->Succeeded());
 
-    ASSERT_EQ(BindTraderDllFile(ZK_ADAPTER_DIR "/ZavaVudozu.dll"), 1);
+    ASSERT_EQ(BindTraderDllFile(tradingtest::AdapterFile("ZavaVudozu.dll").c_str()), 1);
     control_ = reinterpret_cast<ControlFn>(
         reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("ZavaVudozu.dll"), "ZkSimControl")));
     ASSERT_NE(control_, nullptr);
@@ -312,7 +312,7 @@ TEST_F(SimBrokerLoginTest, RecordsInFlightGoBackWhenTheTableWasCleared) {
   EXPECT_EQ(session_->LoginState(), loginstate::kLoggedOut);
   EXPECT_TRUE(panel_.states.empty());
   ExpectEveryRecordHandedBack();
-  ASSERT_EQ(BindTraderDllFile(ZK_ADAPTER_DIR "/ZavaVudozu.dll"), 1);
+  ASSERT_EQ(BindTraderDllFile(tradingtest::AdapterFile("ZavaVudozu.dll").c_str()), 1);
 }
 
 TEST_F(SimBrokerLoginTest, PositionsAndFundsOfTheAccount) {

@@ -12,7 +12,7 @@ namespace {
 using simtest::Posted;
 
 // Monday 14 December 2026, inside the morning session of every exchange.
-constexpr const char *kMorning = "20261214 100000";
+using tradingtest::kMorning;
 
 class SimBrokerOrdersTest : public simtest::SimBrokerHarness {
  protected:

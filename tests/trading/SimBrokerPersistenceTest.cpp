@@ -15,7 +15,7 @@ namespace {
 
 using simtest::Posted;
 
-constexpr const char *kMorning = "20261214 100000";
+using tradingtest::kMorning;
 
 class SimBrokerPersistenceTest : public simtest::SimBrokerHarness {
  protected:

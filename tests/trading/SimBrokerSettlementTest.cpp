@@ -13,8 +13,8 @@ namespace {
 using simtest::Posted;
 
 // Monday 14 December 2026, inside the morning session of every exchange.
-constexpr const char *kMorning = "20261214 100000";
-constexpr int kCopper = 5;  // cu: 5 tonnes a lot
+using tradingtest::kMorning;
+constexpr int kCopperLot = 5;  // cu: 5 tonnes a lot
 
 class SimBrokerSettlementTest : public simtest::SimBrokerHarness {
  protected:
@@ -70,11 +70,11 @@ TEST_F(SimBrokerSettlementTest, TheDayIsMarkedToMarketAndItsStatementStored) {
   const std::string answer = Control("settle", "CU2701=86500");
   Pump();
   ASSERT_EQ(answer.find("error"), std::string::npos) << answer;
-  const double closeProfit = (85990 - 85000) * 1 * kCopper;
-  const double positionProfit = (86500 - 85000) * 1 * kCopper + (86500 - 86010) * 2 * kCopper;
+  const double closeProfit = (85990 - 85000) * 1 * kCopperLot;
+  const double positionProfit = (86500 - 85000) * 1 * kCopperLot + (86500 - 86010) * 2 * kCopperLot;
   const double fees = 3 * 2 + 3 * 1;
   const double balance = 1000000 + closeProfit + positionProfit - fees;
-  const double margin = 86500.0 * kCopper * 3 * 0.1;
+  const double margin = 86500.0 * kCopperLot * 3 * 0.1;
   EXPECT_EQ(answer.substr(0, 28), "date=20261214 next=20261215 ") << answer;
   EXPECT_NEAR(Figure(answer, "prebalance"), 1000000, 0.005);
   EXPECT_NEAR(Figure(answer, "closeprofit"), closeProfit, 0.005);

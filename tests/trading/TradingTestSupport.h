@@ -20,10 +20,16 @@
 
 namespace tradingtest {
 
+// A morning of the simulated market's first trading day.
+inline constexpr const char *kMorning = "20261214 100000";
+
+// The path of the library NAME in the adapter folder of the build tree.
+std::string AdapterFile(const char *name);
+
 // The adapter folder's VaVudovo.dll, loaded by its path so that the binding
 // finds it loaded.
 inline void LoadStubLibrary() {
-  static HMODULE stub = LoadLibraryA(ZK_ADAPTER_DIR "/VaVudovo.dll");
+  static HMODULE stub = LoadLibraryA(AdapterFile("VaVudovo.dll").c_str());
   ASSERT_NE(stub, nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/kernel/PathMap.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/MissingPeer.h"
+#include "TestPaths.h"
 
 namespace {
 

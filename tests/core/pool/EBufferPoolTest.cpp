@@ -372,3 +372,5 @@ TEST(EBufferPoolTest, ConstructionKeepsTheListsItGotRegionsFor) {
 }
 
 }  // namespace
+
+#undef CHILD_CHECK

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/TempFolder.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -577,3 +577,5 @@ TEST_F(HttpGetTest, StartedProbeRunsDetached) {
 }
 
 }  // namespace
+
+#undef START_NGINX

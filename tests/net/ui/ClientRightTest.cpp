@@ -34,6 +34,7 @@
 #include "tests/support/MemorySecretStore.h"
 #include "tests/support/ProgramTree.h"
 #include "tools/skinmaker/SkinWriter.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "platform/user/WindowCapture.h"
 #include "tests/platform/display/XvfbRun.h"
 #include "tools/gdidemo/TestCard.h"
+#include "TestPaths.h"
 
 namespace {
 

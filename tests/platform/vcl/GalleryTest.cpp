@@ -16,6 +16,7 @@
 #include "platform/user/WindowCapture.h"
 #include "tests/platform/display/XvfbRun.h"
 #include "tests/platform/vcl/ControlsTestSupport.h"
+#include "TestPaths.h"
 
 namespace {
 

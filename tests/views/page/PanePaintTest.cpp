@@ -26,11 +26,11 @@ constexpr COLORREF kBackground = RGB(0, 0, 0x30);
 const PaneBorderColors kColors{RGB(0xE0, 0x40, 0x20), RGB(0x60, 0x60, 0x60), RGB(0x20, 0xA0, 0x40)};
 
 // A window-like surface of the page's client size and its DC.
-struct Surface {
-  Surface(int width, int height)
+struct PaintSurface {
+  PaintSurface(int width, int height)
       : pixels(PixelBuffer::Make(width, height, 32)),
         dc(CreateSurfaceDC(pixels, POINT{0, 0}, nullptr, nullptr)) {}
-  ~Surface() { DeleteDC(dc); }
+  ~PaintSurface() { DeleteDC(dc); }
   void Fill(COLORREF colour) {
     const RECT all{0, 0, pixels->width, pixels->height};
     HBRUSH brush = CreateSolidBrush(colour);
@@ -76,7 +76,7 @@ struct ThreeKinds {
   TMultiViewChild *blank = page.first;
   TMultiViewChild *table = page.Split(blank, kCutVertical, kViewQuoteTable);
   TMultiViewChild *chart = page.Split(table, kCutVertical, 4098);
-  Surface surface{450, 200};
+  PaintSurface surface{450, 200};
 
   RECT Frame(const TMultiViewChild *view) const { return TestPage::NodeOf(view)->FrameRect(); }
   void Paint(const TMultiViewChild *active) {
@@ -109,7 +109,7 @@ TEST(PaneBorders, RingsOfActiveAndInactivePanes) {
 }
 
 TEST(PaneBorders, RingZeroIsTheFrameWithItsRightAndBottomExclusive) {
-  Surface s(100, 80);
+  PaintSurface s(100, 80);
   s.Fill(kBackground);
   const RECT frame{10, 10, 60, 50};
   panes::PaintRing(s.dc, frame, 0, kColors.SubWndBorder);
@@ -141,7 +141,7 @@ TEST(PaneBorders, PaneThatLosesTheActivityGetsItsInactiveRings) {
                         {kViewQuoteTable, kColors.SubWndBorderInner},
                         {4098, kBackground}};
   for (const Case &c : cases) {
-    Surface s(200, 100);
+    PaintSurface s(200, 100);
     s.Fill(kBackground);
     const RECT frame{10, 10, 150, 90};
     panes::PaintActiveRings(s.dc, frame, kColors);
@@ -153,7 +153,7 @@ TEST(PaneBorders, PaneThatLosesTheActivityGetsItsInactiveRings) {
 }
 
 TEST(PaneBorders, ZoomedPageHasTwoActiveRingsAroundTheClientArea) {
-  Surface s(300, 200);
+  PaintSurface s(300, 200);
   s.Fill(kBackground);
   const RECT client{0, 0, 300, 200};
   panes::PaintActiveRings(s.dc, client, kColors);
@@ -173,7 +173,7 @@ TEST(DragFeedback, ThreeLinesInvertedAndRestoredWhenDrawnAgain) {
   const Case cases[] = {
       {true, 100, 0, 200}, {false, 60, 10, 250}, {true, 0, 0, 200}, {false, 199, 0, 300}};
   for (const Case &c : cases) {
-    Surface s(300, 200);
+    PaintSurface s(300, 200);
     s.Noise();
     const std::vector<uint8_t> before = s.Bytes();
     const panes::FeedbackLine line{c.vertical, c.pos, c.from, c.to};
@@ -216,7 +216,7 @@ TEST(DragFeedback, WholeDragErasedStepByStep) {
   for (const Case &c : cases) {
     TestPage page(600, 400);
     if (c.splits == 1) page.Split(page.first, kCutVertical);
-    Surface s(600, 400);
+    PaintSurface s(600, 400);
     s.Noise();
     const std::vector<uint8_t> before = s.Bytes();
     panes::XorFeedbackPen pen(s.dc);

@@ -25,6 +25,7 @@
 #include "tools/pagemaker/PageFiles.h"
 #include "views/pagefile/PageFileStore.h"
 #include "views/records/ViewKinds.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -256,7 +256,7 @@ std::vector<uint8_t> CurrentQuoteTableAttr() {
 }
 
 template <typename T>
-::testing::AssertionResult SameBytes(const T &actual, const T &expected) {
+::testing::AssertionResult BytesAsExpected(const T &actual, const T &expected) {
   const auto *a = reinterpret_cast<const uint8_t *>(&actual);
   const auto *e = reinterpret_cast<const uint8_t *>(&expected);
   for (size_t i = 0; i < sizeof(T); ++i) {
@@ -283,12 +283,12 @@ TEST_F(RecordsTest, EveryOlderVersionIsCarriedUpTheChain) {
 
     VIEW_ATTR_15 expected = ExpectedQuoteTable(v.version, v.attr != nullptr ? *v.attr : kAttrFile13);
     if (v.attr == nullptr) SetFieldText(expected.Url, "http://kept");
-    EXPECT_TRUE(SameBytes(attr.ToViewAttr(), expected));
+    EXPECT_TRUE(BytesAsExpected(attr.ToViewAttr(), expected));
     EXPECT_EQ(FieldText(attr.BlockNames[0]), "中金 股指");
     EXPECT_EQ(FieldText(attr.BlockNames[1]), v.attr != nullptr ? "空板块" : "nothing");
 
     state.ResolveNames();
-    EXPECT_TRUE(SameBytes(state, ExpectedKLine(*v.data)));
+    EXPECT_TRUE(BytesAsExpected(state, ExpectedKLine(*v.data)));
   }
 }
 
