@@ -2,6 +2,7 @@
 // built-in calls and the cross-instrument references they point to.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "market/store/STKPTR.h"
@@ -49,6 +50,21 @@ struct PlanRecursiveStep {
   double carry;
   double divisor;
 };
+
+// A count truncated toward zero; NaN gives 0 and values beyond the 64-bit
+// range are held at its ends, so that no conversion is undefined.
+inline int64_t TruncCount(double v) {
+  if (std::isnan(v)) {
+    return 0;
+  }
+  if (v >= 9.0e18) {
+    return INT64_C(9000000000000000000);
+  }
+  if (v <= -9.0e18) {
+    return -INT64_C(9000000000000000000);
+  }
+  return static_cast<int64_t>(v);
+}
 
 // What a plan needs to know of a built-in to run it.
 struct BuiltinPlanForm {

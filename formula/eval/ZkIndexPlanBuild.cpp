@@ -6,7 +6,6 @@
 // The result of each statement is written straight into its variable's
 // buffer.
 #include "formula/eval/ZkIndexBase.h"
-#include "formula/functions/BuiltinCache.h"
 #include "formula/eval/ZkIndexExpression.h"
 #include "formula/eval/ZkIndexPlan.h"
 #include "formula/eval/ZkIndexVariable.h"

@@ -117,21 +117,6 @@ inline double EvaluateArgAt(CZkIndexFunctionParam *arg, const CZkIndexCalcContex
   return arg->Evaluate(&copy);
 }
 
-// A count truncated toward zero; NaN gives 0 and values beyond the 64-bit
-// range are held at its ends, so that no conversion is undefined.
-inline int64_t TruncCount(double v) {
-  if (std::isnan(v)) {
-    return 0;
-  }
-  if (v >= 9.0e18) {
-    return INT64_C(9000000000000000000);
-  }
-  if (v <= -9.0e18) {
-    return -INT64_C(9000000000000000000);
-  }
-  return static_cast<int64_t>(v);
-}
-
 inline bool IsTrue(double v) { return v != 0.0 && !std::isnan(v); }
 
 // A price field of a bar as a floating-point price.
