@@ -20,10 +20,8 @@ namespace {
 
 constexpr DWORD kPaneStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
 
-bool IsChart(uint16_t kind) { return kind == kViewTrend || kind == kViewKLine; }
-
 bool HasViewTools(uint16_t kind) {
-  return IsChart(kind) || kind == kViewQuoteTable || kind == kViewOptionBoard;
+  return IsChartKind(kind) || kind == kViewQuoteTable || kind == kViewOptionBoard;
 }
 
 }  // namespace
@@ -114,8 +112,8 @@ void TMultiViewChild::StoreLiveState(MVCDATA_16 &) {}
 void TMultiViewChild::Activate() {
   const uint16_t kind = Attr.Kind;
   if (IsActive) {
-    if (IsChart(kind)) SendToOrderEntry();
-    if (IsChart(kind) || kind == kViewRanking) SetFocus();
+    if (IsChartKind(kind)) SendToOrderEntry();
+    if (IsChartKind(kind) || kind == kViewRanking) SetFocus();
   } else {
     Page->SetActivePane(this);
     ShowToolsFor(kind);

@@ -37,9 +37,6 @@ constexpr int32_t kReturnsToQuoteTable = 0x8000;
 constexpr int32_t kTrendSwitchCleared = 0x10;
 
 bool IsBoard(uint16_t kind) { return kind == kViewQuoteTable || kind == kViewOptionBoard; }
-bool IsChart(uint16_t kind) { return kind == kViewTrend || kind == kViewKLine; }
-// The views that page through a browse list.
-bool HoldsBrowseList(uint16_t kind) { return IsChart(kind) || kind == kViewF10; }
 bool InTickMode(const TMultiViewChild &view) { return (view.Attr.ModeFlags & viewhistory::kTickMode) != 0; }
 
 bool IsPaneCommand(UINT message) {
@@ -181,9 +178,9 @@ bool TMultiViewMain::AskWebAddress(TMultiViewChild *view, std::string *url) {
 void TMultiViewMain::CarryBrowseList(TMultiViewChild *view, uint16_t kind, VIEW_ATTR_15 &attr) {
   // Only the views that page through a list take one; no list is made for
   // any other.
-  if (!HoldsBrowseList(kind)) return;
+  if (!HoldsBrowseListKind(kind)) return;
   const uint16_t from = view->Attr.Kind;
-  if (HoldsBrowseList(from)) {
+  if (HoldsBrowseListKind(from)) {
     attr.SetBrowseListRef(view->Attr.BrowseListRef());
     attr.SetBrowsePos(view->Attr.BrowsePos());
     return;
@@ -223,7 +220,7 @@ TMultiViewChild *TMultiViewMain::CreatePaneView(PaneNode *node, VIEW_ATTR_15 &at
   if (old == nullptr) return nullptr;
   if (saveState) PreparePaneForSave(old);
   const uint16_t kind = attr.Kind;
-  if (HoldsBrowseList(kind) && attr.BrowseListRef() != 0) BrowseListTable::Instance().Take(attr.BrowseListRef());
+  if (HoldsBrowseListKind(kind) && attr.BrowseListRef() != 0) BrowseListTable::Instance().Take(attr.BrowseListRef());
   if (ActivePane != nullptr && !IsBoard(kind)) {
     attr.LoadUiProperty();
     const uint16_t active = ActivePane->Attr.Kind;
@@ -292,7 +289,7 @@ TMultiViewChild *TMultiViewMain::GoBack(TMultiViewChild *view) {
   if (entry.Kind == kViewOptionBoard) entry.Instrument = instrument;
   // The list goes on with the new view, which the factory counts as its
   // holder; the view left behind lets its own hold go.
-  if (HoldsBrowseList(entry.Kind) && HoldsBrowseList(view->Attr.Kind)) {
+  if (HoldsBrowseListKind(entry.Kind) && HoldsBrowseListKind(view->Attr.Kind)) {
     entry.SetBrowseListRef(view->Attr.BrowseListRef());
     entry.SetBrowsePos(view->Attr.BrowsePos());
   }
@@ -321,7 +318,7 @@ TMultiViewChild *TMultiViewMain::BackToQuoteTable(TMultiViewChild *view) {
 void TMultiViewMain::StepInstrument(TMultiViewChild *view, bool next) {
   const uint16_t kind = view->Attr.Kind;
   auto *child = dynamic_cast<TChildView *>(view);
-  if (child == nullptr || !IsChart(kind)) return;
+  if (child == nullptr || !IsChartKind(kind)) return;
   WORD key = next ? VK_RIGHT : VK_LEFT;
   if (kind == kViewTrend && !InTickMode(*view)) key = next ? VK_UP : VK_DOWN;
   child->FormKeyDown(child, key, TShiftState{ssShift});
@@ -346,14 +343,14 @@ int TMultiViewMain::LinkInstrument(const VIEW_ATTR_15 &attr, bool zoom) {
   int result = 0;
   for (int i = 0; i < Panes.GetCount(); ++i) {
     TMultiViewChild *view = Panes.GetData()[i];
-    if (!HoldsBrowseList(view->Attr.Kind) || !view->Linked) continue;
+    if (!HoldsBrowseListKind(view->Attr.Kind) || !view->Linked) continue;
     if (list != 0) BrowseListTable::Instance().Take(list);
     view->NotifyEvent(kEventShowInstrument, attr.Instrument, attr.CurrentBlock, loan.Token());
     if (zoom && !zoomPosted && view != ZoomedPane) {
       PostMessageA(handle_, kMsgPaneZoom, 0, reinterpret_cast<LPARAM>(view));
       zoomPosted = true;
     }
-    result = IsChart(view->Attr.Kind) ? 1 : 0;
+    result = IsChartKind(view->Attr.Kind) ? 1 : 0;
   }
   return result;
 }

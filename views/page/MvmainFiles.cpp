@@ -24,8 +24,6 @@
 
 namespace {
 
-bool HoldsBrowseList(uint16_t kind) { return kind == kViewTrend || kind == kViewKLine || kind == kViewF10; }
-
 // A stored node's rectangle from its parent's, by its side and ratio.
 void PlaceStoredNode(PaneNode &node) {
   const PaneNode &p = *node.Parent;
@@ -118,7 +116,7 @@ TMultiViewChild *TMultiViewMain::BuildStoredView(PaneNode *node, const PageImage
   if (!ViewFactory::IsTableKind(kind)) return ViewFactory::Instance().CreateForPane(kind, args);
   auto *data = new MVCDATA_16(stored.data);
   data->ResolveNames();
-  if (HoldsBrowseList(kind)) {
+  if (HoldsBrowseListKind(kind)) {
     std::memset(attr.Blocks, 0, sizeof attr.Blocks);
   } else if (kind == kViewQuoteTable) {
     data->BlockCount = attr.BlockCount;

@@ -20,8 +20,6 @@ namespace {
 constexpr int kLineHeight = 20;
 constexpr int kMargin = 10;
 
-bool HoldsBrowseList(uint16_t kind) { return kind == kViewTrend || kind == kViewKLine || kind == kViewF10; }
-
 // Digits after the point for a price divisor that is a power of ten.
 int DecimalsOf(uint32_t divisor) {
   int digits = 0;
@@ -101,7 +99,7 @@ void TPlaceholderView::ShowInstrument(STKPTR instrument, int32_t block, int32_t 
   if (!(instrument == Attr.Instrument)) quoteNotices_ = 0;
   Attr.Instrument = instrument;
   Attr.CurrentBlock = block;
-  if (const VIEW_ATTR_15 *with = EventAttr(data); with != nullptr && HoldsBrowseList(Attr.Kind))
+  if (const VIEW_ATTR_15 *with = EventAttr(data); with != nullptr && HoldsBrowseListKind(Attr.Kind))
     TakeBrowseList(with->BrowseListRef(), with->BrowsePos());
   Invalidate();
 }
@@ -115,7 +113,7 @@ void TPlaceholderView::TakeBrowseList(uint32_t handle, int32_t position) {
 
 void TPlaceholderView::ReleaseBrowseList() {
   const uint32_t handle = Attr.BrowseListRef();
-  if (handle == 0 || !HoldsBrowseList(Attr.Kind)) return;
+  if (handle == 0 || !HoldsBrowseListKind(Attr.Kind)) return;
   BrowseListTable::Instance().Release(handle);
   Attr.SetBrowseListRef(0);
 }

@@ -11,3 +11,8 @@ inline constexpr uint16_t kViewNews = 8195;        // news view
 inline constexpr uint16_t kViewF10 = 8196;         // F10 view
 inline constexpr uint16_t kViewExchangeInfo = 8197;
 inline constexpr uint16_t kViewOptionBoard = 8198;  // option T-quote board
+
+// The chart views: trend (and tick) and K-line.
+inline constexpr bool IsChartKind(uint16_t kind) { return kind == kViewTrend || kind == kViewKLine; }
+// The views that take an instrument list along: the charts and F10.
+inline constexpr bool HoldsBrowseListKind(uint16_t kind) { return IsChartKind(kind) || kind == kViewF10; }

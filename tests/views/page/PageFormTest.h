@@ -15,6 +15,7 @@
 #include "core/base/WindowMessages.h"
 #include "platform/user/Input.h"
 #include "platform/vcl/Forms.h"
+#include "tests/views/page/PaneTestSupport.h"
 #include "tests/support/DialogTestSupport.h"
 #include "tests/views/records/RecordsTree.h"
 #include "tests/views/support/RecordingMainFrame.h"
@@ -159,9 +160,8 @@ class PageFormTest : public recordstest::RecordsTest, protected dialogtest::Mess
   int32_t savedBackground_ = 0;
 };
 
-inline bool SameRect(const RECT &a, const RECT &b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
+// One comparison of rectangles for all the page tests.
+using pane_test::SameRect;
 
 inline std::string Text(const RECT &r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
