@@ -6,10 +6,9 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/release"
 . "$top/scripts/ccache-env.sh"
-# -O2 rather than CMake's -O3 for Release: the benchmarks state their figures
-# against baselines of the same build, and -O3 costs a good part more compile
-# time for no figure the tests or benchmarks check.
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+# The program the user runs is built with CMake's Release flags (-O3): the
+# live indicator updates measure about a third slower at -O2.
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O3 -DNDEBUG" \
       -DZK_WERROR=ON -DZK_TESTS=ON -DZK_BENCH=ON "${launcher[@]}" >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
