@@ -34,7 +34,7 @@ void CopySpan32(PixelBuffer &b, int y, int x0, int x1, uint32_t pixel) {
 // A 32-bit fill of at least this many bytes goes around the cache: it
 // would only push out what the cache holds, and stores that bypass it need
 // not read each line first.
-constexpr int64_t kStreamingFillBytes = 1 << 20;
+constexpr int64_t kStreamingFillBytes = 1 << 18;
 
 bool StreamsFill(const PixelBuffer &b, const RECT &c, int rop2) {
   if (rop2 != R2_COPYPEN || b.bitsPerPixel != 32 || c.right <= c.left || c.bottom <= c.top) return false;
