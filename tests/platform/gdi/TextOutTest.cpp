@@ -2,6 +2,7 @@
 // clipping and the options of ExtTextOutA.
 #include <gtest/gtest.h>
 
+#include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/Regions.h"
 #include "tests/platform/gdi/TextTestUtil.h"
 
@@ -297,7 +298,16 @@ TEST(TextOutTest, BadArguments) {
   EXPECT_TRUE(TextOutA(c.dc(), 0, 0, nullptr, 0));
   // A DC with only the stock 1 x 1 bitmap takes text without harm.
   HDC mem = CreateCompatibleDC(nullptr);
+  SetBkMode(mem, OPAQUE);
+  SetBkColor(mem, RGB(255, 255, 255));
   EXPECT_TRUE(TextOutA(mem, 0, 0, "中文", 4));
+  const RECT all{0, 0, 1, 1};
+  EXPECT_TRUE(ExtTextOutA(mem, 0, 0, ETO_OPAQUE, &all, "a", 1, nullptr));
+  // The stock bitmap every fresh memory DC shares stays black.
+  HBITMAP stock = CreateCompatibleBitmap(mem, 0, 0);
+  uint8_t bits[2] = {0xFF, 0xFF};
+  EXPECT_EQ(GetBitmapBits(stock, 2, bits), 2);
+  EXPECT_EQ(bits[0] & 0x80, 0);
   DeleteDC(mem);
 }
 
