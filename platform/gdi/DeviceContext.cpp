@@ -58,13 +58,25 @@ void SetTarget(DeviceContext &dc, std::shared_ptr<PixelBuffer> surface, POINT or
 
 // --- Device contexts -------------------------------------------------------------
 
+namespace {
+
+// The pixels a memory DC draws into: the selected bitmap's, or for the stock
+// bitmap that every fresh memory DC shares a 1 x 1 scratch of the DC's own,
+// so that drawing into a fresh DC leaves the shared bitmap as it is.
+std::shared_ptr<PixelBuffer> TargetOf(const BitmapObject &bm) {
+  if (!bm.stock) return bm.pixels;
+  return PixelBuffer::Make(1, 1, bm.pixels ? bm.pixels->bitsPerPixel : 1);
+}
+
+}  // namespace
+
 HDC CreateCompatibleDC(HDC) {
   auto dc = std::make_shared<DeviceContext>();
   dc->memory = true;
   GdiTable &t = GdiTable::Instance();
   dc->bitmapHandle = t.Stock(kStockBitmapIndex);
   dc->bitmap = std::static_pointer_cast<BitmapObject>(t.Find(dc->bitmapHandle));
-  dc->target = dc->bitmap->pixels;
+  dc->target = TargetOf(*dc->bitmap);
   return NewDc(std::move(dc));
 }
 
@@ -199,7 +211,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
       dc->bitmap = bm;
       dc->bitmapHandle = h;
       bm->selectedInto++;
-      dc->target = bm->pixels;
+      dc->target = TargetOf(*bm);
       UpdateEffectiveClip(*dc);
       return old;
     }

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/gdi/BlitCore.h"
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/Text.h"
 #include "platform/gdi/TextRender.h"
@@ -66,8 +65,7 @@ void PaintTurned(DeviceContext &dc, RealizedFont &f, const std::vector<PlacedCha
 
 void PaintChars(DeviceContext &dc, RealizedFont &f, const std::vector<PlacedChar> &chars, int x,
                 int y, const RECT *clip, bool opaque) {
-  // Nothing is drawn into the shared stock bitmap of a fresh memory DC.
-  if (!DcDrawable(dc)) return;
+  if (!dc.target) return;
   const RECT lim = clip ? *clip : RECT{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
   const uint32_t text = ColorToPixel(dc.a.textColor);
   if (f.escapement != 0) {
@@ -139,7 +137,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT *lprc, LPCSTR l
   const int ox = dc->OffsetX(), oy = dc->OffsetY();
   RECT rect{0, 0, 0, 0};
   if (lprc) rect = RECT{lprc->left + ox, lprc->top + oy, lprc->right + ox, lprc->bottom + oy};
-  if ((options & ETO_OPAQUE) && lprc && DcDrawable(*dc) && rect.left < rect.right &&
+  if ((options & ETO_OPAQUE) && lprc && dc->target && rect.left < rect.right &&
       rect.top < rect.bottom)
     RasterRect(*dc, rect, ColorToPixel(dc->a.bkColor), R2_COPYPEN);
   if (!placed.empty())

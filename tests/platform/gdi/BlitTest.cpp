@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/gdi/Draw.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/SurfaceDc.h"
 #include "tests/platform/gdi/BitmapTestUtil.h"
@@ -324,6 +325,8 @@ TEST(BlitTest, AFreshMemoryDcDrawsNothing) {
   Canvas src(2, 2);
   src.Fill(0xFFFFFF);
   EXPECT_TRUE(BitBlt(mdc, 0, 0, 2, 2, src.dc(), 0, 0, SRCCOPY));
+  const RECT all{0, 0, 1, 1};
+  FillRect(mdc, &all, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   // The shared stock bitmap stays black.
   HBITMAP stock = CreateCompatibleBitmap(mdc, 0, 0);
   uint8_t bits[2] = {0xFF, 0xFF};
