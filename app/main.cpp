@@ -19,7 +19,7 @@
 #include "core/config/Configure.h"
 #include "core/env/UserFolder.h"
 #include "core/env/UtilData.h"
-#include "frame/MFrame.h"
+#include "frame/main/Mainform.h"
 #include "market/store/CoreGlobals.h"
 #include "market/store/DataIO.h"
 #include "market/store/MarketData.h"
@@ -70,13 +70,13 @@ void Farewell(HWND owner, const std::string &what) {
 
 // The login panel over the hidden main frame, and what follows its answer.
 int ShowLoginPanel() {
-  TMFrame frame;
-  if (frame.Handle() == nullptr) {
+  TMFrame frame(nullptr);
+  if (frame.Handle == nullptr) {
     Say("主窗口初始化失败。");
     return 1;
   }
   std::unique_ptr<TClientRight> panel(new TClientRight(nullptr, &frame, false));
-  panel->mainWindow = frame.Handle();
+  panel->mainWindow = frame.Handle;
   panel->acceptLogin = [&frame](LoginThread &thread) { return frame.AcceptLogin(thread); };
   const int result = panel->ShowModal();
   panel.reset();
@@ -86,11 +86,11 @@ int ShowLoginPanel() {
     // The clients are installed; the real-time client logs in as after the
     // login panel in the main window.
     const bool realtime = frame.LoginRealTime();
-    Farewell(frame.Handle(), std::string(realtime ? "已登录行情服务器，" : "已登录行情服务器（无即时数据），") +
+    Farewell(frame.Handle, std::string(realtime ? "已登录行情服务器，" : "已登录行情服务器（无即时数据），") +
                                  MarketSummary() + "。");
   } else if (result == 3) {
     if (frame.OfflineBrowse()) {
-      Farewell(frame.Handle(), "脱机浏览：已载入本地数据，" + MarketSummary() + "。");
+      Farewell(frame.Handle, "脱机浏览：已载入本地数据，" + MarketSummary() + "。");
     } else {
       status = 1;
     }

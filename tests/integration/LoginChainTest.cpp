@@ -16,7 +16,7 @@
 #include "core/base/Memory.h"
 #include "core/containers/STKMS.h"
 #include "core/env/UserFolder.h"
-#include "frame/MFrame.h"
+#include "frame/main/Mainform.h"
 #include "market/store/DataIO.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketHooks.h"
@@ -123,7 +123,7 @@ class LoginChainTest : public ::testing::Test {
   // Runs the login thread as the panel does and waits for its end (2727 or
   // 2725).
   void RunLoginThread(bool reconnect) {
-    if (frame_ == nullptr) frame_ = std::make_unique<TMFrame>();
+    if (frame_ == nullptr) frame_ = std::make_unique<TMFrame>(nullptr);
     thread_ = std::make_unique<LoginThread>(frame_.get(), panel_, reconnect);
     ASSERT_TRUE(thread_->Start());
     ASSERT_TRUE(socktest::PumpUntil([] {
@@ -215,7 +215,7 @@ TEST_F(LoginChainTest, FullChainPostsProgressInOrderAndHandsOverTheClients) {
   EXPECT_EQ(thread_->Slots().Realtime()->socket, INVALID_SOCKET);
   ASSERT_TRUE(frame_->AcceptLogin(*thread_));
   EXPECT_EQ(thread_->Slots().Info(), nullptr);
-  EXPECT_NE(frame_->dataIO, nullptr);
+  EXPECT_NE(frame_->DataIO, nullptr);
   EXPECT_STREQ(frame_->LoginName(), kUser);
   thread_.reset();
   ASSERT_NE(NormalClient, nullptr);
@@ -223,7 +223,7 @@ TEST_F(LoginChainTest, FullChainPostsProgressInOrderAndHandsOverTheClients) {
 
   ASSERT_TRUE(frame_->LoginRealTime());
   ASSERT_TRUE(socktest::PumpUntil([&] { return sim_->Realtime().Logins() == 1; }));
-  EXPECT_EQ(frame_->reLoginCountdown, kReLoginArmed);
+  EXPECT_EQ(frame_->ReloginCountdown, kReLoginArmed);
   EXPECT_TRUE(boxes_.empty());
 }
 
@@ -264,21 +264,21 @@ TEST_F(LoginChainTest, DroppedConnectionIsFollowedByAnAutomaticReLogin) {
 
   ASSERT_EQ(sim_->Realtime().DropMidFrame(), 1u);
   ASSERT_TRUE(socktest::PumpUntil([] { return NormalClient == nullptr && RealDataClient == nullptr; }));
-  EXPECT_EQ(frame_->reLoginCountdown, kReLoginArmed);
+  EXPECT_EQ(frame_->ReloginCountdown, kReLoginArmed);
 
-  frame_->Timer1Timer();
-  EXPECT_EQ(frame_->reLoginCountdown, kReLoginArmed - 1);
+  frame_->Timer1Timer(nullptr);
+  EXPECT_EQ(frame_->ReloginCountdown, kReLoginArmed - 1);
   ASSERT_NE(frame_->reLoginThread, nullptr);
   ASSERT_TRUE(socktest::PumpUntil([] { return NormalClient != nullptr && RealDataClient != nullptr; }));
-  EXPECT_EQ(frame_->reLoginCountdown, kReLoginArmed);
+  EXPECT_EQ(frame_->ReloginCountdown, kReLoginArmed);
   EXPECT_EQ(sim_->Logins(), 2u);
   ASSERT_TRUE(socktest::PumpUntil([&] { return sim_->Realtime().Logins() == 2; }));
   EXPECT_NE(SessionId, firstSession);
   EXPECT_TRUE(NormalClient->asyncMode);
   ASSERT_TRUE(socktest::PumpUntil([&] { return sim_->Realtime().Subscription(SessionId).size() == 16; }));
   // Both clients present: further ticks start nothing.
-  frame_->Timer3Timer();
-  frame_->Timer1Timer();
+  frame_->Timer3Timer(nullptr);
+  frame_->Timer1Timer(nullptr);
   EXPECT_EQ(frame_->reLoginThread, nullptr);
   EXPECT_TRUE(boxes_.empty());
 }
@@ -334,13 +334,13 @@ TEST_F(LoginChainTest, CountdownRunsOutAndAsksTheUser) {
   sim_ = std::make_unique<quotesim::Simulator>(std::move(refusing));
   std::string error;
   ASSERT_TRUE(sim_->Start(&error)) << error;
-  for (int tick = 0; tick < 80 && frame_->reLoginCountdown != kReLoginOff; ++tick) {
-    frame_->Timer1Timer();
+  for (int tick = 0; tick < 80 && frame_->ReloginCountdown != kReLoginOff; ++tick) {
+    frame_->Timer1Timer(nullptr);
     // Each attempt ends (2725) before the next tick.
     if (frame_->reLoginThread != nullptr) frame_->reLoginThread->Join();
     socktest::PumpFor(5);
   }
-  EXPECT_EQ(frame_->reLoginCountdown, kReLoginOff);
+  EXPECT_EQ(frame_->ReloginCountdown, kReLoginOff);
   EXPECT_EQ(frame_->reLoginThread, nullptr);
   ASSERT_TRUE(socktest::PumpUntil([&] { return !boxes_.empty(); }));
   EXPECT_EQ(boxes_[0].text, "网络故障，与服务器的连接已断开。是否重新连接？");
@@ -362,7 +362,7 @@ TEST_F(LoginChainTest, OfflineBrowsingLoadsOnlyLocalData) {
   sim_.reset();
   boxes_.clear();
 
-  frame_ = std::make_unique<TMFrame>();
+  frame_ = std::make_unique<TMFrame>(nullptr);
   ASSERT_TRUE(frame_->OfflineBrowse());
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "脱机浏览时不会显示即时数据。  ");
@@ -375,13 +375,13 @@ TEST_F(LoginChainTest, OfflineBrowsingLoadsOnlyLocalData) {
   EXPECT_EQ(NormalClient, nullptr);
   EXPECT_EQ(RealDataClient, nullptr);
   // No clients: the timer's re-login stays off.
-  frame_->Timer1Timer();
+  frame_->Timer1Timer(nullptr);
   EXPECT_EQ(frame_->reLoginThread, nullptr);
 }
 
 // Offline browsing without any local market data fails with its box.
 TEST_F(LoginChainTest, OfflineBrowsingWithoutLocalDataFails) {
-  frame_ = std::make_unique<TMFrame>();
+  frame_ = std::make_unique<TMFrame>(nullptr);
   EXPECT_FALSE(frame_->OfflineBrowse());
   ASSERT_EQ(boxes_.size(), 2u);
   EXPECT_EQ(boxes_[1].text, "初始化数据失败。  ");

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "tests/support/MissingPeer.h"
-#include "frame/MFrame.h"
+#include "frame/main/Mainform.h"
 #include "market/store/MarketHooks.h"
 #include "market/store/MarketTables.h"
 #include "net/info/NormalClnt.h"
@@ -125,7 +125,7 @@ class LoginPanelTest : public ::testing::Test, protected dialogtest::MessageBoxR
     WritePrivateProfileStringA("Server", "Version", "1", kUserIni);
     WritePrivateProfileStringA("SpeedTest", "AskSpeedTest", "0", ".\\server.ini");
     WritePrivateProfileStringA("SpeedTest", "LastSpeedTestData", "20250101", ".\\server.ini");
-    frame_ = std::make_unique<TMFrame>();
+    frame_ = std::make_unique<TMFrame>(nullptr);
   }
 
   void TearDown() override {

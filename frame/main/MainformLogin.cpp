@@ -1,0 +1,230 @@
+// The main window's side of the quote-server login: the two steps the
+// login thread runs, the hand-over of the clients it built, the real-time
+// login on the GUI thread, offline browsing, the reconnect command and the
+// refresh after a re-login.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "core/base/Memory.h"
+#include "core/config/Configure.h"
+#include "frame/main/Mainform.h"
+#include "market/series/DataAgent.h"
+#include "market/store/CoreGlobals.h"
+#include "market/store/DataIO.h"
+#include "market/store/MarketData.h"
+#include "market/store/MarketHooks.h"
+#include "market/store/MarketTables.h"
+#include "net/info/InfoReplies.h"
+#include "net/info/LoginDownloads.h"
+#include "net/info/NormalClnt.h"
+#include "net/info/RequestOps.h"
+#include "net/login/Quotenetwork.h"
+#include "net/login/ReLoginThread.h"
+#include "net/login/SessionPasswords.h"
+#include "net/realtime/RealDataClnt.h"
+#include "options/datacenter/DataCenter.h"
+#include "platform/kernel/Profile.h"
+#include "platform/user/Message.h"
+#include "platform/user/MessageBox.h"
+
+namespace mainform_login {
+
+constexpr uint8_t kSettingIni = 4;  // Setting.ini of the configuration store
+
+// A heap copy of text for 2725 (the receiver frees it with MemFree).
+WPARAM CopyText(const char *text) {
+  const size_t n = strnlen(text, kMessageTextSize);
+  char *copy = static_cast<char *>(MemAlloc(n + 1));
+  if (copy == nullptr) return 0;
+  std::memcpy(copy, text, n);
+  copy[n] = '\0';
+  return reinterpret_cast<WPARAM>(copy);
+}
+
+// Posts 2725 with the client's text and code; the text is freed when the
+// message cannot be posted.
+void PostLoginError(HWND panel, const TNormalClnt &client, int code) {
+  const WPARAM text = CopyText(client.messageText);
+  if (!PostMessageA(panel, kMsgLoginError, text, code) && text != 0) MemFree(reinterpret_cast<void *>(text));
+}
+
+}  // namespace mainform_login
+
+void DeleteReLoginResult(ReLoginResult *result) {
+  if (result == nullptr) return;
+  delete result->realtime;
+  delete result->info;
+  delete result;
+}
+
+void TMFrame::DeleteClients() {
+  TRealDataClnt *realtime = RealDataClient;
+  RealDataClient = nullptr;
+  delete realtime;
+  TNormalClnt *info = NormalClient;
+  NormalClient = nullptr;
+  delete info;
+}
+int TMFrame::LoginQuoteServer(HWND panel, bool reconnect, LoginClientSlots &slots) {
+  slots.DeleteInfo();
+  auto *client = new (std::nothrow) TNormalClnt(window_);
+  if (client == nullptr) {
+    PostMessageA(panel, kMsgLoginError, 0, kLoginNoSocket);
+    return kLoginNoSocket;
+  }
+  slots.SetInfo(client);
+  int code = client->ConnectAndLogin(panel);
+  if (code != kLoginOk) {
+    mainform_login::PostLoginError(panel, *client, code);
+    slots.DeleteInfo();
+    return code;
+  }
+  PostMessageA(panel, kMsgLoggedIn, 0, 0);
+  if (reconnect) {
+    client->QueryMarketStates(false);
+    return 0;
+  }
+  if (ConfigureMgr::Instance()->GetInt(mainform_login::kSettingIni, "Parameter", "EnableUpdate", 1) > 0) {
+    PostMessageA(panel, kMsgVersionCheck, 0, 0);
+    const int update = client->CheckClientUpdate(panel);
+    if (update == kUpdateAvailable || update == kUpdateFailed) PostMessageA(panel, kMsgVersionCheck, update, 0);
+  }
+  PostMessageA(panel, kMsgDownloadStep, 0, 0);
+  code = client->DownloadMarketInfo(panel);
+  if (code != 0) {
+    mainform_login::PostLoginError(panel, *client, code);
+    slots.DeleteInfo();
+    return code;
+  }
+  return 0;
+}
+void TMFrame::InstallSlotLoadHooks(LoginClientSlots &slots) {
+  MarketLoadHooks &hooks = GetMarketLoadHooks();
+  LoginClientSlots *s = &slots;
+  hooks.infoClientExists = [s] { return s->Info() != nullptr; };
+  hooks.queryMarketStates = [s] {
+    if (TNormalClnt *c = s->Info()) c->QueryMarketStates(true);
+  };
+  hooks.downloadTables = [s](TMarketData &store) {
+    TNormalClnt *c = s->Info();
+    return c != nullptr && c->DownloadCodeTable(store) >= 0;
+  };
+  hooks.downloadFinance = [s](TMarketData &store) {
+    TNormalClnt *c = s->Info();
+    return c != nullptr && c->DownloadFinanceData(store) == 0;
+  };
+  hooks.downloadBondValues = [s](int16_t marketCode) {
+    if (TNormalClnt *c = s->Info()) c->DownloadBondValues(marketCode);
+  };
+  hooks.dropInfoClient = [s] { s->DeleteInfo(); };
+}
+bool TMFrame::CreateRealDataClient(HWND panel, bool reconnect, LoginClientSlots &slots) {
+  if (!reconnect) {
+    InstallSlotLoadHooks(slots);
+    slots.loader.reset();
+    slots.loader.reset(new (std::nothrow) TDataIO(panel));
+    if (slots.loader == nullptr || !slots.loader->Succeeded() || slots.Info() == nullptr) return false;
+    DataCenter::GetInstance()->ReloadAll(panel);
+  }
+  slots.DeleteRealtime();
+  auto *realtime = new (std::nothrow) TRealDataClnt(window_);
+  if (realtime == nullptr) return false;
+  slots.SetRealtime(realtime);
+  TNormalClnt *info = slots.Info();
+  return info != nullptr && info->StartAsync();
+}
+bool TMFrame::AcceptLogin(LoginThread &thread) {
+  thread.Stop();
+  LoginClientSlots &slots = thread.Slots();
+  if (slots.Info() == nullptr || slots.Realtime() == nullptr) return false;
+  DeleteClients();
+  InstallNormalClient(slots.TakeInfo());
+  RealDataClient = slots.TakeRealtime();
+  if (slots.loader != nullptr) DataIO = std::move(slots.loader);
+  InstallMarketLoadHooks();
+  InstallSeriesRequestHooks();
+  FillLoginBuffer();
+  return true;
+}
+void TMFrame::FillLoginBuffer() {
+  std::memset(loginBuffer_, 0, sizeof loginBuffer_);
+  GetPrivateProfileStringA("Server", "UserName", "", loginBuffer_, 16, UserServerIniPath().c_str());
+  std::string password = GetSessionPassword(SecretKind::Login);
+  std::memcpy(loginBuffer_ + 16, password.data(), std::min<size_t>(password.size(), 15));
+  std::fill(password.begin(), password.end(), '\0');
+}
+bool TMFrame::LoginRealTime() {
+  if (RealDataClient == nullptr) return false;
+  if (!RealDataClient->ConnectAndLogin(loginBuffer_)) {
+    MessageBoxA(Handle, "连接服务器失败，无法取得即时数据。  ", "网络错误", MB_OK);
+    TRealDataClnt *client = RealDataClient;
+    RealDataClient = nullptr;
+    delete client;
+    return false;
+  }
+  for (uint32_t m = 0; m < GetMarketCount(); ++m) {
+    if (TMarketData *store = GetMarketData(m)) store->ResetQuotes(0);
+  }
+  ReloginCountdown = kReLoginArmed;
+  return true;
+}
+bool TMFrame::OfflineBrowse() {
+  MessageBoxA(Handle, "脱机浏览时不会显示即时数据。  ", "警告", MB_OK | MB_ICONWARNING | MB_TOPMOST);
+  if (DataIO == nullptr) {
+    // No client: the loader takes the local files only.
+    InstallMarketLoadHooks();
+    DataIO.reset(new (std::nothrow) TDataIO(nullptr));
+    if (DataIO == nullptr || !DataIO->Succeeded()) {
+      MessageBoxA(Handle, "初始化数据失败。  ", nullptr, MB_OK | MB_ICONERROR);
+      return false;
+    }
+  }
+  DataCenter::GetInstance()->ReloadAll(nullptr);
+  return true;
+}
+void TMFrame::C1Click() {
+  if (NormalClient != nullptr && RealDataClient != nullptr) return;
+  DeleteClients();
+  ResetCurrentStampToUtc();
+  ReloginCountdown = kReLoginOff;
+  if (!showLoginPanel || showLoginPanel(true) != 1) return;
+  if (NormalClient == nullptr || RealDataClient == nullptr) return;
+  if (!RealDataClient->ConnectAndLogin(loginBuffer_)) {
+    MessageBoxA(Handle, "连接服务器失败，无法取得即时数据。  ", "网络错误", MB_OK);
+    TRealDataClnt *client = RealDataClient;
+    RealDataClient = nullptr;
+    delete client;
+    return;
+  }
+  ReloginCountdown = kReLoginArmed;
+  for (uint32_t m = 0; m < GetMarketCount(); ++m) {
+    if (TMarketData *store = GetMarketData(m)) store->ReloadQuotes();
+  }
+}
+void TMFrame::AfterLogin(WPARAM, LPARAM lParam) {
+  auto *result = reinterpret_cast<ReLoginResult *>(lParam);
+  if (result != nullptr) {
+    // A connection the new clients lost before they got here is not
+    // installed: the countdown goes on.
+    const bool live = result->info != nullptr && result->realtime != nullptr &&
+                      result->info->socket != INVALID_SOCKET && result->realtime->socket != INVALID_SOCKET;
+    if (!live) {
+      DeleteReLoginResult(result);
+      return;
+    }
+    DeleteClients();
+    InstallNormalClient(result->info);
+    RealDataClient = result->realtime;
+    delete result;
+    InstallMarketLoadHooks();
+    InstallSeriesRequestHooks();
+    ReloginCountdown = kReLoginArmed;
+  }
+  for (uint32_t m = 0; m < GetMarketCount(); ++m) {
+    if (TMarketData *store = GetMarketData(m)) store->ReloadQuotes();
+  }
+  RefreshAgents(255, 255);
+  BuildSubscription(false);
+}
