@@ -16,8 +16,10 @@ tree="$top/build/runtree"
 # simulator at these ports: the information server and the real-time server.
 port=13792
 rtport=13793
-# The demo market of today at the exchanges (UTC+8), as in the run tree.
-day=$(date -u -d '+8 hours' +%Y%m%d)
+# The latest trading day of the demo calendar on or before today at the
+# exchanges (UTC+8), so that weekends and holidays still show a trading
+# market.
+day=$("$build/tools/zk_demomarket" --latest-workday)
 simlog="$tree/quotesim.log"
 "$build/tools/zk_quotesim" --bind 127.0.0.1 --port "$port" --rt-port "$rtport" --date "$day" \
   >"$simlog" 2>&1 &
