@@ -33,7 +33,7 @@ void SetLastError(DWORD dwErrCode);
 
 class KernelObject {
  public:
-  enum class Kind { File, Find, Thread, Event, Mutex };
+  enum class Kind { File, Find, Thread, Event, Mutex, Process };
 
   explicit KernelObject(Kind kind) : kind_(kind) {}
   virtual ~KernelObject() = default;
