@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/kernel/Gbk.h"
+
 namespace quotesim {
 
 const char kBadAccountText[] = "用户名或密码错误。";
@@ -39,7 +41,16 @@ bool ParseLoginRequest(const uint8_t *body, size_t length, LoginRequest *request
   }
   request->user = FieldText(body, kLoginUserSize);
   request->password = FieldText(body + kLoginUserSize, kLoginPasswordSize);
+  std::memcpy(&request->clientVersion, body + kLoginVersionOffset, sizeof request->clientVersion);
   return true;
+}
+
+std::vector<uint8_t> BuildKickOutNotice(uint32_t sessionId, std::string_view text) {
+  std::vector<uint8_t> body(kKickOutSize, 0);
+  SetU32(body, 0, sessionId);
+  const size_t n = GbkCutLength(text, kKickOutSize - kKickOutTextOffset - 1);
+  if (n > 0) std::memcpy(body.data() + kKickOutTextOffset, text.data(), n);
+  return body;
 }
 
 std::vector<uint8_t> BuildNotice(uint8_t code, std::string_view text) {

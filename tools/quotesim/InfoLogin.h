@@ -21,6 +21,7 @@ constexpr uint8_t kLoginType = 3;      // login request and login reply
 constexpr size_t kLoginRequestSize = 46;
 constexpr size_t kLoginUserSize = 16;
 constexpr size_t kLoginPasswordSize = 12;
+constexpr size_t kLoginVersionOffset = 30;
 
 // Login reply: the fixed part before the lists.
 constexpr size_t kLoginReplyFixedSize = 31;
@@ -45,6 +46,7 @@ extern const char kBadAccountText[];
 struct LoginRequest {
   std::string user;      // up to the first NUL of its field
   std::string password;  // up to the first NUL of its field
+  uint32_t clientVersion = 0;  // the client's file version
 };
 
 // Reads a login request body; false when its length is not that of a login.
@@ -55,6 +57,14 @@ std::vector<uint8_t> BuildNotice(uint8_t code, std::string_view text);
 
 // Type-3 body telling the client to log in again at `address` (network order).
 std::vector<uint8_t> BuildRedirectReply(const std::array<uint8_t, 4> &address);
+
+// The kick-out notice (reply type 52): the session id at byte 0, the text
+// (code page 936) from byte 20, cut at a character boundary so that a NUL
+// always ends it within the 148 bytes.
+constexpr uint8_t kKickOutType = 52;
+constexpr size_t kKickOutSize = 148;
+constexpr size_t kKickOutTextOffset = 20;
+std::vector<uint8_t> BuildKickOutNotice(uint32_t sessionId, std::string_view text);
 
 // Type-3 body of an accepted login: session id, expiry and the market,
 // information-type and feature rights lists, all rights granted.

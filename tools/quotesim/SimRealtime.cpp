@@ -104,6 +104,7 @@ struct SimRealtime::Impl {
   uint64_t nextSerial = 1;
   uint32_t pushesPerSecond = 0;
   int64_t nextPushNs = 0;
+  bool slowNetwork = false;  // frames of sub-records carry '#'
   std::vector<SimRtPush> pushed;
 
   void Serve();
@@ -184,6 +185,7 @@ void SimRealtime::Impl::Cut(Connection &c, const std::vector<uint8_t> &run, size
 }
 
 void SimRealtime::Impl::QueueRun(Connection &c, uint8_t type, uint8_t marker, const std::vector<uint8_t> &run) {
+  if (slowNetwork && marker == kFrameMarker) marker = kSlowNetworkMarker;
   std::vector<std::pair<std::vector<uint8_t>, bool>> bodies;
   Cut(c, run, 0, run.size(), bodies);
   if (bodies.empty()) bodies.emplace_back(std::vector<uint8_t>{}, false);
@@ -739,6 +741,58 @@ size_t SimRealtime::DropMidFrame() {
   }
   s.Wake();
   return reached;
+}
+
+size_t SimRealtime::DropAll() {
+  Impl &s = *impl_;
+  size_t dropped = 0;
+  {
+    // The serving thread walks `open` only under the lock and builds its
+    // poll list anew after a wake, so the list may be emptied here.
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (Impl::Connection &c : s.open) close(c.fd);
+    dropped = s.open.size();
+    s.open.clear();
+  }
+  s.Wake();
+  return dropped;
+}
+
+size_t SimRealtime::SetSlowNetwork(bool on) {
+  Impl &s = *impl_;
+  size_t reached = 0;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.slowNetwork = on;
+    if (s.process == nullptr) return 0;
+    for (Impl::Connection &c : s.open) {
+      if (!s.Served(c)) continue;
+      std::vector<uint8_t> run;
+      s.AppendMarketTimes(c, run);
+      s.QueueRun(c, kRtPushType, kFrameMarker, run);
+      ++reached;
+    }
+  }
+  s.Wake();
+  return reached;
+}
+
+bool SimRealtime::MovePrice(int32_t marketCode, int index, int32_t price) {
+  Impl &s = *impl_;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.process == nullptr || !s.process->MoveLast(marketCode, index, price)) return false;
+    const RtInstrument &r = *s.process->Instrument(marketCode, index);
+    std::vector<uint8_t> run;
+    s.process->AppendChange(run, r);
+    const auto key = std::make_pair(marketCode, index);
+    for (Impl::Connection &c : s.open) {
+      if (!s.Served(c) || std::find(c.items.begin(), c.items.end(), key) == c.items.end()) continue;
+      s.QueueRun(c, kRtPushType, kFrameMarker, run);
+    }
+  }
+  s.Wake();
+  return true;
 }
 
 }  // namespace quotesim

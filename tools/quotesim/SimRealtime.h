@@ -19,8 +19,10 @@
 //   instruments that changed at that step, in the order of the set; every
 //   tenth step also the option fields of its options.
 // - On demand: kind 32 market states, kind 40 server commands, the '#'
-//   slow-network marker, the kick-out notice (type '4'), and a frame cut off
-//   in the middle followed by the close.
+//   slow-network marker (once, or on every frame while the slow network is
+//   on), the kick-out notice (type '4'), a frame cut off in the middle
+//   followed by the close, the close of every connection, and a trade at a
+//   given price pushed at once.
 // Frames carry packet count and index within one batch (one step, one
 // answer), so a reader knows where a batch ends; the sequence counts the
 // connection's frames. Bodies are cut at sub-record boundaries: at most 8192
@@ -153,6 +155,18 @@ class SimRealtime {
   // The header and half the body of a plain frame (the market times and the
   // full records of the connection's set), then the close.
   size_t DropMidFrame();
+  // Closes every connection at once, logged in or not, as a lost network
+  // would; returns how many there were.
+  size_t DropAll();
+  // While on, every frame of sub-records carries the marker '#' instead of
+  // '&'. Switching sends each logged-in connection at once a frame of its
+  // market times with the new marker.
+  size_t SetSlowNetwork(bool on);
+  // A trade of one instrument at `price` at the current step
+  // (RealtimeProcess::MoveLast), pushed at once to the connections that
+  // subscribed it: its quote of its push kind in a frame of type 8. False
+  // when the process refused it (or before the first Start).
+  bool MovePrice(int32_t marketCode, int index, int32_t price);
 
  private:
   struct Impl;

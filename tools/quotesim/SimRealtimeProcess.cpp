@@ -276,8 +276,21 @@ void RealtimeProcess::StepOnce(RtInstrument &r) const {
 
   const double d = r.random.Next();
   const int delta = d < 0.3 ? -1 : d < 0.6 ? 1 : d < 0.9 ? 0 : d < 0.95 ? -2 : 2;
-  const int32_t last = ClampPrice(static_cast<int64_t>(q.last) + static_cast<int64_t>(delta) * r.move, r.floor,
-                                  r.ceiling);
+  TradeAt(r, ClampPrice(static_cast<int64_t>(q.last) + static_cast<int64_t>(delta) * r.move, r.floor, r.ceiling));
+}
+
+bool RealtimeProcess::MoveLast(int32_t marketCode, int index, int32_t price) {
+  if (Instrument(marketCode, index) == nullptr) return false;
+  RtInstrument &r = *Find(marketCode, index);
+  if (price < r.floor || price > r.ceiling) return false;
+  r.changedAt = step_;
+  r.time = TimeAt(step_);
+  TradeAt(r, price);
+  return true;
+}
+
+void RealtimeProcess::TradeAt(RtInstrument &r, int32_t last) const {
+  StkQuoteRecord &q = r.quote;
   q.last = last;
   const int32_t high = q.high;
   const int32_t low = q.low;

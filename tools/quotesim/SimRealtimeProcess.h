@@ -5,8 +5,9 @@
 // once the quote and the static part have been merged into a cleared record,
 // and moves on with numbers seeded by its market, its code and the quote
 // day, so its state at step k depends on nothing else: not on which other
-// instruments exist, nor on when it was subscribed. Instruments are brought
-// to the current step when they are looked at.
+// instruments exist, nor on when it was subscribed (a trade forced by
+// MoveLast aside). Instruments are brought to the current step when they are
+// looked at.
 //
 // At each step an instrument trades (about half the time), changes only its
 // order book (about a quarter; never for an index) or stays:
@@ -128,6 +129,12 @@ class RealtimeProcess {
   // does not hold.
   const RtInstrument *Instrument(int32_t marketCode, int index);
 
+  // A trade at `price` at the current step, outside the walk: the
+  // instrument's quote moves as a trade of the walk moves it, and the walk
+  // goes on from there. False (nothing changed) for an unknown instrument or
+  // a price outside [floor, ceiling].
+  bool MoveLast(int32_t marketCode, int index, int32_t price);
+
   // Sub-records of an instrument at the current step:
   // - what a new subscriber gets: the static part, the full quote (kind 3
   //   with all ten levels, kind 10 for an index), option fields for options;
@@ -146,6 +153,9 @@ class RealtimeProcess {
   void Init(RtInstrument &r) const;
   void ReadOptionTerms(RtInstrument &r) const;
   void StepOnce(RtInstrument &r) const;
+  // The trade part of a step: last, high and low, volumes, amount, open
+  // interest, average price, settlement and book.
+  void TradeAt(RtInstrument &r, int32_t last) const;
   void DrawBook(RtInstrument &r) const;
 
   const SimMarket &market_;

@@ -87,7 +87,11 @@ Reply MarketInfo(const uint8_t *body, const SimMarket &market) {
 }
 
 Reply MarketStates(const SimMarket &market, const ReplySettings &settings) {
-  const std::vector<MarketStateRecord> states = market.MarketStates(settings.marketState, settings.marketTime);
+  std::vector<MarketStateRecord> states = market.MarketStates(settings.marketState, settings.marketTime);
+  for (MarketStateRecord &r : states) {
+    const auto set = settings.marketStates.find(r.marketCode);
+    if (set != settings.marketStates.end()) r.state = set->second;
+  }
   return RecordPackets<MarketStateRecord>(61, states, 400, [](size_t, size_t) { return std::vector<uint8_t>{}; });
 }
 

@@ -55,6 +55,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -70,6 +71,7 @@ struct Reply {
 struct ReplySettings {
   uint32_t serverVersion = 0;            // kind 18
   uint8_t marketState = 2;               // kind 4: 0 dormant, 1 initialising, 2 running
+  std::map<int32_t, uint8_t> marketStates;  // kind 4: states of single markets, over marketState
   uint32_t marketTime = 153000;          // kind 4: HHMMSS
   uint16_t codeRecordsPerRequest = 200;  // kind 5
 };

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <list>
 #include <mutex>
 #include <string_view>
@@ -65,6 +66,15 @@ struct Simulator::Impl {
     size_t sent = 0;           // bytes of `out` already sent
     std::deque<Pending> pending;  // replies not yet due, in request order
     size_t pendingBytes = 0;
+    uint32_t sessionId = 0;  // of its accepted login; 0 before
+  };
+
+  // Work for the serving thread, which owns the connections; the caller
+  // waits for its result.
+  using ConnectionTask = std::function<size_t(std::list<Connection> &)>;
+  struct Task {
+    ConnectionTask run;
+    std::promise<size_t> result;
   };
 
   explicit Impl(SimOptions simOptions)
@@ -117,6 +127,9 @@ struct Simulator::Impl {
   mutable std::mutex idMutex;  // guards sessionIds and malformed
   std::vector<uint32_t> sessionIds;
   std::vector<MalformedRequest> malformed;
+  std::mutex taskMutex;  // guards tasks and serving
+  std::deque<Task *> tasks;
+  bool serving = false;
   // Last: its thread uses the members above.
   SimRealtime realtime;
 
@@ -131,7 +144,33 @@ struct Simulator::Impl {
   bool Queue(Connection &connection, std::vector<uint8_t> bytes);
   void MoveDue(Connection &connection, int64_t now);
   void RecordMalformed(uint8_t kind, uint8_t frameType, std::string reason);
+  // Runs `task` on the serving thread and returns its result; 0 (and the
+  // task not run) while the thread does not serve.
+  size_t OnServingThread(ConnectionTask task);
+  // The serving thread's side: runs the waiting tasks.
+  void RunTasks(std::list<Connection> &open);
 };
+
+size_t Simulator::Impl::OnServingThread(ConnectionTask task) {
+  Task t{std::move(task), {}};
+  std::future<size_t> result = t.result.get_future();
+  {
+    std::lock_guard<std::mutex> lock(taskMutex);
+    if (!serving) return 0;
+    tasks.push_back(&t);
+  }
+  listener.Wake();
+  return result.get();
+}
+
+void Simulator::Impl::RunTasks(std::list<Connection> &open) {
+  std::lock_guard<std::mutex> lock(taskMutex);
+  while (!tasks.empty()) {
+    Task *t = tasks.front();
+    tasks.pop_front();
+    t->result.set_value(t->run(open));
+  }
+}
 
 void Simulator::Impl::RecordMalformed(uint8_t kind, uint8_t frameType, std::string reason) {
   std::lock_guard<std::mutex> lock(idMutex);
@@ -176,6 +215,10 @@ void Simulator::Impl::Serve() {
   std::vector<pollfd> fds;
   bool acceptPaused = false;  // out of descriptors: wait for a connection to close
   for (;;) {
+    // A task may close connections: accepting resumes after it.
+    const size_t before = open.size();
+    RunTasks(open);
+    if (open.size() < before) acceptPaused = false;
     // Replies that fell due are moved out; the next one due sets the wait.
     const int64_t now = NowMs();
     int timeout = -1;
@@ -226,6 +269,10 @@ void Simulator::Impl::Serve() {
   for (Connection &c : open) {
     close(c.fd);
   }
+  std::lock_guard<std::mutex> lock(taskMutex);
+  serving = false;
+  for (Task *t : tasks) t->result.set_value(0);
+  tasks.clear();
 }
 
 // Accepts what is waiting; false when the process is out of descriptors.
@@ -321,6 +368,7 @@ bool Simulator::Impl::HandlePassword(Connection &c, const FrameHeader &header, c
 bool Simulator::Impl::HandleLogin(Connection &c, const FrameHeader &header, const uint8_t *body) {
   LoginRequest request;
   if (!ParseLoginRequest(body, header.length, &request)) return false;
+  if (options.onClientVersion) options.onClientVersion(request.clientVersion);
 
   std::string_view refusal;
   if (!options.refuseText.empty()) {
@@ -348,6 +396,7 @@ bool Simulator::Impl::HandleLogin(Connection &c, const FrameHeader &header, cons
     std::lock_guard<std::mutex> lock(idMutex);
     sessionIds.push_back(id);
   }
+  c.sessionId = id;
   logins.fetch_add(1);
   return Answer(c, header, Reply{kLoginType, {BuildLoginReply(id, options.expiryYmd)}});
 }
@@ -396,6 +445,10 @@ bool Simulator::Start(std::string *error) {
     s.listener.Close();
     return false;
   }
+  {
+    std::lock_guard<std::mutex> lock(s.taskMutex);
+    s.serving = true;
+  }
   s.listener.Run([&s] { s.Serve(); });
   return true;
 }
@@ -435,6 +488,41 @@ void Simulator::SetSilent(uint8_t kind, bool silent) { impl_->silent[kind] = sil
 void Simulator::HoldReplies(bool hold) {
   impl_->held = hold;
   if (!hold && impl_->listener.Running()) impl_->listener.Wake();
+}
+
+void Simulator::DropConnections() {
+  impl_->OnServingThread([](std::list<Impl::Connection> &open) {
+    for (Impl::Connection &c : open) close(c.fd);
+    const size_t dropped = open.size();
+    open.clear();
+    return dropped;
+  });
+  impl_->realtime.DropAll();
+}
+
+size_t Simulator::KickOut(std::string_view text) {
+  const std::string copy(text);
+  return impl_->OnServingThread([&copy](std::list<Impl::Connection> &open) {
+    size_t reached = 0;
+    for (Impl::Connection &c : open) {
+      if (c.sessionId == 0) continue;
+      // Not a reply: it goes out at once, ahead of replies held back.
+      if (AppendFrame(c.out, kKickOutType, 0, BuildKickOutNotice(c.sessionId, copy))) ++reached;
+    }
+    return reached;
+  });
+}
+
+bool Simulator::SetMarketState(int32_t marketCode, uint8_t state) {
+  Impl &s = *impl_;
+  if (!s.marketBuilt || s.market.FindMarket(marketCode) == nullptr) return false;
+  const size_t set = s.OnServingThread([&s, marketCode, state](std::list<Impl::Connection> &) {
+    s.replySettings.marketStates[marketCode] = state;
+    return size_t{1};
+  });
+  if (set == 0) return false;
+  s.realtime.SendMarketState(marketCode, state);
+  return true;
 }
 
 }  // namespace quotesim

@@ -26,15 +26,20 @@
 // Test controls: kinds that are never answered (silentKinds, SetSilent), a
 // delay before every reply (replyDelayMs), holding all replies until
 // released (HoldReplies), and counts of the requests received per kind.
+// Events made on demand (the control port's commands, SimControl.h): the
+// close of every connection, the kick-out notice, a market's state.
 //
 // The real-time server (SimRealtime.h) listens on a second port of the same
 // address, accepts the session ids this simulator issued, and records its
 // malformed input among the malformed requests (marked `realtime`).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/quotesim/SimMarket.h"
@@ -75,6 +80,9 @@ struct SimOptions {
 
   // The real-time server; its start time defaults to `marketTime`.
   SimRealtimeOptions realtime;
+
+  // Told the client version of each login request (on the serving thread).
+  std::function<void(uint32_t)> onClientVersion;
 };
 
 // A request that did not match its layout.
@@ -137,6 +145,19 @@ class Simulator {
   void SetSilent(uint8_t kind, bool silent);
   // While held, replies are kept back (in order); releasing sends them.
   void HoldReplies(bool hold);
+
+  // Closes every connection of both servers at once, as a lost network
+  // would; clients may connect again. Returns when it is done.
+  void DropConnections();
+  // Sends the kick-out notice (reply type 52) with `text` (code page 936,
+  // cut to 127 bytes) and the connection's session id to every information
+  // connection with an accepted login; returns how many it went to.
+  size_t KickOut(std::string_view text);
+  // Sets a market's state: the market-states reply gives it from now on,
+  // and the real-time server pushes it (kind 32) to its logged-in
+  // connections. False (nothing done) for a market the demo market lacks or
+  // while the simulator is not running.
+  bool SetMarketState(int32_t marketCode, uint8_t state);
 
  private:
   struct Impl;

@@ -2,6 +2,7 @@
 //             [--refuse text] [--redirect address] [--date YYYYMMDD]
 //             [--delay ms] [--silent kind]...
 //             [--rt-port n] [--push-rate n|max|0] [--encoding plain|lzw|zlib|rotate]
+//             [--control-port n]
 //
 // Runs the quote-server simulator until interrupted: --date chooses the
 // demo market's date (default 20250616), --delay holds every reply back for
@@ -11,8 +12,10 @@
 // 0: never) with bodies encoded as --encoding says (default rotate). Prints
 // "listening on <address>:<port>" once it listens, so that a script that
 // asked for port 0 learns the port, then "realtime on <address>:<port>".
-// Texts and accounts on the command line are UTF-8 and are sent as code page
-// 936.
+// With --control-port it listens for commands on 127.0.0.1 (0: a free port)
+// and prints "control on 127.0.0.1:<port>"; SimControlCommands.h lists the
+// commands. Each login request prints "client version <n>". Texts and
+// accounts on the command line are UTF-8 and are sent as code page 936.
 #include <pthread.h>
 
 #include <cerrno>
@@ -23,6 +26,7 @@
 #include <string>
 
 #include "platform/kernel/Gbk.h"
+#include "tools/quotesim/SimControl.h"
 #include "tools/quotesim/Simulator.h"
 
 namespace {
@@ -32,7 +36,15 @@ int Usage() {
                "usage: zk_quotesim [--bind address] [--port n] [--account user:password]...\n"
                "                   [--refuse text] [--redirect address] [--date YYYYMMDD]\n"
                "                   [--delay ms] [--silent kind]...\n"
-               "                   [--rt-port n] [--push-rate n|max|0] [--encoding plain|lzw|zlib|rotate]\n");
+               "                   [--rt-port n] [--push-rate n|max|0] [--encoding plain|lzw|zlib|rotate]\n"
+               "                   [--control-port n]\n"
+               "control port (127.0.0.1, one command a line, answered \"ok\" or \"error <reason>\"):\n"
+               "  drop                    close every client connection at once\n"
+               "  kick <text>             send the kick-out notice with <text> to the information clients\n"
+               "  restart                 send the restart order to the real-time clients\n"
+               "  state <market> <state>  set a market's state and push it\n"
+               "  slow on|off             mark the real-time frames as sent over a slow network\n"
+               "  price <code> <price>    trade the instrument at <price> now and push the quote\n");
   return 2;
 }
 
@@ -58,6 +70,8 @@ bool ParsePort(const char *text, uint16_t *port) {
 int main(int argc, char **argv) {
   quotesim::SimOptions options;
   options.realtime.pushesPerSecond = 2;
+  bool control = false;
+  uint16_t controlPort = 0;
   for (int i = 1; i < argc; ++i) {
     const char *option = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -88,6 +102,9 @@ int main(int argc, char **argv) {
       unsigned long kind = 0;
       if (!ParseNumber(value, 255, &kind)) return Usage();
       options.silentKinds.push_back(static_cast<uint8_t>(kind));
+    } else if (std::strcmp(option, "--control-port") == 0) {
+      if (!ParsePort(value, &controlPort)) return Usage();
+      control = true;
     } else if (std::strcmp(option, "--rt-port") == 0) {
       if (!ParsePort(value, &options.realtime.port)) return Usage();
     } else if (std::strcmp(option, "--push-rate") == 0) {
@@ -123,18 +140,29 @@ int main(int argc, char **argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  options.onClientVersion = [](uint32_t version) {
+    std::printf("client version %u\n", static_cast<unsigned>(version));
+    std::fflush(stdout);
+  };
   quotesim::Simulator simulator(options);
   std::string error;
   if (!simulator.Start(&error)) {
     std::fprintf(stderr, "zk_quotesim: %s\n", error.c_str());
     return 1;
   }
+  quotesim::SimControl controlPortServer(simulator);
+  if (control && !controlPortServer.Start(controlPort, &error)) {
+    std::fprintf(stderr, "zk_quotesim: the control port: %s\n", error.c_str());
+    return 1;
+  }
   std::printf("listening on %s:%u\n", options.bindAddress.c_str(), static_cast<unsigned>(simulator.Port()));
   std::printf("realtime on %s:%u\n", options.bindAddress.c_str(), static_cast<unsigned>(simulator.RealtimePort()));
+  if (control) std::printf("control on 127.0.0.1:%u\n", static_cast<unsigned>(controlPortServer.Port()));
   std::fflush(stdout);
 
   int received = 0;
   sigwait(&stopSignals, &received);
+  controlPortServer.Stop();
   simulator.Stop();
   std::printf("logins %u, refusals %u, connections %u, malformed requests %zu\n", simulator.Logins(),
               simulator.Refusals(), simulator.Connections(), simulator.MalformedRequests().size());
