@@ -31,6 +31,7 @@ class EMenuBar;
 class EToolTip;
 class TBlockGroup;
 class TDataIO;
+class TMultiViewChild;
 class TMultiViewMain;
 class ReLoginThread;
 struct ReLoginResult;
@@ -183,15 +184,111 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   std::function<std::vector<STKMS>()> pageInstruments;
 
   // ==== Timers (MainformTimers.cpp) =========================================
+  // The one-second timer: connection upkeep, code-table countdowns, the
+  // automatic re-login, the connection indicator, the views' periodic
+  // notices and the idle trading panel.
   void Timer1Timer(TObject *Sender = nullptr);
+  // The 30 ms timer: the subscription rebuild 350 ms after the last paging
+  // key, and the news line.
+  void Timer2Timer(TObject *Sender = nullptr);
+  // The re-login watchdog: ends the attempt under way.
   void Timer3Timer(TObject *Sender = nullptr);
+  void FormResize(TObject *Sender);
+  void FormActivate(TObject *Sender);
+  // Hands the timers, the resize and activation and the close to their
+  // handlers and starts the 30 ms timer (once, when the form is made).
+  void ConnectTimerEvents();
   // Starts the one-second timer (after login).
   void EnableTimer1();
-  ReLoginThread *reLoginThread = nullptr;
-  // Ticks of the one-second timer so far.
-  uint32_t timerTicks = 0;
+  // The attempt under way, or the last one until the next starts.
+  ReLoginThread *ReLoginWorker = nullptr;
+  uint32_t TickCounter = 0;
+  // Seconds until each market slot's code table is asked for; 0 none.
+  int32_t CodeTableCountdown[128] = {};
+  // Set by the simulated market opening: due code tables go out in 3 s.
+  bool CodeTableRefreshSoon = false;
+  uint32_t LastSortTick = 0;
+  uint32_t LastPageTick = 0;
+  uint32_t LastRefreshTick = 0;
+  // Setting.ini Parameter SortTime, PageTime and RefreshTime (seconds).
+  int32_t SortTicks = 30;
+  int32_t PageTicks = 15;
+  int32_t RefreshTicks = 30;
+  // GetTickCount of the last paging key in a quote table; 0 none.
+  uint32_t PagingKeyTick = 0;
+  // (needs: Login) set while the login panel is open: the panel's login
+  // thread is building the clients.
+  bool LoginDialogOpen = false;
+  // One item of the news line (needs: Message hub: 2548 adds them).
+  struct NewsTickerItem {
+    std::string text;
+    int32_t width = 0;  // pixels
+    NewsTickerItem *next = nullptr;
+  };
+  NewsTickerItem *NewsTicker = nullptr;
+  int32_t NewsTickerOffset = 0;
+  // The trading panel as the idle checks see it (needs: Trading).
+  bool TradeLocked = false;
+  int32_t OrderEntryLayout = 0;
+  int32_t AutoLockSystem = 0;   // minutes; 0 never
+  int32_t FocusInputOrder = 3;  // seconds
+  TPanel *Panel11 = nullptr;                  // (component; made by the form) trading login state in Tag
+  TPanel *Panel12 = nullptr;                  // (component; made by the form)
+  TWinControl *OwnerDrawPanel1 = nullptr;     // (component; made by the form) the order-entry panel
+  TControl *XPButton48 = nullptr;             // (component; made by the form) Tag 1: trading panel hidden
+  TControl *XPListView1 = nullptr;            // (component; made by the form) Tag: the chosen order list
+  TCustomForm *LineToolBox = nullptr;         // the drawing-tool palette, null when closed
+  // Seams, empty until their owners fill them.
+  std::function<void()> tradeTick;            // the trading work of each second
+  std::function<void()> lockTradePanel;       // the lock button; sets TradeLocked
+  std::function<void(TMultiViewChild &)> clearPagingKey;  // a quote table's paging-key flag
+  std::function<void()> sizeQuoteStrip;       // the quote strip after its column count changed
+  // The steps of the timers.
+  // A login dialog or a re-login attempt is building the clients: the
+  // network steps of the one-second timer wait.
+  bool ClientsBusy() const;
+  void RepairDisabledActiveWindow();
+  void SendHeartbeats(uint32_t now);
+  void CountDownCodeTables(bool busy);
+  void AdvanceConnectionIndicator();
+  void UpdateClockMinutes();
+  void ReLoginStep();
+  void SendPeriodicNotices();
+  void ScheduleCodeTables(uint32_t now);
+  void CheckIdleTradePanel();
+  void ScrollNewsLine();
+  void FitQuoteStrip();
 
   // ==== Shutdown (MainformShutdown.cpp) =====================================
+  void FormCloseQuery(TObject *Sender, bool &CanClose);
+  void FormClose(TObject *Sender, TCloseAction &Action);
+  // The online-support client gets no message: no other program reaches
+  // our windows.
+  void CloseOnlineClient();
+  // (needs: Trading) shares of the trading panel in millionths.
+  int32_t PanelHeightPpm = 500000;
+  int32_t PanelWidthPpm = 500000;
+  // Seams, empty until their owners fill them.
+  std::function<void()> stopAutoOrders;       // trading not ready, condition orders emptied in memory
+  std::function<void()> deleteKeyboardWizard;
+  std::function<void()> saveColumnSets;       // quote tables' and option boards' column sets
+  std::function<void()> closeAlarms;          // alarm windows closed, the engine writes its file
+  // (needs: Trading) TMFrame::TradeLog: one record to the trade log when
+  // one is open.
+  std::function<void(int code, const char *text)> writeTradeLog;
+  // The steps of the close.
+  bool SaveChangedDefaultPage();
+  std::string FinalizeTradingAdapter();
+  void WriteTradePanelLayout(const std::string &investor);
+  void FreeNewsTicker();
+  void EndReLogin();
+  void DeleteQuoteClients();
+  void CloseLineToolBox();
+  void WriteDisplaySettings(const std::string &investor);
+  bool FloatingTradePanelOn(const std::string &investor) const;
+  std::string QuoteStripBlockName() const;
+  void ClosePage();
+  void FreeSharedStores();
 
   // ==== Commands (MainformCommands.cpp) =====================================
 

@@ -162,6 +162,9 @@ class TMarketData {
   int32_t avgSet = 0;
   DateTimeRecord clockBase{};
   uint32_t clockBaseTicks = 0;
+  // Set when the market's code table should be fetched again; the main
+  // window's one-second timer schedules the request and clears it.
+  bool CodeTableDue = false;
 
  private:
   TMarketData() = default;

@@ -268,7 +268,7 @@ TEST_F(LoginChainTest, DroppedConnectionIsFollowedByAnAutomaticReLogin) {
 
   frame_->Timer1Timer(nullptr);
   EXPECT_EQ(frame_->ReloginCountdown, kReLoginArmed - 1);
-  ASSERT_NE(frame_->reLoginThread, nullptr);
+  ASSERT_NE(frame_->ReLoginWorker, nullptr);
   ASSERT_TRUE(socktest::PumpUntil([] { return NormalClient != nullptr && RealDataClient != nullptr; }));
   EXPECT_EQ(frame_->ReloginCountdown, kReLoginArmed);
   EXPECT_EQ(sim_->Logins(), 2u);
@@ -279,7 +279,7 @@ TEST_F(LoginChainTest, DroppedConnectionIsFollowedByAnAutomaticReLogin) {
   // Both clients present: further ticks start nothing.
   frame_->Timer3Timer(nullptr);
   frame_->Timer1Timer(nullptr);
-  EXPECT_EQ(frame_->reLoginThread, nullptr);
+  EXPECT_EQ(frame_->ReLoginWorker, nullptr);
   EXPECT_TRUE(boxes_.empty());
 }
 
@@ -337,11 +337,11 @@ TEST_F(LoginChainTest, CountdownRunsOutAndAsksTheUser) {
   for (int tick = 0; tick < 80 && frame_->ReloginCountdown != kReLoginOff; ++tick) {
     frame_->Timer1Timer(nullptr);
     // Each attempt ends (2725) before the next tick.
-    if (frame_->reLoginThread != nullptr) frame_->reLoginThread->Join();
+    if (frame_->ReLoginWorker != nullptr) frame_->ReLoginWorker->Join();
     socktest::PumpFor(5);
   }
   EXPECT_EQ(frame_->ReloginCountdown, kReLoginOff);
-  EXPECT_EQ(frame_->reLoginThread, nullptr);
+  EXPECT_EQ(frame_->ReLoginWorker, nullptr);
   ASSERT_TRUE(socktest::PumpUntil([&] { return !boxes_.empty(); }));
   EXPECT_EQ(boxes_[0].text, "网络故障，与服务器的连接已断开。是否重新连接？");
   EXPECT_EQ(boxes_[0].type & MB_TYPEMASK, MB_YESNO);
@@ -376,7 +376,7 @@ TEST_F(LoginChainTest, OfflineBrowsingLoadsOnlyLocalData) {
   EXPECT_EQ(RealDataClient, nullptr);
   // No clients: the timer's re-login stays off.
   frame_->Timer1Timer(nullptr);
-  EXPECT_EQ(frame_->reLoginThread, nullptr);
+  EXPECT_EQ(frame_->ReLoginWorker, nullptr);
 }
 
 // Offline browsing without any local market data fails with its box.
