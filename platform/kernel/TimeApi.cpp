@@ -11,6 +11,8 @@
 namespace {
 
 std::atomic<DWORD> g_tickBias{0};
+std::atomic<bool> g_tickTestClock{false};
+std::atomic<ULONGLONG> g_tickTestNow{0};
 
 constexpr int64_t kTicksPerSecond = 10000000;  // FILETIME units
 constexpr int64_t kTicksPerDay = kTicksPerSecond * 86400;
@@ -67,8 +69,22 @@ void FromTm(const struct tm &tm, long nanoseconds, LPSYSTEMTIME st) {
 DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
 
 ULONGLONG GetTickCount64() {
+  return g_tickTestClock.load() ? g_tickTestNow.load() : MonotonicTickCount64();
+}
+
+ULONGLONG MonotonicTickCount64() {
   return static_cast<ULONGLONG>(MonotonicNanoseconds() / 1000000) + g_tickBias.load();
 }
+
+void SetTickCountTestClock(bool on) {
+  // The frozen value is in place before the clock is switched over.
+  if (on && !g_tickTestClock.load()) g_tickTestNow.store(MonotonicTickCount64());
+  g_tickTestClock.store(on);
+}
+
+void AdvanceTickCountTestClock(DWORD milliseconds) { g_tickTestNow.fetch_add(milliseconds); }
+
+bool TickCountTestClockOn() { return g_tickTestClock.load(); }
 
 void SetTickCountBiasForTesting(DWORD bias) { g_tickBias.store(bias); }
 

@@ -17,12 +17,26 @@ union LARGE_INTEGER {
 static_assert(sizeof(LARGE_INTEGER) == 8);
 using PLARGE_INTEGER = LARGE_INTEGER *;
 
-// Milliseconds of the monotonic clock, wrapping at 2^32 (about 49.7 days).
+// Milliseconds of the monotonic clock, wrapping at 2^32 (about 49.7 days);
+// the test clock instead while it is on (below).
 DWORD GetTickCount();
 ULONGLONG GetTickCount64();
 // Adds `bias` milliseconds to both tick counts, so that tests can run across
 // the 32-bit wrap.
 void SetTickCountBiasForTesting(DWORD bias);
+
+// The tick counts on a clock tests drive: SetTickCountTestClock(true) freezes
+// both at their current value, and from then on only AdvanceTickCountTestClock
+// moves them; SetTickCountTestClock(false) returns to the monotonic clock.
+// The window layer's timers run on the same clock (SetTestClock of Timer.h
+// switches both), so code that compares tick counts agrees with its timers.
+void SetTickCountTestClock(bool on);
+void AdvanceTickCountTestClock(DWORD milliseconds);
+bool TickCountTestClockOn();
+
+// The monotonic tick count (with the bias) even while the test clock is on,
+// for deadlines of real waits and for rate limits of polling.
+ULONGLONG MonotonicTickCount64();
 
 // Nanoseconds of the monotonic clock; the frequency is 10^9.
 BOOL QueryPerformanceCounter(LARGE_INTEGER *lpPerformanceCount);

@@ -96,7 +96,7 @@ thread_local ULONGLONG t_lastSocketLook = 0;
 void DispatchSocketNotices() { WSAAsyncSelectDispatch(PostMessageA); }
 
 void PollSockets() {
-  ULONGLONG now = GetTickCount64();
+  ULONGLONG now = MonotonicTickCount64();  // the test clock may stand still
   if (now == t_lastSocketLook) return;
   t_lastSocketLook = now;
   int fd = SocketFd();

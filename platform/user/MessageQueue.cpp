@@ -23,9 +23,6 @@ Registry &Queues() {
   return *registry;
 }
 
-std::atomic<bool> g_testClock{false};
-std::atomic<ULONGLONG> g_testNow{0};
-
 // Owns the calling thread's queue; tears it down when the thread ends.
 struct QueueHolder {
   std::shared_ptr<ThreadQueue> queue;
@@ -269,20 +266,19 @@ LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam) {
   return RunHooksAfter(*q, current->slot, current, nCode, wParam, lParam);
 }
 
-ULONGLONG TimerNow() { return g_testClock.load() ? g_testNow.load() : GetTickCount64(); }
+ULONGLONG TimerNow() { return GetTickCount64(); }
 
 DWORD MessageTime() { return static_cast<DWORD>(TimerNow()); }
 
-bool TestClockOn() { return g_testClock.load(); }
+bool TestClockOn() { return TickCountTestClockOn(); }
 
 void SetTestClock(bool on) {
-  if (on && !g_testClock.load()) g_testNow.store(GetTickCount64());
-  g_testClock.store(on);
+  SetTickCountTestClock(on);
   for (auto &q : AllQueues()) NudgeQueue(*q);
 }
 
 void AdvanceTestClock(DWORD milliseconds) {
-  g_testNow.fetch_add(milliseconds);
+  AdvanceTickCountTestClock(milliseconds);
   for (auto &q : AllQueues()) NudgeQueue(*q);
 }
 

@@ -114,7 +114,8 @@ LRESULT DeliverSentMessage(ThreadQueue &q, HWND hwnd, UINT message, WPARAM wPara
 // Calls the hook chain of `slot` from its start; 0 when it is empty.
 LRESULT RunHooks(ThreadQueue &q, int slot, int code, WPARAM wParam, LPARAM lParam);
 
-// The timer clock: the monotonic tick count, or the test clock.
+// The timer clock: GetTickCount64, which follows the test clock while it is
+// on.
 ULONGLONG TimerNow();
 DWORD MessageTime();
 bool TestClockOn();

@@ -29,7 +29,8 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 // Tests drive the timers with a clock of their own: SetTestClock(true) freezes
 // the timer clock at the current tick count, and from then on only
 // AdvanceTestClock moves it (and wakes every waiting loop so that due timers
-// fire). SetTestClock(false) returns to the monotonic tick count. MSG.time
-// follows the same clock.
+// fire). SetTestClock(false) returns to the monotonic tick count. MSG.time,
+// GetTickCount and GetTickCount64 follow the same clock (it is the kernel's
+// tick-count test clock, see TimeApi.h).
 void SetTestClock(bool on);
 void AdvanceTestClock(DWORD milliseconds);

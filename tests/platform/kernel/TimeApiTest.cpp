@@ -27,6 +27,27 @@ TEST(TimeApiTest, TickCountRunsAcrossTheWrap) {
   EXPECT_EQ(static_cast<DWORD>(GetTickCount64()) - GetTickCount(), 0u);
 }
 
+TEST(TimeApiTest, TickCountsStandOnTheTestClockUntilItIsAdvanced) {
+  SetTickCountTestClock(true);
+  const ULONGLONG frozen = GetTickCount64();
+  const ULONGLONG real = MonotonicTickCount64();
+  Sleep(30);
+  EXPECT_EQ(GetTickCount64(), frozen);
+  EXPECT_EQ(GetTickCount(), static_cast<DWORD>(frozen));
+  EXPECT_GE(MonotonicTickCount64() - real, 30u);  // real waits keep real time
+  AdvanceTickCountTestClock(1500);
+  EXPECT_EQ(GetTickCount64(), frozen + 1500);
+  EXPECT_TRUE(TickCountTestClockOn());
+  SetTickCountTestClock(true);  // again: stays where it is
+  EXPECT_EQ(GetTickCount64(), frozen + 1500);
+  SetTickCountTestClock(false);
+  EXPECT_FALSE(TickCountTestClockOn());
+  const ULONGLONG back = GetTickCount64();  // the monotonic clock again
+  const ULONGLONG after = MonotonicTickCount64();
+  EXPECT_LE(back, after);
+  EXPECT_LE(after - back, 5u);
+}
+
 TEST(TimeApiTest, PerformanceCounterIncreases) {
   LARGE_INTEGER f, a, b;
   ASSERT_TRUE(QueryPerformanceFrequency(&f));

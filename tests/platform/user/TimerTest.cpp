@@ -158,6 +158,23 @@ TEST_F(TimerTest, AdvancingTheClockWakesAWaitingLoop) {
   DestroyWindow(h);
 }
 
+// Code that compares tick counts agrees with the timers that drive it.
+TEST_F(TimerTest, TickCountsFollowTheTimerClock) {
+  TestWindow tw;
+  HWND h = MakeWindow(&tw);
+  const DWORD start = GetTickCount();
+  SetTimer(h, 5, 250, nullptr);
+  Sleep(20);
+  EXPECT_EQ(GetTickCount(), start);  // the real time passing moves nothing
+  AdvanceTestClock(250);
+  MSG msg = Next();
+  EXPECT_EQ(msg.message, WM_TIMER);
+  EXPECT_EQ(msg.time, start + 250);
+  EXPECT_EQ(GetTickCount(), start + 250);
+  EXPECT_EQ(static_cast<DWORD>(GetTickCount64()), start + 250);
+  DestroyWindow(h);
+}
+
 TEST(RealClockTimerTest, GetMessageWakesForATimerOnItsOwn) {
   TestWindow tw;
   HWND h = MakeWindow(&tw);
