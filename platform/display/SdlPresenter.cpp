@@ -9,6 +9,7 @@
 #include "platform/kernel/Gbk.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/Input.h"
+#include "platform/user/LastInput.h"
 #include "platform/user/Message.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowMove.h"
@@ -111,6 +112,27 @@ bool SdlPresenter::Open(std::string *error) {
     workArea_ = RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
     hasWorkArea_ = true;
   }
+  ReadDisplays();
+  return true;
+}
+
+void SdlPresenter::ReadDisplays() {
+  displays_.clear();
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect bounds{}, usable{};
+    if (SDL_GetDisplayBounds(i, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) continue;
+    if (SDL_GetDisplayUsableBounds(i, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+      usable = bounds;
+    displays_.push_back(Display{
+        RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h},
+        RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h}});
+  }
+}
+
+bool SdlPresenter::GetDisplays(std::vector<Display> *displays) {
+  if (!open_ || displays_.empty() || displays == nullptr) return false;
+  *displays = displays_;
   return true;
 }
 
@@ -317,6 +339,9 @@ void SdlPresenter::HandleEvent(const SDL_Event &e) {
     case SDL_WINDOWEVENT:
       HandleWindowEvent(e.window);
       break;
+    case SDL_DISPLAYEVENT:
+      ReadDisplays();
+      break;
     case SDL_MOUSEMOTION: {
       Shown *s = FindById(e.motion.windowID);
       if (s == nullptr) break;
@@ -346,6 +371,7 @@ void SdlPresenter::HandleEvent(const SDL_Event &e) {
       break;
     }
     case SDL_MOUSEWHEEL: {
+      NoteUserInput();
       int delta = WheelDelta(e.wheel.y, e.wheel.direction);
       HWND focus = GetFocus();
       if (delta == 0 || focus == nullptr) break;
@@ -370,6 +396,7 @@ void SdlPresenter::HandleEvent(const SDL_Event &e) {
       break;
     }
     case SDL_TEXTINPUT: {
+      NoteUserInput();
       std::string bytes = text_.Chars(e.text.text);
       HWND focus = GetFocus();
       if (focus == nullptr) break;

@@ -9,7 +9,8 @@
 // resizes are moved and resized. A window minimised by the window layer is
 // minimised on the desktop; one the desktop minimises or restores is
 // minimised or restored (ShowWindow) in the window layer too. The display's
-// usable bounds are the work area windows are maximised to. While a mouse button is held, motion is
+// usable bounds are the work area windows are maximised to; each display is a
+// monitor of the window layer. While a mouse button is held, motion is
 // taken at the pointer's screen position (on X11), so that a window moving
 // under the pointer does not skew it.
 //
@@ -22,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/SdlInput.h"
 #include "platform/gdi/PixelBuffer.h"
@@ -46,6 +48,7 @@ class SdlPresenter : public Presenter {
   void WindowTextChanged(HWND hwnd) override;
   void WindowStateChanged(HWND hwnd) override;
   bool GetWorkArea(RECT *screen) override;
+  bool GetDisplays(std::vector<Display> *displays) override;
   void WindowDestroyed(HWND hwnd) override;
   void SurfaceChanged(HWND hwnd, const RECT &dirty) override;
   void Idle() override;
@@ -86,6 +89,9 @@ class SdlPresenter : public Presenter {
   Shown *Find(HWND hwnd);
   Shown *FindById(Uint32 windowId);
   void Release(Shown &s);
+  // Reads the displays' bounds and usable bounds, display 0 (the primary)
+  // first: when opened and when SDL reports a change.
+  void ReadDisplays();
   void PumpEvents();
   void HandleEvent(const SDL_Event &e);
   void HandleWindowEvent(const SDL_WindowEvent &e);
@@ -100,6 +106,7 @@ class SdlPresenter : public Presenter {
   bool followingState_ = false;  // minimising or restoring a window as SDL says
   bool hasWorkArea_ = false;
   RECT workArea_{};  // the display's usable bounds, read when opened
+  std::vector<Display> displays_;
   bool globalPointer_ = false;  // SDL knows the pointer's screen position
   std::map<HWND, Shown> windows_;
   TextInputFilter text_;

@@ -1,6 +1,7 @@
 #include "platform/user/Input.h"
 
 #include "platform/kernel/Handles.h"
+#include "platform/user/LastInput.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/PaintInternal.h"
@@ -63,6 +64,7 @@ bool IsDoubleClick(UINT m) {
 // none) and posts `message` to the capture window or else the window under
 // the mouse. A tracked window the mouse left gets WM_MOUSELEAVE first.
 BOOL Inject(HWND window, int x, int y, UINT message, UINT button, bool press) {
+  NoteUserInput();
   HWND leave = nullptr;
   HWND target = nullptr;
   WPARAM flags = 0;
@@ -110,6 +112,7 @@ BOOL Inject(HWND window, int x, int y, UINT message, UINT button, bool press) {
 }
 
 BOOL InjectKey(UINT vk, bool down) {
+  NoteUserInput();
   UINT message;
   LPARAM lParam;
   {

@@ -6,7 +6,8 @@
 // thread, as on Windows. The Simulate functions are where input enters: tests
 // call them (headless there is no other input), a display layer may feed its
 // own events through them. They post WM_MOUSEMOVE, button and key messages
-// like the input system does and keep the hover state for TrackMouseEvent.
+// like the input system does, keep the hover state for TrackMouseEvent and
+// mark the time of the last input (GetLastInputInfo, LastInput.h).
 #pragma once
 
 #include "platform/user/UserTypes.h"

@@ -18,7 +18,7 @@ struct Registry {
   std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
 };
 
-Registry &Queues() {
+Registry &QueueRegistry() {
   static Registry *registry = new Registry;
   return *registry;
 }
@@ -48,7 +48,7 @@ struct QueueHolder {
       if (wake) WakeQueue(sender);
     }
     {
-      Registry &r = Queues();
+      Registry &r = QueueRegistry();
       std::lock_guard<std::mutex> guard(r.lock);
       auto it = r.queues.find(queue->threadId);
       if (it != r.queues.end() && it->second == queue) r.queues.erase(it);
@@ -112,7 +112,7 @@ ThreadQueue &CurrentQueue() {
   if (t_queue == nullptr) {
     auto q = std::make_shared<ThreadQueue>(GetCurrentThreadId());
     {
-      Registry &r = Queues();
+      Registry &r = QueueRegistry();
       std::lock_guard<std::mutex> guard(r.lock);
       r.queues[q->threadId] = q;
     }
@@ -128,14 +128,14 @@ std::shared_ptr<ThreadQueue> CurrentQueueShared() {
 }
 
 std::shared_ptr<ThreadQueue> FindQueue(DWORD threadId) {
-  Registry &r = Queues();
+  Registry &r = QueueRegistry();
   std::lock_guard<std::mutex> guard(r.lock);
   auto it = r.queues.find(threadId);
   return it == r.queues.end() ? nullptr : it->second;
 }
 
 std::vector<std::shared_ptr<ThreadQueue>> AllQueues() {
-  Registry &r = Queues();
+  Registry &r = QueueRegistry();
   std::lock_guard<std::mutex> guard(r.lock);
   std::vector<std::shared_ptr<ThreadQueue>> out;
   out.reserve(r.queues.size());

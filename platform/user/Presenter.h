@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/user/UserTypes.h"
 
@@ -32,6 +33,16 @@ class Presenter {
   // The part of the screen windows are maximised to, in screen coordinates.
   // False: the whole screen.
   virtual bool GetWorkArea(RECT * /*screen*/) { return false; }
+
+  // The displays of the desktop in screen coordinates, the primary first:
+  // each one's bounds and its work area. False: the presenter knows none,
+  // and the window layer takes one display of the screen size with the work
+  // area above.
+  struct Display {
+    RECT bounds;
+    RECT work;
+  };
+  virtual bool GetDisplays(std::vector<Display> * /*displays*/) { return false; }
 
   // Pixels of a top-level window's surface changed inside `dirty` (its
   // client coordinates). The presenter may show them at once or at Idle.

@@ -7,7 +7,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/SurfaceDc.h"
 #include "platform/kernel/Handles.h"
-#include "platform/user/Presenter.h"
+#include "platform/user/Monitor.h"
 
 namespace {
 
@@ -157,11 +157,9 @@ BOOL SystemParametersInfoA(UINT uiAction, UINT, LPVOID pvParam, UINT) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  RECT area{0, 0, ScreenSize().cx, ScreenSize().cy};
-  RECT given{};
-  Presenter *p = GetPresenter();
-  if (p != nullptr && p->GetWorkArea(&given) && given.right > given.left && given.bottom > given.top)
-    area = given;
-  *static_cast<RECT *>(pvParam) = area;
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info)) return FALSE;
+  *static_cast<RECT *>(pvParam) = info.rcWork;
   return TRUE;
 }

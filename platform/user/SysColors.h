@@ -129,8 +129,8 @@ int GetSystemMetrics(int nIndex);
 // SystemParametersInfo actions.
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 
-// SPI_GETWORKAREA fills the RECT at pvParam with the part of the screen
-// windows are maximised to (the presenter's work area, or else the whole
-// screen). FALSE with ERROR_INVALID_PARAMETER for any other action or a null
+// SPI_GETWORKAREA fills the RECT at pvParam with the work area of the
+// primary monitor (Monitor.h): the part of the screen windows are maximised
+// to. FALSE with ERROR_INVALID_PARAMETER for any other action or a null
 // pvParam.
 BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, LPVOID pvParam, UINT fWinIni);

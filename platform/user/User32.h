@@ -17,3 +17,6 @@
 #include "platform/user/WindowCapture.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/Menu.h"
+#include "platform/user/LastInput.h"
+#include "platform/user/Monitor.h"
+#include "platform/user/WindowPlacement.h"

@@ -10,6 +10,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/MessageQueue.h"
+#include "platform/user/Monitor.h"
 #include "platform/user/PaintInternal.h"
 #include "platform/user/Presenter.h"
 #include "platform/user/SysColors.h"
@@ -256,9 +257,28 @@ void MinimizeWindow(HWND h) {
   TellStateChanged(h);
 }
 
+// The maximised rectangle of a top-level window at `rect`: the work area of
+// its monitor, after WM_GETMINMAXINFO, whose ptMaxPosition counts from the
+// work area's origin.
+RECT MaximizedRect(HWND h, const RECT &rect) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoA(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info))
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &info.rcWork, 0);
+  const RECT work = info.rcWork;
+  MINMAXINFO mmi{};
+  mmi.ptMaxSize = POINT{work.right - work.left, work.bottom - work.top};
+  mmi.ptMaxPosition = POINT{0, 0};
+  mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SendMessageA(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  const LONG left = work.left + mmi.ptMaxPosition.x, top = work.top + mmi.ptMaxPosition.y;
+  return RECT{left, top, left + mmi.ptMaxSize.x, top + mmi.ptMaxSize.y};
+}
+
 void MaximizeWindow(HWND h) {
   HWND parent;
   SIZE before;
+  RECT rect;
   {
     WindowTable &t = Windows();
     std::lock_guard<std::mutex> guard(t.lock);
@@ -274,20 +294,13 @@ void MaximizeWindow(HWND h) {
     w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
     parent = w->parent;
     before = ClientSizeOf(*w);
+    rect = w->rect;
   }
   RECT area{};
-  if (parent != nullptr) {
+  if (parent != nullptr)
     GetClientRect(parent, &area);
-  } else {
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-    MINMAXINFO mmi{};
-    mmi.ptMaxSize = POINT{area.right - area.left, area.bottom - area.top};
-    mmi.ptMaxPosition = POINT{area.left, area.top};
-    mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    SendMessageA(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-    area = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
-                mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
-  }
+  else
+    area = MaximizedRect(h, rect);
   SetWindowPos(h, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
   SendSameSize(h, SIZE_MAXIMIZED, before);
@@ -1003,12 +1016,17 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     wasVisible = (w->style & WS_VISIBLE) != 0;
   }
   bool show = nCmdShow != SW_HIDE;
+  // A hidden window that is maximised takes its size before it shows: the
+  // window asked for its limits (WM_GETMINMAXINFO) is not yet visible.
+  bool sizeFirst = show && !wasVisible && nCmdShow == SW_MAXIMIZE;
+  if (show != wasVisible) SendMessageA(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+  if (sizeFirst) MaximizeWindow(hWnd);
   if (show != wasVisible) {
-    SendMessageA(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
                      (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
   }
+  if (sizeFirst) return FALSE;
   switch (nCmdShow) {
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:

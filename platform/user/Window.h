@@ -353,10 +353,13 @@ BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 //    clear WS_MAXIMIZE); the window keeps its rectangle (there is no icon to
 //    shrink to) and gets WM_SIZE SIZE_MINIMIZED with its client size;
 //  - SW_MAXIMIZE (SW_SHOWMAXIMIZED) sets WS_MAXIMIZE, keeps the normal
-//    rectangle and sizes the window to the work area (SPI_GETWORKAREA; for a
-//    child, its parent's client area), after a top-level window's
-//    WM_GETMINMAXINFO may change position and size (ptMaxPosition,
-//    ptMaxSize); WM_SIZE SIZE_MAXIMIZED follows;
+//    rectangle and sizes the window to the work area of its monitor (the
+//    one its rectangle meets most, or the nearest; for a child, its parent's
+//    client area), after a top-level window's WM_GETMINMAXINFO may change
+//    position and size (ptMaxPosition counts from the work area's top-left
+//    corner and is (0, 0) when asked; ptMaxSize); WM_SIZE SIZE_MAXIMIZED
+//    follows. A hidden window gets WM_SHOWWINDOW, then is maximised while
+//    still invisible, then shown;
 //  - SW_RESTORE, SW_SHOWNORMAL, SW_SHOWNOACTIVATE and SW_SHOWDEFAULT restore
 //    a minimised or maximised window: a window minimised while maximised is
 //    maximised again, any other gets its normal rectangle back without

@@ -1,8 +1,8 @@
-// Minimised and maximised windows through the SDL presenter: the display's
-// usable bounds are the work area, a maximised window's SDL window takes
-// them, and the desktop minimising or restoring an SDL window (its events,
-// put into SDL's queue as the X server would send them) minimises or
-// restores the window in the window layer. The body runs in a copy of this
+// Minimised and maximised windows through the SDL presenter: the display is
+// the monitor and its usable bounds are the work area, a maximised window's
+// SDL window takes them, and the desktop minimising or restoring an SDL
+// window (its events, put into SDL's queue as the X server would send them)
+// minimises or restores the window in the window layer. The body runs in a copy of this
 // program under xvfb-run.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "platform/display/SdlPresenter.h"
 #include "platform/user/MessageLoop.h"
+#include "platform/user/Monitor.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"
 #include "platform/user/Window.h"
@@ -50,6 +51,14 @@ TEST(SdlWindowState, MaximiseMinimiseAndRestoreReachBothSides) {
   EXPECT_LE(area.right, 1024);
   EXPECT_LE(area.bottom, 768);
   EXPECT_GT(area.right - area.left, 200);
+  // The display is the one monitor: the screen, with that work area.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTONULL), &monitor));
+  EXPECT_TRUE(SameRect(monitor.rcMonitor, RECT{0, 0, 1024, 768}));
+  EXPECT_TRUE(SameRect(monitor.rcWork, area));
+  EXPECT_EQ(monitor.dwFlags, MONITORINFOF_PRIMARY);
+  EXPECT_EQ(MonitorFromPoint(POINT{1024, 0}, MONITOR_DEFAULTTONULL), nullptr);
 
   // Maximised: the SDL window takes the work area; restored: back.
   ShowWindow(hwnd, SW_MAXIMIZE);

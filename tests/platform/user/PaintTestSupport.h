@@ -67,6 +67,7 @@ class RecordingPresenter : public Presenter {
   std::function<void()> onIdle;
   bool hasWorkArea = false;
   RECT workArea{};
+  std::vector<Display> displays;  // empty: none reported
 
   void WindowShown(HWND h) override { calls.push_back({"shown", h, {}}); }
   void WindowHidden(HWND h) override { calls.push_back({"hidden", h, {}}); }
@@ -77,6 +78,11 @@ class RecordingPresenter : public Presenter {
   bool GetWorkArea(RECT *r) override {
     if (!hasWorkArea) return false;
     *r = workArea;
+    return true;
+  }
+  bool GetDisplays(std::vector<Display> *out) override {
+    if (displays.empty()) return false;
+    *out = displays;
     return true;
   }
   void SurfaceChanged(HWND h, const RECT &dirty) override {

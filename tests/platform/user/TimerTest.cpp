@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/kernel/TimeApi.h"
 #include "tests/platform/user/UserTestSupport.h"
 
 namespace {

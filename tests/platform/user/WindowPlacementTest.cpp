@@ -1,6 +1,7 @@
 // Minimised, maximised and normal windows: ShowWindow's placement commands,
 // IsIconic / IsZoomed, the WM_SIZE kinds, the work area and the presenter's
-// notice; and SetParent, which moves a child window under another parent.
+// notice, the placement record (GetWindowPlacement, SetWindowPlacement);
+// and SetParent, which moves a child window under another parent.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -182,11 +183,142 @@ TEST_F(WindowPlacementTest, MinMaxInfoMayChangeTheMaximisedRectangle) {
   HWND h = Make();
   ShowWindow(h, SW_MAXIMIZE);
   ASSERT_EQ(asked.size(), 1u);
+  // The position counts from the work area's top-left corner.
   EXPECT_EQ(asked[0].ptMaxPosition.x, 0);
-  EXPECT_EQ(asked[0].ptMaxPosition.y, 30);
+  EXPECT_EQ(asked[0].ptMaxPosition.y, 0);
   EXPECT_EQ(asked[0].ptMaxSize.x, 1000);
   EXPECT_EQ(asked[0].ptMaxSize.y, 700);
-  EXPECT_TRUE(SameRect(RectOf(h), RECT{10, 40, 810, 640})) << RectText(RectOf(h));
+  EXPECT_TRUE(SameRect(RectOf(h), RECT{10, 70, 810, 670})) << RectText(RectOf(h));
+  DestroyWindow(h);
+}
+
+WINDOWPLACEMENT PlacementOf(HWND h) {
+  WINDOWPLACEMENT p{};
+  EXPECT_TRUE(GetWindowPlacement(h, &p));
+  return p;
+}
+
+TEST_F(WindowPlacementTest, PlacementTellsTheStateAndTheRestoredRectangle) {
+  HWND h = Make();
+  const RECT normal{100, 50, 400, 250};
+  struct Step {
+    const char *name;
+    int command;
+    UINT showCmd;
+    UINT flags;
+  } steps[] = {
+      {"normal", SW_SHOWNA, SW_SHOWNORMAL, 0},
+      {"maximised", SW_MAXIMIZE, SW_SHOWMAXIMIZED, 0},
+      {"minimised from maximised", SW_MINIMIZE, SW_SHOWMINIMIZED, WPF_RESTORETOMAXIMIZED},
+      {"maximised again", SW_RESTORE, SW_SHOWMAXIMIZED, 0},
+      {"restored", SW_RESTORE, SW_SHOWNORMAL, 0},
+      {"minimised", SW_MINIMIZE, SW_SHOWMINIMIZED, 0},
+      {"hidden while minimised", SW_HIDE, SW_SHOWMINIMIZED, 0},
+  };
+  for (const Step &s : steps) {
+    SCOPED_TRACE(s.name);
+    ShowWindow(h, s.command);
+    WINDOWPLACEMENT p = PlacementOf(h);
+    EXPECT_EQ(p.length, sizeof(WINDOWPLACEMENT));
+    EXPECT_EQ(p.showCmd, s.showCmd);
+    EXPECT_EQ(p.flags, s.flags);
+    EXPECT_TRUE(SameRect(p.rcNormalPosition, normal)) << RectText(p.rcNormalPosition);
+  }
+  EXPECT_FALSE(GetWindowPlacement(h, nullptr));
+  DestroyWindow(h);
+  WINDOWPLACEMENT p{};
+  EXPECT_FALSE(GetWindowPlacement(h, &p));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
+TEST_F(WindowPlacementTest, SetPlacementKeepsTheRectangleAndAppliesTheCommand) {
+  const RECT moved{20, 40, 220, 190};
+  struct Case {
+    const char *name;
+    int before;  // ShowWindow command first
+    UINT flags;
+    UINT showCmd;
+    bool zoomed;
+    bool iconic;
+    RECT now;            // the window's rectangle after the call
+    bool restoresZoomed;  // SW_RESTORE then maximises
+  } cases[] = {
+      {"normal stays normal and moves", SW_SHOWNA, 0, SW_SHOWNORMAL, false, false, moved, false},
+      {"normal is minimised there", SW_SHOWNA, 0, SW_SHOWMINIMIZED, false, true, moved, false},
+      {"normal is maximised", SW_SHOWNA, 0, SW_SHOWMAXIMIZED, true, false, {0, 30, 1000, 730},
+       false},
+      {"maximised keeps its size", SW_MAXIMIZE, 0, SW_SHOWMAXIMIZED, true, false,
+       {0, 30, 1000, 730}, false},
+      {"maximised is restored there", SW_MAXIMIZE, 0, SW_SHOWNORMAL, false, false, moved, false},
+      {"minimised comes back maximised", SW_MINIMIZE, WPF_RESTORETOMAXIMIZED, SW_SHOWMINIMIZED,
+       false, true, {100, 50, 400, 250}, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND h = Make();
+    ShowWindow(h, c.before);
+    WINDOWPLACEMENT p = PlacementOf(h);
+    p.flags = c.flags;
+    p.showCmd = c.showCmd;
+    p.rcNormalPosition = moved;
+    ASSERT_TRUE(SetWindowPlacement(h, &p));
+    EXPECT_EQ(IsZoomed(h) != FALSE, c.zoomed);
+    EXPECT_EQ(IsIconic(h) != FALSE, c.iconic);
+    EXPECT_TRUE(SameRect(RectOf(h), c.now)) << RectText(RectOf(h));
+    EXPECT_TRUE(SameRect(PlacementOf(h).rcNormalPosition, moved));
+    ShowWindow(h, SW_RESTORE);
+    EXPECT_EQ(IsZoomed(h) != FALSE, c.restoresZoomed);
+    ShowWindow(h, SW_RESTORE);  // from maximised, if it came back so
+    EXPECT_TRUE(SameRect(RectOf(h), moved)) << RectText(RectOf(h));
+    DestroyWindow(h);
+  }
+}
+
+TEST_F(WindowPlacementTest, SetPlacementRefusesABadRecord) {
+  HWND h = Make();
+  WINDOWPLACEMENT p = PlacementOf(h);
+  p.rcNormalPosition = RECT{0, 0, 10, 10};
+  WINDOWPLACEMENT shortRecord = p;
+  shortRecord.length = sizeof(WINDOWPLACEMENT) - 4;
+  WINDOWPLACEMENT badCommand = p;
+  badCommand.showCmd = 11;
+  const WINDOWPLACEMENT *bads[] = {&shortRecord, &badCommand, nullptr};
+  for (const WINDOWPLACEMENT *bad : bads) {
+    EXPECT_FALSE(SetWindowPlacement(h, bad));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+  EXPECT_TRUE(SameRect(RectOf(h), RECT{100, 50, 400, 250}));
+  EXPECT_FALSE(SetWindowPlacement(reinterpret_cast<HWND>(0x7ffff0), &p));
+  DestroyWindow(h);
+}
+
+// A hidden window shown maximised is asked for its limits before it shows,
+// so a handler may set its restored rectangle and hide command then (as a
+// main window's first WM_GETMINMAXINFO does) and still come up maximised.
+TEST_F(WindowPlacementTest, TheFirstLimitsQueryOfAHiddenWindowMayPlaceIt) {
+  std::vector<bool> visibleWhenAsked;
+  on_ = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m != WM_GETMINMAXINFO) return std::nullopt;
+    visibleWhenAsked.push_back(IsWindowVisible(h) != FALSE);
+    WINDOWPLACEMENT p = PlacementOf(h);
+    p.showCmd = SW_HIDE;
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    LONG left = work.left + (work.right - work.left - 640) / 2;
+    LONG top = work.top + (work.bottom - work.top - 460) / 2;
+    p.rcNormalPosition = RECT{left, top, left + 640, top + 460};
+    SetWindowPlacement(h, &p);
+    return std::nullopt;
+  };
+  HWND h = Make(WS_POPUP);
+  ShowWindow(h, SW_SHOWMAXIMIZED);
+  EXPECT_EQ(visibleWhenAsked, std::vector<bool>{false});
+  EXPECT_TRUE(IsWindowVisible(h));
+  EXPECT_TRUE(IsZoomed(h));
+  EXPECT_TRUE(SameRect(RectOf(h), RECT{0, 30, 1000, 730})) << RectText(RectOf(h));
+  on_ = nullptr;
+  ShowWindow(h, SW_RESTORE);
+  EXPECT_TRUE(SameRect(RectOf(h), RECT{180, 150, 820, 610})) << RectText(RectOf(h));
   DestroyWindow(h);
 }
 
