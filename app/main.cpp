@@ -20,6 +20,7 @@
 #include "core/env/UserFolder.h"
 #include "core/env/UtilData.h"
 #include "frame/MFrame.h"
+#include "frame/StateDump.h"
 #include "market/store/CoreGlobals.h"
 #include "market/store/DataIO.h"
 #include "market/store/MarketData.h"
@@ -127,6 +128,9 @@ int main() {
     status = LoadLocalData();
   } else {
     SetPresenter(&presenter);
+    // For the tests that drive the program: SIGUSR1 asks for a snapshot
+    // into the file ZK_STATE_DUMP names (nothing without it).
+    InstallStateDump();
     // Message boxes are windows of the program, with the control set's buttons.
     InstallMessageBoxWindows();
     InstallXPMessageBoxButtons();
@@ -139,6 +143,7 @@ int main() {
     Application->ProcessMessages();
     UninstallXPMessageBoxButtons();
     UninstallMessageBoxWindows();
+    UninstallStateDump();
     SetPresenter(nullptr);
   }
   ExitCoreGlobals();
