@@ -93,46 +93,47 @@ bool QuoteSimulator::ReadPorts(bool wantControl, std::string *missing) {
   port_ = quotesimulator::PortOf(log, "listening");
   realtimePort_ = quotesimulator::PortOf(log, "realtime");
   controlPort_ = quotesimulator::PortOf(log, "control");
+  control_.SetPort(controlPort_);
   *missing = port_ == 0 ? "where it listens" : realtimePort_ == 0 ? "its real-time port" : "its control port";
   return port_ != 0 && realtimePort_ != 0 && (!wantControl || controlPort_ != 0);
 }
 
 void QuoteSimulator::Stop() {
-  CloseControl();
+  control_.Close();
   process_.Stop();
 }
 
-void QuoteSimulator::CloseControl() {
-  if (control_ == INVALID_SOCKET) return;
-  closesocket(control_);
-  control_ = INVALID_SOCKET;
+void ControlLink::Close() {
+  if (socket_ == INVALID_SOCKET) return;
+  closesocket(socket_);
+  socket_ = INVALID_SOCKET;
   WSACleanup();
 }
 
-bool QuoteSimulator::Connect() {
-  if (control_ != INVALID_SOCKET) return true;
-  if (controlPort_ == 0) return false;
+bool ControlLink::Connect() {
+  if (socket_ != INVALID_SOCKET) return true;
+  if (port_ == 0) return false;
   WSADATA data;
   if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return false;
-  control_ = socket(AF_INET, SOCK_STREAM, 0);
+  socket_ = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<USHORT>(controlPort_));
-  if (control_ != INVALID_SOCKET && connect(control_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) return true;
-  if (control_ != INVALID_SOCKET)
-    CloseControl();  // with its WSACleanup
+  a.sin_port = htons(static_cast<USHORT>(port_));
+  if (socket_ != INVALID_SOCKET && connect(socket_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) return true;
+  if (socket_ != INVALID_SOCKET)
+    Close();  // with its WSACleanup
   else
     WSACleanup();
   return false;
 }
 
-std::string QuoteSimulator::Control(const std::string &command) {
-  if (control_ != INVALID_SOCKET && quotesimulator::ClosedByPeer(control_)) CloseControl();
+std::string ControlLink::Send(const std::string &command) {
+  if (socket_ != INVALID_SOCKET && quotesimulator::ClosedByPeer(socket_)) Close();
   if (!Connect()) return "error: no control link to the simulator";
   std::string reply;
-  if (quotesimulator::SendAll(control_, command + "\n") && quotesimulator::ReadLine(control_, &reply)) return reply;
-  CloseControl();
+  if (quotesimulator::SendAll(socket_, command + "\n") && quotesimulator::ReadLine(socket_, &reply)) return reply;
+  Close();
   return "error: the control link broke on \"" + command + "\"";
 }
 

@@ -12,6 +12,32 @@
 
 namespace harness {
 
+// The simulator's control link: one command a line, one reply line. The
+// link stays open between commands; one the peer closed meanwhile is opened
+// again before the next command (a command is never sent twice).
+class ControlLink {
+ public:
+  ControlLink() = default;
+  ~ControlLink() { Close(); }
+  ControlLink(const ControlLink &) = delete;
+  ControlLink &operator=(const ControlLink &) = delete;
+
+  void SetPort(int port) {
+    Close();
+    port_ = port;
+  }
+  // The reply ("ok", "error ..."), or "error: ..." when the link failed or
+  // no reply line came within 10 s.
+  std::string Send(const std::string &command);
+  void Close();
+
+ private:
+  bool Connect();
+
+  int port_ = 0;
+  SOCKET socket_ = INVALID_SOCKET;
+};
+
 struct SimulatorOptions {
   std::string date;          // YYYYMMDD
   bool controlPort = true;   // --control-port 0
@@ -35,18 +61,16 @@ class QuoteSimulator {
   int ControlPort() const { return controlPort_; }
   std::string Log() const { return process_.Log(); }
 
-  std::string Control(const std::string &command);
+  std::string Control(const std::string &command) { return control_.Send(command); }
 
  private:
   bool ReadPorts(bool wantControl, std::string *missing);
-  bool Connect();
-  void CloseControl();
 
   ChildProcess process_;
   int port_ = 0;
   int realtimePort_ = 0;
   int controlPort_ = 0;
-  SOCKET control_ = INVALID_SOCKET;  // the control link, kept between commands
+  ControlLink control_;
 };
 
 }  // namespace harness
