@@ -6,6 +6,7 @@
 #include "app/startup/OwnVersion.h"
 #include "controls/MessageBoxButtons.h"
 #include "controls/SkinMenu.h"
+#include "frame/StateDump.h"
 #include "net/transport/ESock.h"
 #include "platform/display/SdlPresenter.h"
 #include "platform/kernel/FileApi.h"
@@ -26,6 +27,9 @@ SystemStartupHost::SystemStartupHost() : presenter_(std::make_unique<SdlPresente
     return;
   }
   SetPresenter(presenter_.get());
+  // For the tests that drive the program: SIGUSR1 asks for a snapshot into
+  // the file ZK_STATE_DUMP names (nothing without it).
+  InstallStateDump();
   // Message boxes are windows of the program, with the control set's buttons.
   InstallMessageBoxWindows();
   InstallXPMessageBoxButtons();
@@ -35,6 +39,7 @@ SystemStartupHost::~SystemStartupHost() {
   if (presenter_ == nullptr) return;
   UninstallXPMessageBoxButtons();
   UninstallMessageBoxWindows();
+  UninstallStateDump();
   SetPresenter(nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/user/Message.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/PaintInternal.h"
+#include "platform/user/SignalWake.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowTable.h"
 
@@ -114,6 +115,7 @@ void PollSockets() {
 // queue's sequence number at the look and *nextDue the next timer expiry.
 bool LookOnce(ThreadQueue &q, const Filter &f, UINT flags, MSG *msg, uint64_t *seen,
               ULONGLONG *nextDue, bool *input = nullptr) {
+  RunSignalWake(q.threadId);
   PollSockets();
   ProcessSentMessages(q);
   bool remove = (flags & PM_REMOVE) != 0;

@@ -1,0 +1,163 @@
+#include "frame/StateDump.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "core/base/SafeFiles.h"
+#include "platform/kernel/Gbk.h"
+#include "platform/kernel/PathMap.h"
+#include "platform/kernel/ThreadApi.h"
+#include "platform/user/SignalWake.h"
+#include "platform/user/Window.h"
+
+namespace statedump {
+
+std::vector<StateDumpSource *> &Sources() {
+  static std::vector<StateDumpSource *> sources;
+  return sources;
+}
+
+struct Installed {
+  bool on = false;
+  std::string path;
+  uint64_t serial = 0;
+  struct sigaction previous {};
+};
+
+Installed &State() {
+  static Installed installed;
+  return installed;
+}
+
+void AppendEscaped(std::string &out, std::string_view utf8) {
+  for (const char c : utf8) {
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+}
+
+std::string WindowText(HWND window) {
+  const int length = GetWindowTextLengthA(window);
+  if (length <= 0) return {};
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  text.resize(static_cast<size_t>(std::max(0, GetWindowTextA(window, text.data(), length + 1))));
+  return text;
+}
+
+std::string ClassOf(HWND window) {
+  char name[256] = {};
+  const int length = GetClassNameA(window, name, sizeof name);
+  return std::string(name, static_cast<size_t>(std::max(0, length)));
+}
+
+void AppendWindowLine(std::string &out, HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  const std::string numbers[] = {std::to_string(r.left), std::to_string(r.top), std::to_string(r.right),
+                                 std::to_string(r.bottom)};
+  AppendStateLine(out, {"window", ClassOf(window), WindowText(window), numbers[0], numbers[1], numbers[2],
+                        numbers[3], IsWindowVisible(window) ? "visible" : "hidden"});
+}
+
+// The GUI thread's top-level windows: a window of another thread would have
+// to answer WM_GETTEXT on its own thread.
+BOOL CollectWindow(HWND window, LPARAM lParam) {
+  if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
+    reinterpret_cast<std::vector<HWND> *>(lParam)->push_back(window);
+  return TRUE;
+}
+
+void WriteRequested() {
+  Installed &s = State();
+  if (s.on) WriteStateDump(s.path);
+}
+
+void OnDumpSignal(int) { RaiseSignalWake(); }
+
+}  // namespace statedump
+
+void AddStateDumpSource(StateDumpSource *source) {
+  std::vector<StateDumpSource *> &sources = statedump::Sources();
+  if (source != nullptr && std::find(sources.begin(), sources.end(), source) == sources.end())
+    sources.push_back(source);
+}
+
+void RemoveStateDumpSource(StateDumpSource *source) {
+  std::vector<StateDumpSource *> &sources = statedump::Sources();
+  sources.erase(std::remove(sources.begin(), sources.end(), source), sources.end());
+}
+
+void AppendStateLine(std::string &out, std::initializer_list<std::string_view> fields) {
+  bool first = true;
+  for (const std::string_view field : fields) {
+    if (!first) out += '\t';
+    first = false;
+    statedump::AppendEscaped(out, GbkToUtf8(field));
+  }
+  out += '\n';
+}
+
+void AppendActivePaneLine(std::string &out, int kind, std::string_view instrument) {
+  AppendStateLine(out, {"active", std::to_string(kind), instrument});
+}
+
+void AppendPaneLine(std::string &out, int kind, std::string_view instrument, uint64_t notices) {
+  AppendStateLine(out, {"pane", std::to_string(kind), instrument, std::to_string(notices)});
+}
+
+std::string StateDumpText(uint64_t serial) {
+  std::string out;
+  AppendStateLine(out, {"state", std::to_string(getpid()), std::to_string(serial)});
+  std::vector<HWND> windows;
+  EnumWindows(statedump::CollectWindow, reinterpret_cast<LPARAM>(&windows));
+  for (HWND window : windows)
+    if (IsWindow(window)) statedump::AppendWindowLine(out, window);
+  // A source may remove itself while it writes: walk a copy.
+  const std::vector<StateDumpSource *> sources = statedump::Sources();
+  for (StateDumpSource *source : sources) {
+    const std::vector<StateDumpSource *> &now = statedump::Sources();
+    if (std::find(now.begin(), now.end(), source) != now.end()) source->AppendStateLines(out);
+  }
+  return out;
+}
+
+bool WriteStateDump(const std::string &hostPath) {
+  const std::string text = StateDumpText(++statedump::State().serial);
+  return WriteFileReplacing(HostPathToWin(hostPath).c_str(), text.data(), text.size());
+}
+
+bool InstallStateDump() {
+  const char *path = std::getenv("ZK_STATE_DUMP");
+  if (path == nullptr || *path == '\0') return false;
+  statedump::Installed &s = statedump::State();
+  if (s.on) UninstallStateDump();
+  s.path = path;
+  ArmSignalWake(statedump::WriteRequested);
+  struct sigaction action {};
+  action.sa_handler = statedump::OnDumpSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  if (sigaction(SIGUSR1, &action, &s.previous) != 0) {
+    DisarmSignalWake();
+    return false;
+  }
+  s.on = true;
+  return true;
+}
+
+void UninstallStateDump() {
+  statedump::Installed &s = statedump::State();
+  if (!s.on) return;
+  sigaction(SIGUSR1, &s.previous, nullptr);
+  DisarmSignalWake();
+  s.on = false;
+}

@@ -1,0 +1,228 @@
+// The state dump: what the snapshot holds (the GUI thread's top-level
+// windows, then the sources' records, fields escaped and in UTF-8), the
+// whole-file replacement, and the request by SIGUSR1, written on the GUI
+// thread and not in the handler.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "frame/StateDump.h"
+#include "platform/kernel/ThreadApi.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
+#include "tests/integration/harness/StateDumpReader.h"
+#include "tests/support/EnvVar.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kDumpTestClass[] = "ZkStateDumpTestWindow";
+
+HWND MakeTopLevel(const char *caption, int x, int y, int width, int height, bool visible) {
+  static const bool registered = [] {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = kDumpTestClass;
+    return RegisterClassExA(&wc) != 0;
+  }();
+  if (!registered) return nullptr;
+  return CreateWindowExA(0, kDumpTestClass, caption, WS_POPUP | (visible ? WS_VISIBLE : 0), x, y, width, height,
+                         nullptr, nullptr, nullptr, nullptr);
+}
+
+// A source with fixed records, remembering the thread it was asked on.
+class RecordingSource : public StateDumpSource {
+ public:
+  explicit RecordingSource(std::function<void(std::string &)> write) : write_(std::move(write)) {}
+  void AppendStateLines(std::string &out) override {
+    thread = GetCurrentThreadId();
+    ++calls;
+    write_(out);
+  }
+  std::atomic<DWORD> thread{0};
+  int calls = 0;
+
+ private:
+  std::function<void(std::string &)> write_;
+};
+
+harness::StateDump Parse(const std::string &text) {
+  harness::StateDump dump;
+  std::string error;
+  EXPECT_TRUE(harness::ParseStateDump(text, &dump, &error)) << error << "\n" << text;
+  return dump;
+}
+
+// A top-level window owned by another thread, alive until the end.
+class OtherThreadWindow {
+ public:
+  OtherThreadWindow()
+      : thread_([this] {
+          HWND h = MakeTopLevel("other", 0, 0, 10, 10, true);
+          std::unique_lock<std::mutex> guard(lock_);
+          made_ = true;
+          window = h;
+          changed_.notify_all();
+          changed_.wait(guard, [this] { return done_; });
+          DestroyWindow(h);
+        }) {
+    std::unique_lock<std::mutex> guard(lock_);
+    changed_.wait(guard, [this] { return made_; });
+  }
+  ~OtherThreadWindow() {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      done_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  HWND window = nullptr;
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool made_ = false;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+class StateDumpTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    UninstallStateDump();
+    for (HWND h : windows_)
+      if (IsWindow(h)) DestroyWindow(h);
+  }
+  HWND Window(const char *caption, int x, int y, int width, int height, bool visible) {
+    windows_.push_back(MakeTopLevel(caption, x, y, width, height, visible));
+    return windows_.back();
+  }
+  static void Look() {
+    MSG msg{};
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  }
+
+  TempFolder folder_{"zkdump"};
+  std::vector<HWND> windows_;
+};
+
+TEST_F(StateDumpTest, TheSnapshotHoldsTheGuiThreadsWindowsThenEachSourcesRecords) {
+  ASSERT_NE(Window("提示", 10, 20, 110, 70, true), nullptr);
+  ASSERT_NE(Window("a\tb\nc\\d\re", -5, 0, 30, 40, false), nullptr);
+  OtherThreadWindow other;
+  ASSERT_NE(other.window, nullptr);
+  RecordingSource panes([](std::string &out) {
+    AppendActivePaneLine(out, 4, "IF2606");
+    AppendPaneLine(out, 1, "", 0);
+    AppendPaneLine(out, 4, "IF2606", 17);
+  });
+  RecordingSource trading([](std::string &out) { AppendStateLine(out, {"trade", "已登录", "88"}); });
+  RecordingSource removed([](std::string &out) { AppendStateLine(out, {"gone"}); });
+  AddStateDumpSource(&panes);
+  AddStateDumpSource(&removed);
+  AddStateDumpSource(&trading);
+  AddStateDumpSource(&panes);  // once only
+  RemoveStateDumpSource(&removed);
+
+  const std::string text = StateDumpText(7);
+  RemoveStateDumpSource(&panes);
+  RemoveStateDumpSource(&trading);
+  EXPECT_NE(text.find(U8(u8"\t提示\t")), std::string::npos) << "captions are written as UTF-8";
+  const harness::StateDump dump = Parse(text);
+  EXPECT_EQ(dump.processId, static_cast<long>(getpid()));
+  EXPECT_EQ(dump.serial, 7u);
+
+  int ours = 0;
+  for (const harness::DumpWindow &w : dump.windows) ours += w.className == kDumpTestClass;
+  EXPECT_EQ(ours, 2) << "the other thread's window is left out:\n" << text;
+  const harness::DumpWindow *box = dump.FindWindow(kDumpTestClass, "提示");
+  ASSERT_NE(box, nullptr) << text;
+  EXPECT_EQ(std::make_tuple(box->left, box->top, box->right, box->bottom, box->visible),
+            std::make_tuple(10L, 20L, 120L, 90L, true));
+  const harness::DumpWindow *hidden = dump.FindWindow(kDumpTestClass, "a\tb\nc\\d\re");
+  ASSERT_NE(hidden, nullptr) << "escaped fields read back as written:\n" << text;
+  EXPECT_EQ(std::make_tuple(hidden->left, hidden->top, hidden->right, hidden->bottom, hidden->visible),
+            std::make_tuple(-5L, 0L, 25L, 40L, false));
+
+  ASSERT_TRUE(dump.active.has_value());
+  EXPECT_EQ(dump.active->kind, 4);
+  EXPECT_EQ(dump.active->instrument, "IF2606");
+  ASSERT_EQ(dump.panes.size(), 2u);
+  EXPECT_EQ(std::make_tuple(dump.panes[0].kind, dump.panes[0].instrument, dump.panes[0].notices),
+            std::make_tuple(1, std::string(), uint64_t{0}));
+  EXPECT_EQ(std::make_tuple(dump.panes[1].kind, dump.panes[1].instrument, dump.panes[1].notices),
+            std::make_tuple(4, std::string("IF2606"), uint64_t{17}));
+  ASSERT_EQ(dump.others.size(), 1u) << "the removed source wrote nothing";
+  EXPECT_EQ(dump.others[0], (std::vector<std::string>{"trade", "已登录", "88"}));
+  EXPECT_LT(text.find("\nactive\t"), text.find("\ntrade\t")) << "sources write in the order they were added";
+  EXPECT_LT(text.rfind("\nwindow\t"), text.find("\nactive\t")) << "windows come first";
+  EXPECT_EQ(panes.calls, 1);
+}
+
+TEST_F(StateDumpTest, EachWriteReplacesTheWholeFileWithTheNextSnapshot) {
+  const fs::path path = folder_.Host("dump.txt");
+  WriteHostFile(path, std::string(100000, 'x'));
+  ASSERT_TRUE(WriteStateDump(path.string()));
+  const harness::StateDump first = Parse(ReadHostFile(path));
+  ASSERT_TRUE(WriteStateDump(path.string()));
+  const harness::StateDump second = Parse(ReadHostFile(path));
+  EXPECT_EQ(second.serial, first.serial + 1);
+  int entries = 0;
+  for ([[maybe_unused]] const fs::directory_entry &e : fs::directory_iterator(folder_.Host(""))) ++entries;
+  EXPECT_EQ(entries, 1) << "no temporary file is left beside the dump";
+
+  const fs::path missing = folder_.Host("no-such-folder/dump.txt");
+  EXPECT_FALSE(WriteStateDump(missing.string()));
+  EXPECT_FALSE(HostExists(missing.parent_path()));
+}
+
+TEST_F(StateDumpTest, SigusrOneIsWrittenByTheGuiThreadAtItsNextLook) {
+  const fs::path path = folder_.Host("state dump.txt");
+  EnvVar dumpPath("ZK_STATE_DUMP", path.c_str());
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGUSR1, nullptr, &before), 0);
+  ASSERT_TRUE(InstallStateDump());
+  RecordingSource source([](std::string &out) { AppendStateLine(out, {"probe"}); });
+  AddStateDumpSource(&source);
+
+  std::thread([] { raise(SIGUSR1); }).join();
+  EXPECT_FALSE(HostExists(path)) << "the handler itself writes nothing";
+  EXPECT_EQ(source.calls, 0);
+  Look();
+  RemoveStateDumpSource(&source);
+  ASSERT_TRUE(HostExists(path));
+  EXPECT_EQ(source.thread.load(), GetCurrentThreadId());
+  const harness::StateDump dump = Parse(ReadHostFile(path));
+  EXPECT_EQ(dump.Records("probe").size(), 1u);
+  Look();
+  EXPECT_EQ(source.calls, 1) << "one request, one snapshot";
+
+  UninstallStateDump();
+  struct sigaction after {};
+  ASSERT_EQ(sigaction(SIGUSR1, nullptr, &after), 0);
+  EXPECT_EQ(after.sa_handler, before.sa_handler) << "the old disposition is back";
+}
+
+TEST_F(StateDumpTest, WithoutTheVariableNothingIsInstalled) {
+  EnvVar dumpPath("ZK_STATE_DUMP", nullptr);
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGUSR1, nullptr, &before), 0);
+  EXPECT_FALSE(InstallStateDump());
+  struct sigaction after {};
+  ASSERT_EQ(sigaction(SIGUSR1, nullptr, &after), 0);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+}  // namespace

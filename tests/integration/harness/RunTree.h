@@ -1,0 +1,34 @@
+// The run tree of a scenario, laid as the run command lays it
+// (tools/runtree/make-run-tree.sh over this build: program folder, shared
+// configuration, market data and pages, user folder), with the simulated
+// broker's libraries in the program folder and the server list pointed at
+// the simulator's ports.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace harness {
+
+struct RunTree {
+  std::filesystem::path root;
+  std::filesystem::path Zenk() const { return root / "Zenk"; }
+  std::filesystem::path Bin() const { return root / "Zenk" / "bin"; }
+  std::filesystem::path Cfg() const { return root / "Zenk" / "cfg"; }
+  std::filesystem::path User() const { return root / "ZenkUser"; }
+};
+
+// Lays the tree into `root` (made when missing); false with the reason.
+bool MakeRunTree(const std::filesystem::path &root, std::string *error);
+
+// Points bin/server.ini (the first server and the [Server] section) at the
+// simulator's information and real-time ports, and records a speed test as
+// done, so that the login panel does not start one by itself at the first
+// start.
+bool PointServerList(const RunTree &tree, int port, int realtimePort, std::string *error);
+
+// The latest trading day of the demo market's calendar on or before today
+// at the exchanges (UTC+8), as YYYYMMDD.
+std::string LatestWorkday();
+
+}  // namespace harness

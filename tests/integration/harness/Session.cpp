@@ -1,0 +1,63 @@
+#include "tests/integration/harness/Session.h"
+
+#include "tests/integration/PeerProcess.h"
+#include "tests/integration/harness/HarnessPaths.h"
+
+namespace harness {
+
+namespace session {
+
+// The first program or tool that is not there, or "".
+std::string MissingPart() {
+  for (const char *tool : {"Xvfb", "xdotool"})
+    if (integration::FindProgram(tool).empty()) return std::string(tool) + " is not installed (scripts/deps.sh installs it)";
+  std::vector<std::filesystem::path> parts = {TerminalProgram(), QuoteSimProgram(), XShotProgram(), RunTreeScript()};
+  for (const std::filesystem::path &library : BrokerLibraries()) parts.push_back(library);
+  if (BrokerLibraries().empty()) return "the build has no X library, so no zk_xshot";
+  for (const std::filesystem::path &p : parts)
+    if (!std::filesystem::exists(p)) return p.string() + " is not built";
+  return {};
+}
+
+}  // namespace session
+
+Session *Session::Get(const SessionOptions &options, std::string *why, bool *missing) {
+  static std::unique_ptr<Session> shared;
+  *missing = false;
+  if (std::string part = session::MissingPart(); !part.empty()) {
+    *missing = true;
+    *why = part;
+    return nullptr;
+  }
+  if (!shared) {
+    auto made = std::make_unique<Session>();
+    if (!made->Start(options, why)) return nullptr;
+    shared = std::move(made);
+  } else if (options.simulatorControl && !shared->control_ && !shared->StartSimulator(true, why)) {
+    return nullptr;
+  }
+  return shared.get();
+}
+
+bool Session::Start(const SessionOptions &options, std::string *why) {
+  tree_.root = folder_.Host("");
+  if (!MakeRunTree(tree_.root, why)) return false;
+  if (!display_.Start(kScreenSize, (tree_.root / "xvfb.log").string(), why)) return false;
+  return StartSimulator(options.simulatorControl, why);
+}
+
+bool Session::StartSimulator(bool control, std::string *why) {
+  simulator_.Stop();
+  SimulatorOptions options;
+  options.date = LatestWorkday();
+  options.controlPort = control;
+  if (!simulator_.Start(options, (tree_.root / "quotesim.log").string(), why)) return false;
+  control_ = control;
+  return PointServerList(tree_, simulator_.Port(), simulator_.RealtimePort(), why);
+}
+
+std::unique_ptr<Terminal> Session::StartTerminal(const std::string &name) const {
+  return std::make_unique<Terminal>(tree_, display_.Name(), name);
+}
+
+}  // namespace harness

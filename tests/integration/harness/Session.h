@@ -1,0 +1,54 @@
+// What the scenarios of one test program share, started at the first use
+// and stopped when the program ends: one run tree, one quote-server
+// simulator on the latest workday of the demo calendar, one virtual screen.
+// Each scenario starts its own terminal on them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tests/integration/harness/QuoteSimulator.h"
+#include "tests/integration/harness/RunTree.h"
+#include "tests/integration/harness/Terminal.h"
+#include "tests/integration/harness/XDisplay.h"
+#include "tests/support/TempFolder.h"
+
+namespace harness {
+
+struct SessionOptions {
+  bool simulatorControl = true;  // the simulator's control port, for scenarios that send commands
+};
+
+constexpr char kScreenSize[] = "1280x800x24";
+
+class Session {
+ public:
+  // The session, started or restarted as `options` need; null with the
+  // reason in *why, and *missing set when a program or tool is not there
+  // (the scenario skips then).
+  static Session *Get(const SessionOptions &options, std::string *why, bool *missing);
+
+  const RunTree &Tree() const { return tree_; }
+  QuoteSimulator &Simulator() { return simulator_; }
+  const XDisplay &Display() const { return display_; }
+
+  // The terminal, started from the tree's program folder; its dump and log
+  // are <root>/<name>.dump and .log.
+  std::unique_ptr<Terminal> StartTerminal(const std::string &name) const;
+
+  Session() = default;
+  Session(const Session &) = delete;
+  Session &operator=(const Session &) = delete;
+
+ private:
+  bool Start(const SessionOptions &options, std::string *why);
+  bool StartSimulator(bool control, std::string *why);
+
+  TempFolder folder_{"zkscenario"};
+  RunTree tree_;
+  XDisplay display_;
+  QuoteSimulator simulator_;
+  bool control_ = false;
+};
+
+}  // namespace harness

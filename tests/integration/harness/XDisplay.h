@@ -1,0 +1,54 @@
+// The virtual screen of a scenario: a private Xvfb on a display number it
+// chooses itself, real X input through xdotool and screenshots through
+// zk_xshot, each on that display only (the test program itself opens none).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/PixelBuffer.h"
+#include "tests/integration/harness/ChildProcess.h"
+
+namespace harness {
+
+class XDisplay {
+ public:
+  XDisplay() = default;
+  ~XDisplay() { process_.Stop(); }
+  XDisplay(const XDisplay &) = delete;
+  XDisplay &operator=(const XDisplay &) = delete;
+
+  // Starts Xvfb with one screen ("1280x800x24"); false with the reason.
+  bool Start(const std::string &screen, const std::string &log, std::string *error);
+  // ":<n>".
+  const std::string &Name() const { return name_; }
+
+  // Runs xdotool with the arguments to its end; "" when it succeeded,
+  // else what went wrong.
+  std::string XDoTool(const std::vector<std::string> &args) const;
+  std::string Click(int x, int y, int button = 1) const;
+  std::string Type(const std::string &utf8) const;
+  // Keys by X names ("Return", "ctrl+F4").
+  std::string Keys(const std::vector<std::string> &keys) const;
+
+  // Takes the screen into `png`; null when it could not.
+  std::shared_ptr<PixelBuffer> Shot(const std::filesystem::path &png) const;
+  // Takes the screen into <artifacts>/<name>.png until `check` passes
+  // (returns "") or the time is up; the last picture stays as the
+  // artifact. "" when it passed, else the last failure.
+  std::string AwaitScreen(const std::string &name, int timeoutMs,
+                          const std::function<std::string(const PixelBuffer &)> &check) const;
+
+ private:
+  // Runs a program to its end on this display (at most 20 s); "" on exit 0.
+  std::string RunToEnd(const std::string &program, const std::vector<std::string> &args) const;
+
+  ChildProcess process_;
+  std::string name_;
+  std::string log_;
+};
+
+}  // namespace harness
