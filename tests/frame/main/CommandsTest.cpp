@@ -29,9 +29,6 @@ class Commands : public frametest::FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    // Outside F10 documents for the stock market; IsInIntList keeps what it
-    // read first for the run, so every test has the same list.
-    tree.Write("Zenk/cfg/usersetting.ini", "[MktID]\r\nMarketId=1000\r\n");
     LogSeams();
   }
   std::vector<SpyView *> Page(const std::vector<uint16_t> &kinds, STKPTR instrument = STKPTR(kSH, 1)) {

@@ -135,6 +135,9 @@ class FrameTest : public recordstest::RecordsTest, protected dialogtest::Message
  protected:
   void SetUp() override {
     RecordsTest::SetUp();
+    // Outside F10 documents for the stock market (1000); the list is read
+    // once for the run, so every test has the same.
+    tree.Write("Zenk/cfg/usersetting.ini", "[MktID]\r\nMarketId=1000\r\n");
     ResetSimulatedInput();
     KeyRouterPaused = false;
     ModalDialogOpen = false;
