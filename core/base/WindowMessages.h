@@ -22,6 +22,8 @@ inline constexpr UINT kMsgRankingReady = 2529;
 // Posted to the main window by the menu bar's hot zones (WM_USER + 1507):
 // wParam 1 opens the trade panel, 0 the online-support client.
 inline constexpr UINT kMsgMenuBarHotZone = 2531;
+// To a quote-table view: sort by the quote column in wParam (lParam 0).
+inline constexpr UINT kMsgSortColumn = 2532;
 // A text the server sent for the user.
 inline constexpr UINT kMsgServerText = 2533;
 // Pane commands, posted to the page with wParam 0 and lParam the view
@@ -45,6 +47,9 @@ inline constexpr UINT kMsgPaneBack = 2546;              // back to the view the 
 inline constexpr UINT kMsgPaneFirstShow = 2547;
 inline constexpr UINT kMsgPanePrevious = 2549;          // the previous instrument in the pane
 inline constexpr UINT kMsgPaneNext = 2550;              // the next instrument in the pane
+// To the main window from a chart view that changed its instrument (wParam
+// 0, lParam the view): the other linked charts follow.
+inline constexpr UINT kMsgLinkedInstrument = 2551;
 // To a chart view from its command strip: show or hide its information
 // window (wParam 0, lParam 0); pop up its period menu at the screen point
 // in lParam (x in the low 16 bits, y in the high 16 bits).

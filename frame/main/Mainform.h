@@ -26,9 +26,12 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Tabs.h"
 #include "views/base/MainFrameServices.h"
+#include "views/records/ViewAttr15.h"
 
 class EMenuBar;
 class EToolTip;
+class InstrumentPicker;
+class KeyboardWizard;
 class TBlockGroup;
 class TDataIO;
 class TMultiViewChild;
@@ -291,10 +294,150 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   void FreeSharedStores();
 
   // ==== Commands (MainformCommands.cpp) =====================================
+  // Runs a command (1-83, the codes of the hot-key table) on the current
+  // page's active pane; 0 and codes above 83 do nothing.
+  void ExecuteCommand(uint8_t code);
+  // 退出系统: closes the main window.
+  void MenuItem109Click(TObject *Sender = nullptr);
+  // (needs: trading) The order-entry layout: 0 普通, 1 键盘下单, 2 fast
+  // orders, 3 套利.
+  int32_t OrderEntryLayout = 0;
+  // (needs: trading) The floating trading panel hides when the user clicks
+  // elsewhere in the main window.
+  bool FloatUIAutoHide = false;
+  // (needs: Timers) Tick count of the last paging step in a quote table
+  // (never 0 when set); 0 for none.
+  uint32_t PagingKeyTick = 0;
+  // What the commands and the key router reach in later parts of the
+  // window and in views still to come; each does nothing until filled.
+  struct CommandSeams {
+    // A pane view's own menu handler for a command: the chart's side and
+    // indicator pages (28-31, 77-80), the quote table's block tabs (63,
+    // 64), the chart menu items (66-73).
+    std::function<void(TMultiViewChild *pane, int code)> viewCommand;
+    // The block chooser for user blocks, captioned "加入自选板块": the
+    // chosen block id, -1 for none.
+    std::function<int32_t()> chooseUserBlock;
+    // Adds a chart's instrument, or a quote table's selected row, to a block.
+    std::function<void(TMultiViewChild *pane, int32_t blockId)> addToBlock;
+    // The news view's Back (后退): the list comes up and takes the focus.
+    std::function<void(TMultiViewChild *news)> newsBack;
+    // The instrument of a ranking view's selected item; false when the
+    // selection lies outside its list.
+    std::function<bool(TMultiViewChild *ranking, STKPTR *instrument)> rankingSelection;
+    // Opens a document or web address through the platform's safe opener
+    // (verb "open", SW_SHOWDEFAULT); above 32 when it was opened.
+    std::function<intptr_t(const char *target)> openDocument;
+    // Main-window handlers of later parts, by command code: 58 quote
+    // cycling, 61 and 75 page cycle, 62 data refresh, 81 alarm settings,
+    // 83 outside trading program.
+    std::function<void(int code)> frameCommand;
+    std::function<void()> toggleFullScreen;    // 全屏显示
+    std::function<void()> openCycleSettings;   // 周期设置
+    std::function<void()> buildUserBlockMenu;  // the 自选板块 branch of 板块
+    std::function<void()> toggleTradingPanel;  // shows or hides the trading panel
+    // Gives the order-entry panel the keyboard focus (SetFocus) unless the
+    // panel is collapsed.
+    std::function<void()> focusOrderEntry;
+    // A K-line chart's period; the periods of any minutes or days ask for
+    // the count.
+    std::function<void(TMultiViewChild *kline, int32_t period)> setKLinePeriod;
+    // Selects a block in a quote table, adding its tab when absent.
+    std::function<void(TMultiViewChild *table, int32_t blockId)> showBlockTab;
+    // The trading panel's keys for a key-down (the focus window given); a
+    // key it uses is consumed (wParam 0).
+    std::function<void(MSG &msg, HWND focus)> tradingPanelKeys;
+    // Steps the price edit that has the focus by one; false when the focus
+    // is on no price edit.
+    std::function<bool(HWND focus, bool forward)> stepPriceEdit;
+    std::function<void()> hideFloatingPanel;  // the trading panel's hide button
+    // Whether a chart's tick list is in browsing mode.
+    std::function<bool(TMultiViewChild *chart)> tickListBrowsing;
+    // Marks a quote table's paging key down and gives its grid's window.
+    std::function<HWND(TMultiViewChild *table)> pageQuoteTable;
+    // Applies an indicator by name to a K-line chart.
+    std::function<void(TMultiViewChild *kline, const char *name)> applyIndicator;
+    // Opens the page the keyboard wizard chose.
+    std::function<void()> openChosenPage;
+    // The open instrument picker, null when none.
+    std::function<InstrumentPicker *()> instrumentPicker;
+  };
+  CommandSeams commandSeams;
 
   // ==== Key router and hot-key captions (MainformKeys.cpp) ==================
+  // The application's message hook: hot keys, the keyboard wizard, the
+  // trading panel's keys, the wheel and the mouse as the router decides.
+  void AppMessage(MSG &Msg, bool &Handled);
+  // Writes the assigned hot keys into the menu captions and the tool-bar
+  // hints, then lets every pane of the page do the same.
+  void UpdateHotkeyCaptions();
+  // The keyboard wizard of the process; null until it exists (typed
+  // characters then pass on).
+  KeyboardWizard *Wizard = nullptr;
+  // Menu items and tool buttons that carry hot keys.
+  TMenuItem *N4 = nullptr;           // (component; made by the form) 全屏显示, pop-up
+  TMenuItem *MenuItem109 = nullptr;  // (component; made by the form) 退出系统
+  TMenuItem *N57 = nullptr;          // (component; made by the form) 关闭窗口
+  TMenuItem *N65 = nullptr;          // (component; made by the form) 商品叠加
+  TMenuItem *A1 = nullptr;           // (component; made by the form) 套利分析
+  TMenuItem *CtrlR1 = nullptr;       // (component; made by the form) 启用
+  TMenuItem *MenuItem119 = nullptr;  // (component; made by the form) 日线
+  TMenuItem *MenuItem120 = nullptr;  // (component; made by the form) 周线
+  TMenuItem *MenuItem121 = nullptr;  // (component; made by the form) 月线
+  TMenuItem *N23 = nullptr;          // (component; made by the form) 季线
+  TMenuItem *N27 = nullptr;          // (component; made by the form) 任意天
+  TMenuItem *N28 = nullptr;          // (component; made by the form) 1分钟
+  TMenuItem *N31 = nullptr;          // (component; made by the form) 3分钟
+  TMenuItem *MenuItem122 = nullptr;  // (component; made by the form) 5分钟
+  TMenuItem *MenuItem123 = nullptr;  // (component; made by the form) 15分钟
+  TMenuItem *MenuItem124 = nullptr;  // (component; made by the form) 30分钟
+  TMenuItem *MenuItem125 = nullptr;  // (component; made by the form) 60分钟
+  TMenuItem *N1201 = nullptr;        // (component; made by the form) 120分钟
+  TMenuItem *N241 = nullptr;         // (component; made by the form) 240分钟
+  TMenuItem *N29 = nullptr;          // (component; made by the form) 任意分
+  TMenuItem *N42 = nullptr;          // (component; made by the form) 前复权
+  TMenuItem *N43 = nullptr;          // (component; made by the form) 后复权
+  TMenuItem *MenuItem128 = nullptr;  // (component; made by the form) 画线工具
+  TMenuItem *N81 = nullptr;          // (component; made by the form) 指标管理
+  TMenuItem *N26 = nullptr;          // (component; made by the form) 即时新闻
+  TMenuItem *F101 = nullptr;         // (component; made by the form) 背景资料
+  TMenuItem *N161 = nullptr;         // (component; made by the form) 信息地雷
+  TMenuItem *N44 = nullptr;          // (component; made by the form) 上证信息
+  TMenuItem *N45 = nullptr;          // (component; made by the form) 深证信息
+  TMenuItem *N55 = nullptr;          // (component; made by the form) 循环报价
+  TMenuItem *N22 = nullptr;          // (component; made by the form) 数据刷新
+  TMenuItem *S1 = nullptr;           // (component; made by the form) 预警设置
+  TToolButton *ToolButton5 = nullptr;   // (component; made by the form) 新闻
+  TToolButton *ToolButton14 = nullptr;  // (component; made by the form) 背景资料
+  TToolButton *ToolButton9 = nullptr;   // (component; made by the form) 数据刷新
+  TToolButton *ToolButton23 = nullptr;  // (component; made by the form) 页面循环
+  TToolButton *LineBtn = nullptr;       // (component; made by the form) 画线工具
+  TToolButton *ToolButton17 = nullptr;  // (component; made by the form) 交易
+  TToolButton *ToolButton19 = nullptr;  // (component; made by the form) 预警设置
 
   // ==== View switching (MainformViewSwitch.cpp) =============================
+  // A K-line chart of a period (0-14), or for period 0 the tick chart, for
+  // the active pane's instrument.
+  void ShowPeriodChart(int32_t period);
+  // A quote table showing the block (-1: none); the table's pane, or null
+  // without an active pane.
+  TMultiViewChild *ShowBlockInReport(int32_t blockId);
+  // Brings up a view of the kind: a pane of that kind on the page (linked
+  // panes only, or all) is re-targeted with the attributes, activated when
+  // asked, and takes the zoom; else the view is made in the active pane's
+  // place. The pane, or null; created tells which way it went.
+  TMultiViewChild *OpenViewOfKind(uint16_t kind, VIEW_ATTR_15 &attr, bool linkedOnly, bool activate,
+                                  bool *created = nullptr);
+  // Shows the instrument in every linked chart and F10 pane and brings up a
+  // chart of the kind (trend or K-line); false when the kind has no
+  // default attributes.
+  bool ShowInstrumentInChart(STKPTR instrument, uint16_t kind);
+  // From a K-line chart, F10 view or quote table to the trend chart, from
+  // the trend chart to the K-line chart, with the settings the pane's
+  // history last held for the target kind.
+  void SwitchChartKind();
+  // The current page's active pane, or null.
+  TMultiViewChild *ActivePaneOfPage() const;
 
   // ==== View framework services (MainformServices.cpp) ======================
   HWND MainWindow() const override;

@@ -1,0 +1,273 @@
+// Fixture of the main-window tests: the records' test tree (markets,
+// blocks, display settings), the main window made headless as the
+// application's main form, a page whose panes are spy views built through
+// the view factory, the hot keys at their defaults, and every message box
+// recorded. The spies record what the window tells them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/base/WindowMessages.h"
+#include "core/env/CycleOrder.h"
+#include "core/env/HotKey.h"
+#include "frame/main/Mainform.h"
+#include "platform/user/Input.h"
+#include "platform/user/Message.h"
+#include "platform/user/MessageLoop.h"
+#include "tests/support/DialogTestSupport.h"
+#include "tests/views/records/RecordsTree.h"
+#include "views/base/Cview.h"
+#include "views/base/EventAttr.h"
+#include "views/helpers/ViewFlags.h"
+#include "views/page/Mvmain.h"
+#include "views/page/PaneNode.h"
+#include "views/page/PaneTree.h"
+#include "views/page/ViewFactory.h"
+#include "views/page/ViewHistory.h"
+#include "views/records/BrowseListTable.h"
+#include "views/records/DefaultViewAttr.h"
+#include "views/records/ViewKinds.h"
+
+namespace frametest {
+
+// What a spy pane was told.
+struct SpyEvent {
+  int32_t code;
+  STKPTR instrument;
+  int32_t param;
+  bool withAttr;    // attributes came with the event
+  int32_t period;   // their Period
+  uint32_t list;    // their browse list
+};
+
+class SpyView : public TChildView {
+ public:
+  SpyView(const PaneViewArgs &args, uint16_t kind, std::vector<SpyView *> *captionLog)
+      : TChildView(args.page, args.node, args.history, args.data, args.attr), captionLog_(captionLog) {
+    if (args.attr != nullptr) {
+      Attr = *args.attr;
+    } else {
+      DefaultViewAttr(kind, Attr);
+    }
+    Attr.Kind = kind;
+  }
+  ~SpyView() override { ReleaseList(); }
+
+  std::vector<SpyEvent> events;
+  int toggles = 0;
+  // The rows of a quote table and its grid row (the header is row 0).
+  std::vector<STKPTR> rows;
+  int32_t gridRow = 1;
+
+  int32_t NotifyEvent(int32_t code, STKPTR instrument, int32_t param, int32_t data) override {
+    const VIEW_ATTR_15 *with = EventAttr(data);
+    events.push_back({code, instrument, param, with != nullptr, with != nullptr ? with->Period : 0,
+                      with != nullptr ? with->BrowseListRef() : 0});
+    if (code == 1) {
+      Attr.Instrument = instrument;
+      Attr.CurrentBlock = param;
+      if (with != nullptr && with->BrowseListRef() != 0 && HoldsBrowseListKind(Attr.Kind)) {
+        ReleaseList();
+        Attr.SetBrowseListRef(with->BrowseListRef());
+        Attr.SetBrowsePos(with->BrowsePos());
+      }
+    }
+    return 0;
+  }
+  void N16Click(TObject *) override {
+    ++toggles;
+    Attr.ModeFlags ^= viewhistory::kTickMode;
+  }
+  void BrowseRows(std::vector<STKPTR> &out, int32_t &current) override {
+    out = rows;
+    current = gridRow;
+  }
+  void UpdateMenuCaptions() override {
+    if (captionLog_ != nullptr) captionLog_->push_back(this);
+  }
+
+ private:
+  void ReleaseList() {
+    if (HoldsBrowseListKind(Attr.Kind) && Attr.BrowseListRef() != 0) BrowseListTable::Instance().Release(Attr.BrowseListRef());
+    Attr.SetBrowseListRef(0);
+  }
+  std::vector<SpyView *> *captionLog_;
+};
+
+// The main window with the messages of the program's range it was sent or
+// queued recorded.
+class TTestFrame : public TMFrame {
+ public:
+  explicit TTestFrame(TComponent *owner) : TMFrame(owner) {}
+  struct Note {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  std::vector<Note> notes;
+  void WndProc(TMessage &Message) override {
+    if (Message.Msg >= WM_USER) notes.push_back({Message.Msg, Message.WParam, Message.LParam});
+    TMFrame::WndProc(Message);
+  }
+  int Count(UINT message) const {
+    int n = 0;
+    for (const Note &note : notes) n += note.message == message ? 1 : 0;
+    return n;
+  }
+};
+
+// A queued message taken off the queue before it was handled.
+struct Queued {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+inline constexpr uint16_t kSpyKinds[] = {kViewTrend, kViewKLine,  kViewRanking,     kViewQuoteTable,
+                                         kViewNews,  kViewF10,    kViewOptionBoard};
+
+class FrameTest : public recordstest::RecordsTest, protected dialogtest::MessageBoxRecorder {
+ protected:
+  void SetUp() override {
+    RecordsTest::SetUp();
+    // Outside F10 documents for the stock market (1000); the list is read
+    // once for the run, so every test has the same.
+    tree.Write("Zenk/cfg/usersetting.ini", "[MktID]\r\nMarketId=1000\r\n");
+    ResetSimulatedInput();
+    KeyRouterPaused = false;
+    ModalDialogOpen = false;
+    LoadHotKeys();
+    for (uint16_t kind : kSpyKinds) {
+      ViewFactory::Instance().Register(kind, [kind, this](const PaneViewArgs &args) {
+        return new SpyView(args, kind, &captionLog);
+      });
+    }
+    Application->CreateForm(frame);
+    ASSERT_EQ(Application->MainForm, frame);
+    frame->SetBounds(0, 0, 1200, 800);
+    frame->Show();
+    page = new TMultiViewMain(nullptr, kPageBlank, nullptr);
+    frame->CurrentPage = page;
+    Pump();
+  }
+  void TearDown() override {
+    frame->CurrentPage = nullptr;
+    delete page;
+    page = nullptr;
+    Pump();
+    delete frame;
+    frame = nullptr;
+    Pump();
+    for (uint16_t kind : kSpyKinds) ViewFactory::Instance().Register(kind, nullptr);
+    KeyRouterPaused = false;
+    ModalDialogOpen = false;
+    ResetSimulatedInput();
+    RecordsTest::TearDown();
+  }
+
+  static void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  // Takes every queued message off the queue without handling it.
+  static std::vector<Queued> TakeQueued() {
+    std::vector<Queued> out;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) out.push_back({msg.hwnd, msg.message, msg.wParam, msg.lParam});
+    return out;
+  }
+  static int CountQueued(const std::vector<Queued> &queued, HWND window, UINT message) {
+    int n = 0;
+    for (const Queued &p : queued) n += p.window == window && p.message == message ? 1 : 0;
+    return n;
+  }
+
+  static VIEW_ATTR_15 AttrOf(uint16_t kind, STKPTR instrument) {
+    VIEW_ATTR_15 attr;
+    DefaultViewAttr(kind, attr);
+    attr.Kind = kind;
+    attr.Instrument = instrument;
+    return attr;
+  }
+  // The page's panes, left to right: the first replaces the blank pane,
+  // each further one is cut off the last. The first is the active pane.
+  std::vector<SpyView *> Panes(const std::vector<uint16_t> &kinds, STKPTR instrument = STKPTR(recordstest::kSH, 1)) {
+    std::vector<SpyView *> out;
+    TMultiViewChild *last = page->ActivePane;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      VIEW_ATTR_15 attr = AttrOf(kinds[i], instrument);
+      TMultiViewChild *made = i == 0 ? page->CreatePaneView(last->Node, attr, false, 1, false)
+                                     : page->SplitPane(last->Node, attr, 0.5f, panes::kCutVertical);
+      out.push_back(dynamic_cast<SpyView *>(made));
+      EXPECT_NE(out.back(), nullptr) << "kind " << kinds[i];
+      last = made;
+    }
+    if (!out.empty() && out[0] != nullptr) out[0]->Activate();
+    Pump();
+    return out;
+  }
+  // A spy that shows another kind than its class (a kind without a view
+  // class of its own).
+  static void Pretend(SpyView *view, uint16_t kind) { view->Attr.Kind = kind; }
+
+  // Every seam of the commands and the router writes a line here.
+  void LogSeams() {
+    TMFrame::CommandSeams &s = frame->commandSeams;
+    s.viewCommand = [this](TMultiViewChild *pane, int code) { Log("view " + std::to_string(code), pane); };
+    s.chooseUserBlock = [this] {
+      Log(std::string("choose ") + (KeyRouterPaused && ModalDialogOpen ? "paused" : "running"));
+      return chosenBlock;
+    };
+    s.addToBlock = [this](TMultiViewChild *pane, int32_t id) { Log("add " + std::to_string(id), pane); };
+    s.newsBack = [this](TMultiViewChild *pane) { Log("news back", pane); };
+    s.rankingSelection = [this](TMultiViewChild *, STKPTR *instrument) {
+      Log("ranking selection");
+      if (rankingItem.IsValid()) *instrument = rankingItem;
+      return rankingItem.IsValid();
+    };
+    s.openDocument = [this](const char *target) {
+      Log(std::string("open ") + target);
+      return openResult;
+    };
+    s.frameCommand = [this](int code) { Log("frame " + std::to_string(code)); };
+    s.toggleFullScreen = [this] { Log("full screen"); };
+    s.openCycleSettings = [this] { Log("cycle settings"); };
+    s.buildUserBlockMenu = [this] { Log("user block menu"); };
+    s.toggleTradingPanel = [this] {
+      Log("trading panel");
+      if (frame->N37 != nullptr) frame->N37->Checked = !frame->N37->Checked;
+    };
+    s.focusOrderEntry = [this] { Log("order entry focus"); };
+    s.setKLinePeriod = [this](TMultiViewChild *pane, int32_t period) { Log("set period " + std::to_string(period), pane); };
+    s.showBlockTab = [this](TMultiViewChild *pane, int32_t id) { Log("block tab " + std::to_string(id), pane); };
+    s.applyIndicator = [this](TMultiViewChild *pane, const char *name) { Log(std::string("indicator ") + name, pane); };
+    s.openChosenPage = [this] { Log("open page"); };
+    s.hideFloatingPanel = [this] { Log("hide panel"); };
+  }
+  void Log(const std::string &line, TMultiViewChild *pane = nullptr) {
+    std::string text = line;
+    for (size_t i = 0; pane != nullptr && i < named.size(); ++i)
+      if (named[i] == pane) text += " #" + std::to_string(i);
+    log.push_back(text);
+  }
+
+  TTestFrame *frame = nullptr;
+  TMultiViewMain *page = nullptr;
+  // The panes the log names by their place ("#1").
+  std::vector<SpyView *> named;
+  std::vector<std::string> log;
+  int32_t chosenBlock = -1;
+  STKPTR rankingItem;
+  intptr_t openResult = 42;
+  std::vector<SpyView *> captionLog;
+};
+
+}  // namespace frametest
