@@ -18,12 +18,12 @@
 #include "frame/main/MainformGlobals.h"
 #include "market/blocks/BlockGroup.h"
 #include "market/calendar/ReferMgr.h"
+#include "net/info/InfoReplies.h"
 #include "net/realtime/RealDataClnt.h"
 #include "net/transport/ESock.h"
 #include "options/calc/CalcCenter.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Text.h"
-#include "platform/kernel/Module.h"
 #include "platform/kernel/Profile.h"
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
@@ -37,7 +37,6 @@
 int32_t SortTicks = 30;
 int32_t PageTicks = 15;
 int32_t RefreshTicks = 30;
-char TempFolder[kTempFolderSize] = {};
 int32_t QuoteSelectedRowFlags = 1;
 double QuoteRowZoom = 1.0;
 
@@ -112,8 +111,8 @@ void TMFrame::CreateStepsBeforeLogin() {
   Panel7->Height = std::max(height, Splitter2->MinSize);
   CreateTradingObjects();
   RunSeam(Seams.setPositionColumnCaptions);
-  const DWORD length = GetTempPathA(kTempFolderSize, TempFolder);
-  if (length == 0 || length >= static_cast<DWORD>(kTempFolderSize)) TempFolder[0] = '\0';
+  // The process's private temporary folder (empty when its path is too long).
+  EnsurePrivateTempFolder();
   ConnectionTitle = Cfg().GetString(kUserSettingIni, "AppTitle", "Title1", "zenk");
   Panel5->Width = BoldTahomaWidth(ConnectionTitle) + 51;
   CyclePaging = false;

@@ -11,10 +11,6 @@ extern int32_t SortTicks;
 extern int32_t PageTicks;
 extern int32_t RefreshTicks;
 
-// The temporary folder, empty when its path does not fit.
-inline constexpr int kTempFolderSize = 240;
-extern char TempFolder[kTempFolderSize];
-
 // The quote tables' drawing of the selected row (defui.ini UI
 // SelectedRowParam: bits 1, 2 and 4) and their row zoom factor (1.0 or 2.0).
 extern int32_t QuoteSelectedRowFlags;
