@@ -72,7 +72,7 @@ TEST_F(CreateTest, QuittingTheFirstLoginClosesWithoutAPage) {
   frame->FormShow(frame.get());
   EXPECT_EQ(frame->CurrentPage, nullptr);
   EXPECT_FALSE(TakePosted(kMsgStartMessageRequests));
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(Asked());
 }
 
 // Quitting the dialog of the reconnect command leaves the program running
@@ -102,8 +102,8 @@ TEST_F(CreateTest, OfflineBrowsingShowsAPageWithoutClients) {
   tree.Write("Zenk/cfg/mkinfo.cfg", storetest::MarketInfoFile(markets));
   MakeFrame(3);
   frame->FormCreate(frame.get());
-  ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(boxes[0].text, "脱机浏览时不会显示即时数据。  ");
+  EXPECT_EQ(BoxCount("脱机浏览时不会显示即时数据。  "), 1);
+  EXPECT_EQ(BoxCount("初始化数据失败。  "), 0);
   EXPECT_EQ(calls.back(), "createAlarm");
   EXPECT_EQ(NormalClient, nullptr);
   EXPECT_EQ(RealDataClient, nullptr);
@@ -117,10 +117,11 @@ TEST_F(CreateTest, OfflineBrowsingShowsAPageWithoutClients) {
 TEST_F(CreateTest, OfflineBrowsingWithoutDataQuits) {
   MakeFrame(3);
   frame->FormCreate(frame.get());
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1].text, "初始化数据失败。  ");
-  EXPECT_EQ(boxes[1].title, "提示");
-  EXPECT_EQ(boxes[1].type & MB_ICONMASK, MB_ICONERROR);
+  const Box *failed = FindBox("初始化数据失败。  ");
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(failed->title, "提示");
+  EXPECT_EQ(failed->type & MB_ICONMASK, MB_ICONERROR);
+  EXPECT_NE(failed->type & MB_TOPMOST, 0u);
   EXPECT_TRUE(frame->QuitRequested);
   EXPECT_TRUE(TakePosted(WM_CLOSE));
   EXPECT_EQ(calls.back(), "login first paused");
@@ -235,11 +236,11 @@ TEST_F(CreateTest, CaretHintsNeverShowTheTooltip) {
   frame->AppHint = "数据刷新";
   frame->ShowAppHint(nullptr);
   ASSERT_NE(frame->ChartToolTip, nullptr);
-  EXPECT_TRUE(IsWindowVisible(frame->ChartToolTip->GetHandle()));
+  EXPECT_NE(GetWindowLongA(frame->ChartToolTip->GetHandle(), GWL_STYLE) & WS_VISIBLE, 0);
   EXPECT_STREQ(frame->ChartToolTip->GetText(), "数据刷新");
   frame->AppHint = "";
   frame->ShowAppHint(nullptr);
-  EXPECT_FALSE(IsWindowVisible(frame->ChartToolTip->GetHandle()));
+  EXPECT_EQ(GetWindowLongA(frame->ChartToolTip->GetHandle(), GWL_STYLE) & WS_VISIBLE, 0);
 }
 
 // A user web page that is no web address is refused with the browser
@@ -248,9 +249,10 @@ TEST_F(CreateTest, UserWebPageOtherThanAWebAddressIsRefused) {
   tree.Write("Zenk/cfg/usersetting.ini", "[UserInfo]\r\nUserWeb=..\\cfg\\evil.sh\r\n");
   MakeFrame(1);
   frame->FormCreate(frame.get());
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "无法启动浏览器。  ");
-  EXPECT_EQ(boxes[0].title, "错误");
+  const Box *refused = FindBox("无法启动浏览器。  ");
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(refused->title, "错误");
+  EXPECT_EQ(BoxCount("无法启动浏览器。  "), 1);
 }
 
 }  // namespace

@@ -79,6 +79,25 @@ class MainformTest : public ::testing::Test {
     };
   }
 
+  // How many boxes showed that text.
+  int BoxCount(const std::string &text) const {
+    int n = 0;
+    for (const Box &b : boxes) n += b.text == text ? 1 : 0;
+    return n;
+  }
+  // The first box with that text, or null.
+  const Box *FindBox(const std::string &text) const {
+    for (const Box &b : boxes)
+      if (b.text == text) return &b;
+    return nullptr;
+  }
+  // Whether a box asked a question.
+  bool Asked() const {
+    for (const Box &b : boxes)
+      if ((b.type & MB_TYPEMASK) == MB_YESNO) return true;
+    return false;
+  }
+
   // Whether a message with that number waits for the main window; takes it.
   bool TakePosted(UINT message) {
     MSG msg;

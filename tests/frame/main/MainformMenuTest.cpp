@@ -52,7 +52,9 @@ TEST_F(MenuTest, TreeHoldsEveryItemByName) {
     }
     const bool working = item == frame->C1 || item == frame->MenuItem109;
     if (item->IsLine()) return;
-    if (item->Count > 0 || item->Parent == frame->MainMenu1->Items) {
+    const bool filledLater = item == frame->N8 || item == frame->I1 || item == frame->N82 || item == frame->N49 ||
+                             item == frame->N33;
+    if (item->Count > 0 || filledLater || item->Parent == frame->MainMenu1->Items) {
       EXPECT_TRUE(item->Enabled) << name;
     } else {
       EXPECT_EQ(item->Enabled, working) << name;

@@ -23,6 +23,8 @@ class SkinTest : public MainformTest {
     savedIndex_ = SkinIndex;
     SkinLayout = 1;
     SkinIndex = 1;
+    // The menu bar takes skin 1 of layout 1 only when its skin.ini exists.
+    tree.Write("Zenk/bin/skin/1/1/skin.ini", "[Color]\r\n");
   }
   void TearDown() override {
     if (dc_ != nullptr) DeleteDC(dc_);
@@ -60,6 +62,7 @@ class SkinTest : public MainformTest {
 
 // Without skin.ini every key takes its default, the fonts included.
 TEST_F(SkinTest, MissingSkinGivesDefaults) {
+  std::filesystem::remove(tree.Path("Zenk/bin/skin/1/1/skin.ini"));
   MakeFrame();
   EXPECT_EQ(frame->HotBackground, 13041111u);
   EXPECT_EQ(frame->CtrlBorder, 0u);
