@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-#include "platform/kernel/WinTypes.h"
+#include "platform/kernel/WinDef.h"
 
 class TMenuItem;
 class TMultiViewChild;
