@@ -5,6 +5,7 @@
 #include "orders/queries/TradeQueries.h"
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageBox.h"
+#include "trading/contracts/TradableContracts.h"
 #include "trading/dispatch/TradeSetup.h"
 #include "trading/link/TraderDllApi.h"
 
@@ -163,17 +164,19 @@ bool AutoOrders::HasArmedConditionOrders() { return conditions_.HasArmedConditio
 
 // --- The dispatcher's hooks ----------------------------------------------------------
 
-void AutoOrders::InvestorKnown() {
-  // The investor's log of the trading day (old logs purged); trading goes
-  // on when it cannot be opened (the box was shown).
-  log_.ReopenAfterLogin(quoteClient_, version_);
+bool AutoOrders::InvestorKnown() {
+  // The investor's log of the trading day (old logs purged); without it the
+  // login ends (the box was shown).
+  if (log_.ReopenAfterLogin(quoteClient_, version_) == 0) return false;
   const std::string &investor = session_.InvestorID();
+  LoadOptionShortcuts(investor);
   const std::string consign = InvestorConsignPath(investor);
   stops_.SetInvestor(investor);
   stops_.SetDayFlagDefault(ReadConsignInt(consign, "Script", "StopExpiredDefault", 1));
   engine_.SetInvestorFolder(stops_.InvestorFolder());
   LoadScriptSettings(consign);
   monitor_.Settings() = LoadStopMonitorSettings(consign);
+  return true;
 }
 
 bool AutoOrders::HasArmedAutoOrders() {

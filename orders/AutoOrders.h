@@ -115,7 +115,7 @@ class AutoOrders : public TradeBookHost, public AutoOrderHooks {
   bool HasArmedConditionOrders() override;
 
   // --- AutoOrderHooks ---------------------------------------------------------
-  void InvestorKnown() override;
+  bool InvestorKnown() override;
   bool HasArmedAutoOrders() override;
   void OrdersReloaded() override;
   void TradingClosed(bool relogin) override;

@@ -14,6 +14,15 @@ inline constexpr UINT kMsgSocketNotice = 883;
 // event, see net/realtime/RealtimeRecords.h).
 inline constexpr UINT kMsgDataEvent = 2026;
 
+// Posted once to the main window at the end of its start-up (WM_USER +
+// 1105): with a trading adapter bound, the trading panel follows the
+// trading item's mark.
+inline constexpr UINT kMsgTradePanelStart = 2129;
+
+// Posted to the main window when its first page exists (0, 0): the
+// information client starts its message requests.
+inline constexpr UINT kMsgStartMessageRequests = 2526;
+
 // The information connection was lost: to the main window, wParam 0 to
 // re-log in quietly, 1 to ask the user.
 inline constexpr UINT kMsgConnectionLost = 2527;

@@ -3,20 +3,43 @@
 #include <cstring>
 
 #include "core/base/WindowMessages.h"
+#include "core/wnd/EMenuBar.h"
+#include "core/wnd/EToolTip.h"
+#include "frame/main/MainTradePanel.h"
+#include "market/blocks/BlockGroup.h"
 #include "market/store/DataIO.h"
+#include "net/linkport/LinkPort.h"
+#include "orders/AutoOrders.h"
+#include "orders/checklist/PendingOrderCheckList.h"
+#include "orders/queries/TradeQueries.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/user/Message.h"
+#include "trading/dispatch/TradeSession.h"
 
 TMFrame *MFrame = nullptr;
 
+// The form and its components, the menu bar over the main menu, the skin;
+// the start-up sequence runs in FormCreate.
 TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   FormStyle = fsMDIForm;
+  BorderStyle = bsNone;
+  Font->Name = "宋体";
+  Font->Height = -12;
   BuildComponents();
+  OnCreate = [this](TObject *sender) { FormCreate(sender); };
+  OnShow = [this](TObject *sender) { FormShow(sender); };
   Timer1->OnTimer = [this](TObject *sender) { Timer1Timer(sender); };
   Timer3->OnTimer = [this](TObject *sender) { Timer3Timer(sender); };
+  MenuBar = new EMenuBar(MainMenu1);
+  ArbitrageCalc = nullptr;
+  RestartRequested = false;
   HandleNeeded();
   window_ = Handle;
   MFrame = this;
   previousServices_ = SetMainFrameServices(this);
+  ApplyToolBarLayout();
+  LoadSkin();
+  RunSeam(Seams.updateHotkeyCaptions);
 }
 
 TMFrame::~TMFrame() {
@@ -28,9 +51,24 @@ TMFrame::~TMFrame() {
   while (PeekMessageA(&msg, window_, kMsgLoggedIn, kMsgLoggedIn, PM_REMOVE)) {
     DeleteReLoginResult(reinterpret_cast<ReLoginResult *>(msg.lParam));
   }
+  checkList_.reset();
+  tradeQueries_.reset();
+  if (autoOrders_ != nullptr) autoOrders_->Unbind();
+  autoOrders_.reset();
+  tradeSession_.reset();
+  tradePanel_.reset();
+  StopLinkPort();
   DeleteClients();
+  delete BlockGroup;
+  BlockGroup = nullptr;
   DataIO.reset();
-  std::memset(loginBuffer_, 0, sizeof loginBuffer_);
+  WipeLoginPassword();
+  delete ChartToolTip;
+  ChartToolTip = nullptr;
+  delete MenuBar;
+  MenuBar = nullptr;
+  if (ToolBarImage != nullptr) DeleteObject(HGDI(ToolBarImage));
+  if (StatusBackground != nullptr) DeleteObject(HGDI(StatusBackground));
   SetMainFrameServices(previousServices_);
   if (MFrame == this) MFrame = nullptr;
 }

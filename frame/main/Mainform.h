@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/containers/STKMS.h"
+#include "frame/main/MainformSeams.h"
 #include "market/store/STKPTR.h"
 #include "net/login/LoginThread.h"
 #include "platform/vcl/ComCtrls.h"
@@ -24,11 +25,17 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/Menus.h"
-#include "platform/vcl/Tabs.h"
+#include "platform/vcl/ToolBars.h"
 #include "views/base/MainFrameServices.h"
 #include "views/records/ViewAttr15.h"
 
+class AutoOrders;
+class CommonCalculator;
 class EMenuBar;
+class MainTradePanel;
+class PendingOrderCheckList;
+class TradeQueries;
+class TradeSession;
 class EToolTip;
 class InstrumentPicker;
 class KeyboardWizard;
@@ -64,25 +71,68 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
 
   // ==== Components of the form (MainformComponents.cpp) ====================
   TMainMenu *MainMenu1 = nullptr;
-  // Top-level and shared menu items the other sections use.
-  TMenuItem *N1 = nullptr;           // 系统
-  TMenuItem *C1 = nullptr;           // 连接主站(&C)
-  TMenuItem *N2 = nullptr;           // 板块
-  TMenuItem *T1 = nullptr;           // 闪电图优先(&T)
-  TMenuItem *MenuItem94 = nullptr;   // 走势图优先(&M)
-  TMenuItem *Q1 = nullptr;           // 报价排
-  TMenuItem *N17 = nullptr;          // 自动保存页面
-  TMenuItem *N37 = nullptr;          // 交易
-  TMenuItem *N51 = nullptr;          // 报价表格线
-  TMenuItem *MenuItem95 = nullptr;   // 全屏
-  TMenuItem *MenuItem100 = nullptr;  // 工具栏
-  TMenuItem *MenuItem103 = nullptr;  // 状态栏
-  TMenuItem *MenuItem142 = nullptr;  // 交易程序
-  TMenuItem *TestTool = nullptr;     // 测试
+  // The menu tree (MainformMenuTree.cpp), top-level items in bar order.
+  // 系统
+  TMenuItem *N1 = nullptr, *C1 = nullptr, *N24 = nullptr, *MenuItem92 = nullptr, *T1 = nullptr,
+            *MenuItem94 = nullptr, *N51 = nullptr, *MenuItem100 = nullptr, *MenuItem103 = nullptr, *Q1 = nullptr,
+            *MenuItem95 = nullptr, *N54 = nullptr, *N11 = nullptr, *MenuItem90 = nullptr, *N71 = nullptr,
+            *MenuItem109 = nullptr;
+  // 页面
+  TMenuItem *N7 = nullptr, *N10 = nullptr, *N12 = nullptr, *N19 = nullptr, *N53 = nullptr, *N17 = nullptr,
+            *N8 = nullptr, *SplitMenu = nullptr, *N58 = nullptr, *N59 = nullptr, *N13 = nullptr, *N14 = nullptr,
+            *TICK1 = nullptr, *N15 = nullptr, *N16 = nullptr, *T5 = nullptr, *N57 = nullptr;
+  // 板块 (filled at start-up)
+  TMenuItem *N2 = nullptr;
+  // 分析
+  TMenuItem *MenuItem117 = nullptr, *N65 = nullptr, *D1 = nullptr, *R1 = nullptr, *R2 = nullptr, *A1 = nullptr,
+            *Q2 = nullptr, *C2 = nullptr, *V1 = nullptr, *P1 = nullptr, *L2 = nullptr, *G1 = nullptr,
+            *CtrlR1 = nullptr, *S2 = nullptr, *MenuItem127 = nullptr, *R3 = nullptr, *MenuItem118 = nullptr,
+            *MenuItem119 = nullptr, *MenuItem120 = nullptr, *MenuItem121 = nullptr, *N23 = nullptr, *N27 = nullptr,
+            *N28 = nullptr, *N31 = nullptr, *MenuItem122 = nullptr, *MenuItem123 = nullptr,
+            *MenuItem124 = nullptr, *MenuItem125 = nullptr, *N1201 = nullptr, *N241 = nullptr, *N29 = nullptr,
+            *N39 = nullptr, *N40 = nullptr, *N42 = nullptr, *N43 = nullptr, *MenuItem128 = nullptr,
+            *N81 = nullptr, *I1 = nullptr;
+  // The drawing tools Line1 ... Line29 of MenuItem128, index = tool type - 1.
+  TMenuItem *LineItems[29] = {};
+  // 特色功能
+  TMenuItem *N70 = nullptr, *N74 = nullptr, *HR1 = nullptr, *HR2 = nullptr, *HR3 = nullptr, *HR4 = nullptr,
+            *HR5 = nullptr, *HR6 = nullptr, *HR7 = nullptr, *HR8 = nullptr, *HR9 = nullptr, *HR10 = nullptr,
+            *HRD = nullptr, *N75 = nullptr, *N76 = nullptr, *N77 = nullptr, *N78 = nullptr, *N82 = nullptr;
+  // 新闻
+  TMenuItem *NewsMenu = nullptr, *N26 = nullptr, *F101 = nullptr, *N161 = nullptr, *N44 = nullptr,
+            *N45 = nullptr, *N52 = nullptr;
+  // 工具, with the developer test menu
+  TMenuItem *MenuItem143 = nullptr, *O2 = nullptr, *MenuItem144 = nullptr, *MenuItem145 = nullptr,
+            *Y1 = nullptr, *N35 = nullptr, *N49 = nullptr, *N33 = nullptr, *N30 = nullptr, *O1 = nullptr,
+            *S1 = nullptr, *L1 = nullptr, *N55 = nullptr, *N22 = nullptr, *N21 = nullptr,
+            *MenuItemNetDetect = nullptr, *N67 = nullptr, *N73 = nullptr, *OptionFilt = nullptr;
+  TMenuItem *TestTool = nullptr, *O3 = nullptr, *N83 = nullptr, *N84 = nullptr, *N85 = nullptr, *N86 = nullptr,
+            *N87 = nullptr, *N88 = nullptr, *E1 = nullptr, *KH1 = nullptr, *T2 = nullptr, *N111 = nullptr,
+            *T3 = nullptr, *S3 = nullptr, *T4 = nullptr, *V2 = nullptr, *D2 = nullptr, *R4 = nullptr,
+            *V3 = nullptr;
+  // 交易
+  TMenuItem *MenuItem142 = nullptr, *N37 = nullptr, *N61 = nullptr;
+  // The six web menus, 1 to 6.
+  TMenuItem *N92 = nullptr, *N91 = nullptr, *N90 = nullptr, *N50 = nullptr, *N93 = nullptr, *N25 = nullptr;
+  // 帮助
+  TMenuItem *MenuItem166 = nullptr, *MenuItem167 = nullptr, *N66 = nullptr, *N47 = nullptr, *N62 = nullptr,
+            *N63 = nullptr, *MenuItem170 = nullptr, *N68 = nullptr, *N64 = nullptr, *F1 = nullptr, *N72 = nullptr;
+
   TToolBar *ToolBar1 = nullptr;
+  // The tool buttons in bar order.
+  TToolButton *ToolButton1 = nullptr, *ToolButton2 = nullptr, *ToolButton3 = nullptr, *ToolButton4 = nullptr,
+              *ToolButton5 = nullptr, *ToolButton14 = nullptr, *ToolButton9 = nullptr, *ToolButton6 = nullptr,
+              *ToolButton7 = nullptr, *ToolButton15 = nullptr, *ToolButton23 = nullptr, *LineBtn = nullptr,
+              *ToolButton19 = nullptr, *ToolButton18 = nullptr, *ToolButton17 = nullptr, *ToolButton8 = nullptr,
+              *ToolButton16 = nullptr, *CycleReport = nullptr, *CycleTrend = nullptr, *CycleTick = nullptr,
+              *Cycle1 = nullptr, *Cycle2 = nullptr, *Cycle3 = nullptr, *Cycle4 = nullptr, *Cycle5 = nullptr,
+              *Cycle6 = nullptr, *Cycle7 = nullptr, *Cycle8 = nullptr, *Cycle9 = nullptr, *Cycle10 = nullptr,
+              *Cycle11 = nullptr, *Cycle13 = nullptr, *Cycle14 = nullptr, *Cycle12 = nullptr;
   TPanel *Panel9 = nullptr;          // holds the menu bar
   TPanel *PagePanel = nullptr;
-  TTabSet *PageBar = nullptr;
+  TToolBar *PageBar = nullptr;       // the page buttons
+  TToolButton *PageOther = nullptr;  // 我的页面
+  TToolButton *PageButtons[13] = {};  // Page1 ... Page13
   TPanel *PageLeftPanel = nullptr;
   TPanel *StatusBar = nullptr;
   TPanel *Panel1 = nullptr;          // news line
@@ -99,29 +149,51 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   TTimer *Timer2 = nullptr;          // 30 ms
   TTimer *Timer3 = nullptr;          // re-login watchdog
   void BuildComponents();
+  void BuildMenuTree();
+  void BuildToolButtons();
+  // A menu item of MainMenu1 by its name; null when none.
+  TMenuItem *FindMenuItem(const char *name) const;
 
   // ==== Construction and start-up (MainformCreate.cpp) ======================
   EMenuBar *MenuBar = nullptr;
   TMultiViewMain *CurrentPage = nullptr;
   TBlockGroup *BlockGroup = nullptr;
   std::unique_ptr<TDataIO> DataIO;
+  // The common calculator (kind 0 of the calculator registry).
+  CommonCalculator *ArbitrageCalc = nullptr;
   bool RestartRequested = false;
   bool QuitRequested = false;
   STKPTR OrderInstrument{};
   int32_t ReloginCountdown = kReLoginOff;
   int32_t CurrentLineTool = -1;
+  TForm *LineToolBox = nullptr;
+  EToolTip *ChartToolTip = nullptr;
   int32_t ClockMinutes = 0;
   std::string ConnectionTitle;
   bool CyclePaging = false;
   int32_t QuoteStripBlock = -1;
   void *QuoteStripBlockRecord = nullptr;
+  // The application's hint text, as ShowAppHint shows it.
+  std::string AppHint;
 
   void FormCreate(TObject *Sender);
   void FormShow(TObject *Sender);
   void LoadTimingSettings();
   void ShowAppHint(TObject *Sender);
+  // Setting.ini Parameter/WndPos: restores the window to the stored
+  // rectangle when it lies on a monitor and is large enough; false when the
+  // window stays maximized.
+  bool ApplyStoredWindowPosition();
+  // Whether a screen rectangle lies (at least partly) on a monitor.
+  static bool RectOnAMonitor(const RECT &rect);
+  // The online-service item N64 by the mode; true when the support client is
+  // to be opened at the end of the start-up (mode 0).
+  bool ApplyOnlineServiceMode(int mode);
 
   // ==== Quote-server login (MainformLogin.cpp) ==============================
+  // The login dialog, modal: true when the program may go on (logged in or
+  // browsing offline). Quitting the first dialog closes the program.
+  bool ShowLogin(bool relogin);
   // The login thread's steps (run on the login thread). LoginQuoteServer
   // replaces the slots' information client with a new one and logs it in
   // (the panel gets 2728 and 2729); on failure posts 2725 (copy of the
@@ -150,24 +222,45 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   // quotes are reset and the re-login countdown armed; on failure
   // "连接服务器失败，无法取得即时数据。  " and the client is deleted.
   bool LoginRealTime();
-  // Offline browsing: the warning, then the local market data only.
+  // Offline browsing: the warning, then the local market data only; false
+  // (after "初始化数据失败。  ") when they cannot be loaded.
   bool OfflineBrowse();
-  // The reconnect command.
-  void C1Click();
+  // The connect and disconnect command.
+  void C1Click(TObject *Sender = nullptr);
   // 2733: installs the clients of a re-login (lParam a ReLoginResult, or
-  // 0), reloads the markets' quotes, refreshes the series agents and
-  // rebuilds the subscription.
+  // 0), then the refresh after a login: trade-log record, countdown,
+  // quotes reset, series agents, panes re-sorted or subscription rebuilt.
   void AfterLogin(WPARAM wParam, LPARAM lParam);
   // Deletes both process-wide clients (GUI thread).
   static void DeleteClients();
-  // The login panel (reconnect flag) -> its modal result (1, 2 or 3), run by
-  // C1Click; the panel installs the clients with AcceptLogin.
+  // The login dialog (reconnect flag) -> its modal result (1, 2 or 3); the
+  // dialog installs the clients with AcceptLogin. Empty: TClientRight.
   std::function<int(bool reconnect)> showLoginPanel;
+  // Wipes the session's password from the login buffer (at close).
+  void WipeLoginPassword();
 
   // ==== Skin and tool-bar layout (MainformSkin.cpp) =========================
   void ApplyToolBarLayout();
   void LoadSkin();
   void StatusBarResize(TObject *Sender);
+  // The skin's tool-bar glyphs and the status-bar background (null: none).
+  HBITMAP ToolBarImage = nullptr;
+  HBITMAP StatusBackground = nullptr;
+  // The block tabs' colours of the quote tables.
+  COLORREF TabSet = 0, TabSetLight = 0xFFFFFF, TabSetCaption = 0xFFFFFF, TabSetCol = 0xFFFFFF,
+           TabSetHot = 0xFFFFFF, TabSetHotLight = 0, TabSetHotCaption = 0;
+  COLORREF MenuDark = 8937485, MenuLight = 13680799;
+  // The main window's colours, named after their skin.ini keys.
+  COLORREF HotBackground = 13041111, CtrlBorder = 0;
+  COLORREF ToolBarTop = 0xFFFFFF, ToolBarBottom = 0xFFFFFF, ToolBarMask = 0xFFFFFF;
+  COLORREF PageBarTop = 0xFFFFFF, PageBarBottom = 0xFFFFFF, PageBarSelectedTop = 0xFFFFFF,
+           PageBarSelectedBottom = 0xFFFFFF, PageBarNormalTop = 0xFFFFFF, PageBarNormalBottom = 0xFFFFFF;
+  COLORREF PageBarText = 0, PageBarHotText = 0;
+  COLORREF StatusCol = 0, StatusText = 0, StatusTextRed = 0, StatusTextGreen = 0, StatusTextYellow = 0;
+  COLORREF Splitter = 0xFFFFFF;
+  COLORREF WindowBorderOuter = 0, WindowBorderMiddle = 0xFFFFFF, WindowBorderInner = 0xFFFFFF;
+  // The glyph size of the tool-bar images.
+  int ToolBarImageWidth = 16, ToolBarImageHeight = 16;
 
   // ==== Message hub (MainformHub.cpp) =======================================
   void WndProc(TMessage &Message) override;
@@ -451,12 +544,67 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   void BuildPageMenu(int selection) override;
 
   // ==== Seams for later parts of the window (MainformSeams.cpp) =============
+  MainformSeams Seams;
+
+  // ==== Trading objects (MainformTrading.cpp) ===============================
+  // The trade session, the automatic orders, the refreshes and queries and
+  // the check list, made by FormCreate over a trading panel that shows
+  // nothing yet (null before).
+  TradeSession *Trade() const { return tradeSession_.get(); }
+  AutoOrders *AutoOrder() const { return autoOrders_.get(); }
+  TradeQueries *Queries() const { return tradeQueries_.get(); }
+  PendingOrderCheckList *CheckList() const { return checkList_.get(); }
+  // Binds the selected seat's adapter and the logger library, then makes
+  // the trading objects and sets the panel up (mode 0).
+  void CreateTradingObjects();
+  // 2566: every result of the trading adapter.
+  LRESULT OnTradeReturn(WPARAM wParam, LPARAM lParam);
+  // Matches the adapter's contracts to the instruments again after a
+  // market's code table was reloaded (2624 type 51).
+  void BuildTradableContractList(int marketIndex);
+  // One record of the trade event log; nothing while no log is open.
+  void TradeLog(int code, const char *text);
+  bool TradeLogOpen() const;
+  // Tells the automatic orders whether the real-time quote client exists.
+  void NoteQuoteLink();
+  // An investor id that may name a folder: letters, digits, '_' and '-',
+  // 1 to 15 characters.
+  static bool IsValidInvestorId(const char *id);
+  // The investor's Consign.ini; empty for an id that cannot name a folder.
+  static std::string InvestorConsignFile(const char *investorId);
+
+ private:
+  std::unique_ptr<MainTradePanel> tradePanel_;
+  std::unique_ptr<TradeSession> tradeSession_;
+  std::unique_ptr<AutoOrders> autoOrders_;
+  std::unique_ptr<TradeQueries> tradeQueries_;
+  std::unique_ptr<PendingOrderCheckList> checkList_;
 
  private:
   void StartReLogin();
   void StopReLogin();
   // Points the market loader's client hooks at the slots' client.
   static void InstallSlotLoadHooks(LoginClientSlots &slots);
+  // The steps of FormCreate, in order.
+  void CreateStepsBeforeLogin();
+  void CreateBlockMenus();
+  void AddBlockGroupMenus(int32_t groupType, bool columnBreaks);
+  void CreateStepsAfterLogin();
+  void BuildSchemeMenus();
+  void ApplyDisplayOptions();
+  void ApplyTradingMenu();
+  void ApplyQuoteBoard();
+  void BuildWebMenus();
+  void CreateMenuBarWindow();
+  void OpenUserWebPage();
+  void ApplyQuoteTableOptions();
+  // The refresh after a login of AfterLogin and C1Click.
+  void RefreshAfterLogin();
+  // Real-time login of C1Click.
+  void ReconnectRealTime();
+  void Disconnect();
+  // Status background: the two end bitmaps and the gradient between them.
+  void BuildStatusBackground(int width, int height);
 
   MainFrameServices *previousServices_ = nullptr;
   // The window, made at construction: the login thread's clients post to it.

@@ -4,6 +4,7 @@
 // refresh after a re-login.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -20,18 +21,26 @@
 #include "net/info/LoginDownloads.h"
 #include "net/info/NormalClnt.h"
 #include "net/info/RequestOps.h"
+#include "net/linkport/LinkPort.h"
 #include "net/login/Quotenetwork.h"
 #include "net/login/ReLoginThread.h"
 #include "net/login/SessionPasswords.h"
 #include "net/realtime/RealDataClnt.h"
+#include "net/ui/ClientRight.h"
 #include "options/datacenter/DataCenter.h"
+#include "orders/TradeLog.h"
 #include "platform/kernel/Profile.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
+#include "views/base/Mvchild.h"
+#include "views/helpers/ViewFlags.h"
+#include "views/page/Mvmain.h"
 
 namespace mainform_login {
 
 constexpr uint8_t kSettingIni = 4;  // Setting.ini of the configuration store
+// ShowLogin: the dialog could not be made.
+constexpr int kLoginDialogMissing = -1;
 
 // A heap copy of text for 2725 (the receiver frees it with MemFree).
 WPARAM CopyText(const char *text) {
@@ -158,16 +167,18 @@ void TMFrame::FillLoginBuffer() {
 bool TMFrame::LoginRealTime() {
   if (RealDataClient == nullptr) return false;
   if (!RealDataClient->ConnectAndLogin(loginBuffer_)) {
-    MessageBoxA(Handle, "连接服务器失败，无法取得即时数据。  ", "网络错误", MB_OK);
+    MessageBoxA(Handle, "连接服务器失败，无法取得即时数据。  ", "网络错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
     TRealDataClnt *client = RealDataClient;
     RealDataClient = nullptr;
     delete client;
+    NoteQuoteLink();
     return false;
   }
+  ReloginCountdown = kReLoginArmed;
   for (uint32_t m = 0; m < GetMarketCount(); ++m) {
     if (TMarketData *store = GetMarketData(m)) store->ResetQuotes(0);
   }
-  ReloginCountdown = kReLoginArmed;
+  NoteQuoteLink();
   return true;
 }
 bool TMFrame::OfflineBrowse() {
@@ -177,32 +188,92 @@ bool TMFrame::OfflineBrowse() {
     InstallMarketLoadHooks();
     DataIO.reset(new (std::nothrow) TDataIO(nullptr));
     if (DataIO == nullptr || !DataIO->Succeeded()) {
-      MessageBoxA(Handle, "初始化数据失败。  ", nullptr, MB_OK | MB_ICONERROR);
+      MessageBoxA(Handle, "初始化数据失败。  ", "提示", MB_OK | MB_ICONERROR | MB_TOPMOST);
       return false;
     }
   }
   DataCenter::GetInstance()->ReloadAll(nullptr);
   return true;
 }
-void TMFrame::C1Click() {
-  if (NormalClient != nullptr && RealDataClient != nullptr) return;
-  DeleteClients();
-  ResetCurrentStampToUtc();
-  ReloginCountdown = kReLoginOff;
-  if (!showLoginPanel || showLoginPanel(true) != 1) return;
-  if (NormalClient == nullptr || RealDataClient == nullptr) return;
-  if (!RealDataClient->ConnectAndLogin(loginBuffer_)) {
-    MessageBoxA(Handle, "连接服务器失败，无法取得即时数据。  ", "网络错误", MB_OK);
-    TRealDataClnt *client = RealDataClient;
-    RealDataClient = nullptr;
-    delete client;
+namespace mainform_login {
+
+// The login dialog over the main window, modal; its result.
+int RunLoginDialog(TMFrame &frame, bool relogin) {
+  std::unique_ptr<TClientRight> dialog(new (std::nothrow) TClientRight(&frame, &frame, relogin));
+  if (dialog == nullptr) return kLoginDialogMissing;
+  dialog->mainWindow = frame.Handle;
+  dialog->acceptLogin = [&frame](LoginThread &thread) { return frame.AcceptLogin(thread); };
+  return dialog->ShowModal();
+}
+
+}  // namespace mainform_login
+
+bool TMFrame::ShowLogin(bool relogin) {
+  if (relogin) ReloginCountdown = kReLoginOff;
+  KeyRouterPaused = true;
+  ModalDialogOpen = true;
+  const int result = showLoginPanel ? showLoginPanel(relogin) : mainform_login::RunLoginDialog(*this, relogin);
+  KeyRouterPaused = false;
+  ModalDialogOpen = false;
+  if (result == mainform_login::kLoginDialogMissing) return false;
+  FillLoginBuffer();
+  if (result == 2) {
+    if (relogin) return false;
+    QuitRequested = true;
+    PostMessageA(Handle, WM_CLOSE, 0, 0);
+    return false;
+  }
+  if (result == 3 && !OfflineBrowse()) {
+    QuitRequested = true;
+    PostMessageA(Handle, WM_CLOSE, 0, 0);
+    return false;
+  }
+  StartLinkPort(Handle);
+  return true;
+}
+
+void TMFrame::C1Click(TObject *) {
+  if (NormalClient == nullptr || RealDataClient == nullptr) {
+    ReconnectRealTime();
     return;
   }
-  ReloginCountdown = kReLoginArmed;
-  for (uint32_t m = 0; m < GetMarketCount(); ++m) {
-    if (TMarketData *store = GetMarketData(m)) store->ReloadQuotes();
-  }
+  if (MessageBoxA(Handle, "断开与服务器的连接？  ", "确认", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES) Disconnect();
 }
+
+// Not (fully) connected: both clients go, then the login dialog in re-login
+// mode and, with both clients back, the real-time login and the refresh.
+void TMFrame::ReconnectRealTime() {
+  TNormalClnt *info = NormalClient;
+  NormalClient = nullptr;
+  delete info;
+  if (RealDataClient != nullptr) TradeLog(tradelog::kQuoteLink, "1|0|");
+  TRealDataClnt *realtime = RealDataClient;
+  RealDataClient = nullptr;
+  delete realtime;
+  NoteQuoteLink();
+  ResetCurrentStampToUtc();
+  if (!ShowLogin(true)) return;
+  if (NormalClient == nullptr || RealDataClient == nullptr) return;
+  if (!LoginRealTime()) return;
+  TradeLog(tradelog::kQuoteLink, "1|1|");
+  RefreshAfterLogin();
+}
+
+void TMFrame::Disconnect() {
+  ReloginCountdown = kReLoginOff;
+  TNormalClnt *info = NormalClient;
+  NormalClient = nullptr;
+  delete info;
+  TradeLog(tradelog::kQuoteLink, "1|0|");
+  TRealDataClnt *realtime = RealDataClient;
+  RealDataClient = nullptr;
+  delete realtime;
+  NoteQuoteLink();
+  Panel5->Tag = 0;
+  Panel5->Hint = "未联机";
+  Panel5->Invalidate();
+}
+
 void TMFrame::AfterLogin(WPARAM, LPARAM lParam) {
   auto *result = reinterpret_cast<ReLoginResult *>(lParam);
   if (result != nullptr) {
@@ -220,11 +291,28 @@ void TMFrame::AfterLogin(WPARAM, LPARAM lParam) {
     delete result;
     InstallMarketLoadHooks();
     InstallSeriesRequestHooks();
-    ReloginCountdown = kReLoginArmed;
   }
+  TradeLog(tradelog::kQuoteLink, "1|1|");
+  ReloginCountdown = kReLoginArmed;
   for (uint32_t m = 0; m < GetMarketCount(); ++m) {
-    if (TMarketData *store = GetMarketData(m)) store->ReloadQuotes();
+    if (TMarketData *store = GetMarketData(m)) store->ResetQuotes(0);
   }
-  RefreshAgents(255, 255);
-  BuildSubscription(false);
+  NoteQuoteLink();
+  RefreshAfterLogin();
 }
+
+// The series agents of every market, then the panes from the last to the
+// first; without a quote table that asked for a new ranking the whole
+// subscription goes to the new real-time client at once.
+void TMFrame::RefreshAfterLogin() {
+  RefreshAgents(255, 255);
+  bool resorted = false;
+  if (CurrentPage != nullptr && Seams.refreshPaneAfterLogin) {
+    for (int i = CurrentPage->Panes.GetCount() - 1; i >= 0; --i) {
+      if (Seams.refreshPaneAfterLogin(CurrentPage->Panes.GetAt(i))) resorted = true;
+    }
+  }
+  if (!resorted) BuildSubscription(false);
+}
+
+void TMFrame::WipeLoginPassword() { std::memset(loginBuffer_ + 16, 0, sizeof loginBuffer_ - 16); }

@@ -1,11 +1,36 @@
 // What the view framework asks of the main window.
+#include "core/wnd/EMenuBar.h"
+#include "core/wnd/MenuBarSkin.h"
 #include "frame/main/Mainform.h"
+#include "platform/user/Input.h"
+#include "platform/user/Paint.h"
+#include "platform/user/Window.h"
 
-HWND TMFrame::MainWindow() const { return const_cast<TMFrame *>(this)->Handle; }
+HWND TMFrame::MainWindow() const { return window_; }
 
-void TMFrame::ShowViewTools(bool, int) {}
+// Group 0: the line tool and the analysis menu; 2: the view and period
+// buttons, only in the layout with the tool bar on top; 3: the block menu.
+void TMFrame::ShowViewTools(bool show, int group) {
+  if (group == kAnalysisTools) {
+    LineBtn->Visible = SkinLayout == 1 || show;
+    MenuItem117->Visible = show;
+  } else if (group == kViewAndPeriodTools) {
+    const bool shown = SkinLayout == 1 && show;
+    ToolButton16->Visible = SkinLayout == 1;
+    for (TToolButton *button : {CycleReport, CycleTrend, CycleTick, Cycle1, Cycle2, Cycle3, Cycle4, Cycle5, Cycle6,
+                                Cycle7, Cycle8, Cycle9, Cycle10, Cycle11, Cycle12, Cycle13, Cycle14})
+      button->Visible = shown;
+    return;
+  } else if (group == kBlockMenu) {
+    N2->Visible = show;
+  } else {
+    return;
+  }
+  MenuBar->RecalcItems();
+  if (MenuBar->GetHandle() != nullptr) InvalidateRect(MenuBar->GetHandle(), nullptr, FALSE);
+}
 
-void TMFrame::ShowDrawingToolsItem(bool) {}
+void TMFrame::ShowDrawingToolsItem(bool visible) { MenuItem128->Visible = visible; }
 
 void TMFrame::UpdateLineToolBox(bool) {}
 
@@ -15,6 +40,6 @@ void TMFrame::SetOrderPanelFromQuote(STKPTR, int) {}
 
 bool TMFrame::AutoSavePages() const { return N17 != nullptr && N17->Checked; }
 
-void TMFrame::ActivateMainWindow() {}
+void TMFrame::ActivateMainWindow() { ::SetFocus(window_); }
 
-void TMFrame::BuildPageMenu(int) {}
+void TMFrame::BuildPageMenu(int selection) { RunSeam(Seams.buildPageMenu, selection); }

@@ -226,6 +226,23 @@ TEST_F(TradeSessionTest, AnInvestorIdThatCannotNameAFolderEndsTheLogin) {
   }
 }
 
+// The automatic orders cannot open the investor's trade log: the login
+// ends with a logout, the full set-up and the text on the login page.
+TEST_F(TradeSessionTest, ATradeLogThatCannotBeOpenedEndsTheLogin) {
+  struct NoLog : AutoOrderHooks {
+    bool InvestorKnown() override { return false; }
+  } noLog;
+  session->SetAutoOrders(&noLog);
+  const int finalized = Fake().finalizeCalls;
+  std::vector<char> record = InvestorRecord('1', '0');
+  session->OnTradeReturn(Kind(9), reinterpret_cast<LPARAM>(record.data()));
+  EXPECT_EQ(session->LoginState(), loginstate::kLoggedOut);
+  EXPECT_EQ(Fake().finalizeCalls, finalized + 1);
+  EXPECT_EQ(panel->setups, std::vector<int>{0});
+  EXPECT_EQ(panel->loginStatus, "无法创建日志。");
+  session->SetAutoOrders(nullptr);
+}
+
 TEST_F(TradeSessionTest, AFailedStatementLetsTheLoginGoOn) {
   std::vector<char> text(64, '\0');
   std::strcpy(text.data(), "结算单未生成");

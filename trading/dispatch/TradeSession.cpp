@@ -594,7 +594,10 @@ void TradeSession::OnInvestor(const Message &m) {
   trades_.Clear();
   positions_.Clear();
   book_.SetInvestorFolder(folder);
-  if (autoOrders_ != nullptr) autoOrders_->InvestorKnown();
+  if (autoOrders_ != nullptr && !autoOrders_->InvestorKnown()) {
+    BackToLogin("无法创建日志。");
+    return;
+  }
   FreeContractTable();
   panel_->InitTradePanel(1);
   SetState(loginstate::kInvestorKnown);

@@ -84,7 +84,9 @@ class AutoOrderHooks {
  public:
   virtual ~AutoOrderHooks() = default;
   // The investor of a login is known (kind 9): its settings and files.
-  virtual void InvestorKnown() {}
+  // False when its trade log could not be opened (the box was shown): the
+  // login ends.
+  virtual bool InvestorKnown() { return true; }
   // An automatic order waits for the user's review: an armed condition
   // order, an order kept until login or opening, or a stop item.
   virtual bool HasArmedAutoOrders() { return false; }

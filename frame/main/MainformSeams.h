@@ -1,0 +1,65 @@
+// Calls from the main window into parts of it that are built later: the
+// configured menus, the tool bar's painting and clicks, the status bar, the
+// quote strip, the page menu, the help menu, the keyboard wizard, the alarm
+// engine, the funds-password prompt and the trading panel's controls. Each
+// does nothing until its owner fills it.
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include "platform/kernel/WinDef.h"
+
+class TMenuItem;
+class TMultiViewChild;
+class TObject;
+class TToolButton;
+
+struct MainformSeams {
+  // The trading panel's controls: the subclassed list headers, edits and
+  // panel, and the digits-only edits.
+  std::function<void()> prepareTradePanelControls;
+  // The trading panel's own set-up (0 the login form, 1 an investor's).
+  std::function<void(int mode)> initTradePanel;
+  // The captions of the position list's price and available columns.
+  std::function<void()> setPositionColumnCaptions;
+  // The keyboard wizard, created once.
+  std::function<void()> createKeyboardWizard;
+  // The help menu's items by the settings.
+  std::function<void()> applyHelpMenuSettings;
+  // The trading-program items of the trading menu.
+  std::function<void()> buildTradingProgramMenu;
+  // The user-market branches of the block menu, added under it.
+  std::function<void(TMenuItem *blockMenu)> addUserMarketMenus;
+  // The user-block branch of the block menu.
+  std::function<void()> buildUserBlockMenu;
+  // The page menus and the page bar with a page marked.
+  std::function<void(int selection)> buildPageMenu;
+  // The application's message handler becomes the key router.
+  std::function<void()> installKeyRouter;
+  // The hot-key texts in the menu captions and button hints.
+  std::function<void()> updateHotkeyCaptions;
+  // The quote strip's layout and size after its block was chosen.
+  std::function<void()> layoutQuoteStrip;
+  // Fills web menu n (1-6) from the settings.
+  std::function<void(TMenuItem *menu, int n)> buildWebMenu;
+  // The alarm engine, created once.
+  std::function<void()> createAlarm;
+  // The funds-password prompt, created by the start-up.
+  std::function<void()> createFundsPrompt;
+  // A pane's refresh after a login: true when a quote table sent a new
+  // ranking request (it asks for the subscription itself).
+  std::function<bool(TMultiViewChild *pane)> refreshPaneAfterLogin;
+  // The tool bar's painting and the clicks of its buttons.
+  std::function<void(TToolButton *button)> toolButtonClick;
+  std::function<void(const RECT &rect, bool &defaultDraw)> toolBarCustomDraw;
+  std::function<void(TToolButton *button, bool &defaultDraw)> toolBarCustomDrawButton;
+  // The page bar's buttons.
+  std::function<void(TToolButton *button)> pageButtonClick;
+};
+
+// Runs a seam when it is filled.
+template <class Seam, class... Args>
+void RunSeam(const Seam &seam, Args &&...args) {
+  if (seam) seam(std::forward<Args>(args)...);
+}

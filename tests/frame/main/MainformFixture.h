@@ -1,0 +1,117 @@
+// A main window made headless in a throw-away program tree, with every seam
+// of the later parts recording its call, the message boxes caught and the
+// login dialog answered by the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/env/UserFolder.h"
+#include "core/env/UtilData.h"
+#include "frame/main/Mainform.h"
+#include "market/store/MarketHooks.h"
+#include "market/store/MarketTables.h"
+#include "options/calc/CalcCenter.h"
+#include "options/datacenter/DataCenter.h"
+#include "platform/user/Message.h"
+#include "platform/user/MessageBox.h"
+#include "tests/support/ProgramTree.h"
+#include "views/helpers/ViewFlags.h"
+
+namespace mainformtest {
+
+struct Box {
+  std::string text;
+  std::string title;
+  UINT type;
+};
+
+class MainformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetUserFolder("..\\..\\ZenkUser\\");
+    GetMarketLoadHooks() = MarketLoadHooks{};
+    previousSink_ = SetMessageBoxSink([this](HWND, const char *text, const char *title, UINT type) {
+      boxes.push_back({text != nullptr ? text : "", title != nullptr ? title : "", type});
+      return IDNO;
+    });
+    savedMode_ = OnlineSrvMode;
+  }
+
+  void TearDown() override {
+    frame.reset();
+    ClearMarketTables();
+    DataCenter::FreeInstance();
+    CalcCenter::FreeInstance();
+    GetMarketLoadHooks() = MarketLoadHooks{};
+    SetMessageBoxSink(previousSink_);
+    OnlineSrvMode = savedMode_;
+    KeyRouterPaused = false;
+    ModalDialogOpen = false;
+    SetUserFolder(nullptr);
+  }
+
+  // The main window with every seam recording; the login dialog answers
+  // `dialogResult`.
+  void MakeFrame(int dialogResult = 1) {
+    frame = std::make_unique<TMFrame>(nullptr);
+    MainformSeams &s = frame->Seams;
+    s.prepareTradePanelControls = [this] { calls.push_back("prepareTradePanelControls"); };
+    s.initTradePanel = [this](int mode) { calls.push_back("initTradePanel " + std::to_string(mode)); };
+    s.setPositionColumnCaptions = [this] { calls.push_back("setPositionColumnCaptions"); };
+    s.createKeyboardWizard = [this] { calls.push_back("createKeyboardWizard"); };
+    s.applyHelpMenuSettings = [this] { calls.push_back("applyHelpMenuSettings"); };
+    s.buildTradingProgramMenu = [this] { calls.push_back("buildTradingProgramMenu"); };
+    s.addUserMarketMenus = [this](TMenuItem *) { calls.push_back("addUserMarketMenus"); };
+    s.buildUserBlockMenu = [this] { calls.push_back("buildUserBlockMenu"); };
+    s.buildPageMenu = [this](int selection) { calls.push_back("buildPageMenu " + std::to_string(selection)); };
+    s.installKeyRouter = [this] { calls.push_back("installKeyRouter"); };
+    s.layoutQuoteStrip = [this] { calls.push_back("layoutQuoteStrip"); };
+    s.buildWebMenu = [this](TMenuItem *, int n) { calls.push_back("buildWebMenu " + std::to_string(n)); };
+    s.createAlarm = [this] { calls.push_back("createAlarm"); };
+    frame->showLoginPanel = [this, dialogResult](bool relogin) {
+      calls.push_back(std::string("login ") + (relogin ? "relogin" : "first") +
+                      (KeyRouterPaused && ModalDialogOpen ? " paused" : ""));
+      return dialogResult;
+    };
+  }
+
+  // How many boxes showed that text.
+  int BoxCount(const std::string &text) const {
+    int n = 0;
+    for (const Box &b : boxes) n += b.text == text ? 1 : 0;
+    return n;
+  }
+  // The first box with that text, or null.
+  const Box *FindBox(const std::string &text) const {
+    for (const Box &b : boxes)
+      if (b.text == text) return &b;
+    return nullptr;
+  }
+  // Whether a box asked a question.
+  bool Asked() const {
+    for (const Box &b : boxes)
+      if ((b.type & MB_TYPEMASK) == MB_YESNO) return true;
+    return false;
+  }
+
+  // Whether a message with that number waits for the main window; takes it.
+  bool TakePosted(UINT message) {
+    MSG msg;
+    return PeekMessageA(&msg, frame->Handle, message, message, PM_REMOVE) != 0;
+  }
+
+  ProgramTree tree;
+  std::unique_ptr<TMFrame> frame;
+  std::vector<std::string> calls;
+  std::vector<Box> boxes;
+
+ private:
+  MessageBoxSink previousSink_;
+  int32_t savedMode_ = 3;
+};
+
+}  // namespace mainformtest
