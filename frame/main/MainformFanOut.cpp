@@ -11,6 +11,7 @@
 #include "market/store/MarketTables.h"
 #include "market/store/QuoteNotice.h"
 #include "net/realtime/RealtimeRecords.h"
+#include "options/datacenter/DataCenter.h"
 #include "options/datacenter/SBStockDataCenter.h"
 #include "orders/AutoOrders.h"
 #include "platform/user/MessageBox.h"
@@ -49,6 +50,14 @@ bool IsPriceWord(const char *text) {
 }
 
 bool SameInstrument(const STKPTR &a, const STKPTR &b) { return a.market == b.market && a.index == b.index; }
+
+// The status-bar instruments when they are loaded; looking does not make
+// them (the fan-out allocates nothing).
+const SBStockDataCenter *LoadedStatusBarCenter() {
+  const auto &centers = DataCenter::GetInstance()->DataCenters();
+  const auto found = centers.find(kSBStockDataCenter);
+  return found != centers.end() ? static_cast<const SBStockDataCenter *>(found->second.get()) : nullptr;
+}
 
 void Stamp(int32_t stage) { TimeRecorder::Instance().Stamp(kQuoteLatencyKey, false, stage); }
 
@@ -124,7 +133,7 @@ void TMFrame::RefreshOrderPrice(STKPTR instrument, const StkQuoteRecord &quote) 
 }
 
 bool TMFrame::IsStatusBarInstrument(STKPTR instrument) const {
-  const SBStockDataCenter *center = GetSBStockDataCenter();
+  const SBStockDataCenter *center = mainform_fanout::LoadedStatusBarCenter();
   if (center == nullptr) return false;
   for (int entry = 0; entry < center->GetCount(); ++entry) {
     const StkNameRecord *record = center->GetNameRecord(entry);
