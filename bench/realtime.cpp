@@ -8,7 +8,14 @@
 // memcpy'd into a buffer; the benchmark's time is the road's, "ratio" the
 // road's time over memcpy's.
 //
-// With the argument 1 the latency recorder is on: the client stamps stage 0
+// Arguments 2 and 3 take the whole main window instead: the real TMFrame
+// with a page of four ready panes, so each quote runs the main window's
+// fan-out (the panes' NotifyEvent, the consumers after them, the agents).
+// "fanout_allocs" counts the operator new calls made while the main window
+// handles the notices (goal 0); "read_to_panes_*" counts from the socket
+// read to the last pane told.
+//
+// With the argument 1 (and 3) the latency recorder is on: the client stamps stage 0
 // when it recognises a quote record, the handler stamps stage 1 on entry
 // and stage 6 after the agents; the counters give median and 99th
 // percentile in microseconds (the recorder's resolution). "read_to_*"
@@ -17,8 +24,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -26,6 +36,7 @@
 #include "core/env/UserFolder.h"
 #include "core/latency/Time2.h"
 #include "core/latency/TimeRecorder.h"
+#include "frame/main/Mainform.h"
 #include "market/calendar/PackedTime.h"
 #include "market/series/DataAgent.h"
 #include "market/store/CoreGlobals.h"
@@ -39,7 +50,29 @@
 #include "net/transport/ESock.h"
 #include "net/transport/FrameHeader.h"
 #include "platform/user/User32.h"
+#include "options/datacenter/DataCenter.h"
 #include "tools/demomarket/DemoMarket.h"
+#include "views/base/Mvchild.h"
+#include "views/page/Mvmain.h"
+#include "views/records/ViewKinds.h"
+
+// Every operator new of the program counts while the main window handles a
+// quote notice.
+namespace benchalloc {
+std::atomic<bool> counting{false};
+std::atomic<int64_t> count{0};
+}  // namespace benchalloc
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void *operator new(size_t size) {
+  if (benchalloc::counting.load(std::memory_order_relaxed)) benchalloc::count.fetch_add(1, std::memory_order_relaxed);
+  if (void *p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -111,6 +144,46 @@ LRESULT ChartProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
   return DefWindowProcA(h, m, w, l);
 }
+
+std::vector<int32_t> g_readToPanes;  // microseconds, main-window road with the recorder
+
+// A pane that counts the quotes the main window gives it; the first pane of
+// the page is the last told.
+class CountingPane : public TMultiViewChild {
+ public:
+  CountingPane(ViewPage *page, uint16_t kind, bool last) : TMultiViewChild(page, nullptr, nullptr, nullptr), last_(last) {
+    Attr.Kind = kind;
+    Ready = true;
+  }
+  int64_t quotes = 0;
+  int32_t NotifyEvent(int32_t code, STKPTR, int32_t, int32_t) override {
+    if (code != 0) return 0;
+    ++quotes;
+    if (last_ && g_latency) g_readToPanes.push_back(static_cast<int32_t>(Time2::Now(true) - g_readStart));
+    return 0;
+  }
+
+ private:
+  bool last_;
+};
+
+// The main window with the notices counted around its own handling.
+class BenchFrame : public TMFrame {
+ public:
+  BenchFrame() : TMFrame(nullptr) {}
+  void WndProc(TMessage &Message) override {
+    const bool quote =
+        Message.Msg == kMsgDataEvent && (Message.WParam == kDataQuote || Message.WParam == kDataStaticPart);
+    if (!quote) {
+      TMFrame::WndProc(Message);
+      return;
+    }
+    benchalloc::counting.store(true, std::memory_order_relaxed);
+    TMFrame::WndProc(Message);
+    benchalloc::counting.store(false, std::memory_order_relaxed);
+    ++g_notices;
+  }
+};
 
 HWND MakeWindow(const char *className, WNDPROC proc) {
   WNDCLASSEXA wc{};
@@ -234,9 +307,12 @@ struct Setup {
   SOCKET peer = INVALID_SOCKET;
   HWND mainWindow = nullptr;
   HWND charts[4] = {};
+  std::unique_ptr<BenchFrame> frame;
+  TMultiViewMain *page = nullptr;
+  std::vector<CountingPane *> panes;
   std::string error;
 
-  Setup() {
+  explicit Setup(bool withFrame) {
     GetMarketLoadHooks() = MarketLoadHooks{};
     if (!demomarket::WriteDemoMarket("..\\cfg", "..\\data", 2026, 12, 11, &error)) return;
     io = std::make_unique<TDataIO>();
@@ -261,7 +337,11 @@ struct Setup {
       error = "too few futures in the demo market";
       return;
     }
-    mainWindow = MakeWindow("ZkBenchRealtimeMain", MainProc);
+    if (withFrame) {
+      MakeFrame();
+    } else {
+      mainWindow = MakeWindow("ZkBenchRealtimeMain", MainProc);
+    }
     for (int c = 0; c < 4; ++c) g_charts[c] = charts[c] = MakeWindow("ZkBenchRealtimeChart", ChartProc);
     if (mainWindow == nullptr || charts[3] == nullptr) {
       error = "windows could not be made";
@@ -274,18 +354,35 @@ struct Setup {
 
   ~Setup() {
     client.reset();
+    if (frame != nullptr) frame->CurrentPage = nullptr;
+    delete page;
+    frame.reset();
     if (peer != INVALID_SOCKET) closesocket(peer);
     if (listener != INVALID_SOCKET) closesocket(listener);
     FreeDataAgents();
     for (HWND w : charts) {
       if (w != nullptr) DestroyWindow(w);
     }
-    if (mainWindow != nullptr) DestroyWindow(mainWindow);
+    if (mainWindow != nullptr && IsWindow(mainWindow)) DestroyWindow(mainWindow);
     Discard();
     SetUserFolder(nullptr);
     io.reset();
     ClearMarketTables();
     WSACleanup();
+  }
+
+  // The main window with a page of four ready panes: two quote tables, a
+  // trend and a K-line chart.
+  void MakeFrame() {
+    frame = std::make_unique<BenchFrame>();
+    page = new TMultiViewMain(nullptr, kPageBlank, nullptr);
+    frame->CurrentPage = page;
+    const uint16_t kinds[4] = {kViewQuoteTable, kViewTrend, kViewKLine, kViewQuoteTable};
+    for (int i = 0; i < 4; ++i) panes.push_back(new CountingPane(page, kinds[i], i == 0));
+    mainWindow = frame->Handle;
+    // The data-centre registry, as every login leaves it.
+    DataCenter::GetInstance();
+    Discard();
   }
 
   // The futures of the markets trading at 10:30, in market order, up to the
@@ -437,14 +534,18 @@ Stream &SharedStream(const std::vector<Instrument> &instruments) {
 
 // Argument: 1 with the latency recorder on.
 void BM_QuotesSocketToHandler(benchmark::State &state) {
-  Setup setup;
+  const bool withFrame = state.range(0) >= 2;
+  Setup setup(withFrame);
   if (!setup.error.empty()) {
     state.SkipWithError(setup.error.c_str());
     return;
   }
   Stream &stream = SharedStream(setup.instruments);
-  g_latency = state.range(0) != 0;
+  const bool latency = state.range(0) == 1 || state.range(0) == 3;
+  g_latency = latency;
   g_notices = 0;
+  g_readToPanes.clear();
+  benchalloc::count = 0;
   for (int64_t &n : g_agentNotices) n = 0;
   g_readToNotice.clear();
   g_readToCharts.clear();
@@ -505,7 +606,18 @@ void BM_QuotesSocketToHandler(benchmark::State &state) {
   for (int c = 0; c < 4; ++c) {
     state.counters[kChartNames[c]] = perInstrument > 0 ? static_cast<double>(g_agentNotices[c]) / perInstrument : 0;
   }
-  if (state.range(0) != 0) {
+  if (withFrame) {
+    state.counters["fanout_allocs"] = static_cast<double>(benchalloc::count.load());
+    for (size_t i = 0; i < setup.panes.size(); ++i) {
+      state.counters["pane" + std::to_string(i) + "_quotes"] =
+          records > 0 ? static_cast<double>(setup.panes[i]->quotes) / static_cast<double>(records) : 0;
+    }
+    if (latency) {
+      state.counters["read_to_panes_p50_us"] = Percentile(g_readToPanes, 0.50);
+      state.counters["read_to_panes_p99_us"] = Percentile(g_readToPanes, 0.99);
+    }
+  }
+  if (latency) {
     state.counters["stamped"] = static_cast<double>(toNotice.size());
     state.counters["p50_us"] = Percentile(toNotice, 0.50);
     state.counters["p99_us"] = Percentile(toNotice, 0.99);
@@ -516,6 +628,6 @@ void BM_QuotesSocketToHandler(benchmark::State &state) {
     state.counters["read_to_charts_p99_us"] = Percentile(g_readToCharts, 0.99);
   }
 }
-BENCHMARK(BM_QuotesSocketToHandler)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuotesSocketToHandler)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "core/containers/EArray.h"
 #include "core/containers/STKMS.h"
 #include "frame/main/MainformSeams.h"
+#include "frame/main/NewsTicker.h"
 #include "market/store/STKPTR.h"
 #include "net/login/LoginThread.h"
 #include "platform/vcl/ComCtrls.h"
@@ -44,6 +46,12 @@ class TDataIO;
 class TMultiViewChild;
 class TMultiViewMain;
 class ReLoginThread;
+class AutoOrders;
+class TMultiViewChild;
+struct StkQuoteRecord;
+struct ZKMSGPKG;
+struct VIEW_ATTR_15;
+struct LinkPortContractRecord;
 struct ReLoginResult;
 
 // The re-login countdown: armed after a successful login, off at -1.
@@ -262,22 +270,123 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   // The glyph size of the tool-bar images.
   int ToolBarImageWidth = 16, ToolBarImageHeight = 16;
 
-  // ==== Message hub (MainformHub.cpp) =======================================
+  // ==== Message hub (MainformHub.cpp, window frame MainformFrame.cpp) ======
   void WndProc(TMessage &Message) override;
   // 2527.
   void OnConnectionLost(WPARAM wParam, LPARAM lParam);
   // The connection text of the status bar.
   std::string statusText;
+  // The light refresh after a market-state change: the market's quotes
+  // reset, its agents refreshed, the quote tables repainted and the chart
+  // panes of the market given their block tabs again.
+  void RefreshMarketViews(int marketIndex);
+  // Reloads the status-bar instruments when one of them is of the market.
+  void ReloadStatusBarInstruments(int marketIndex);
+  // The reload of one market after its code table changed on the server.
+  void ReloadMarket(int marketIndex);
+  // The borderless window's frame: size limits, sizing borders, rings.
+  // True when the message was answered here.
+  bool FrameMessage(TMessage &Message);
+  // The application messages; true when the message was one of them.
+  bool HubMessage(TMessage &Message);
+  void OnColorTool(LPARAM what);
+  void ShowOffline();
+  void OnNewsItem(LPARAM record);
+  void OnChartInstrument(TMultiViewChild *sender);
+  void OnLinkPort(WPARAM wParam, LPARAM lParam);
+  void ShowLinkPortContract(LinkPortContractRecord &record);
+  void OnOrderPanelFocus(TWinControl *lost);
+  void OnInfoReply(WPARAM wParam, LPARAM lParam);
+  void OnSystemNotice(uint16_t kind);
+  void ShowVersionNotice();
+  void OnInfoContinue(WPARAM wParam, LPARAM lParam);
+  void OnBlockDeleted(int32_t blockId);
+  void SaveQuoteStripBlock();
+  void ResolveQuoteStripBlock();
+  // The frame's colours, outer to inner (skin.ini [Color]). (needs: skin)
+  COLORREF WindowBorderOuter = 0;
+  COLORREF WindowBorderMiddle = 0xFFFFFF;
+  COLORREF WindowBorderInner = 0xFFFFFF;
+  // The news line's items and its scroll offset (the 30 ms timer scrolls).
+  NewsTickerList NewsTicker;
+  int32_t NewsTickerOffset = 0;
+  TMenuItem *O1 = nullptr;  // 预警开关 (component; made by the form)
+  // The trading objects: the stop-order check and the trade log. (needs:
+  // trading objects)
+  AutoOrders *autoOrders = nullptr;
+  // The order panel's controls that 2567 looks at. (components; made by the
+  // trading panel)
+  TWinControl *XPEdit5 = nullptr;
+  TWinControl *SoftKeyButtons[11] = {};  // XPButton7 ... XPButton17
+  TWinControl *PanelSoftKey = nullptr;
+  TWinControl *XPButton39 = nullptr;
+  TWinControl *OwnerDrawPanel1 = nullptr;
+  // Calls into later parts of the window and into view classes that the
+  // page does not know; each does nothing until it is filled.
+  std::function<bool()> tradeAdapterBound;           // TradeInitialize is bound
+  std::function<void()> toolButton17Click;           // the 交易 button
+  std::function<void()> n64Click;                    // online support
+  std::function<void(WPARAM, LPARAM)> onTradeReturn; // 2566
+  std::function<void(int)> buildTradableContractList;
+  std::function<void()> ownerDrawPanel1Exit;
+  std::function<void()> showFiredAlarms;             // 2530
+  std::function<void()> openSystemMessages;          // N52Click
+  std::function<void(int kind)> showQQMessage;       // TQQMsgDlg, kind 2 or 3
+  std::function<void(const char *caption)> showUpdateNotice;  // TSysMsgDlg 'u'
+  std::function<void()> layoutQuoteStrip;            // LayoutQuoteStrip, SizeQuoteStrip(1)
+  std::function<void()> sizeQuoteStrip;              // SizeQuoteStrip(1)
+  std::function<void(TMultiViewChild *, int zoom)> setChartZoom;  // K-line
+  std::function<void(TMultiViewChild *, int zoom)> setTickZoom;   // trend
+  std::function<void(TMultiViewChild *)> reloadViewProperties;    // 2630
+  std::function<void(TMultiViewChild *)> reloadChartMarks;        // 2565 wParam 0
+  std::function<void(TMultiViewChild *, STKPTR)> gotoInstrument;  // quote table
+  std::function<void(TMultiViewChild *, int blockId)> removeBlockTab;
+  std::function<void(TMultiViewChild *)> saveBlockTabNames;       // chart panes
+  std::function<void(TMultiViewChild *)> restoreBlockTabs;        // chart panes
+  std::function<int32_t(TMultiViewChild *)> newsCategoryFilter;   // news pane; 0 all
+  std::function<void(TMultiViewChild *, const char *line, int32_t id)> insertNewsLine;
+  std::function<void()> rebuildPickerMarkets;        // TSelStockDlg, when open
+  std::function<void()> saveAlarms;                  // alarm engine, when it exists
+  std::function<void()> loadAlarms;
 
   // ==== Data events and quote fan-out (MainformFanOut.cpp) ==================
+  // 2026: the event class in the high word of wParam, the kind in the low.
+  void OnDataMessage(TMessage &Message);
+  // View event code, instrument, parameter and data to every ready pane of
+  // the current page that shows something, from the last to the first.
+  void NotifyViews(int32_t code, STKPTR instrument, int32_t param, int32_t data);
+  // The stop-order check of one quote.
+  void CheckStopOrders(STKPTR instrument, const StkQuoteRecord &quote);
+  // The steps of 2026.
+  void FanOutQuote(const ZKMSGPKG *slot, bool withStopOrders);
+  void RefreshOrderPrice(STKPTR instrument, const StkQuoteRecord &quote);
+  bool IsStatusBarInstrument(STKPTR instrument) const;
+  void OnServerTime(int32_t minutes);
+  void OnMarketState(uint32_t param);
+  void OpenViewEvent(VIEW_ATTR_15 *attr);
+  void OnRestartOrder();
+  // Later parts of the window; empty: nothing. The order panel's layout
+  // value and its price box text (XPEdit1002) decide whether a quote
+  // refreshes the price; the alarm check exists only with the alarm engine.
+  std::function<int()> orderEntryLayout;
+  std::function<const char *()> orderPriceText;
+  std::function<void(STKPTR, const StkQuoteRecord &)> showOrderPrice;
+  std::function<void(STKPTR, const StkQuoteRecord &)> checkAlarms;
+  std::function<void()> rearmAlarms;                 // every alarm not fired again
+  std::function<void(STKPTR)> repaintStripInstrument;
 
   // ==== Real-time subscription (MainformSubscription.cpp) ===================
-  // Rebuilds the real-time subscription from pageInstruments (at most 256);
-  // an incremental rebuild sends nothing when the list did not change and
-  // puts the added instruments first. Nothing without both clients or page.
-  void BuildSubscription(bool incremental);
-  // The instruments of the current page.
-  std::function<std::vector<STKMS>()> pageInstruments;
+  // Rebuilds the real-time subscription: diff sends only a changed set with
+  // the new items first, otherwise the whole set. Nothing without both
+  // clients and a page.
+  void BuildSubscription(bool diff);
+  // Appends the sources' instruments in their order of priority.
+  void CollectSubscriptionSources(EArray<STKMS> &list);
+  // Sources of the set that later parts of the program own; each appends
+  // its instruments in its order (empty: none).
+  std::function<void(std::vector<STKPTR> &)> heldPositions;
+  std::function<void(std::vector<STKPTR> &)> conditionOrderInstruments;
+  std::function<void(std::vector<STKPTR> &)> armedAlarmInstruments;
 
   // ==== Timers (MainformTimers.cpp) =========================================
   // The one-second timer: connection upkeep, code-table countdowns, the
@@ -614,3 +723,12 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
 
 // The main window of the process.
 extern TMFrame *MFrame;
+
+// Set by the first SC_RESTORE of the main window, and by the first size
+// query that found a work area (the window's first placement).
+extern bool RestoredOnce;
+extern bool PlacementDone;
+// The last server time (minutes of the day, UTC) and the Beijing date it
+// fell on (yyyymmdd, 0 before the first).
+extern int32_t LastServerClock;
+extern uint32_t LastServerBeijingDate;

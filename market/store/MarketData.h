@@ -162,8 +162,11 @@ class TMarketData {
   int32_t avgSet = 0;
   DateTimeRecord clockBase{};
   uint32_t clockBaseTicks = 0;
-  // Set when the market's code table should be fetched again; the main
-  // window's one-second timer schedules the request and clears it.
+  // Set by the quote network when the market's trading day changed; cleared
+  // by the main window when it refreshes the market's views.
+  bool TradeDayChanged = false;
+  // Set by the main window after a market-state change; the one-second
+  // timer schedules the code-table request and clears it.
   bool CodeTableDue = false;
 
  private:

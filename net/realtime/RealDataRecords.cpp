@@ -284,6 +284,7 @@ void TRealDataClnt::ApplyMarketTime(uint8_t marketIndex, uint32_t date, uint32_t
   if (!t.SameDate(store->marketTime)) {
     // A new day: the market's tables are due again.
     store->nameTableChanged = 1;
+    store->TradeDayChanged = true;
     const uint8_t old = store->marketState;
     store->marketState = kMarketTrading;
     if (mainWindow != nullptr) {

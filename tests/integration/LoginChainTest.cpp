@@ -39,6 +39,8 @@
 #include "tests/support/LoopbackSockets.h"
 #include "tests/support/ProgramTree.h"
 #include "tools/quotesim/Simulator.h"
+#include "views/base/Mvchild.h"
+#include "views/page/Mvmain.h"
 #include "tests/integration/TestAccount.h"
 
 namespace {
@@ -73,6 +75,19 @@ struct Box {
   UINT type;
 };
 
+// A pane that subscribes the instruments it is given.
+class LoginChainSubscribingPane : public TMultiViewChild {
+ public:
+  LoginChainSubscribingPane(ViewPage *page, std::vector<STKMS> items)
+      : TMultiViewChild(page, nullptr, nullptr, nullptr), items_(std::move(items)) {}
+  void CollectSubscriptions(EArray<STKMS> *list) override {
+    for (const STKMS &item : items_) list->Add(item);
+  }
+
+ private:
+  std::vector<STKMS> items_;
+};
+
 class LoginChainTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,6 +109,9 @@ class LoginChainTest : public ::testing::Test {
 
   void TearDown() override {
     thread_.reset();
+    if (frame_ != nullptr) frame_->CurrentPage = nullptr;
+    delete page_;
+    page_ = nullptr;
     frame_.reset();
     ResetRequestQueue();
     ClearMarketTables();
@@ -169,6 +187,7 @@ class LoginChainTest : public ::testing::Test {
   HWND panel_ = nullptr;
   std::unique_ptr<quotesim::Simulator> sim_;
   std::unique_ptr<TMFrame> frame_;
+  TMultiViewMain *page_ = nullptr;
   std::unique_ptr<LoginThread> thread_;
   std::vector<Box> boxes_;
   MessageBoxSink previousSink_;
@@ -252,7 +271,9 @@ TEST_F(LoginChainTest, DroppedConnectionIsFollowedByAnAutomaticReLogin) {
   ASSERT_NO_FATAL_FAILURE(FullLogin());
   const std::vector<STKMS> items = Instruments(16);
   ASSERT_EQ(items.size(), 16u);
-  frame_->pageInstruments = [items] { return items; };
+  page_ = new TMultiViewMain(nullptr, kPageBlank, nullptr);
+  new LoginChainSubscribingPane(page_, items);
+  frame_->CurrentPage = page_;
   frame_->BuildSubscription(false);
   const uint32_t firstSession = SessionId;
   ASSERT_TRUE(socktest::PumpUntil([&] { return sim_->Realtime().Subscription(firstSession).size() == 16; }));
@@ -343,7 +364,7 @@ TEST_F(LoginChainTest, CountdownRunsOutAndAsksTheUser) {
   EXPECT_EQ(frame_->ReloginCountdown, kReLoginOff);
   EXPECT_EQ(frame_->ReLoginWorker, nullptr);
   ASSERT_TRUE(socktest::PumpUntil([&] { return !boxes_.empty(); }));
-  EXPECT_EQ(boxes_[0].text, "网络故障，与服务器的连接已断开。是否重新连接？");
+  EXPECT_EQ(boxes_[0].text, "网络故障，与服务器的连接已断开。是否重新连接？  ");
   EXPECT_EQ(boxes_[0].type & MB_TYPEMASK, MB_YESNO);
   EXPECT_EQ(NormalClient, nullptr);
   EXPECT_EQ(sim_->Refusals(), 12u);
