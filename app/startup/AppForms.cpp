@@ -1,6 +1,5 @@
-// For now the main window is the login chain's hidden frame: the run shows
-// the login panel over it and ends after the login or offline browsing, with
-// a word on what it has.
+// The forms of the run: with a display the main window and the crash-report
+// dialog; without one only the local market data are loaded.
 #include "app/startup/AppForms.h"
 
 #include <cstdio>
@@ -11,10 +10,9 @@
 #include "market/store/DataIO.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
-#include "net/ui/ClientRight.h"
 #include "options/datacenter/DataCenter.h"
 #include "platform/kernel/Gbk.h"
-#include "platform/user/MessageBox.h"
+#include "platform/vcl/Forms.h"
 
 namespace zk_forms {
 
@@ -30,45 +28,25 @@ std::string MarketSummary() {
   return line;
 }
 
-// The end of a run that got so far: said on stderr and in a box.
-void Farewell(HWND owner, const std::string &what) {
-  const std::string text = what + "\n主窗口尚在开发中，程序现在退出。";
-  MessageBoxA(owner, text.c_str(), "提示", MB_OK | MB_ICONINFORMATION);
-}
-
-class LoginPanelForms : public AppForms {
+// The main window (its start-up sequence, with the login, runs when the
+// loop first shows it), then the crash-report dialog; the funds-password
+// prompt comes with the trading dialogs.
+class MainWindowForms : public AppForms {
  public:
   void Create() override {
-    frame_ = std::make_unique<TMFrame>(nullptr);
+    Application->CreateForm(MFrame);
     GlobalErrRptDlg = new TGlobalErrRptDlg(Application);
   }
 
   void Run() override {
-    if (frame_ == nullptr || frame_->Handle == nullptr) {
+    if (MFrame == nullptr || MFrame->Handle == nullptr) {
       Say("主窗口初始化失败。");
       return;
     }
-    auto panel = std::make_unique<TClientRight>(nullptr, frame_.get(), false);
-    panel->mainWindow = frame_->Handle;
-    panel->acceptLogin = [this](LoginThread &thread) { return frame_->AcceptLogin(thread); };
-    const int result = panel->ShowModal();
-    panel.reset();
-    if (result == 1) {
-      // The real-time client logs in as after the login panel in the main window.
-      const bool realtime = frame_->LoginRealTime();
-      Farewell(frame_->Handle, std::string(realtime ? "已登录行情服务器，" : "已登录行情服务器（无即时数据），") +
-                                     MarketSummary() + "。");
-    } else if (result == 3 && frame_->OfflineBrowse()) {
-      Farewell(frame_->Handle, "脱机浏览：已载入本地数据，" + MarketSummary() + "。");
-    }
-    DataCenter::FreeInstance();
-    Application->ProcessMessages();
+    Application->Run();
   }
 
-  bool RestartRequested() const override { return false; }
-
- private:
-  std::unique_ptr<TMFrame> frame_;
+  bool RestartRequested() const override { return MFrame != nullptr && MFrame->RestartRequested; }
 };
 
 // Without a display: the local market data, as offline browsing loads them.
@@ -91,6 +69,6 @@ class LocalDataForms : public AppForms {
 }  // namespace zk_forms
 
 std::unique_ptr<AppForms> CreateMainForms(bool display) {
-  if (display) return std::make_unique<zk_forms::LoginPanelForms>();
+  if (display) return std::make_unique<zk_forms::MainWindowForms>();
   return std::make_unique<zk_forms::LocalDataForms>();
 }

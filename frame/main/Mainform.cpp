@@ -14,6 +14,8 @@
 #include "orders/queries/TradeQueries.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/user/Message.h"
+#include "platform/user/ShellApi.h"
+#include "platform/vcl/Forms.h"
 #include "trading/dispatch/TradeSession.h"
 
 TMFrame *MFrame = nullptr;
@@ -28,8 +30,8 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   BuildComponents();
   OnCreate = [this](TObject *sender) { FormCreate(sender); };
   OnShow = [this](TObject *sender) { FormShow(sender); };
-  Timer1->OnTimer = [this](TObject *sender) { Timer1Timer(sender); };
-  Timer3->OnTimer = [this](TObject *sender) { Timer3Timer(sender); };
+  ConnectTimerEvents();
+  ConnectSections();
   MenuBar = new EMenuBar(MainMenu1);
   ArbitrageCalc = nullptr;
   RestartRequested = false;
@@ -40,6 +42,21 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   ApplyToolBarLayout();
   LoadSkin();
   RunSeam(Seams.updateHotkeyCaptions);
+}
+
+// The calls from one job of the window to another, made through the
+// seams each job declares; tests replace them to record.
+void TMFrame::ConnectSections() {
+  Seams.installKeyRouter = [this] {
+    Application->OnMessage = [this](MSG &msg, bool &handled) { AppMessage(msg, handled); };
+  };
+  Seams.updateHotkeyCaptions = [this] { UpdateHotkeyCaptions(); };
+  onTradeReturn = [this](WPARAM wParam, LPARAM lParam) { OnTradeReturn(wParam, lParam); };
+  buildTradableContractList = [this](int market) { BuildTradableContractList(market); };
+  writeTradeLog = [this](int code, const char *text) { TradeLog(code, text); };
+  commandSeams.openDocument = [this](const char *target) {
+    return reinterpret_cast<intptr_t>(ShellExecuteA(Handle, "open", target, nullptr, nullptr, SW_SHOWDEFAULT));
+  };
 }
 
 TMFrame::~TMFrame() {

@@ -157,6 +157,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   TTimer *Timer2 = nullptr;          // 30 ms
   TTimer *Timer3 = nullptr;          // re-login watchdog
   void BuildComponents();
+  // Ties the jobs' seams to the operations of the other jobs.
+  void ConnectSections();
   void BuildMenuTree();
   void BuildToolButtons();
   // A menu item of MainMenu1 by its name; null when none.
@@ -303,17 +305,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   void OnBlockDeleted(int32_t blockId);
   void SaveQuoteStripBlock();
   void ResolveQuoteStripBlock();
-  // The frame's colours, outer to inner (skin.ini [Color]). (needs: skin)
-  COLORREF WindowBorderOuter = 0;
-  COLORREF WindowBorderMiddle = 0xFFFFFF;
-  COLORREF WindowBorderInner = 0xFFFFFF;
   // The news line's items and its scroll offset (the 30 ms timer scrolls).
   NewsTickerList NewsTicker;
   int32_t NewsTickerOffset = 0;
-  TMenuItem *O1 = nullptr;  // 预警开关 (component; made by the form)
-  // The trading objects: the stop-order check and the trade log. (needs:
-  // trading objects)
-  AutoOrders *autoOrders = nullptr;
   // The order panel's controls that 2567 looks at. (components; made by the
   // trading panel)
   TWinControl *XPEdit5 = nullptr;
@@ -424,30 +418,21 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   // (needs: Login) set while the login panel is open: the panel's login
   // thread is building the clients.
   bool LoginDialogOpen = false;
-  // One item of the news line (needs: Message hub: 2548 adds them).
-  struct NewsTickerItem {
-    std::string text;
-    int32_t width = 0;  // pixels
-    NewsTickerItem *next = nullptr;
-  };
-  NewsTickerItem *NewsTicker = nullptr;
-  int32_t NewsTickerOffset = 0;
-  // The trading panel as the idle checks see it (needs: Trading).
+  // The trading panel as the idle checks and the key router see it
+  // (needs: Trading). The order-entry layout: 0 普通, 1 键盘下单, 2 fast
+  // orders, 3 套利.
   bool TradeLocked = false;
   int32_t OrderEntryLayout = 0;
   int32_t AutoLockSystem = 0;   // minutes; 0 never
   int32_t FocusInputOrder = 3;  // seconds
   TPanel *Panel11 = nullptr;                  // (component; made by the form) trading login state in Tag
   TPanel *Panel12 = nullptr;                  // (component; made by the form)
-  TWinControl *OwnerDrawPanel1 = nullptr;     // (component; made by the form) the order-entry panel
   TControl *XPButton48 = nullptr;             // (component; made by the form) Tag 1: trading panel hidden
   TControl *XPListView1 = nullptr;            // (component; made by the form) Tag: the chosen order list
-  TCustomForm *LineToolBox = nullptr;         // the drawing-tool palette, null when closed
   // Seams, empty until their owners fill them.
   std::function<void()> tradeTick;            // the trading work of each second
   std::function<void()> lockTradePanel;       // the lock button; sets TradeLocked
   std::function<void(TMultiViewChild &)> clearPagingKey;  // a quote table's paging-key flag
-  std::function<void()> sizeQuoteStrip;       // the quote strip after its column count changed
   // The steps of the timers.
   // A login dialog or a re-login attempt is building the clients: the
   // network steps of the one-second timer wait.
@@ -501,15 +486,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   void ExecuteCommand(uint8_t code);
   // 退出系统: closes the main window.
   void MenuItem109Click(TObject *Sender = nullptr);
-  // (needs: trading) The order-entry layout: 0 普通, 1 键盘下单, 2 fast
-  // orders, 3 套利.
-  int32_t OrderEntryLayout = 0;
   // (needs: trading) The floating trading panel hides when the user clicks
   // elsewhere in the main window.
   bool FloatUIAutoHide = false;
-  // (needs: Timers) Tick count of the last paging step in a quote table
-  // (never 0 when set); 0 for none.
-  uint32_t PagingKeyTick = 0;
   // What the commands and the key router reach in later parts of the
   // window and in views still to come; each does nothing until filled.
   struct CommandSeams {
@@ -576,46 +555,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   // The keyboard wizard of the process; null until it exists (typed
   // characters then pass on).
   KeyboardWizard *Wizard = nullptr;
-  // Menu items and tool buttons that carry hot keys.
-  TMenuItem *N4 = nullptr;           // (component; made by the form) 全屏显示, pop-up
-  TMenuItem *MenuItem109 = nullptr;  // (component; made by the form) 退出系统
-  TMenuItem *N57 = nullptr;          // (component; made by the form) 关闭窗口
-  TMenuItem *N65 = nullptr;          // (component; made by the form) 商品叠加
-  TMenuItem *A1 = nullptr;           // (component; made by the form) 套利分析
-  TMenuItem *CtrlR1 = nullptr;       // (component; made by the form) 启用
-  TMenuItem *MenuItem119 = nullptr;  // (component; made by the form) 日线
-  TMenuItem *MenuItem120 = nullptr;  // (component; made by the form) 周线
-  TMenuItem *MenuItem121 = nullptr;  // (component; made by the form) 月线
-  TMenuItem *N23 = nullptr;          // (component; made by the form) 季线
-  TMenuItem *N27 = nullptr;          // (component; made by the form) 任意天
-  TMenuItem *N28 = nullptr;          // (component; made by the form) 1分钟
-  TMenuItem *N31 = nullptr;          // (component; made by the form) 3分钟
-  TMenuItem *MenuItem122 = nullptr;  // (component; made by the form) 5分钟
-  TMenuItem *MenuItem123 = nullptr;  // (component; made by the form) 15分钟
-  TMenuItem *MenuItem124 = nullptr;  // (component; made by the form) 30分钟
-  TMenuItem *MenuItem125 = nullptr;  // (component; made by the form) 60分钟
-  TMenuItem *N1201 = nullptr;        // (component; made by the form) 120分钟
-  TMenuItem *N241 = nullptr;         // (component; made by the form) 240分钟
-  TMenuItem *N29 = nullptr;          // (component; made by the form) 任意分
-  TMenuItem *N42 = nullptr;          // (component; made by the form) 前复权
-  TMenuItem *N43 = nullptr;          // (component; made by the form) 后复权
-  TMenuItem *MenuItem128 = nullptr;  // (component; made by the form) 画线工具
-  TMenuItem *N81 = nullptr;          // (component; made by the form) 指标管理
-  TMenuItem *N26 = nullptr;          // (component; made by the form) 即时新闻
-  TMenuItem *F101 = nullptr;         // (component; made by the form) 背景资料
-  TMenuItem *N161 = nullptr;         // (component; made by the form) 信息地雷
-  TMenuItem *N44 = nullptr;          // (component; made by the form) 上证信息
-  TMenuItem *N45 = nullptr;          // (component; made by the form) 深证信息
-  TMenuItem *N55 = nullptr;          // (component; made by the form) 循环报价
-  TMenuItem *N22 = nullptr;          // (component; made by the form) 数据刷新
-  TMenuItem *S1 = nullptr;           // (component; made by the form) 预警设置
-  TToolButton *ToolButton5 = nullptr;   // (component; made by the form) 新闻
-  TToolButton *ToolButton14 = nullptr;  // (component; made by the form) 背景资料
-  TToolButton *ToolButton9 = nullptr;   // (component; made by the form) 数据刷新
-  TToolButton *ToolButton23 = nullptr;  // (component; made by the form) 页面循环
-  TToolButton *LineBtn = nullptr;       // (component; made by the form) 画线工具
-  TToolButton *ToolButton17 = nullptr;  // (component; made by the form) 交易
-  TToolButton *ToolButton19 = nullptr;  // (component; made by the form) 预警设置
+  // The pop-up item 全屏显示 (the tool bar's menu), carrying a hot key.
+  TMenuItem *N4 = nullptr;
 
   // ==== View switching (MainformViewSwitch.cpp) =============================
   // A K-line chart of a period (0-14), or for period 0 the tick chart, for

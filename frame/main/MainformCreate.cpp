@@ -15,6 +15,8 @@
 #include "core/wnd/EToolTip.h"
 #include "formula/store/ZkIndexManager.h"
 #include "frame/main/Mainform.h"
+#include "platform/user/Monitor.h"
+#include "platform/user/ShellApi.h"
 #include "frame/main/MainformGlobals.h"
 #include "market/blocks/BlockGroup.h"
 #include "market/calendar/ReferMgr.h"
@@ -34,9 +36,6 @@
 #include "views/page/Mvmain.h"
 #include "views/pageindex/PageIndex.h"
 
-int32_t SortTicks = 30;
-int32_t PageTicks = 15;
-int32_t RefreshTicks = 30;
 int32_t QuoteSelectedRowFlags = 1;
 double QuoteRowZoom = 1.0;
 
@@ -86,9 +85,7 @@ bool IsWebAddress(const char *text) {
 }  // namespace mainform_create
 
 intptr_t ShellOpenWebAddress(HWND owner, const char *address) {
-  (void)owner;
-  (void)address;
-  return 0;
+  return reinterpret_cast<intptr_t>(ShellExecuteA(owner, "open", address, nullptr, nullptr, SW_SHOWMINNOACTIVE));
 }
 
 void TMFrame::FormCreate(TObject *) {
@@ -309,11 +306,7 @@ void TMFrame::OpenUserWebPage() {
   MessageBoxA(Handle, "无法启动浏览器。  ", "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
 }
 
-bool TMFrame::RectOnAMonitor(const RECT &rect) {
-  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  return rect.left < screen.right && rect.right > screen.left && rect.top < screen.bottom &&
-         rect.bottom > screen.top;
-}
+bool TMFrame::RectOnAMonitor(const RECT &rect) { return MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) != nullptr; }
 
 bool TMFrame::ApplyStoredWindowPosition() {
   const std::string text = mainform_create::Cfg().GetString(mainform_create::kSettingIni, "Parameter", "WndPos", "");

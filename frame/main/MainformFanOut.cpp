@@ -119,7 +119,7 @@ void TMFrame::FanOutQuote(const ZKMSGPKG *slot, bool withStopOrders) {
 }
 
 void TMFrame::CheckStopOrders(STKPTR instrument, const StkQuoteRecord &quote) {
-  if (autoOrders != nullptr) autoOrders->CheckStopOrders(instrument, quote);
+  if (autoOrders_ != nullptr) autoOrders_->CheckStopOrders(instrument, quote);
 }
 
 // The order panel's price follows the quote of its instrument unless the

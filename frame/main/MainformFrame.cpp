@@ -5,6 +5,7 @@
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Rects.h"
 #include "platform/user/Message.h"
+#include "platform/user/Monitor.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"
 #include "platform/user/Window.h"
@@ -22,8 +23,15 @@ constexpr int kSmallHeight = 275;
 constexpr int kSizingBorder = 4;
 
 // The work area of the monitor under the point when that is not the
-// primary one. The platform knows one screen, the primary.
-bool NonPrimaryWorkArea(POINT, RECT *) { return false; }
+// primary one.
+bool NonPrimaryWorkArea(POINT point, RECT *work) {
+  HMONITOR monitor = MonitorFromPoint(point, MONITOR_DEFAULTTONULL);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (monitor == nullptr || !GetMonitorInfoA(monitor, &info) || (info.dwFlags & MONITORINFOF_PRIMARY) != 0) return false;
+  *work = info.rcWork;
+  return true;
+}
 
 // Halving that rounds towards minus infinity.
 int HalfDown(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }

@@ -5,12 +5,6 @@
 
 #include "platform/kernel/WinTypes.h"
 
-// One-second ticks between the views' periodic sort, page turn and refresh
-// notices (Setting.ini Parameter SortTime, PageTime, RefreshTime).
-extern int32_t SortTicks;
-extern int32_t PageTicks;
-extern int32_t RefreshTicks;
-
 // The quote tables' drawing of the selected row (defui.ini UI
 // SelectedRowParam: bits 1, 2 and 4) and their row zoom factor (1.0 or 2.0).
 extern int32_t QuoteSelectedRowFlags;

@@ -282,7 +282,7 @@ void TMFrame::OnConnectionLost(WPARAM wParam, LPARAM lParam) {
     if (NormalClient != nullptr) NormalClient->ESock::Close();
     if (RealDataClient != nullptr) {
       RealDataClient->ESock::Close();
-      if (autoOrders != nullptr && autoOrders->EventLog().TradeLogFile != 0) autoOrders->TradeLog(3072, "1|0|");
+      TradeLog(3072, "1|0|");
     }
     DeleteClients();
     ReloginCountdown = kReLoginOff;

@@ -28,6 +28,7 @@
 #include "platform/user/MessageBox.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
+#include "platform/user/WindowPlacement.h"
 #include "trading/contracts/ContractTable.h"
 #include "trading/link/TraderDllApi.h"
 #include "trading/link/TraderSeatMgr.h"
@@ -78,10 +79,12 @@ struct FormPlacement {
 
 FormPlacement ReadFormPlacement(HWND window) {
   FormPlacement p;
-  p.minimized = IsIconic(window) != FALSE;
-  p.maximized = IsZoomed(window) != FALSE;
-  RECT r{};
-  GetWindowRect(window, &r);
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  GetWindowPlacement(window, &placement);
+  p.minimized = placement.showCmd == SW_SHOWMINIMIZED;
+  p.maximized = placement.showCmd == SW_SHOWMAXIMIZED;
+  const RECT &r = placement.rcNormalPosition;
   p.left = r.left;
   p.top = r.top;
   p.width = r.right - r.left;
@@ -189,11 +192,7 @@ void TMFrame::WriteTradePanelLayout(const std::string &investor) {
 }
 
 void TMFrame::FreeNewsTicker() {
-  while (NewsTicker != nullptr) {
-    NewsTickerItem *next = NewsTicker->next;
-    delete NewsTicker;
-    NewsTicker = next;
-  }
+  NewsTicker.Clear();
   NewsTickerOffset = 0;
 }
 

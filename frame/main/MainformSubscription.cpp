@@ -10,6 +10,7 @@
 #include "market/blocks/BlockGroup.h"
 #include "market/series/DataAgent.h"
 #include "market/store/MarketLookup.h"
+#include "market/store/MarketTables.h"
 #include "net/info/NormalClnt.h"
 #include "net/linkport/LinkPort.h"
 #include "net/login/Quotenetwork.h"
@@ -145,8 +146,8 @@ void TMFrame::BuildSubscription(bool diff) {
 void TMFrame::CollectSubscriptionSources(EArray<STKMS> &list) {
   namespace sub = mainform_subscription;
   sub::AddLinkPortRequests(list);
-  if (autoOrders != nullptr) {
-    EArray<InvestorPosition_Lite> &positions = autoOrders->Session().Positions();
+  if (autoOrders_ != nullptr) {
+    EArray<InvestorPosition_Lite> &positions = autoOrders_->Session().Positions();
     for (int i = 0; i < positions.GetCount() && !sub::Full(list); ++i) {
       const STKPTR &instrument = positions.GetData()[i].Instrument;
       if (instrument.market != kNoMarket) sub::AddUnderRules(list, instrument);

@@ -17,7 +17,7 @@
 #include "net/login/ReLoginThread.h"
 #include "net/realtime/RealDataClnt.h"
 #include "platform/kernel/TimeApi.h"
-#include "platform/user/Hook.h"
+#include "platform/user/LastInput.h"
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
 #include "platform/user/Paint.h"
@@ -41,26 +41,10 @@ void RepaintWithoutErase(TWinControl *control) {
   if (control != nullptr && control->HandleAllocated()) InvalidateRect(control->Handle, nullptr, FALSE);
 }
 
-// The tick count of the user's last keyboard or mouse input on this thread,
-// seen as the loop takes it; the time of the first call before any input.
-thread_local HHOOK inputHook = nullptr;
-thread_local uint32_t lastInputTick = 0;
-
-LRESULT NoteInput(int code, WPARAM wParam, LPARAM lParam) {
-  const MSG *msg = reinterpret_cast<const MSG *>(lParam);
-  if (code == HC_ACTION && wParam == PM_REMOVE && msg != nullptr &&
-      ((msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) ||
-       (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST)))
-    lastInputTick = GetTickCount();
-  return CallNextHookEx(inputHook, code, wParam, lParam);
-}
-
+// The tick count of the user's last keyboard or mouse input.
 uint32_t LastInputTick() {
-  if (inputHook == nullptr) {
-    inputHook = SetWindowsHookExA(WH_GETMESSAGE, NoteInput, nullptr, GetCurrentThreadId());
-    lastInputTick = GetTickCount();
-  }
-  return lastInputTick;
+  LASTINPUTINFO info{sizeof(LASTINPUTINFO), 0};
+  return GetLastInputInfo(&info) ? info.dwTime : GetTickCount();
 }
 
 // The focus lies in the control or one of its children.
@@ -99,7 +83,6 @@ void TMFrame::ConnectTimerEvents() {
   OnActivate = [this](TObject *sender) { FormActivate(sender); };
   OnCloseQuery = [this](TObject *sender, bool &canClose) { FormCloseQuery(sender, canClose); };
   OnClose = [this](TObject *sender, TCloseAction &action) { FormClose(sender, action); };
-  mainform_timers::LastInputTick();
   Timer2->Enabled = true;
 }
 
@@ -287,14 +270,13 @@ void TMFrame::Timer2Timer(TObject *) {
 // One pixel per tick; when the head item has left, the next one (if any)
 // starts 30 pixels in from the left edge, else the head comes round again.
 void TMFrame::ScrollNewsLine() {
-  if (NewsTicker == nullptr) return;
+  NewsTickerItem *head = NewsTicker.First();
+  if (head == nullptr) return;
   ++NewsTickerOffset;
-  if (NewsTickerOffset >= NewsTicker->width + Panel1->Width) {
+  if (NewsTickerOffset >= head->width + Panel1->Width) {
     NewsTickerOffset = 0;
-    if (NewsTicker->next != nullptr) {
-      NewsTickerItem *old = NewsTicker;
-      NewsTicker = old->next;
-      delete old;
+    if (head->next != nullptr) {
+      NewsTicker.PopFront();
       NewsTickerOffset = Panel1->Width - 30;
     }
   }

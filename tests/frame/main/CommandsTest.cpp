@@ -483,6 +483,7 @@ TEST_F(Commands, MinuteChartOnATrendChart) {
 TEST_F(Commands, ExitClosesTheMainWindow) {
   Page({Q});
   int closes = 0;
+  frame->OnCloseQuery = nullptr;  // the question is the shutdown's test
   frame->OnClose = [&closes](TObject *, TCloseAction &action) {
     ++closes;
     action = caNone;

@@ -109,6 +109,7 @@ TEST_F(FanOutTest, OnlyAStatusBarInstrumentRepaintsTheIndexPanel) {
   center->LoadData(nullptr);
   frame->SetBounds(0, 0, 640, 480);
   frame->Panel2->Width = 120;
+  frame->OnCreate = nullptr;  // no start-up sequence: no login dialog
   frame->Show();
   Pump();
   const HWND panel = frame->Panel2->Handle;
@@ -177,6 +178,10 @@ TEST_F(FanOutTest, ATrendChartOpensInTheActivePaneInTheModeOfT1) {
 }
 
 TEST_F(FanOutTest, TheRestartOrderAsksNothingAndEndsTheProgramForARestart) {
+  frame->OnCreate = nullptr;  // no start-up sequence: no login dialog
+  // The close itself (the shutdown) is another test's; here it only hides.
+  int closes = 0;
+  frame->OnClose = [&closes](TObject *, TCloseAction &) { ++closes; };
   frame->Show();
   Send(kMsgDataEvent, kDataRestart, 0);
   ASSERT_EQ(boxes.size(), 1u);
@@ -185,6 +190,8 @@ TEST_F(FanOutTest, TheRestartOrderAsksNothingAndEndsTheProgramForARestart) {
   EXPECT_TRUE(frame->RestartRequested);
   EXPECT_TRUE(frame->QuitRequested);
   EXPECT_FALSE(frame->Visible);
+  EXPECT_EQ(closes, 1);
+  frame->OnClose = nullptr;
 }
 
 }  // namespace

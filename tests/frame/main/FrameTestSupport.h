@@ -150,6 +150,7 @@ class FrameTest : public recordstest::RecordsTest, protected dialogtest::Message
     Application->CreateForm(frame);
     ASSERT_EQ(Application->MainForm, frame);
     frame->SetBounds(0, 0, 1200, 800);
+    frame->OnCreate = nullptr;  // no start-up sequence: no login dialog
     frame->Show();
     page = new TMultiViewMain(nullptr, kPageBlank, nullptr);
     frame->CurrentPage = page;

@@ -140,7 +140,7 @@ TEST_F(CreateTest, StartUpSettings) {
       {"ZenkUser/Consign.ini", "[UI]\r\nWndHeight=300\r\n", [](TMFrame &f) -> int { return f.Panel7->Height; }, 300},
       {"Zenk/cfg/Setting.ini", "[Parameter]\r\nQuoteCol=0\r\n", [](TMFrame &f) -> int { return f.DrawGrid1->ColCount; }, 1},
       {"Zenk/cfg/Setting.ini", "[Parameter]\r\nQuoteCol=3\r\n", [](TMFrame &f) -> int { return f.DrawGrid1->ColCount; }, 3},
-      {"Zenk/cfg/Setting.ini", "[Parameter]\r\nSortTime=0\r\nPageTime=-1\r\n", [](TMFrame &) -> int { return SortTicks * 10 + PageTicks; }, -1},
+      {"Zenk/cfg/Setting.ini", "[Parameter]\r\nSortTime=0\r\nPageTime=-1\r\n", [](TMFrame &f) -> int { return f.SortTicks * 10 + f.PageTicks; }, -1},
       {"Zenk/cfg/Setting.ini", "[Parameter]\r\nToolBar=0\r\n", [](TMFrame &f) -> int { return f.ToolBar1->Visible ? 1 : 0; }, 0},
       {"Zenk/cfg/Setting.ini", "[Debug]\r\nEnableTestTools=1\r\n", [](TMFrame &f) -> int { return f.TestTool->Visible ? 1 : 0; }, 1},
       {"Zenk/cfg/defui.ini", "[UI]\r\nBSZoom2=1\r\n", [](TMFrame &) -> int { return static_cast<int>(QuoteRowZoom * 10); }, 20},

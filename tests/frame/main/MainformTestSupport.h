@@ -107,6 +107,7 @@ class FrameTest : public recordstest::RecordsTest, protected dialogtest::Message
   // A page of a blank pane and one ready pane of each kind, in this order.
   std::vector<SpyPane *> OpenPage(std::initializer_list<uint16_t> kinds, const char *name = nullptr) {
     frame->SetBounds(0, 0, 800, 600);
+    frame->OnCreate = nullptr;  // no start-up sequence: no login dialog
     frame->Show();
     frame->CurrentPage = new TMultiViewMain(nullptr, kPageBlank, name);
     std::vector<SpyPane *> panes;

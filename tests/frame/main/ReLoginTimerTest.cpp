@@ -73,7 +73,7 @@ TEST_F(ReLoginTimer, TwelveAttemptsFiveTicksApartEachCutAt4000MsThenTheQuestion)
   EXPECT_EQ(frame->TickCounter, 60u);
   EXPECT_EQ(frame->ReLoginWorker, nullptr);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "网络故障，与服务器的连接已断开。是否重新连接？");
+  EXPECT_EQ(boxes[0].text, "网络故障，与服务器的连接已断开。是否重新连接？  ");
   // Off after the question: nothing more.
   Seconds(10);
   EXPECT_EQ(frame->ReLoginWorker, nullptr);

@@ -151,19 +151,21 @@ TEST_F(Timers, PagingKeysEndInOneRebuild350MsAfterTheLast) {
 // The news line moves one pixel a tick; the head leaves after its width
 // plus the panel's, and the next item starts 30 pixels in.
 TEST_F(Timers, NewsLineScrollsAndHandsOnToTheNextItem) {
-  frame->SetBounds(0, 0, 1000, 600);
+  // Wide enough that the news line keeps room beside the status panels.
+  frame->SetBounds(0, 0, 2000, 600);
   const int panel = frame->Panel1->Width;
   ASSERT_GT(panel, 30);
-  auto *second = new TMFrame::NewsTickerItem{"second", 40, nullptr};
-  frame->NewsTicker = new TMFrame::NewsTickerItem{"first", 50, second};
+  frame->NewsTicker.Append("first", 50);
+  frame->NewsTicker.Append("second", 40);
+  NewsTickerItem *second = frame->NewsTicker.First()->next;
   for (int i = 0; i < 50 + panel - 1; ++i) frame->Timer2Timer();
   EXPECT_EQ(frame->NewsTickerOffset, 50 + panel - 1);
   frame->Timer2Timer();
-  EXPECT_EQ(frame->NewsTicker, second);
+  EXPECT_EQ(frame->NewsTicker.First(), second);
   EXPECT_EQ(frame->NewsTickerOffset, panel - 30);
   for (int i = 0; i < 40 + 30; ++i) frame->Timer2Timer();
   // The last item comes round again.
-  EXPECT_EQ(frame->NewsTicker, second);
+  EXPECT_EQ(frame->NewsTicker.First(), second);
   EXPECT_EQ(frame->NewsTickerOffset, 0);
   frame->FreeNewsTicker();
 }
@@ -179,6 +181,7 @@ TEST_F(Timers, IdleTradingPanelLocksOnce) {
     frame->TradeLocked = true;
   };
   frame->SetBounds(0, 0, 400, 300);
+  frame->OnCreate = nullptr;  // no start-up sequence: no login dialog
   frame->Show();
   SimulateMouseMove(frame->Handle, 20, 20);
   Pump();

@@ -86,6 +86,7 @@ TEST_F(WindowFrameTest, TheFramePaintsThreeRingsOutsideIn) {
   frame->WindowBorderMiddle = RGB(10, 200, 10);
   frame->WindowBorderInner = RGB(10, 10, 200);
   frame->SetBounds(0, 0, 320, 400);
+  frame->OnCreate = nullptr;  // no start-up sequence: no login dialog
   frame->Show();
   Pump();
   Send(WM_NCPAINT, 1, 0);

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "platform/kernel/TimeApi.h"
 #include "platform/net/WinSock.h"
 #include "tests/platform/user/UserTestSupport.h"
 
