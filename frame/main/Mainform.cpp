@@ -32,6 +32,7 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   OnShow = [this](TObject *sender) { FormShow(sender); };
   ConnectTimerEvents();
   ConnectSections();
+  AddPaneDumpSource();
   MenuBar = new EMenuBar(MainMenu1);
   ArbitrageCalc = nullptr;
   RestartRequested = false;
@@ -60,6 +61,7 @@ void TMFrame::ConnectSections() {
 }
 
 TMFrame::~TMFrame() {
+  RemovePaneDumpSource();
   Timer1->Enabled = false;
   Timer3->Enabled = false;
   StopReLogin();

@@ -656,6 +656,12 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   // Status background: the two end bitmaps and the gradient between them.
   void BuildStatusBackground(int width, int height);
 
+  // The panes' lines of the test snapshot (MainformStateDump.cpp).
+  class PaneDumpSource;
+  void AddPaneDumpSource();
+  void RemovePaneDumpSource();
+  PaneDumpSource *paneDump_ = nullptr;  // owned
+
   MainFrameServices *previousServices_ = nullptr;
   // The window, made at construction: the login thread's clients post to it.
   HWND window_ = nullptr;

@@ -78,3 +78,10 @@ pageview="$build/tools/pageview/zk_pageview"
 if [ -x "$pageview" ]; then
   install -m 755 "$pageview" "$tree/Zenk/bin/zk_pageview"
 fi
+# The simulated broker, its empty companion and the logger library: the
+# program loads them from its program folder when the user trades.
+for library in "$build/adapter/libZavaVudozu.so" "$build/adapter/libVaVudovo.so" "$build/adapter/libzudivaze.so"; do
+  if [ -f "$library" ]; then
+    install -m 755 "$library" "$tree/Zenk/bin/$(basename "$library")"
+  fi
+done
