@@ -235,7 +235,9 @@ void TMFrame::WriteDisplaySettings(const std::string &investor) {
   cfg->SetInt(kind, "Parameter", "QuoteCol", DrawGrid1->ColCount);
   cfg->SetString(kind, "Parameter", "QuoteBlock", QuoteStripBlockName().c_str());
   const mainform_shutdown::FormPlacement p = mainform_shutdown::ReadFormPlacement(Handle);
-  const int state = MenuItem95->Checked ? 1 : (p.minimized || p.maximized ? 2 : 0);
+  // The class library maximises a form by its bounds: its own state counts too.
+  const bool maximized = p.maximized || WindowState == wsMaximized;
+  const int state = MenuItem95->Checked ? 1 : (p.minimized || maximized ? 2 : 0);
   char pos[80];
   std::snprintf(pos, sizeof pos, "%d,%d,%d,%d,%d", state, p.left, p.top, p.width, p.height);
   cfg->SetString(kind, "Parameter", "WndPos", pos);
