@@ -11,6 +11,7 @@
 #include "core/thread/MyLock.h"
 #include "core/wnd/EMenuBar.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformConfig.h"
 #include "market/blocks/BlockGroup.h"
 #include "market/store/DataIO.h"
 #include "market/ui/BlockTreeMgr.h"
@@ -40,7 +41,7 @@
 
 namespace mainform_shutdown {
 
-constexpr uint8_t kSettingIni = 4;  // Setting.ini of the configuration store
+using mainform_config::kSettingIni;
 constexpr size_t kInvestorIdSize = 16;
 constexpr size_t kMaxInvestorIdLength = 15;
 
