@@ -29,6 +29,7 @@
 #include "core/env/ColorFont.h"
 #include "core/env/UserFolder.h"
 #include "core/env/UtilData.h"
+#include "core/wnd/MenuBarSkin.h"
 #include "market/store/DataIO.h"
 #include "market/store/MarketHooks.h"
 #include "market/store/MarketTables.h"
@@ -312,6 +313,8 @@ class PageViewScenarioTest : public ::testing::Test {
     page_.root.First = page_.Build(start.image, 0, &page_.root);
     ASSERT_EQ(page_.leaves.size(), 3u);
     LoadUserSettings();
+    // The skin of this tree, whatever an earlier test of the program chose.
+    ReadSkinSelection();
     colors_ = ReadSkinBorderColors();
     ASSERT_NE(colors_.ActiveSubWndBorder, colors_.SubWndBorder);
   }
