@@ -32,6 +32,7 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   OnShow = [this](TObject *sender) { FormShow(sender); };
   ConnectTimerEvents();
   ConnectSections();
+  ConnectStatusPanels();
   AddPaneDumpSource();
   MenuBar = new EMenuBar(MainMenu1);
   ArbitrageCalc = nullptr;

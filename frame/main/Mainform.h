@@ -253,6 +253,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   void ApplyToolBarLayout();
   void LoadSkin();
   void StatusBarResize(TObject *Sender);
+  // The status panels paint their slices of the status background.
+  void ConnectStatusPanels();
+  void PaintStatusSlice(HDC dc, int offset, int width, int height);
   // The skin's tool-bar glyphs and the status-bar background (null: none).
   HBITMAP ToolBarImage = nullptr;
   HBITMAP StatusBackground = nullptr;

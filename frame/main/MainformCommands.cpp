@@ -6,6 +6,7 @@
 #include "core/base/WindowMessages.h"
 #include "core/config/Configure.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformConfig.h"
 #include "frame/main/PeriodCycle.h"
 #include "frame/main/ViewCarryOver.h"
 #include "market/blocks/BlockGroup.h"
@@ -79,7 +80,7 @@ constexpr char kNothingToShowText[] = "无可显示内容。";
 constexpr char kNoticeCaption[] = "提示";
 constexpr char kCustomColumnIni[] = "..\\cfg\\CustomColumn.ini";
 // usersetting.ini.
-constexpr uint8_t kUserSettingKind = 7;
+using mainform_config::kUserSettingIni;
 // The key of an outside F10 document is read up to this size.
 constexpr DWORD kF10PathSize = 128;
 // What a successful shell open returns above.
@@ -222,7 +223,7 @@ void F10(TMFrame &frame, TMultiViewChild *active, uint8_t) {
     if (!frame.commandSeams.rankingSelection || !frame.commandSeams.rankingSelection(active, &instrument)) return;
   }
   const StkNameRecord *record = instrument.GetNameRecord();
-  if (record != nullptr && ConfigureMgr::Instance()->IsInIntList(kUserSettingKind, "MktID", "MarketId", "",
+  if (record != nullptr && ConfigureMgr::Instance()->IsInIntList(kUserSettingIni, "MktID", "MarketId", "",
                                                                 GetMarketCode(instrument.market), ",")) {
     OpenF10Document(frame, *record);
     return;

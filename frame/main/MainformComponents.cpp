@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "frame/main/Mainform.h"
+#include "frame/main/StatusPanel.h"
 
 namespace mainform_components {
 
@@ -92,15 +93,21 @@ void TMFrame::BuildComponents() {
   ToolBar1->ShowHint = true;
   BuildToolButtons();
 
-  StatusBar = MakeChild<TPanel>(this, this, "StatusBar", alBottom);
+  StatusBar = MakeChild<TSkinStatusPanel>(this, this, "StatusBar", alBottom);
   StatusBar->Height = 30;
   StatusBar->BevelOuter = bvNone;
   StatusBar->OnResize = [this](TObject *sender) { StatusBarResize(sender); };
-  Panel5 = MakeChild<TPanel>(this, StatusBar, "Panel5", alLeft);
-  Panel2 = MakeChild<TPanel>(this, StatusBar, "Panel2", alLeft);
+  // Index entries on the left; the clock at the right end, the connection
+  // indicator before it, the (hidden) page-name box before that; the news
+  // line in between.
+  Panel2 = MakeChild<TSkinStatusPanel>(this, StatusBar, "Panel2", alLeft);
+  Panel6 = MakeChild<TSkinStatusPanel>(this, StatusBar, "Panel6", alRight);
+  Panel6->Width = 36;
+  Panel5 = MakeChild<TSkinStatusPanel>(this, StatusBar, "Panel5", alRight);
   Panel3 = MakeChild<TPanel>(this, StatusBar, "Panel3", alRight);
-  Panel6 = MakeChild<TPanel>(this, StatusBar, "Panel6", alRight);
-  Panel1 = MakeChild<TPanel>(this, StatusBar, "Panel1", alClient);
+  Panel3->Width = 82;
+  Panel3->Visible = false;
+  Panel1 = MakeChild<TSkinStatusPanel>(this, StatusBar, "Panel1", alClient);
   for (TPanel *panel : {Panel5, Panel2, Panel3, Panel6, Panel1}) panel->BevelOuter = bvNone;
 
   PagePanel = MakeChild<TPanel>(this, this, "PagePanel", alLeft);

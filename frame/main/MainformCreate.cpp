@@ -15,6 +15,7 @@
 #include "core/wnd/EToolTip.h"
 #include "formula/store/ZkIndexManager.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformConfig.h"
 #include "platform/user/Monitor.h"
 #include "platform/user/ShellApi.h"
 #include "frame/main/MainformGlobals.h"
@@ -42,10 +43,10 @@ double QuoteRowZoom = 1.0;
 namespace mainform_create {
 
 // Configuration file kinds.
-constexpr uint8_t kSettingIni = 4;
-constexpr uint8_t kClrFontIni = 2;
-constexpr uint8_t kDefUiIni = 6;
-constexpr uint8_t kUserSettingIni = 7;
+using mainform_config::kClrFontIni;
+using mainform_config::kDefUiIni;
+using mainform_config::kSettingIni;
+using mainform_config::kUserSettingIni;
 
 // Most colour schemes and web menus looked at.
 constexpr int kMaxSchemes = 256;

@@ -12,6 +12,7 @@
 #include "core/env/UtilData.h"
 #include "frame/main/LinkPortCodes.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformConfig.h"
 #include "market/blocks/BlockGroup.h"
 #include "market/calendar/ReferMgr.h"
 #include "market/series/DataAgent.h"
@@ -61,8 +62,8 @@ constexpr UINT kMsgChartBoardTab = 2629;
 constexpr UINT kMsgViewProperties = 2630;
 
 // Configuration file kinds.
-constexpr uint8_t kClrFontKind = 2;
-constexpr uint8_t kSettingKind = 4;
+using mainform_config::kClrFontIni;
+using mainform_config::kSettingIni;
 
 constexpr char kVersionIni[] = "..\\cfg\\Version.ini";
 constexpr char kUpdateText[] = ".\\update.txt";
@@ -257,14 +258,14 @@ void TMFrame::OnColorTool(LPARAM what) {
       DrawGrid1->Invalidate();
       return;
     case 3: {
-      const int zoom = ConfigureMgr::Instance()->GetInt(hub::kClrFontKind, "Parameter", "ZoomLevel", 16);
+      const int zoom = ConfigureMgr::Instance()->GetInt(hub::kClrFontIni, "Parameter", "ZoomLevel", 16);
       hub::ForEachPaneOfKind(CurrentPage, kViewKLine, [&](TMultiViewChild *view) {
         if (setChartZoom) setChartZoom(view, zoom);
       });
       return;
     }
     case 5: {
-      const int zoom = ConfigureMgr::Instance()->GetInt(hub::kClrFontKind, "Parameter", "TickZoomLevel", 3);
+      const int zoom = ConfigureMgr::Instance()->GetInt(hub::kClrFontIni, "Parameter", "TickZoomLevel", 3);
       hub::ForEachPaneOfKind(CurrentPage, kViewTrend, [&](TMultiViewChild *view) {
         if (setTickZoom) setTickZoom(view, zoom);
       });
@@ -510,7 +511,7 @@ void TMFrame::OnBlockDeleted(int32_t blockId) {
   if (blockId == QuoteStripBlock) {
     QuoteStripBlock = -1;
     QuoteStripBlockRecord = nullptr;
-    ConfigureMgr::Instance()->SetString(mainform_hub::kSettingKind, "Parameter", "QuoteBlock", "");
+    ConfigureMgr::Instance()->SetString(mainform_hub::kSettingIni, "Parameter", "QuoteBlock", "");
     if (DrawGrid1->Visible) {
       if (sizeQuoteStrip) sizeQuoteStrip();
       DrawGrid1->Invalidate();
@@ -579,11 +580,11 @@ void TMFrame::SaveQuoteStripBlock() {
   const auto *block = static_cast<const BlockRecord *>(QuoteStripBlockRecord);
   std::string name;
   if (block != nullptr) name.assign(block->name, strnlen(block->name, sizeof block->name));
-  ConfigureMgr::Instance()->SetString(mainform_hub::kSettingKind, "Parameter", "QuoteBlock", name.c_str());
+  ConfigureMgr::Instance()->SetString(mainform_hub::kSettingIni, "Parameter", "QuoteBlock", name.c_str());
 }
 
 void TMFrame::ResolveQuoteStripBlock() {
-  const std::string name = ConfigureMgr::Instance()->GetString(mainform_hub::kSettingKind, "Parameter", "QuoteBlock", "");
+  const std::string name = ConfigureMgr::Instance()->GetString(mainform_hub::kSettingIni, "Parameter", "QuoteBlock", "");
   BlockRecord *block = name.empty() ? nullptr : FindBlockByName(name.c_str());
   QuoteStripBlockRecord = block;
   QuoteStripBlock = block != nullptr ? block->blockId : -1;

@@ -11,6 +11,7 @@
 #include "core/base/Memory.h"
 #include "core/config/Configure.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformConfig.h"
 #include "market/series/DataAgent.h"
 #include "market/store/CoreGlobals.h"
 #include "market/store/DataIO.h"
@@ -38,7 +39,7 @@
 
 namespace mainform_login {
 
-constexpr uint8_t kSettingIni = 4;  // Setting.ini of the configuration store
+using mainform_config::kSettingIni;
 // ShowLogin: the dialog could not be made.
 constexpr int kLoginDialogMissing = -1;
 

@@ -11,6 +11,7 @@
 #include "core/thread/MyLock.h"
 #include "core/wnd/EMenuBar.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformConfig.h"
 #include "market/blocks/BlockGroup.h"
 #include "market/store/DataIO.h"
 #include "market/ui/BlockTreeMgr.h"
@@ -40,7 +41,7 @@
 
 namespace mainform_shutdown {
 
-constexpr uint8_t kSettingIni = 4;  // Setting.ini of the configuration store
+using mainform_config::kSettingIni;
 constexpr size_t kInvestorIdSize = 16;
 constexpr size_t kMaxInvestorIdLength = 15;
 
@@ -235,7 +236,9 @@ void TMFrame::WriteDisplaySettings(const std::string &investor) {
   cfg->SetInt(kind, "Parameter", "QuoteCol", DrawGrid1->ColCount);
   cfg->SetString(kind, "Parameter", "QuoteBlock", QuoteStripBlockName().c_str());
   const mainform_shutdown::FormPlacement p = mainform_shutdown::ReadFormPlacement(Handle);
-  const int state = MenuItem95->Checked ? 1 : (p.minimized || p.maximized ? 2 : 0);
+  // The class library maximises a form by its bounds: its own state counts too.
+  const bool maximized = p.maximized || WindowState == wsMaximized;
+  const int state = MenuItem95->Checked ? 1 : (p.minimized || maximized ? 2 : 0);
   char pos[80];
   std::snprintf(pos, sizeof pos, "%d,%d,%d,%d,%d", state, p.left, p.top, p.width, p.height);
   cfg->SetString(kind, "Parameter", "WndPos", pos);

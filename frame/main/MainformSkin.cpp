@@ -9,6 +9,7 @@
 #include "core/wnd/EMenuBar.h"
 #include "core/wnd/MenuBarSkin.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/StatusPanel.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/BmpFile.h"
 #include "platform/gdi/DeviceContext.h"
@@ -289,4 +290,31 @@ void TMFrame::BuildStatusBackground(int width, int height) {
   ExtendDown(pixels, std::min<int>(l.cy, height), 0, rightStart);
   ExtendDown(pixels, std::min<int>(r.cy, height), rightStart, width);
   StatusBackground = bitmap;
+}
+
+// A status panel's slice of the status-bar background, from x = offset.
+void TMFrame::PaintStatusSlice(HDC dc, int offset, int width, int height) {
+  if (StatusBackground == nullptr) StatusBarResize(StatusBar);
+  if (StatusBackground == nullptr) return;
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(source, HGDI(StatusBackground));
+  BitBlt(dc, 0, 0, width, height, source, offset, 0, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
+// Each panel copies its slice: Panel2 from the left edge, Panel1 after it,
+// Panel5 and Panel6 from their places at the right end.
+void TMFrame::ConnectStatusPanels() {
+  auto slice = [this](TPanel *panel, std::function<int()> offset) {
+    static_cast<TSkinStatusPanel *>(panel)->PaintBackground = [this, offset](HDC dc, int width, int height) {
+      PaintStatusSlice(dc, offset(), width, height);
+    };
+  };
+  // Between the panels the bar itself shows the background.
+  slice(StatusBar, [] { return 0; });
+  slice(Panel2, [] { return 0; });
+  slice(Panel1, [this]() -> int { return Panel2->Width; });
+  slice(Panel5, [this]() -> int { return StatusBar->Width - Panel6->Width - Panel5->Width; });
+  slice(Panel6, [this]() -> int { return StatusBar->Width - Panel6->Width; });
 }

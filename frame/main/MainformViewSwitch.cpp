@@ -7,6 +7,7 @@
 
 #include "core/base/WindowMessages.h"
 #include "frame/main/Mainform.h"
+#include "views/base/BrowseCarry.h"
 #include "frame/main/ViewCarryOver.h"
 #include "market/blocks/BlockGroup.h"
 #include "platform/user/Message.h"
@@ -32,26 +33,7 @@ void ToggleTickMode(TMultiViewChild *view) {
 void CarryBrowseList(TMultiViewChild *active, VIEW_ATTR_15 &attr) {
   attr.SetBrowseListRef(0);
   attr.SetBrowsePos(0);
-  const uint16_t from = active->Attr.Kind;
-  if (HoldsBrowseListKind(from)) {
-    attr.SetBrowseListRef(active->Attr.BrowseListRef());
-    attr.SetBrowsePos(active->Attr.BrowsePos());
-    return;
-  }
-  auto *child = dynamic_cast<TChildView *>(active);
-  if (child == nullptr) return;
-  if (from == kViewQuoteTable) {
-    std::vector<STKPTR> rows;
-    int32_t current = 0;
-    child->BrowseRows(rows, current);
-    attr.SetBrowseListRef(BrowseListTable::Instance().Create(std::move(rows)));
-    // The grid's row less its header row.
-    attr.SetBrowsePos(current - 1);
-  } else if (from == kViewOptionBoard) {
-    int32_t position = 0;
-    attr.SetBrowseListRef(child->GetStockList(&position));
-    attr.SetBrowsePos(position);
-  }
+  CarryBrowseListOf(active, attr);
 }
 
 // Attributes of a new view of the kind for the active pane's instrument.

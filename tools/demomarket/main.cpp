@@ -28,8 +28,7 @@ int Usage() {
 std::string ProgramPath(const char *host) {
   std::string path = Utf8ToGbk(host);
   for (char &c : path) {
-    if (c == '/')
-      c = '\\';
+    if (c == '/') c = '\\';
   }
   return path;
 }
@@ -39,8 +38,7 @@ demomarket::Date ExchangeToday() {
   const std::time_t exchangeNow = std::time(nullptr) + 8 * 3600;
   std::tm today{};
   gmtime_r(&exchangeNow, &today);
-  return demomarket::Date{today.tm_year + 1900, today.tm_mon + 1,
-                          today.tm_mday};
+  return demomarket::Date{today.tm_year + 1900, today.tm_mon + 1, today.tm_mday};
 }
 
 // The latest trading day on or before today; the calendar never closes
@@ -89,8 +87,7 @@ int main(int argc, char **argv) {
       tree = argv[i];
     }
   }
-  if (tree == nullptr || tree[0] == '\0')
-    return Usage();
+  if (tree == nullptr || tree[0] == '\0') return Usage();
 
   const demomarket::Date today = ExchangeToday();
 
@@ -99,13 +96,11 @@ int main(int argc, char **argv) {
   options.replaceExisting = force;
   demomarket::WriteResult result;
   std::string error;
-  if (!demomarket::WriteDemoMarket(zenk + "\\cfg", zenk + "\\data", today.year,
-                                   today.month, today.day, &error, options,
-                                   &result)) {
+  if (!demomarket::WriteDemoMarket(zenk + "\\cfg", zenk + "\\data", today.year, today.month, today.day, &error,
+                                   options, &result)) {
     std::fprintf(stderr, "zk_demomarket: %s\n", GbkToUtf8(error).c_str());
     return 1;
   }
-  std::printf("zk_demomarket: %zu files written, %zu kept\n",
-              result.written.size(), result.kept.size());
+  std::printf("zk_demomarket: %zu files written, %zu kept\n", result.written.size(), result.kept.size());
   return 0;
 }

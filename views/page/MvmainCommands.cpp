@@ -13,6 +13,7 @@
 #include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
 #include "platform/user/VirtualKeys.h"
+#include "views/base/BrowseCarry.h"
 #include "views/base/Cview.h"
 #include "views/base/EventAttr.h"
 #include "views/base/MainFrameServices.h"
@@ -179,25 +180,7 @@ void TMultiViewMain::CarryBrowseList(TMultiViewChild *view, uint16_t kind, VIEW_
   // Only the views that page through a list take one; no list is made for
   // any other.
   if (!HoldsBrowseListKind(kind)) return;
-  const uint16_t from = view->Attr.Kind;
-  if (HoldsBrowseListKind(from)) {
-    attr.SetBrowseListRef(view->Attr.BrowseListRef());
-    attr.SetBrowsePos(view->Attr.BrowsePos());
-    return;
-  }
-  auto *child = dynamic_cast<TChildView *>(view);
-  if (child == nullptr) return;
-  if (from == kViewQuoteTable) {
-    std::vector<STKPTR> rows;
-    int32_t current = 0;
-    child->BrowseRows(rows, current);
-    attr.SetBrowseListRef(BrowseListTable::Instance().Create(std::move(rows)));
-    attr.SetBrowsePos(current - 1);
-  } else if (from == kViewOptionBoard) {
-    int32_t position = 0;
-    attr.SetBrowseListRef(child->GetStockList(&position));
-    attr.SetBrowsePos(position);
-  }
+  CarryBrowseListOf(view, attr);
 }
 
 void TMultiViewMain::AfterTrendSwitch(UINT command, WPARAM wParam, TMultiViewChild *made) {
