@@ -594,7 +594,8 @@ TEST_F(MainWindowScenarioTest, RestartOrderStartsTheProgramAgain) {
   // (6) The server orders a restart: a box says so; after OK the program
   // ends and a new one shows the login panel.
   ASSERT_EQ(session_->Simulator().Control("restart"), "ok");
-  ASSERT_EQ(terminal->AwaitDump(10000, ShowsWindow("提示")), "") << terminal->Log();
+  DumpWindow box;
+  ASSERT_EQ(terminal->AwaitDump(10000, ShowsWindow("提示", &box)), "") << terminal->Log();
   EXPECT_EQ(terminal->AwaitLog(5000, U8(u8"提示: 因系统重要数据升级，客户端必须立刻重启")), "") << terminal->Log();
   EXPECT_EQ(screen.AwaitScreen("main-restart-order", 10000,
                                [&](const PixelBuffer &shot) {
@@ -602,7 +603,9 @@ TEST_F(MainWindowScenarioTest, RestartOrderStartsTheProgramAgain) {
                                                      GetSysColor(COLOR_BTNFACE));
                                }),
             "");
-  ASSERT_EQ(screen.Keys({"Return"}), "");
+  // OK clicked (the box's one button, centred 27 pixels above its bottom):
+  // a key this soon after the main window first showed is sometimes lost.
+  ASSERT_EQ(screen.Click(static_cast<int>(box.left + box.Width() / 2), static_cast<int>(box.bottom - 27)), "");
   int status = -1;
   ASSERT_EQ(terminal->AwaitExit(30000, &status), "") << terminal->Log();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << terminal->Log();

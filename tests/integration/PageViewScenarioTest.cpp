@@ -29,6 +29,7 @@
 #include "core/env/ColorFont.h"
 #include "core/env/UserFolder.h"
 #include "core/env/UtilData.h"
+#include "core/wnd/MenuBarSkin.h"
 #include "market/store/DataIO.h"
 #include "market/store/MarketHooks.h"
 #include "market/store/MarketTables.h"
@@ -232,6 +233,9 @@ class PageViewScenarioTest : public ::testing::Test {
     page_.root.First = page_.Build(start.image, 0, &page_.root);
     ASSERT_EQ(page_.leaves.size(), 3u);
     LoadUserSettings();
+    // The skin as this tree selects it, whatever an earlier test of the
+    // program left selected.
+    ReadSkinSelection();
     colors_ = ReadSkinBorderColors();
     ASSERT_NE(colors_.ActiveSubWndBorder, colors_.SubWndBorder);
   }
