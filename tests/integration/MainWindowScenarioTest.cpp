@@ -242,6 +242,12 @@ std::vector<uint32_t> Patch(const PixelBuffer &shot, POINT at, int width, int he
   return out;
 }
 
+size_t Occurrences(const std::string &text, const std::string &part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 // The first file under `root` whose name is `name` (any case).
 fs::path FindFile(const fs::path &root, const std::string &name) {
   std::error_code failed;
@@ -538,7 +544,15 @@ TEST_F(MainWindowScenarioTest, StartPageHotKeysLinkAndClose) {
   // (4) The link dropped by the server: the program logs in again by
   // itself and the charts count quotes again.
   ASSERT_EQ(terminal->AwaitDump(5000, [](const StateDump &) { return std::string(); }, &dump), "");
+  const size_t loginsBefore = Occurrences(session_->Simulator().Log(), "client version 20060001");
   ASSERT_EQ(session_->Simulator().Control("drop"), "ok");
+  EXPECT_EQ(harness::PollUntil(10000, [&] {
+              return Occurrences(session_->Simulator().Log(), "client version 20060001") > loginsBefore
+                         ? std::string()
+                         : std::string("no new login at the simulator");
+            }),
+            "")
+      << session_->Simulator().Log();
   EXPECT_EQ(terminal->AwaitDump(10000, ChartsGrew(dump, 2), &dump), "") << terminal->Log();
 
   // (5) Kicked out with a text: a box says it.
