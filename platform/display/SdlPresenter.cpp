@@ -197,6 +197,7 @@ void SdlPresenter::WindowShown(HWND hwnd) {
 void SdlPresenter::WindowHidden(HWND hwnd) {
   Shown *s = Find(hwnd);
   if (s == nullptr) return;
+  PassFocusFrom(*s);
   SDL_HideWindow(s->window);
   s->exposed = false;
 }
@@ -244,8 +245,24 @@ bool SdlPresenter::GetWorkArea(RECT *screen) {
 void SdlPresenter::WindowDestroyed(HWND hwnd) {
   auto it = windows_.find(hwnd);
   if (it == windows_.end()) return;
+  PassFocusFrom(it->second);
   Release(it->second);
   windows_.erase(it);
+}
+
+// Without a window manager nobody gives the keyboard focus on when the
+// window holding it goes (X drops it): the window the user comes back to -
+// the owner, else another shown window - takes it.
+void SdlPresenter::PassFocusFrom(const Shown &s) {
+  if (s.window == nullptr || SDL_GetKeyboardFocus() != s.window) return;
+  const Shown *next = nullptr;
+  HWND owner = GetWindow(s.hwnd, GW_OWNER);
+  if (owner != nullptr && IsWindowVisible(owner)) next = Find(owner);
+  for (auto it = windows_.begin(); next == nullptr && it != windows_.end(); ++it)
+    if (it->first != s.hwnd && IsWindowVisible(it->first)) next = &it->second;
+  if (next == nullptr || next->window == nullptr) return;
+  SDL_RaiseWindow(next->window);
+  SDL_SetWindowInputFocus(next->window);
 }
 
 void SdlPresenter::SurfaceChanged(HWND hwnd, const RECT &dirty) {

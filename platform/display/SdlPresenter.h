@@ -89,6 +89,8 @@ class SdlPresenter : public Presenter {
   Shown *Find(HWND hwnd);
   Shown *FindById(Uint32 windowId);
   void Release(Shown &s);
+  // Gives the keyboard focus on when the window holding it hides or goes.
+  void PassFocusFrom(const Shown &s);
   // Reads the displays' bounds and usable bounds, display 0 (the primary)
   // first: when opened and when SDL reports a change.
   void ReadDisplays();

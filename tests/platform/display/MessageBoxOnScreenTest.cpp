@@ -85,4 +85,28 @@ TEST(MessageBoxOnScreen, TheBoxShowsWhatItPaintedAndTheDisplaysKeysAnswerIt) {
   UninstallMessageBoxWindows();
 }
 
+// With no window manager on the display, the keyboard focus the box took
+// goes back to its owner when the box closes: keys typed next reach the
+// owner, not nowhere.
+TEST(MessageBoxOnScreen, TheOwnerHasTheKeyboardAgainAfterTheBox) {
+  ZK_RUN_BODY_UNDER_XVFB();
+  sdltest::SdlTestWindow owner;
+  ASSERT_NO_FATAL_FAILURE(owner.Open("ZkMessageBoxFocusOwner", OwnerProc, "主窗口"));
+  InstallMessageBoxWindows();
+  bool boxHadKeys = false;
+  {
+    boxscript::Script script({[&](HWND box) {
+      ASSERT_TRUE(owner.presenter.WaitShown(box, 10000));
+      SDL_Window *screenBox = SDL_GetWindowFromID(owner.presenter.SdlWindowId(box));
+      boxHadKeys = owner.WaitFor([&] { return SDL_GetKeyboardFocus() == screenBox; });
+      PushKey(owner.presenter.SdlWindowId(box), SDLK_RETURN, SDL_SCANCODE_RETURN);
+    }});
+    EXPECT_EQ(MessageBoxA(owner.hwnd, "已断开。", "提示", MB_OK), IDOK);
+  }
+  EXPECT_TRUE(boxHadKeys);
+  EXPECT_TRUE(owner.WaitFor([&] { return SDL_GetKeyboardFocus() == owner.sdl; }))
+      << "the keyboard focus is on " << SDL_GetKeyboardFocus();
+  UninstallMessageBoxWindows();
+}
+
 }  // namespace
