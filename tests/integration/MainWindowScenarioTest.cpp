@@ -360,6 +360,10 @@ class MainWindowScenarioTest : public ::testing::Test {
     ASSERT_EQ(terminal.AwaitDump(60000, ShowsWindow("连接至服务器", &panel)), "") << terminal.Log();
     const long fieldX = panel.left + 216 + 56 + 40;
     ASSERT_EQ(screen.Click(static_cast<int>(fieldX), static_cast<int>(panel.top + 44 + 11)), "");
+    // The panel remembers the last name: it goes first.
+    std::vector<std::string> erase{"End"};
+    erase.insert(erase.end(), 16, "BackSpace");
+    ASSERT_EQ(screen.Keys(erase), "");
     ASSERT_EQ(screen.Type("tester"), "");
     ASSERT_EQ(screen.Click(static_cast<int>(fieldX), static_cast<int>(panel.top + 76 + 11)), "");
     ASSERT_EQ(screen.Type("secret12"), "");
