@@ -18,6 +18,9 @@ packages=(
   # The X client library that libsdl2-dev brings in anyway; named for the
   # screenshot tool of the scenarios under Xvfb (tools/xshot).
   libx11-dev
+  # The desktop's opener, through which the program opens web addresses
+  # and documents (ShellExecuteA "open").
+  xdg-utils
 )
 
 missing=()
