@@ -89,14 +89,47 @@ void Measure(Tracking &t, Level &lv, std::vector<SIZE> &sizes, int &labelWidth,
   ReleaseDC(nullptr, dc);
 }
 
-// Places the items in the item area the window answers now.
+// The column of each item: an item with a break (MFT_MENUBREAK or
+// MFT_MENUBARBREAK) starts a new column, except the first item.
+std::vector<int> ItemColumns(HMENU menu, size_t count) {
+  std::vector<int> columns(count, 0);
+  MenuObject *m = FindMenu(menu);
+  int column = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (m != nullptr && i > 0 && i < m->items.size() &&
+        (m->items[i].type & (MFT_MENUBREAK | MFT_MENUBARBREAK)) != 0)
+      ++column;
+    columns[i] = column;
+  }
+  return columns;
+}
+
+// The number of columns and the height of the tallest one.
+SIZE ColumnsExtent(const std::vector<int> &columns, const std::vector<SIZE> &sizes) {
+  std::vector<int> heights;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    if (static_cast<size_t>(columns[i]) >= heights.size()) heights.resize(columns[i] + 1, 0);
+    heights[columns[i]] += sizes[i].cy;
+  }
+  int tallest = heights.empty() ? 0 : *std::max_element(heights.begin(), heights.end());
+  return SIZE{static_cast<LONG>(std::max<size_t>(1, heights.size())), tallest};
+}
+
+// Places the items in the item area the window answers now, the columns
+// side by side in equal widths.
 void Place(Level &lv, const std::vector<SIZE> &sizes) {
   lv.itemArea = ItemArea(lv.wnd);
   lv.rects.clear();
+  std::vector<int> columns = ItemColumns(lv.menu, sizes.size());
+  int count = ColumnsExtent(columns, sizes).cx;
+  int width = (lv.itemArea.right - lv.itemArea.left) / count;
   int y = lv.itemArea.top;
-  for (const SIZE &s : sizes) {
-    lv.rects.push_back(RECT{lv.itemArea.left, y, lv.itemArea.right, y + s.cy});
-    y += s.cy;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    if (i > 0 && columns[i] != columns[i - 1]) y = lv.itemArea.top;
+    int left = lv.itemArea.left + columns[i] * width;
+    int right = columns[i] == count - 1 ? lv.itemArea.right : left + width;
+    lv.rects.push_back(RECT{left, y, right, y + sizes[i].cy});
+    y += sizes[i].cy;
   }
 }
 
@@ -109,14 +142,11 @@ void SizeWindow(Level &lv) {
   lv.ownerSizes = sizes;
   int width = kCheckColumn + labelWidth + (shortcutWidth ? kShortcutGap + shortcutWidth : 0) +
               kArrowColumn;
-  int height = 0;
-  for (const SIZE &s : sizes) {
-    width = std::max<int>(width, s.cx);
-    height += s.cy;
-  }
+  for (const SIZE &s : sizes) width = std::max<int>(width, s.cx);
+  SIZE extent = ColumnsExtent(ItemColumns(lv.menu, sizes.size()), sizes);
   // The window is the items and the classic frame; a subclass that widens
   // the frame makes room for it in WM_WINDOWPOSCHANGING.
-  SetWindowPos(lv.wnd, nullptr, 0, 0, width + 2 * kFrame, height + 2 * kFrame,
+  SetWindowPos(lv.wnd, nullptr, 0, 0, width * extent.cx + 2 * kFrame, extent.cy + 2 * kFrame,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   Place(lv, sizes);
 }

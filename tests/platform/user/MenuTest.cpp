@@ -431,6 +431,39 @@ TEST_F(MenuTrackTest, AlignedAtThePointAndKeptOnTheScreen) {
   }
 }
 
+TEST_F(MenuTrackTest, ABreakStartsANewColumnBesideTheOthers) {
+  // Six items, breaks before the fourth (plain) and the sixth (with a bar):
+  // three columns of 3, 2 and 1 items.
+  for (UINT flags : {0u, MF_MENUBARBREAK}) {
+    SCOPED_TRACE(flags);
+    HMENU menu = CreatePopupMenu();
+    for (UINT i = 0; i < 6; ++i) {
+      UINT extra = i == 3 ? MF_MENUBREAK : (i == 5 ? flags | MF_MENUBREAK : 0u);
+      std::string text = "Item " + std::to_string(i);
+      AppendMenuA(menu, MF_STRING | extra, 300 + i, text.c_str());
+    }
+    std::vector<RECT> rects(6);
+    RECT window{};
+    steps.push_back([&] {
+      for (UINT i = 0; i < 6; ++i) GetMenuItemRect(nullptr, menu, i, &rects[i]);
+      GetWindowRect(menuWnd, &window);
+    });
+    ClickItem(menu, 4);
+    EXPECT_EQ(Track(menu), 304);
+    EXPECT_EQ(rects[3].top, rects[0].top);
+    EXPECT_EQ(rects[5].top, rects[0].top);
+    EXPECT_EQ(rects[4].top, rects[1].top);
+    EXPECT_GE(rects[3].left, rects[0].right);
+    EXPECT_GE(rects[5].left, rects[3].right);
+    EXPECT_EQ(rects[1].left, rects[0].left);
+    EXPECT_EQ(rects[3].right - rects[3].left, rects[0].right - rects[0].left);
+    // The window is as tall as the tallest column, wide enough for all.
+    EXPECT_LT(window.bottom - window.top, 4 * (rects[0].bottom - rects[0].top));
+    EXPECT_GE(window.right, rects[5].right);
+    DestroyMenu(menu);
+  }
+}
+
 TEST_F(MenuTrackTest, AChildWindowMayOwnTheMenu) {
   EventLog childLog;
   TestWindow childTw;
