@@ -217,9 +217,8 @@ int Finance(const Inputs &in, int id, double *out) {
     return 0;
   }
   const StkFinanceRecord &f = *in.finance;
-  const int32_t current = FinanceCurrentRaw(in);
-  const bool priced = current != 0 && in.divisor != 0;
-  const double price = priced ? current / in.divisor : 0;
+  const bool priced = (in.last != 0 || Valid(in.quote->preClose) != 0) && in.divisor != 0;
+  const double price = priced ? FinanceCurrentRaw(in) / in.divisor : 0;
   switch (id) {
     case 22: return f.floatShares == 0 ? 0 : Put(out, in.quote->volume / (f.floatShares * 100.0));
     case 23: return priced && f.estimatedEarnings > 0 ? Put(out, price / f.estimatedEarnings) : 0;
