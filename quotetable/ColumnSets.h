@@ -1,0 +1,50 @@
+// The column sets of the quote tables: 15 sets shared by every quote table
+// of the process, each an ordered list of column ids with widths in digit
+// characters and a number of fixed leading columns, kept in Setting.ini
+// sections TableDef1 to TableDef15, and the rule that picks the set of a
+// block.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct BlockRecord;
+
+inline constexpr int kColumnSetCount = 15;
+inline constexpr int kMaxSetColumns = 128;
+
+struct ColumnSetTable {
+  int32_t count[kColumnSetCount];
+  int32_t ids[kColumnSetCount][kMaxSetColumns];
+  int32_t widths[kColumnSetCount][kMaxSetColumns];
+  int32_t sortColumn[kColumnSetCount];  // always 0, never stored
+  int32_t fixed[kColumnSetCount];
+};
+
+// The columns a set takes when its stored count is below 1: the first
+// quote table's own.
+struct ColumnSetFallback {
+  int32_t count = 0;
+  const uint8_t *ids = nullptr;
+  int32_t fixed = 0;
+};
+
+// The process-wide table; null until the first quote table loads it.
+extern ColumnSetTable *ReportColumnSets;
+
+// Creates and fills the table once; later calls do nothing.
+void LoadColumnSets(const ColumnSetFallback &view);
+// Writes every set back to Setting.ini; nothing without a table.
+void SaveColumnSets();
+// Frees the table (after SaveColumnSets, at exit).
+void FreeColumnSets();
+
+// Splits text at "," and stores at most n integers into values[0..]
+// (decimal; a non-number reads as 0; empty items are skipped). Entries after
+// the last value are left as they were.
+void ParseIntList(int32_t *values, int n, const char *text);
+// The n values in decimal joined by ",".
+std::string JoinIntList(const int32_t *values, int n);
+
+// The set number 0-14 of a block.
+int ColumnSetForBlock(const BlockRecord *block);
