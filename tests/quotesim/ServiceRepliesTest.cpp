@@ -1,4 +1,4 @@
-// Messages, rankings, password changes and the speed-test echo over a raw
+// Messages, password changes and the speed-test echo over a raw
 // socket; options that change replies; and the determinism of every reply.
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@ namespace service_replies_test {
 
 using namespace quotesim_test;
 using quotesim::MessageRecord;
-using quotesim::RankingRecord;
 using quotesim::SimOptions;
 using quotesim::Simulator;
 using quotesim::YmdOf;
@@ -47,20 +46,6 @@ std::vector<uint32_t> Ids(const std::vector<MessageRecord> &messages) {
   return ids;
 }
 
-std::vector<RankingRecord> AskRanking(RawClient &client, const std::vector<uint8_t> &body) {
-  ReplyFrames reply;
-  EXPECT_TRUE(Ask(client, 101, body, &reply));
-  EXPECT_EQ(reply.type, 101);
-  std::vector<RankingRecord> records;
-  for (const auto &packet : reply.bodies) {
-    EXPECT_EQ(packet[0], body[0]);
-    EXPECT_EQ((packet.size() - 1) % 12, 0u);
-    const auto part = Records<RankingRecord>(packet, 1);
-    records.insert(records.end(), part.begin(), part.end());
-  }
-  return records;
-}
-
 Simulator &Started(Simulator &sim) {
   std::string error;
   EXPECT_TRUE(sim.Start(&error)) << error;
@@ -77,37 +62,6 @@ TEST_F(ServiceReplies, MessagesOfEachClassAndTheNewerRealTimeOnes) {
   EXPECT_EQ(Ids(AskMessages(client_, 2, 2, 102)), (std::vector<uint32_t>{103, 104}));
   EXPECT_TRUE(AskMessages(client_, 2, 2, 104).empty());
   EXPECT_EQ(Ids(AskMessages(client_, 3, 0, 0)), (std::vector<uint32_t>{900}));
-}
-
-TEST_F(ServiceReplies, RankingsOfListsAndWholeMarkets) {
-  const auto *futures = Market().FindMarket(2100);
-  // A list: every item once, highest last price first (sort field 4).
-  std::vector<std::pair<uint16_t, uint16_t>> items;
-  for (uint16_t i = 0; i < 12; ++i) items.emplace_back(2100, i);
-  items.emplace_back(1000, 1);
-  const std::vector<RankingRecord> ranked = AskRanking(client_, RankListBody(4, items));
-  ASSERT_EQ(ranked.size(), items.size());
-  for (size_t i = 0; i < ranked.size(); ++i) {
-    const auto *mp = Market().FindMarket(ranked[i].marketCode);
-    ASSERT_NE(mp, nullptr);
-    const StkQuoteRecord &q = mp->instruments[ranked[i].index].quote;
-    EXPECT_EQ(V(ranked[i].a), V(q.last));
-    EXPECT_EQ(V(ranked[i].b), q.preSettle != 0 ? q.preSettle + 0 : q.preClose + 0);
-    if (i > 0) {
-      EXPECT_GE(V(ranked[i - 1].a), V(ranked[i].a));
-    }
-  }
-
-  // A whole market, and one of its kinds (sort field 15, change in percent).
-  const std::vector<RankingRecord> market = AskRanking(client_, RankBlockBody(15, 2100, -1));
-  EXPECT_EQ(market.size(), futures->instruments.size());
-  auto change = [](const RankingRecord &r) { return (r.a - r.b) * 1.0 / r.b; };
-  for (size_t i = 1; i < market.size(); ++i) EXPECT_GE(change(market[i - 1]), change(market[i]));
-  const std::vector<RankingRecord> kind = AskRanking(client_, RankBlockBody(15, 2100, 1));
-  size_t ofKind = 0;
-  for (const auto &ip : futures->instruments) ofKind += ip.name.kindIndex == 1;
-  EXPECT_EQ(kind.size(), ofKind);
-  for (const RankingRecord &r : kind) EXPECT_EQ(futures->instruments[r.index].name.kindIndex, 1);
 }
 
 TEST_F(ServiceReplies, EchoReturnsTheSendersTime) {

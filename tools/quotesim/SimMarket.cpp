@@ -59,13 +59,6 @@ bool HasProducts(const demomarket::MarketLine &m, demomarket::ProductKind kind) 
                      [kind](const demomarket::ProductLine &p) { return p.what == kind; });
 }
 
-// The reference price of a quote: the previous settlement, or the previous
-// close without one.
-int32_t ReferencePrice(const StkQuoteRecord &q) {
-  const int32_t settle = q.preSettle;
-  return settle != 0 ? settle : static_cast<int32_t>(q.preClose);
-}
-
 }  // namespace
 
 SimMarket::SimMarket() = default;
@@ -614,100 +607,6 @@ std::vector<std::pair<int32_t, int>> SimMarket::MarketInstruments(int32_t market
   for (size_t i = 0; i < mp->instruments.size(); ++i) {
     if (kind < 0 || mp->instruments[i].name.kindIndex == kind) out.emplace_back(marketCode, static_cast<int>(i));
   }
-  return out;
-}
-
-std::vector<RankingRecord> SimMarket::Rank(uint8_t sortField,
-                                           const std::vector<std::pair<int32_t, int>> &instruments) const {
-  struct Ranked {
-    double value;
-    RankingRecord record;
-  };
-  std::vector<Ranked> ranked;
-  for (const auto &[marketCode, index] : instruments) {
-    const demomarket::MarketPlan *mp = FindMarket(marketCode);
-    if (mp == nullptr || index < 0 || static_cast<size_t>(index) >= mp->instruments.size()) continue;
-    const StkQuoteRecord &q = mp->instruments[static_cast<size_t>(index)].quote;
-    const double ref = ReferencePrice(q);
-    const double last = q.last;
-    const double change = last - ref;
-    double value = 0;
-    switch (sortField) {
-      case 0:
-        value = q.preClose;
-        break;
-      case 1:
-        value = q.open;
-        break;
-      case 2:
-        value = q.high;
-        break;
-      case 3:
-        value = q.low;
-        break;
-      case 4:
-        value = last;
-        break;
-      case 5:
-        value = q.volume;
-        break;
-      case 6:
-        value = q.amount;
-        break;
-      case 7:
-        value = q.curVolume;
-        break;
-      case 8:
-        value = q.bid[0].price;
-        break;
-      case 9:
-        value = q.ask[0].price;
-        break;
-      case 10:
-        value = q.bid[0].volume;
-        break;
-      case 11:
-        value = q.ask[0].volume;
-        break;
-      case 12:
-        value = q.avgPrice;
-        break;
-      case 13:
-        value = ref != 0 ? (q.high - q.low) / ref : 0;
-        break;
-      case 14:
-        value = change;
-        break;
-      case 21:
-        value = q.settle;
-        break;
-      case 22:
-        value = q.openInt;
-        break;
-      case 23:
-        value = q.preSettle;
-        break;
-      case 24:
-        value = q.preOpenInt;
-        break;
-      case 26:
-        value = static_cast<double>(q.openInt) - static_cast<double>(q.preOpenInt);
-        break;
-      default:
-        value = ref != 0 ? change / ref : 0;
-        break;
-    }
-    RankingRecord r{};
-    r.marketCode = static_cast<uint16_t>(marketCode);
-    r.index = static_cast<uint16_t>(index);
-    r.a = q.last;
-    r.b = static_cast<int32_t>(ref);
-    ranked.push_back({value, r});
-  }
-  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &x, const Ranked &y) { return x.value > y.value; });
-  std::vector<RankingRecord> out;
-  out.reserve(ranked.size());
-  for (const Ranked &r : ranked) out.push_back(r.record);
   return out;
 }
 

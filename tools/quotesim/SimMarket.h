@@ -160,8 +160,6 @@ class SimMarket {
   std::vector<uint8_t> Weight(int32_t marketCode, int index) const;
 
   // --- Rankings --------------------------------------------------------------
-  // The instruments ranked by a sort field, highest value first.
-  std::vector<RankingRecord> Rank(uint8_t sortField, const std::vector<std::pair<int32_t, int>> &instruments) const;
   // Every instrument of a market, or of one kind of it (kind -1: all).
   std::vector<std::pair<int32_t, int>> MarketInstruments(int32_t marketCode, int kind) const;
 

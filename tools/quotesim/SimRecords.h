@@ -2,6 +2,7 @@
 // served files, in their wire and file layouts: packed, little-endian.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -100,14 +101,56 @@ struct MessageRecord {
 };
 static_assert(sizeof(MessageRecord) == 234);
 
-// One ranked instrument: mode 1 reads (a - b) * 100 / b as its fast change.
-struct RankingRecord {
-  uint16_t marketCode;
+// Ranking records: the instrument reference, then the values of the sort
+// field (prices in the instrument's price units).
+struct RankingRef {
+  int16_t marketCode;
   uint16_t index;
-  int32_t a;  // the last price
-  int32_t b;  // the reference price
 };
-static_assert(sizeof(RankingRecord) == 12);
+static_assert(sizeof(RankingRef) == 4);
+
+struct RankingPrice {  // one price or integer
+  RankingRef ref;
+  int32_t a;
+};
+static_assert(sizeof(RankingPrice) == 8);
+
+struct RankingAmount {  // a volume, an amount or an option figure
+  RankingRef ref;
+  double x;
+};
+static_assert(sizeof(RankingAmount) == 12);
+
+struct RankingPair {  // a price and the one it is measured against
+  RankingRef ref;
+  int32_t a;
+  int32_t b;
+};
+static_assert(sizeof(RankingPair) == 12);
+
+struct RankingTriple {  // high, low and reference price
+  RankingRef ref;
+  int32_t a;
+  int32_t b;
+  int32_t c;
+};
+static_assert(sizeof(RankingTriple) == 16);
+
+struct RankingTwoAmounts {
+  RankingRef ref;
+  double x;
+  double y;
+};
+static_assert(sizeof(RankingTwoAmounts) == 20);
+static_assert(offsetof(RankingTwoAmounts, y) == 12);
+
+struct RankingPairDelta {  // last price, pre-settlement and the option's delta
+  RankingRef ref;
+  int32_t a;
+  int32_t b;
+  double delta;
+};
+static_assert(sizeof(RankingPairDelta) == 20);
 
 // Block files.
 struct BlockTypeEntry {
@@ -189,6 +232,7 @@ static_assert(sizeof(MappedCodeWire) == 42);
 
 #pragma pack(pop)
 
+static_assert(std::endian::native == std::endian::little, "records are written as the host lays them out");
 static_assert(std::is_trivially_copyable_v<WireBar>);
 static_assert(std::is_trivially_copyable_v<WireTick>);
 static_assert(std::is_trivially_copyable_v<WireTrendPoint>);

@@ -7,6 +7,7 @@
 
 #include "tools/quotesim/InfoLogin.h"
 #include "tools/quotesim/SimMarket.h"
+#include "tools/quotesim/SimRanking.h"
 #include "tools/quotesim/SimRequests.h"
 
 namespace quotesim {
@@ -262,7 +263,8 @@ Reply Messages(const uint8_t *body, const SimMarket &market) {
   });
 }
 
-Reply Ranking(const uint8_t *body, size_t length, const SimMarket &market) {
+// Whole records per packet, each packet led by the sort field.
+Reply Ranking(const uint8_t *body, size_t length, const SimMarket &market, const RankingSource &source) {
   const uint8_t field = body[0];
   std::vector<std::pair<int32_t, int>> instruments;
   if (U32(body + 1) == 1) {
@@ -270,9 +272,20 @@ Reply Ranking(const uint8_t *body, size_t length, const SimMarket &market) {
   } else {
     for (size_t at = 9; at + 4 <= length; at += 4) instruments.emplace_back(U16(body + at), U16(body + at + 2));
   }
-  const std::vector<RankingRecord> ranked = market.Rank(field, instruments);
-  return RecordPackets<RankingRecord>(101, ranked, kRankingPerPacket,
-                                      [field](size_t, size_t) { return std::vector<uint8_t>{field}; });
+  const std::vector<uint8_t> records = RankingRecords(field, instruments, market, source);
+  const size_t size = RankingRecordSize(field);
+  Reply reply;
+  reply.type = 101;
+  const size_t perPacket = size == 0 ? records.size() + 1 : (kStreamBytesPerPacket - 1) / size * size;
+  size_t at = 0;
+  do {
+    const size_t n = std::min(perPacket, records.size() - at);
+    std::vector<uint8_t> packet{field};
+    PutBytes(packet, records.data() + at, n);
+    reply.packets.push_back(std::move(packet));
+    at += n;
+  } while (at < records.size());
+  return reply;
 }
 
 Reply File(const uint8_t *body, const SimMarket &market) {
@@ -409,7 +422,7 @@ Reply BuildReply(uint8_t kind, const uint8_t *body, size_t length, const SimMark
     case kKindMessages:
       return Messages(body, market);
     case kKindRanking:
-      return Ranking(body, length, market);
+      return Ranking(body, length, market, settings.ranking);
     case kKindFile:
       return File(body, market);
     case kKindBlockTypes:

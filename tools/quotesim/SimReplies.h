@@ -30,8 +30,8 @@
 // - 18: 70, the u32 server version.
 // - 20: 120, the 12-byte header {class, mode, u32 last id, u32 count} and
 //   exactly count messages; in mode 2 those after the id asked for.
-// - 22: 101, byte 0 the sort field, then 12-byte RankingRecords, highest
-//   value first.
+// - 22: 101, byte 0 the sort field, then the ranking records of the field
+//   (SimRanking.h), whole records in each packet.
 // - 26: 206, 48-byte echoes {name, total at 32, date at 36, offset of the
 //   packet's data at 40, its length at 44}, each with up to 8144 bytes of
 //   the file, at most 32768 bytes per request; total 0 and no data for an
@@ -59,6 +59,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/quotesim/SimRanking.h"
+
 namespace quotesim {
 
 class SimMarket;
@@ -74,6 +76,7 @@ struct ReplySettings {
   std::map<int32_t, uint8_t> marketStates;  // kind 4: states of single markets, over marketState
   uint32_t marketTime = 153000;          // kind 4: HHMMSS
   uint16_t codeRecordsPerRequest = 200;  // kind 5
+  RankingSource ranking;                 // kind 22
 };
 
 // Records per packet.
@@ -86,7 +89,6 @@ constexpr size_t kMappedCodesPerPacket = 190;
 constexpr size_t kFinancePerPacket = 240;
 constexpr size_t kBondInfoPerPacket = 69;
 constexpr size_t kBondValuesPerPacket = 138;
-constexpr size_t kRankingPerPacket = 680;
 constexpr size_t kMessagesPerPacket = 34;
 constexpr size_t kFileBytesPerPacket = 8192 - 48;
 constexpr size_t kStreamBytesPerPacket = 8192;

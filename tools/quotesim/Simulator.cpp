@@ -86,6 +86,16 @@ struct Simulator::Impl {
     replySettings.marketState = options.marketState;
     replySettings.marketTime = options.marketTime;
     replySettings.codeRecordsPerRequest = options.codeRecordsPerRequest;
+    // Rankings rank what the real-time side pushes.
+    replySettings.ranking.quote = [this](int32_t marketCode, int index, StkQuoteRecord *out) {
+      RtInstrument r;
+      if (!realtime.Instrument(marketCode, index, &r)) return false;
+      *out = r.quote;
+      return true;
+    };
+    replySettings.ranking.optionFields = [this](int32_t marketCode, int index) {
+      return realtime.OptionFields(marketCode, index);
+    };
   }
 
   SimOptions options;  // the accounts change with password changes (serving thread)
