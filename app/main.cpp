@@ -10,16 +10,20 @@
 #include "app/startup/CrashReportView.h"
 #include "app/startup/Startup.h"
 #include "app/startup/SystemHost.h"
+#include "core/env/UserFolder.h"
 #include "core/env/UtilData.h"
 #include "frame/ClockCheck.h"
 #include "market/store/CoreGlobals.h"
 #include "options/bond/OptionsHooks.h"
+#include "platform/print/PrintDialog.h"
 
 int main(int argc, char **argv) {
   if (argc == 3 && std::strcmp(argv[1], "--crash-report") == 0) return ShowCrashReport(argv[2]);
 
   GetUtilDataHooks().clockCheckThread = ClockCheckThread;
   InitCoreGlobals();
+  // Printed pages go to print\ in the user folder.
+  SetPrintUserFolder(UserFolder);
   RegisterOptionsHooks();
   {
     SystemStartupHost host;

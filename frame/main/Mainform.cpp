@@ -10,6 +10,7 @@
 #include "market/store/DataIO.h"
 #include "net/linkport/LinkPort.h"
 #include "orders/AutoOrders.h"
+#include "quotetable/ColumnSets.h"
 #include "orders/checklist/PendingOrderCheckList.h"
 #include "orders/queries/TradeQueries.h"
 #include "platform/gdi/DeviceContext.h"
@@ -56,6 +57,10 @@ void TMFrame::ConnectSections() {
   onTradeReturn = [this](WPARAM wParam, LPARAM lParam) { OnTradeReturn(wParam, lParam); };
   buildTradableContractList = [this](int market) { BuildTradableContractList(market); };
   writeTradeLog = [this](int code, const char *text) { TradeLog(code, text); };
+  saveColumnSets = [] {
+    SaveColumnSets();
+    FreeColumnSets();
+  };
   commandSeams.openDocument = [this](const char *target) {
     return reinterpret_cast<intptr_t>(ShellExecuteA(Handle, "open", target, nullptr, nullptr, SW_SHOWDEFAULT));
   };
