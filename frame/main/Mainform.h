@@ -42,6 +42,7 @@ class EToolTip;
 class InstrumentPicker;
 class KeyboardWizard;
 class TBlockGroup;
+struct BlockRecord;
 class TDataIO;
 class TMultiViewChild;
 class TMultiViewMain;
@@ -182,7 +183,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   std::string ConnectionTitle;
   bool CyclePaging = false;
   int32_t QuoteStripBlock = -1;
-  void *QuoteStripBlockRecord = nullptr;
+  BlockRecord *QuoteStripBlockRecord = nullptr;
   // The application's hint text, as ShowAppHint shows it.
   std::string AppHint;
 
@@ -279,8 +280,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   void WndProc(TMessage &Message) override;
   // 2527.
   void OnConnectionLost(WPARAM wParam, LPARAM lParam);
-  // The connection text of the status bar.
-  std::string statusText;
   // The light refresh after a market-state change: the market's quotes
   // reset, its agents refreshed, the quote tables repainted and the chart
   // panes of the market given their block tabs again.
@@ -308,6 +307,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   void OnBlockDeleted(int32_t blockId);
   void SaveQuoteStripBlock();
   void ResolveQuoteStripBlock();
+  void FindQuoteStripBlock();
   // The news line's items and its scroll offset (the 30 ms timer scrolls).
   NewsTickerList NewsTicker;
   int32_t NewsTickerOffset = 0;
@@ -330,7 +330,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   std::function<void()> openSystemMessages;          // N52Click
   std::function<void(int kind)> showQQMessage;       // TQQMsgDlg, kind 2 or 3
   std::function<void(const char *caption)> showUpdateNotice;  // TSysMsgDlg 'u'
-  std::function<void()> layoutQuoteStrip;            // LayoutQuoteStrip, SizeQuoteStrip(1)
   std::function<void()> sizeQuoteStrip;              // SizeQuoteStrip(1)
   std::function<void(TMultiViewChild *, int zoom)> setChartZoom;  // K-line
   std::function<void(TMultiViewChild *, int zoom)> setTickZoom;   // trend
@@ -363,9 +362,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   void OpenViewEvent(VIEW_ATTR_15 *attr);
   void OnRestartOrder();
   // Later parts of the window; empty: nothing. The order panel's layout
-  // value and its price box text (XPEdit1002) decide whether a quote
-  // refreshes the price; the alarm check exists only with the alarm engine.
-  std::function<int()> orderEntryLayout;
+  // (OrderEntryLayout) and its price box text (XPEdit1002) decide whether a
+  // quote refreshes the price; the alarm check exists only with the alarm
+  // engine.
   std::function<const char *()> orderPriceText;
   std::function<void(STKPTR, const StkQuoteRecord &)> showOrderPrice;
   std::function<void(STKPTR, const StkQuoteRecord &)> checkAlarms;
@@ -518,7 +517,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
     std::function<void(int code)> frameCommand;
     std::function<void()> toggleFullScreen;    // 全屏显示
     std::function<void()> openCycleSettings;   // 周期设置
-    std::function<void()> buildUserBlockMenu;  // the 自选板块 branch of 板块
     std::function<void()> toggleTradingPanel;  // shows or hides the trading panel
     // Gives the order-entry panel the keyboard focus (SetFocus) unless the
     // panel is collapsed.

@@ -162,7 +162,7 @@ void UserBlock(TMFrame &frame, TMultiViewChild *, uint8_t) {
   int32_t id = FirstUserBlock();
   if (id < 0) {
     id = MakeUserBlock();
-    if (id >= 0 && frame.commandSeams.buildUserBlockMenu) frame.commandSeams.buildUserBlockMenu();
+    if (id >= 0) RunSeam(frame.Seams.buildUserBlockMenu);
   }
   frame.ShowBlockInReport(id);
 }

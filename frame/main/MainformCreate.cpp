@@ -246,11 +246,7 @@ void TMFrame::ApplyQuoteBoard() {
   PanelQuickDeal->Color = static_cast<TColor>(ToolBarBottom);
   Splitter1->Color = static_cast<TColor>(Splitter);
   Splitter1->Visible = Q1->Checked;
-  std::string block = Cfg().GetString(kSettingIni, "Parameter", "QuoteBlock", "");
-  if (block.size() > 511) block.resize(511);
-  BlockRecord *record = FindBlockByName(block.c_str());
-  QuoteStripBlockRecord = record;
-  QuoteStripBlock = record != nullptr ? record->blockId : -1;
+  FindQuoteStripBlock();
   RunSeam(Seams.layoutQuoteStrip);
 }
 

@@ -126,7 +126,7 @@ void TMFrame::CheckStopOrders(STKPTR instrument, const StkQuoteRecord &quote) {
 // user typed a price (layout 0 with a number in the box).
 void TMFrame::RefreshOrderPrice(STKPTR instrument, const StkQuoteRecord &quote) {
   if (!showOrderPrice || !mainform_fanout::SameInstrument(OrderInstrument, instrument)) return;
-  const int layout = orderEntryLayout ? orderEntryLayout() : 0;
+  const int layout = OrderEntryLayout;
   const bool follows = (layout >= 1 && layout <= 3) ||
                        (layout == 0 && mainform_fanout::IsPriceWord(orderPriceText ? orderPriceText() : nullptr));
   if (follows) showOrderPrice(instrument, quote);

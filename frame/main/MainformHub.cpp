@@ -253,7 +253,7 @@ void TMFrame::OnColorTool(LPARAM what) {
       Panel3->Invalidate();
       if (CurrentPage != nullptr) CurrentPage->Invalidate();
       DrawGrid1->Color = static_cast<TColor>(ColorTable[16]);
-      if (layoutQuoteStrip) layoutQuoteStrip();
+      RunSeam(Seams.layoutQuoteStrip);
       BuildSubscription(true);
       DrawGrid1->Invalidate();
       return;
@@ -287,7 +287,6 @@ void TMFrame::OnConnectionLost(WPARAM wParam, LPARAM lParam) {
     }
     DeleteClients();
     ReloginCountdown = kReLoginOff;
-    statusText.clear();
     ShowOffline();
     // The notice's text starts at byte 20; the block always ends with a NUL.
     char text[kKickOutNoticeSize - 20] = {};
@@ -577,20 +576,27 @@ void TMFrame::ReloadMarket(int marketIndex) {
 // The strip's block by name around a reload of the blocks: block ids may
 // change, names stay. Whether the strip is shown or not.
 void TMFrame::SaveQuoteStripBlock() {
-  const auto *block = static_cast<const BlockRecord *>(QuoteStripBlockRecord);
+  const auto *block = QuoteStripBlockRecord;
   std::string name;
   if (block != nullptr) name.assign(block->name, strnlen(block->name, sizeof block->name));
   ConfigureMgr::Instance()->SetString(mainform_hub::kSettingIni, "Parameter", "QuoteBlock", name.c_str());
 }
 
 void TMFrame::ResolveQuoteStripBlock() {
-  const std::string name = ConfigureMgr::Instance()->GetString(mainform_hub::kSettingIni, "Parameter", "QuoteBlock", "");
-  BlockRecord *block = name.empty() ? nullptr : FindBlockByName(name.c_str());
-  QuoteStripBlockRecord = block;
-  QuoteStripBlock = block != nullptr ? block->blockId : -1;
+  FindQuoteStripBlock();
   if (!DrawGrid1->Visible) return;
   if (sizeQuoteStrip) sizeQuoteStrip();
   DrawGrid1->Invalidate();
+}
+
+// The strip's block by the name Setting.ini keeps (at most 511 characters);
+// none when no block has it.
+void TMFrame::FindQuoteStripBlock() {
+  std::string name = ConfigureMgr::Instance()->GetString(mainform_hub::kSettingIni, "Parameter", "QuoteBlock", "");
+  if (name.size() > 511) name.resize(511);
+  BlockRecord *block = name.empty() ? nullptr : FindBlockByName(name.c_str());
+  QuoteStripBlockRecord = block;
+  QuoteStripBlock = block != nullptr ? block->blockId : -1;
 }
 
 void TMFrame::RefreshMarketViews(int marketIndex) {

@@ -213,7 +213,11 @@ bool TMFrame::ShowLogin(bool relogin) {
   if (relogin) ReloginCountdown = kReLoginOff;
   KeyRouterPaused = true;
   ModalDialogOpen = true;
+  // The dialog's login thread owns the clients meanwhile: the one-second
+  // timer leaves the network alone.
+  LoginDialogOpen = true;
   const int result = showLoginPanel ? showLoginPanel(relogin) : mainform_login::RunLoginDialog(*this, relogin);
+  LoginDialogOpen = false;
   KeyRouterPaused = false;
   ModalDialogOpen = false;
   if (result == mainform_login::kLoginDialogMissing) return false;

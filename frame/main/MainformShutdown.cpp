@@ -253,7 +253,7 @@ bool TMFrame::FloatingTradePanelOn(const std::string &investor) const {
 }
 
 std::string TMFrame::QuoteStripBlockName() const {
-  const auto *block = static_cast<const BlockRecord *>(QuoteStripBlockRecord);
+  const auto *block = QuoteStripBlockRecord;
   if (block == nullptr) return std::string();
   return std::string(block->name, strnlen(block->name, sizeof block->name));
 }

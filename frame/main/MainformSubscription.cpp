@@ -165,6 +165,6 @@ void TMFrame::CollectSubscriptionSources(EArray<STKMS> &list) {
   }
   sub::AddAgents(list);
   sub::AddStatusBarInstruments(list);
-  const auto *block = static_cast<const BlockRecord *>(QuoteStripBlockRecord);
+  const auto *block = QuoteStripBlockRecord;
   if (DrawGrid1->Visible && block != nullptr) sub::AddBlockMembers(list, *block, DrawGrid1->ColCount * DrawGrid1->RowCount);
 }

@@ -43,7 +43,7 @@ TEST_F(FanOutTest, AQuoteReachesReadyPanesLastToFirstThenTheOtherConsumersInOrde
     pane->trace = &road;
   }
   frame->OrderInstrument = cu_;
-  frame->orderEntryLayout = [] { return 1; };
+  frame->OrderEntryLayout = 1;
   frame->showOrderPrice = [&](STKPTR, const StkQuoteRecord &) { road.push_back("price"); };
   frame->O1 = new TMenuItem(frame.get());
   frame->O1->Checked = true;
@@ -83,7 +83,7 @@ TEST_F(FanOutTest, TheOrderPanelPriceFollowsOnlyPriceWordsAndItsOwnInstrument) {
   for (const Case &c : cases) {
     int shown = 0;
     frame->OrderInstrument = c.order;
-    frame->orderEntryLayout = [&] { return c.layout; };
+    frame->OrderEntryLayout = c.layout;
     frame->orderPriceText = [&] { return c.box; };
     frame->showOrderPrice = [&](STKPTR, const StkQuoteRecord &) { ++shown; };
     Quote(cu_, kChangeLast);

@@ -241,7 +241,7 @@ class FrameTest : public recordstest::RecordsTest, protected dialogtest::Message
     s.frameCommand = [this](int code) { Log("frame " + std::to_string(code)); };
     s.toggleFullScreen = [this] { Log("full screen"); };
     s.openCycleSettings = [this] { Log("cycle settings"); };
-    s.buildUserBlockMenu = [this] { Log("user block menu"); };
+    frame->Seams.buildUserBlockMenu = [this] { Log("user block menu"); };
     s.toggleTradingPanel = [this] {
       Log("trading panel");
       if (frame->N37 != nullptr) frame->N37->Checked = !frame->N37->Checked;

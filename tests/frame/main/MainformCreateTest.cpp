@@ -83,6 +83,8 @@ TEST_F(CreateTest, QuittingTheReconnectDialogKeepsTheProgram) {
   frame->C1Click();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0], "login relogin paused");
+  EXPECT_TRUE(clientsBusyInLogin) << "the dialog's login thread owns the clients";
+  EXPECT_FALSE(frame->ClientsBusy());
   EXPECT_FALSE(frame->QuitRequested);
   EXPECT_FALSE(TakePosted(WM_CLOSE));
   EXPECT_EQ(frame->ReloginCountdown, kReLoginOff);

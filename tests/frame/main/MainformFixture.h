@@ -75,6 +75,7 @@ class MainformTest : public ::testing::Test {
     frame->showLoginPanel = [this, dialogResult](bool relogin) {
       calls.push_back(std::string("login ") + (relogin ? "relogin" : "first") +
                       (KeyRouterPaused && ModalDialogOpen ? " paused" : ""));
+      clientsBusyInLogin = frame->ClientsBusy();
       return dialogResult;
     };
   }
@@ -107,6 +108,8 @@ class MainformTest : public ::testing::Test {
   ProgramTree tree;
   std::unique_ptr<TMFrame> frame;
   std::vector<std::string> calls;
+  // Whether the one-second timer left the clients alone while the dialog was up.
+  bool clientsBusyInLogin = false;
   std::vector<Box> boxes;
 
  private:
