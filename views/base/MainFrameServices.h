@@ -37,6 +37,8 @@ class MainFrameServices {
   // Rebuilds the page menus and the page bar with a page marked: its
   // number, 0 the default page, -1 the page LP3.DAT names, -2 a new page.
   virtual void BuildPageMenu(int selection) = 0;
+  // The check mark of the quote grid-lines menu item ("报价网格(&G)").
+  virtual bool QuoteGridLines() const { return false; }
 
   virtual ~MainFrameServices() = default;
 };

@@ -1,0 +1,3 @@
+#include "quotetable/Reptform/Reptform.h"
+
+int TReport::ImportDroppedInstrument(uint32_t, int, int) { return -1; }
