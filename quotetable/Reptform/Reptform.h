@@ -139,6 +139,9 @@ class TReport : public TChildView {
   void ReloadUiProperty();
   // Builds the four fonts at the view's font step and sets SelectedRowZoom.
   void BuildFonts();
+  // Quote notices (code 0) the table has had, for the state dump (counted
+  // by NotifyEvent, defined by the view job).
+  uint64_t QuoteNotices = 0;
 
  private:
   // Construction steps (ReptformCreate).
@@ -170,6 +173,17 @@ class TReport : public TChildView {
 
   // ---- Private: printing and fonts (ReptformPrint) ---------------------------
   void DeleteFonts();
+  float MeasureSelectedRowZoom();
+  // First-show steps.
+  void TakeTabsOfAttributes();
+  void SelectCurrentTab();
+  void PlaceCurrentRow();
+  int FindRowOf(const STKPTR &instrument) const;
+  const BLKSTKPTR *CurrentRowRecord() const;
+  // Subscription steps.
+  bool AnotherPaneZoomed() const;
+  void CollectVisibleRows(EArray<STKMS> &list) const;
+  void CollectUnderlyings(EArray<STKMS> &list) const;
 };
 
 // Process-wide values of every quote table.

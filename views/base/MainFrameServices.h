@@ -26,6 +26,9 @@ class MainFrameServices {
   // Releases the view and period tool buttons (CycleReport, CycleTrend,
   // CycleTick, Cycle1 to Cycle14) and unchecks the fourteen period items.
   virtual void ReleasePeriodTools() = 0;
+  // Presses the quote-table view button (CycleReport, "报价"); a quote
+  // table does so after ReleasePeriodTools when it becomes active.
+  virtual void PressQuoteTableTool() {}
   // Hands an instrument to the order-entry panel; announce 1 also names it
   // to the link-port peers.
   virtual void SetOrderPanelFromQuote(STKPTR instrument, int announce) = 0;
