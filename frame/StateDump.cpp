@@ -114,6 +114,12 @@ void AppendPaneLine(std::string &out, int kind, std::string_view instrument, uin
   AppendStateLine(out, {"pane", std::to_string(kind), instrument, std::to_string(notices)});
 }
 
+void AppendQuoteTableLine(std::string &out, const QuoteTableState &table) {
+  AppendStateLine(out, {"table", std::to_string(table.blockId), table.blockName, std::to_string(table.rows),
+                        std::to_string(table.selectedRow), std::to_string(table.sortColumn),
+                        std::to_string(table.notices)});
+}
+
 std::string StateDumpText(uint64_t serial) {
   std::string out;
   AppendStateLine(out, {"state", std::to_string(getpid()), std::to_string(serial)});

@@ -13,6 +13,10 @@
 //   active  <view kind> <instrument>          the active pane
 //   pane    <view kind> <instrument> <quote notices>
 //           one per pane
+//   table   <block id> <block name> <rows> <selected row> <sort column>
+//           <quote notices>
+//           one per quote table, after its pane line (the selected row
+//           counts from 1, 0 none; block id -1 before the first tab)
 // then the lines of the other sources. The window lines come from the window
 // layer itself; every other line comes from a source that a part of the
 // program adds while it exists (the main window for its panes; the trading
@@ -43,6 +47,16 @@ void AppendStateLine(std::string &out, std::initializer_list<std::string_view> f
 // The main window's pane records.
 void AppendActivePaneLine(std::string &out, int kind, std::string_view instrument);
 void AppendPaneLine(std::string &out, int kind, std::string_view instrument, uint64_t notices);
+// What the snapshot shows of a quote table.
+struct QuoteTableState {
+  int blockId = -1;
+  std::string blockName;
+  int rows = 0;
+  int selectedRow = 0;
+  int sortColumn = 0;
+  uint64_t notices = 0;
+};
+void AppendQuoteTableLine(std::string &out, const QuoteTableState &table);
 
 // The whole snapshot as it stands, numbered `serial`.
 std::string StateDumpText(uint64_t serial);

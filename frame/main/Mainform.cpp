@@ -11,6 +11,9 @@
 #include "net/linkport/LinkPort.h"
 #include "orders/AutoOrders.h"
 #include "quotetable/ColumnSets.h"
+#include "quotetable/Reptform/Reptform.h"
+#include "net/info/InfoReplies.h"
+#include "views/page/Mvmain.h"
 #include "orders/checklist/PendingOrderCheckList.h"
 #include "orders/queries/TradeQueries.h"
 #include "platform/gdi/DeviceContext.h"
@@ -64,10 +67,45 @@ void TMFrame::ConnectSections() {
   commandSeams.openDocument = [this](const char *target) {
     return reinterpret_cast<intptr_t>(ShellExecuteA(Handle, "open", target, nullptr, nullptr, SW_SHOWDEFAULT));
   };
+  ConnectQuoteTables();
+}
+
+// Commands 63 and 64 (add, close a block tab), 65's block and the block
+// of a kind-block command reach the quote table; the fast-change answer
+// repaints the column of the table that asked.
+void TMFrame::ConnectQuoteTables() {
+  commandSeams.viewCommand = [](TMultiViewChild *pane, int code) {
+    auto *table = dynamic_cast<TReport *>(pane);
+    if (table == nullptr) return;
+    if (code == 63) table->N1Click(nullptr);
+    if (code == 64) table->N3Click(nullptr);
+  };
+  commandSeams.addToBlock = [](TMultiViewChild *pane, int32_t blockId) {
+    if (auto *table = dynamic_cast<TReport *>(pane)) table->AddSelectedToBlock(static_cast<uint16_t>(blockId));
+  };
+  commandSeams.showBlockTab = [](TMultiViewChild *pane, int32_t blockId) {
+    if (auto *table = dynamic_cast<TReport *>(pane)) table->ShowBlockTab(static_cast<uint16_t>(blockId), 0);
+  };
+  GetInfoReplyHooks().redrawQuickChangeColumn = [this](HWND viewKey) {
+    if (TReport *table = QuoteTableOfRequest(viewKey)) table->RedrawQuickChangeColumn();
+  };
+}
+
+// The quote table of the current page whose request tag (ViewId) a
+// ranking request carried; null when none.
+TReport *TMFrame::QuoteTableOfRequest(HWND viewKey) const {
+  if (CurrentPage == nullptr) return nullptr;
+  const auto tag = static_cast<int32_t>(reinterpret_cast<intptr_t>(viewKey));
+  for (int i = CurrentPage->ViewCount() - 1; i >= 0; --i) {
+    auto *table = dynamic_cast<TReport *>(CurrentPage->ViewAt(i));
+    if (table != nullptr && table->ViewId == tag) return table;
+  }
+  return nullptr;
 }
 
 TMFrame::~TMFrame() {
   RemovePaneDumpSource();
+  GetInfoReplyHooks().redrawQuickChangeColumn = nullptr;
   Timer1->Enabled = false;
   Timer3->Enabled = false;
   StopReLogin();

@@ -41,6 +41,7 @@ class TradeSession;
 class EToolTip;
 class InstrumentPicker;
 class KeyboardWizard;
+class TReport;
 class TBlockGroup;
 struct BlockRecord;
 class TDataIO;
@@ -545,6 +546,10 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
     std::function<InstrumentPicker *()> instrumentPicker;
   };
   CommandSeams commandSeams;
+  // Fills the command seams that reach quote tables and the fast-change
+  // repaint hook of the information client.
+  void ConnectQuoteTables();
+  TReport *QuoteTableOfRequest(HWND viewKey) const;
 
   // ==== Key router and hot-key captions (MainformKeys.cpp) ==================
   // The application's message hook: hot keys, the keyboard wizard, the
@@ -589,6 +594,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   void ShowDrawingToolsItem(bool visible) override;
   void UpdateLineToolBox(bool kLineActive) override;
   void ReleasePeriodTools() override;
+  void PressQuoteTableTool() override;
+  bool QuoteGridLines() const override;
   void SetOrderPanelFromQuote(STKPTR instrument, int announce) override;
   bool AutoSavePages() const override;
   void ActivateMainWindow() override;

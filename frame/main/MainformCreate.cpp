@@ -35,10 +35,14 @@
 #include "platform/user/Window.h"
 #include "trading/link/TraderDllApi.h"
 #include "views/page/Mvmain.h"
+#include "views/page/ViewFactory.h"
+#include "views/records/ViewKinds.h"
 #include "views/pageindex/PageIndex.h"
 
-int32_t QuoteSelectedRowFlags = 1;
-double QuoteRowZoom = 1.0;
+void RegisterQuoteTableView() {
+  ViewFactory::Instance().Register(kViewQuoteTable,
+                                   [](const PaneViewArgs &args) -> TMultiViewChild * { return new TReport(args); });
+}
 
 namespace mainform_create {
 
@@ -99,6 +103,7 @@ void TMFrame::FormCreate(TObject *) {
 void TMFrame::CreateStepsBeforeLogin() {
   using namespace mainform_create;
   RunSeam(Seams.prepareTradePanelControls);
+  RegisterQuoteTableView();
   ArbitrageCalc = CalcCenter::GetInstance()->GetCalculator(kCommonCalculator);
   GetZkIndexManager().Initialize();
   LoadPageIndex();
@@ -321,8 +326,8 @@ bool TMFrame::ApplyStoredWindowPosition() {
 
 void TMFrame::ApplyQuoteTableOptions() {
   using namespace mainform_create;
-  QuoteSelectedRowFlags = Cfg().GetInt(kDefUiIni, "UI", "SelectedRowParam", 1);
-  QuoteRowZoom = Cfg().GetInt(kDefUiIni, "UI", "BSZoom2", 0) < 1 ? 1.0 : 2.0;
+  SelectedRowParam = Cfg().GetInt(kDefUiIni, "UI", "SelectedRowParam", 1);
+  BSZoom2 = Cfg().GetInt(kDefUiIni, "UI", "BSZoom2", 0);
 }
 
 void TMFrame::LoadTimingSettings() {

@@ -5,10 +5,13 @@
 
 #include "platform/kernel/WinTypes.h"
 
-// The quote tables' drawing of the selected row (defui.ini UI
-// SelectedRowParam: bits 1, 2 and 4) and their row zoom factor (1.0 or 2.0).
-extern int32_t QuoteSelectedRowFlags;
-extern double QuoteRowZoom;
+// The quote tables' selected-row drawing and bid/ask enlargement
+// (SelectedRowParam, BSZoom2) are the quote table's process-wide values.
+#include "quotetable/Reptform/Reptform.h"
+
+// Makes the view factory build quote tables for kind 8193 (and, by its
+// rules, for the kinds it does not know on a view switch).
+void RegisterQuoteTableView();
 
 // Opens a web address (http or https) in the desktop's browser through the
 // platform's safe opener, shown minimised without activation: > 32 when the

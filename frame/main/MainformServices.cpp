@@ -36,6 +36,10 @@ void TMFrame::UpdateLineToolBox(bool) {}
 
 void TMFrame::ReleasePeriodTools() {}
 
+void TMFrame::PressQuoteTableTool() { CycleReport->Down = true; }
+
+bool TMFrame::QuoteGridLines() const { return N51 != nullptr && N51->Checked; }
+
 void TMFrame::SetOrderPanelFromQuote(STKPTR, int) {}
 
 bool TMFrame::AutoSavePages() const { return N17 != nullptr && N17->Checked; }

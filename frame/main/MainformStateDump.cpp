@@ -1,7 +1,11 @@
 // The main window's lines of the test snapshot: the active pane, then every
-// pane of the current page with its kind, instrument and quote notices.
+// pane of the current page with its kind, instrument and quote notices,
+// and for a quote table its block, rows, selected row and sort column.
+#include <cstring>
+
 #include "frame/StateDump.h"
 #include "frame/main/Mainform.h"
+#include "quotetable/Reptform/Reptform.h"
 #include "views/base/Mvchild.h"
 #include "views/page/Mvmain.h"
 #include "views/page/PlaceholderView.h"
@@ -21,8 +25,25 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       if (pane == nullptr) continue;
       const auto *placeholder = dynamic_cast<const TPlaceholderView *>(pane);
       const uint64_t notices = placeholder != nullptr ? static_cast<uint64_t>(placeholder->QuoteNotices()) : 0;
-      AppendPaneLine(out, pane->Attr.Kind, InstrumentText(pane->Attr.Instrument), notices);
+      const auto *table = dynamic_cast<const TReport *>(pane);
+      AppendPaneLine(out, pane->Attr.Kind, InstrumentText(pane->Attr.Instrument),
+                     table != nullptr ? table->QuoteNotices : notices);
+      if (table != nullptr) AppendQuoteTableLine(out, TableState(*table));
     }
+  }
+
+  static QuoteTableState TableState(const TReport &table) {
+    QuoteTableState state;
+    if (const BlockRecord *block = table.CurrentBlock) {
+      state.blockId = block->blockId;
+      state.blockName.assign(block->name, strnlen(block->name, sizeof block->name));
+    }
+    state.rows = table.RowCount;
+    const int row = table.DrawGrid1 != nullptr ? table.DrawGrid1->Row : 0;
+    state.selectedRow = row >= 1 && row <= table.RowCount ? row : 0;
+    state.sortColumn = table.Attr.SortColumn;
+    state.notices = table.QuoteNotices;
+    return state;
   }
 
  private:

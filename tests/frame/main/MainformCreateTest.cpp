@@ -145,7 +145,14 @@ TEST_F(CreateTest, StartUpSettings) {
       {"Zenk/cfg/Setting.ini", "[Parameter]\r\nSortTime=0\r\nPageTime=-1\r\n", [](TMFrame &f) -> int { return f.SortTicks * 10 + f.PageTicks; }, -1},
       {"Zenk/cfg/Setting.ini", "[Parameter]\r\nToolBar=0\r\n", [](TMFrame &f) -> int { return f.ToolBar1->Visible ? 1 : 0; }, 0},
       {"Zenk/cfg/Setting.ini", "[Debug]\r\nEnableTestTools=1\r\n", [](TMFrame &f) -> int { return f.TestTool->Visible ? 1 : 0; }, 1},
-      {"Zenk/cfg/defui.ini", "[UI]\r\nBSZoom2=1\r\n", [](TMFrame &) -> int { return static_cast<int>(QuoteRowZoom * 10); }, 20},
+      {"Zenk/cfg/defui.ini", "[UI]\r\nBSZoom2=3\r\nSelectedRowParam=6\r\n",
+       [](TMFrame &) -> int {
+         const int read = BSZoom2 * 10 + SelectedRowParam;
+         BSZoom2 = 0;
+         SelectedRowParam = 1;
+         return read;
+       },
+       36},
   };
   for (const Case &c : cases) {
     tree.Write(c.file, c.text);
