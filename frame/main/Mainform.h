@@ -590,6 +590,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   void UpdateLineToolBox(bool kLineActive) override;
   void ReleasePeriodTools() override;
   void SetOrderPanelFromQuote(STKPTR instrument, int announce) override;
+  bool TrendChartFirst() const override;
+  void UncheckLinkItem() override;
   bool AutoSavePages() const override;
   void ActivateMainWindow() override;
   void BuildPageMenu(int selection) override;

@@ -38,6 +38,12 @@ void TMFrame::ReleasePeriodTools() {}
 
 void TMFrame::SetOrderPanelFromQuote(STKPTR, int) {}
 
+bool TMFrame::TrendChartFirst() const { return MenuItem94 == nullptr || MenuItem94->Checked; }
+
+void TMFrame::UncheckLinkItem() {
+  if (N11 != nullptr) N11->Checked = false;
+}
+
 bool TMFrame::AutoSavePages() const { return N17 != nullptr && N17->Checked; }
 
 void TMFrame::ActivateMainWindow() { ::SetFocus(window_); }
