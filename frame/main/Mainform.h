@@ -597,6 +597,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   void PressQuoteTableTool() override;
   bool QuoteGridLines() const override;
   void SetOrderPanelFromQuote(STKPTR instrument, int announce) override;
+  bool TrendChartFirst() const override;
+  void UncheckLinkItem() override;
   bool AutoSavePages() const override;
   void ActivateMainWindow() override;
   void BuildPageMenu(int selection) override;

@@ -16,6 +16,7 @@
 #include "orders/AutoOrders.h"
 #include "platform/user/MessageBox.h"
 #include "views/base/Cview.h"
+#include "views/base/OpenViewRequest.h"
 #include "views/base/ViewEventCode.h"
 #include "views/base/ViewFanOut.h"
 #include "views/page/Mvmain.h"
@@ -84,7 +85,11 @@ void TMFrame::OnDataMessage(TMessage &Message) {
     case mainform_fanout::kClassView:
       if (kind == mainform_fanout::kKindServerTime) OnServerTime(static_cast<int32_t>(Message.LParam));
       if (kind == mainform_fanout::kKindMarketState) OnMarketState(static_cast<uint32_t>(Message.LParam));
-      if (kind == mainform_fanout::kKindOpenView) OpenViewEvent(reinterpret_cast<VIEW_ATTR_15 *>(Message.LParam));
+      if (kind == mainform_fanout::kKindOpenView) {
+        // The request is this handler's to free.
+        const OpenViewRequest request(Message.LParam);
+        OpenViewEvent(request.Attr());
+      }
       return;
     case mainform_fanout::kClassServer:
       if (kind == mainform_fanout::kKindRestart) OnRestartOrder();

@@ -42,6 +42,12 @@ bool TMFrame::QuoteGridLines() const { return N51 != nullptr && N51->Checked; }
 
 void TMFrame::SetOrderPanelFromQuote(STKPTR, int) {}
 
+bool TMFrame::TrendChartFirst() const { return MenuItem94 == nullptr || MenuItem94->Checked; }
+
+void TMFrame::UncheckLinkItem() {
+  if (N11 != nullptr) N11->Checked = false;
+}
+
 bool TMFrame::AutoSavePages() const { return N17 != nullptr && N17->Checked; }
 
 void TMFrame::ActivateMainWindow() { ::SetFocus(window_); }

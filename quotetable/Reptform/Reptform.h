@@ -19,6 +19,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "views/base/Cview.h"
+#include "views/helpers/ChooseBlock.h"
 
 struct PaneViewArgs;
 
@@ -42,6 +43,24 @@ class TReport : public TChildView {
   TPrintDialog *PrintDialog1 = nullptr;
 
   // ---- Pop-up menu items (ReptformMenu) ---------------------------------
+  TMenuItem *P1 = nullptr;  // 变换画面(&P): the view switches below
+  TMenuItem *T1 = nullptr;
+  TMenuItem *M1 = nullptr;
+  TMenuItem *KK1 = nullptr;
+  TMenuItem *N6 = nullptr;
+  TMenuItem *RPToO1 = nullptr;
+  TMenuItem *N1 = nullptr;
+  TMenuItem *N3 = nullptr;
+  TMenuItem *N12 = nullptr;
+  TMenuItem *A1 = nullptr;  // its items: the user blocks, filled on popup
+  TMenuItem *N8 = nullptr;
+  TMenuItem *N9 = nullptr;
+  TMenuItem *H1 = nullptr;
+  TMenuItem *W1 = nullptr;
+  TMenuItem *N10 = nullptr;
+  TMenuItem *NSync = nullptr;
+  TMenuItem *N11 = nullptr;
+  TMenuItem *O1 = nullptr;
 
   // ---- Own fields, in this order ----------------------------------------
   // The change-highlight clock: +1 every 100 ms, wraps to 0 at 65000.
@@ -121,6 +140,43 @@ class TReport : public TChildView {
   void SelectRowRepaint(int newRow, int oldRow);
   // Builds PopupMenu1 and its items (construction).
   void BuildPopupMenu();
+  void DrawGrid1KeyDown(TObject *Sender, WORD &Key, TShiftState Shift);
+  void DrawGrid1KeyUp(TObject *Sender, WORD &Key, TShiftState Shift);
+  void DrawGrid1KeyDown2(TObject *Sender, DWORD Key, bool *Handled);
+  void DrawGrid1KeyUp2(TObject *Sender, DWORD Key, bool *Handled);
+  void DrawGrid1LButtonDown(TObject *Sender, int X, int Y, bool *Handled);
+  void DrawGrid1LButtonUp(TObject *Sender, int X, int Y, bool *Handled);
+  void DrawGrid1RButtonDown(TObject *Sender, int X, int Y, bool *Handled);
+  void DrawGrid1RButtonUp(TObject *Sender, int X, int Y, bool *Handled);
+  void DrawGrid1MouseMove(TObject *Sender, TShiftState Shift, int X, int Y);
+  void DrawGrid1DblClick(TObject *Sender);
+  void DrawGrid1ColumnMoved(TObject *Sender, int FromIndex, int ToIndex);
+  void DrawGrid1TopLeftChanged(TObject *Sender);
+  void ScrollBar1Scroll(TObject *Sender, TScrollCode ScrollCode, int &ScrollPos);
+  void ScrollBar2Scroll(TObject *Sender, TScrollCode ScrollCode, int &ScrollPos);
+  void FormResize(TObject *Sender);
+  void FormMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void TabsMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FormActivate(TObject *Sender);
+  void PopupMenu1Popup(TObject *Sender);
+  void T1Click(TObject *Sender);
+  void M1Click(TObject *Sender);
+  void KK1Click(TObject *Sender);
+  void N6Click(TObject *Sender);
+  // The column-set editor is not there yet: its item stays disabled.
+  void N10Click(TObject *Sender);
+  void N11Click(TObject *Sender);
+  void NSyncClick(TObject *Sender);
+  // The same as Alt+Z.
+  void A1Click(TObject *Sender);
+  // The block chooser Alt+Z shows (选择板块); whoever hosts the views sets
+  // it. Without one Alt+Z does nothing.
+  static BlockChooserFactory ChooseBlockDialog;
+  // Adds the selected row's instrument to the user block of the sender's
+  // tag (defined by tabs).
+  void AddToUserBlock(TObject *Sender);
+  // 属性(&O) (defined by tabs).
+  void O1Click(TObject *Sender);
 
   // ---- Block tabs (ReptformTabs) ------------------------------------------
   int ShowBlockTab(uint16_t blockId, int replaceLast);
@@ -166,8 +222,34 @@ class TReport : public TChildView {
   // ---- Private: painting (ReptformPaint) -------------------------------------
 
   // ---- Private: input and menu (ReptformInput, ReptformMenu) -----------------
-  // Hooks the grid's, scroll bars' and tab set's events to the handlers.
+  // Hooks the grid's, scroll bars' and form's events to the handlers.
   void ConnectEvents();
+  // The instrument of grid row r (r >= 1).
+  STKPTR RowInstrument(int row) const;
+  // Makes row r the current row: the common steps of a key or a click.
+  void SelectRow(int row, bool byKey);
+  // Enter on the shown tab and a double click on a data row: a chart of the
+  // selected row opens in the page.
+  void OpenChartOfSelectedRow();
+  // Left and Right walk the tab cursor; any other key puts it back.
+  void MoveTabCursor(int step);
+  void ResetTabCursor();
+  // Up and Down with wrap-around; Page Up and Page Down by page or by
+  // product.
+  void StepRow(int step);
+  void PageRows(bool down);
+  bool ProductJumpMode() const;
+  int ProductJumpTarget(bool down) const;
+  void ShowProductRow(int target);
+  // Sorting by a double-clicked header column.
+  bool IsSortableColumn(int columnId) const;
+  void SortByHeader(int gridColumn);
+  // The width sum of the scrollable columns left of the left column.
+  int LeftColumnOffset() const;
+  void AfterScroll();
+  void PostPaneCommand(UINT message);
+  void AddMenuItem(TMenuItem *parent, TMenuItem *&item, const char *caption, TNotifyEvent click);
+  void FillUserBlockMenu();
 
   // ---- Private: tabs (ReptformTabs) ------------------------------------------
 

@@ -42,6 +42,11 @@ class MainFrameServices {
   virtual void BuildPageMenu(int selection) = 0;
   // The check mark of the quote grid-lines menu item ("报价网格(&G)").
   virtual bool QuoteGridLines() const { return false; }
+  // The check mark of "走势图优先(&M)": a chart opened from a quote table is
+  // a trend chart while it is set, else a K-line chart.
+  virtual bool TrendChartFirst() const { return true; }
+  // Takes the check mark off "联动(&S)" (a quote table left the link).
+  virtual void UncheckLinkItem() {}
 
   virtual ~MainFrameServices() = default;
 };

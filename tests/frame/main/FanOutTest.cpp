@@ -168,7 +168,8 @@ TEST_F(FanOutTest, ATrendChartOpensInTheActivePaneInTheModeOfT1) {
     VIEW_ATTR_15 attr{};
     attr.Kind = kViewTrend;
     attr.Instrument = cu_;
-    Send(kMsgDataEvent, 0, reinterpret_cast<LPARAM>(&attr));
+    // The request is the handler's to free.
+    Send(kMsgDataEvent, 0, reinterpret_cast<LPARAM>(new VIEW_ATTR_15(attr)));
     auto *made = dynamic_cast<SpyPane *>(page->Root->First->View);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Attr.Kind, kViewTrend);
