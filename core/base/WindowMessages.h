@@ -83,6 +83,9 @@ inline constexpr UINT kMsgInfoContinue = 2625;
 // only a changed set with the new items first, any other value the whole
 // set; lParam 0.
 inline constexpr UINT kMsgRebuildSubscription = 2626;
+// The display options changed (to the main window): the quote tables read
+// their Property flags again.
+inline constexpr UINT kMsgDisplayOptionsChanged = 2630;
 // Pane command (as 2534-2550): show the option T-quote board.
 inline constexpr UINT kMsgPaneOptionBoard = 2849;
 

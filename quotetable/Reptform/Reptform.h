@@ -122,6 +122,14 @@ class TReport : public TChildView {
   void TabsChange(TObject *Sender, int NewTab, bool &AllowChange);
   void ApplyColumnLayout();
   void PaintHeaderCell(const RECT &rect, int gridColumn);
+  // PaintHeaderCell on a given device context.
+  void PaintHeaderCellOn(HDC dc, const RECT &rect, int gridColumn);
+  // The header text of a grid column: its title (or the market's own),
+  // the sort arrow, or the user's title from usersetting.ini instead.
+  std::string HeaderCellText(int gridColumn) const;
+  // Shows the sub-block menu of a market group's tab at a screen point and
+  // answers the chosen block id (0 none); empty: the platform's popup menu.
+  static std::function<int(HMENU menu, int x, int y)> SubBlockMenu;
 
   // ---- Dropped instruments (ReptformDrop) ---------------------------------
   // 0 when the drop was taken, -1 otherwise.
@@ -185,6 +193,24 @@ class TReport : public TChildView {
   void RemoveBlockTab(uint16_t blockId);
   void N1Click(TObject *Sender);
   void N3Click(TObject *Sender);
+  // The items of submenu A1: AddSelectedToBlock of the item's Tag.
+  void AddToUserBlock(TObject *Sender);
+  // 属性(&O): the quote-option dialog, then 2630 to the main window on OK.
+  void O1Click(TObject *Sender);
+  void TabsDrawBackGround(TObject *Sender, HDC dc, RECT *rect);
+  void TabsDrawItem(TObject *Sender, HDC dc, RECT *rect, const AnsiString &caption, bool selected, bool hot);
+  void TabsMeasureTab(TObject *Sender, int index, int &width);
+  void TabsDrawTab(TObject *Sender, TCanvas *canvas, const RECT &rect, int index, bool selected);
+  bool TabsLButtonDown(TObject *Sender, int item, int offset);
+  // The number of tabs: the attributes' tab count, which every tab
+  // operation keeps equal to the tab set's and TabBlockIds' entries.
+  int TabCount() const { return Attr.BlockCount; }
+  // The block chooser of 添加板块 (the block editor in its choosing mode);
+  // empty: the command offers nothing.
+  static BlockChooserFactory OpenBlockChooser;
+  // The quote-option dialog for an instrument and view kind; its modal
+  // result. Empty: 属性(&O) only repaints.
+  static std::function<int(STKPTR instrument, uint16_t viewKind)> ShowQuoteOptionDialog;
 
   // ---- Printing, fonts, subscriptions, tool bar (ReptformPrint) -----------
   void PrintView() override;
@@ -216,6 +242,28 @@ class TReport : public TChildView {
   // ---- Private: sorting (ReptformSort) ---------------------------------------
 
   // ---- Private: layout (ReptformLayout) --------------------------------------
+  // Text extents of the four fonts.
+  struct TextMetrics {
+    SIZE headerChar{0, 0};   // "字" in HeaderFont
+    SIZE valueDigit{0, 0};   // "8" in ValueFont
+    SIZE nameChar{0, 0};     // "字" in NameFont
+    SIZE bidAskDigit{0, 0};  // "8" in BidAskFont
+  };
+  TextMetrics MeasureFonts() const;
+  int ColumnWidth(const TextMetrics &m, int set, int id, int setWidth) const;
+  bool IsSortColumn(int gridColumn) const;
+  bool TakeTabBlock(BlockRecord *block, bool byUser, int tab);
+  bool HasSubBlocks(const BlockGroupRecord &group) const;
+  int ChooseSubBlock(const BlockGroupRecord &group, int tab);
+  void LoadRowsOfBlock(const BlockRecord &block);
+  void DropHiddenCodes(const BlockRecord &block);
+  // The row of an instrument (market and index equal), -1 when none.
+  int FindInstrumentRow(const STKPTR &instrument) const;
+  void SelectLoadedRow(int row);
+  // The old selected row back to the default height, the new one selected
+  // and enlarged by SelectedRowZoom.
+  void SelectGridRow(int gridRow);
+  void TakeSelectedInstrument(bool byUser);
 
   // ---- Private: drop (ReptformDrop) ------------------------------------------
 
@@ -252,6 +300,23 @@ class TReport : public TChildView {
   void FillUserBlockMenu();
 
   // ---- Private: tabs (ReptformTabs) ------------------------------------------
+  // Hooks the tab set's painting, measuring and clicking to the handlers
+  // (called from CreateComponents).
+  void ConnectTabEvents();
+  // Sets the tab set's index when that tab has a text.
+  void SelectTab(int index);
+  // Writes a block id into TabBlockIds and the attributes' tab list.
+  void SetTabEntry(int tab, int32_t blockId);
+  void DropLastTab();
+  int FindTab(int32_t blockId) const;
+  void RemoveTabEntry(int tab);
+  void RemoveBackgroundTab(int tab);
+  void FallBackToSystemBlock();
+  void ClearRows();
+  void SelectInstrumentRow(int row);
+  int FindTabHolding(const STKPTR &instrument) const;
+  void ShowTabQuietly(int tab);
+  bool AddMarketTab(const STKPTR &instrument);
 
   // ---- Private: printing and fonts (ReptformPrint) ---------------------------
   void DeleteFonts();

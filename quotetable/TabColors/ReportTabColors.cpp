@@ -1,0 +1,3 @@
+#include "quotetable/TabColors/ReportTabColors.h"
+
+ReportTabColors QuoteTabColors;
