@@ -177,14 +177,6 @@ class TReport : public TChildView {
   void NSyncClick(TObject *Sender);
   // The same as Alt+Z.
   void A1Click(TObject *Sender);
-  // The block chooser Alt+Z shows (选择板块); whoever hosts the views sets
-  // it. Without one Alt+Z does nothing.
-  static BlockChooserFactory ChooseBlockDialog;
-  // Adds the selected row's instrument to the user block of the sender's
-  // tag (defined by tabs).
-  void AddToUserBlock(TObject *Sender);
-  // 属性(&O) (defined by tabs).
-  void O1Click(TObject *Sender);
 
   // ---- Block tabs (ReptformTabs) ------------------------------------------
   int ShowBlockTab(uint16_t blockId, int replaceLast);
@@ -205,7 +197,7 @@ class TReport : public TChildView {
   // The number of tabs: the attributes' tab count, which every tab
   // operation keeps equal to the tab set's and TabBlockIds' entries.
   int TabCount() const { return Attr.BlockCount; }
-  // The block chooser of 添加板块 (the block editor in its choosing mode);
+  // The block chooser of 添加板块 and Alt+Z (the block editor in its choosing mode);
   // empty: the command offers nothing.
   static BlockChooserFactory OpenBlockChooser;
   // The quote-option dialog for an instrument and view kind; its modal

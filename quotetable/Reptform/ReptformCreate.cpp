@@ -108,6 +108,7 @@ void TReport::CreateComponents() {
   PrintDialog1 = new TPrintDialog(this);
   BuildPopupMenu();
   ConnectEvents();
+  ConnectTabEvents();
 }
 
 // Attributes handed in, or the quote table's defaults; then the display

@@ -14,7 +14,6 @@
 #include "views/records/DefaultViewAttr.h"
 #include "views/records/ViewKinds.h"
 
-BlockChooserFactory TReport::ChooseBlockDialog;
 
 namespace reptform_input {
 
@@ -257,7 +256,7 @@ void TReport::A1Click(TObject *) {
   const int row = DrawGrid1->Row;
   if (RowCount <= 0 || row < 1 || row > RowCount || Page == nullptr) return;
   ReadyViewsBroadcast panes(*Page);
-  ChooseBlock(ChooseBlockDialog, RowInstrument(row), panes);
+  ChooseBlock(OpenBlockChooser, RowInstrument(row), panes);
 }
 
 void TReport::PostPaneCommand(UINT message) {

@@ -90,8 +90,3 @@ void TReport::NSyncClick(TObject *) {
   if (Linked) return;
   if (MainFrameServices *host = GetMainFrameServices()) host->UncheckLinkItem();
 }
-
-// stub until tabs lands
-void TReport::AddToUserBlock(TObject *) {}
-// stub until tabs lands
-void TReport::O1Click(TObject *) {}
