@@ -189,6 +189,18 @@ class TReport : public TChildView {
   // ---- Private: layout (ReptformLayout) --------------------------------------
 
   // ---- Private: drop (ReptformDrop) ------------------------------------------
+  // The instrument of the text handed over for this view under number;
+  // false when there is none or it names no instrument.
+  bool TakeDroppedInstrument(uint32_t number, STKPTR &instrument);
+  int DropTargetRow(int screenX, int screenY);
+  static int MemberIndexOf(const BlockRecord &block, const STKPTR &instrument);
+  int DropMemberIndex(int target, int count, int last) const;
+  void MoveDroppedInstrument(const STKPTR &instrument, int from, int target);
+  bool InsertDroppedInstrument(const STKPTR &instrument, int target);
+  static void InsertBlockMember(BlockRecord &block, const STKPTR &instrument, int at);
+  int InsertDroppedRow(const STKPTR &instrument, int member, int target);
+  static void NumberMembers(BlockRecord &block);
+  void SelectInstrumentRow();
 
   // ---- Private: painting (ReptformPaint) -------------------------------------
 
