@@ -1,7 +1,7 @@
 // Writes the seed corpus of the fuzz targets: write_seeds <folder> makes
-// <folder>/lzw_decoder/, <folder>/frame_cutter/ and <folder>/login_reply/
-// with a few small valid inputs each, made with the LZW encoder and zlib or
-// laid out by hand.
+// <folder>/lzw_decoder/, <folder>/frame_cutter/, <folder>/login_reply/ and
+// <folder>/drop_text/ with a few small valid inputs each, made with the LZW
+// encoder and zlib or laid out by hand.
 #include <zlib.h>
 
 #include <cstdint>
@@ -124,6 +124,8 @@ int main(int argc, char **argv) {
   std::filesystem::create_directories(lzw);
   std::filesystem::create_directories(frames);
   std::filesystem::create_directories(login);
+  const std::filesystem::path drops = root / "drop_text";
+  std::filesystem::create_directories(drops);
 
   bool ok = true;
   // Decoder seeds: encoder output and short hand-written streams for the
@@ -163,5 +165,9 @@ int main(int argc, char **argv) {
   ok &= Write(login, "no_lists", Cat({{0x00}, LoginReply(0x00, {})}));
   ok &= Write(login, "redirect", Bytes{0x00, 1, 127, 0, 0, 2});
   ok &= Write(login, "refusal", Cat({{0x80, 0, 0, 1}, Text("bad user or password"), {0}}));
+  // Drop texts: folder NUL code NUL, one without its last NUL, one field.
+  ok &= Write(drops, "whole", Cat({Text("SHFE"), {0}, Text("cu1509"), {0}}));
+  ok &= Write(drops, "open_end", Cat({Text("SH"), {0}, Text("600000")}));
+  ok &= Write(drops, "one_field", Cat({Text("SHFE"), {0}}));
   return ok ? 0 : 1;
 }

@@ -59,6 +59,11 @@ inline constexpr UINT kMsgPaneNext = 2550;              // the next instrument i
 // To the main window from a chart view that changed its instrument (wParam
 // 0, lParam the view): the other linked charts follow.
 inline constexpr UINT kMsgLinkedInstrument = 2551;
+// An instrument was dropped on a view (to the view's form window): wParam
+// the number of its text in the drop hand-over (views/DropHandOver), lParam
+// the drop point on the screen, x in the low and y in the high 16 bits,
+// each signed.
+inline constexpr UINT kMsgInstrumentDropped = 2552;
 // To a chart view from its command strip: show or hide its information
 // window (wParam 0, lParam 0); pop up its period menu at the screen point
 // in lParam (x in the low 16 bits, y in the high 16 bits).

@@ -103,10 +103,20 @@ class TReport : public TChildView {
   int VisibleRowsHeight() const;
   int FixedRowsHeight() const;
   void UpdateVertScroll();
+  // row: a grid row (grid row i >= 1 shows Rows[i - 1]). Paints the row's
+  // cells through DrawGrid1->OnDrawCell at the places the grid gives them.
   void RedrawRow(int row, bool onlyIfVisible);
   void RedrawQuickChangeColumn();
+  // row: a grid row. A mark that is over clears the row's change mask.
   bool IsChangeLive(int row);
   bool IsCellChanged(int columnId, int row);
+  // Columns a sort request (2532) may name: the others have no key that a
+  // ranking could order by.
+  static bool IsSortableColumn(int columnId);
+  // The pane's key in ranking requests (the window argument of
+  // RequestSortData, what InfoReplyHooks get back): the pane's request tag,
+  // which a view that replaces this one in the pane takes over.
+  HWND RankingPaneKey() const;
 
   // ---- Sorting and server ranking (ReptformSort) --------------------------
   void SortRows(bool toOrderPanel);
@@ -230,6 +240,26 @@ class TReport : public TChildView {
   // (safe to call twice).
   void InstallScrollBarProc();
   void RemoveScrollBarProc();
+  void TakeRankingResult(WPARAM wParam, LPARAM lParam);
+  void SortByColumnRequest(WPARAM columnId);
+  void QuoteArrived(STKPTR instrument, uint32_t mask);
+  void ShowBlockNotice(int32_t blockId, int32_t sortColumn);
+  void RefreshTick(int32_t subKind);
+  void TurnPage();
+  void RequestQuickChangeSnapshot();
+  void RenameBlockTabs(int32_t blockId);
+  void SetTabBlock(int tab, uint16_t blockId);
+  void ZoomFonts(int32_t direction);
+  bool OtherPaneZoomed() const;
+  bool ShowsColumn(int columnId) const;
+  // The selected row's height (default × SelectedRowZoom) and its excess.
+  int SelectedRowHeight() const;
+  int SelectedRowExtra() const;
+  // Gives the current row the normal height, selects row and enlarges it.
+  void SelectGridRow(int row);
+  void PostToMainWindow(UINT message) const;
+  static void SetScrollBarRange(TZenkScrollBar *bar, int range, int page, int position);
+  void PaintCell(int column, int row);
 
   // ---- Private: sorting (ReptformSort) ---------------------------------------
 
@@ -258,6 +288,18 @@ class TReport : public TChildView {
   void TakeSelectedInstrument(bool byUser);
 
   // ---- Private: drop (ReptformDrop) ------------------------------------------
+  // The instrument of the text handed over for this view under number;
+  // false when there is none or it names no instrument.
+  bool TakeDroppedInstrument(uint32_t number, STKPTR &instrument);
+  int DropTargetRow(int screenX, int screenY);
+  static int MemberIndexOf(const BlockRecord &block, const STKPTR &instrument);
+  int DropMemberIndex(int target, int count, int last) const;
+  void MoveDroppedInstrument(const STKPTR &instrument, int from, int target);
+  bool InsertDroppedInstrument(const STKPTR &instrument, int target);
+  static void InsertBlockMember(BlockRecord &block, const STKPTR &instrument, int at);
+  int InsertDroppedRow(const STKPTR &instrument, int member, int target);
+  static void NumberMembers(BlockRecord &block);
+  void SelectInstrumentRow();
 
   // ---- Private: painting (ReptformPaint) -------------------------------------
 

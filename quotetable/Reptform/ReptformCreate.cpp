@@ -10,7 +10,6 @@
 #include "views/records/ViewKinds.h"
 
 float SelectedRowZoom = 1.0f;
-uint8_t ScrollInProgress = 0;
 int32_t SelectedRowParam = 1;
 int32_t BSZoom2 = 0;
 
