@@ -11,6 +11,7 @@
 #include "net/linkport/LinkPort.h"
 #include "orders/AutoOrders.h"
 #include "quotetable/ColumnSets.h"
+#include "quotetable/Smtkb/Smtkb.h"
 #include "orders/checklist/PendingOrderCheckList.h"
 #include "orders/queries/TradeQueries.h"
 #include "platform/gdi/DeviceContext.h"
@@ -60,6 +61,16 @@ void TMFrame::ConnectSections() {
   saveColumnSets = [] {
     SaveColumnSets();
     FreeColumnSets();
+  };
+  Seams.createKeyboardWizard = [this] {
+    if (SmartKB != nullptr) return;
+    SmartKB = new TSmartKB(this);
+    Wizard = &SmartKB->Wizard();
+  };
+  deleteKeyboardWizard = [this] {
+    Wizard = nullptr;
+    delete SmartKB;
+    SmartKB = nullptr;
   };
   commandSeams.openDocument = [this](const char *target) {
     return reinterpret_cast<intptr_t>(ShellExecuteA(Handle, "open", target, nullptr, nullptr, SW_SHOWDEFAULT));

@@ -50,7 +50,8 @@ TSmartKB::TSmartKB(TComponent *AOwner, PageTable &pages, CZkIndexManager &indexe
   ClearResult();
   DrawGrid1->ColWidths[0] = smartkb_form::kCodeColumnMin;
   DrawGrid1->ColWidths[1] = ClientWidth - smartkb_form::kCodeColumnMin;
-  RefillList();
+  // Nothing to pick until the first search.
+  DrawGrid1->Enabled = false;
   DoCreate();
 }
 
