@@ -23,55 +23,70 @@ bool IsLetter(char c) { return IsUpper(c) || IsLower(c); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char Upper(char c) { return IsLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The initial of every first-level character, filled once: a table lookup
-// per character keeps the scan of many names cheap.
-struct InitialTable {
+// The initial of every first-level character, built at compile time: a
+// table lookup per character keeps the scan of many names cheap.
+constexpr std::array<int8_t, 0xD7F9 - kFirstLevelStart> BuildInitials() {
   std::array<int8_t, 0xD7F9 - kFirstLevelStart> letter{};
-  InitialTable() {
-    letter.fill(-1);
-    for (int l = 0; l < 26; ++l)
-      for (uint32_t c = kLowerBounds[l]; c < kLowerBounds[l + 1]; ++c) letter[c - kFirstLevelStart] = static_cast<int8_t>(l);
-  }
-};
-
-const InitialTable &Initials() {
-  static const InitialTable table;
-  return table;
+  for (auto &l : letter) l = -1;
+  for (int l = 0; l < 26; ++l)
+    for (uint32_t c = kLowerBounds[l]; c < kLowerBounds[l + 1]; ++c) letter[c - kFirstLevelStart] = static_cast<int8_t>(l);
+  return letter;
 }
+constexpr auto kInitials = BuildInitials();
 
-// One unit of a name: a double-byte character (lead byte high) or an
-// upper-cased letter or digit in the low byte.
+// A double-byte unit's key: this bit and its initial letter (0-25), or the
+// bit alone when it has none; a single-byte unit's key is its upper-case
+// form.
+constexpr uint8_t kDoubleByte = 0x80;
+constexpr uint8_t kNoInitial = 0x7F;
+
+// The units of a name: a key each, and the character of a double-byte one
+// (for the second-level table).
 struct Units {
-  std::array<uint16_t, kPinyinMaxUnits> unit{};
+  std::array<uint8_t, kPinyinMaxUnits> key{};
+  std::array<uint16_t, kPinyinMaxUnits> character{};
   int count = 0;
 };
+
+int InitialOf(uint16_t character) {
+  if (character < kFirstLevelStart || character >= kLowerBounds.back()) return -1;
+  return kInitials[character - kFirstLevelStart];
+}
+
+uint8_t DoubleByteKey(uint16_t character) {
+  int letter = InitialOf(character);
+  if (letter < 0 && character >> 8 == kFullWidthLead) {
+    const int capital = (character & 0xFF) - kFullWidthCapitalA;
+    if (capital >= 0 && capital < 26) letter = capital;
+  }
+  return static_cast<uint8_t>(kDoubleByte | (letter >= 0 ? letter : kNoInitial));
+}
 
 void SplitName(std::string_view name, Units &out) {
   for (size_t i = 0; i < name.size() && out.count < kPinyinMaxUnits; ++i) {
     const auto byte = static_cast<uint8_t>(name[i]);
+    const auto at = static_cast<size_t>(out.count);
     if (IsHigh(byte)) {
       const uint8_t trail = i + 1 < name.size() ? static_cast<uint8_t>(name[i + 1]) : 0;
-      out.unit[out.count++] = static_cast<uint16_t>(byte << 8 | trail);
+      out.character[at] = static_cast<uint16_t>(byte << 8 | trail);
+      out.key[at] = DoubleByteKey(out.character[at]);
+      ++out.count;
       ++i;
     } else if (IsLetter(name[i]) || IsDigit(name[i])) {
-      out.unit[out.count++] = static_cast<uint8_t>(Upper(name[i]));
+      out.key[at] = static_cast<uint8_t>(Upper(name[i]));
+      ++out.count;
     }
   }
 }
 
-bool LetterMatchesCharacter(char typed, uint16_t unit, const PinyinLevel2 &level2) {
-  const int letter = Upper(typed) - 'A';
-  if (PinyinInitialOf(unit) == letter) return true;
-  if (unit == (kFullWidthLead << 8 | (kFullWidthCapitalA + letter))) return true;
-  return level2.any && level2.Holds(letter, unit);
-}
-
-bool CharMatchesUnit(char typed, uint16_t unit, const PinyinLevel2 &level2) {
+bool CharMatchesUnit(char typed, const Units &units, size_t u, const PinyinLevel2 &level2) {
   if (typed == '.') return true;
-  const bool doubleByte = IsHigh(static_cast<uint8_t>(unit >> 8));
-  if (doubleByte && IsLetter(typed)) return LetterMatchesCharacter(typed, unit, level2);
-  const auto first = static_cast<uint8_t>(doubleByte ? unit >> 8 : unit);
-  return static_cast<uint8_t>(Upper(typed)) == first;
+  const uint8_t key = units.key[u];
+  if ((key & kDoubleByte) == 0) return static_cast<uint8_t>(Upper(typed)) == key;
+  if (!IsLetter(typed)) return false;
+  const int letter = Upper(typed) - 'A';
+  if ((key & ~kDoubleByte) == letter) return true;
+  return level2.any && level2.Holds(letter, units.character[u]);
 }
 
 // The text may take part: no high byte and at least one letter.
@@ -114,10 +129,7 @@ void LoadPinyinLevel2(PinyinLevel2 &table) {
   }
 }
 
-int PinyinInitialOf(uint16_t character) {
-  if (character < pinyin_match::kFirstLevelStart || character >= pinyin_match::kLowerBounds.back()) return -1;
-  return pinyin_match::Initials().letter[character - pinyin_match::kFirstLevelStart];
-}
+int PinyinInitialOf(uint16_t character) { return pinyin_match::InitialOf(character); }
 
 bool MatchPinyin(std::string_view name, std::string_view t, const PinyinLevel2 &level2) {
   using namespace pinyin_match;
@@ -127,7 +139,7 @@ bool MatchPinyin(std::string_view name, std::string_view t, const PinyinLevel2 &
   const int n = static_cast<int>(t.size());
   for (int s = 0; s + n <= units.count; ++s) {
     int k = 0;
-    while (k < n && CharMatchesUnit(t[static_cast<size_t>(k)], units.unit[static_cast<size_t>(s + k)], level2)) ++k;
+    while (k < n && CharMatchesUnit(t[static_cast<size_t>(k)], units, static_cast<size_t>(s + k), level2)) ++k;
     if (k == n) return true;
   }
   return false;
