@@ -14,6 +14,7 @@
 #include "quotetable/Reptform/Reptform.h"
 #include "net/info/InfoReplies.h"
 #include "views/page/Mvmain.h"
+#include "quotetable/Smtkb/Smtkb.h"
 #include "orders/checklist/PendingOrderCheckList.h"
 #include "orders/queries/TradeQueries.h"
 #include "platform/gdi/DeviceContext.h"
@@ -63,6 +64,16 @@ void TMFrame::ConnectSections() {
   saveColumnSets = [] {
     SaveColumnSets();
     FreeColumnSets();
+  };
+  Seams.createKeyboardWizard = [this] {
+    if (SmartKB != nullptr) return;
+    SmartKB = new TSmartKB(this);
+    Wizard = &SmartKB->Wizard();
+  };
+  deleteKeyboardWizard = [this] {
+    Wizard = nullptr;
+    delete SmartKB;
+    SmartKB = nullptr;
   };
   commandSeams.openDocument = [this](const char *target) {
     return reinterpret_cast<intptr_t>(ShellExecuteA(Handle, "open", target, nullptr, nullptr, SW_SHOWDEFAULT));

@@ -42,6 +42,7 @@ class EToolTip;
 class InstrumentPicker;
 class KeyboardWizard;
 class TReport;
+class TSmartKB;
 class TBlockGroup;
 struct BlockRecord;
 class TDataIO;
@@ -561,6 +562,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   // The keyboard wizard of the process; null until it exists (typed
   // characters then pass on).
   KeyboardWizard *Wizard = nullptr;
+  // The form behind Wizard, made by FormCreate, deleted by the close.
+  TSmartKB *SmartKB = nullptr;
   // The pop-up item 全屏显示 (the tool bar's menu), carrying a hot key.
   TMenuItem *N4 = nullptr;
 

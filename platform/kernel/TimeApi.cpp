@@ -13,6 +13,10 @@ namespace {
 std::atomic<DWORD> g_tickBias{0};
 std::atomic<bool> g_tickTestClock{false};
 std::atomic<ULONGLONG> g_tickTestNow{0};
+// The local test clock: its start (FILETIME units) and the tick count then.
+std::atomic<bool> g_localTestClock{false};
+std::atomic<ULONGLONG> g_localTestStart{0};
+std::atomic<ULONGLONG> g_localTestTick{0};
 
 constexpr int64_t kTicksPerSecond = 10000000;  // FILETIME units
 constexpr int64_t kTicksPerDay = kTicksPerSecond * 86400;
@@ -115,11 +119,32 @@ void GetSystemTime(LPSYSTEMTIME lpSystemTime) {
 }
 
 void GetLocalTime(LPSYSTEMTIME lpSystemTime) {
+  if (g_localTestClock.load()) {
+    const ULONGLONG elapsed = GetTickCount64() - g_localTestTick.load();
+    const ULONGLONG now = g_localTestStart.load() + elapsed * 10000;
+    FILETIME ft{static_cast<DWORD>(now), static_cast<DWORD>(now >> 32)};
+    FileTimeToSystemTime(&ft, lpSystemTime);
+    return;
+  }
   struct timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
   struct tm tm;
   localtime_r(&ts.tv_sec, &tm);
   FromTm(tm, ts.tv_nsec, lpSystemTime);
+}
+
+BOOL SetLocalTimeTestClock(const SYSTEMTIME *start) {
+  if (start == nullptr) {
+    g_localTestClock.store(false);
+    return TRUE;
+  }
+  FILETIME ft;
+  if (!SystemTimeToFileTime(start, &ft)) return FALSE;
+  g_localTestClock.store(false);
+  g_localTestStart.store(static_cast<ULONGLONG>(ft.dwHighDateTime) << 32 | ft.dwLowDateTime);
+  g_localTestTick.store(GetTickCount64());
+  g_localTestClock.store(true);
+  return TRUE;
 }
 
 BOOL SystemTimeToFileTime(const SYSTEMTIME *st, LPFILETIME ft) {

@@ -45,8 +45,13 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER *lpFrequency);
 // The current time in UTC.
 void GetSystemTime(LPSYSTEMTIME lpSystemTime);
 // The current time in the process's local time zone (TZ, as localtime_r
-// sees it).
+// sees it); the local test clock instead while it is set (below).
 void GetLocalTime(LPSYSTEMTIME lpSystemTime);
+// A local time tests choose: while set, GetLocalTime answers `start`
+// advanced by what the tick count has moved since the call, so it follows
+// AdvanceTickCountTestClock on the tick test clock. Null returns to the real
+// clock; a start SystemTimeToFileTime refuses is ignored (FALSE).
+BOOL SetLocalTimeTestClock(const SYSTEMTIME *start);
 
 // FILETIME counts 100-nanosecond intervals since 1601-01-01 00:00 UTC.
 // SystemTimeToFileTime ignores wDayOfWeek and fails (ERROR_INVALID_PARAMETER)

@@ -132,4 +132,30 @@ TEST(TimeApiTest, SystemAndLocalTime) {
   EXPECT_EQ(check.wDayOfWeek, utc.wDayOfWeek);
 }
 
+TEST(TimeApiTest, LocalTimeFollowsTheTestClockWhileSet) {
+  SetTickCountTestClock(true);
+  SYSTEMTIME start{2015, 12, 0, 31, 23, 59, 59, 500};
+  ASSERT_TRUE(SetLocalTimeTestClock(&start));
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  EXPECT_EQ(now.wYear, 2015);
+  EXPECT_EQ(now.wMilliseconds, 500);
+  EXPECT_EQ(now.wDayOfWeek, 4);  // a Thursday
+  AdvanceTickCountTestClock(600);  // across the year's end
+  GetLocalTime(&now);
+  EXPECT_EQ(now.wYear, 2016);
+  EXPECT_EQ(now.wMonth, 1);
+  EXPECT_EQ(now.wDay, 1);
+  EXPECT_EQ(now.wMilliseconds, 100);
+  // A start the calendar refuses leaves the clock as it was.
+  SYSTEMTIME bad{2015, 13, 0, 1, 0, 0, 0, 0};
+  EXPECT_FALSE(SetLocalTimeTestClock(&bad));
+  GetLocalTime(&now);
+  EXPECT_EQ(now.wYear, 2016);
+  ASSERT_TRUE(SetLocalTimeTestClock(nullptr));
+  SetTickCountTestClock(false);
+  GetLocalTime(&now);
+  EXPECT_GE(now.wYear, 2024);
+}
+
 }  // namespace
