@@ -158,6 +158,11 @@ void TReport::PlaceInstrument() {
   Attr.Blocks[slot] = static_cast<int16_t>(id);
   TabBlockIds[slot] = static_cast<uint16_t>(id);
   Attr.CurrentBlock = id;
+  if (Data != nullptr) {
+    Data->BlockCount = Attr.BlockCount;
+    Data->Blocks[slot] = static_cast<int16_t>(id);
+    Data->CurrentBlock = id;
+  }
 }
 
 // The sort column saved before the columns were laid out, when it is still

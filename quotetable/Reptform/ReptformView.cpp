@@ -184,6 +184,7 @@ void TReport::QuoteArrived(STKPTR instrument, uint32_t mask) {
   for (int i = 0; i < RowCount; ++i) {
     BLKSTKPTR &row = Rows[i];
     if (reptformview::SameInstrument(row, instrument)) {
+      ++QuoteNotices;
       if (mask != 0) {
         row.ChangeMask = mask;
         row.ChangeTick = HighlightTick;
