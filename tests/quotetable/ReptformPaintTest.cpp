@@ -496,7 +496,7 @@ TEST_F(ReportPaint, AMarkSetAtTick64990ShowsAtTick5AndIsGoneAtTick6) {
   report->Timer1Timer(nullptr);
   PaintCell(report, 1, 1);
   EXPECT_EQ(Corner(s, 1, 1), C(17));
-  EXPECT_EQ(report->Rows[0].ChangeMask, 0u);
+  EXPECT_EQ(uint32_t{report->Rows[0].ChangeMask}, 0u);
 }
 
 TEST_F(ReportPaint, TheSweepRepaintsOnlyExpiredVisibleRows) {
@@ -544,10 +544,10 @@ TEST_F(ReportPaint, TheSweepRepaintsOnlyExpiredVisibleRows) {
   };
   EXPECT_NE(rowPixel(expired + 1), magenta) << "expired and visible: repainted";
   EXPECT_EQ(rowPixel(live + 1), magenta) << "live: left alone";
-  EXPECT_EQ(report->Rows[expired].ChangeMask, 0u);
-  EXPECT_EQ(report->Rows[live].ChangeMask, 1u);
-  EXPECT_EQ(report->Rows[above].ChangeMask, 1u) << "not visible: not looked at";
-  EXPECT_EQ(report->Rows[below].ChangeMask, 1u);
+  EXPECT_EQ(uint32_t{report->Rows[expired].ChangeMask}, 0u);
+  EXPECT_EQ(uint32_t{report->Rows[live].ChangeMask}, 1u);
+  EXPECT_EQ(uint32_t{report->Rows[above].ChangeMask}, 1u) << "not visible: not looked at";
+  EXPECT_EQ(uint32_t{report->Rows[below].ChangeMask}, 1u);
 }
 
 // ---- Closing --------------------------------------------------------------------
