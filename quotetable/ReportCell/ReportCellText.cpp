@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/env/UtilData.h"
 #include "market/calendar/ReferMgr.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
 #include "options/calc/OptionsCalculator.h"
+#include "platform/kernel/TimeApi.h"
 #include "quotetable/ColumnValue.h"
 
 namespace reportcelltext {
@@ -166,9 +168,62 @@ bool FormatValue(const ReportRowSource &src, int id, double v, ReportCellText &o
   return false;
 }
 
+// The calendar's answers for the quote-time and tax-rate columns read
+// profile files; a repaint asks them for every visible row, so they are
+// kept for a second (a new trading day or a new tax file shows within it).
+class PaintMemo {
+ public:
+  static PaintMemo &Instance() {
+    static PaintMemo memo;
+    return memo;
+  }
+  // The display hour of a quote hour of a market.
+  uint32_t DisplayHour(uint8_t market, PackedSecondStamp t) {
+    Renew();
+    const size_t key = static_cast<size_t>(market) * 64 + t.Hour();
+    if (hours_[key] < 0) {
+      CReferMgr *refer = CReferMgr::Instance();
+      hours_[key] = static_cast<int16_t>(refer != nullptr ? refer->MarketToDisplayStampOfDay(market, t).Hour() : t.Hour());
+    }
+    return static_cast<uint32_t>(hours_[key]);
+  }
+  double TaxRate(const StkNameRecord *name) {
+    Renew();
+    Rate &slot = rates_[reinterpret_cast<uintptr_t>(name) / sizeof(StkNameRecord) % kRateSlots];
+    if (slot.name != name) {
+      slot.name = name;
+      slot.rate = GetColumnTaxRate(name);
+    }
+    return slot.rate;
+  }
+  void Forget() { filled_ = false; }
+
+ private:
+  static constexpr DWORD kKeepMs = 1000;
+  static constexpr size_t kRateSlots = 64;
+  struct Rate {
+    const StkNameRecord *name = nullptr;
+    double rate = 1;
+  };
+  void Renew() {
+    const DWORD now = GetTickCount();
+    if (filled_ && now - since_ < kKeepMs) return;
+    filled_ = true;
+    since_ = now;
+    hours_.assign(256 * 64, -1);
+    for (Rate &r : rates_) r = Rate{};
+  }
+  bool filled_ = false;
+  DWORD since_ = 0;
+  std::vector<int16_t> hours_;
+  Rate rates_[kRateSlots];
+};
+
 void FormatTime(const ReportRowSource &src, ReportCellText &out) {
-  PackedSecondStamp t = src.quote->time;
-  if (CReferMgr *refer = CReferMgr::Instance()) t = refer->MarketToDisplayStampOfDay(src.handle.market, t);
+  const PackedSecondStamp raw = src.quote->time;
+  const PackedSecondStamp t =
+      PackedSecondStamp::Make(raw.Month(), raw.Day(), PaintMemo::Instance().DisplayHour(src.handle.market, raw),
+                              raw.Minute(), raw.Second());
   std::snprintf(out.text, kReportCellTextSize, "%02u:%02u:%02u", t.Hour(), t.Minute(), t.Second());
   out.colour = kColourTime;
 }
@@ -203,7 +258,7 @@ void FormatOptionTerms(const ReportRowSource &src, int id, ReportCellText &out) 
 void FormatTaxIncluded(const ReportRowSource &src, int id, ReportCellText &out) {
   double v = 0;
   if (GetColumnValue(src.handle, id == 88 ? 6 : 27, &v) == 0) return;
-  v *= GetColumnTaxRate(src.name);
+  v *= PaintMemo::Instance().TaxRate(src.name);
   if (id == 88) {
     PutPrice(src, out.text, v);
   } else {
@@ -274,6 +329,8 @@ void FormatReportCell(const ReportRowSource &src, int columnId, int gridRow, Rep
   if (GetColumnValue(src.handle, columnId, &v) == 0) return;
   if (!FormatValue(src, columnId, v, out)) Put(out.text, kNoValue);
 }
+
+void ForgetReportCellMemo() { reportcelltext::PaintMemo::Instance().Forget(); }
 
 int ReportLimitFill(const ReportRowSource &src, int columnId) {
   using reportcelltext::Valid;

@@ -41,6 +41,10 @@ struct ReportCellText {
 // column 0.
 void FormatReportCell(const ReportRowSource &src, int columnId, int gridRow, ReportCellText &out);
 
+// The display hours of quote times and the tax rates are kept for a second
+// between reads; this forgets them at once.
+void ForgetReportCellMemo();
+
 // The fill colour of a price cell standing at a limit (columns 4, 5, 6 and
 // 88): 21 at the limit up, 19 at the limit down, 0 when the cell is not at
 // a limit.

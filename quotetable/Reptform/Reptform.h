@@ -173,7 +173,7 @@ class TReport : public TChildView {
   void PaintDataCell(HDC dc, int col, int row, const RECT &rect);
   // The font of a data cell; null when the view has none yet.
   HFONT DataCellFont(int columnId, int col, int row) const;
-  // Inverted highlight or limit fill: the cell filled, text colour 42.
+  // Fills the rectangle in colour n and makes it the text background.
   void FillCellMarked(HDC dc, const RECT &rect, int colour);
   void PaintGridLines(const RECT &rect);
   void PaintSelectedRowFrame(HDC dc, int col, const RECT &rect);

@@ -85,16 +85,15 @@ void TReport::FillCellBackground(const RECT &rect, int col, int row) {
     colour = (SelectedRowParam & kSelectedBackground) != 0 ? kColourSelectedRow : kColourOddRow;
   }
   TCanvas *canvas = DrawGrid1->Canvas;
-  canvas->Brush->Color = static_cast<TColor>(SchemeColour(colour));
-  canvas->FillRect(RECT{rect.left, rect.top, rect.right + 1, rect.bottom});
-  SetBkColor(canvas->Handle, SchemeColour(colour));
+  // The header painter draws with the canvas's brush; data cells are
+  // filled through the text background, without a brush per cell.
+  if (row == 0) canvas->Brush->Color = static_cast<TColor>(SchemeColour(colour));
+  FillCellMarked(canvas->Handle, RECT{rect.left, rect.top, rect.right + 1, rect.bottom}, colour);
 }
 
 void TReport::FillCellMarked(HDC dc, const RECT &rect, int colour) {
-  TCanvas *canvas = DrawGrid1->Canvas;
-  canvas->Brush->Color = static_cast<TColor>(reptformpaint::SchemeColour(colour));
-  canvas->FillRect(rect);
   SetBkColor(dc, reptformpaint::SchemeColour(colour));
+  ExtTextOutA(dc, rect.left, rect.top, ETO_OPAQUE, &rect, "", 0, nullptr);
 }
 
 // Text and colour by the column's rule; then the limit fill or, failing

@@ -34,6 +34,7 @@ class ReportCellRules : public columntest::ColumnFixture {
     // cu1509 is known by its mapped code
     tree.Write("Zenk/cfg/CustomColumn.ini", "[TAXRATE]\r\nab1509=2\r\n");
     ResetColumnTaxRates();
+    ForgetReportCellMemo();
   }
 
   static ReportCellText Format(STKPTR h, int id, int gridRow = 1) {
@@ -249,6 +250,7 @@ class ReportPaint : public ReportFixture {
  protected:
   void SetUp() override {
     ReportFixture::SetUp();
+    ForgetReportCellMemo();
     Store(1).names[0].nameFlags = 2;
     Q(1, 0).preSettle = 4500000;
     report = MakeReport(PaneData({shfe}));
