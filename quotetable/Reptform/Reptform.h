@@ -149,6 +149,11 @@ class TReport : public TChildView {
   void DrawGrid1DrawCell(TObject *Sender, int ACol, int ARow, const RECT &Rect, TGridDrawState State);
   void Timer1Timer(TObject *Sender);
   void FormClose(TObject *Sender, TCloseAction &Action);
+  // Hooks the form's close event to FormClose (the constructor calls it).
+  void ConnectPaintEvents();
+  // Revokes drag and drop on the grid and releases the view's drop target;
+  // nothing without one (defined by print, whose AfterShow registers it).
+  void ReleaseDropTarget();
 
   // ---- Keys, mouse and menu (ReptformInput, ReptformMenu) -----------------
   void SendToOrderEntry() override;
@@ -302,6 +307,17 @@ class TReport : public TChildView {
   void SelectInstrumentRow();
 
   // ---- Private: painting (ReptformPaint) -------------------------------------
+  // Fills the cell (one pixel wider to the right) in the background colour
+  // of its row and makes that the text background.
+  void FillCellBackground(const RECT &rect, int col, int row);
+  bool IsSelectedDataCell(int col, int row) const;
+  void PaintDataCell(HDC dc, int col, int row, const RECT &rect);
+  // The font of a data cell; null when the view has none yet.
+  HFONT DataCellFont(int columnId, int col, int row) const;
+  // Fills the rectangle in colour n and makes it the text background.
+  void FillCellMarked(HDC dc, const RECT &rect, int colour);
+  void PaintGridLines(const RECT &rect);
+  void PaintSelectedRowFrame(HDC dc, int col, const RECT &rect);
 
   // ---- Private: input and menu (ReptformInput, ReptformMenu) -----------------
   // Hooks the grid's, scroll bars' and form's events to the handlers.
