@@ -8,6 +8,7 @@
 #include "core/base/FileIO.h"
 #include "net/info/InfoReplies.h"
 #include "options/bond/BondTables.h"
+#include "quotetable/ColumnValue.h"
 #include "quotetable/Ranking/RankingKeyReader.h"
 #include "quotetable/Ranking/RowSorts.h"
 #include "quotetable/Ranking/StoreRankingSources.h"
@@ -390,6 +391,29 @@ TEST_F(ReportSort, TreasuryFuturesRanksWithoutAValueGetTheMissingKey) {
   WriteBondInfo(Store(3).bondInfo[0], b);
   EXPECT_EQ(RankTFBasisReturn(bond, info, value, 100000, 1, 1e15), 1e15);  // no conversion factor
   EXPECT_EQ(RankTFNetBasis(nullptr, info, value, 100000, 1, kMissingDown), kMissingDown);
+}
+
+TEST_F(ReportSort, TreasuryFuturesRanksUseTheRecordsBondPrice) {
+  BondInfoFields b{};
+  b.marketCode = 5000;
+  std::strcpy(b.code, "010303");
+  b.couponRate = 3.5f;
+  WriteBondInfo(Store(3).bondInfo[0], b);
+  const int32_t tf06 = 1020000;
+  std::memcpy(reinterpret_cast<uint8_t *>(&Store(3).bondValues[0]) + 47, &tf06, 4);
+  Q(2, 0).last = 98000;
+  Q(3, 0).last = 102000;
+  const double net = CalcTFNetBasis(&Store(3).names[0], &Q(3, 0), &Store(3).bondInfo[0], GetTFContractCode(1), tf06);
+  const double back = CalcTFBasisReturn(&Store(3).names[0], &Q(3, 0), &Store(3).bondInfo[0], GetTFContractCode(1), tf06);
+  ASSERT_NE(net, 0);
+  Q(3, 0).last = 101500;
+  OwnBlock block(kUserBlock, {{3, 0}});
+  Rank(block, 67, 1, RecordBytes().Ref(5000, 0).I32(102000).I32(0).str());
+  EXPECT_NEAR(KeyOf(3, 0), net, 1e-9);
+  Rank(block, 71, 1, RecordBytes().Ref(5000, 0).I32(0).I32(102000).str());
+  EXPECT_NEAR(KeyOf(3, 0), back, 1e-9);
+  Rank(block, 68, 1, RecordBytes().Ref(5000, 0).I32(102000).I32(0).str());  // no TF09 factor
+  EXPECT_EQ(KeyOf(3, 0), kMissingDown);
 }
 
 }  // namespace
