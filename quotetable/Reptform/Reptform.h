@@ -127,6 +127,13 @@ class TReport : public TChildView {
   bool LoadRankingFile(const char *path);
   void RankRowsByKeys();
   void ShakerSortRowsByKeys();
+  // Whether a column id can be the sort column: 0-89 except 15-19, 22, 23,
+  // 31-44, 54-56 and 58, for which no ranking answer gives keys.
+  static bool IsSortableColumn(int columnId);
+  // 2529: the ranking result file of number n (wParam's low 16 bits) is
+  // applied when lParam is the current request's number; the file is
+  // deleted in every case.
+  void OnRankingReady(WPARAM wParam, LPARAM lParam);
 
   // ---- Tab switch, column layout and header (ReptformLayout) --------------
   void TabsChange(TObject *Sender, int NewTab, bool &AllowChange);
@@ -267,6 +274,21 @@ class TReport : public TChildView {
   void PaintCell(int column, int row);
 
   // ---- Private: sorting (ReptformSort) ---------------------------------------
+  // The data rows a local sort orders.
+  int SortableRowCount() const;
+  // Asks the information server to rank the current block by a column.
+  void RequestRanking(int columnId);
+  // Selects and scrolls to the view's instrument after the rows changed
+  // order (the first row after ResetToTop).
+  void SelectAfterSort();
+  void SelectSortedRow(int row, int top);
+  // The selected row's instrument becomes the view's; handed to the order
+  // panel when the view is active and hand is set.
+  void TakeSelectedInstrument(bool hand);
+  void PostSubscriptionRebuild();
+  // Drops the rows of the block's hidden codes, as the tab switch does
+  // (defined by layout).
+  void DropHiddenRows();
 
   // ---- Private: layout (ReptformLayout) --------------------------------------
   // Text extents of the four fonts.
