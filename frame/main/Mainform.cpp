@@ -1,6 +1,7 @@
 #include "frame/main/Mainform.h"
 
 #include <cstring>
+#include <memory>
 
 #include "core/base/WindowMessages.h"
 #include "core/wnd/EMenuBar.h"
@@ -22,6 +23,7 @@
 #include "platform/user/ShellApi.h"
 #include "platform/vcl/Forms.h"
 #include "trading/dispatch/TradeSession.h"
+#include "views/Editblock/EdtBlkChooser.h"
 
 TMFrame *MFrame = nullptr;
 
@@ -74,6 +76,11 @@ void TMFrame::ConnectSections() {
     Wizard = nullptr;
     delete SmartKB;
     SmartKB = nullptr;
+  };
+  commandSeams.chooseUserBlock = [this]() -> int32_t {
+    std::unique_ptr<BlockChooser> chooser = UserBlockChooser(this, "加入自选板块")();
+    chooser->ShowModal();
+    return chooser->Chosen() ? chooser->ChosenId() : -1;
   };
   commandSeams.openDocument = [this](const char *target) {
     return reinterpret_cast<intptr_t>(ShellExecuteA(Handle, "open", target, nullptr, nullptr, SW_SHOWDEFAULT));

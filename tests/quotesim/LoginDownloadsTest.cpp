@@ -219,11 +219,12 @@ TEST_F(LoginDownloads, NameFinanceAndBondTables) {
       EXPECT_GT(V(records[i].values[4]), 0.0f);  // total shares
     }
 
-    // Bond values for the markets with bond kinds: the treasury futures.
+    // Bond values for the treasury bonds of the market.
     std::set<std::string> bondCodes;
     for (const auto &ip : mp.instruments) {
-      if (mp.info.kinds[ip.name.kindIndex].type == 102) bondCodes.insert(ip.name.code);
+      if (mp.info.kinds[ip.name.kindIndex].type == 202) bondCodes.insert(ip.name.code);
     }
+    EXPECT_EQ(bondCodes.size(), mp.bonds.size());
     ASSERT_TRUE(Ask(client_, 123, BondValuesBody(code), &reply));
     ASSERT_EQ(reply.type, 123);
     std::set<std::string> valued;

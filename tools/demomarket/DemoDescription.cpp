@@ -334,6 +334,25 @@ class Reader {
     return true;
   }
 
+  bool BondFields(const Record &r, ProductLine &p) {
+    p.what = ProductKind::Bond;
+    if (!Keys(r, {"div", "unit", "price", "coupon", "term", "age"}, {"per", "vol", "oi"})) return false;
+    long long term = 0, age = 0, perYear = 1;
+    if (!Code(r, r.fields[2], 20) || !Scale(r, p, false) ||
+        !Real(r, r.keys.at("price"), "price", 1e-6, 1e7, p.price) ||
+        !Real(r, r.keys.at("coupon"), "coupon", 0, 30, p.coupon) || !Int(r, r.keys.at("term"), "term", 1, 50, term) ||
+        !Int(r, r.keys.at("age"), "age", 0, 600, age) || !Activity(r, p, 10000, 0)) {
+      return false;
+    }
+    if (r.keys.count("per") != 0 && !Int(r, r.keys.at("per"), "per", 1, 12, perYear)) return false;
+    if (12 % perYear != 0) return Fail(r.line, "per must divide the year into whole months");
+    if (age >= term * 12) return Fail(r.line, "a bond past its maturity");
+    p.term = static_cast<int>(term);
+    p.age = static_cast<int>(age);
+    p.perYear = static_cast<int>(perYear);
+    return true;
+  }
+
   bool Product(const Record &r, Description &d) {
     if (d.markets.empty()) return Fail(r.line, "product before the first market");
     MarketLine &m = d.markets.back();
@@ -360,6 +379,8 @@ class Reader {
           !Real(r, r.keys.at("amount"), "amount", 0, 1e8, p.amount)) {
         return false;
       }
+    } else if (word == "bond") {
+      if (!BondFields(r, p)) return false;
     } else {
       p.what = ProductKind::Option;
       if (!Keys(r, {"of", "tick", "div", "unit", "strikes", "step", "iv", "months"},
@@ -399,7 +420,10 @@ class Reader {
         const ProductLine *found = nullptr;
         for (const MarketLine &other : d.markets) {
           for (const ProductLine &q : other.products) {
-            if (q.what != ProductKind::Option && q.code == p.underlying && found == nullptr) found = &q;
+            if ((q.what == ProductKind::Futures || q.what == ProductKind::Index) && q.code == p.underlying &&
+                found == nullptr) {
+              found = &q;
+            }
           }
         }
         if (found == nullptr) return Fail(p.line, "no index or futures product " + p.underlying);
@@ -450,7 +474,7 @@ bool ParseDescription(std::string_view text, Description *out, std::string *erro
       ok = reader.Market(r, d);
     } else if (word == "kind") {
       ok = reader.Kind(r, d);
-    } else if (word == "future" || word == "index" || word == "option") {
+    } else if (word == "future" || word == "index" || word == "option" || word == "bond") {
       ok = reader.Product(r, d);
     } else {
       ok = reader.Fail(line, "unknown record \"" + word + "\"");

@@ -1,10 +1,13 @@
 #include "tools/demomarket/DemoMarket.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "core/base/Directory.h"
 #include "core/base/FileIO.h"
@@ -69,6 +72,14 @@ int64_t NthWeekday(int y, int m, int weekday, int n) {
 }
 
 int Ymd(const Date &d) { return d.year * 10000 + d.month * 100 + d.day; }
+
+// A date moved by whole months, its day clamped to the month's length.
+Date AddMonths(const Date &d, int months) {
+  const int index = d.year * 12 + (d.month - 1) + months;
+  Date r{index / 12, index % 12 + 1, 0};
+  r.day = std::min(d.day, DaysInMonth(r.year, r.month));
+  return r;
+}
 
 // --- Calendar --------------------------------------------------------------
 
@@ -250,6 +261,7 @@ class Planner {
       for (const ProductLine &p : m.products) {
         if (p.what == ProductKind::Futures && !AddFutures(m, p, mp)) return false;
         if (p.what == ProductKind::Index && !AddIndex(m, p, mp)) return false;
+        if (p.what == ProductKind::Bond && !AddBond(m, p, mp)) return false;
       }
       plan.markets.push_back(std::move(mp));
     }
@@ -392,6 +404,36 @@ class Planner {
     q.preSettle = q.preClose;
     q.amount = std::round(p.amount * 1e8 * (0.8 + 0.4 * rng.Next()));
     indices_[p.code] = {0, p.code, p.code, s.Value(q.preClose), s.Value(q.last), 10};
+    return true;
+  }
+
+  // A bond issued `age` months before the date of generation on that day
+  // of the month, maturing `term` years later, quoted like a futures
+  // contract without limits.
+  bool AddBond(const MarketLine &m, const ProductLine &p, MarketPlan &mp) {
+    const Scale s(p);
+    InstrumentPlan *ip = nullptr;
+    if (!NewInstrument(m, p, mp, p.code, p.code, p.name, ip)) return false;
+    Rng rng(p.code);
+    const KindLine &kind = m.kinds[p.kindIndex];
+    QuoteInputs in;
+    in.preSettle = s.Round(p.price * (1.0 + rng.Signed() * 0.002));
+    in.move = 0.003;
+    in.lastTarget = s.Round(s.Value(in.preSettle) * (1.0 + rng.Signed() * in.move));
+    in.volume = p.volume;
+    in.unit = p.unit;
+    in.minutes = KindMinutes(kind);
+    FillQuote(s, rng, in, ip->quote, CloseTime(kind));
+    BondPlan b;
+    b.instrument = static_cast<uint16_t>(mp.instruments.size() - 1);
+    const Date issued = AddMonths(today_, -p.age);
+    b.issueDate = static_cast<uint32_t>(Ymd(issued));
+    b.valueDate = b.issueDate;
+    b.maturityDate = static_cast<uint32_t>(Ymd(AddMonths(issued, 12 * p.term)));
+    b.term = static_cast<float>(p.term);
+    b.coupon = static_cast<float>(p.coupon);
+    b.perYear = static_cast<uint8_t>(p.perYear);
+    mp.bonds.push_back(b);
     return true;
   }
 
@@ -679,6 +721,50 @@ bool BuildDemoPlan(const Description &description, const Date &today, DemoPlan *
   if (!planner.Build(plan)) return false;
   *out = std::move(plan);
   return true;
+}
+
+std::array<std::string, 4> QuarterContracts(const DemoPlan &plan, int16_t marketCode, const std::string &product) {
+  std::array<std::string, 4> out;
+  for (const MarketPlan &mp : plan.markets) {
+    if (mp.info.code != marketCode) continue;
+    for (const InstrumentPlan &ip : mp.instruments) {
+      // A contract code is the product and YYMM.
+      const std::string code(ip.name.code, strnlen(ip.name.code, sizeof ip.name.code));
+      if (code.size() != product.size() + 4 || code.compare(0, product.size(), product) != 0) continue;
+      const std::string yymm = code.substr(product.size());
+      if (yymm.find_first_not_of("0123456789") != std::string::npos) continue;
+      const int month = std::stoi(yymm.substr(2));
+      if (month % 3 == 0 && out[static_cast<size_t>(month / 3 - 1)].empty()) {
+        out[static_cast<size_t>(month / 3 - 1)] = code;
+      }
+    }
+  }
+  return out;
+}
+
+int32_t ConversionFactor(const BondPlan &bond, int deliveryYyyymm) {
+  const int deliveryIndex = deliveryYyyymm / 100 * 12 + deliveryYyyymm % 100 - 1;
+  const uint32_t delivery = static_cast<uint32_t>(deliveryYyyymm) * 100 + 1;
+  if (bond.maturityDate <= delivery || bond.perYear == 0 || 12 % bond.perYear != 0) return 0;
+  const Date valued{static_cast<int>(bond.valueDate / 10000), static_cast<int>(bond.valueDate / 100 % 100),
+                    static_cast<int>(bond.valueDate % 100)};
+  const int step = 12 / bond.perYear;
+  // The first coupon after the delivery month begins, and the coupons left
+  // from it to maturity.
+  int k = 1;
+  while (static_cast<uint32_t>(Ymd(AddMonths(valued, k * step))) <= delivery) ++k;
+  const Date next = AddMonths(valued, k * step);
+  int remaining = 0;
+  while (static_cast<uint32_t>(Ymd(AddMonths(valued, (k + remaining) * step))) <= bond.maturityDate) ++remaining;
+  if (remaining == 0) return 0;
+  const double r = 0.03;
+  const double f = bond.perYear;
+  const double c = bond.coupon / 100.0;
+  const double x = (next.year * 12 + next.month - 1) - deliveryIndex;
+  const double factor = 1.0 / std::pow(1 + r / f, x * f / 12) *
+                            (c / f + c / r + (1 - c / r) / std::pow(1 + r / f, remaining - 1)) -
+                        c / f * (1 - x * f / 12);
+  return static_cast<int32_t>(std::llround(factor * 10000) * 100);
 }
 
 bool WriteDemoMarket(const std::string &cfgFolder, const std::string &dataFolder, int year, int month, int day,

@@ -7,6 +7,7 @@
 // one date always gives the same bytes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -58,7 +59,7 @@ struct MonthRule {
   int expiryFriday = 0;    // expiry=fri2 / fri3: 2 or 3; 0 none
 };
 
-enum class ProductKind { Futures, Index, Option };
+enum class ProductKind { Futures, Index, Option, Bond };
 
 struct ProductLine {
   ProductKind what = ProductKind::Futures;
@@ -80,6 +81,11 @@ struct ProductLine {
   int strikes = 0;
   double step = 0;
   double iv = 0;  // percent
+  // Bonds.
+  double coupon = 0;    // coupon rate, percent of face a year
+  int term = 0;         // years from issue to maturity
+  int age = 0;          // months from issue to the date of generation
+  int perYear = 1;      // coupons a year
 };
 
 // Code forms of a market's instruments.
@@ -130,9 +136,22 @@ struct InstrumentPlan {
   StkQuoteRecord quote;
 };
 
+// What a bond instrument's bond information says of it; dates YYYYMMDD.
+struct BondPlan {
+  uint16_t instrument = 0;  // index into the market's instruments
+  uint32_t issueDate = 0;
+  uint32_t valueDate = 0;   // interest runs from here; coupons fall on its day
+  uint32_t maturityDate = 0;
+  float term = 0;           // years
+  float coupon = 0;         // percent of face a year
+  uint8_t couponType = 2;   // periodic coupons
+  uint8_t perYear = 1;
+};
+
 struct MarketPlan {
   MarketInfoRecord info;              // hours in HHMM, as in the file
   std::vector<InstrumentPlan> instruments;
+  std::vector<BondPlan> bonds;        // the instruments of bond lines
   bool keepsMappedCodes = false;      // type 1: the loader reads nametble
   bool keepsFinance = false;          // stock market codes: Finance is read
 };
@@ -165,6 +184,23 @@ struct DemoPlan {
 // a market would outgrow its records (more than 65535 instruments, a
 // capacity below the instrument count, codes equal without regard to case).
 bool BuildDemoPlan(const Description &description, const Date &today, DemoPlan *out, std::string *error);
+
+// --- Treasury futures ---------------------------------------------------------
+
+// The contracts the bond columns value the bonds against: the five-year
+// treasury futures of the financial futures market.
+inline constexpr int16_t kTreasuryFuturesMarket = 2300;
+inline constexpr const char *kTreasuryFuturesProduct = "TF";
+
+// The listed contracts of a futures product of a market by delivery month:
+// slot 0 the March contract, then June, September, December; "" where no
+// contract of that month is listed.
+std::array<std::string, 4> QuarterContracts(const DemoPlan &plan, int16_t marketCode, const std::string &product);
+
+// The exchange's conversion factor of a bond for a contract delivering in
+// the month YYYYMM, at the notional rate of 3%, rounded to four decimals and
+// given in millionths; 0 when the bond matures before that month begins.
+int32_t ConversionFactor(const BondPlan &bond, int deliveryYyyymm);
 
 // --- Writing ------------------------------------------------------------------
 

@@ -7,12 +7,14 @@
 // unless --force is given. --latest-workday prints the latest trading day
 // of the demo calendar on or before today (YYYYMMDD), for the simulator's
 // --date, so that weekends and holidays still show a trading market.
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
 
 #include "platform/kernel/Gbk.h"
+#include "platform/kernel/Profile.h"
 #include "tools/demomarket/DemoMarket.h"
 
 namespace {
@@ -71,6 +73,26 @@ int PrintLatestWorkday() {
   return 1;
 }
 
+// Writes the four contract keys of [Flexibility] into the tree's Setting.ini.
+bool WriteTFContracts(const std::string &cfgFolder, const demomarket::Date &today, std::string *error) {
+  demomarket::Description description;
+  demomarket::DemoPlan plan;
+  if (!demomarket::ParseDescription(demomarket::BuiltInDescription(), &description, error) ||
+      !demomarket::BuildDemoPlan(description, today, &plan, error)) {
+    return false;
+  }
+  static constexpr const char *kKeys[] = {"TF03", "TF06", "TF09", "TF12"};
+  const std::array<std::string, 4> codes = demomarket::QuarterContracts(plan, demomarket::kTreasuryFuturesMarket, demomarket::kTreasuryFuturesProduct);
+  const std::string ini = cfgFolder + "\\Setting.ini";
+  for (size_t slot = 0; slot < codes.size(); ++slot) {
+    if (!WritePrivateProfileStringA("Flexibility", kKeys[slot], codes[slot].c_str(), ini.c_str())) {
+      *error = "cannot write " + ini;
+      return false;
+    }
+  }
+  return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -98,6 +120,10 @@ int main(int argc, char **argv) {
   std::string error;
   if (!demomarket::WriteDemoMarket(zenk + "\\cfg", zenk + "\\data", today.year, today.month, today.day, &error,
                                    options, &result)) {
+    std::fprintf(stderr, "zk_demomarket: %s\n", GbkToUtf8(error).c_str());
+    return 1;
+  }
+  if (!WriteTFContracts(zenk + "\\cfg", today, &error)) {
     std::fprintf(stderr, "zk_demomarket: %s\n", GbkToUtf8(error).c_str());
     return 1;
   }

@@ -1,10 +1,12 @@
 #include "tools/quotesim/SimMarket.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "tools/quotesim/SimRandom.h"
 
@@ -44,8 +46,6 @@ std::string NameOf(const demomarket::InstrumentPlan &ip) {
 std::string FolderOf(const MarketInfoRecord &info) {
   return std::string(info.folder, strnlen(info.folder, sizeof info.folder));
 }
-
-bool IsBondKind(uint8_t type) { return type == 202 || type == 203 || type == 205 || type == 102; }
 
 // The contracts of a futures product: the product code and four digits.
 bool IsContractOf(const std::string &code, const std::string &product) {
@@ -392,18 +392,20 @@ std::vector<uint8_t> SimMarket::BlockFile(uint8_t type, uint32_t number) const {
 void SimMarket::BuildTables() {
   bondInfo_.clear();
   for (const demomarket::MarketPlan &mp : plan_.markets) {
-    for (const demomarket::InstrumentPlan &ip : mp.instruments) {
-      if (!IsBondKind(mp.info.kinds[ip.name.kindIndex].type)) continue;
+    for (const demomarket::BondPlan &b : mp.bonds) {
+      const demomarket::InstrumentPlan &ip = mp.instruments[b.instrument];
       BondInfoWire r{};
       r.marketCode = mp.info.code;
       CopyText(r.code, sizeof r.code, CodeOf(ip));
-      // Opaque to the client: the name, a coupon rate and a term in years.
-      CopyText(reinterpret_cast<char *>(r.rest), 21, NameOf(ip));
-      SimRandom rng(CodeOf(ip) + "|bond");
-      const double coupon = 2.0 + std::round(rng.Next() * 200.0) / 100.0;
-      const double term = 2.0 + std::floor(rng.Next() * 28.0);
-      std::memcpy(r.rest + 21, &coupon, 8);
-      std::memcpy(r.rest + 29, &term, 8);
+      r.issueDate = b.issueDate;
+      r.valueDate = b.valueDate;
+      r.maturityDate = b.maturityDate;
+      r.term = b.term;
+      r.issuePrice = 100.0f;
+      r.faceValue = 100.0f;
+      r.couponRate = b.coupon;
+      r.couponType = b.couponType;
+      r.couponsPerYear = b.perYear;
       bondInfo_.push_back(r);
     }
   }
@@ -413,17 +415,19 @@ std::vector<BondValueWire> SimMarket::BondValues(int32_t marketCode) const {
   std::vector<BondValueWire> out;
   const demomarket::MarketPlan *mp = FindMarket(marketCode);
   if (mp == nullptr) return out;
-  for (const demomarket::InstrumentPlan &ip : mp->instruments) {
-    if (!IsBondKind(mp->info.kinds[ip.name.kindIndex].type)) continue;
+  const std::array<std::string, 4> contracts = demomarket::QuarterContracts(
+      plan_, demomarket::kTreasuryFuturesMarket, demomarket::kTreasuryFuturesProduct);
+  for (const demomarket::BondPlan &b : mp->bonds) {
     BondValueWire r{};
     r.marketCode = mp->info.code;
-    CopyText(r.code, sizeof r.code, CodeOf(ip));
-    // Opaque to the client: a value and a duration.
-    const double value = static_cast<double>(ip.quote.last) / std::max<uint32_t>(1, ip.name.priceDivisor + 0u);
-    SimRandom rng(CodeOf(ip) + "|value");
-    const double duration = 1.5 + std::round(rng.Next() * 1500.0) / 100.0;
-    std::memcpy(r.rest, &value, 8);
-    std::memcpy(r.rest + 8, &duration, 8);
+    CopyText(r.code, sizeof r.code, CodeOf(mp->instruments[b.instrument]));
+    for (size_t slot = 0; slot < contracts.size(); ++slot) {
+      const std::string &code = contracts[slot];
+      if (code.size() < 4) continue;
+      // The contract code ends in YYMM.
+      const int yymm = std::stoi(code.substr(code.size() - 4));
+      r.factors[slot] = demomarket::ConversionFactor(b, 200000 + yymm);
+    }
     out.push_back(r);
   }
   return out;

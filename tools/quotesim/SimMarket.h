@@ -36,9 +36,12 @@
 // - Blocks: type 1 "主力合约" with one block per futures market (the most
 //   active contract of each product), type 2 "指数" with the block "沪深300"
 //   (every instrument of the index market).
-// - Bond information and values for the instruments of bond kinds (the
-//   treasury futures), finance records for market 1000, mapped codes for the
-//   type-1 markets, system and real-time messages, weight data.
+// - Bond information (dates, coupon, payment type) of the demo market's
+//   treasury bonds, and their bond values: the conversion factors into the
+//   listed five-year treasury futures of each delivery month (March, June,
+//   September, December; 0 where no contract is listed). Finance records
+//   for market 1000, mapped codes for the type-1 markets, system and
+//   real-time messages, weight data.
 #pragma once
 
 #include <array>

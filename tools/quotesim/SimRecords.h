@@ -207,21 +207,41 @@ struct FinanceWire {
 };
 static_assert(sizeof(FinanceWire) == 34);
 
-// One record of a bond-information reply; keyed by market code and code.
+// One record of a bond-information reply (the layout of BondsInfo.dat);
+// keyed by market code and code. Dates are YYYYMMDD.
 struct BondInfoWire {
   int16_t marketCode;
   char code[21];
-  uint8_t rest[94];
+  uint8_t further[64];
+  uint32_t issueDate;
+  uint32_t valueDate;  // interest runs from here
+  uint32_t maturityDate;
+  float term;          // years
+  float issuePrice;
+  float faceValue;
+  float couponRate;    // percent of face a year
+  uint8_t couponType;  // 0 discount, 1 at maturity, 2 periodic coupons
+  uint8_t couponsPerYear;
 };
 static_assert(sizeof(BondInfoWire) == 117);
+static_assert(offsetof(BondInfoWire, issueDate) == 87);
+static_assert(offsetof(BondInfoWire, maturityDate) == 95);
+static_assert(offsetof(BondInfoWire, couponRate) == 111);
+static_assert(offsetof(BondInfoWire, couponType) == 115);
 
-// One record of a bond-value reply (the layout of BondValue.dat).
+// One record of a bond-value reply (the layout of BondValue.dat): the
+// conversion factors in millionths into the March, June, September and
+// December treasury-futures contracts.
 struct BondValueWire {
   int16_t marketCode;
   char code[21];
-  uint8_t rest[36];
+  uint8_t reserved[8];
+  float values[3];
+  int32_t factors[4];
 };
 static_assert(sizeof(BondValueWire) == 59);
+static_assert(offsetof(BondValueWire, values) == 31);
+static_assert(offsetof(BondValueWire, factors) == 43);
 
 // One record of a name-table reply.
 struct MappedCodeWire {

@@ -48,7 +48,8 @@ seed_formula_keys() {  # seed-ini tree-ini
 }
 seed_formula_keys "$seeds/cfg/Setting.ini" "$tree/Zenk/cfg/Setting.ini"
 lay "$seeds/ZenkUser" "$tree/ZenkUser"
-# The demo market: generated data files and calendars where the tree lacks them.
+# The demo market: generated data files and calendars where the tree lacks
+# them, and the listed treasury-futures contracts in Setting.ini [Flexibility].
 "$build/tools/zk_demomarket" "$tree/Zenk"
 # The system formula store, compiled from the indicator texts in formulas/,
 # where the tree lacks it (in any letter case).

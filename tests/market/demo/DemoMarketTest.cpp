@@ -220,6 +220,7 @@ TEST_F(DemoTest, ReferencePricesFollowTheKindRules) {
   }
   size_t settled = 0;
   size_t closed = 0;
+  size_t bonds = 0;
   for (uint32_t m = 0; m < GetMarketCount(); ++m) {
     TMarketData *store = GetMarketData(m);
     for (uint16_t i = 0; i < store->instrumentCount; ++i) {
@@ -232,7 +233,9 @@ TEST_F(DemoTest, ReferencePricesFollowTheKindRules) {
         EXPECT_NE(+q.preSettle, +q.preClose);  // so that the rule shows
       } else {
         ++closed;
-        EXPECT_TRUE(TMarketData::IsIndexKind(static_cast<uint8_t>(m), rec->kindIndex));
+        const bool bond = store->info.kinds[rec->kindIndex].type == 202;
+        bonds += bond ? 1 : 0;
+        EXPECT_TRUE(bond || TMarketData::IsIndexKind(static_cast<uint8_t>(m), rec->kindIndex));
         EXPECT_EQ(GetRefPrice(rec), +q.preClose);
       }
       EXPECT_EQ(STKPTR(rec).GetRefPrice(), GetRefPrice(rec));
@@ -255,14 +258,16 @@ TEST_F(DemoTest, ReferencePricesFollowTheKindRules) {
       }
       EXPECT_GE(+q.volume, 1.0);
       EXPECT_GT(+q.amount, 0.0);
-      EXPECT_EQ(+q.openInt > 0, store->info.type == 1);
+      // Futures and options have open interest; indices and bonds none.
+      EXPECT_EQ(+q.openInt > 0, store->info.type == 1 && store->info.kinds[rec->kindIndex].type != 202);
       // Quotes of the last trading day on or before the date.
       EXPECT_EQ(q.time.Month(), 12u);
       EXPECT_EQ(q.time.Day(), 11u);
     }
   }
   EXPECT_GT(settled, 0u);
-  EXPECT_EQ(closed, 5u);  // the five indices
+  EXPECT_EQ(bonds, 4u);
+  EXPECT_EQ(closed, 5u + bonds);  // the five indices and the bonds
 }
 
 TEST_F(DemoTest, OneDateAlwaysGivesTheSameBytes) {

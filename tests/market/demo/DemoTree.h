@@ -26,7 +26,7 @@ namespace demotest {
 inline const demomarket::Date kDate{2026, 12, 12};
 
 // Instruments per market code, counted from the description text: a future
-// lists months + quarterly contracts, an index one, an option 2 * strikes
+// lists months + quarterly contracts, an index or a bond one, an option 2 * strikes
 // per month, its months being the serial (and, on an index, quarterly) ones.
 inline std::map<int, size_t> CountInstruments(const std::string &text) {
   std::map<int, size_t> counts;
@@ -51,7 +51,7 @@ inline std::map<int, size_t> CountInstruments(const std::string &text) {
     if (word == "market") {
       market = std::stoi(fields.at(0));
       counts[market] = 0;
-    } else if (word == "index") {
+    } else if (word == "index" || word == "bond") {
       counts[market] += 1;
     } else if (word == "future") {
       counts[market] += keys["months"] + keys["quarterly"];

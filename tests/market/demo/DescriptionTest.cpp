@@ -142,6 +142,13 @@ TEST(DemoDescription, RefusesWhatTheRecordsCannotHold) {
        head + product("future", "K ab", future.c_str()) +
            product("option", "K ab", (option + " of=ab months=3").c_str()),
        4},
+      {"bond past its maturity", head + product("bond", "K 0001", "div=1 unit=1 price=100 coupon=2 term=5 age=60"), 3},
+      {"coupons that split the year unevenly",
+       head + product("bond", "K 0001", "div=1 unit=1 price=100 coupon=2 term=5 age=1 per=5"), 3},
+      {"option on a bond",
+       head + product("bond", "K ab", "div=1 unit=1 price=100 coupon=2 term=5 age=1") +
+           product("option", "K ab", (option + " of=ab months=1").c_str()),
+       4},
       {"bad holiday", "holiday 2026 0230-0101\n" + head, 1},
   };
   for (const Case &c : cases) {
