@@ -110,8 +110,8 @@ class TReport : public TChildView {
   // row: a grid row. A mark that is over clears the row's change mask.
   bool IsChangeLive(int row);
   bool IsCellChanged(int columnId, int row);
-  // Columns a sort request (2532) may name: the others have no key that a
-  // ranking could order by.
+  // Columns a sort request (2532) may name: 0-89 except 15-19, 22, 23,
+  // 31-44, 54-56 and 58, for which no ranking answer gives keys.
   static bool IsSortableColumn(int columnId);
   // The pane's key in ranking requests (the window argument of
   // RequestSortData, what InfoReplyHooks get back): the pane's request tag,
@@ -127,9 +127,6 @@ class TReport : public TChildView {
   bool LoadRankingFile(const char *path);
   void RankRowsByKeys();
   void ShakerSortRowsByKeys();
-  // Whether a column id can be the sort column: 0-89 except 15-19, 22, 23,
-  // 31-44, 54-56 and 58, for which no ranking answer gives keys.
-  static bool IsSortableColumn(int columnId);
   // 2529: the ranking result file of number n (wParam's low 16 bits) is
   // applied when lParam is the current request's number; the file is
   // deleted in every case.
@@ -267,8 +264,6 @@ class TReport : public TChildView {
   // The selected row's height (default × SelectedRowZoom) and its excess.
   int SelectedRowHeight() const;
   int SelectedRowExtra() const;
-  // Gives the current row the normal height, selects row and enlarges it.
-  void SelectGridRow(int row);
   void PostToMainWindow(UINT message) const;
   static void SetScrollBarRange(TZenkScrollBar *bar, int range, int page, int position);
   void PaintCell(int column, int row);
@@ -281,14 +276,15 @@ class TReport : public TChildView {
   // Selects and scrolls to the view's instrument after the rows changed
   // order (the first row after ResetToTop).
   void SelectAfterSort();
+  // The view's instrument's row becomes current, shown from top when that
+  // keeps it in sight, else a third of the way down; without one the first
+  // row.
+  void ShowInstrumentRow(int top);
   void SelectSortedRow(int row, int top);
   // The selected row's instrument becomes the view's; handed to the order
   // panel when the view is active and hand is set.
   void TakeSelectedInstrument(bool hand);
   void PostSubscriptionRebuild();
-  // Drops the rows of the block's hidden codes, as the tab switch does
-  // (defined by layout).
-  void DropHiddenRows();
 
   // ---- Private: layout (ReptformLayout) --------------------------------------
   // Text extents of the four fonts.
@@ -312,7 +308,6 @@ class TReport : public TChildView {
   // The old selected row back to the default height, the new one selected
   // and enlarged by SelectedRowZoom.
   void SelectGridRow(int gridRow);
-  void TakeSelectedInstrument(bool byUser);
 
   // ---- Private: drop (ReptformDrop) ------------------------------------------
   // The instrument of the text handed over for this view under number;
@@ -326,7 +321,6 @@ class TReport : public TChildView {
   static void InsertBlockMember(BlockRecord &block, const STKPTR &instrument, int at);
   int InsertDroppedRow(const STKPTR &instrument, int member, int target);
   static void NumberMembers(BlockRecord &block);
-  void SelectInstrumentRow();
 
   // ---- Private: painting (ReptformPaint) -------------------------------------
   // Fills the cell (one pixel wider to the right) in the background colour
@@ -362,7 +356,7 @@ class TReport : public TChildView {
   int ProductJumpTarget(bool down) const;
   void ShowProductRow(int target);
   // Sorting by a double-clicked header column.
-  bool IsSortableColumn(int columnId) const;
+  bool IsHeaderSortable(int columnId) const;
   void SortByHeader(int gridColumn);
   // The width sum of the scrollable columns left of the left column.
   int LeftColumnOffset() const;
@@ -397,7 +391,6 @@ class TReport : public TChildView {
   void TakeTabsOfAttributes();
   void SelectCurrentTab();
   void PlaceCurrentRow();
-  int FindRowOf(const STKPTR &instrument) const;
   const BLKSTKPTR *CurrentRowRecord() const;
   // Subscription steps.
   bool AnotherPaneZoomed() const;

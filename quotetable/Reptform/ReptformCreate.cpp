@@ -74,6 +74,13 @@ void TReport::CreateComponents() {
   DrawGrid1 = new TMsgDrawGrid(this);
   DrawGrid1->Parent = this;
   DrawGrid1->Align = alClient;
+  // The view paints every cell and its own lines, and scrolls with its own
+  // bars; the user may drag columns to new places.
+  DrawGrid1->DefaultDrawing = false;
+  DrawGrid1->GridLineWidth = 0;
+  DrawGrid1->ScrollBars = ssNone;
+  DrawGrid1->Options = TGridOptions{} << goColMoving;
+  DrawGrid1->FixedRows = 1;
   ToolPanel = new TPanel(this);
   ToolPanel->Parent = this;
   ToolPanel->Align = alBottom;
@@ -108,6 +115,7 @@ void TReport::CreateComponents() {
   BuildPopupMenu();
   ConnectEvents();
   ConnectTabEvents();
+  ConnectPaintEvents();
 }
 
 // Attributes handed in, or the quote table's defaults; then the display

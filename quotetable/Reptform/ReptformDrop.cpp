@@ -83,7 +83,7 @@ void TReport::MoveDroppedInstrument(const STKPTR &instrument, int from, int targ
   if (Attr.SortColumn != 0) {
     Attr.Instrument = instrument;
     const int oldTop = DrawGrid1->TopRow;
-    SelectInstrumentRow();
+    ShowInstrumentRow(oldTop);
     DrawGrid1->Invalidate();
     if (DrawGrid1->TopRow != oldTop) PostToMainWindow(kMsgRebuildSubscription);
     return;
@@ -159,22 +159,3 @@ void TReport::NumberMembers(BlockRecord &block) {
   for (int i = 0; i < block.count; ++i) block.members[i].position = static_cast<uint16_t>(i);
 }
 
-// Selects the view's instrument's row as a local sort leaves it: a top row
-// that keeps it in view, the present one when it already does.
-void TReport::SelectInstrumentRow() {
-  int found = -1;
-  for (int i = 0; i < RowCount && found < 0; ++i) {
-    if (Rows[i].market == Attr.Instrument.market && Rows[i].index == Attr.Instrument.index) found = i;
-  }
-  if (found < 0) {
-    SelectGridRow(1);
-    DrawGrid1->TopRow = 1;
-    return;
-  }
-  const int visible = std::max<int>(1, DrawGrid1->VisibleRowCount);
-  const int lowest = std::max(1, found - visible + 1);
-  const int highest = RowCount <= visible ? 1 : std::clamp(found - visible / 3 + 1, 1, std::max(1, RowCount - visible + 1));
-  const int present = DrawGrid1->TopRow;
-  SelectGridRow(found + 1);
-  DrawGrid1->TopRow = present >= lowest && present <= highest ? present : highest;
-}

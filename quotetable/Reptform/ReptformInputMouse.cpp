@@ -101,7 +101,7 @@ void TReport::DrawGrid1DblClick(TObject *) {
 
 // Below 15, 20, 21, 24-30, 45 and 59-89; 昨结 (2) only for an instrument
 // of a futures (1) or type-5 market.
-bool TReport::IsSortableColumn(int columnId) const {
+bool TReport::IsHeaderSortable(int columnId) const {
   const int c = columnId;
   const bool listed = c < 15 || c == 20 || c == 21 || (c >= 24 && c <= 30) || c == 45 || (c >= 59 && c <= 89);
   if (!listed || c != 2) return listed;
@@ -114,7 +114,7 @@ bool TReport::IsSortableColumn(int columnId) const {
 void TReport::SortByHeader(int gridColumn) {
   if (gridColumn < 0 || gridColumn >= Attr.ColumnCount) return;
   const int columnId = Attr.Columns[gridColumn];
-  if (!IsSortableColumn(columnId)) return;
+  if (!IsHeaderSortable(columnId)) return;
   ResetToTop = 1;
   if (columnId == Attr.SortColumn) {
     SortDescending = SortDescending != 0 ? 0 : 1;

@@ -96,6 +96,9 @@ void TReport::TabsChange(TObject *Sender, int NewTab, bool &AllowChange) {
   if (CurrentBlock->blockKind < kUserBlock) DropHiddenCodes(*CurrentBlock);
   const int row = std::max(FindInstrumentRow(Attr.Instrument), 0);
   SelectLoadedRow(row);
+  // The grid takes the focus; a user's switch in the active pane hands the
+  // instrument to the order panel.
+  if (DrawGrid1->HandleAllocated() && IsWindowVisible(DrawGrid1->Handle)) DrawGrid1->SetFocus();
   TakeSelectedInstrument(Sender != nullptr);
   UpdateVertScroll();
   UpdateHorzScroll();
@@ -218,17 +221,6 @@ void TReport::SelectGridRow(int gridRow) {
   DrawGrid1->RowHeights[old] = h;
   DrawGrid1->Row = gridRow;
   DrawGrid1->RowHeights[gridRow] = static_cast<int>(static_cast<float>(h) * SelectedRowZoom);
-}
-
-// The grid takes the focus and the selected row's instrument becomes the
-// view's; a user's switch in the active pane hands it to the order panel.
-void TReport::TakeSelectedInstrument(bool byUser) {
-  if (DrawGrid1->HandleAllocated() && IsWindowVisible(DrawGrid1->Handle)) DrawGrid1->SetFocus();
-  const int r = DrawGrid1->Row - DrawGrid1->FixedRows;
-  if (r < 0 || r >= RowCount) return;
-  Attr.Instrument = STKPTR(static_cast<uint8_t>(Rows[r].market), Rows[r].index);
-  MainFrameServices *host = GetMainFrameServices();
-  if (IsActive && byUser && host != nullptr) host->SetOrderPanelFromQuote(Attr.Instrument, 1);
 }
 
 // ---- The column layout ----------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/gdi/Text.h"
 #include "quotetable/ReportCell/ReportCellText.h"
 #include "quotetable/Reptform/Reptform.h"
+#include "views/DropHandOver/DropHandOver.h"
 #include "views/helpers/CellText.h"
 
 namespace reptformpaint {
@@ -32,10 +33,10 @@ bool IsBidAskColumn(int columnId) { return columnId == 25 || columnId == 26 || c
 
 // The lit halves of a pair column take the text colour of a lit bid, ask
 // or volume cell.
-void LightPairHalves(TReport &view, int columnId, int rowIndex, ReportCellText &cell) {
+void LightPairHalves(TReport &view, int columnId, int row, ReportCellText &cell) {
   const int first = columnId == 32 ? 25 : 28;
-  if (view.IsCellChanged(first, rowIndex)) cell.colour = ReportLitTextColour(first, cell.colour);
-  if (view.IsCellChanged(first + 1, rowIndex)) cell.colour2 = ReportLitTextColour(first + 1, cell.colour2);
+  if (view.IsCellChanged(first, row)) cell.colour = ReportLitTextColour(first, cell.colour);
+  if (view.IsCellChanged(first + 1, row)) cell.colour2 = ReportLitTextColour(first + 1, cell.colour2);
 }
 
 void DrawCell(TReport &view, HDC dc, const RECT &rect, const ReportCellText &cell, COLORREF text) {
@@ -112,7 +113,7 @@ void TReport::PaintDataCell(HDC dc, int col, int row, const RECT &rect) {
   if (limit != 0) {
     FillCellMarked(dc, rect, limit);
     text = SchemeColour(kColourMarkedText);
-  } else if (lit >= 0 && IsCellChanged(lit, rowIndex)) {
+  } else if (lit >= 0 && IsCellChanged(lit, row)) {
     if (InvertDisplay != 0 || AlwaysInverted(columnId)) {
       FillCellMarked(dc, rect, kColourInverted);
       text = SchemeColour(kColourMarkedText);
@@ -120,7 +121,7 @@ void TReport::PaintDataCell(HDC dc, int col, int row, const RECT &rect) {
       text = SchemeColour(ReportLitTextColour(columnId, cell.colour));
     }
   } else if (cell.pair) {
-    LightPairHalves(*this, columnId, rowIndex, cell);
+    LightPairHalves(*this, columnId, row, cell);
   }
   HFONT font = DataCellFont(columnId, col, row);
   HGDIOBJ old = font != nullptr ? SelectObject(dc, HGDI(font)) : nullptr;
@@ -174,8 +175,8 @@ void TReport::Timer1Timer(TObject *) {
   const int end = first + DrawGrid1->VisibleRowCount;
   for (int r = first; r <= end && r - 1 < RowCount; ++r) {
     const int i = r - 1;
-    if (i < 0 || Rows[i].ChangeMask == 0 || IsChangeLive(i)) continue;
-    RedrawRow(i, false);
+    if (i < 0 || Rows[i].ChangeMask == 0 || IsChangeLive(r)) continue;
+    RedrawRow(r, false);
   }
 }
 
@@ -198,5 +199,7 @@ void TReport::FormClose(TObject *Sender, TCloseAction &Action) {
   Action = caFree;
 }
 
-// stub until print lands
-void TReport::ReleaseDropTarget() {}
+// Drop texts still waiting for this view go with it.
+void TReport::ReleaseDropTarget() {
+  if (HandleAllocated()) RevokeDropTexts(Handle);
+}

@@ -254,36 +254,7 @@ void TReport::SelectCurrentTab() {
 // The row of the view's instrument becomes current with the enlarged
 // height, shown from the remembered top row when that keeps it in sight;
 // without one the first row.
-void TReport::PlaceCurrentRow() {
-  const int defaultHeight = DrawGrid1->DefaultRowHeight;
-  const int enlarged = static_cast<int>(static_cast<float>(defaultHeight) * SelectedRowZoom);
-  const int found = FindRowOf(Attr.Instrument);
-  if (DrawGrid1->Row > 0 && DrawGrid1->Row < DrawGrid1->RowCount) DrawGrid1->RowHeights[DrawGrid1->Row] = defaultHeight;
-  if (found < 0) {
-    if (DrawGrid1->RowCount < 2) return;
-    DrawGrid1->Row = 1;
-    DrawGrid1->RowHeights[1] = enlarged;
-    DrawGrid1->TopRow = 1;
-    return;
-  }
-  const int v = DrawGrid1->VisibleRowCount;
-  const int lo = std::max(1, found - v + 1);
-  int hi = 1;
-  if (v < RowCount) hi = std::max(1, std::min(found - v / 3 + 1, RowCount - v + 1));
-  const int remembered = Attr.TopRowOrN;
-  DrawGrid1->TopRow = remembered >= lo && remembered <= hi ? remembered : hi;
-  DrawGrid1->Row = found + 1;
-  DrawGrid1->RowHeights[found + 1] = enlarged;
-}
-
-// The 0-based row of an instrument (market and index), -1 when no row has it.
-int TReport::FindRowOf(const STKPTR &instrument) const {
-  if (Rows == nullptr) return -1;
-  for (int r = 0; r < RowCount; ++r) {
-    if (Rows[r].market == instrument.market && Rows[r].index == instrument.index) return r;
-  }
-  return -1;
-}
+void TReport::PlaceCurrentRow() { ShowInstrumentRow(Attr.TopRowOrN); }
 
 const BLKSTKPTR *TReport::CurrentRowRecord() const {
   const int row = DrawGrid1->Row;

@@ -155,7 +155,7 @@ bool TReport::LoadRankingFile(const char *path) {
   reader.Read(bytes.data(), got > 0 ? static_cast<size_t>(got) : 0, block->members, count, Rows, SortKeys);
   RowCount = count;
   RankRowsByKeys();
-  if (block->blockKind < 5) DropHiddenRows();
+  if (block->blockKind < 5) DropHiddenCodes(*block);
   DrawGrid1->RowCount = std::max(RowCount + 1, 2);
   SelectAfterSort();
   const int selected = DrawGrid1->Row - 1;
@@ -176,6 +176,10 @@ void TReport::SelectAfterSort() {
     ResetToTop = 0;
     return;
   }
+  ShowInstrumentRow(Attr.TopRowOrN);
+}
+
+void TReport::ShowInstrumentRow(int top) {
   int i = 0;
   while (i < RowCount && !reportsort::SameInstrument(Rows[i], Attr.Instrument)) ++i;
   if (i >= RowCount) {
@@ -185,19 +189,13 @@ void TReport::SelectAfterSort() {
   const int visible = std::max(1, static_cast<int>(DrawGrid1->VisibleRowCount));
   const int lowest = std::max(1, i - visible + 1);
   const int highest = RowCount <= visible ? 1 : std::clamp(i - visible / 3 + 1, 1, RowCount - visible + 1);
-  const int remembered = Attr.TopRowOrN;
-  SelectSortedRow(i + 1, remembered >= lowest && remembered <= highest ? remembered : highest);
+  SelectSortedRow(i + 1, top >= lowest && top <= highest ? top : highest);
 }
 
 void TReport::SelectSortedRow(int row, int top) {
-  const int rows = DrawGrid1->RowCount;
-  if (row >= rows) return;
-  const int height = DrawGrid1->DefaultRowHeight;
-  const int old = DrawGrid1->Row;
-  if (old >= 1 && old < rows) DrawGrid1->RowHeights[old] = height;
-  DrawGrid1->Row = row;
-  DrawGrid1->TopRow = std::min(top, rows - 1);
-  DrawGrid1->RowHeights[row] = static_cast<int>(height * SelectedRowZoom);
+  if (row >= DrawGrid1->RowCount) return;
+  SelectGridRow(row);
+  DrawGrid1->TopRow = std::min(top, DrawGrid1->RowCount - 1);
 }
 
 void TReport::TakeSelectedInstrument(bool hand) {
@@ -212,5 +210,3 @@ void TReport::PostSubscriptionRebuild() {
   if (host != nullptr && host->MainWindow() != nullptr) PostMessageA(host->MainWindow(), kMsgRebuildSubscription, 0, 0);
 }
 
-// stub until layout lands
-void TReport::DropHiddenRows() {}

@@ -129,14 +129,6 @@ void TReport::TakeRankingResult(WPARAM wParam, LPARAM lParam) {
   DeleteFileA(path.c_str());
 }
 
-bool TReport::IsSortableColumn(int columnId) {
-  if (columnId < 0 || columnId >= kColumnIdCount) return false;
-  const bool serverless = (columnId >= 15 && columnId <= 19) || columnId == 22 || columnId == 23 ||
-                          (columnId >= 31 && columnId <= 44) || (columnId >= 54 && columnId <= 56) ||
-                          columnId == 58;
-  return !serverless;
-}
-
 void TReport::SortByColumnRequest(WPARAM columnId) {
   if (columnId >= static_cast<WPARAM>(kColumnIdCount) || !IsSortableColumn(static_cast<int>(columnId))) return;
   ResetToTop = 1;
@@ -332,14 +324,6 @@ int TReport::SelectedRowHeight() const {
 
 // The extra height of the selected row over a normal one.
 int TReport::SelectedRowExtra() const { return SelectedRowHeight() - DrawGrid1->DefaultRowHeight; }
-
-void TReport::SelectGridRow(int row) {
-  const int h = DrawGrid1->DefaultRowHeight;
-  const int old = DrawGrid1->Row;
-  if (old >= 0 && old < DrawGrid1->RowCount) DrawGrid1->RowHeights[old] = h;
-  DrawGrid1->Row = row;
-  DrawGrid1->RowHeights[row] = SelectedRowHeight();
-}
 
 void TReport::PostToMainWindow(UINT message) const {
   const MainFrameServices *host = GetMainFrameServices();

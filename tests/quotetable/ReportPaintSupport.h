@@ -139,7 +139,7 @@ inline bool ChangeMarksWork(TReport *report) {
   const BLKSTKPTR saved = row;
   row.ChangeMask = 1;
   row.ChangeTick = report->HighlightTick;
-  const bool works = report->IsCellChanged(6, 0);
+  const bool works = report->IsCellChanged(6, 1);
   row = saved;
   return works;
 }
