@@ -9,21 +9,21 @@
 #include "frame/main/MainTradePanel.h"
 #include "market/blocks/BlockGroup.h"
 #include "market/store/DataIO.h"
+#include "net/info/InfoReplies.h"
 #include "net/linkport/LinkPort.h"
 #include "orders/AutoOrders.h"
-#include "quotetable/ColumnSets.h"
-#include "quotetable/Reptform/Reptform.h"
-#include "net/info/InfoReplies.h"
-#include "views/page/Mvmain.h"
-#include "quotetable/Smtkb/Smtkb.h"
 #include "orders/checklist/PendingOrderCheckList.h"
 #include "orders/queries/TradeQueries.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/user/Message.h"
 #include "platform/user/ShellApi.h"
 #include "platform/vcl/Forms.h"
+#include "quotetable/ColumnSets.h"
+#include "quotetable/Reptform/Reptform.h"
+#include "quotetable/Smtkb/Smtkb.h"
 #include "trading/dispatch/TradeSession.h"
 #include "views/Editblock/EdtBlkChooser.h"
+#include "views/page/Mvmain.h"
 
 TMFrame *MFrame = nullptr;
 
@@ -107,6 +107,22 @@ void TMFrame::ConnectQuoteTables() {
   GetInfoReplyHooks().redrawQuickChangeColumn = [this](HWND viewKey) {
     if (TReport *table = QuoteTableOfRequest(viewKey)) table->RedrawQuickChangeColumn();
   };
+  GetInfoReplyHooks().findRankingPane = [this](HWND viewKey) -> HWND {
+    TReport *table = QuoteTableOfRequest(viewKey);
+    return table != nullptr ? static_cast<HWND>(table->Handle) : nullptr;
+  };
+  // A paging key or wheel step marks the table until the 30 ms timer finds
+  // the paging time over.
+  commandSeams.pageQuoteTable = [](TMultiViewChild *pane) -> HWND {
+    auto *table = dynamic_cast<TReport *>(pane);
+    if (table == nullptr) return nullptr;
+    table->PagingKeyDown = 1;
+    return table->DrawGrid1->Handle;
+  };
+  clearPagingKey = [](TMultiViewChild &pane) {
+    if (auto *table = dynamic_cast<TReport *>(&pane)) table->PagingKeyDown = 0;
+  };
+  TReport::OpenBlockChooser = AnyBlockChooser(this);
 }
 
 // The quote table of the current page whose request tag (ViewId) a
@@ -124,6 +140,8 @@ TReport *TMFrame::QuoteTableOfRequest(HWND viewKey) const {
 TMFrame::~TMFrame() {
   RemovePaneDumpSource();
   GetInfoReplyHooks().redrawQuickChangeColumn = nullptr;
+  GetInfoReplyHooks().findRankingPane = nullptr;
+  TReport::OpenBlockChooser = nullptr;
   Timer1->Enabled = false;
   Timer3->Enabled = false;
   StopReLogin();

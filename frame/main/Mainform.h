@@ -262,9 +262,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   // The skin's tool-bar glyphs and the status-bar background (null: none).
   HBITMAP ToolBarImage = nullptr;
   HBITMAP StatusBackground = nullptr;
-  // The block tabs' colours of the quote tables.
-  COLORREF TabSet = 0, TabSetLight = 0xFFFFFF, TabSetCaption = 0xFFFFFF, TabSetCol = 0xFFFFFF,
-           TabSetHot = 0xFFFFFF, TabSetHotLight = 0, TabSetHotCaption = 0;
   COLORREF MenuDark = 8937485, MenuLight = 13680799;
   // The main window's colours, named after their skin.ini keys.
   COLORREF HotBackground = 13041111, CtrlBorder = 0;

@@ -16,6 +16,7 @@
 #include "platform/kernel/Profile.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
+#include "quotetable/TabColors/ReportTabColors.h"
 #include "views/base/Mvchild.h"
 #include "views/page/Mvmain.h"
 #include "views/records/ViewKinds.h"
@@ -42,14 +43,26 @@ struct ColorKey {
 
 using F = TMFrame;
 
+// The quote tables' block tabs (process-wide, every table paints with them).
+struct TabColorKey {
+  COLORREF ReportTabColors::*member;
+  const char *key;
+  COLORREF def;
+};
+
+using Q = ReportTabColors;
+
+const TabColorKey kQuoteTabColors[] = {
+    {&Q::TabSet, "TabSet", 0},
+    {&Q::TabSetLight, "TabSetLight", 16777215},
+    {&Q::TabSetCaption, "TabSetCaption", 16777215},
+    {&Q::TabSetCol, "TabSetCol", 16777215},
+    {&Q::TabSetHot, "TabSetHot", 16777215},
+    {&Q::TabSetHotLight, "TabSetHotLight", 0},
+    {&Q::TabSetHotCaption, "TabSetHotCaption", 0},
+};
+
 const ColorKey kTabColors[] = {
-    {&F::TabSet, "TabSet", 0},
-    {&F::TabSetLight, "TabSetLight", 16777215},
-    {&F::TabSetCaption, "TabSetCaption", 16777215},
-    {&F::TabSetCol, "TabSetCol", 16777215},
-    {&F::TabSetHot, "TabSetHot", 16777215},
-    {&F::TabSetHotLight, "TabSetHotLight", 0},
-    {&F::TabSetHotCaption, "TabSetHotCaption", 0},
     {&F::MenuDark, "MenuDark", 8937485},
     {&F::MenuLight, "MenuLight", 13680799},
 };
@@ -181,6 +194,9 @@ void TMFrame::LoadSkin() {
   ToolBarImage = LoadBitmapFile("toolbar.bmp");
   const std::string ini = SkinFolder() + "skin.ini";
   Panel9->Height = BitmapSize(MenuBar->GetSkinBitmap(mbbLeftTop)).cy;
+  for (const TabColorKey &c : kQuoteTabColors)
+    QuoteTabColors.*c.member =
+        static_cast<COLORREF>(GetPrivateProfileIntA("Color", c.key, static_cast<INT>(c.def), ini.c_str()));
   for (const ColorKey &c : kTabColors)
     this->*c.member = static_cast<COLORREF>(GetPrivateProfileIntA("Color", c.key, static_cast<INT>(c.def), ini.c_str()));
   MenuDark = menuColors.dark;

@@ -10,6 +10,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/PixelBuffer.h"
+#include "quotetable/TabColors/ReportTabColors.h"
 #include "tests/frame/main/MainformFixture.h"
 
 namespace mainformtest {
@@ -70,7 +71,7 @@ TEST_F(SkinTest, MissingSkinGivesDefaults) {
   EXPECT_EQ(frame->Splitter, 16777215u);
   EXPECT_EQ(frame->WindowBorderOuter, 0u);
   EXPECT_EQ(frame->WindowBorderInner, 16777215u);
-  EXPECT_EQ(frame->TabSetLight, 16777215u);
+  EXPECT_EQ(QuoteTabColors.TabSetLight, 16777215u);
   EXPECT_EQ(frame->MenuDark, 8937485u);
   EXPECT_EQ(frame->ToolBar1->ButtonWidth, 28);
   EXPECT_EQ(frame->ToolBar1->ButtonHeight, 22);
@@ -98,7 +99,7 @@ TEST_F(SkinTest, SkinKeysApply) {
   EXPECT_EQ(frame->StatusTextYellow, 5u);
   EXPECT_EQ(frame->Splitter, 6u);
   EXPECT_EQ(frame->WindowBorderMiddle, 7u);
-  EXPECT_EQ(frame->TabSetHotCaption, 8u);
+  EXPECT_EQ(QuoteTabColors.TabSetHotCaption, 8u);
   EXPECT_EQ(frame->Splitter1->Color, 6);
   EXPECT_EQ(frame->ToolBar1->ButtonWidth, 30);
   EXPECT_EQ(frame->ToolBar1->ButtonHeight, 24);

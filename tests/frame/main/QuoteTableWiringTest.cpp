@@ -2,13 +2,29 @@
 // kind and for kinds without a view class on a switch, the tab commands and
 // the fast-change repaint reach the active table, the grid-lines item and
 // the quote button are the window's, and the snapshot shows each table.
+#include <memory>
+
 #include "frame/StateDump.h"
 #include "frame/main/MainformGlobals.h"
 #include "net/info/InfoReplies.h"
 #include "quotetable/ColumnSets.h"
+#include "quotetable/Reptform/Reptform.h"
 #include "tests/frame/main/FrameTestSupport.h"
+#include "views/helpers/ChooseBlock.h"
 
 namespace quotewiring {
+
+// A chooser the user leaves without a choice; counts its showings.
+class LeftChooser : public BlockChooser {
+ public:
+  explicit LeftChooser(int *shown) : shown_(shown) {}
+  void ShowModal() override { ++*shown_; }
+  bool Chosen() const override { return false; }
+  uint16_t ChosenId() const override { return 0; }
+
+ private:
+  int *shown_;
+};
 
 class QuoteTableWiring : public frametest::FrameTest {
  protected:
@@ -17,6 +33,7 @@ class QuoteTableWiring : public frametest::FrameTest {
     RegisterQuoteTableView();
   }
   void TearDown() override {
+    TReport::OpenBlockChooser = nullptr;
     FrameTest::TearDown();
     FreeColumnSets();
   }
@@ -53,7 +70,13 @@ TEST_F(QuoteTableWiring, TabCommandsReachTheActiveQuoteTable) {
     seen.push_back({pane, code});
     wired(pane, code);
   };
+  // The main window gives the tables the block dialog; here a stand-in that
+  // the user leaves.
+  EXPECT_TRUE(static_cast<bool>(TReport::OpenBlockChooser));
+  int shown = 0;
+  TReport::OpenBlockChooser = [&shown] { return std::make_unique<LeftChooser>(&shown); };
   frame->ExecuteCommand(63);
+  EXPECT_EQ(shown, 1);
   frame->ExecuteCommand(64);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], std::make_pair(static_cast<TMultiViewChild *>(table), 63));
