@@ -259,6 +259,18 @@ TEST_F(ReportView, TheVerticalBarCoversEveryRowWithTheSelectedOneEnlarged) {
   EXPECT_FALSE(few->Panel2->Visible);
 }
 
+TEST_F(ReportView, TheTopRowStaysWhenTheRowsFillTheGridToItsLastPixel) {
+  TReport *report = TableWithRows(30);
+  // A grid exactly the header and ten rows high, scrolled to the last page.
+  report->SetBounds(0, 0, 800, 400 - report->DrawGrid1->ClientHeight + 11 * kRowHeight);
+  ASSERT_EQ(report->DrawGrid1->ClientHeight, 11 * kRowHeight);
+  ASSERT_EQ(report->DrawGrid1->VisibleRowCount, 10);
+  report->DrawGrid1->TopRow = 21;
+  report->UpdateVertScroll();
+  EXPECT_EQ(report->DrawGrid1->TopRow, 21);
+  EXPECT_EQ(report->DrawGrid1->TopRow + report->DrawGrid1->VisibleRowCount, 31);
+}
+
 TEST_F(ReportView, TheHorizontalBarShowsOnlyWhenColumnsAreHidden) {
   TReport *report = TableWithRows(3, {}, 20);
   report->UpdateHorzScroll();
