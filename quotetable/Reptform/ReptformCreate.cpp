@@ -75,10 +75,12 @@ void TReport::CreateComponents() {
   DrawGrid1->Parent = this;
   DrawGrid1->Align = alClient;
   // The view paints every cell and its own lines, and scrolls with its own
-  // bars; the user may drag columns to new places.
+  // bars; the user may drag columns to new places. No frame: the rows and
+  // columns fill the client area the view's geometry measures.
   DrawGrid1->DefaultDrawing = false;
   DrawGrid1->GridLineWidth = 0;
   DrawGrid1->ScrollBars = ssNone;
+  DrawGrid1->BorderStyle = bsNone;
   DrawGrid1->Options = TGridOptions{} << goColMoving;
   DrawGrid1->FixedRows = 1;
   ToolPanel = new TPanel(this);

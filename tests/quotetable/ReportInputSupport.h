@@ -45,6 +45,7 @@ class ReportInputFixture : public ReportFixture {
   }
 
   // A table with one tab per id, the rows given, the first row selected.
+  // What the first tab switch asked of the main window is dropped.
   TReport *TableOf(const std::vector<STKPTR> &rows, std::initializer_list<int32_t> tabs) {
     TReport *report = MakeReport(PaneData(tabs));
     report->HandleNeeded();
@@ -53,6 +54,7 @@ class ReportInputFixture : public ReportFixture {
     report->Tabs->TabIndex = 0;
     report->CurrentBlock = FindBlockById(*tabs.begin());
     SetRows(report, rows);
+    DropPosted();
     return report;
   }
 

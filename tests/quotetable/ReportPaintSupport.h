@@ -132,7 +132,7 @@ inline void PaintCell(TReport *report, int col, int row) {
   report->DrawGrid1DrawCell(nullptr, col, row, CellBox(col, row), TGridDrawState{});
 }
 
-// False while the change marks of the view are still stubs.
+// True when a fresh mark on the first row lights its last price.
 inline bool ChangeMarksWork(TReport *report) {
   if (report->RowCount == 0) return false;
   BLKSTKPTR &row = report->Rows[0];

@@ -28,14 +28,18 @@ class ReportDrop : public ReportViewFixture {
     BlockGroupRecord *group = NewBlockGroup(kUserGroup, "用户板块");
     ASSERT_NE(group, nullptr);
     std::strcpy(group->file, "..\\..\\ZenkUser\\blocks.ini");
-    const BLKSTKPTR members[] = {Member(H(0, 0)), Member(H(0, 1)), Member(H(0, 2))};
+    const BLKSTKPTR members[] = {Member(H(0, 0), 0), Member(H(0, 1), 1), Member(H(0, 2), 2)};
     block = AddUserBlock("Mine", members, 3);
     ASSERT_NE(block, nullptr);
   }
 
-  static BLKSTKPTR Member(const STKPTR &h) { return BLKSTKPTR{h.market, h.kind, h.index, 0, 0, 0}; }
+  // A member at its place in the block, as a loaded block numbers them.
+  static BLKSTKPTR Member(const STKPTR &h, int position) {
+    return BLKSTKPTR{h.market, h.kind, h.index, static_cast<uint16_t>(position), 0, 0};
+  }
 
-  // A table showing `shown` with its members as rows.
+  // A table showing `shown` with its members as rows, in the order the
+  // sort column and direction give them.
   TReport *TableOf(BlockRecord *shown, int32_t sortColumn, uint8_t descending) {
     TReport *report = MakeReport(PaneData({shown->blockId}));
     report->CurrentBlock = shown;
@@ -44,6 +48,7 @@ class ReportDrop : public ReportViewFixture {
     LayOutGrid(report, 4);
     report->Attr.SortColumn = sortColumn;
     report->SortDescending = descending;
+    report->SortRows(false);
     return report;
   }
 
@@ -96,13 +101,13 @@ TEST_F(ReportDrop, ANewInstrumentJoinsBySortColumnAndDirection) {
   const Case cases[] = {
       {0, 1, 1, Order({a, d, b, c}), Order({a, d, b, c})},
       {0, 1, -1, Order({a, b, c, d}), Order({a, b, c, d})},
-      {0, 0, -1, Order({d, a, b, c}), Order({a, b, c, d})},
-      {0, 0, 0, Order({a, b, d, c}), Order({d, a, b, c})},
+      {0, 0, -1, Order({d, a, b, c}), Order({c, b, a, d})},
+      {0, 0, 0, Order({a, b, d, c}), Order({c, d, b, a})},
       {6, 1, 1, Order({a, b, c, d}), Order({a, d, b, c})},
   };
   for (const Case &k : cases) {
     block->count = 3;
-    const BLKSTKPTR members[] = {Member(a), Member(b), Member(c)};
+    const BLKSTKPTR members[] = {Member(a, 0), Member(b, 1), Member(c, 2)};
     std::memcpy(block->members, members, sizeof members);
     TReport *report = TableOf(block, k.sortColumn, k.descending);
     EXPECT_EQ(Drop(report, HandOver(report, d), RowPoint(report, k.row)), 0);
@@ -173,7 +178,7 @@ TEST_F(ReportDrop, ASystemBlockOrAFullUserBlockTakesNoDrop) {
   EXPECT_EQ(FindBlockById(mixed)->count, 2);
   delete system;
 
-  for (int i = block->count; i < kMaxBlockMembers; ++i) block->members[i] = Member(H(0, 0));
+  for (int i = block->count; i < kMaxBlockMembers; ++i) block->members[i] = Member(H(0, 0), i);
   block->count = kMaxBlockMembers;
   TReport *report = TableOf(block, 0, 1);
   dialogtest::MessageBoxRecorder boxes;

@@ -247,15 +247,23 @@ TEST_F(ReportDoubleClick, TheHeaderOfNameSortsAndReversesWhileThatOfTheLongShort
   TReport *report = TableOf({H(1, 0), H(1, 1)}, {shfe});
   Columns(report, {1, 15, 6});
   report->Attr.SortColumn = 0;
+  report->DrawGrid1->Row = 2;
   const int seq = report->RankingRequestSeq;
   DoubleClick(report, 0, 0);
   EXPECT_EQ(report->Attr.SortColumn, 1);
   EXPECT_EQ(report->SortDescending, 1);
-  EXPECT_EQ(report->ResetToTop, 1);
   EXPECT_EQ(report->RankingRequestSeq, seq + 1);
+  // Sorted by code, and back at the first row.
+  EXPECT_EQ(static_cast<int>(report->Rows[0].index), 0);
+  EXPECT_EQ(report->DrawGrid1->Row, 1);
+  EXPECT_EQ(report->ResetToTop, 0);
+  EXPECT_EQ(report->Attr.Instrument, H(1, 0));
   DoubleClick(report, 0, 0);
   EXPECT_EQ(report->SortDescending, 0);
   EXPECT_EQ(report->RankingRequestSeq, seq + 2);
+  EXPECT_EQ(static_cast<int>(report->Rows[0].index), 1);
+  EXPECT_EQ(report->DrawGrid1->Row, 1);
+  EXPECT_EQ(report->Attr.Instrument, H(1, 1));
   DoubleClick(report, 1, 0);
   EXPECT_EQ(report->Attr.SortColumn, 1);
   EXPECT_EQ(report->RankingRequestSeq, seq + 2);

@@ -123,18 +123,30 @@ TEST_F(ReportLayout, AUserBlocksColumnsAreSizedByTheirWiderTitles) {
   t.fixed[6] = 1;
   report->ShowBlockTab(static_cast<uint16_t>(mine), 0);
 
+  // Each text measured in the view's font for it.
+  for (HFONT font : {report->HeaderFont, report->NameFont, report->ValueFont, report->BidAskFont})
+    ASSERT_NE(font, nullptr);
   PaintSurface s(10, 10);
-  SIZE zi{}, eight{};
-  GetTextExtentPoint32A(s.dc(), "字", 2, &zi);
-  GetTextExtentPoint32A(s.dc(), "8", 1, &eight);
-  const auto titleWidth = [&](const char *title) { return static_cast<int>((std::strlen(title) + 3) / 2) * zi.cx; };
+  const auto extent = [&](HFONT font, const char *text) {
+    HGDIOBJ old = SelectObject(s.dc(), reinterpret_cast<HGDIOBJ>(font));
+    SIZE size{};
+    GetTextExtentPoint32A(s.dc(), text, static_cast<int>(std::strlen(text)), &size);
+    SelectObject(s.dc(), old);
+    return size;
+  };
+  const SIZE headerZi = extent(report->HeaderFont, "字"), nameZi = extent(report->NameFont, "字");
+  const SIZE valueEight = extent(report->ValueFont, "8"), bidAskEight = extent(report->BidAskFont, "8");
+  const auto titleWidth = [&](const char *title) {
+    return static_cast<int>((std::strlen(title) + 3) / 2) * headerZi.cx;
+  };
   EXPECT_EQ(report->Attr.ColumnCount, 3);
   EXPECT_EQ(report->DrawGrid1->ColCount, 3);
   EXPECT_EQ(report->DrawGrid1->FixedCols, 1);
-  EXPECT_EQ(report->DrawGrid1->ColWidths[0], std::max(titleWidth(ReportColumnTitle[1]), 2 * zi.cx) + 6);
-  EXPECT_EQ(report->DrawGrid1->ColWidths[1], std::max(titleWidth("昨收/昨结"), static_cast<int>(eight.cx)) + 6);
-  EXPECT_EQ(report->DrawGrid1->ColWidths[2], std::max(titleWidth(ReportColumnTitle[25]), 3 * static_cast<int>(eight.cx)) + 6);
-  EXPECT_EQ(report->DrawGrid1->DefaultRowHeight, std::max(zi.cy, eight.cy) + 6);
+  EXPECT_EQ(report->DrawGrid1->ColWidths[0], std::max(titleWidth(ReportColumnTitle[1]), 2 * nameZi.cx) + 6);
+  EXPECT_EQ(report->DrawGrid1->ColWidths[1], std::max(titleWidth("昨收/昨结"), static_cast<int>(valueEight.cx)) + 6);
+  EXPECT_EQ(report->DrawGrid1->ColWidths[2],
+            std::max(titleWidth(ReportColumnTitle[25]), 3 * static_cast<int>(bidAskEight.cx)) + 6);
+  EXPECT_EQ(report->DrawGrid1->DefaultRowHeight, std::max({headerZi.cy, nameZi.cy, valueEight.cy}) + 6);
 }
 
 TEST_F(ReportLayout, TheSortColumnsHeaderCarriesTheArrowUnlessTheUserNamedTheColumn) {
@@ -172,7 +184,10 @@ TEST_F(ReportLayout, AHeaderCellIsRightAlignedInItsColourWithGridLinesWhenOn) {
     report->GridLines = 0;
     report->PaintHeaderCellOn(painted.dc(), cell, column);
     SetTextColor(expected.dc(), column == 1 ? RGB(200, 0, 100) : RGB(10, 20, 30));
+    ASSERT_NE(report->HeaderFont, nullptr);
+    HGDIOBJ oldFont = SelectObject(expected.dc(), reinterpret_cast<HGDIOBJ>(report->HeaderFont));
     DrawCellText(expected.dc(), cell, report->HeaderCellText(column).c_str(), 2, 0);
+    SelectObject(expected.dc(), oldFont);
     EXPECT_EQ(painted.Difference(expected), "") << column;
     EXPECT_EQ(painted.At(89, 5), RGB(255, 255, 255));
   }

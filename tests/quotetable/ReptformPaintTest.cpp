@@ -313,7 +313,7 @@ TEST_F(ReportPaint, PriceTextTakesTheColourOfItsRule) {
 }
 
 TEST_F(ReportPaint, ALastPriceChangeIsFilledWhateverInvertDisplaySays) {
-  if (!reportpaint::ChangeMarksWork(report)) GTEST_SKIP() << "change marks of the view are not in yet";
+  ASSERT_TRUE(reportpaint::ChangeMarksWork(report));
   DisplayOptions options(0, 0);
   Q(1, 0).last = 4510000;
   Q(1, 0).bid[0] = {4510000, 1};
@@ -331,7 +331,7 @@ TEST_F(ReportPaint, ALastPriceChangeIsFilledWhateverInvertDisplaySays) {
 }
 
 TEST_F(ReportPaint, ARisingBidIsLitInTextOrFilledByInvertDisplay) {
-  if (!reportpaint::ChangeMarksWork(report)) GTEST_SKIP() << "change marks of the view are not in yet";
+  ASSERT_TRUE(reportpaint::ChangeMarksWork(report));
   DisplayOptions options(0, 0);
   Q(1, 0).bid[0] = {4510000, 1};
   Mark(0, 8);
@@ -352,7 +352,7 @@ TEST_F(ReportPaint, ARisingBidIsLitInTextOrFilledByInvertDisplay) {
 }
 
 TEST_F(ReportPaint, AVolumeChangeLightsItsText) {
-  if (!reportpaint::ChangeMarksWork(report)) GTEST_SKIP() << "change marks of the view are not in yet";
+  ASSERT_TRUE(reportpaint::ChangeMarksWork(report));
   DisplayOptions options(0, 0);
   Q(1, 0).volume = 1234;
   Mark(0, 128);
@@ -370,19 +370,18 @@ TEST_F(ReportPaint, APriceAtItsLimitIsFilledAndShowsNoChangeHighlight) {
     int32_t param;
     int32_t last;
     int fill;
-  } const cases[] = {{4, 4950000, 21}, {4, 4050000, 19}, {0, 4950000, 17}, {4, 4500001, 17}};
+  } const cases[] = {{4, 4950000, 21}, {4, 4050000, 19}, {0, 4950000, 25}, {4, 4500001, 25}};
+  ASSERT_TRUE(reportpaint::ChangeMarksWork(report));
   for (const auto &c : cases) {
     DisplayOptions options(c.param, 0);
     Q(1, 0).last = c.last;
     GridSurface s(report);
     PaintCell(report, 1, 1);
     PaintCell(report, 4, 1);
-    if (c.fill == 17 && reportpaint::ChangeMarksWork(report)) continue;  // lit instead
+    // Off a limit, or with the limit fill off, the change highlight shows.
     EXPECT_EQ(Corner(s, 1, 1), C(c.fill)) << c.param << " " << c.last;
     EXPECT_EQ(Corner(s, 4, 1), C(c.fill)) << "tax-included " << c.param << " " << c.last;
-    if (c.fill != 17) {
-      EXPECT_TRUE(s.Holds(CellBox(1, 1), C(42)));
-    }
+    EXPECT_TRUE(s.Holds(CellBox(1, 1), C(42))) << c.param << " " << c.last;
   }
 }
 
@@ -485,7 +484,7 @@ TEST_F(ReportPaint, TheHighlightTickWrapsAt65000) {
 }
 
 TEST_F(ReportPaint, AMarkSetAtTick64990ShowsAtTick5AndIsGoneAtTick6) {
-  if (!reportpaint::ChangeMarksWork(report)) GTEST_SKIP() << "change marks of the view are not in yet";
+  ASSERT_TRUE(reportpaint::ChangeMarksWork(report));
   DisplayOptions options(0, 0);
   Q(1, 0).last = 4510000;
   report->HighlightTick = 64990;
@@ -502,7 +501,7 @@ TEST_F(ReportPaint, AMarkSetAtTick64990ShowsAtTick5AndIsGoneAtTick6) {
 }
 
 TEST_F(ReportPaint, TheSweepRepaintsOnlyExpiredVisibleRows) {
-  if (!reportpaint::ChangeMarksWork(report)) GTEST_SKIP() << "change marks of the view are not in yet";
+  ASSERT_TRUE(reportpaint::ChangeMarksWork(report));
   DisplayOptions options(0, 0);
   std::vector<STKPTR> many(60, H(1, 0));
   SetUpGrid(report, {9, 6, 7}, 1, {});

@@ -192,6 +192,7 @@ TEST_F(ReportPrint, OnlyRowsInSightWithMarketRightEachOnce) {
   report->RowCount = 5;
   report->DrawGrid1->DefaultRowHeight = 20;
   report->DrawGrid1->RowCount = 6;
+  report->DrawGrid1->FixedRows = 1;  // the empty table had none left
   report->DrawGrid1->TopRow = 2;
   report->SetBounds(0, 0, 800, 20 * 3 + report->ToolPanel->Height);
   const int shown = report->DrawGrid1->VisibleRowCount;

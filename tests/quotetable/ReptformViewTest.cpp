@@ -117,12 +117,16 @@ TEST_F(ReportView, APageTurnPagesDownAndFromTheLastRowGoesBackToTheFirst) {
 
   SelectedRowZoom = 1.5f;
   report->DrawGrid1->Row = 30;
+  Drain();
+  const int asked = frame.Count(kMsgRebuildSubscription);
   report->NotifyEvent(kEventRefresh, STKPTR(), kRefreshPageTurn, 0);
   for (const MSG &m : Drain(grid)) EXPECT_NE(m.message, static_cast<UINT>(WM_KEYDOWN));
   EXPECT_EQ(report->DrawGrid1->Row, 1);
+  EXPECT_EQ(report->DrawGrid1->TopRow, 1);
   EXPECT_EQ(report->DrawGrid1->RowHeights[1], 30);
   EXPECT_EQ(report->DrawGrid1->RowHeights[30], kRowHeight);
-  EXPECT_EQ(frame.Count(kMsgRebuildSubscription), 1);
+  // Asked for by the turn itself, and again by the grid's move to the top.
+  EXPECT_GE(frame.Count(kMsgRebuildSubscription) - asked, 1);
   SelectedRowZoom = 1.0f;
 }
 
@@ -148,7 +152,13 @@ TEST_F(ReportView, ShowingABlockWithAllTabsInUseTellsTheUserAndChangesNothing) {
   MVCDATA_16 *data = PaneData({});
   for (int i = 0; i < kReportMaxTabs; ++i) data->Blocks[data->BlockCount++] = static_cast<int16_t>(shares);
   data->CurrentBlock = shares;
-  TReport *report = MakeReport(data);
+  // An instrument of the shown block, so that no tab makes room for its own.
+  VIEW_ATTR_15 attr;
+  DefaultViewAttr(8193, attr);
+  attr.Instrument = H(0, 1);
+  TReport *report = MakeReport(data, &attr);
+  ASSERT_EQ(report->Attr.BlockCount, kReportMaxTabs);
+  for (int i = 0; i < kReportMaxTabs; ++i) ASSERT_EQ(report->TabBlockIds[i], shares) << i;
   report->Attr.SortColumn = 6;
   const int32_t seq = report->RankingRequestSeq;
   dialogtest::MessageBoxRecorder boxes;
@@ -257,6 +267,18 @@ TEST_F(ReportView, TheVerticalBarCoversEveryRowWithTheSelectedOneEnlarged) {
   TReport *few = TableWithRows(3);
   few->UpdateVertScroll();
   EXPECT_FALSE(few->Panel2->Visible);
+}
+
+TEST_F(ReportView, TheTopRowStaysWhenTheRowsFillTheGridToItsLastPixel) {
+  TReport *report = TableWithRows(30);
+  // A grid exactly the header and ten rows high, scrolled to the last page.
+  report->SetBounds(0, 0, 800, 400 - report->DrawGrid1->ClientHeight + 11 * kRowHeight);
+  ASSERT_EQ(report->DrawGrid1->ClientHeight, 11 * kRowHeight);
+  ASSERT_EQ(report->DrawGrid1->VisibleRowCount, 10);
+  report->DrawGrid1->TopRow = 21;
+  report->UpdateVertScroll();
+  EXPECT_EQ(report->DrawGrid1->TopRow, 21);
+  EXPECT_EQ(report->DrawGrid1->TopRow + report->DrawGrid1->VisibleRowCount, 31);
 }
 
 TEST_F(ReportView, TheHorizontalBarShowsOnlyWhenColumnsAreHidden) {
