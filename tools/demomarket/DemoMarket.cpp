@@ -19,6 +19,17 @@
 namespace demomarket {
 namespace {
 
+// The price decimals the quote tables show: the digits after the point of a
+// divisor that is a power of ten.
+uint8_t PriceDecimals(uint32_t divisor) {
+  uint8_t digits = 0;
+  while (divisor >= 10 && divisor % 10 == 0) {
+    divisor /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
 // --- Dates -----------------------------------------------------------------
 
 // Days since 1970-01-01 of a civil date.
@@ -339,6 +350,7 @@ class Planner {
     CopyField(n.code, sizeof n.code, code);
     CopyField(n.name, sizeof n.name, name);
     n.priceDivisor = p.divisor;
+    n.nameFlags = PriceDecimals(p.divisor);
     n.volumeUnit = p.unit;
     n.tradeUnit = 1;
     if (mp.keepsMappedCodes) CopyField(ip.mapped.code, sizeof ip.mapped.code, mapped);
