@@ -123,6 +123,7 @@ void TMFrame::ConnectQuoteTables() {
     if (auto *table = dynamic_cast<TReport *>(&pane)) table->PagingKeyDown = 0;
   };
   TReport::OpenBlockChooser = AnyBlockChooser(this);
+  TReport::AddToBlockChooser = UserBlockChooser(this);
 }
 
 // The quote table of the current page whose request tag (ViewId) a
@@ -142,6 +143,7 @@ TMFrame::~TMFrame() {
   GetInfoReplyHooks().redrawQuickChangeColumn = nullptr;
   GetInfoReplyHooks().findRankingPane = nullptr;
   TReport::OpenBlockChooser = nullptr;
+  TReport::AddToBlockChooser = nullptr;
   Timer1->Enabled = false;
   Timer3->Enabled = false;
   StopReLogin();

@@ -216,9 +216,12 @@ class TReport : public TChildView {
   // The number of tabs: the attributes' tab count, which every tab
   // operation keeps equal to the tab set's and TabBlockIds' entries.
   int TabCount() const { return Attr.BlockCount; }
-  // The block chooser of 添加板块 and Alt+Z (the block editor in its choosing mode);
+  // The block chooser of 添加板块 (the block dialog in its choosing mode);
   // empty: the command offers nothing.
   static BlockChooserFactory OpenBlockChooser;
+  // The user-block chooser of Alt+Z, which adds the selected row to the
+  // chosen block; empty: Alt+Z does nothing.
+  static BlockChooserFactory AddToBlockChooser;
   // The quote-option dialog for an instrument and view kind; its modal
   // result. Empty: 属性(&O) only repaints.
   static std::function<int(STKPTR instrument, uint16_t viewKind)> ShowQuoteOptionDialog;

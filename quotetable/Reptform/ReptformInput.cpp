@@ -256,7 +256,7 @@ void TReport::A1Click(TObject *) {
   const int row = DrawGrid1->Row;
   if (RowCount <= 0 || row < 1 || row > RowCount || Page == nullptr) return;
   ReadyViewsBroadcast panes(*Page);
-  ChooseBlock(OpenBlockChooser, RowInstrument(row), panes);
+  ChooseBlock(AddToBlockChooser, RowInstrument(row), panes);
 }
 
 void TReport::PostPaneCommand(UINT message) {

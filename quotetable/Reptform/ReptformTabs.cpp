@@ -117,6 +117,7 @@ void CaptionText(HDC dc, const std::string &text, RECT r) {
 }  // namespace reptform_tabs
 
 BlockChooserFactory TReport::OpenBlockChooser;
+BlockChooserFactory TReport::AddToBlockChooser;
 std::function<int(STKPTR instrument, uint16_t viewKind)> TReport::ShowQuoteOptionDialog;
 
 // ---- Selecting and adding tabs ----------------------------------------------------

@@ -158,7 +158,7 @@ TEST_F(ReportInput, EscAsksThePageForThePanesPreviousView) {
 
 TEST_F(ReportInput, AltZOpensTheBlockChooserOnlyWhenThereAreRows) {
   int opened = 0;
-  TReport::OpenBlockChooser = [&opened]() -> std::unique_ptr<BlockChooser> {
+  TReport::AddToBlockChooser = [&opened]() -> std::unique_ptr<BlockChooser> {
     ++opened;
     return nullptr;
   };
@@ -173,7 +173,7 @@ TEST_F(ReportInput, AltZOpensTheBlockChooserOnlyWhenThereAreRows) {
   key = 'Z';
   report->DrawGrid1KeyDown(report->DrawGrid1, key, TShiftState{ssAlt});
   EXPECT_EQ(opened, 1);
-  TReport::OpenBlockChooser = nullptr;
+  TReport::AddToBlockChooser = nullptr;
 }
 
 // ------------------------------------------------------------ opening a chart

@@ -34,6 +34,7 @@ class QuoteTableWiring : public frametest::FrameTest {
   }
   void TearDown() override {
     TReport::OpenBlockChooser = nullptr;
+    TReport::AddToBlockChooser = nullptr;
     FrameTest::TearDown();
     FreeColumnSets();
   }
@@ -73,6 +74,7 @@ TEST_F(QuoteTableWiring, TabCommandsReachTheActiveQuoteTable) {
   // The main window gives the tables the block dialog; here a stand-in that
   // the user leaves.
   EXPECT_TRUE(static_cast<bool>(TReport::OpenBlockChooser));
+  EXPECT_TRUE(static_cast<bool>(TReport::AddToBlockChooser));
   int shown = 0;
   TReport::OpenBlockChooser = [&shown] { return std::make_unique<LeftChooser>(&shown); };
   frame->ExecuteCommand(63);
