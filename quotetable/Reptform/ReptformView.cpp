@@ -410,8 +410,13 @@ void TReport::SetScrollBarRange(TZenkScrollBar *bar, int range, int page, int po
 // ---- Repaints ---------------------------------------------------------------
 
 void TReport::PaintCell(int column, int row) {
-  const RECT rect = DrawGrid1->CellRect(column, row);
+  // The grid gives the visible part of a cell; the painter gets the whole
+  // cell, as a full repaint gives it, so that a partly visible row keeps its
+  // texts (the window clips the rest).
+  RECT rect = DrawGrid1->CellRect(column, row);
   if (rect.right <= rect.left || rect.bottom <= rect.top || !DrawGrid1->OnDrawCell) return;
+  rect.right = rect.left + DrawGrid1->ColWidths[column];
+  rect.bottom = rect.top + DrawGrid1->RowHeights[row];
   TGridDrawState state;
   if (column < DrawGrid1->FixedCols || row < DrawGrid1->FixedRows) state << gdFixed;
   if (row == DrawGrid1->Row) state << gdSelected;
