@@ -5,6 +5,7 @@
 
 #include "market/store/STKPTR.h"
 #include "platform/kernel/WinTypes.h"
+#include "views/base/ChartTradeMarks.h"
 
 class MainFrameServices {
  public:
@@ -47,6 +48,18 @@ class MainFrameServices {
   virtual bool TrendChartFirst() const { return true; }
   // Takes the check mark off "联动(&S)" (a quote table left the link).
   virtual void UncheckLinkItem() {}
+  // Fills at most positionRoom position marks and orderRoom working-order
+  // marks with the user's positions and working orders of the instrument,
+  // found by its trading code or its short code (exchange may be empty).
+  // Nothing while there is no trading side.
+  virtual void CollectChartTradeMarks(const char * /*exchange*/, const char * /*code*/, const char * /*shortCode*/,
+                                      ChartPositionMark * /*positions*/, int /*positionRoom*/,
+                                      ChartOrderMark * /*orders*/, int /*orderRoom*/, STKPTR /*instrument*/) {}
+  // Selects the instrument in the order entry and writes the price (in the
+  // exchange's unit) into it; flag 0.
+  virtual void SetOrderFromChart(STKPTR /*instrument*/, double /*price*/, int /*flag*/) {}
+  // Focuses the buy or sell button of the order entry.
+  virtual void PickOrderButton() {}
 
   virtual ~MainFrameServices() = default;
 };

@@ -1,0 +1,353 @@
+// TDrawView: the common base of the two chart views (the K-line chart and
+// the trend and tick chart). A pane view whose chart area the subclasses
+// paint; besides it the base owns the side panel (quote board, price-volume
+// page, bond and option information page, tick list and option list, and
+// the tabs between them), the chart's command strip, its pop-up menu, the
+// instrument drop target, the user's own position and order marks, a
+// cross-hair and printing.
+//
+// The sources are split by job: construction, first show, geometry, the
+// window procedure, quote events, marks and the cross-hair (DviewCreate);
+// the quote board (DviewBoard); the tick and option lists (DviewLists); the
+// side panel's layout and tabs (DviewPanel); dropped instruments
+// (DviewDrop); the pop-up menu (DviewMenu); printing (DviewPrint); the
+// price-volume page (DviewPriceVolume); the information page (DviewInfo).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "controls/ZenkTabSet.h"
+#include "platform/print/PrintDialog.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Grids.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/Menus.h"
+#include "views/base/ChartTradeMarks.h"
+#include "views/base/Cview.h"
+
+struct PaneViewArgs;
+class CDrawViewDropTarget;
+class TMVCmdBox;
+
+// Clickable values of the quote board: 0-4 ask 5..1, 5-9 bid 1..5, 10
+// pre-settlement, 11 low, 12 open, 13 high, 14 limit up, 15 limit down, 16
+// pre-close, 17 the unit row.
+inline constexpr int kBoardHotRects = 18;
+inline constexpr int kBoardUnitRow = 17;
+// Entries of the big-order index array at construction.
+inline constexpr int32_t kBigOrderRowsStart = 1024;
+inline constexpr int kUnitNameSize = 32;
+
+class TDrawView : public TChildView {
+ public:
+  // ---- Components of the form, in the form's order ------------------------
+  TPanel *WatchPage = nullptr;  // hidden, not used by the base
+  TPopupMenu *PopupMenu1 = nullptr;
+  TMenuItem *N2 = nullptr;   // 变更商品(&T)
+  TMenuItem *N3 = nullptr;   // 变更参数(&P), under Nanaly
+  TMenuItem *N6 = nullptr;   // 视图组合(&N)
+  TMenuItem *N7 = nullptr;   // 一图组合(&1) .. 四图组合(&4), radio group 1
+  TMenuItem *N8 = nullptr;
+  TMenuItem *N9 = nullptr;
+  TMenuItem *N10 = nullptr;
+  TMenuItem *AddBk = nullptr;  // the user blocks, filled on pop-up
+  TMenuItem *N4 = nullptr;
+  TMenuItem *N5 = nullptr;   // 信息窗口: the side panel shown or hidden
+  TMenuItem *prt = nullptr;  // 打印(&P), invisible unless a subclass shows it
+  TPrintDialog *PrintDialog1 = nullptr;
+  TImageList *ImageList1 = nullptr;
+  TPanel *Panel1 = nullptr;     // the side panel
+  TPaintBox *MsgPage = nullptr;  // the quote board
+  TMenuItem *Ndviewsp2 = nullptr;
+  TMenuItem *NSync = nullptr;
+  TMenuItem *Back = nullptr;
+  TMenuItem *Changeform = nullptr;
+  TMenuItem *Repfm = nullptr;
+  TMenuItem *Tickfm = nullptr;
+  TMenuItem *Keckfm = nullptr;
+  TMenuItem *Barfm = nullptr;
+  TMenuItem *Detailfm = nullptr;
+  TMenuItem *Ndviewsp1 = nullptr;
+  TMenuItem *Newsfm = nullptr;
+  TMenuItem *Minfm = nullptr;
+  TMenuItem *dadantiqu = nullptr;  // 大单提取(&F)
+  TStringGrid *StringGrid1 = nullptr;  // the tick list
+  TMenuItem *Ndviewsp3 = nullptr;
+  TMenuItem *Nanaly = nullptr;
+  TMenuItem *NProperty = nullptr;
+  TMenuItem *A2 = nullptr;  // 加入预警(&A)
+  TZenkTabSet *TabChooser = nullptr;
+  TPaintBox *PriceVolume = nullptr;  // the price-volume page
+  TPaintBox *PaintBox1 = nullptr;    // the bond and option information page
+  TStringGrid *StringGrid2 = nullptr;  // the option list
+  TMenuItem *TstlReptfm1 = nullptr;
+
+  // ---- Own members, in this order -------------------------------------------
+  // Where the cross-hair is drawn: the client rectangle unless
+  // UseAltChartRect is set.
+  RECT ChartRect{0, 0, 0, 0};
+  // Indexes of the ticks that pass the big-order filter; capacity 0 when
+  // the array could not be had.
+  int32_t *BigOrderRows = nullptr;
+  int32_t BigOrderCapacity = 0;
+  // The alternative price unit of foreign-futures instruments.
+  double AltUnitRate = 1.0;
+  int32_t AltUnitDecimals = 0;
+  char UnitName[kUnitNameSize] = {};
+  char AltUnitName[kUnitNameSize] = {};
+  ChartPositionMark PositionMarks[kChartMarkSlots] = {};
+  ChartOrderMark OrderMarks[kChartMarkSlots] = {};
+  // The chart's own command strip; null until the first show.
+  TMVCmdBox *ChartCmdBox = nullptr;
+  // Null until the first show, and when the registration failed.
+  CDrawViewDropTarget *DropTarget = nullptr;
+  // Pool indexes of the series agents the side panel reads; -1 when not
+  // attached. The base attaches TickDetailAgent; the subclasses the others.
+  int32_t TickDetailAgent = -1;
+  int32_t TickAgent = -1;
+  int32_t TrendAgent = -1;
+  // The price-volume page: volume per price of the long side, the short
+  // side and all ticks, and what the page shows of them.
+  std::map<int32_t, int32_t> PvLong;
+  std::map<int32_t, int32_t> PvShort;
+  std::map<int32_t, int32_t> PvTotal;
+  int32_t PvMaxSide = 0;
+  int32_t PvMaxTotal = 0;
+  uint8_t PvCompare = 1;
+  float PvCursorRatio = -1.0f;
+  int32_t PvCursorPrice = -1;
+  // Percentages of 多换, 空换, 双开, 双平, 多开, 空开, 多平, 空平, and of the
+  // remainder parts of 多开, 多平, 空开, 空平.
+  float PvNature[8] = {};
+  float PvNatureRest[4] = {};
+  double PvLongAvg = 0.0;
+  double PvShortAvg = 0.0;
+  double PvLongVolume = 0.0;
+  double PvShortVolume = 0.0;
+  // The statistics' limits: minimum trade size in lots, time mode (0 all,
+  // 1 the last N minutes, 2 a range) and its two parameters.
+  int32_t PvVolLimit = 0;
+  int32_t PvTimeMode = 0;
+  int32_t PvTimeParam1 = 0;
+  int32_t PvTimeParam2 = 0;
+  // The trend chart's price pane: its share of the chart's height and its
+  // price scale.
+  float PvPaneShare = 1.0f;
+  int32_t TrendPriceMax = 0;
+  int32_t TrendPriceMin = 0;
+  // Bit 1: the subclass renders its chart again before the next paint;
+  // bit 0: it renders for the printer.
+  int32_t RedrawFlags = 0;
+  RECT BoardHotRects[kBoardHotRects] = {};
+  HCURSOR HandCursor = nullptr;
+  // Whether the 价 tab is offered.
+  int32_t ShowPriceTab = 0;
+  // The options of the view's instrument.
+  std::vector<STKPTR> OptionList;
+  // The browse list the view holds one reference of (a handle of the
+  // process-wide browse-list table, 0 none) and the position in it.
+  uint32_t BrowseListRef = 0;
+  int32_t BrowsePos = 0;
+  // The block tabs of the quote table the chart came from, by name, kept
+  // across a reload of the blocks.
+  std::vector<std::string> BlockTabNames;
+  std::string CurrentBlockName;
+  // Browse mode of the side lists.
+  bool TickBrowse = false;
+  // Big-order threshold of the tick list, in lots.
+  int32_t BigOrderMin = 0;
+  // Side-panel prices are shown in the alternative unit.
+  bool AltUnitOn = false;
+  // Cross-hair: the last drawn point, the last mouse point, the board's
+  // height, and its switches.
+  int32_t CrossX = 0;
+  int32_t CrossY = 0;
+  int32_t MouseX = 5;
+  int32_t MouseY = 5;
+  int32_t BoardHeight = 0;
+  bool CrossHairOn = false;
+  bool CrossHairShown = false;
+  bool MouseReady = false;
+  bool UseAltChartRect = false;
+  RECT *AltChartRect = nullptr;
+
+  // ---- Construction, first show, geometry, window procedure, quote events,
+  // ---- marks, cross-hair and close (DviewCreate) ------------------------------
+  // kind: the view's kind when the arguments carry no attributes. The
+  // attributes' browse list moves to the view: their two browse fields are
+  // zero afterwards.
+  TDrawView(const PaneViewArgs &args, uint16_t kind);
+  ~TDrawView() override;
+
+  int32_t NotifyEvent(int32_t code, STKPTR instrument, int32_t param, int32_t data) override;
+  void AfterShow() override;
+  void WndProc(TMessage &Message) override;
+
+  // Operations the chart views add, after the ten of every view.
+  virtual void PopupContextMenu(int x, int y);
+  virtual void SaveBlockTabNames();
+  virtual void RestoreBlockTabs();
+  virtual void DrawCrossHair(int x, int y, bool keep);
+  virtual void OnInfoPanelToggled();
+  virtual void ReloadData();
+  virtual void SwitchSidePage(int command);
+
+  // Refills PositionMarks and OrderMarks from the main window.
+  void LoadOwnOrders();
+  // The short code of a mapped trading code in markets 2200 and 2201: its
+  // six characters less the third; empty otherwise.
+  static std::string ShortTradeCode(uint16_t marketCode, const char *mappedCode);
+  // Copies count trend records of 56 bytes and turns their two cumulative
+  // doubles (bytes 4-11 and 16-23) into increments from the last record
+  // down to the second; a decrease gives 0. Returns count, 0 when count < 1.
+  static int32_t ToIntervalValues(const void *source, int32_t count, void *target);
+  // Confines the cursor to a rectangle in the control's client coordinates;
+  // a null rectangle releases it.
+  static void ClipCursorToControl(TControl *control, int left, int top, int right, int bottom);
+  static void ClipCursorToControlRect(TControl *control, const RECT *rect);
+  void HideCrossHair();
+  // Places the chart's command strip at the top right of the chart area.
+  void PlaceChartCmdBox();
+  // Takes one more browse list handed with a show-instrument event (the
+  // sender counted the view as a holder) and lets the old one go.
+  void TakeBrowseList(uint32_t handle, int32_t position);
+  void ReleaseBrowseList();
+
+  void FormClose(TObject *Sender, TCloseAction &Action);
+  void FormMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FormMouseMove(TObject *Sender, TShiftState Shift, int X, int Y);
+  void FormPaint(TObject *Sender);
+  void FormResize(TObject *Sender);
+
+  // ---- Quote board and per-instrument settings (DviewBoard) ---------------------
+  void PaintQuoteBoard();
+  // Text (at most size bytes with the NUL) and colour index of value type
+  // 0-51 of the view's instrument.
+  void FormatBoardValue(int type, char *text, size_t size, int &colour);
+  const char *BoardItemLabel(int type);
+  void LoadInstrumentSettings();
+  void TakeBoardPrice();
+  void MsgPagePaint(TObject *Sender);
+  void MsgPageMouseMove(TObject *Sender, TShiftState Shift, int X, int Y);
+  void MsgPageMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void MsgPageDblClick(TObject *Sender);
+
+  // ---- Tick list, option list and subscriptions (DviewLists) --------------------
+  void UpdateTickGrid(bool full);
+  // key: 38 up, 40 down.
+  void ScrollTickGrid(WORD key);
+  void RebuildOptionList();
+  void LayoutOptionGrid();
+  void CollectSubscriptions(EArray<STKMS> *list) override;
+  // True when a goes before b in the option list's sort order.
+  static bool CompareOptionRows(const STKPTR &a, const STKPTR &b);
+  // mode 0 centred, 2 right-aligned 2 pixels in, else 5 pixels from the
+  // left; "***" when the text does not fit.
+  static void DrawGridText(HDC dc, const RECT &rect, const char *text, int mode);
+  void StringGrid1DrawCell(TObject *Sender, int ACol, int ARow, const RECT &Rect, TGridDrawState State);
+  void StringGrid1SelectCell(TObject *Sender, int ACol, int ARow, bool &CanSelect);
+  void StringGrid1TopLeftChanged(TObject *Sender);
+  void StringGrid1MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void StringGrid1DblClick(TObject *Sender);
+  void StringGrid2DrawCell(TObject *Sender, int ACol, int ARow, const RECT &Rect, TGridDrawState State);
+  void StringGrid2SelectCell(TObject *Sender, int ACol, int ARow, bool &CanSelect);
+  void StringGrid2TopLeftChanged(TObject *Sender);
+  void StringGrid2MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void StringGrid2DblClick(TObject *Sender);
+  void dadantiquClick(TObject *Sender);
+
+  // ---- Side-panel layout, colours and tabs (DviewPanel) -------------------------
+  void ApplyColors() override;
+  void Panel1Resize(TObject *Sender);
+  void RebuildTabs(bool showPriceTab);
+  void ResetSidePanel();
+  void TabChooserChange(TObject *Sender, int NewTab, bool &AllowChange);
+  bool TabChooserLButtonDown(TObject *Sender, int Index, int Offset);
+  void TabChooserMeasureTab(TObject *Sender, int Index, int &TabWidth);
+  void TabChooserDrawTab(TObject *Sender, TCanvas *TabCanvas, const RECT &R, int Index, bool Selected);
+  void TabChooserDrawBackGround(TObject *Sender, HDC dc, RECT *rect);
+  void TabChooserDrawItem(TObject *Sender, HDC dc, RECT *rect, const AnsiString &caption, bool selected, bool hot);
+
+  // ---- Dropped instruments (DviewDrop) ------------------------------------------
+  // Creates and registers the drop target for the view's window; false
+  // (no target kept) when that fails.
+  bool RegisterDropTarget();
+  // Revokes the registration and releases the target; nothing without one.
+  void RevokeDropTarget();
+  // 2552: the instrument handed over under number is shown in the view.
+  void InstrumentDropped(WPARAM number, LPARAM point);
+
+  // ---- Pop-up menu and commands (DviewMenu) -------------------------------------
+  void UpdateMenuCaptions() override;
+  void AddInstrumentToBlock(int32_t blockId);
+  void FormContextPopup(TObject *Sender, POINT MousePos, bool &Handled);
+  void PopupMenu1Popup(TObject *Sender);
+  void BackClick(TObject *Sender);
+  void RepfmClick(TObject *Sender);
+  void TstlReptfmClick(TObject *Sender);
+  void TickfmClick(TObject *Sender);
+  void MinfmClick(TObject *Sender);
+  void KeckfmClick(TObject *Sender);
+  void NewsfmClick(TObject *Sender);
+  void DetailfmClick(TObject *Sender);
+  void BarfmClick(TObject *Sender);
+  void N2Click(TObject *Sender);
+  void AddToUserBlock(TObject *Sender);
+  void A2Click(TObject *Sender);
+  void N5Click(TObject *Sender);
+  void NSyncClick(TObject *Sender);
+  void prtClick(TObject *Sender);
+  void Panel1Click(TObject *Sender);
+
+  // ---- Printing (DviewPrint) -----------------------------------------------------
+  void PrintView() override;
+
+  // ---- Price-volume page (DviewPriceVolume) --------------------------------------
+  void PriceVolumePaint(TObject *Sender);
+  void PriceVolumeMouseMove(TObject *Sender, TShiftState Shift, int X, int Y);
+  void PriceVolumeMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void ComputePriceVolume();
+  // dc null: the page's own canvas.
+  void DrawPriceVolumeCursor(HDC dc);
+  void DrawTradeNature(HDC dc, int &y);
+  void DrawSideAverages(HDC dc, int y);
+  // The trend chart's price pane changed its share of the height.
+  void SetPriceVolumeMode(float share);
+
+  // ---- Bond and option information page (DviewInfo) ------------------------------
+  void PaintBox1Paint(TObject *Sender);
+  void DrawBondInfo(HDC dc);
+  void DrawOptionInfo(HDC dc);
+  // One label and value row from y; the row's bottom, the next y.
+  int DrawInfoRow(HDC dc, int y, const char *label, const char *value, bool numeric);
+
+ private:
+  // ---- Private: construction (DviewCreate) ---------------------------------------
+  void CreateComponents();
+  void BuildPopupMenu();
+  TMenuItem *AddMenuItem(TMenuItem *parent, const char *caption, TNotifyEvent click);
+  void ReadStartSettings();
+  void TakeAttributes(VIEW_ATTR_15 *attr, uint16_t kind);
+  void ConnectShownEvents();
+  void MoveListsToLivePosition();
+  void PostToPageContainer(UINT message);
+  void DrawCrossLines(HDC dc, int x, int y) const;
+};
+
+// Process-wide: the option list's sort column (0 name, 1 price, 2 change,
+// 3 change in percent) and direction, shared by every chart view.
+extern int32_t OptionSortColumn;
+extern bool OptionSortAscending;
+
+// Process-wide: the quote boards' hover underline, from (X1, Y) to (X2, Y),
+// and whether one is drawn.
+struct BoardUnderline {
+  int32_t X1 = 0;
+  int32_t X2 = 0;
+  int32_t Y = 0;
+  bool Drawn = false;
+};
+extern BoardUnderline BoardHoverUnderline;
