@@ -143,7 +143,7 @@ void PlainLoop(const Setup &in, double sRaw, Metrics &out) {
     const double signedIntrinsic = in.sign[i] < 0 ? s - strike : strike - s;
     const double intrinsic = signedIntrinsic < 0 ? 0 : signedIntrinsic;
     const double timeValue = price - intrinsic;
-    const double leverage = s / (price / in.r[i]);
+    const double leverage = s / (price * in.r[i]);
     const double unitPremium = price / in.r[i];
     out.signedIntrinsic[i] = signedIntrinsic;
     out.intrinsic[i] = intrinsic;

@@ -149,8 +149,9 @@ bool OptionsCalculator::GetLeverage(STKPTR option, double &out) const {
       !OptionPrice(option, p)) {
     return false;
   }
-  // The premium per underlying unit is P / R, as in the premium rate.
-  out = s / (p / r->exerciseRatio);
+  // The price of the option times its ratio, unlike the premium rate,
+  // which divides by the ratio.
+  out = s / (p * r->exerciseRatio);
   return true;
 }
 

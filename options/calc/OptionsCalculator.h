@@ -50,7 +50,7 @@ class OptionsCalculator : public CommonCalculator {
   bool GetMoneyness(STKPTR option, int32_t &out) const;
   // P minus the intrinsic value, floored at 0.
   bool GetTimeValue(STKPTR option, double &out) const;
-  // S / (P / R): underlying value per unit of premium.
+  // S / (P * R).
   bool GetLeverage(STKPTR option, double &out) const;
   // Percent: call ((K + P/R) / S - 1) * 100, put (1 - (K - P/R) / S) * 100.
   bool GetPremiumRate(STKPTR option, double &out) const;

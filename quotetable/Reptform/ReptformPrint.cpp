@@ -361,7 +361,8 @@ void TReport::CollectUnderlyings(EArray<STKMS> &list) const {
     if (options == nullptr) return;
     STKPTR option(static_cast<uint8_t>(r.market), r.index);
     option.kind = r.kind;
-    if (const StkNameRecord *u = options->GetUnderlying(option)) underlyings.insert({u->market, u->index});
+    // The name record is packed: its fields are copied, never bound.
+    if (const StkNameRecord *u = options->GetUnderlying(option)) underlyings.insert({int{u->market}, int{u->index}});
   }
   for (const auto &[market, index] : underlyings) {
     const StkNameRecord *record = STKPTR(static_cast<uint8_t>(market), static_cast<uint16_t>(index)).GetNameRecord();

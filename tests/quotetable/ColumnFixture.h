@@ -37,10 +37,14 @@ class ColumnFixture : public storetest::StoreTest {
     WriteTable(2, "nametbl", storetest::Bytes(std::vector<StkNameRecord>{MakeName(0, "040206", "tf", 1000)}));
     WriteTable(2, "nametble", storetest::Bytes(std::vector<MappedCodeRecord>{storetest::MakeMapped("TF1506")}));
     WriteTable(3, "nametbl", storetest::Bytes(std::vector<StkNameRecord>{MakeName(0, "010303", "bond", 1000)}));
+    AddMarkets();
     ASSERT_TRUE(Load());
     LoadTFContractCodes();
     ResetColumnTaxRates();
   }
+
+  // Fixtures with more markets append them here, after the four above.
+  virtual void AddMarkets() {}
 
   static TMarketData &Store(int market) { return *GetMarketData(static_cast<uint32_t>(market)); }
   static STKPTR H(int market, int index) {
