@@ -12,6 +12,8 @@ inline constexpr size_t kAltUnitFieldSize = 32;   // a field: 31 bytes and a NUL
 inline constexpr size_t kAltUnitValueSize = 128;  // a forfur.ini value: 127 bytes
 inline constexpr size_t kForexValueSize = 32;     // a forex.ini rate: 31 bytes
 
+// An instrument has an alternative unit (and shows the unit row) when
+// unitName is not empty; decimals means something only when present is set.
 struct AltUnit {
   bool present = false;  // the value was not empty
   double rate = 1.0;     // the unit factor, times the currency rate once applied

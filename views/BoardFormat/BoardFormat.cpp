@@ -13,7 +13,7 @@
 #include "options/bond/BondYield.h"
 #include "platform/kernel/Profile.h"
 
-namespace boardformat {
+namespace boardlookup {
 
 constexpr char kForeignFuturesFile[] = "..\\cfg\\forfur.ini";
 constexpr char kForexFile[] = "..\\cfg\\forex.ini";
@@ -82,18 +82,18 @@ void CodeOf(const StkNameRecord &name, char (&code)[kCodeSize + 1]) {
   code[kCodeSize] = '\0';
 }
 
-}  // namespace boardformat
+}  // namespace boardlookup
 
 void FormatBoardValue(const BoardContext &context, int type, char *text, size_t size, int *colour) {
-  namespace bf = boardformat;
+  namespace bl = boardlookup;
   BoardInputs in;
   const TMarketData *store = nullptr;
-  if (type >= 0 && type < kBoardValueTypeCount && bf::ResolveRecords(context.instrument, in, store)) {
+  if (type >= 0 && type < kBoardValueTypeCount && bl::ResolveRecords(context.instrument, in, store)) {
     in.altUnitOn = context.altUnitOn;
     in.altUnitRate = context.altUnitRate;
     in.altUnitDecimals = context.altUnitDecimals;
-    bf::ResolveTrendAgent(context.trendAgent, in);
-    bf::ResolveFigures(*store, context.instrument.index, in);
+    bl::ResolveTrendAgent(context.trendAgent, in);
+    bl::ResolveFigures(*store, context.instrument.index, in);
   }
   FormatBoardInputs(in, type, text, size, colour);
 }
@@ -101,7 +101,7 @@ void FormatBoardValue(const BoardContext &context, int type, char *text, size_t 
 const char *BoardItemLabel(STKPTR instrument, int type) {
   BoardInputs in;
   const TMarketData *store = nullptr;
-  boardformat::ResolveRecords(instrument, in, store);
+  boardlookup::ResolveRecords(instrument, in, store);
   return BoardLabelOf(in, type);
 }
 
@@ -114,17 +114,17 @@ int BoardItemGroup(int id) {
 }
 
 AltUnit LoadAltUnit(STKPTR instrument) {
-  namespace bf = boardformat;
+  namespace bl = boardlookup;
   const TMarketData *store = GetMarketData(instrument.market);
   const StkNameRecord *name = instrument.GetNameRecord();
-  if (store == nullptr || name == nullptr || store->info.type != bf::kForeignFuturesMarketType) {
+  if (store == nullptr || name == nullptr || store->info.type != bl::kForeignFuturesMarketType) {
     return AltUnit{};
   }
   char code[kCodeSize + 1];
-  bf::CodeOf(*name, code);
+  bl::CodeOf(*name, code);
   char value[kAltUnitValueSize] = {};
   if (code[0] != '\0') {
-    GetPrivateProfileStringA("PARAM", code, "", value, sizeof value, bf::kForeignFuturesFile);
+    GetPrivateProfileStringA("PARAM", code, "", value, sizeof value, bl::kForeignFuturesFile);
   }
   AltUnit unit = ParseAltUnit(value);
   if (!unit.present) {
@@ -132,7 +132,7 @@ AltUnit LoadAltUnit(STKPTR instrument) {
   }
   char rate[kForexValueSize] = "1";
   if (unit.currency[0] != '\0') {
-    GetPrivateProfileStringA("FOREX", unit.currency, "1", rate, sizeof rate, bf::kForexFile);
+    GetPrivateProfileStringA("FOREX", unit.currency, "1", rate, sizeof rate, bl::kForexFile);
   }
   ApplyForexRate(unit, rate);
   return unit;
