@@ -173,8 +173,9 @@ TEST_F(BoardFormatTest, AStoredZeroPriceIsMissingButTheNoNumberMarkerIsConverted
     FillCopper();
     c.set(Q(kFutures, 0), 0);
     EXPECT_EQ(Show(H(kFutures, 0), c.type), (Shown{"---", kLevel})) << "type " << c.type;
+    // The missing-value marker reads as missing, not as a price of 0.
     c.set(Q(kFutures, 0), kMarker);
-    EXPECT_EQ(Show(H(kFutures, 0), c.type), (Shown{"0.00", kLevel})) << "type " << c.type;
+    EXPECT_EQ(Show(H(kFutures, 0), c.type), (Shown{"---", kLevel})) << "type " << c.type;
   }
 }
 

@@ -80,10 +80,10 @@ void PutPrice(Value &v, double shown, int decimals) {
   std::snprintf(v.text, sizeof v.text, "%.*f", decimals, shown);
 }
 
-// A stored price in the view's unit: "---" for a stored 0 or a divisor of
-// 0, else its text in the colour of the stored value.
+// A stored price in the view's unit: "---" for a stored 0, the missing
+// value or a divisor of 0, else its text in the colour of the stored value.
 void StoredPrice(const BoardInputs &in, int32_t raw, Value &v) {
-  if (raw == 0 || in.name->priceDivisor == 0) {
+  if (V(raw) == 0 || in.name->priceDivisor == 0) {
     return;
   }
   const PriceUnit unit = UnitOf(in);
