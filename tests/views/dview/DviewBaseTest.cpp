@@ -8,9 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "core/base/WindowMessages.h"
 #include "core/env/ColorFont.h"
 #include "market/series/DataAgent.h"
+#include "platform/user/Cursor.h"
 #include "platform/user/Paint.h"
+#include "platform/user/Window.h"
 #include "tests/options/OptionsDemo.h"
 #include "tests/views/dview/DviewFixture.h"
 #include "views/ChartPlaceholder/ChartPlaceholder.h"
@@ -159,6 +162,119 @@ TEST_F(DviewCreateTest, PopupMenuInItsOrder) {
   EXPECT_FALSE(view->prt->Visible);
   EXPECT_TRUE(view->N9->Checked);
   EXPECT_FALSE(view->N3->Enabled);
+}
+
+TEST_F(DviewCreateTest, BigOrderThresholdAndPriceVolumeLimitsFromTheSettings) {
+  struct Case {
+    const char *ui;
+    int32_t bigOrderMin;
+  };
+  const Case cases[] = {
+      {"BVEnabled=1\r\nBigVol=10\r\n", 10},
+      {"BVEnabled=0\r\nBigVol=10\r\n", 0},
+      {"BigVol=10\r\n", 0},
+  };
+  for (const Case &c : cases) {
+    tree.Write("ZenkUser/defui.ini", std::string("[UI]\r\n") + c.ui +
+                                         "[PVStatistic]\r\nVolLimit=5\r\nTimeLimit=2\r\nTimeParam1=540\r\n"
+                                         "TimeParam2=600\r\n");
+    TDrawView *view = MakeView(nullptr);
+    EXPECT_EQ(view->BigOrderMin, c.bigOrderMin) << c.ui;
+    EXPECT_EQ(view->PvVolLimit, 5);
+    EXPECT_EQ(view->PvTimeMode, 2);
+    EXPECT_EQ(view->PvTimeParam1, 540);
+    EXPECT_EQ(view->PvTimeParam2, 600);
+    CloseView(view);
+  }
+}
+
+// ------------------------------------------------------------------ window procedure
+
+using DviewMessageTest = DviewFixture;
+
+// The tick list's live place: newest first at the top, else the last row
+// at the bottom of the rows in sight; the option list at its first row.
+TEST_F(DviewMessageTest, PlacingTheSideListsMovesThemToTheirLivePositions) {
+  struct Case {
+    int property;
+    bool browsing;
+    int top;
+    int row;
+  };
+  const Case cases[] = {
+      {0, false, 41, 49},
+      {1, false, 1, 1},
+      {0, true, 5, 7},  // browse mode keeps the tick list where it is
+  };
+  for (const Case &c : cases) {
+    tree.Write("ZenkUser/defui.ini", "[UI]\r\nProperty=" + std::to_string(c.property) + "\r\n");
+    auto *data = new MVCDATA_16{};
+    data->InfoVisible = 1;
+    TDrawView *view = MakeView(nullptr, kViewTrend, data);
+    TStringGrid *ticks = view->StringGrid1;
+    ticks->RowCount = 50;
+    ticks->DefaultRowHeight = 20;
+    ticks->SetBounds(0, 0, 150, 200);
+    ticks->TopRow = 5;
+    ticks->Row = 7;
+    TStringGrid *options = view->StringGrid2;
+    options->RowCount = 30;
+    options->DefaultRowHeight = 20;
+    options->SetBounds(0, 0, 150, 200);
+    options->TopRow = 6;
+    options->Row = 9;
+    view->TickBrowse = c.browsing;
+    int topLeftChanges = 0;
+    ticks->OnTopLeftChanged = [&](TObject *) { ++topLeftChanges; };
+    options->OnTopLeftChanged = [&](TObject *) { ++topLeftChanges; };
+    SendMessageA(view->Handle, kMsgPlaceSideLists, 0, 0);
+    EXPECT_EQ(ticks->TopRow, c.top) << c.property << c.browsing;
+    EXPECT_EQ(ticks->Row, c.row) << c.property << c.browsing;
+    EXPECT_EQ(options->TopRow, 1);
+    EXPECT_EQ(options->Row, 1);
+    EXPECT_EQ(topLeftChanges, 0);
+    CloseView(view);
+  }
+}
+
+TEST_F(DviewMessageTest, TheListsStayWhileThePanelIsHidden) {
+  auto *data = new MVCDATA_16{};
+  data->InfoVisible = 0;
+  TDrawView *view = MakeView(nullptr, kViewTrend, data);
+  view->StringGrid1->RowCount = 50;
+  view->StringGrid1->SetBounds(0, 0, 150, 200);
+  view->StringGrid1->TopRow = 5;
+  SendMessageA(view->Handle, kMsgPlaceSideLists, 0, 0);
+  EXPECT_EQ(view->StringGrid1->TopRow, 5);
+}
+
+TEST_F(DviewMessageTest, ActivationTellsTheMainWindowAndASizeUnreadiesTheMouse) {
+  TDrawView *view = MakeView(nullptr);
+  SendMessageA(view->Handle, WM_MDIACTIVATE, 0, 0);
+  PumpMessages();
+  EXPECT_EQ(host->Count(kMsgChartViewActivated), 1);
+  view->MouseReady = true;
+  view->SetBounds(0, 0, 700, 500);
+  EXPECT_FALSE(view->MouseReady);
+  PumpMessages();
+}
+
+TEST_F(DviewMessageTest, TheCursorIsConfinedInTheControlsCoordinates) {
+  TDrawView *view = MakeView(nullptr);
+  view->SetBounds(30, 40, 600, 400);
+  POINT origin{0, 0};
+  ClientToScreen(view->Handle, &origin);
+  TDrawView::ClipCursorToControl(view, 10, 20, 110, 220);
+  RECT clip{};
+  GetClipCursor(&clip);
+  EXPECT_EQ(clip.left, origin.x + 10);
+  EXPECT_EQ(clip.top, origin.y + 20);
+  EXPECT_EQ(clip.right, origin.x + 110);
+  EXPECT_EQ(clip.bottom, origin.y + 220);
+  TDrawView::ClipCursorToControlRect(view, nullptr);
+  RECT free{};
+  GetClipCursor(&free);
+  EXPECT_GT(free.right - free.left, 110 - 10);
 }
 
 // ------------------------------------------------------------------ side panel threshold
