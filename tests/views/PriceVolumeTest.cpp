@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -139,12 +140,53 @@ TEST(PriceVolumeStatsTest, EntriesAreTruncatedAfterEachAddition) {
   EXPECT_DOUBLE_EQ(s.PvLongVolume, 3.0);
 }
 
+TEST(PriceVolumeStatsTest, TheMaximaAreOfTheEntriesAsTheyGrew) {
+  // A limit below 0 lets a negative volume through: the entry falls back
+  // to 2, the maxima stay at the 5 it reached.
+  PriceVolumeSettings anything;
+  anything.VolLimit = -10;
+  const PriceVolumeStats s = Compute({{930, 1, 100, 5, 0}, {931, 1, 100, -3, 0}}, Stocks(), anything);
+  EXPECT_EQ(s.PvLong, (PriceMap{{100, 2}}));
+  EXPECT_EQ(s.PvMaxSide, 5);
+  EXPECT_EQ(s.PvMaxTotal, 5);
+}
+
 TEST(PriceVolumeStatsTest, PricesFarApartAreSummedAsClose) {
   const PriceVolumeStats s = Compute({{930, 1, -5, 2, 0}, {931, 2, 2000000000, 3, 0}, {932, 1, -5, 4, 0}}, Stocks());
   EXPECT_EQ(s.PvLong, (PriceMap{{-5, 6}}));
   EXPECT_EQ(s.PvShort, (PriceMap{{2000000000, 3}}));
   EXPECT_EQ(s.PvTotal, (PriceMap{{-5, 6}, {2000000000, 3}}));
   EXPECT_EQ(s.PvMaxTotal, 6);
+}
+
+TEST(PriceVolumeStatsTest, AWideRangeOfPricesGivesTheSameStatistics) {
+  // A random day, then the same day with one more tick far above it that
+  // the size limit leaves out: the prices then span more than an array
+  // of them would hold, and the figures must not change.
+  std::mt19937 random(7);
+  std::vector<T> day;
+  float openInterest = 1000;
+  for (int i = 0; i < 600; ++i) {
+    openInterest += static_cast<float>(static_cast<int>(random() % 21) - 10) / (i % 7 == 0 ? 2.0f : 1.0f);
+    const double volume = static_cast<double>(random() % 12 + 1) / (i % 11 == 0 ? 4.0 : 1.0);
+    day.push_back({900 + i / 60 * 100 + i % 60, static_cast<uint8_t>(random() % 3), 5000 + static_cast<int32_t>(random() % 40),
+                   volume, openInterest});
+  }
+  PriceVolumeSettings limit;
+  limit.VolLimit = 1;
+  const PriceVolumeStats narrow = Compute(day, Futures(), limit);
+  day.push_back({1940, 1, 5000 + 200000, 0.5, openInterest});
+  const PriceVolumeStats wide = Compute(day, Futures(), limit);
+  EXPECT_EQ(wide.PvLong, narrow.PvLong);
+  EXPECT_EQ(wide.PvShort, narrow.PvShort);
+  EXPECT_EQ(wide.PvTotal, narrow.PvTotal);
+  EXPECT_EQ(wide.PvMaxSide, narrow.PvMaxSide);
+  EXPECT_EQ(wide.PvMaxTotal, narrow.PvMaxTotal);
+  for (int k = 0; k < kPvNatureCount; ++k) EXPECT_EQ(wide.PvNature[k], narrow.PvNature[k]) << k;
+  for (int k = 0; k < kPvRestCount; ++k) EXPECT_EQ(wide.PvNatureRest[k], narrow.PvNatureRest[k]) << k;
+  EXPECT_EQ(wide.PvLongAvg, narrow.PvLongAvg);
+  EXPECT_EQ(wide.PvShortVolume, narrow.PvShortVolume);
+  EXPECT_FALSE(narrow.PvLong.empty() || narrow.PvShort.empty());
 }
 
 TEST(PriceVolumeStatsTest, WithoutTicksOnlyTheMapsAreEmptied) {
@@ -180,6 +222,9 @@ TEST(PriceVolumeStatsTest, OpenInterestClasses) {
       {"short sells out 4 of 10", 2, 10, 996, kPvLongClose, kPvRestLongClose, 60},
       {"a change beyond the volume leaves no remainder", 1, 4, 1010, kPvLongOpen, kPvRestLongOpen, 0},
       {"nor does a fall beyond it", 2, 4, 990, kPvLongClose, kPvRestLongClose, 0},
+      // Parts of lots: each counter truncated, T = 10 or 6.
+      {"a change of a part of a lot", 1, 10, 1004.5f, kPvLongOpen, kPvRestLongOpen, 50},
+      {"both open by a part of a lot", 2, 6.5, 1006.5f, kPvDoubleOpen, -1, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,18 +1,53 @@
 #include "views/PriceVolume/PriceVolumeStats.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <utility>
 #include <vector>
 
 namespace pv_stats {
 
 constexpr int64_t kMinutesPerDay = 1440;
+constexpr int64_t kLongestWindow = 800 * kMinutesPerDay;
 // Prices of the day are summed in arrays indexed by price while their range
 // is at most this wide; a wider range is summed in the maps directly.
 constexpr int64_t kDenseRange = 1 << 16;
+
+// An amount added to int32 counters. Whole amounts (volumes are nearly
+// always whole lots) add as integers, which truncates the same.
+struct Amount {
+  double value;
+  int32_t whole = 0;
+  bool isWhole = false;
+
+  explicit Amount(double v) : value(v) {
+    if (v >= -2147483648.0 && v <= 2147483647.0) {
+      whole = static_cast<int32_t>(v);
+      isWhole = whole == v;
+    }
+  }
+
+  static Amount Whole(int32_t v) {
+    Amount a;
+    a.value = v;
+    a.whole = v;
+    a.isWhole = true;
+    return a;
+  }
+
+ private:
+  Amount() : value(0) {}
+};
+
+// AddTruncated of the amount.
+int32_t Add(int32_t counter, const Amount &a) {
+  if (!a.isWhole) return AddTruncated(counter, a.value);
+  int32_t sum = 0;
+  if (!__builtin_add_overflow(counter, a.whole, &sum)) return sum;
+  return a.whole > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+}
 
 // The ticks a setting lets through, by time and by size.
 class TickFilter {
@@ -24,7 +59,10 @@ class TickFilter {
         minVolume_(static_cast<double>(settings.VolLimit) * facts.volumeUnit) {
     if (mode_ == kPvTimeRecent) {
       start_ = TickTimeRecord(ticks[count - 1], facts);
-      StepBackMinutes(start_, settings.TimeParam1);
+      // Every tick carries the market's year (the year before at most once
+      // a night is unfolded): a longer window than this starts before all
+      // of them, as this one does.
+      StepBackMinutes(start_, std::min<int64_t>(settings.TimeParam1, kLongestWindow));
     } else if (mode_ == kPvTimeRange) {
       start_ = MarketTimeAt(settings.TimeParam1);
       end_ = MarketTimeAt(settings.TimeParam2);
@@ -59,125 +97,175 @@ class TickFilter {
   DateTimeRecord end_{};
 };
 
-// The twelve counters of the open-interest classes.
+// The classes of a trade by the change q of the open interest it made, in
+// the order they are tested: unchanged, up by the whole volume, down by it,
+// other rises, other falls, and a change that is no number.
+enum TradeClass { kUnchanged, kUpByVolume, kDownByVolume, kRise, kFall, kNoChange, kClassCount };
+
+// The counter of each class for a short and a long trade; the spares
+// count what belongs to no counter.
+constexpr int32_t kSpareNature = kPvNatureCount;
+constexpr int32_t kSpareRest = kPvRestCount;
+constexpr int32_t kNatureOf[kClassCount][2] = {
+    {kPvShortExchange, kPvLongExchange}, {kPvDoubleOpen, kPvDoubleOpen}, {kPvDoubleClose, kPvDoubleClose},
+    {kPvShortOpen, kPvLongOpen},         {kPvLongClose, kPvShortClose},  {kSpareNature, kSpareNature}};
+constexpr int32_t kRestOf[kClassCount][2] = {
+    {kSpareRest, kSpareRest},           {kSpareRest, kSpareRest},           {kSpareRest, kSpareRest},
+    {kPvRestShortOpen, kPvRestLongOpen}, {kPvRestLongClose, kPvRestShortClose}, {kSpareRest, kSpareRest}};
+
+// The class of each outcome of the tests (bit 4 unchanged, 3 up by the
+// volume, 2 down by it, 1 a rise, 0 a fall): the first test that holds.
+constexpr std::array<int32_t, 32> ClassTable() {
+  std::array<int32_t, 32> table{};
+  for (uint32_t t = 0; t < 32; ++t) {
+    table[t] = (t & 16) != 0 ? kUnchanged
+               : (t & 8) != 0 ? kUpByVolume
+               : (t & 4) != 0 ? kDownByVolume
+               : (t & 2) != 0 ? kRise
+               : (t & 1) != 0 ? kFall
+                              : kNoChange;
+  }
+  return table;
+}
+constexpr std::array<int32_t, 32> kClassByTests = ClassTable();
+
+// The twelve counters of the open-interest classes (and a spare of each
+// kind, so that every trade adds to one without a branch).
 struct NatureCounters {
-  int32_t nature[kPvNatureCount] = {};
-  int32_t rest[kPvRestCount] = {};
+  int32_t nature[kPvNatureCount + 1] = {};
+  int32_t rest[kPvRestCount + 1] = {};
 
-  void Add(int32_t &counter, double v) { counter = AddTruncated(counter, v); }
+  // The first class whose test holds, looked up by the outcomes of all
+  // the tests: without branches, as the changes of a day come in no order
+  // a branch could learn.
+  template <class Number>
+  static int32_t ClassOf(Number q, Number v) {
+    const uint32_t tests = static_cast<uint32_t>(q == 0) << 4 | static_cast<uint32_t>(q == v) << 3 |
+                           static_cast<uint32_t>(q == -v) << 2 | static_cast<uint32_t>(q > 0) << 1 |
+                           static_cast<uint32_t>(q < 0);
+    return kClassByTests[tests];
+  }
 
-  // q: the change of the open interest the trade of volume v made.
-  void Classify(double q, double v, bool longSide) {
-    // The remainder is the part of the trade that did not change the open
-    // interest; a change beyond the volume leaves none.
-    const double remainder = std::fabs(q) > v ? 0.0 : v - std::fabs(q);
-    if (q == 0) {
-      Add(nature[longSide ? kPvLongExchange : kPvShortExchange], v);
-    } else if (q == v) {
-      Add(nature[kPvDoubleOpen], v);
-    } else if (q == -v) {
-      Add(nature[kPvDoubleClose], v);
-    } else if (q > 0) {
-      Add(nature[longSide ? kPvLongOpen : kPvShortOpen], v);
-      Add(rest[longSide ? kPvRestLongOpen : kPvRestShortOpen], remainder);
-    } else if (q < 0) {
-      Add(nature[longSide ? kPvShortClose : kPvLongClose], v);
-      Add(rest[longSide ? kPvRestShortClose : kPvRestLongClose], remainder);
+  // q: the change of the open interest the trade of volume v made. The
+  // remainder is the part of the trade that did not change the open
+  // interest; a change beyond the volume leaves none. Whole numbers (as
+  // nearly always) are worked out in integers.
+  void Classify(double q, const Amount &v, int32_t side) {
+    const Amount change(q);
+    if (v.isWhole && change.isWhole) {
+      const int64_t qi = change.whole;
+      const int64_t left = std::max<int64_t>(0, v.whole - (qi < 0 ? -qi : qi));
+      Count(ClassOf<int64_t>(qi, v.whole), side, v, Amount::Whole(static_cast<int32_t>(left)));
+    } else {
+      Count(ClassOf<double>(q, v.value), side, v, Amount(std::max(0.0, v.value - std::fabs(q))));
     }
+  }
+
+  void Count(int32_t c, int32_t side, const Amount &v, const Amount &remainder) {
+    int32_t &counter = nature[kNatureOf[c][side]];
+    counter = Add(counter, v);
+    int32_t &part = rest[kRestOf[c][side]];
+    part = Add(part, remainder);
   }
 };
 
-// Volume per price of one map, summed in an array over a known price range
-// and handed over to the map at the end.
-class DenseColumn {
+// Volume per price, summed in an array over a known price range and
+// handed over to maps at the end: of two sides (short and long, the two of
+// a price side by side), or of one.
+class DenseColumns {
  public:
-  DenseColumn(int32_t low, int64_t width) : low_(low), sums_(static_cast<size_t>(width)), used_(sums_.size()) {}
+  DenseColumns(int32_t low, int64_t width, int32_t sides)
+      : low_(low), sides_(sides), sums_(static_cast<size_t>(width * sides)), used_(sums_.size()) {}
 
-  // Adds v at price p; the entry after the addition.
-  int32_t Add(int32_t p, double v) {
-    const size_t i = static_cast<size_t>(static_cast<int64_t>(p) - low_);
+  // Adds v at price p of a side (0 with one side); the entry after the
+  // addition.
+  int32_t Add(int32_t p, int32_t side, const Amount &v) {
+    const size_t i = static_cast<size_t>((static_cast<int64_t>(p) - low_) * sides_ + side);
     used_[i] = 1;
-    return sums_[i] = AddTruncated(sums_[i], v);
+    return sums_[i] = pv_stats::Add(sums_[i], v);
   }
 
-  void MoveTo(std::map<int32_t, int32_t> &out) const {
+  // maps: one per side, empty.
+  void MoveTo(std::map<int32_t, int32_t> *const *maps) const {
     for (size_t i = 0; i < sums_.size(); ++i) {
-      if (used_[i] != 0) out.emplace_hint(out.end(), static_cast<int32_t>(low_ + static_cast<int64_t>(i)), sums_[i]);
+      if (used_[i] == 0) continue;
+      const int64_t price = low_ + static_cast<int64_t>(i) / sides_;
+      std::map<int32_t, int32_t> &out = *maps[static_cast<int64_t>(i) % sides_];
+      out.emplace_hint(out.end(), static_cast<int32_t>(price), sums_[i]);
     }
   }
 
  private:
   int32_t low_;
+  int64_t sides_;
   std::vector<int32_t> sums_;
   std::vector<uint8_t> used_;
 };
 
-// The same on the map itself, for a price range too wide for an array.
-class MapColumn {
+// The same on the maps themselves, for a price range too wide for an array.
+class MapColumns {
  public:
-  explicit MapColumn(std::map<int32_t, int32_t> &map) : map_(map) {}
-  int32_t Add(int32_t p, double v) {
-    int32_t &entry = map_[p];
-    return entry = AddTruncated(entry, v);
+  MapColumns(std::map<int32_t, int32_t> &shorts, std::map<int32_t, int32_t> &longs) : maps_{&shorts, &longs} {}
+  int32_t Add(int32_t p, int32_t side, const Amount &v) {
+    int32_t &entry = (*maps_[side])[p];
+    return entry = pv_stats::Add(entry, v);
   }
-  void MoveTo(std::map<int32_t, int32_t> &) const {}
 
  private:
-  std::map<int32_t, int32_t> &map_;
+  std::map<int32_t, int32_t> *maps_[2];
 };
 
-// The running sums of one computation, in the stats' columns of type Column.
-template <class Column>
-struct Sums {
-  Sums(Column l, Column s, Column t) : longs(std::move(l)), shorts(std::move(s)), totals(std::move(t)) {}
-
-  Column longs;
-  Column shorts;
-  Column totals;
+// What the counted ticks add up to besides the columns.
+struct Totals {
   int32_t maxSide = 0;
   int32_t maxTotal = 0;
   int32_t total = 0;  // T, the volume of all counted ticks
+  double amount[2] = {};  // short, long
+  double volume[2] = {};
+  NatureCounters counters;
+};
+
+// Sums the ticks that pass the settings into the side columns (short and
+// long), the total column (side 0 of its own columns) and the totals. The
+// running figures are locals, so that they stay in registers.
+template <class Columns>
+Totals SumTicks(Columns &sides, Columns &all, const TickRecord *ticks, int32_t count,
+                const PriceVolumeSettings &settings, const PriceVolumeFacts &facts) {
+  const TickFilter filter(ticks, count, settings, facts);
+  const bool classify = facts.marketType == 1;
+  const bool indexKind = facts.indexKind;
+  int32_t maxSide = 0;
+  int32_t maxTotal = 0;
+  int32_t total = 0;
   double amount[2] = {};
   double volume[2] = {};
   NatureCounters counters;
-
-  void Count(const TickRecord &tick, bool longSide, bool classify, double q) {
-    const int32_t p = tick.price;
-    const double v = tick.volume;
-    maxSide = std::max(maxSide, (longSide ? longs : shorts).Add(p, v));
-    amount[longSide ? 1 : 0] += static_cast<double>(p) * v;
-    volume[longSide ? 1 : 0] += v;
-    maxTotal = std::max(maxTotal, totals.Add(p, v));
-    total = AddTruncated(total, v);
-    if (classify) counters.Classify(q, v, longSide);
-  }
-};
-
-void ClearMaps(PriceVolumeStats &stats) {
-  stats.PvLong.clear();
-  stats.PvShort.clear();
-  stats.PvTotal.clear();
-}
-
-bool IsLongSide(const TickRecord &tick, const PriceVolumeFacts &facts) {
-  return !facts.indexKind && tick.direction == 1;
-}
-
-template <class Column>
-void SumTicks(Sums<Column> &sums, const TickRecord *ticks, int32_t count, const PriceVolumeSettings &settings,
-              const PriceVolumeFacts &facts) {
-  const TickFilter filter(ticks, count, settings, facts);
-  const bool classify = facts.marketType == 1;
   // The open interest before each tick: the previous tick's, counted or not.
   double previousOpenInterest = facts.prevOpenInterest;
   for (int32_t i = 0; i < count; ++i) {
     const TickRecord &tick = ticks[i];
     const double openInterest = tick.secondQuantity;
     if (filter.Passes(tick)) {
-      sums.Count(tick, IsLongSide(tick, facts), classify, openInterest - previousOpenInterest);
+      const int32_t side = !indexKind && tick.direction == 1 ? 1 : 0;
+      const int32_t p = tick.price;
+      const Amount v(tick.volume);
+      maxSide = std::max(maxSide, sides.Add(p, side, v));
+      amount[side] += static_cast<double>(p) * v.value;
+      volume[side] += v.value;
+      maxTotal = std::max(maxTotal, all.Add(p, 0, v));
+      total = Add(total, v);
+      if (classify) counters.Classify(openInterest - previousOpenInterest, v, side);
     }
     previousOpenInterest = openInterest;
   }
+  Totals t;
+  t.maxSide = maxSide;
+  t.maxTotal = maxTotal;
+  t.total = total;
+  std::copy(amount, amount + 2, t.amount);
+  std::copy(volume, volume + 2, t.volume);
+  t.counters = counters;
+  return t;
 }
 
 float Percent(int32_t counter, int32_t total) {
@@ -189,24 +277,20 @@ double Average(double amount, double volume, uint32_t divisor) {
   return amount / volume / (divisor != 0 ? divisor : 1);
 }
 
-template <class Column>
-void StoreResults(PriceVolumeStats &stats, const Sums<Column> &sums, const PriceVolumeFacts &facts) {
-  sums.longs.MoveTo(stats.PvLong);
-  sums.shorts.MoveTo(stats.PvShort);
-  sums.totals.MoveTo(stats.PvTotal);
-  stats.PvMaxSide = sums.maxSide;
-  stats.PvMaxTotal = sums.maxTotal;
-  const bool percentages = facts.marketType == 1 && sums.total > 0;
+void StoreTotals(PriceVolumeStats &stats, const Totals &t, const PriceVolumeFacts &facts) {
+  stats.PvMaxSide = t.maxSide;
+  stats.PvMaxTotal = t.maxTotal;
+  const bool percentages = facts.marketType == 1 && t.total > 0;
   for (int32_t k = 0; k < kPvNatureCount; ++k) {
-    stats.PvNature[k] = percentages ? Percent(sums.counters.nature[k], sums.total) : 0.0f;
+    stats.PvNature[k] = percentages ? Percent(t.counters.nature[k], t.total) : 0.0f;
   }
   for (int32_t k = 0; k < kPvRestCount; ++k) {
-    stats.PvNatureRest[k] = percentages ? Percent(sums.counters.rest[k], sums.total) : 0.0f;
+    stats.PvNatureRest[k] = percentages ? Percent(t.counters.rest[k], t.total) : 0.0f;
   }
-  stats.PvLongAvg = Average(sums.amount[1], sums.volume[1], facts.priceDivisor);
-  stats.PvShortAvg = Average(sums.amount[0], sums.volume[0], facts.priceDivisor);
-  stats.PvLongVolume = sums.volume[1];
-  stats.PvShortVolume = sums.volume[0];
+  stats.PvLongAvg = Average(t.amount[1], t.volume[1], facts.priceDivisor);
+  stats.PvShortAvg = Average(t.amount[0], t.volume[0], facts.priceDivisor);
+  stats.PvLongVolume = t.volume[1];
+  stats.PvShortVolume = t.volume[0];
 }
 
 }  // namespace pv_stats
@@ -251,20 +335,27 @@ void StepBackMinutes(DateTimeRecord &time, int64_t minutes) {
 void ComputePriceVolume(PriceVolumeStats &stats, const TickRecord *ticks, int32_t count,
                         const PriceVolumeSettings &settings, const PriceVolumeFacts &facts) {
   using namespace pv_stats;
-  ClearMaps(stats);
+  stats.PvLong.clear();
+  stats.PvShort.clear();
+  stats.PvTotal.clear();
   if (ticks == nullptr || count <= 0) return;
   const auto [low, high] = std::minmax_element(ticks, ticks + count, [](const TickRecord &a, const TickRecord &b) {
     return a.price < b.price;
   });
   const int64_t width = static_cast<int64_t>(high->price) - low->price + 1;
   if (width <= kDenseRange) {
-    Sums<DenseColumn> sums(DenseColumn(low->price, width), DenseColumn(low->price, width),
-                           DenseColumn(low->price, width));
-    SumTicks(sums, ticks, count, settings, facts);
-    StoreResults(stats, sums, facts);
+    DenseColumns sides(low->price, width, 2);
+    DenseColumns all(low->price, width, 1);
+    const Totals t = SumTicks(sides, all, ticks, count, settings, facts);
+    std::map<int32_t, int32_t> *const sideMaps[2] = {&stats.PvShort, &stats.PvLong};
+    std::map<int32_t, int32_t> *const totalMap[1] = {&stats.PvTotal};
+    sides.MoveTo(sideMaps);
+    all.MoveTo(totalMap);
+    StoreTotals(stats, t, facts);
   } else {
-    Sums<MapColumn> sums(MapColumn(stats.PvLong), MapColumn(stats.PvShort), MapColumn(stats.PvTotal));
-    SumTicks(sums, ticks, count, settings, facts);
-    StoreResults(stats, sums, facts);
+    std::map<int32_t, int32_t> none;
+    MapColumns sides(stats.PvShort, stats.PvLong);
+    MapColumns all(stats.PvTotal, none);
+    StoreTotals(stats, SumTicks(sides, all, ticks, count, settings, facts), facts);
   }
 }
