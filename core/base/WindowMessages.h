@@ -88,6 +88,10 @@ inline constexpr UINT kMsgInfoContinue = 2625;
 // only a changed set with the new items first, any other value the whole
 // set; lParam 0.
 inline constexpr UINT kMsgRebuildSubscription = 2626;
+// A chart's quote board switched its price unit (to the main window): the
+// active chart pane runs its after-show operation again; wParam and lParam
+// 0.
+inline constexpr UINT kMsgChartUnitSwitched = 2629;
 // The display options changed (to the main window): the quote tables read
 // their Property flags again.
 inline constexpr UINT kMsgDisplayOptionsChanged = 2630;
