@@ -196,7 +196,9 @@ class DviewBoardTest : public storetest::StoreTest {
     StoreTest::TearDown();
   }
 
-  void Names(int market, const std::vector<StkNameRecord> &names) { WriteTable(market, "nametbl", storetest::Bytes(names)); }
+  void Names(int market, const std::vector<StkNameRecord> &names) {
+    WriteTable(market, "nametbl", storetest::Bytes(names));
+  }
   void WriteDefUi(const std::string &lines) const { tree.Write("Zenk/cfg/defui.ini", "[UI]\r\nBSZoom1=4\r\n" + lines); }
 
   // Distinct colours; a title font larger than the label and value fonts,
@@ -395,12 +397,15 @@ TEST_F(DviewBoardTest, LevelModesFollowTheBookAndTheMarketType) {
     EXPECT_EQ(drawn, c.levelRects);
     // Level 1 in the enlarged font, its label centred in the taller row.
     const RECT &bid1 = view->BoardHotRects[5];
+    const RECT &ask1 = view->BoardHotRects[4];
     EXPECT_EQ(bid1.bottom - bid1.top, mt.Bh);
-    const int rowTop = bid1.top - (mt.R1 - mt.Bh) / 2;
-    EXPECT_TRUE(Capture().ShowsText(kMargin, rowTop + (mt.R1 - mt.Lh) / 2, ViewFont2, kLabel, c.bidLabel));
-    const bool single = c.levelRects.size() == 2;
-    EXPECT_TRUE(Capture().ShowsText(kMargin, view->BoardHotRects[4].top - (mt.R1 - mt.Bh) / 2 + (mt.R1 - mt.Lh) / 2,
-                                    ViewFont2, kLabel, single ? "卖出" : "卖一"));
+    EXPECT_EQ(ask1.bottom - ask1.top, mt.Bh);
+    const int bidRowTop = bid1.top - (mt.R1 - mt.Bh) / 2;
+    const int askRowTop = ask1.top - (mt.R1 - mt.Bh) / 2;
+    const char *askLabel = c.levelRects.size() == 2 ? "卖出" : "卖一";
+    const Shot shot = Capture();
+    EXPECT_TRUE(shot.ShowsText(kMargin, bidRowTop + (mt.R1 - mt.Lh) / 2, ViewFont2, kLabel, c.bidLabel));
+    EXPECT_TRUE(shot.ShowsText(kMargin, askRowTop + (mt.R1 - mt.Lh) / 2, ViewFont2, kLabel, askLabel));
   }
 }
 
@@ -769,7 +774,7 @@ TEST_F(DviewBoardTest, InstrumentSettingsReadTheUnitAndClearItWhereThereIsNone) 
   };
   const std::vector<Case> cases = {
       {"a unit with its currency rate", kForeign, 0, false, 3.25, "美元", "人民币", false},
-      {"the switch survives a change to an instrument with a unit", kForeign, 0, true, 3.25, "美元", "人民币", true},
+      {"the switch survives a change to another unit", kForeign, 0, true, 3.25, "美元", "人民币", true},
       {"foreign futures without an entry", kForeign, 1, true, 1.0, "", "", false},
       {"a domestic instrument", kFutures, 0, true, 1.0, "", "", false},
   };
