@@ -60,6 +60,8 @@ class MainFrameServices {
   virtual void SetOrderFromChart(STKPTR /*instrument*/, double /*price*/, int /*flag*/) {}
   // Focuses the buy or sell button of the order entry.
   virtual void PickOrderButton() {}
+  // Hides the tool tip the main window shows over the charts.
+  virtual void HideChartToolTip() {}
 
   virtual ~MainFrameServices() = default;
 };
