@@ -202,10 +202,13 @@ class TCustomGrid : public TCustomControl {
 
   void Dispatch(void *Message) override;
   void DefaultHandler(void *Message) override;
+  // Also hands the bars' values over to the window (GetScrollInfo).
+  void Invalidate() override;
 
  protected:
   friend class TInplaceEdit;
   void CreateParams(TCreateParams &Params) override;
+  void CreateWnd() override;
   void Paint() override;
   void BoundsChanged() override;
   virtual void DrawCell(int ACol, int ARow, const RECT &ARect, TGridDrawState AState) = 0;
@@ -283,6 +286,7 @@ class TCustomGrid : public TCustomControl {
   int sizingIndex_ = -1, sizingPos_ = 0, sizingOffset_ = 0;
   int moveFrom_ = -1;
   ScrollBarTracker vbar_, hbar_;
+  WindowBarValues vbarWindow_, hbarWindow_;
   ScrollBarMouse barMouse_{*this, [this] { LayOutBars(); }, vbar_, &hbar_};
   TInplaceEdit *editor_ = nullptr;
   bool editorShown_ = false;
