@@ -99,7 +99,8 @@ HRESULT RevokeDragDrop(HWND hwnd);
 // would take it or Drop failed); DRAGDROP_S_CANCEL when the source
 // cancelled, another window took the capture or a WM_QUIT came (it stays
 // for the outer loop); E_INVALIDARG for a null argument or no allowed
-// effect; E_UNEXPECTED for a drag started inside a drag.
+// effect; E_UNEXPECTED for a drag started inside a drag; E_OUTOFMEMORY
+// when the drag's window cannot be made.
 HRESULT DoDragDrop(IDataObject *pDataObj, IDropSource *pDropSource, DWORD dwOKEffects, DWORD *pdwEffect);
 
 // True while a drag runs on the calling thread.

@@ -9,7 +9,8 @@
 // inside the frame the border style paints (the window has no non-client
 // area) and end before the scroll bars, which the grid paints inside its
 // own client area and which send WM_VSCROLL / WM_HSCROLL (lParam 0) to the
-// grid's own window. Each column is followed by GridLineWidth pixels of
+// grid's own window. The bars' range, page and position are the window's
+// (GetScrollInfo / SetScrollInfo, see WindowBarValues). Each column is followed by GridLineWidth pixels of
 // line when any vertical line option is set, each row likewise with the
 // horizontal ones. Paint draws only the visible cells that lie in the
 // update region, each through DrawCell.
