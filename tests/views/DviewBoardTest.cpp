@@ -233,8 +233,12 @@ class DviewBoardTest : public storetest::StoreTest {
       v->TabChooser->Parent = v->Panel1;
       v->TabChooser->Tabs->Add("笔");
     }
+    // The panel at the view's left edge, so that the chart's command strip,
+    // placed left of a right-hand panel, stays off the captures.
+    v->Panel1->Align = alNone;
     v->Panel1->SetBounds(0, 0, kBoardWidth, 380);
     v->Panel1->Visible = true;
+    v->PlaceChartCmdBox();
     v->MsgPage->SetBounds(0, 0, kBoardWidth, 0);
     v->TabChooser->SetBounds(0, 364, kBoardWidth, 16);
     if (v->HandCursor == nullptr) v->HandCursor = LoadCursorA(nullptr, IDC_HAND);
