@@ -547,6 +547,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   // Fills the command seams that reach quote tables and the fast-change
   // repaint hook of the information client.
   void ConnectQuoteTables();
+  void ConnectChartViews();
   TReport *QuoteTableOfRequest(HWND viewKey) const;
 
   // ==== Key router and hot-key captions (MainformKeys.cpp) ==================
@@ -599,6 +600,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   void SetOrderPanelFromQuote(STKPTR instrument, int announce) override;
   bool TrendChartFirst() const override;
   void UncheckLinkItem() override;
+  void HideChartToolTip() override;
   bool AutoSavePages() const override;
   void ActivateMainWindow() override;
   void BuildPageMenu(int selection) override;
