@@ -14,6 +14,10 @@ inline constexpr UINT kMsgSocketNotice = 883;
 // event, see net/realtime/RealtimeRecords.h).
 inline constexpr UINT kMsgDataEvent = 2026;
 
+// Posted by a chart view to itself after its side panel was laid out
+// (WM_USER + 1103, 0, 0): the side lists move to their live positions.
+inline constexpr UINT kMsgPlaceSideLists = 2127;
+
 // Posted once to the main window at the end of its start-up (WM_USER +
 // 1105): with a trading adapter bound, the trading panel follows the
 // trading item's mark.
