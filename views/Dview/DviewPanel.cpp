@@ -2,6 +2,7 @@
 // reset after an instrument change, and the block tabs kept across a
 // reload of the blocks.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
+#include "platform/kernel/Gbk.h"
 #include "platform/user/Window.h"
 #include "views/Dview/Dview.h"
 #include "views/cmdbox/MVCmdBox.h"
@@ -75,6 +77,10 @@ void Line(HDC dc, int x1, int y1, int x2, int y2) {
 
 // The last history entry of a quote table: the table a chart was opened
 // from. Null when there is none.
+// Tab slots of the view's own attributes: their last eight bytes hold the
+// browse list the view carries.
+constexpr int kOwnTabSlots = static_cast<int>((kBrowsePosOffset - offsetof(VIEW_ATTR_15, Blocks)) / sizeof(int16_t));
+
 VIEW_ATTR_15 *LastQuoteTableEntry(EArray<VIEW_ATTR_15> *history) {
   if (history == nullptr) return nullptr;
   VIEW_ATTR_15 *entries = history->GetData();
@@ -277,7 +283,7 @@ void TDrawView::TabChooserDrawItem(TObject *, HDC dc, RECT *rect, const AnsiStri
   }
   SelectObject(dc, oldPen);
   DeleteObject(reinterpret_cast<HGDIOBJ>(pen));
-  const std::string text = caption.substr(0, dview_panel::kCaptionLimit);
+  const std::string text = caption.substr(0, GbkCutLength(caption, dview_panel::kCaptionLimit));
   RECT textRect = r;
   OffsetRect(&textRect, 0, selected || hot ? 2 : 3);
   const COLORREF oldInk = SetTextColor(dc, dview_panel::SchemeColor(30));
@@ -316,7 +322,7 @@ void TDrawView::RestoreBlockTabs() {
     if (block == nullptr || name != block->name) continue;
     const auto id = static_cast<int16_t>(block->blockId);
     entry->Blocks[j] = id;
-    Attr.Blocks[j] = id;
+    if (j < dview_panel::kOwnTabSlots) Attr.Blocks[j] = id;
     if (Data != nullptr) Data->Blocks[j] = id;
     if (name == CurrentBlockName) {
       entry->CurrentBlock = id;
@@ -327,6 +333,6 @@ void TDrawView::RestoreBlockTabs() {
   }
   if (j < 1) return;
   entry->BlockCount = j;
-  Attr.BlockCount = j;
+  Attr.BlockCount = std::min(j, dview_panel::kOwnTabSlots);
   if (Data != nullptr) Data->BlockCount = j;
 }

@@ -545,6 +545,39 @@ TEST_F(BlockTabsTest, TabsOfMissingBlocksAreNotSaved) {
   EXPECT_EQ(view->CurrentBlockName, "");
 }
 
+// The view's own attributes carry its browse list in their last tab
+// slots; a long tab list leaves it alone there.
+TEST_F(BlockTabsTest, ManyTabsLeaveTheViewsBrowseListInPlace) {
+  ClearBlocks(true);
+  std::vector<std::string> names;
+  for (int i = 0; i < 62; ++i) {
+    BlockRecord *block = NewBlock();
+    ASSERT_NE(block, nullptr);
+    names.push_back("板块" + std::to_string(i));
+    SetBlockName(block->name, names.back());
+  }
+  ChartView *view = ChartFromTable({}, 0);
+  VIEW_ATTR_15 &entry = view->History->GetData()[0];
+  entry.BlockCount = 62;
+  for (int i = 0; i < 62; ++i) entry.Blocks[i] = static_cast<int16_t>(i);
+  view->Attr.SetBrowseListRef(77);
+  view->Attr.SetBrowsePos(5);
+  view->SaveBlockTabNames();
+  ASSERT_EQ(view->BlockTabNames, names);
+  ClearBlocks(true);
+  for (int i = 61; i >= 0; --i) SetBlockName(NewBlock()->name, names[static_cast<size_t>(i)]);
+  view->RestoreBlockTabs();
+  const Tabs3 t = Read(view);
+  ASSERT_EQ(t.entry.size(), 62u);
+  EXPECT_EQ(t.entry[0], 61);
+  EXPECT_EQ(t.entry[61], 0);
+  EXPECT_EQ(t.data, t.entry);
+  EXPECT_EQ(t.own, std::vector<int>(t.entry.begin(), t.entry.begin() + 60));
+  EXPECT_EQ(view->Attr.BrowseListRef(), 77u);
+  EXPECT_EQ(view->Attr.BrowsePos(), 5);
+  view->Attr.SetBrowseListRef(0);
+}
+
 TEST_F(BlockTabsTest, AChartNotOpenedFromAQuoteTableKeepsEverything) {
   ChartView *view = MakeView(kViewKLine, FuturesAB());
   view->BlockTabNames = {"上海期货交易所"};
