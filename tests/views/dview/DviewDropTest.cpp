@@ -234,5 +234,29 @@ TEST_F(DviewDropTest, TheViewRegistersItsTargetAndRevokesIt) {
   view->RevokeDropTarget();
 }
 
+// Text dropped from another program on the view's window reaches its
+// registered target and then the view.
+TEST_F(DviewDropTest, TextDroppedOnTheWindowShowsTheInstrument) {
+#ifdef ZK_DVIEW_PLATFORM_DRAG_DROP
+  ASSERT_TRUE(view->RegisterDropTarget());
+  const POINT at = view->ClientToScreen(POINT{20, 20});
+  EXPECT_EQ(DropTextAt(at, "SHFE,cu1509"), DROPEFFECT_COPY);
+  EXPECT_EQ(DropTextAt(at, "SHFE cu1509"), DROPEFFECT_NONE);
+  MSG msg;
+  ASSERT_TRUE(TakeDropMessage(msg));
+  EXPECT_EQ(LOWORD(msg.lParam), at.x);
+  EXPECT_EQ(HIWORD(msg.lParam), at.y);
+  MSG refused;
+  EXPECT_FALSE(TakeDropMessage(refused));
+  view->InstrumentDropped(msg.wParam, msg.lParam);
+  ASSERT_EQ(view->notices.size(), 1u);
+  EXPECT_EQ(view->notices[0].instrument, FuturesCu().ToInt());
+  view->RevokeDropTarget();
+  EXPECT_EQ(DropTextAt(at, "SHFE,cu1509"), DROPEFFECT_NONE);
+#else
+  GTEST_SKIP() << "the platform has no drag and drop";
+#endif
+}
+
 }  // namespace
 }  // namespace dviewpanel
