@@ -76,14 +76,10 @@ HRESULT CDrawViewDropTarget::Drop(IDataObject *pDataObj, DWORD, POINTL pt, DWORD
 // The text with its NUL fits the hand-over's 84 bytes and holds a comma,
 // whose first one becomes the NUL between folder and code.
 bool CDrawViewDropTarget::HandOver(const char *text, size_t size, POINTL pt) const {
-  const size_t length = strnlen(text, size < kDropTextMaxBytes ? size : kDropTextMaxBytes);
-  if (length >= kDropTextMaxBytes || length == size) return false;
   char bytes[kDropTextMaxBytes];
-  std::memcpy(bytes, text, length + 1);
-  char *comma = static_cast<char *>(std::memchr(bytes, ',', length));
-  if (comma == nullptr) return false;
-  *comma = '\0';
-  const uint32_t number = PutDropText(view_, bytes, length + 1);
+  const size_t length = MakeDropText(text, size, bytes);
+  if (length == 0) return false;
+  const uint32_t number = PutDropText(view_, bytes, length);
   if (number == 0) return false;
   const LPARAM point = static_cast<LPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(pt.y)) << 16 |
                                            static_cast<uint16_t>(pt.x));
