@@ -99,6 +99,8 @@ void TDrawView::ApplyColors() {
   Color = back;
   if (Panel1 != nullptr) Panel1->Color = back;
   if (StringGrid1 != nullptr) StringGrid1->Color = back;
+  // The option list takes the panel's colour.
+  if (StringGrid2 != nullptr) StringGrid2->ParentColor = true;
   const int dw = dview_panel::TextWidth(ViewFont3, "0");
   const int cw = dview_panel::TextWidth(ViewFont2, "芝");
   if (Panel1 != nullptr) Panel1->Width = dview_panel::SidePanelWidth(dw, cw);

@@ -271,11 +271,13 @@ TEST_F(DviewPanelTest, ColoursComeFromTheScheme) {
   view->Color = clBlack;
   view->Panel1->Color = clBlack;
   view->StringGrid1->Color = clBlack;
+  view->StringGrid2->Color = clBlack;
   view->ApplyColors();
   const auto background = static_cast<TColor>(Colour(1));
   EXPECT_EQ(view->Color, background);
   EXPECT_EQ(view->Panel1->Color, background);
   EXPECT_EQ(view->StringGrid1->Color, background);
+  EXPECT_EQ(view->StringGrid2->Color, background);
 }
 
 // ---- Tab painting -----------------------------------------------------------------------------
