@@ -90,6 +90,29 @@ VIEW_ATTR_15 *LastQuoteTableEntry(EArray<VIEW_ATTR_15> *history) {
   return nullptr;
 }
 
+// The option list at its first data row.
+void ShowFirstOptionRow(TDrawView &view) {
+  TStringGrid *grid = view.StringGrid2;
+  if (grid == nullptr || grid->RowCount <= 1) return;
+  grid->TopRow = 1;
+  grid->Row = 1;
+  view.LayoutOptionGrid();
+}
+
+std::string CurrentTabCaption(const TZenkTabSet *tabs) {
+  if (tabs == nullptr) return {};
+  const int current = tabs->TabIndex;
+  return current >= 0 && current < tabs->Tabs->Count ? tabs->Tabs->Strings[current]() : AnsiString();
+}
+
+// The first tab with the caption; tab 0 when none has it.
+int TabOfCaption(const TZenkTabSet *tabs, const std::string &caption) {
+  for (int i = 0; i < tabs->Tabs->Count; ++i) {
+    if (tabs->Tabs->Strings[i]() == caption) return i;
+  }
+  return 0;
+}
+
 }  // namespace dview_panel
 
 // ---- Colours and layout -------------------------------------------------------------
@@ -155,26 +178,11 @@ void TDrawView::ResetSidePanel() {
   TickBrowse = false;
   MoveListsToLivePosition();
   RebuildOptionList();
-  if (!OptionList.empty() && StringGrid2 != nullptr && StringGrid2->RowCount > 1) {
-    StringGrid2->TopRow = 1;
-    StringGrid2->Row = 1;
-    LayoutOptionGrid();
-  }
-  if (TabChooser == nullptr) {
-    RebuildTabs(ShowPriceTab != 0);
-    return;
-  }
-  const int current = TabChooser->TabIndex;
-  const std::string caption =
-      current >= 0 && current < TabChooser->Tabs->Count ? TabChooser->Tabs->Strings[current]() : AnsiString();
+  if (!OptionList.empty()) dview_panel::ShowFirstOptionRow(*this);
+  const std::string caption = dview_panel::CurrentTabCaption(TabChooser);
   RebuildTabs(ShowPriceTab != 0);
-  int chosen = 0;
-  for (int i = 0; i < TabChooser->Tabs->Count; ++i) {
-    if (TabChooser->Tabs->Strings[i]() == caption) {
-      chosen = i;
-      break;
-    }
-  }
+  if (TabChooser == nullptr) return;
+  const int chosen = dview_panel::TabOfCaption(TabChooser, caption);
   TabChooser->TabIndex = chosen;
   bool allow = true;
   TabChooserChange(TabChooser, chosen, allow);
