@@ -84,8 +84,8 @@ void TDrawView::UpdateMenuCaptions() {
     int command;
   };
   const Row rows[] = {
-      {Tickfm, "闪电图        %s", 1},    {Keckfm, "K线图         %s", 36},   {Newsfm, "新闻资讯      %s", 44},
-      {Detailfm, "成交报表      %s", 28}, {Barfm, "价量分布      %s", 30},    {AddBk, "加入自选      %s", 65},
+      {Tickfm, "闪电图        %s", 1},    {Keckfm, "K线图         %s", 36}, {Newsfm, "新闻资讯      %s", 44},
+      {Detailfm, "成交报表      %s", 28}, {Barfm, "价量分布      %s", 30},  {AddBk, "加入自选      %s", 65},
       {A2, "加入预警      %s", 81},     {N5, "信息窗口      %s", 66},
   };
   for (const Row &row : rows) {
@@ -140,7 +140,8 @@ void TDrawView::AddToUserBlock(TObject *Sender) {
 // panes hear of the block either way.
 void TDrawView::AddInstrumentToBlock(int32_t blockId) {
   if (AppendToBlock(FindBlockById(blockId), Attr.Instrument)) SaveUserBlocks();
-  if (MainFrameServices *host = GetMainFrameServices()) host->NotifyViews(kEventBlockChanged, Attr.Instrument, blockId, 0);
+  MainFrameServices *host = GetMainFrameServices();
+  if (host != nullptr) host->NotifyViews(kEventBlockChanged, Attr.Instrument, blockId, 0);
 }
 
 // There is no alarm engine yet: nothing to add the alarm to.

@@ -232,8 +232,8 @@ void TDrawView::ShowPriceVolumePage() {
   }
   SetVisible(MsgPage, false);
   if (TickDetailAgent < 0) {
-    TickDetailAgent =
-        AttachDataAgent(Attr.Instrument, kSeriesTicks, 0, reinterpret_cast<intptr_t>(static_cast<HWND>(Handle)), kAttachWindow);
+    const auto window = reinterpret_cast<intptr_t>(static_cast<HWND>(Handle));
+    TickDetailAgent = AttachDataAgent(Attr.Instrument, kSeriesTicks, 0, window, kAttachWindow);
   }
   PvCursorPrice = -1;
   if (PriceVolume != nullptr) PriceVolume->Invalidate();

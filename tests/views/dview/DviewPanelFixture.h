@@ -189,7 +189,9 @@ class DviewPanelTest : public viewtest::ViewBaseTest {
     t->Style = tsOwnerDraw;
     t->OnChange = [v](TObject *s, int tab, bool &allow) { v->TabChooserChange(s, tab, allow); };
     t->OnMeasureTab = [v](TObject *s, int i, int &w) { v->TabChooserMeasureTab(s, i, w); };
-    t->OnDrawTab = [v](TObject *s, TCanvas *c, const RECT &r, int i, bool sel) { v->TabChooserDrawTab(s, c, r, i, sel); };
+    t->OnDrawTab = [v](TObject *s, TCanvas *c, const RECT &r, int i, bool sel) {
+      v->TabChooserDrawTab(s, c, r, i, sel);
+    };
     t->OnDrawBackGround = [v](TObject *s, HDC dc, RECT *r) { v->TabChooserDrawBackGround(s, dc, r); };
     t->OnDrawItem = [v](TObject *s, HDC dc, RECT *r, const AnsiString &caption, bool sel, bool hot) {
       v->TabChooserDrawItem(s, dc, r, caption, sel, hot);

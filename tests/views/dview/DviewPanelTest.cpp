@@ -116,7 +116,8 @@ TEST_F(DviewPanelTest, ThePriceTabFillsThePanelAndAttachesTheTickDetailOnce) {
   ASSERT_NE(attached, nullptr);
   EXPECT_EQ(attached->type, kSeriesTicks);
   const HWND *windows = attached->windows;
-  EXPECT_NE(std::find(windows, windows + kAgentMaxWindows, static_cast<HWND>(view->Handle)), windows + kAgentMaxWindows);
+  const HWND *end = windows + kAgentMaxWindows;
+  EXPECT_NE(std::find(windows, end, static_cast<HWND>(view->Handle)), end);
   // Back to 笔 and to 价 again: the same agent stays.
   view->TabChooser->TabIndex = 0;
   view->TabChooser->TabIndex = 1;
@@ -500,7 +501,8 @@ TEST_F(BlockTabsTest, RenamedBlocksDropOutAndMovedOnesKeepTheirTabs) {
   // 0 上海期货交易所, 1 大连商品期交所, 2 中金 股指, 3 空板块
   ChartView *view = ChartFromTable({0, 1, 2, 3}, 2);
   view->SaveBlockTabNames();
-  EXPECT_EQ(view->BlockTabNames, (std::vector<std::string>{"上海期货交易所", "大连商品期交所", "中金 股指", "空板块"}));
+  const std::vector<std::string> saved{"上海期货交易所", "大连商品期交所", "中金 股指", "空板块"};
+  EXPECT_EQ(view->BlockTabNames, saved);
   EXPECT_EQ(view->CurrentBlockName, "中金 股指");
   ReloadAs({"空板块", "中金 股指", "大商所", "上海期货交易所"});
   view->RestoreBlockTabs();
