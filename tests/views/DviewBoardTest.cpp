@@ -28,6 +28,7 @@
 #include "tests/market/store/StoreTree.h"
 #include "tests/views/support/RecordingMainFrame.h"
 #include "tests/views/support/TestPage.h"
+#include "tests/views/dview/MenuCloser.h"
 #include "views/Dview/Dview.h"
 #include "views/helpers/ViewFonts.h"
 #include "views/page/ViewFactory.h"
@@ -748,7 +749,11 @@ TEST_F(DviewBoardTest, AClickOnTheUnitRowSwitchesTheUnitAndSendsNoPrice) {
   EXPECT_TRUE(frame->orders.empty());
   // A right press or a press beside the row switches nothing.
   view->MsgPageMouseDown(nullptr, mbLeft, TShiftState{}, unit.left - 1, unit.top);
-  view->MsgPageMouseDown(nullptr, mbRight, TShiftState{}, unit.left, unit.top);
+  {
+    const dviewtest::MenuCloser closer;  // the right press pops the chart's menu up
+    view->MsgPageMouseDown(nullptr, mbRight, TShiftState{}, unit.left, unit.top);
+    EXPECT_EQ(dviewtest::MenuCloser::Shown().size(), 1u);
+  }
   EXPECT_FALSE(view->AltUnitOn);
 }
 
@@ -850,6 +855,7 @@ TEST_F(DviewBoardTest, TheBoardPaintsOnlyWhileThePanelIsShown) {
   FillBook(Q(kStock, 1), 5, 5);
   ShowInstrument(kStock, 1);
   view->Panel1->Visible = false;
+  view->BoardHeight = 0;  // whatever the colours' refresh painted
   view->MsgPagePaint(nullptr);
   EXPECT_EQ(view->BoardHeight, 0);
   view->Panel1->Visible = true;
