@@ -296,6 +296,8 @@ void TDrawView::UpdateTickGrid(bool full) {
   }
   TGridOptions options = grid.Options;
   grid.Options = options << goRowSelect;
+  // The columns are cut to the panel: the first one always shows.
+  grid.LeftCol = grid.FixedCols;
 
   const STKPTR h = Attr.Instrument;
   const uint8_t marketType = dl::MarketTypeOf(h);
@@ -534,7 +536,10 @@ void TDrawView::RebuildOptionList() {
   OptionList.clear();
   if (OptionsDataCenter *options = GetOptionsDataCenter()) OptionList = options->GetOptionList(Attr.Instrument);
   SortOptionList();
-  StringGrid2->RowCount = static_cast<int>(OptionList.size()) + 1;
+  const int rows = static_cast<int>(OptionList.size()) + 1;
+  StringGrid2->RowCount = rows;
+  // Row 0 is the fixed header when there is a row below it.
+  if (rows > 1) StringGrid2->FixedRows = 1;
 }
 
 // Sorted with each option's figures read once.
@@ -571,6 +576,8 @@ void TDrawView::LayoutOptionGrid() {
   grid.ColCount = 4;
   grid.ColWidths[0] = width0;
   for (int c = 1; c < 4; ++c) grid.ColWidths[c] = width;
+  // The columns are cut to the panel: the first one always shows.
+  grid.LeftCol = grid.FixedCols;
   if (grid.RowCount > 1) {
     grid.FixedRows = 1;
     const TNotifyEvent saved = grid.OnTopLeftChanged;
