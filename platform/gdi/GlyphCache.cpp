@@ -263,14 +263,36 @@ std::shared_ptr<FontStrike> GetStrike(const std::vector<std::string> &families, 
 const StrikeMetrics &MetricsOf(const FontStrike &s) { return s.metrics; }
 
 namespace {
-size_t gGlyphBytes = 0;  // pixels kept in every strike's glyphs
+
+size_t gGlyphBytes = 0;  // bytes kept in every strike's glyphs
+
+// The ink of a glyph's bits as runs, row by row, left to right.
+std::vector<GlyphRun> InkRuns(const Glyph &g) {
+  std::vector<GlyphRun> runs;
+  for (int r = 0; r < g.rows; ++r) {
+    const uint8_t *row = g.bits.data() + static_cast<size_t>(r) * g.width;
+    for (int c = 0; c < g.width;) {
+      if (!row[c]) {
+        ++c;
+        continue;
+      }
+      int e = c;
+      while (e < g.width && row[e]) ++e;
+      runs.push_back(GlyphRun{r, c, e});
+      c = e;
+    }
+  }
+  return runs;
 }
+
+}  // namespace
 
 const Glyph &GlyphOf(FontStrike &s, uint32_t cp) {
   auto it = s.glyphs.find(cp);
   if (it != s.glyphs.end()) return it->second;
-  const Glyph &g = s.glyphs.emplace(cp, s.Render(cp)).first->second;
-  gGlyphBytes += g.bits.size() + sizeof(Glyph);
+  Glyph &g = s.glyphs.emplace(cp, s.Render(cp)).first->second;
+  g.runs = InkRuns(g);
+  gGlyphBytes += g.bits.size() + g.runs.size() * sizeof(GlyphRun) + sizeof(Glyph);
   return g;
 }
 

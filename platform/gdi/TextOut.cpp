@@ -20,25 +20,44 @@ void Band(DeviceContext &dc, const RECT &lim, int x0, int x1, int y0, int y1, ui
   if (r.left < r.right && r.top < r.bottom) RasterRect(dc, r, pixel, R2_COPYPEN);
 }
 
-// The glyph's ink with its pen position at (penX, baseline), in runs per row.
+bool Contains(const RECT &outer, const RECT &r) {
+  return r.left >= outer.left && r.top >= outer.top && r.right <= outer.right && r.bottom <= outer.bottom;
+}
+
+// True when r lies inside one of the DC's clip rectangles.
+bool InsideOneClipRect(const DeviceContext &dc, const RECT &r) {
+  for (const RECT &c : dc.clipRects) {
+    if (Contains(c, r)) return true;
+  }
+  return false;
+}
+
+// A glyph's runs written straight into a 32-bit target, its top-left
+// corner at (left, top): nothing of it is clipped.
+void WriteRuns32(PixelBuffer &t, const Glyph &g, int left, int top, uint32_t pixel) {
+  for (const GlyphRun &run : g.runs) {
+    uint32_t *row = reinterpret_cast<uint32_t *>(t.Row(top + run.y)) + left;
+    for (int x = run.x0; x < run.x1; ++x) row[x] = pixel;
+  }
+}
+
+// The glyph's ink with its pen position at (penX, baseline), in runs per
+// row. A glyph that lies wholly inside `lim` and one clip rectangle of a
+// 32-bit target needs no clipping of its runs.
 void PaintGlyph(DeviceContext &dc, const Glyph &g, int penX, int baseline, const RECT &lim,
                 uint32_t pixel) {
-  for (int r = 0; r < g.rows; ++r) {
-    const int y = baseline - g.top + r;
+  const int left = penX + g.left, top = baseline - g.top;
+  const RECT box{left, top, left + g.width, top + g.rows};
+  if (dc.target->bitsPerPixel == 32 && Contains(lim, box) && InsideOneClipRect(dc, box)) {
+    WriteRuns32(*dc.target, g, left, top, pixel & 0xFFFFFF);
+    return;
+  }
+  for (const GlyphRun &run : g.runs) {
+    const int y = top + run.y;
     if (y < lim.top || y >= lim.bottom) continue;
-    const uint8_t *row = g.bits.data() + static_cast<size_t>(r) * g.width;
-    for (int c = 0; c < g.width;) {
-      if (!row[c]) {
-        ++c;
-        continue;
-      }
-      int e = c;
-      while (e < g.width && row[e]) ++e;
-      const int x0 = std::max<int>(penX + g.left + c, lim.left);
-      const int x1 = std::min<int>(penX + g.left + e, lim.right);
-      if (x0 < x1) RasterSpan(dc, y, x0, x1, pixel, R2_COPYPEN);
-      c = e;
-    }
+    const int x0 = std::max<int>(left + run.x0, lim.left);
+    const int x1 = std::min<int>(left + run.x1, lim.right);
+    if (x0 < x1) RasterSpan(dc, y, x0, x1, pixel, R2_COPYPEN);
   }
 }
 

@@ -28,7 +28,15 @@ FaceChoice ChooseFace(const LOGFONTA &lf);
 bool FindFontFile(const std::string &family, std::string *path, int *index);
 
 // --- Glyphs ------------------------------------------------------------------------------
-// One glyph in one colour: `bits` holds width x rows bytes, 1 for ink.
+// Columns [x0, x1) of row y of a glyph: a run of ink.
+struct GlyphRun {
+  int y = 0;
+  int x0 = 0;
+  int x1 = 0;
+};
+
+// One glyph in one colour: `bits` holds width x rows bytes, 1 for ink;
+// `runs` the same ink as runs, row by row, for painting.
 struct Glyph {
   int left = 0;  // from the pen position to the first column
   int top = 0;   // from the baseline up to the first row
@@ -36,6 +44,7 @@ struct Glyph {
   int rows = 0;
   int advance = 0;  // whole pixels along the baseline
   std::vector<uint8_t> bits;
+  std::vector<GlyphRun> runs;
 };
 
 // Vertical metrics of a strike, in whole pixels.
