@@ -66,6 +66,13 @@ bool IsOptionOn(const BLKSTKPTR &row, const STKPTR &instrument) {
   return underlying != nullptr && underlying->market == instrument.market && underlying->index == instrument.index;
 }
 
+// Whether some option has the instrument as its underlying.
+bool HasOptions(const STKPTR &instrument) {
+  const OptionsDataCenter *options = GetOptionsDataCenter();
+  const StkNameRecord *record = instrument.GetNameRecord();
+  return options != nullptr && record != nullptr && options->IsUnderlying(STKPTR(record));
+}
+
 // A tab's text without its leading "^".
 std::string TabBlockName(const std::string &text) { return !text.empty() && text[0] == '^' ? text.substr(1) : text; }
 
@@ -169,10 +176,11 @@ int32_t TReport::NotifyEvent(int32_t code, STKPTR instrument, int32_t param, int
 
 // The quoted row keeps the change mask (a mask of 0 keeps the old mark) and
 // is repainted; with a new last price the options on the instrument listed
-// before it are repainted too.
+// before it are repainted too (rows are looked at for that only when the
+// instrument has options).
 void TReport::QuoteArrived(STKPTR instrument, uint32_t mask) {
   if (Rows == nullptr) return;
-  const bool lastPriceChanged = (mask & 1u) != 0;
+  const bool optionsFollow = (mask & 1u) != 0 && reptformview::HasOptions(instrument);
   for (int i = 0; i < RowCount; ++i) {
     BLKSTKPTR &row = Rows[i];
     if (reptformview::SameInstrument(row, instrument)) {
@@ -184,7 +192,7 @@ void TReport::QuoteArrived(STKPTR instrument, uint32_t mask) {
       RedrawRow(i + 1, true);
       return;
     }
-    if (lastPriceChanged && reptformview::IsOptionOn(row, instrument)) RedrawRow(i + 1, true);
+    if (optionsFollow && reptformview::IsOptionOn(row, instrument)) RedrawRow(i + 1, true);
   }
 }
 
