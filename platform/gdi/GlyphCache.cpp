@@ -11,6 +11,7 @@
 #include FT_SIZES_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -67,6 +68,9 @@ class FontStrike {
   FT_Matrix turn{0x10000, 0, 0, 0x10000};
   StrikeMetrics metrics;
   std::unordered_map<uint32_t, Glyph> glyphs;
+  // The glyphs of the code points below 0x80 once looked up: digits and
+  // letters, most of what is drawn, without a hash look-up.
+  std::array<const Glyph *, 0x80> ascii{};
 
   void Activate(const Sized &s) const {
     FT_Activate_Size(s.size);
@@ -285,9 +289,9 @@ std::vector<GlyphRun> InkRuns(const Glyph &g) {
   return runs;
 }
 
-}  // namespace
-
-const Glyph &GlyphOf(FontStrike &s, uint32_t cp) {
+// The glyph of a code point from the strike's glyphs, rendered and kept at
+// first use.
+const Glyph &CachedGlyph(FontStrike &s, uint32_t cp) {
   auto it = s.glyphs.find(cp);
   if (it != s.glyphs.end()) return it->second;
   Glyph &g = s.glyphs.emplace(cp, s.Render(cp)).first->second;
@@ -296,9 +300,20 @@ const Glyph &GlyphOf(FontStrike &s, uint32_t cp) {
   return g;
 }
 
+}  // namespace
+
+const Glyph &GlyphOf(FontStrike &s, uint32_t cp) {
+  if (cp >= s.ascii.size()) return CachedGlyph(s, cp);
+  if (s.ascii[cp] == nullptr) s.ascii[cp] = &CachedGlyph(s, cp);
+  return *s.ascii[cp];
+}
+
 void TrimGlyphCaches() {
   if (gGlyphBytes <= kGlyphCacheBytes) return;
-  for (auto &e : Strikes()) e.second->glyphs.clear();
+  for (auto &e : Strikes()) {
+    e.second->glyphs.clear();
+    e.second->ascii.fill(nullptr);
+  }
   gGlyphBytes = 0;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cwchar>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -26,24 +25,10 @@ constexpr uint8_t kHatch[6][8] = {
 
 int Mod8(int v) { return v & 7; }
 
-static_assert(sizeof(wchar_t) == sizeof(uint32_t), "32-bit pixels are filled as wide characters");
-
-// Runs shorter than this are written in place: a call costs more than they do.
-constexpr int kShortRun = 16;
-
-// A run of one 32-bit colour: the C library's wide-character fill, which
-// takes the widest stores the processor has.
-void Fill32(uint32_t *p, int count, uint32_t pixel) {
-  if (count < kShortRun) {
-    for (int i = 0; i < count; ++i) p[i] = pixel;
-    return;
-  }
-  std::wmemset(reinterpret_cast<wchar_t *>(p), static_cast<wchar_t>(pixel), static_cast<size_t>(count));
-}
-
 // A run of one 32-bit colour with R2_COPYPEN: the common case, done as a fill.
 void CopySpan32(PixelBuffer &b, int y, int x0, int x1, uint32_t pixel) {
-  Fill32(reinterpret_cast<uint32_t *>(b.Row(y)) + x0, x1 - x0, pixel);
+  uint32_t *row = reinterpret_cast<uint32_t *>(b.Row(y));
+  std::fill(row + x0, row + x1, pixel);
 }
 
 // The clipped rectangle c filled with one 32-bit colour, R2_COPYPEN: the
