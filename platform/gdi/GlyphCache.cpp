@@ -318,4 +318,9 @@ void TrimGlyphCaches() {
 }
 
 TextLock::TextLock() : hold_(Mutex()) { TrimGlyphCaches(); }
+
+TextScratch &LockedScratch(const TextLock &) {
+  static TextScratch *scratch = new TextScratch;
+  return *scratch;
+}
 TextLock::~TextLock() = default;

@@ -122,11 +122,12 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT *lprc, LPCSTR l
   if (!dc || (c > 0 && !lpString) || c > INT_MAX) return FALSE;
   TextLock lock;
   RealizedFont &f = FontOf(*dc);
-  const std::vector<GbkChar> chars = DecodeGbk(lpString, c);
-  std::vector<PlacedChar> placed;
-  placed.reserve(chars.size());
+  TextScratch &scratch = LockedScratch(lock);
+  DecodeGbk(lpString, c, scratch.chars);
+  std::vector<PlacedChar> &placed = scratch.placed;
+  placed.clear();
   int width = 0;
-  for (const GbkChar &ch : chars) {
+  for (const GbkChar &ch : scratch.chars) {
     PlacedChar p;
     p.cp = ch.cp;
     if (lpDx) {
@@ -181,7 +182,8 @@ BOOL GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int nMaxEx
   if (!dc || !lpSize || cchString < 0 || (cchString > 0 && !lpszString)) return FALSE;
   TextLock lock;
   RealizedFont &f = FontOf(*dc);
-  const std::vector<GbkChar> chars = DecodeGbk(lpszString, static_cast<size_t>(cchString));
+  std::vector<GbkChar> &chars = LockedScratch(lock).chars;
+  DecodeGbk(lpszString, static_cast<size_t>(cchString), chars);
   int extent = 0;
   int fit = 0;
   bool fitting = true;
