@@ -116,10 +116,38 @@ void PaintChars(DeviceContext &dc, RealizedFont &f, const std::vector<PlacedChar
   }
 }
 
+namespace {
+
+// *lprc in target coordinates; an empty rectangle without one.
+RECT TargetRect(const DeviceContext &dc, const RECT *lprc) {
+  if (!lprc) return RECT{0, 0, 0, 0};
+  const int ox = dc.OffsetX(), oy = dc.OffsetY();
+  return RECT{lprc->left + ox, lprc->top + oy, lprc->right + ox, lprc->bottom + oy};
+}
+
+// True when ETO_OPAQUE fills the rectangle (target coordinates).
+bool FillsOpaque(const DeviceContext &dc, UINT options, const RECT *lprc, const RECT &rect) {
+  return (options & ETO_OPAQUE) && lprc && dc.target && rect.left < rect.right && rect.top < rect.bottom;
+}
+
+// ETO_OPAQUE: the rectangle (target coordinates) in the background colour.
+void FillOpaque(DeviceContext &dc, UINT options, const RECT *lprc, const RECT &rect) {
+  if (FillsOpaque(dc, options, lprc, rect)) RasterRect(dc, rect, ColorToPixel(dc.a.bkColor), R2_COPYPEN);
+}
+
+}  // namespace
+
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT *lprc, LPCSTR lpString, UINT c,
                  const INT *lpDx) {
   auto dc = FindDc(hdc);
   if (!dc || (c > 0 && !lpString) || c > INT_MAX) return FALSE;
+  const RECT rect = TargetRect(*dc, lprc);
+  if (c == 0) {
+    // The fast rectangle fill: no font, no glyph, and the current position
+    // stays where it is.
+    FillOpaque(*dc, options, lprc, rect);
+    return TRUE;
+  }
   TextLock lock;
   RealizedFont &f = FontOf(*dc);
   TextScratch &scratch = LockedScratch(lock);
@@ -155,14 +183,14 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT *lprc, LPCSTR l
   }
 
   const int ox = dc->OffsetX(), oy = dc->OffsetY();
-  RECT rect{0, 0, 0, 0};
-  if (lprc) rect = RECT{lprc->left + ox, lprc->top + oy, lprc->right + ox, lprc->bottom + oy};
-  if ((options & ETO_OPAQUE) && lprc && dc->target && rect.left < rect.right &&
-      rect.top < rect.bottom)
-    RasterRect(*dc, rect, ColorToPixel(dc->a.bkColor), R2_COPYPEN);
+  FillOpaque(*dc, options, lprc, rect);
+  // The text's background box adds nothing inside the rectangle just filled
+  // in the same colour.
+  const RECT box{left + ox, top + oy, left + ox + width, top + oy + f.Height()};
+  const bool boxFilled = FillsOpaque(*dc, options, lprc, rect) && Contains(rect, box);
   if (!placed.empty())
-    PaintChars(*dc, f, placed, left + ox, top + oy,
-               (options & ETO_CLIPPED) && lprc ? &rect : nullptr, dc->a.bkMode == OPAQUE);
+    PaintChars(*dc, f, placed, left + ox, top + oy, (options & ETO_CLIPPED) && lprc ? &rect : nullptr,
+               dc->a.bkMode == OPAQUE && !boxFilled);
 
   if (updateCp) {
     if (horizontal == TA_LEFT) dc->a.current.x = ref.x + width;
