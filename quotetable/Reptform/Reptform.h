@@ -333,6 +333,9 @@ class TReport : public TChildView {
   // Fills the cell (one pixel wider to the right) in the background colour
   // of its row and makes that the text background.
   void FillCellBackground(const RECT &rect, int col, int row);
+  // The colour number of a cell's background: the header's, the selected
+  // row's or the row's own.
+  int CellBackgroundColour(int col, int row) const;
   bool IsSelectedDataCell(int col, int row) const;
   void PaintDataCell(HDC dc, int col, int row, const RECT &rect);
   // The font of a data cell; null when the view has none yet.
