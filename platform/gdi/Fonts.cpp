@@ -77,7 +77,7 @@ void DecodeGbk(const char *text, size_t length, std::vector<GbkChar> &chars) {
   for (size_t i = 0; i < length;) {
     GbkChar c;
     c.offset = static_cast<int>(i);
-    c.bytes = IsDBCSLeadByte(b[i]) && i + 1 < length && IsTrailByte(b[i + 1]) ? 2 : 1;
+    c.bytes = b[i] >= 0x80 && IsDBCSLeadByte(b[i]) && i + 1 < length && IsTrailByte(b[i + 1]) ? 2 : 1;
     c.cp = b[i];
     ascii = ascii && b[i] < 0x80;
     chars.push_back(c);
