@@ -260,12 +260,25 @@ class PaintMemo {
   Rate rates_[kRateSlots];
 };
 
+// A clock field as "%02u" writes it: the fields hold at most 63.
+char *PutTwoDigits(char *to, uint32_t value) {
+  to[0] = static_cast<char>('0' + value / 10);
+  to[1] = static_cast<char>('0' + value % 10);
+  return to + 2;
+}
+
 void FormatTime(const ReportRowSource &src, ReportCellText &out) {
   const PackedSecondStamp raw = src.quote->time;
   const PackedSecondStamp t =
       PackedSecondStamp::Make(raw.Month(), raw.Day(), PaintMemo::Instance().DisplayHour(src.handle.market, raw),
                               raw.Minute(), raw.Second());
-  std::snprintf(out.text, kReportCellTextSize, "%02u:%02u:%02u", t.Hour(), t.Minute(), t.Second());
+  char *at = out.text;
+  at = PutTwoDigits(at, t.Hour());
+  *at++ = ':';
+  at = PutTwoDigits(at, t.Minute());
+  *at++ = ':';
+  at = PutTwoDigits(at, t.Second());
+  *at = '\0';
   out.colour = kColourTime;
 }
 
