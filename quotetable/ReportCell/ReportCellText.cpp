@@ -39,9 +39,9 @@ int PriceColour(int32_t value, int32_t reference) { return GetPriceColorIndex(va
 void Put(char *to, std::string_view text, std::string_view more = {}) {
   constexpr size_t kRoom = kReportCellTextSize - 1;
   const size_t n = std::min(text.size(), kRoom);
-  std::memcpy(to, text.data(), n);
   const size_t m = std::min(more.size(), kRoom - n);
-  std::memcpy(to + n, more.data(), m);
+  std::copy_n(text.begin(), n, to);
+  std::copy_n(more.begin(), m, to + n);
   to[n + m] = '\0';
 }
 
