@@ -318,9 +318,9 @@ void TrimGlyphCaches() {
 }
 
 TextLock::TextLock() : hold_(Mutex()) { TrimGlyphCaches(); }
+TextLock::~TextLock() = default;
 
 TextScratch &LockedScratch(const TextLock &) {
   static TextScratch *scratch = new TextScratch;
   return *scratch;
 }
-TextLock::~TextLock() = default;
