@@ -35,8 +35,10 @@ bool InsideOneClipRect(const DeviceContext &dc, const RECT &r) {
 // A glyph's runs written straight into a 32-bit target, its top-left
 // corner at (left, top): nothing of it is clipped.
 void WriteRuns32(PixelBuffer &t, const Glyph &g, int left, int top, uint32_t pixel) {
+  uint8_t *const first = reinterpret_cast<uint8_t *>(reinterpret_cast<uint32_t *>(t.Row(top)) + left);
+  const ptrdiff_t step = t.bottomUp ? -ptrdiff_t{t.stride} : ptrdiff_t{t.stride};  // from a row to the next below
   for (const GlyphRun &run : g.runs) {
-    uint32_t *row = reinterpret_cast<uint32_t *>(t.Row(top + run.y)) + left;
+    uint32_t *row = reinterpret_cast<uint32_t *>(first + run.y * step);
     for (int x = run.x0; x < run.x1; ++x) row[x] = pixel;
   }
 }
@@ -46,6 +48,7 @@ void WriteRuns32(PixelBuffer &t, const Glyph &g, int left, int top, uint32_t pix
 // 32-bit target needs no clipping of its runs.
 void PaintGlyph(DeviceContext &dc, const Glyph &g, int penX, int baseline, const RECT &lim,
                 uint32_t pixel) {
+  if (g.runs.empty()) return;  // a space, or a control character
   const int left = penX + g.left, top = baseline - g.top;
   const RECT box{left, top, left + g.width, top + g.rows};
   if (dc.target->bitsPerPixel == 32 && Contains(lim, box) && InsideOneClipRect(dc, box)) {
