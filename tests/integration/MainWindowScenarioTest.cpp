@@ -29,7 +29,6 @@
 
 #include "net/ui/ClientRight.h"
 #include "platform/gdi/PngFile.h"
-#include "platform/kernel/Gbk.h"
 #include "platform/user/SysColors.h"
 #include "tests/integration/StartPageModel.h"
 #include "tests/integration/harness/HarnessPaths.h"
@@ -46,15 +45,15 @@ namespace mainwindow_scenario {
 
 namespace fs = std::filesystem;
 
-using harness::DumpPane;
-using harness::DumpWindow;
-using harness::StateDump;
 using harness::ActiveKind;
 using harness::DumpCheck;
+using harness::DumpPane;
+using harness::DumpWindow;
 using harness::HidesWindow;
 using harness::MainWindowOf;
 using harness::NoticesOf;
 using harness::ShowsWindow;
+using harness::StateDump;
 
 constexpr long kScreenWidth = 1280;
 constexpr long kScreenHeight = 800;

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -390,12 +391,13 @@ std::string WizardListShown(const PixelBuffer &shot, const DumpWindow &w) {
   return {};
 }
 
-// The first PNG in the folder, or an empty path.
-fs::path FirstPng(const fs::path &folder) {
+// The PNG files in the folder.
+std::set<fs::path> PngsIn(const fs::path &folder) {
+  std::set<fs::path> pngs;
   std::error_code failed;
   for (fs::directory_iterator it(folder, failed), end; !failed && it != end; it.increment(failed))
-    if (it->path().extension() == ".png" && it->is_regular_file()) return it->path();
-  return {};
+    if (it->path().extension() == ".png" && it->is_regular_file()) pngs.insert(it->path());
+  return pngs;
 }
 
 // A printed page: black and white only; a frame one pixel outside the
@@ -618,7 +620,7 @@ TEST_F(QuoteTableScenarioTest, ColoursQuotesKeysRankingWizardAndPrint) {
   // (7) The print command of the table's menu with the dialog's own file: a
   // black-and-white page in the user folder's print folder.
   const fs::path prints = tree.User() / "print";
-  ASSERT_TRUE(FirstPng(prints).empty()) << FirstPng(prints);
+  const std::set<fs::path> printedBefore = PngsIn(prints);
   const long rowY = (shown.rows[1].top + shown.rows[1].bottom) / 2;
   ASSERT_EQ(screen.Click(static_cast<int>(shown.left + 40), static_cast<int>(rowY), 3), "");
   ASSERT_EQ(terminal->AwaitDump(10000,
@@ -637,8 +639,9 @@ TEST_F(QuoteTableScenarioTest, ColoursQuotesKeysRankingWizardAndPrint) {
   fs::path printed;
   ASSERT_EQ(harness::PollUntil(20000,
                                [&] {
-                                 printed = FirstPng(prints);
-                                 return printed.empty() ? "no PNG in " + prints.string() : std::string();
+                                 for (const fs::path &png : PngsIn(prints))
+                                   if (printedBefore.count(png) == 0) printed = png;
+                                 return printed.empty() ? "no new PNG in " + prints.string() : std::string();
                                }),
             "");
   std::shared_ptr<PixelBuffer> page;
