@@ -106,8 +106,9 @@ TEST_F(DviewCreateTest, StartsWithItsSeriesDetachedAndItsBigOrderRows) {
   EXPECT_EQ(view->TrendAgent, -1);
   EXPECT_EQ(view->BigOrderCapacity, kBigOrderRowsStart);
   ASSERT_NE(view->BigOrderRows, nullptr);
-  EXPECT_EQ(view->StringGrid1->RowCount, 2);
-  EXPECT_EQ(view->StringGrid1->Row, 1);
+  // The colours' refresh at the end refills the tick list: without a
+  // series it holds its header alone.
+  EXPECT_EQ(view->StringGrid1->RowCount, 1);
   // The instrument has no options: the option list holds its header alone.
   EXPECT_EQ(view->StringGrid2->RowCount, 1);
   EXPECT_EQ(view->ChartCmdBox, nullptr);
@@ -213,6 +214,7 @@ TEST_F(DviewMessageTest, PlacingTheSideListsMovesThemToTheirLivePositions) {
     TDrawView *view = MakeView(nullptr, kViewTrend, data);
     TStringGrid *ticks = view->StringGrid1;
     ticks->RowCount = 50;
+    ticks->FixedRows = 1;  // a list with ticks has its header row fixed
     ticks->DefaultRowHeight = 20;
     ticks->SetBounds(0, 0, 150, 200);
     ticks->TopRow = 5;
