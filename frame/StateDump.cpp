@@ -120,6 +120,19 @@ void AppendQuoteTableLine(std::string &out, const QuoteTableState &table) {
                         std::to_string(table.notices)});
 }
 
+void AppendChartLine(std::string &out, const ChartPaneState &chart) {
+  std::string tabs;
+  for (const std::string &tab : chart.tabs) {
+    if (!tabs.empty()) tabs += ',';
+    tabs += tab;
+  }
+  const bool selected = chart.selectedTab >= 0 && static_cast<size_t>(chart.selectedTab) < chart.tabs.size();
+  const std::string_view selectedTab = selected ? std::string_view(chart.tabs[static_cast<size_t>(chart.selectedTab)])
+                                                : std::string_view();
+  AppendStateLine(out, {"chart", std::to_string(chart.kind), chart.instrument, chart.panelShown ? "1" : "0", tabs,
+                        selectedTab, std::to_string(chart.tickRecords)});
+}
+
 std::string StateDumpText(uint64_t serial) {
   std::string out;
   AppendStateLine(out, {"state", std::to_string(getpid()), std::to_string(serial)});

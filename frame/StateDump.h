@@ -17,6 +17,12 @@
 //           <quote notices>
 //           one per quote table, after its pane line (the selected row
 //           counts from 1, 0 none; block id -1 before the first tab)
+//   chart   <view kind> <instrument> <side panel shown 0|1>
+//           <tab captions joined by ','> <selected tab's caption>
+//           <tick records>
+//           one per chart pane, after its pane line (the tick records the
+//           pane's tick series holds, 0 without one; the selected tab
+//           empty when none is)
 // then the lines of the other sources. The window lines come from the window
 // layer itself; every other line comes from a source that a part of the
 // program adds while it exists (the main window for its panes; the trading
@@ -27,6 +33,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A part of the program that adds lines to the snapshot. Called on the GUI
 // thread while the snapshot is written.
@@ -57,6 +64,16 @@ struct QuoteTableState {
   uint64_t notices = 0;
 };
 void AppendQuoteTableLine(std::string &out, const QuoteTableState &table);
+// What the snapshot shows of a chart pane.
+struct ChartPaneState {
+  int kind = 0;
+  std::string instrument;
+  bool panelShown = false;
+  std::vector<std::string> tabs;
+  int selectedTab = -1;  // index into tabs, -1 none
+  int64_t tickRecords = 0;
+};
+void AppendChartLine(std::string &out, const ChartPaneState &chart);
 
 // The whole snapshot as it stands, numbered `serial`.
 std::string StateDumpText(uint64_t serial);

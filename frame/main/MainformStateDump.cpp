@@ -1,10 +1,12 @@
 // The main window's lines of the test snapshot: the active pane, then every
 // pane of the current page with its kind, instrument and quote notices,
-// and for a quote table its block, rows, selected row and sort column.
+// for a quote table its block, rows, selected row and sort column, and for
+// a chart pane its side panel and tick records.
 #include <cstring>
 
 #include "frame/StateDump.h"
 #include "frame/main/Mainform.h"
+#include "market/series/DataAgent.h"
 #include "quotetable/Reptform/Reptform.h"
 #include "views/ChartPlaceholder/ChartPlaceholder.h"
 #include "views/base/Mvchild.h"
@@ -27,6 +29,7 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       const auto *table = dynamic_cast<const TReport *>(pane);
       AppendPaneLine(out, pane->Attr.Kind, InstrumentText(pane->Attr.Instrument), QuoteNoticesOf(pane));
       if (table != nullptr) AppendQuoteTableLine(out, TableState(*table));
+      if (const auto *chart = dynamic_cast<const TDrawView *>(pane)) AppendChartLine(out, ChartState(*chart));
     }
   }
 
@@ -38,6 +41,22 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
     if (const auto *placeholder = dynamic_cast<const TPlaceholderView *>(pane))
       return static_cast<uint64_t>(placeholder->QuoteNotices());
     return 0;
+  }
+
+  // The chart's side panel: shown or not, its tabs, and the records of the
+  // tick series its list reads (the day's ticks, else the latest ticks).
+  static ChartPaneState ChartState(const TDrawView &chart) {
+    ChartPaneState state;
+    state.kind = chart.Attr.Kind;
+    state.instrument = InstrumentText(chart.Attr.Instrument);
+    state.panelShown = chart.Panel1 != nullptr && chart.Panel1->Visible;
+    if (const TZenkTabSet *tabs = chart.TabChooser) {
+      for (int i = 0; i < tabs->Tabs->Count; ++i) state.tabs.push_back(tabs->Tabs->Strings[i]());
+      state.selectedTab = tabs->TabIndex;
+    }
+    const int32_t agent = chart.TickDetailAgent >= 0 ? chart.TickDetailAgent : chart.TickAgent;
+    if (const CDataAgent *series = agent >= 0 ? GetDataAgent(agent) : nullptr) state.tickRecords = series->recordCount;
+    return state;
   }
 
   static QuoteTableState TableState(const TReport &table) {

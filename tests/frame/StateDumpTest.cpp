@@ -171,6 +171,37 @@ TEST_F(StateDumpTest, TheSnapshotHoldsTheGuiThreadsWindowsThenEachSourcesRecords
   EXPECT_EQ(panes.calls, 1);
 }
 
+TEST(StateDumpChartLine, GivesTheKindInstrumentPanelTabsSelectedTabAndTickRecords) {
+  struct Case {
+    const char *name;
+    ChartPaneState chart;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"trend pane, option tab selected",
+       {4097, "cu2607", true, {"明", "价", "权"}, 2, 123},
+       {"chart", "4097", "cu2607", "1", "明,价,权", "权", "123"}},
+      {"K-line pane with the panel hidden",
+       {4098, "TF2609", false, {"明", "资"}, 0, 0},
+       {"chart", "4098", "TF2609", "0", "明,资", "明", "0"}},
+      {"no tab selected", {4097, "GC2608", true, {"明"}, -1, 5}, {"chart", "4097", "GC2608", "1", "明", "", "5"}},
+      {"selection past the tabs", {4097, "GC2608", true, {"明"}, 1, 5}, {"chart", "4097", "GC2608", "1", "明", "", "5"}},
+      {"no tabs, no instrument", {4098, "", false, {}, 0, 0}, {"chart", "4098", "", "0", "", "", "0"}},
+      {"more ticks than an int holds",
+       {4097, "cu2607", true, {"明"}, 0, 3000000000LL},
+       {"chart", "4097", "cu2607", "1", "明", "明", "3000000000"}},
+  };
+  for (const Case &c : cases) {
+    std::string text;
+    AppendStateLine(text, {"state", "1", "1"});
+    AppendChartLine(text, c.chart);
+    const harness::StateDump dump = Parse(text);
+    const std::vector<std::vector<std::string>> charts = dump.Records("chart");
+    ASSERT_EQ(charts.size(), 1u) << c.name << "\n" << text;
+    EXPECT_EQ(charts[0], c.fields) << c.name << "\n" << text;
+  }
+}
+
 TEST_F(StateDumpTest, EachWriteReplacesTheWholeFileWithTheNextSnapshot) {
   const fs::path path = folder_.Host("dump.txt");
   WriteHostFile(path, std::string(100000, 'x'));
