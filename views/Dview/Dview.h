@@ -323,6 +323,16 @@ class TDrawView : public TChildView {
   void DrawOptionInfo(HDC dc);
   // One label and value row from y; the row's bottom, the next y.
   int DrawInfoRow(HDC dc, int y, const char *label, const char *value, bool numeric);
+  // The rows the page shows for an instrument: the label, the value (empty:
+  // none) and whether the value is a number. unitRate multiplies the
+  // prices (the alternative unit's rate, else 1).
+  struct InfoRowText {
+    std::string label;
+    std::string value;
+    bool numeric = true;
+  };
+  static std::vector<InfoRowText> BondInfoRows(STKPTR instrument, double unitRate);
+  static std::vector<InfoRowText> OptionInfoRows(STKPTR option, double unitRate);
 
  private:
   // ---- Private: construction (DviewCreate) ---------------------------------------
