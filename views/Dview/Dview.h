@@ -316,6 +316,9 @@ class TDrawView : public TChildView {
   void DrawSideAverages(HDC dc, int y);
   // The trend chart's price pane changed its share of the height.
   void SetPriceVolumeMode(float share);
+  // The settings dialog over the page's statistics limits; on OK they take
+  // its answer (and become the stored defaults when it asks so).
+  void RunPriceVolumeSettings();
 
   // ---- Bond and option information page (DviewInfo) ------------------------------
   void PaintBox1Paint(TObject *Sender);

@@ -110,7 +110,7 @@ class BoxSurface {
 
   HDC Dc() const { return dc_; }
   COLORREF At(int x, int y) const { return PixelToColor(ReadPixel(*pixels_, x, y)); }
-  const PixelBuffer &Pixels() const { return *pixels_; }
+  void Set(int x, int y, COLORREF colour) { WritePixel(*pixels_, x, y, ColorToPixel(colour)); }
   void Fill(COLORREF colour) const {
     for (int y = 0; y < pixels_->height; ++y)
       for (int x = 0; x < pixels_->width; ++x) WritePixel(*pixels_, x, y, ColorToPixel(colour));
