@@ -7,6 +7,7 @@
 #include "market/store/MarketData.h"
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"
+#include "market/store/QuoteFigures.h"
 #include "options/bond/BondTables.h"
 #include "options/bond/BondYield.h"
 #include "options/bond/ContractExpiry.h"
@@ -79,10 +80,7 @@ bool Resolve(STKPTR handle, Inputs &in) {
 
 int KindType(const Inputs &in) { return in.kind != nullptr ? in.kind->type : -1; }
 bool IsIndex(const Inputs &in) { return TMarketData::IsIndexKind(in.handle.market, in.handle.kind); }
-bool IsFuturesType(const Inputs &in) {
-  const uint8_t t = in.store->info.type;
-  return t == 1 || t == 4 || t == 5;
-}
+bool IsFuturesType(const Inputs &in) { return IsOpenInterestMarketType(in.store->info.type); }
 
 // Value 1 with v in *out.
 int Put(double *out, double v) {
@@ -139,11 +137,7 @@ int VolumeRatio(const Inputs &in, double *out) {
   if (in.kind == nullptr || IsFuturesType(in)) {
     return 0;
   }
-  if (!(in.quote->avgVolume > 0)) {
-    return Put(out, 1.0);
-  }
-  return Put(out, in.quote->volume * in.kind->totalMinutes / in.quote->avgVolume /
-                      (in.kind->currentMinuteIndex + 1));
+  return Put(out, CalcVolumeRatio(*in.quote, *in.kind));
 }
 
 int Strength(const Inputs &in, double *out) {
@@ -328,7 +322,7 @@ int Computed(const Inputs &in, int id, double *out) {
     case 14: return Strength(in, out);
     case 20: return BidAskRatio(in, out);
     case 25: case 26: case 28: case 29: return BookLevelOne(in, id, out);
-    case 30: return IsFuturesType(in) ? Put(out, static_cast<double>(q.openInt) - q.preOpenInt) : 0;
+    case 30: return IsFuturesType(in) ? Put(out, CalcOpenInterestChange(q)) : 0;
     case 34: case 35: case 36: case 37: case 38: return RecentTrade(in, id, out);
     case 22: case 23: return Finance(in, id, out);
     default: break;

@@ -14,6 +14,10 @@ inline constexpr UINT kMsgSocketNotice = 883;
 // event, see net/realtime/RealtimeRecords.h).
 inline constexpr UINT kMsgDataEvent = 2026;
 
+// Posted by a chart view to itself after its side panel was laid out
+// (WM_USER + 1103, 0, 0): the side lists move to their live positions.
+inline constexpr UINT kMsgPlaceSideLists = 2127;
+
 // Posted once to the main window at the end of its start-up (WM_USER +
 // 1105): with a trading adapter bound, the trading panel follows the
 // trading item's mark.
@@ -88,11 +92,19 @@ inline constexpr UINT kMsgInfoContinue = 2625;
 // only a changed set with the new items first, any other value the whole
 // set; lParam 0.
 inline constexpr UINT kMsgRebuildSubscription = 2626;
+// From a chart view's quote board to the main window (WM_USER + 1605, 0,
+// 0): the side-panel prices changed their unit; the active chart pane runs
+// its after-show operation again.
+inline constexpr UINT kMsgBoardUnitChanged = 2629;
 // The display options changed (to the main window): the quote tables read
 // their Property flags again.
 inline constexpr UINT kMsgDisplayOptionsChanged = 2630;
 // Pane command (as 2534-2550): show the option T-quote board.
 inline constexpr UINT kMsgPaneOptionBoard = 2849;
+
+// Posted by a chart view to the main window when it was activated as an
+// MDI child (WM_APP + 9, 0, 0).
+inline constexpr UINT kMsgChartViewActivated = 0x8000 + 9;
 
 // The login chain, to the login panel (and the re-login's to the main
 // window). 2725 serves two senders with one meaning for the panel, a

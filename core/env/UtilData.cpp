@@ -7,7 +7,6 @@
 #include "core/base/FileIO.h"
 #include "core/base/Memory.h"
 #include "core/base/SafeFiles.h"
-#include "core/base/SplitString.h"
 #include "core/config/Configure.h"
 #include "core/env/ColorFont.h"
 #include "core/env/CycleOrder.h"
@@ -203,13 +202,6 @@ void FreeKLineScratchBuffer() {
   MemFree(g_scratch);
   g_scratch = nullptr;
   g_scratchCapacity = 0;
-}
-
-int32_t GetPriceColorIndex(int32_t price, int32_t reference) {
-  price = ValidValue(price);
-  reference = ValidValue(reference);
-  if (price == 0 || price == reference) return kColorLevel;
-  return price > reference ? kColorRise : kColorFall;
 }
 
 TUtilData::TUtilData() {

@@ -34,6 +34,7 @@
 #include "platform/user/SysColors.h"
 #include "platform/user/Window.h"
 #include "trading/link/TraderDllApi.h"
+#include "views/ChartPlaceholder/ChartPlaceholder.h"
 #include "views/page/Mvmain.h"
 #include "views/page/ViewFactory.h"
 #include "views/records/ViewKinds.h"
@@ -104,6 +105,7 @@ void TMFrame::CreateStepsBeforeLogin() {
   using namespace mainform_create;
   RunSeam(Seams.prepareTradePanelControls);
   RegisterQuoteTableView();
+  RegisterChartPlaceholderViews();
   ArbitrageCalc = CalcCenter::GetInstance()->GetCalculator(kCommonCalculator);
   GetZkIndexManager().Initialize();
   LoadPageIndex();

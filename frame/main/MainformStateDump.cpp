@@ -6,6 +6,7 @@
 #include "frame/StateDump.h"
 #include "frame/main/Mainform.h"
 #include "quotetable/Reptform/Reptform.h"
+#include "views/ChartPlaceholder/ChartPlaceholder.h"
 #include "views/base/Mvchild.h"
 #include "views/page/Mvmain.h"
 #include "views/page/PlaceholderView.h"
@@ -23,13 +24,20 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
     for (int i = 0; i < page->Panes.GetCount(); ++i) {
       TMultiViewChild *pane = page->Panes.GetAt(i);
       if (pane == nullptr) continue;
-      const auto *placeholder = dynamic_cast<const TPlaceholderView *>(pane);
-      const uint64_t notices = placeholder != nullptr ? static_cast<uint64_t>(placeholder->QuoteNotices()) : 0;
       const auto *table = dynamic_cast<const TReport *>(pane);
-      AppendPaneLine(out, pane->Attr.Kind, InstrumentText(pane->Attr.Instrument),
-                     table != nullptr ? table->QuoteNotices : notices);
+      AppendPaneLine(out, pane->Attr.Kind, InstrumentText(pane->Attr.Instrument), QuoteNoticesOf(pane));
       if (table != nullptr) AppendQuoteTableLine(out, TableState(*table));
     }
+  }
+
+  // The quote notices a pane counts: quote tables and chart panes, and the
+  // placeholder of a kind without a view.
+  static uint64_t QuoteNoticesOf(const TMultiViewChild *pane) {
+    if (const auto *table = dynamic_cast<const TReport *>(pane)) return table->QuoteNotices;
+    if (const auto *chart = dynamic_cast<const TChartPlaceholder *>(pane)) return chart->QuoteNotices;
+    if (const auto *placeholder = dynamic_cast<const TPlaceholderView *>(pane))
+      return static_cast<uint64_t>(placeholder->QuoteNotices());
+    return 0;
   }
 
   static QuoteTableState TableState(const TReport &table) {

@@ -2,7 +2,8 @@
 // window and out again. xdotool logs in through the login panel; the main
 // window then covers the virtual screen with its skinned menu bar, tool bar
 // and status bar and the start page (a quote table on top, a trend and a
-// K-line chart below, each a placeholder that counts live quotes).
+// K-line chart below, each a chart pane with its side panel whose chart
+// area, not built yet, counts live quotes).
 //
 // One run walks the start page, the hot keys, the simulator's commands and
 // the close: the skin's colours and the pane borders where the layout puts

@@ -305,8 +305,18 @@ TEST_F(LoginDownloads, ListedFilesDownloadWholeAndThenCountAsCurrent) {
   DownloadFile(client_, "HOLIDAY.INI", &holiday, &date);
   EXPECT_EQ(std::string(holiday.begin(), holiday.end()), Market().Plan().holidayIni);
 
+  // The foreign-futures contracts' second unit, at the dollar's rate.
+  std::vector<uint8_t> units;
+  DownloadFile(client_, "forfur.ini", &units, &date);
+  const std::string unitsText(units.begin(), units.end());
+  EXPECT_EQ(unitsText.rfind("[PARAM]\r\n", 0), 0u) << unitsText;
+  EXPECT_NE(unitsText.find("|美元/盎司|元/克|"), std::string::npos) << unitsText;
+  std::vector<uint8_t> rates;
+  DownloadFile(client_, "FOREX.INI", &rates, &date);
+  EXPECT_EQ(std::string(rates.begin(), rates.end()), "[FOREX]\r\nUSD=7.1000\r\n");
+
   // Files the simulator has none of: total 0, no data.
-  for (const char *name : {"forfur.ini", "daylight.ini", "nosuch.dat"}) {
+  for (const char *name : {"daylight.ini", "nosuch.dat"}) {
     ReplyFrames reply;
     ASSERT_TRUE(Ask(client_, 206, FileBody(name, 10, 2024010100, 0), &reply));
     ASSERT_EQ(reply.bodies.size(), 1u);

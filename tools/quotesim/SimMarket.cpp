@@ -27,6 +27,8 @@ void CopyText(char *field, size_t size, std::string_view text) {
   std::memcpy(field, text.data(), std::min(text.size(), size - 1));
 }
 
+constexpr uint8_t kForeignFuturesMarketType = 4;
+
 std::vector<uint8_t> Bytes(const std::string &text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 template <typename T>
@@ -151,6 +153,25 @@ const SimFile *SimMarket::FindFile(std::string_view name) const {
   return nullptr;
 }
 
+// forfur.ini and forex.ini: the foreign-futures contracts (market type 4;
+// the demo lists precious metals quoted in US dollars a troy ounce) get a
+// second unit, yuan a gram, at the dollar's rate of forex.ini.
+template <typename Add>
+void SimMarket::AddAlternativeUnits(Add &add) const {
+  constexpr double kOunceToGram = 1.0 / 31.1034768;
+  std::string units = "[PARAM]\r\n";
+  for (const demomarket::MarketPlan &mp : plan_.markets) {
+    if (mp.info.type != kForeignFuturesMarketType) continue;
+    for (const demomarket::InstrumentPlan &ip : mp.instruments) {
+      char value[128];
+      std::snprintf(value, sizeof value, "%.7f|美元/盎司|元/克|%d|USD", kOunceToGram, ip.name.nameFlags + 1);
+      units += CodeOf(ip) + "=" + value + "\r\n";
+    }
+  }
+  add("forfur.ini", Bytes(units));
+  add("forex.ini", Bytes("[FOREX]\r\nUSD=7.1000\r\n"));
+}
+
 void SimMarket::BuildFiles(const SimContentOptions &options) {
   files_.clear();
   auto add = [this](const std::string &name, std::vector<uint8_t> bytes) {
@@ -243,6 +264,8 @@ void SimMarket::BuildFiles(const SimContentOptions &options) {
     break;
   }
   add("hs300w.ini", Bytes(weights));
+
+  AddAlternativeUnits(add);
 
   std::string average = "[AVGSET]\r\n";
   for (const demomarket::MarketPlan &mp : plan_.markets) average += FolderOf(mp.info) + "=0\r\n";

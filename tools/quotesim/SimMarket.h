@@ -31,8 +31,9 @@
 //   product of the first commodity market); hs300w.ini (weights of the
 //   members of "沪深300"); mktcfgEx.ini (0 for every market);
 //   "<folder>_option.xml" for each futures market whose products have
-//   options (SHFE, DCE, CZCE). daylight.ini, forfur.ini and forex.ini are
-//   not served (total 0).
+//   options (SHFE, DCE, CZCE); forfur.ini with a second unit (yuan a gram)
+//   for each contract of the foreign-futures market and forex.ini with the
+//   dollar's rate. daylight.ini is not served (total 0).
 // - Blocks: type 1 "主力合约" with one block per futures market (the most
 //   active contract of each product), type 2 "指数" with the block "沪深300"
 //   (every instrument of the index market).
@@ -168,6 +169,8 @@ class SimMarket {
 
  private:
   void BuildFiles(const SimContentOptions &options);
+  template <typename Add>
+  void AddAlternativeUnits(Add &add) const;
   void BuildBlocks();
   void BuildTables();
 

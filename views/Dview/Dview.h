@@ -40,6 +40,12 @@ inline constexpr int kBoardUnitRow = 17;
 // Entries of the big-order index array at construction.
 inline constexpr int32_t kBigOrderRowsStart = 1024;
 inline constexpr int kUnitNameSize = 32;
+// The settings file of the chart views (defui.ini).
+inline constexpr uint8_t kDviewDefUiIni = 6;
+// Property flags of the attributes: the tick list shows the newest tick
+// first; the side panel stands at the left.
+inline constexpr int32_t kPropertyNewestFirst = 0x1;
+inline constexpr int32_t kPropertyPanelLeft = 0x4;
 
 class TDrawView : public TChildView {
  public:
@@ -215,6 +221,9 @@ class TDrawView : public TChildView {
   // sender counted the view as a holder) and lets the old one go.
   void TakeBrowseList(uint32_t handle, int32_t position);
   void ReleaseBrowseList();
+  // The tick list to its live position: the newest tick in sight, at the
+  // top in newest-first order, at the bottom otherwise.
+  void MoveTickGridLive();
 
   void FormClose(TObject *Sender, TCloseAction &Action);
   void FormMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -344,10 +353,18 @@ class TDrawView : public TChildView {
   TMenuItem *AddMenuItem(TMenuItem *parent, const char *caption, TNotifyEvent click);
   void ReadStartSettings();
   void TakeAttributes(VIEW_ATTR_15 *attr, uint16_t kind);
+  void ConnectEvents();
   void ConnectShownEvents();
   void MoveListsToLivePosition();
+  void DetachAgents();
+  void FreeBigOrderRows();
+  void DeleteChartCmdBox();
+  bool InfoPageConcerns(STKPTR instrument, uint32_t mask) const;
+  void DrawCrossLines(int x, int y);
+
+ protected:
+  // Posts a pane command to the page (wParam 0, lParam the view).
   void PostToPageContainer(UINT message);
-  void DrawCrossLines(HDC dc, int x, int y) const;
 };
 
 // Process-wide: the option list's sort column (0 name, 1 price, 2 change,

@@ -89,7 +89,7 @@ TEST_F(DemoTest, LoadsThroughTheLoaderWithTheCountsOfTheDescription) {
       EXPECT_EQ(std::memcmp(&store->quotes[i], &mp.instruments[i].quote, sizeof(StkQuoteRecord)), 0) << i;
     }
   }
-  EXPECT_EQ(codes, (std::set<int>{1000, 2000, 2001, 2100, 2101, 2200, 2201, 2300, 2301}));
+  EXPECT_EQ(codes, (std::set<int>{1000, 2000, 2001, 2100, 2101, 2200, 2201, 2300, 2301, 4100}));
 
   // The stores write their quotes back at the end: the same bytes.
   const std::string real = tree.Read(TablePath(GetMarketData(1)->info, "real"));
@@ -258,8 +258,10 @@ TEST_F(DemoTest, ReferencePricesFollowTheKindRules) {
       }
       EXPECT_GE(+q.volume, 1.0);
       EXPECT_GT(+q.amount, 0.0);
-      // Futures and options have open interest; indices and bonds none.
-      EXPECT_EQ(+q.openInt > 0, store->info.type == 1 && store->info.kinds[rec->kindIndex].type != 202);
+      // Futures and options have open interest, foreign futures too;
+      // indices and bonds none.
+      const bool futuresMarket = store->info.type == 1 || store->info.type == 4;
+      EXPECT_EQ(+q.openInt > 0, futuresMarket && store->info.kinds[rec->kindIndex].type != 202);
       // Quotes of the last trading day on or before the date.
       EXPECT_EQ(q.time.Month(), 12u);
       EXPECT_EQ(q.time.Day(), 11u);
@@ -285,7 +287,7 @@ TEST_F(DemoTest, OneDateAlwaysGivesTheSameBytes) {
       ++files;
     }
   }
-  EXPECT_EQ(files, 5u + 1u + 9u * 3u + 8u + 1u);  // cfg, ver.id, 3 per market, nametble, Finance
+  EXPECT_EQ(files, 5u + 1u + 10u * 3u + 8u + 1u);  // cfg, ver.id, 3 per market, nametble, Finance
 
   // Another date lists other contracts.
   demomarket::DemoPlan later;
@@ -357,7 +359,7 @@ TEST_F(DemoTest, CalendarFilesHaveTheFormatsTheCalendarsRead) {
   const DWORD n = GetPrivateProfileSectionNamesA(names, sizeof names, "..\\cfg\\exwkday.ini");
   std::set<std::string> sections;
   for (const char *p = names; p < names + n && *p != '\0'; p += std::strlen(p) + 1) sections.insert(p);
-  EXPECT_EQ(sections.size(), 18u);
+  EXPECT_EQ(sections.size(), 20u);
   EXPECT_EQ(sections.count("CZCEOPT-2027"), 1u);
   char keys[256];
   EXPECT_EQ(GetPrivateProfileSectionA("CZCE-2026", keys, sizeof keys, "..\\cfg\\exwkday.ini"), 0u);
@@ -410,7 +412,7 @@ TEST_F(DemoTest, WritesOnlyWhatIsMissingUnlessForced) {
   EXPECT_EQ(tree.Read("Zenk/data/DCE/nametbl.zk"), dceNames);
   EXPECT_TRUE(tree.Exists("Zenk/cfg/FridayEx.ini"));
   EXPECT_EQ(result.written.size(), 5u);  // the DCE set and FridayEx.ini
-  EXPECT_EQ(result.kept.size(), 8u + 5u);
+  EXPECT_EQ(result.kept.size(), 9u + 5u);  // the other markets' sets and the other cfg files
 
   demomarket::WriteOptions force;
   force.replaceExisting = true;

@@ -54,6 +54,25 @@ class RecordingMainFrame : public MainFrameServices {
   bool AutoSavePages() const override { return autoSave; }
   void ActivateMainWindow() override { Record("ActivateMainWindow()"); }
   void BuildPageMenu(int selection) override { Record("BuildPageMenu(" + std::to_string(selection) + ")"); }
+  // Records the codes asked for and fills the first position and order
+  // marks with markPositions and markOrders when they are given.
+  void CollectChartTradeMarks(const char *exchange, const char *code, const char *shortCode,
+                              ChartPositionMark *positions, int positionRoom, ChartOrderMark *orders, int orderRoom,
+                              STKPTR instrument) override {
+    Record("CollectChartTradeMarks(" + std::string(exchange) + "," + code + "," + shortCode + "," +
+           std::to_string(positionRoom) + "," + std::to_string(orderRoom) + "," + std::to_string(instrument.ToInt()) +
+           ")");
+    if (markPositions != nullptr && positionRoom > 0) positions[0] = *markPositions;
+    if (markOrders != nullptr && orderRoom > 0) orders[0] = *markOrders;
+  }
+  void SetOrderFromChart(STKPTR instrument, double price, int flag) override {
+    Record("SetOrderFromChart(" + std::to_string(instrument.ToInt()) + "," + std::to_string(price) + "," +
+           std::to_string(flag) + ")");
+  }
+  void PickOrderButton() override { Record("PickOrderButton()"); }
+
+  const ChartPositionMark *markPositions = nullptr;
+  const ChartOrderMark *markOrders = nullptr;
 
   // How many times the message reached the window.
   int Count(UINT message) const {
