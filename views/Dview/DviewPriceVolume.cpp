@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <utility>
 
 #include "core/env/ColorFont.h"
 #include "market/series/DataAgent.h"
@@ -19,6 +20,9 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Text.h"
 #include "views/Dview/Dview.h"
+#include "views/PriceVolume/PriceVolumeMarket.h"
+#include "views/PriceVolume/PriceVolumeSettingDialog.h"
+#include "views/PriceVolume/PriceVolumeStats.h"
 #include "views/helpers/ViewFonts.h"
 
 namespace dview_pv {
@@ -334,6 +338,47 @@ void DrawAverageRow(const TDrawView &view, HDC dc, const Geometry &g, RECT rect,
   LabelledValue(dc, rect, label, text, SideColour(average * PriceDivisor(view), g.Middle()));
 }
 
+PriceVolumeSettings Settings(const TDrawView &view) {
+  PriceVolumeSettings settings;
+  settings.VolLimit = view.PvVolLimit;
+  settings.TimeMode = view.PvTimeMode;
+  settings.TimeParam1 = view.PvTimeParam1;
+  settings.TimeParam2 = view.PvTimeParam2;
+  return settings;
+}
+
+// The statistics move out of the view for a computation and back, the
+// figures a computation leaves alone included.
+PriceVolumeStats TakeStats(TDrawView &view) {
+  PriceVolumeStats stats;
+  stats.PvLong = std::move(view.PvLong);
+  stats.PvShort = std::move(view.PvShort);
+  stats.PvTotal = std::move(view.PvTotal);
+  stats.PvMaxSide = view.PvMaxSide;
+  stats.PvMaxTotal = view.PvMaxTotal;
+  std::copy(std::begin(view.PvNature), std::end(view.PvNature), stats.PvNature);
+  std::copy(std::begin(view.PvNatureRest), std::end(view.PvNatureRest), stats.PvNatureRest);
+  stats.PvLongAvg = view.PvLongAvg;
+  stats.PvShortAvg = view.PvShortAvg;
+  stats.PvLongVolume = view.PvLongVolume;
+  stats.PvShortVolume = view.PvShortVolume;
+  return stats;
+}
+
+void GiveStats(PriceVolumeStats &stats, TDrawView &view) {
+  view.PvLong = std::move(stats.PvLong);
+  view.PvShort = std::move(stats.PvShort);
+  view.PvTotal = std::move(stats.PvTotal);
+  view.PvMaxSide = stats.PvMaxSide;
+  view.PvMaxTotal = stats.PvMaxTotal;
+  std::copy(std::begin(stats.PvNature), std::end(stats.PvNature), view.PvNature);
+  std::copy(std::begin(stats.PvNatureRest), std::end(stats.PvNatureRest), view.PvNatureRest);
+  view.PvLongAvg = stats.PvLongAvg;
+  view.PvShortAvg = stats.PvShortAvg;
+  view.PvLongVolume = stats.PvLongVolume;
+  view.PvShortVolume = stats.PvShortVolume;
+}
+
 }  // namespace dview_pv
 
 void TDrawView::PriceVolumePaint(TObject *) {
@@ -401,9 +446,32 @@ void TDrawView::PriceVolumeMouseDown(TObject *, TMouseButton Button, TShiftState
   PriceVolume->Invalidate();
 }
 
-void TDrawView::ComputePriceVolume() {}
+void TDrawView::ComputePriceVolume() {
+  using namespace dview_pv;
+  PvLong.clear();
+  PvShort.clear();
+  PvTotal.clear();
+  const CDataAgent *agent = TickDetailAgent >= 0 ? GetDataAgent(TickDetailAgent) : nullptr;
+  if (agent == nullptr) return;
+  void *records = nullptr;
+  int32_t count = 0;
+  agent->GetRecords(records, count);
+  if (records == nullptr || count <= 0) return;
+  PriceVolumeStats stats = TakeStats(*this);
+  ::ComputePriceVolume(stats, static_cast<const TickRecord *>(records), count, Settings(*this),
+                       PriceVolumeFactsOf(Attr.Instrument));
+  GiveStats(stats, *this);
+}
 
-void TDrawView::RunPriceVolumeSettings() {}
+void TDrawView::RunPriceVolumeSettings() {
+  using namespace dview_pv;
+  PriceVolumeSettings settings = Settings(*this);
+  if (!RunPriceVolumeSettingDialog(this, Attr.Instrument, settings)) return;
+  PvVolLimit = settings.VolLimit;
+  PvTimeMode = settings.TimeMode;
+  PvTimeParam1 = settings.TimeParam1;
+  PvTimeParam2 = settings.TimeParam2;
+}
 
 void TDrawView::DrawPriceVolumeCursor(HDC dc) {
   using namespace dview_pv;

@@ -425,6 +425,7 @@ TEST_F(InfoPaintTest, PageOfABondAndOfAStock) {
   const Case cases[] = {{H(kBondMarket, 0), true}, {H(kStockMarket, 1), false}};
   for (const Case &c : cases) {
     TDrawView *view = MakeView(c.instrument);
+    view->PaintBox1->Visible = true;  // the 资 tab is selected
     auto surface = std::make_unique<BoxSurface>(view->PaintBox1, 162, 400);
     surface->Fill(RGB(1, 2, 3));
     view->PaintBox1Paint(view->PaintBox1);

@@ -12,7 +12,9 @@
 
 #include "market/series/DataAgent.h"
 #include "platform/gdi/Text.h"
+#include "tests/support/DialogTestSupport.h"
 #include "tests/views/dview/DrawViewFixture.h"
+#include "views/PriceVolume/PriceVolumeSettingDialog.h"
 
 namespace dviewtest {
 namespace {
@@ -68,14 +70,35 @@ class PriceVolumeTest : public DrawViewTest {
     ASSERT_GE(view->TickDetailAgent, 0);
   }
 
+  struct Tick {
+    uint8_t side;  // 1 long, 2 short
+    int32_t price;
+    double volume;
+  };
+  // The ticks become the records of the view's tick series.
+  static void FeedTicks(TDrawView *view, const std::vector<Tick> &ticks) {
+    CDataAgent *agent = GetDataAgent(view->TickDetailAgent);
+    ASSERT_NE(agent, nullptr);
+    ASSERT_NE(agent->records, nullptr);
+    auto *records = static_cast<TickRecord *>(agent->records);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+      TickRecord &r = records[i];
+      std::memset(static_cast<void *>(&r), 0, sizeof r);
+      r.time = PackedSecondStamp::Make(1, 2, 10, static_cast<uint32_t>(i % 60), 0);
+      r.direction = ticks[i].side;
+      r.price = ticks[i].price;
+      r.volume = ticks[i].volume;
+    }
+    agent->recordCount = static_cast<int32_t>(ticks.size());
+  }
+
   // Three long-side ticks of 5, 3 and 2 lots at 1050 and a short-side tick
-  // of 4 lots at 1051.
-  static void SetDistribution(TDrawView *view) {
-    view->PvLong = {{1050, 10}};
-    view->PvShort = {{1051, 4}};
-    view->PvTotal = {{1050, 10}, {1051, 4}};
-    view->PvMaxSide = 10;
-    view->PvMaxTotal = 10;
+  // of 4 lots at 1051: 10 on the long side at 1050, 4 on the short side at
+  // 1051, totals 10 and 4.
+  static void SetDistribution(TDrawView *view, std::vector<Tick> more = {}) {
+    std::vector<Tick> ticks{{1, 1050, 5}, {1, 1050, 3}, {1, 1050, 2}, {2, 1051, 4}};
+    ticks.insert(ticks.end(), more.begin(), more.end());
+    FeedTicks(view, ticks);
   }
 
   static int TextHeight() {
@@ -267,7 +290,7 @@ TEST_F(PriceVolumeTest, EmptyScaleDrawsNoBarsAndNoCursor) {
 
 TEST_F(PriceVolumeTest, CursorDrawnTwiceLeavesThePixels) {
   TDrawView *view = PageView(H(kFuturesMarket, 0));
-  SetDistribution(view);
+  view->PvTotal = {{1050, 10}, {1051, 4}};
   for (int y = 0; y < 460; ++y)
     for (int x = 0; x < kWidth; ++x) surface->Set(x, y, RGB(x, y % 256, 77));
   const int row = Row(235, 1050);
@@ -287,9 +310,9 @@ TEST_F(PriceVolumeTest, CursorDrawnTwiceLeavesThePixels) {
 TEST_F(PriceVolumeTest, CursorFollowsTheMouseToTheNearestPrice) {
   TDrawView *view = PageView(H(kFuturesMarket, 0));
   AttachTicks(view);
-  SetDistribution(view);
-  view->PvTotal[1080] = 1;
+  SetDistribution(view, {{2, 1080, 1}});
   view->PriceVolumePaint(view->PriceVolume);
+  ASSERT_EQ(view->PvTotal.size(), 3u);
   const std::vector<COLORREF> row1050 = RowPixels(Row(235, 1050));
   const std::vector<COLORREF> row1080 = RowPixels(Row(235, 1080));
   struct Step {
@@ -390,12 +413,57 @@ TEST_F(PriceVolumeTest, MouseZonesOfTheHeader) {
   };
   const Click clicks[] = {
       {mbLeft, 15, 2, 0},   {mbLeft, 72, 17, 1},  {mbLeft, 73, 10, 1}, {mbLeft, 40, 18, 1},
-      {mbLeft, 14, 10, 1},  {mbRight, 40, 10, 1}, {mbLeft, 100, 10, 1}, {mbLeft, 40, 10, 0},
+      {mbLeft, 14, 10, 1},  {mbRight, 40, 10, 1}, {mbLeft, 40, 10, 0},
   };
   for (const Click &c : clicks) {
     view->PriceVolumeMouseDown(view->PriceVolume, c.button, TShiftState{}, c.x, c.y);
     EXPECT_EQ(view->PvCompare, c.compare) << c.x << "," << c.y;
   }
+}
+
+// The settings zone (W/2 to W/2 + 78) runs the dialog over the page's
+// limits; OK gives them the dialog's answer, Cancel keeps them.
+TEST_F(PriceVolumeTest, SettingsZoneRunsTheDialog) {
+  constexpr UINT kRunAction = WM_APP + 71;
+  dialogtest::LaterActions later{kRunAction};
+  TDrawView *view = PageView(H(kFuturesMarket, 0));
+  view->PvVolLimit = 7;
+  struct Case {
+    int x;
+    bool ok;
+    int32_t mode, param1;
+  };
+  const Case cases[] = {{kHalf + 78, true, 1, 45}, {kHalf, false, 1, 45}, {kHalf + 10, true, 0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.x);
+    later.Post(nullptr, [&] {
+      TPriceVolumeSettingDialog *d = nullptr;
+      for (int i = 0; i < view->ComponentCount(); ++i)
+        if ((d = dynamic_cast<TPriceVolumeSettingDialog *>(view->Components[i])) != nullptr) break;
+      ASSERT_NE(d, nullptr);
+      EXPECT_TRUE(ModalDialogOpen);
+      EXPECT_EQ(AnsiString(d->VolumeLimit->Text), "7");
+      if (c.mode == 1) {
+        d->Near->Checked = true;
+        d->TimeLimit->Text = "45";
+      } else {
+        d->All->Checked = true;
+      }
+      if (c.ok) {
+        d->OK->Click();
+      } else {
+        d->CANCEL->Click();
+      }
+    });
+    view->PriceVolumeMouseDown(view->PriceVolume, mbLeft, TShiftState{}, c.x, 10);
+    EXPECT_FALSE(ModalDialogOpen);
+    EXPECT_EQ(view->PvTimeMode, c.mode);
+    EXPECT_EQ(view->PvTimeParam1, c.param1);
+    EXPECT_EQ(view->PvTimeParam2, 0);
+    EXPECT_EQ(view->PvVolLimit, 7);
+    EXPECT_EQ(view->PvCompare, 1);
+  }
+  later.Stop();
 }
 
 // ---------------------------------------------------------------- the tables
