@@ -18,6 +18,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
 #include "views/Dview/Dview.h"
 #include "views/PriceVolume/PriceVolumeMarket.h"
@@ -90,6 +91,39 @@ void Bar(HDC dc, COLORREF colour, int left, int top, int right, int bottom) {
   const RECT rect{left, top, right, bottom};
   FillRect(dc, &rect, brush);
   DeleteObject(reinterpret_cast<HGDIOBJ>(brush));
+}
+
+// The page's off-screen surface, kept from one paint to the next: the
+// pages are painted one at a time on the GUI thread, and a surface made
+// afresh for every paint costs about as much as the drawing.
+class OffscreenSurface {
+ public:
+  // A memory DC holding a bitmap of at least w x h, or null.
+  HDC Get(HDC compatible, int w, int h) {
+    if (dc_ == nullptr) dc_ = CreateCompatibleDC(compatible);
+    if (dc_ == nullptr) return nullptr;
+    if (bitmap_ == nullptr || width_ < w || height_ < h) {
+      HBITMAP bitmap = CreateCompatibleBitmap(compatible, std::max(w, width_), std::max(h, height_));
+      if (bitmap == nullptr) return nullptr;
+      SelectObject(dc_, reinterpret_cast<HGDIOBJ>(bitmap));
+      if (bitmap_ != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(bitmap_));
+      bitmap_ = bitmap;
+      width_ = std::max(w, width_);
+      height_ = std::max(h, height_);
+    }
+    return dc_;
+  }
+
+ private:
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+OffscreenSurface &PageSurface() {
+  static OffscreenSurface surface;
+  return surface;
 }
 
 // Where the page's parts lie: W, H1, the chart bottom B, the price pane's
@@ -231,24 +265,49 @@ int BarLength(int32_t volume, int32_t largest, int room) {
   return static_cast<int>(static_cast<double>(volume) / largest * room);
 }
 
+// A pen of one colour selected for the life of the object.
+class PenIn {
+ public:
+  PenIn(HDC dc, COLORREF colour)
+      : dc_(dc), pen_(CreatePen(PS_SOLID, 1, colour)), old_(SelectObject(dc, reinterpret_cast<HGDIOBJ>(pen_))) {}
+  ~PenIn() {
+    SelectObject(dc_, old_);
+    DeleteObject(reinterpret_cast<HGDIOBJ>(pen_));
+  }
+  PenIn(const PenIn &) = delete;
+  PenIn &operator=(const PenIn &) = delete;
+
+ private:
+  HDC dc_;
+  HPEN pen_;
+  HGDIOBJ old_;
+};
+
+// One bar of the distribution: a row from x0 up to, not including, x1.
+void BarLine(HDC dc, int x0, int x1, int y) {
+  MoveToEx(dc, x0, y, nullptr);
+  LineTo(dc, x1, y);
+}
+
 void DrawDistribution(const TDrawView &view, HDC dc, const Geometry &g, bool compare) {
   if (g.ScaleEmpty()) return;
   const int half = g.width / 2;
   if (compare) {
     if (view.PvMaxSide == 0) return;
-    for (const auto &[price, volume] : view.PvShort) {
-      const int length = BarLength(volume, view.PvMaxSide, half - 4);
-      Line(dc, SchemeColour(19), half + 1, g.Y(price), half + 1 + length, g.Y(price));
+    {
+      PenIn pen(dc, SchemeColour(19));
+      for (const auto &[price, volume] : view.PvShort)
+        BarLine(dc, half + 1, half + 1 + BarLength(volume, view.PvMaxSide, half - 4), g.Y(price));
     }
-    for (const auto &[price, volume] : view.PvLong) {
-      const int length = BarLength(volume, view.PvMaxSide, half - 4);
-      Line(dc, SchemeColour(21), half - length, g.Y(price), half, g.Y(price));
-    }
+    PenIn pen(dc, SchemeColour(21));
+    for (const auto &[price, volume] : view.PvLong)
+      BarLine(dc, half - BarLength(volume, view.PvMaxSide, half - 4), half, g.Y(price));
     return;
   }
   if (view.PvMaxTotal == 0) return;
+  PenIn pen(dc, SchemeColour(33));
   for (const auto &[price, volume] : view.PvTotal)
-    Line(dc, SchemeColour(33), 0, g.Y(price), BarLength(volume, view.PvMaxTotal, g.width - 4), g.Y(price));
+    BarLine(dc, 0, BarLength(volume, view.PvMaxTotal, g.width - 4), g.Y(price));
 }
 
 // An R2_NOT line across the box: drawn twice it leaves the pixels.
@@ -395,14 +454,10 @@ void TDrawView::PriceVolumePaint(TObject *) {
   const int w = PriceVolume->Width;
   const int h = PriceVolume->Height;
   if (target == nullptr || w <= 0 || h <= 0) return;
-  HDC dc = CreateCompatibleDC(target);
-  HBITMAP bitmap = CreateCompatibleBitmap(target, w, h);
-  if (dc == nullptr || bitmap == nullptr) {
-    if (bitmap != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(bitmap));
-    if (dc != nullptr) DeleteDC(dc);
-    return;
-  }
-  HGDIOBJ oldBitmap = SelectObject(dc, reinterpret_cast<HGDIOBJ>(bitmap));
+  HDC dc = PageSurface().Get(target, w, h);
+  if (dc == nullptr) return;
+  const int savedDc = SaveDC(dc);
+  IntersectClipRect(dc, 0, 0, w, h);
   SetBkMode(dc, TRANSPARENT);
   Bar(dc, SchemeColour(1), 0, 0, w, h);
   const Geometry g = GeometryOf(*this, dc);
@@ -415,10 +470,8 @@ void TDrawView::PriceVolumePaint(TObject *) {
   int y = g.bottom + 57;
   if (IsFuturesMarket(Attr.Instrument)) DrawTradeNature(dc, y);
   DrawSideAverages(dc, y);
+  RestoreDC(dc, savedDc);
   BitBlt(target, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-  SelectObject(dc, oldBitmap);
-  DeleteObject(reinterpret_cast<HGDIOBJ>(bitmap));
-  DeleteDC(dc);
 }
 
 void TDrawView::PriceVolumeMouseMove(TObject *, TShiftState, int, int Y) {
