@@ -286,6 +286,32 @@ TEST_F(PriceVolumeTest, EmptyScaleDrawsNoBarsAndNoCursor) {
   EXPECT_EQ(surface->At(0, 240), C(1));
 }
 
+// The open-interest table and its COLOR12 separator only for a futures
+// market; the averages for every instrument.
+TEST_F(PriceVolumeTest, OpenInterestTableOnlyForFutures) {
+  const int th = TextHeight();
+  const int tableTop = 235 + 57;
+  const int separator = tableTop + 10 + 3 * (th + 10) + th + 10;
+  struct Case {
+    STKPTR instrument;
+    bool table;
+  };
+  for (const Case &c : {Case{H(kFuturesMarket, 0), true}, Case{H(kStockMarket, 1), false},
+                        Case{H(kStockMarket, 0), false}}) {
+    SCOPED_TRACE(c.instrument.ToInt());
+    TDrawView *view = PageView(c.instrument);
+    AttachTicks(view);
+    SetDistribution(view);
+    view->PriceVolumePaint(view->PriceVolume);
+    EXPECT_EQ(ColumnsOf(separator, C(12)).size() == static_cast<size_t>(kWidth), c.table);
+    // The averages' row: below the table, else right below B + 57.
+    const int averages = (c.table ? separator : tableTop) + 10;
+    EXPECT_TRUE(Holds(RECT{3, averages, kHalf - 3, averages + th}, C(31)));
+    surface.reset();
+    delete view;
+  }
+}
+
 // ---------------------------------------------------------------- the cursor
 
 TEST_F(PriceVolumeTest, CursorDrawnTwiceLeavesThePixels) {
