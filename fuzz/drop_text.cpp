@@ -1,9 +1,13 @@
-// The hand-over text parser of dropped instruments on arbitrary bytes.
+// The hand-over text of dropped instruments on arbitrary bytes: its parser,
+// and the making of it out of dropped text.
 //
 // Besides memory errors the target checks: a text longer than the limit is
 // refused; an accepted text has two non-empty fields without NULs, the
 // folder is the input's first bytes followed by a NUL, and the code follows
-// that NUL; a refused text leaves both fields empty.
+// that NUL; a refused text leaves both fields empty. A made text is the
+// input up to its first NUL, within the limit, with its first comma made a
+// NUL; the input is refused only without a NUL in reach or a comma before
+// it.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,10 +20,28 @@ void Check(bool holds) {
   if (!holds) std::abort();
 }
 
+// The dropped-text side on the same bytes.
+void CheckMade(const char *bytes, size_t size) {
+  char out[kDropTextMaxBytes];
+  const size_t length = MakeDropText(size == 0 ? nullptr : bytes, size, out);
+  const size_t reach = size < kDropTextMaxBytes ? size : kDropTextMaxBytes;
+  const void *nul = reach == 0 ? nullptr : std::memchr(bytes, '\0', reach);
+  const size_t textLength = nul == nullptr ? 0 : static_cast<size_t>(static_cast<const char *>(nul) - bytes);
+  const void *comma = nul == nullptr ? nullptr : std::memchr(bytes, ',', textLength);
+  if (comma == nullptr) {
+    Check(length == 0);
+    return;
+  }
+  Check(length == textLength + 1 && length <= kDropTextMaxBytes);
+  const size_t at = static_cast<size_t>(static_cast<const char *>(comma) - bytes);
+  for (size_t i = 0; i < length; ++i) Check(out[i] == (i == at ? '\0' : bytes[i]));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const char *bytes = reinterpret_cast<const char *>(data);
+  CheckMade(bytes, size);
   DroppedInstrumentText text;
   text.folder = "stale";
   const bool ok = ParseDropText(size == 0 ? nullptr : bytes, size, text);

@@ -22,6 +22,7 @@
 #include "quotetable/Reptform/Reptform.h"
 #include "quotetable/Smtkb/Smtkb.h"
 #include "trading/dispatch/TradeSession.h"
+#include "views/Dview/Dview.h"
 #include "views/Editblock/EdtBlkChooser.h"
 #include "views/page/Mvmain.h"
 
@@ -86,6 +87,15 @@ void TMFrame::ConnectSections() {
     return reinterpret_cast<intptr_t>(ShellExecuteA(Handle, "open", target, nullptr, nullptr, SW_SHOWDEFAULT));
   };
   ConnectQuoteTables();
+  ConnectChartViews();
+}
+
+// The trading lists changed (2565 wParam 0): every chart pane takes its own
+// position and order marks again.
+void TMFrame::ConnectChartViews() {
+  reloadChartMarks = [](TMultiViewChild *pane) {
+    if (auto *chart = dynamic_cast<TDrawView *>(pane)) chart->LoadOwnOrders();
+  };
 }
 
 // Commands 63 and 64 (add, close a block tab), 65's block and the block

@@ -349,7 +349,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   void OnDataMessage(TMessage &Message);
   // View event code, instrument, parameter and data to every ready pane of
   // the current page that shows something, from the last to the first.
-  void NotifyViews(int32_t code, STKPTR instrument, int32_t param, int32_t data);
+  void NotifyViews(int32_t code, STKPTR instrument, int32_t param, int32_t data) override;
   // The stop-order check of one quote.
   void CheckStopOrders(STKPTR instrument, const StkQuoteRecord &quote);
   // The steps of 2026.
@@ -547,6 +547,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   // Fills the command seams that reach quote tables and the fast-change
   // repaint hook of the information client.
   void ConnectQuoteTables();
+  void ConnectChartViews();
   TReport *QuoteTableOfRequest(HWND viewKey) const;
 
   // ==== Key router and hot-key captions (MainformKeys.cpp) ==================
@@ -599,6 +600,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   void SetOrderPanelFromQuote(STKPTR instrument, int announce) override;
   bool TrendChartFirst() const override;
   void UncheckLinkItem() override;
+  void HideChartToolTip() override;
   bool AutoSavePages() const override;
   void ActivateMainWindow() override;
   void BuildPageMenu(int selection) override;

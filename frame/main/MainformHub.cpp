@@ -54,12 +54,9 @@ constexpr UINT kMsgShowTradePanel = 2129;
 constexpr UINT kMsgRequestMessages = 2526;
 constexpr UINT kMsgAlarmFired = 2530;
 constexpr UINT kMsgNewsItem = 2548;
-constexpr UINT kMsgChartInstrument = 2551;
 constexpr UINT kMsgOverlayTooLong = 2556;
 constexpr UINT kMsgOrderPanelFocus = 2567;
 constexpr UINT kMsgBlockDeleted = 2627;
-constexpr UINT kMsgChartBoardTab = 2629;
-constexpr UINT kMsgViewProperties = 2630;
 
 // Configuration file kinds.
 using mainform_config::kClrFontIni;
@@ -198,7 +195,7 @@ bool TMFrame::HubMessage(TMessage &Message) {
       if (NormalClient != nullptr) MessageBoxA(Handle, NormalClient->messageText, "提示", MB_TOPMOST | MB_ICONINFORMATION);
       return true;
     case hub::kMsgNewsItem: OnNewsItem(l); return true;
-    case hub::kMsgChartInstrument: OnChartInstrument(reinterpret_cast<TMultiViewChild *>(l)); return true;
+    case kMsgLinkedInstrument: OnChartInstrument(reinterpret_cast<TMultiViewChild *>(l)); return true;
     case hub::kMsgOverlayTooLong:
       MessageBoxA(Handle, "叠加品种后时间轴大于1天，无法完成叠加。", "错误", MB_TOPMOST | MB_ICONERROR);
       return true;
@@ -211,10 +208,10 @@ bool TMFrame::HubMessage(TMessage &Message) {
     case kMsgInfoContinue: OnInfoContinue(w, l); return true;
     case kMsgRebuildSubscription: BuildSubscription(w == 0); return true;
     case hub::kMsgBlockDeleted: OnBlockDeleted(static_cast<int32_t>(LOWORD(w))); return true;
-    case hub::kMsgChartBoardTab:
+    case kMsgBoardUnitChanged:
       if (CurrentPage != nullptr && hub::IsChartPane(CurrentPage->ActivePane)) CurrentPage->ActivePane->AfterShow();
       return true;
-    case hub::kMsgViewProperties:
+    case kMsgDisplayOptionsChanged:
       hub::ForEachPane(CurrentPage, [&](TMultiViewChild *view) {
         const uint16_t kind = view->Attr.Kind;
         const bool rereads = IsChartKind(kind) || kind == kViewQuoteTable || kind == kViewOptionBoard;

@@ -1,6 +1,7 @@
 // What the view framework asks of the main window.
 #include "core/wnd/EMenuBar.h"
 #include "core/wnd/MenuBarSkin.h"
+#include "core/wnd/EToolTip.h"
 #include "frame/main/Mainform.h"
 #include "platform/user/Input.h"
 #include "platform/user/Paint.h"
@@ -46,6 +47,10 @@ bool TMFrame::TrendChartFirst() const { return MenuItem94 == nullptr || MenuItem
 
 void TMFrame::UncheckLinkItem() {
   if (N11 != nullptr) N11->Checked = false;
+}
+
+void TMFrame::HideChartToolTip() {
+  if (ChartToolTip != nullptr) ChartToolTip->Hide();
 }
 
 bool TMFrame::AutoSavePages() const { return N17 != nullptr && N17->Checked; }

@@ -8,6 +8,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/kernel/Gbk.h"
 #include "platform/user/Cursor.h"
+#include "platform/user/DragDrop.h"
 #include "platform/user/Input.h"
 #include "platform/user/LastInput.h"
 #include "platform/user/Message.h"
@@ -412,6 +413,12 @@ void SdlPresenter::HandleEvent(const SDL_Event &e) {
       SimulateKeyDown(vk);
       break;
     }
+    case SDL_DROPTEXT:
+    case SDL_DROPFILE:
+      // Text goes to the drop target under the pointer; files are refused.
+      if (e.type == SDL_DROPTEXT) DropText(e.drop);
+      SDL_free(e.drop.file);
+      break;
     case SDL_TEXTINPUT: {
       NoteUserInput();
       std::string bytes = text_.Chars(e.text.text);
@@ -423,6 +430,31 @@ void SdlPresenter::HandleEvent(const SDL_Event &e) {
     default:
       break;
   }
+}
+
+POINT SdlPresenter::PointerOnScreen() {
+  POINT pt{};
+  int gx = 0, gy = 0;
+  if (globalPointer_) {
+    SDL_GetGlobalMouseState(&gx, &gy);
+    pt = POINT{gx, gy};
+  } else {
+    GetCursorPos(&pt);
+  }
+  return pt;
+}
+
+void SdlPresenter::DropText(const SDL_DropEvent &e) {
+  Shown *s = FindById(e.windowID);
+  if (s == nullptr || e.file == nullptr) return;
+  NoteUserInput();
+  // The drop lands under the pointer, which must be on the window it was
+  // dropped on (a position other drivers last saw elsewhere lands nowhere).
+  POINT pt = PointerOnScreen();
+  RECT r{};
+  if (!GetWindowRect(s->hwnd, &r) || pt.x < r.left || pt.x >= r.right || pt.y < r.top || pt.y >= r.bottom)
+    return;
+  DropTextAt(pt, Utf8ToGbk(e.file));
 }
 
 void SdlPresenter::HandleWindowEvent(const SDL_WindowEvent &e) {

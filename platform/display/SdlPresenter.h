@@ -4,9 +4,10 @@
 // becomes window messages: the mouse through the Simulate functions of
 // Input.h (SDL's click count makes double clicks), the wheel as
 // WM_MOUSEWHEEL to the focus window, keys as their virtual-key codes, text
-// input as WM_CHAR in code page 936, closing as WM_CLOSE; SDL's keyboard
-// focus moves the window layer's focus, and windows the user moves or
-// resizes are moved and resized. A window minimised by the window layer is
+// input as WM_CHAR in code page 936, closing as WM_CLOSE, text another
+// program drops as a drop on the drop target under the pointer (dropped
+// files are refused); SDL's keyboard focus moves the window layer's focus,
+// and windows the user moves or resizes are moved and resized. A window minimised by the window layer is
 // minimised on the desktop; one the desktop minimises or restores is
 // minimised or restored (ShowWindow) in the window layer too. The display's
 // usable bounds are the work area windows are maximised to; each display is a
@@ -97,6 +98,12 @@ class SdlPresenter : public Presenter {
   void PumpEvents();
   void HandleEvent(const SDL_Event &e);
   void HandleWindowEvent(const SDL_WindowEvent &e);
+  // The pointer's screen position: X11 knows it even while another
+  // program's drag holds the pointer; other drivers give where the window
+  // layer last saw it.
+  POINT PointerOnScreen();
+  // Text another program dropped on a window (SDL_DROPTEXT).
+  void DropText(const SDL_DropEvent &e);
   // Copies the pending part of the surface into the texture; false when the
   // window has no surface.
   bool UpdateTexture(Shown &s);

@@ -2,9 +2,9 @@
 // between the program's own windows without it): both calls only succeed.
 #pragma once
 
-#include "platform/kernel/WinTypes.h"
-
-constexpr HRESULT S_OK = 0;
+#include "platform/user/ComBase.h"
+#include "platform/user/DataObject.h"
+#include "platform/user/DragDrop.h"
 
 HRESULT OleInitialize(LPVOID pvReserved);
 void OleUninitialize();

@@ -20,3 +20,4 @@
 #include "platform/user/LastInput.h"
 #include "platform/user/Monitor.h"
 #include "platform/user/WindowPlacement.h"
+#include "platform/user/ScrollInfo.h"

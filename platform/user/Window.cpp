@@ -7,6 +7,7 @@
 
 #include "platform/kernel/Gbk.h"
 #include "platform/kernel/Handles.h"
+#include "platform/user/DragDropInternal.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/MessageQueue.h"
@@ -38,9 +39,11 @@ bool ValidClassInfo(const WNDCLASSEXA &c) {
          c.cbWndExtra <= 0x10000;
 }
 
-// Takes the window out of the table; its timers stop.
+// Takes the window out of the table; its timers stop and its drop target
+// is let go of.
 void FreeWindow(HWND h) {
   PaintWindowGoing(h);
+  DropTargetWindowGoing(h);
   std::shared_ptr<ThreadQueue> owner;
   {
     WindowTable &t = Windows();

@@ -47,6 +47,14 @@ struct WindowDc {
   Region exclude;  // client coordinates: DCX_EXCLUDERGN
 };
 
+// The values of a window's own scroll bar (ScrollInfo.h).
+struct WindowScrollBar {
+  int min = 0;
+  int max = 0;
+  UINT page = 0;
+  int pos = 0;
+};
+
 struct Window {
   HWND hwnd = nullptr;
   std::shared_ptr<WindowClass> cls;
@@ -65,6 +73,7 @@ struct Window {
   std::string text;
   std::vector<BYTE> extra;
   bool destroying = false;
+  WindowScrollBar scroll[2];  // SB_HORZ, SB_VERT
 
   // Minimise and maximise (ShowWindow): the rectangle SW_RESTORE puts back,
   // and whether a window minimised while maximised is restored maximised.

@@ -483,6 +483,12 @@ void TCustomGrid::SetGridLineWidth(int v) {
 void TCustomGrid::SetScrollBars(TScrollStyle v) {
   if (v == scrollBars_) return;
   scrollBars_ = v;
+  if (handle_) {
+    DWORD style = static_cast<DWORD>(GetWindowLongA(handle_, GWL_STYLE)) & ~(WS_VSCROLL | WS_HSCROLL);
+    if (v == ssVertical || v == ssBoth) style |= WS_VSCROLL;
+    if (v == ssHorizontal || v == ssBoth) style |= WS_HSCROLL;
+    SetWindowLongA(handle_, GWL_STYLE, static_cast<LONG>(style));
+  }
   Invalidate();
 }
 
@@ -918,12 +924,19 @@ void TCustomGrid::LayOutBars() {
   Axis x = HorzAxis(), y = VertAxis();
   int vPage = std::max(1, y.FullVisible());
   int vMaxTop = std::max(fixedRows_, MaxTopRow());
-  vbar_.values = ScrollBarValues{true, 0, vMaxTop - fixedRows_ + vPage - 1, vPage, topRow_ - fixedRows_};
+  vbar_.values = vbarWindow_.Sync(
+      handle_, ScrollBarValues{true, 0, vMaxTop - fixedRows_ + vPage - 1, vPage, topRow_ - fixedRows_});
   vbar_.bounds = RECT{area.right, c.top, c.right, area.bottom};
   int hPage = std::max(1, x.FullVisible());
   int hMaxLeft = std::max(fixedCols_, MaxLeftCol());
-  hbar_.values = ScrollBarValues{false, 0, hMaxLeft - fixedCols_ + hPage - 1, hPage, leftCol_ - fixedCols_};
+  hbar_.values = hbarWindow_.Sync(
+      handle_, ScrollBarValues{false, 0, hMaxLeft - fixedCols_ + hPage - 1, hPage, leftCol_ - fixedCols_});
   hbar_.bounds = RECT{c.left, area.bottom, area.right, c.bottom};
+}
+
+void TCustomGrid::Invalidate() {
+  TCustomControl::Invalidate();
+  LayOutBars();
 }
 
 void TCustomGrid::BoundsChanged() {
@@ -935,7 +948,13 @@ void TCustomGrid::BoundsChanged() {
   if (scrollBars_ == ssVertical || scrollBars_ == ssBoth)
     topRow_ = std::clamp(topRow_, fixedRows_, std::max(fixedRows_, MaxTopRow()));
   UpdateEditor();
+  LayOutBars();
   if (left != leftCol_ || top != topRow_) TopLeftChanged();
+}
+
+void TCustomGrid::CreateWnd() {
+  TCustomControl::CreateWnd();
+  LayOutBars();
 }
 
 // ------------------------------------------------------------ input
@@ -953,9 +972,9 @@ void TCustomGrid::Scroll(bool vertical, WORD code, int pos) {
     case SB_PAGEDOWN: to = first + page; break;
     case SB_THUMBTRACK:
       if (!options_.Contains(goThumbTracking)) return;
-      to = fixed + pos;
+      to = fixed + (vertical ? vbarWindow_ : hbarWindow_).OwnPos(pos);
       break;
-    case SB_THUMBPOSITION: to = fixed + pos; break;
+    case SB_THUMBPOSITION: to = fixed + (vertical ? vbarWindow_ : hbarWindow_).OwnPos(pos); break;
     case SB_TOP: to = fixed; break;
     case SB_BOTTOM: to = maxFirst; break;
     default: return;

@@ -9,7 +9,8 @@
 // inside the frame the border style paints (the window has no non-client
 // area) and end before the scroll bars, which the grid paints inside its
 // own client area and which send WM_VSCROLL / WM_HSCROLL (lParam 0) to the
-// grid's own window. Each column is followed by GridLineWidth pixels of
+// grid's own window. The bars' range, page and position are the window's
+// (GetScrollInfo / SetScrollInfo, see WindowBarValues). Each column is followed by GridLineWidth pixels of
 // line when any vertical line option is set, each row likewise with the
 // horizontal ones. Paint draws only the visible cells that lie in the
 // update region, each through DrawCell.
@@ -202,10 +203,13 @@ class TCustomGrid : public TCustomControl {
 
   void Dispatch(void *Message) override;
   void DefaultHandler(void *Message) override;
+  // Also hands the bars' values over to the window (GetScrollInfo).
+  void Invalidate() override;
 
  protected:
   friend class TInplaceEdit;
   void CreateParams(TCreateParams &Params) override;
+  void CreateWnd() override;
   void Paint() override;
   void BoundsChanged() override;
   virtual void DrawCell(int ACol, int ARow, const RECT &ARect, TGridDrawState AState) = 0;
@@ -283,6 +287,7 @@ class TCustomGrid : public TCustomControl {
   int sizingIndex_ = -1, sizingPos_ = 0, sizingOffset_ = 0;
   int moveFrom_ = -1;
   ScrollBarTracker vbar_, hbar_;
+  WindowBarValues vbarWindow_, hbarWindow_;
   ScrollBarMouse barMouse_{*this, [this] { LayOutBars(); }, vbar_, &hbar_};
   TInplaceEdit *editor_ = nullptr;
   bool editorShown_ = false;

@@ -73,6 +73,66 @@ int ScrollPosFromThumb(const ScrollBarValues &v, const ScrollBarLayout &l, int t
   return v.min + static_cast<int>((static_cast<int64_t>(off) * steps + room / 2) / room);
 }
 
+// ------------------------------------------------------------ the window's bar
+
+namespace {
+
+// One scale's position mapped onto another's, proportionally between their
+// first and last positions.
+int MapScrollPos(const ScrollBarValues &from, const ScrollBarValues &to, int pos) {
+  int64_t fromSteps = from.MaxPos() - from.min, toSteps = to.MaxPos() - to.min;
+  if (fromSteps <= 0) return to.min;
+  int64_t off = std::clamp<int64_t>(static_cast<int64_t>(pos) - from.min, 0, fromSteps);
+  return to.min + static_cast<int>((off * toSteps + fromSteps / 2) / fromSteps);
+}
+
+bool SameScale(const ScrollBarValues &a, const ScrollBarValues &b) {
+  return a.min == b.min && a.max == b.max && a.page == b.page;
+}
+
+bool ReadBar(HWND window, bool vertical, ScrollBarValues *v) {
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  if (!GetScrollInfo(window, vertical ? SB_VERT : SB_HORZ, &si)) return false;
+  *v = ScrollBarValues{vertical, si.nMin, si.nMax, static_cast<int>(si.nPage), si.nPos};
+  return true;
+}
+
+void WriteBar(HWND window, const ScrollBarValues &v, UINT mask) {
+  SCROLLINFO si{sizeof si, mask, v.min, v.max, static_cast<UINT>(std::max(v.page, 0)), v.pos, 0};
+  SetScrollInfo(window, v.vertical ? SB_VERT : SB_HORZ, &si, FALSE);
+}
+
+}  // namespace
+
+ScrollBarValues WindowBarValues::Sync(HWND window, const ScrollBarValues &own) {
+  if (window == nullptr) {
+    window_ = nullptr;
+    own_ = shown_ = own;
+    return own;
+  }
+  // What the bar holds now: someone else may have set it since.
+  bool known = window == window_ && ReadBar(window, own.vertical, &shown_);
+  if (!known || !SameScale(own, own_)) {
+    WriteBar(window, own, SIF_RANGE | SIF_PAGE | SIF_POS);
+  } else if (own.pos != own_.pos) {
+    ScrollBarValues moved = own;
+    moved.pos = ShownPos(own.pos);
+    WriteBar(window, moved, SIF_POS);
+  }
+  window_ = window;
+  own_ = own;
+  if (!ReadBar(window, own.vertical, &shown_)) shown_ = own;
+  return shown_;
+}
+
+int WindowBarValues::OwnPos(int shownPos) const {
+  return SameScale(shown_, own_) ? shownPos : MapScrollPos(shown_, own_, shownPos);
+}
+
+int WindowBarValues::ShownPos(int ownPos) const {
+  return SameScale(shown_, own_) ? ownPos : MapScrollPos(own_, shown_, ownPos);
+}
+
 // ------------------------------------------------------------ painting
 
 namespace {

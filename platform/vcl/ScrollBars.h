@@ -13,6 +13,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/user/ScrollInfo.h"
 #include "platform/vcl/Controls.h"
 
 // Scroll requests: the low word of WM_HSCROLL / WM_VSCROLL wParam.
@@ -32,10 +33,6 @@ constexpr WORD SB_BOTTOM = 7;
 constexpr WORD SB_RIGHT = 7;
 constexpr WORD SB_ENDSCROLL = 8;
 
-constexpr int SB_HORZ = 0;
-constexpr int SB_VERT = 1;
-constexpr int SB_CTL = 2;
-
 // Scroll bar control styles and messages.
 constexpr DWORD SBS_HORZ = 0x0000;
 constexpr DWORD SBS_VERT = 0x0001;
@@ -44,26 +41,6 @@ constexpr UINT SBM_GETPOS = 0x00E1;
 constexpr UINT SBM_SETRANGE = 0x00E2;        // wParam min, lParam max
 constexpr UINT SBM_GETRANGE = 0x00E3;        // wParam LPINT min, lParam LPINT max
 constexpr UINT SBM_SETRANGEREDRAW = 0x00E6;
-constexpr UINT SBM_SETSCROLLINFO = 0x00E9;   // wParam redraw, lParam SCROLLINFO*; the position
-constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
-
-constexpr UINT SIF_RANGE = 0x0001;
-constexpr UINT SIF_PAGE = 0x0002;
-constexpr UINT SIF_POS = 0x0004;
-constexpr UINT SIF_DISABLENOSCROLL = 0x0008;
-constexpr UINT SIF_TRACKPOS = 0x0010;
-constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
-
-struct SCROLLINFO {
-  UINT cbSize;
-  UINT fMask;
-  int nMin;
-  int nMax;
-  UINT nPage;
-  int nPos;
-  int nTrackPos;
-};
-using LPSCROLLINFO = SCROLLINFO *;
 
 // The values of a bar. With a page the thumb is as long as the page is of
 // the range and the position stops at max - page + 1.
@@ -75,6 +52,28 @@ struct ScrollBarValues {
   int pos = 0;
   int MaxPos() const;
   int Clamp(int p) const;
+};
+
+// A control's own bar as its window keeps it (GetScrollInfo /
+// SetScrollInfo of SB_VERT or SB_HORZ). The control hands over the values it
+// works out; a change of its range or page hands over all of them, a change
+// of its position alone only the position (in the scale the window's bar
+// has then), so that a range or page set from outside stays until the
+// control's own range or page changes. The bar shows and tracks what the
+// window holds.
+class WindowBarValues {
+ public:
+  // Hands `own` over to the window's bar and returns the values it shows
+  // (`own` when there is no window or it lacks the bar's style).
+  ScrollBarValues Sync(HWND window, const ScrollBarValues &own);
+  // A position of the shown bar in the control's own scale (the two differ
+  // only after an outside change of range or page).
+  int OwnPos(int shownPos) const;
+
+ private:
+  int ShownPos(int ownPos) const;
+  HWND window_ = nullptr;
+  ScrollBarValues own_, shown_;
 };
 
 enum class ScrollPart { None, LineUp, PageUp, Thumb, PageDown, LineDown };

@@ -2,6 +2,19 @@
 
 #include <cstring>
 
+size_t MakeDropText(const char *text, size_t size, char (&out)[kDropTextMaxBytes]) {
+  if (text == nullptr) return 0;
+  const size_t reach = size < kDropTextMaxBytes ? size : kDropTextMaxBytes;
+  const void *end = std::memchr(text, '\0', reach);
+  if (end == nullptr) return 0;
+  const size_t length = static_cast<size_t>(static_cast<const char *>(end) - text) + 1;
+  const void *comma = std::memchr(text, ',', length);
+  if (comma == nullptr) return 0;
+  std::memcpy(out, text, length);
+  out[static_cast<const char *>(comma) - text] = '\0';
+  return length;
+}
+
 bool ParseDropText(const char *bytes, size_t size, DroppedInstrumentText &out) {
   out = DroppedInstrumentText{};
   if (bytes == nullptr || size == 0 || size > kDropTextMaxBytes) return false;

@@ -15,6 +15,13 @@ struct DroppedInstrumentText {
   std::string code;
 };
 
+// Makes the text to hand over out of dropped text ("folder,code"): its
+// bytes with their NUL, the first comma made a NUL, into out. size is how
+// many bytes of text may be read; the NUL must be among them. The length
+// written, NUL included; 0 (out untouched) for a text without its NUL, of
+// kDropTextMaxBytes characters or more, or without a comma.
+size_t MakeDropText(const char *text, size_t size, char (&out)[kDropTextMaxBytes]);
+
 // Reads the two fields of a handed-over text. A NUL is forced after the
 // last byte; both fields must be there and not empty. False (out cleared)
 // for a text longer than kDropTextMaxBytes, one without a NUL after its

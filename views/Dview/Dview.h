@@ -279,6 +279,8 @@ class TDrawView : public TChildView {
   void TabChooserDrawTab(TObject *Sender, TCanvas *TabCanvas, const RECT &R, int Index, bool Selected);
   void TabChooserDrawBackGround(TObject *Sender, HDC dc, RECT *rect);
   void TabChooserDrawItem(TObject *Sender, HDC dc, RECT *rect, const AnsiString &caption, bool selected, bool hot);
+  // The 价 tab's page: the price-volume box over the panel above the tabs.
+  void ShowPriceVolumePage();
 
   // ---- Dropped instruments (DviewDrop) ------------------------------------------
   // Creates and registers the drop target for the view's window; false

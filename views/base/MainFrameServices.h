@@ -3,6 +3,8 @@
 // process-wide pointer; with none set the requests are dropped.
 #pragma once
 
+#include <cstdint>
+
 #include "market/store/STKPTR.h"
 #include "platform/kernel/WinTypes.h"
 #include "views/base/ChartTradeMarks.h"
@@ -48,6 +50,9 @@ class MainFrameServices {
   virtual bool TrendChartFirst() const { return true; }
   // Takes the check mark off "联动(&S)" (a quote table left the link).
   virtual void UncheckLinkItem() {}
+  // Tells the panes of the current page of a view event (code, instrument,
+  // param, data), as the main window's own fan-out does.
+  virtual void NotifyViews(int32_t /*code*/, STKPTR /*instrument*/, int32_t /*param*/, int32_t /*data*/) {}
   // Fills at most positionRoom position marks and orderRoom working-order
   // marks with the user's positions and working orders of the instrument,
   // found by its trading code or its short code (exchange may be empty).
@@ -60,6 +65,8 @@ class MainFrameServices {
   virtual void SetOrderFromChart(STKPTR /*instrument*/, double /*price*/, int /*flag*/) {}
   // Focuses the buy or sell button of the order entry.
   virtual void PickOrderButton() {}
+  // Hides the tool tip the main window shows over the charts.
+  virtual void HideChartToolTip() {}
 
   virtual ~MainFrameServices() = default;
 };

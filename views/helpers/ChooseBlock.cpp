@@ -24,9 +24,9 @@ bool IsMember(const BlockRecord &block, const STKPTR &instrument) {
   return false;
 }
 
-// Appends the instrument when it is new to the block and there is room;
-// true when it was appended.
-bool AddToBlock(BlockRecord *block, const STKPTR &instrument) {
+}  // namespace
+
+bool AppendToBlock(BlockRecord *block, const STKPTR &instrument) {
   if (block == nullptr || block->members == nullptr || instrument.GetNameRecord() == nullptr) return false;
   if (block->count >= kMaxBlockMembers || IsMember(*block, instrument)) return false;
   BLKSTKPTR &m = block->members[block->count];
@@ -39,8 +39,6 @@ bool AddToBlock(BlockRecord *block, const STKPTR &instrument) {
   return true;
 }
 
-}  // namespace
-
 void ChooseBlock(const BlockChooserFactory &openChooser, const STKPTR &instrument, PaneBroadcast &panes) {
   std::unique_ptr<BlockChooser> chooser = openChooser ? openChooser() : nullptr;
   if (!chooser) return;
@@ -50,7 +48,7 @@ void ChooseBlock(const BlockChooserFactory &openChooser, const STKPTR &instrumen
   }
   if (!chooser->Chosen()) return;
   const uint16_t blockId = chooser->ChosenId();
-  if (AddToBlock(FindBlockById(blockId), instrument)) SaveUserBlocks();
+  if (AppendToBlock(FindBlockById(blockId), instrument)) SaveUserBlocks();
   chooser.reset();
   panes.NotifyReadyPanes(kEventBlockChanged, instrument, blockId, 0);
 }

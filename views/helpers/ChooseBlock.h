@@ -31,6 +31,14 @@ class PaneBroadcast {
   virtual void NotifyReadyPanes(int32_t code, const STKPTR &instrument, int32_t param, int32_t data) = 0;
 };
 
+struct BlockRecord;
+
+// Appends the instrument to the block (member position = the old count,
+// holder fields 0) unless it is a member already (same market and
+// instrument index), the block holds 7168 members, or the handle names no
+// instrument; true when it was appended. The caller saves the user blocks.
+bool AppendToBlock(BlockRecord *block, const STKPTR &instrument);
+
 // Shows a chooser with KeyRouterPaused and ModalDialogOpen set, both cleared
 // when it closes. When a block was chosen, appends the instrument to it
 // unless it is a member already or the block holds 7168 members, saves the

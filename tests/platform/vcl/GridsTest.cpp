@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -207,6 +208,69 @@ TEST_F(GridsTest, ScrollBarsMoveTheTopRowAndLeftColumn) {
   EXPECT_TRUE(grid->drawn.count({0, 0}));
   EXPECT_TRUE(grid->drawn.count({2, 8}));
   EXPECT_FALSE(grid->drawn.count({1, 8}));
+}
+
+// The vertical bar's range, page and position as GetScrollInfo reads them.
+struct BarValues {
+  int min, max;
+  UINT page;
+  int pos;
+  bool operator==(const BarValues &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const BarValues &v) {
+  return os << "{" << v.min << ", " << v.max << ", " << v.page << ", " << v.pos << "}";
+}
+
+BarValues VertBar(HWND h) {
+  SCROLLINFO si{sizeof si, SIF_ALL, -1, -1, 0, -1, 0};
+  EXPECT_TRUE(GetScrollInfo(h, SB_VERT, &si));
+  return BarValues{si.nMin, si.nMax, si.nPage, si.nPos};
+}
+
+TEST_F(GridsTest, TheWindowHoldsTheBarThatGetAndSetScrollInfoWorkOn) {
+  grid->ScrollBars = ssVertical;
+  HWND h = grid->Handle;
+  // The grid's own values, before any paint: a step per row, a page of
+  // the four rows that show under the fixed one.
+  EXPECT_EQ(VertBar(h), (BarValues{0, 48, 4, 0}));
+  SCROLLINFO horz{sizeof horz, SIF_ALL, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(GetScrollInfo(h, SB_HORZ, &horz));
+  grid->TopRow = 10;
+  EXPECT_EQ(VertBar(h), (BarValues{0, 48, 4, 9}));
+
+  // A point of the track just above the down arrow: the thumb is far above.
+  grid->Repaint();
+  int cx = GetSystemMetrics(SM_CXVSCROLL);
+  POINT probe{205 - cx / 2, 105 - cx - 4};
+  const COLORREF thumb = GetSysColor(COLOR_BTNFACE);
+  EXPECT_NE(PixelAt(h, probe.x, probe.y), thumb);
+
+  // Set from outside in a scale of 20 per row, at the end: the grid is
+  // asked to repaint and shows the window's values, which its own painting
+  // leaves alone.
+  SCROLLINFO scaled{sizeof scaled, SIF_ALL, 0, 979, 80, 900, 0};
+  EXPECT_EQ(SetScrollInfo(h, SB_VERT, &scaled, TRUE), 900);
+  RECT update{};
+  EXPECT_TRUE(GetUpdateRect(h, &update, FALSE));
+  grid->Update();
+  EXPECT_EQ(PixelAt(h, probe.x, probe.y), thumb);
+  EXPECT_EQ(VertBar(h), (BarValues{0, 979, 80, 900}));
+
+  // The grid scrolls: only the position is handed over, in the bar's scale.
+  grid->TopRow = 20;
+  EXPECT_EQ(VertBar(h), (BarValues{0, 979, 80, 380}));
+  // A thumb dropped on the bar's scale lands on the row it stands for.
+  SendMessageA(h, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 400), 0);
+  EXPECT_EQ(grid->TopRow, 21);
+  EXPECT_EQ(VertBar(h), (BarValues{0, 979, 80, 400}));
+
+  // The grid's own range changes: all its values are handed over again.
+  grid->RowCount = 30;
+  EXPECT_EQ(VertBar(h), (BarValues{0, 28, 4, 20}));
+  grid->ScrollBars = ssNone;
+  SCROLLINFO vert{sizeof vert, SIF_ALL, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(GetScrollInfo(h, SB_VERT, &vert));
 }
 
 TEST_F(GridsTest, CellRectAndMouseToCellAgree) {

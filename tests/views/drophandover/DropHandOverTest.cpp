@@ -2,6 +2,7 @@
 // window check, revoking, the size limit, and the text's two fields.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "views/DropHandOver/DropHandOver.h"
@@ -107,6 +108,43 @@ TEST(DropTextTest, BothFieldsAreNeededAndANulIsForcedAtTheEnd) {
       EXPECT_EQ(text.code, c.code);
     }
   }
+}
+
+// Dropped text becomes the hand-over text: the first comma parts folder
+// and code; the text's NUL must be within reach and within the limit.
+TEST(DropTextTest, DroppedTextBecomesTheHandOverText) {
+  const std::string code78(78, 'c');
+  struct Case {
+    const char *name;
+    std::string dropped;
+    size_t readable;  // bytes that may be read; npos: all of dropped
+    std::string made;  // empty: refused
+  } cases[] = {
+      {"folder and code", std::string("SHFE,cu1509\0", 12), std::string::npos, std::string("SHFE\0cu1509\0", 12)},
+      {"only the first comma", std::string("SHFE,a,b\0", 9), std::string::npos, std::string("SHFE\0a,b\0", 9)},
+      {"bytes after the NUL are not read", std::string("S,c\0,,,", 7), std::string::npos, std::string("S\0c\0", 4)},
+      {"a comma first", std::string(",cu1509\0", 8), std::string::npos, std::string("\0cu1509\0", 8)},
+      {"83 characters", "SHFE," + code78 + '\0', std::string::npos, "SHFE" + std::string(1, '\0') + code78 + '\0'},
+      {"84 characters", "SHFE," + code78 + "c" + '\0', std::string::npos, ""},
+      {"no comma", std::string("SHFEcu1509\0", 11), std::string::npos, ""},
+      {"a comma after the NUL only", std::string("SHFE\0,cu", 9), std::string::npos, ""},
+      {"no NUL", "SHFE,cu1509", std::string::npos, ""},
+      {"the NUL out of reach", std::string("SHFE,cu1509\0", 12), 11, ""},
+      {"nothing readable", std::string("S,c\0", 4), 0, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    char out[kDropTextMaxBytes];
+    std::memset(out, 'z', sizeof out);
+    const size_t readable = c.readable == std::string::npos ? c.dropped.size() : c.readable;
+    const size_t length = MakeDropText(c.dropped.data(), readable, out);
+    EXPECT_EQ(std::string(out, length), c.made);
+    if (length == 0) {
+      EXPECT_EQ(out[0], 'z');
+    }
+  }
+  char out[kDropTextMaxBytes];
+  EXPECT_EQ(MakeDropText(nullptr, 10, out), 0u);
 }
 
 }  // namespace

@@ -48,6 +48,11 @@ class RecordingMainFrame : public MainFrameServices {
     Record("UpdateLineToolBox(" + std::to_string(kLineActive) + ")");
   }
   void ReleasePeriodTools() override { Record("ReleasePeriodTools()"); }
+  void UncheckLinkItem() override { Record("UncheckLinkItem()"); }
+  void NotifyViews(int32_t code, STKPTR instrument, int32_t param, int32_t data) override {
+    Record("NotifyViews(" + std::to_string(code) + "," + std::to_string(instrument.ToInt()) + "," +
+           std::to_string(param) + "," + std::to_string(data) + ")");
+  }
   void SetOrderPanelFromQuote(STKPTR instrument, int announce) override {
     Record("SetOrderPanelFromQuote(" + std::to_string(instrument.ToInt()) + "," + std::to_string(announce) + ")");
   }
