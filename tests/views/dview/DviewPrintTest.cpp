@@ -17,6 +17,7 @@
 #include "platform/print/PrintDialog.h"
 #include "platform/user/Window.h"
 #include "tests/views/dview/DrawViewFixture.h"
+#include "views/cmdbox/MVCmdBox.h"
 #include "views/helpers/ViewFlags.h"
 
 namespace dviewtest {
