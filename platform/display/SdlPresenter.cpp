@@ -348,8 +348,14 @@ void SdlPresenter::ClipMouse(const RECT *screen) {
 void SdlPresenter::PumpEvents() {
   SDL_Event e;
   // Handling an event may run window procedures, which may show, hide or
-  // destroy windows: nothing is held across HandleEvent.
-  while (SDL_PollEvent(&e)) HandleEvent(e);
+  // destroy windows: nothing is held across HandleEvent. A key press ends
+  // the turn: what comes after it stays in SDL's queue until the thread has
+  // handled the key and what its handlers posted, so that keys typed ahead
+  // come after that, as input waits behind posted messages on Windows.
+  while (SDL_PollEvent(&e)) {
+    HandleEvent(e);
+    if (e.type == SDL_KEYDOWN) return;
+  }
 }
 
 void SdlPresenter::HandleEvent(const SDL_Event &e) {

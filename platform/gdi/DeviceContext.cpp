@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Regions.h"
@@ -187,17 +188,17 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
   switch (o->type) {
     case OBJ_PEN:
       old = dc->a.penHandle;
-      dc->a.pen = std::static_pointer_cast<PenObject>(o);
+      dc->a.pen = std::static_pointer_cast<PenObject>(std::move(o));
       dc->a.penHandle = h;
       return old;
     case OBJ_BRUSH:
       old = dc->a.brushHandle;
-      dc->a.brush = std::static_pointer_cast<BrushObject>(o);
+      dc->a.brush = std::static_pointer_cast<BrushObject>(std::move(o));
       dc->a.brushHandle = h;
       return old;
     case OBJ_FONT:
       old = dc->a.fontHandle;
-      dc->a.font = std::static_pointer_cast<FontObject>(o);
+      dc->a.font = std::static_pointer_cast<FontObject>(std::move(o));
       dc->a.fontHandle = h;
       return old;
     case OBJ_BITMAP: {

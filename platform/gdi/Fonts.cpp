@@ -64,14 +64,20 @@ LOGFONTA DefaultLog() {
 
 std::vector<GbkChar> DecodeGbk(const char *text, size_t length) {
   std::vector<GbkChar> chars;
-  if (!text || length == 0) return chars;
+  DecodeGbk(text, length, chars);
+  return chars;
+}
+
+void DecodeGbk(const char *text, size_t length, std::vector<GbkChar> &chars) {
+  chars.clear();
+  if (!text || length == 0) return;
   const auto *b = reinterpret_cast<const unsigned char *>(text);
   chars.reserve(length);
   bool ascii = true;
   for (size_t i = 0; i < length;) {
     GbkChar c;
     c.offset = static_cast<int>(i);
-    c.bytes = IsDBCSLeadByte(b[i]) && i + 1 < length && IsTrailByte(b[i + 1]) ? 2 : 1;
+    c.bytes = b[i] >= 0x80 && IsDBCSLeadByte(b[i]) && i + 1 < length && IsTrailByte(b[i + 1]) ? 2 : 1;
     c.cp = b[i];
     ascii = ascii && b[i] < 0x80;
     chars.push_back(c);
@@ -79,7 +85,7 @@ std::vector<GbkChar> DecodeGbk(const char *text, size_t length) {
   }
   // Bytes below 0x80 are the same characters in both code pages: digits and
   // letters, most of what the quote tables draw, need no conversion.
-  if (ascii) return chars;
+  if (ascii) return;
   // One conversion for the whole text; when a byte that is no character
   // makes the counts differ, each character is converted by itself.
   std::vector<uint32_t> cps = Utf8CodePoints(GbkToUtf8(std::string_view(text, length)));
@@ -92,7 +98,6 @@ std::vector<GbkChar> DecodeGbk(const char *text, size_t length) {
       c.cp = one.size() == 1 ? one[0] : '?';
     }
   }
-  return chars;
 }
 
 RealizedFont &Realize(FontObject &font) {

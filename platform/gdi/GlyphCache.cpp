@@ -11,6 +11,7 @@
 #include FT_SIZES_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -67,6 +68,9 @@ class FontStrike {
   FT_Matrix turn{0x10000, 0, 0, 0x10000};
   StrikeMetrics metrics;
   std::unordered_map<uint32_t, Glyph> glyphs;
+  // The glyphs of the code points below 0x80 once looked up: digits and
+  // letters, most of what is drawn, without a hash look-up.
+  std::array<const Glyph *, 0x80> ascii{};
 
   void Activate(const Sized &s) const {
     FT_Activate_Size(s.size);
@@ -263,22 +267,60 @@ std::shared_ptr<FontStrike> GetStrike(const std::vector<std::string> &families, 
 const StrikeMetrics &MetricsOf(const FontStrike &s) { return s.metrics; }
 
 namespace {
-size_t gGlyphBytes = 0;  // pixels kept in every strike's glyphs
+
+size_t gGlyphBytes = 0;  // bytes kept in every strike's glyphs
+
+// The ink of a glyph's bits as runs, row by row, left to right.
+std::vector<GlyphRun> InkRuns(const Glyph &g) {
+  std::vector<GlyphRun> runs;
+  for (int r = 0; r < g.rows; ++r) {
+    const uint8_t *row = g.bits.data() + static_cast<size_t>(r) * g.width;
+    for (int c = 0; c < g.width;) {
+      if (!row[c]) {
+        ++c;
+        continue;
+      }
+      int e = c;
+      while (e < g.width && row[e]) ++e;
+      runs.push_back(GlyphRun{r, c, e});
+      c = e;
+    }
+  }
+  return runs;
 }
 
-const Glyph &GlyphOf(FontStrike &s, uint32_t cp) {
+// The glyph of a code point from the strike's glyphs, rendered and kept at
+// first use.
+const Glyph &CachedGlyph(FontStrike &s, uint32_t cp) {
   auto it = s.glyphs.find(cp);
   if (it != s.glyphs.end()) return it->second;
-  const Glyph &g = s.glyphs.emplace(cp, s.Render(cp)).first->second;
-  gGlyphBytes += g.bits.size() + sizeof(Glyph);
+  Glyph &g = s.glyphs.emplace(cp, s.Render(cp)).first->second;
+  g.runs = InkRuns(g);
+  gGlyphBytes += g.bits.size() + g.runs.size() * sizeof(GlyphRun) + sizeof(Glyph);
   return g;
+}
+
+}  // namespace
+
+const Glyph &GlyphOf(FontStrike &s, uint32_t cp) {
+  if (cp >= s.ascii.size()) return CachedGlyph(s, cp);
+  if (s.ascii[cp] == nullptr) s.ascii[cp] = &CachedGlyph(s, cp);
+  return *s.ascii[cp];
 }
 
 void TrimGlyphCaches() {
   if (gGlyphBytes <= kGlyphCacheBytes) return;
-  for (auto &e : Strikes()) e.second->glyphs.clear();
+  for (auto &e : Strikes()) {
+    e.second->glyphs.clear();
+    e.second->ascii.fill(nullptr);
+  }
   gGlyphBytes = 0;
 }
 
 TextLock::TextLock() : hold_(Mutex()) { TrimGlyphCaches(); }
 TextLock::~TextLock() = default;
+
+TextScratch &LockedScratch(const TextLock &) {
+  static TextScratch *scratch = new TextScratch;
+  return *scratch;
+}

@@ -31,6 +31,16 @@ void CopySpan32(PixelBuffer &b, int y, int x0, int x1, uint32_t pixel) {
   std::fill(row + x0, row + x1, pixel);
 }
 
+// The clipped rectangle c filled with one 32-bit colour, R2_COPYPEN: the
+// part inside each clip rectangle, row by row.
+void CopyRect32(DeviceContext &dc, const RECT &c, uint32_t pixel) {
+  PixelBuffer &t = *dc.target;
+  for (const RECT &r : dc.clipRects) {
+    const RECT part = RectIntersect(c, r);
+    for (LONG y = part.top; y < part.bottom; ++y) CopySpan32(t, y, part.left, part.right, pixel);
+  }
+}
+
 // A 32-bit fill of at least this many bytes goes around the cache: it
 // would only push out what the cache holds, and stores that bypass it need
 // not read each line first.
@@ -133,6 +143,10 @@ void RasterRect(DeviceContext &dc, const RECT &r, uint32_t pixel, int rop2) {
   const RECT c = RectIntersect(r, dc.clipBounds);
   if (StreamsFill(*dc.target, c, rop2)) {
     StreamRect32(dc, c, pixel & kMask);
+    return;
+  }
+  if (rop2 == R2_COPYPEN && dc.target->bitsPerPixel == 32) {
+    CopyRect32(dc, c, pixel & kMask);
     return;
   }
   for (LONG y = c.top; y < c.bottom; ++y) RasterSpan(dc, y, c.left, c.right, pixel, rop2);

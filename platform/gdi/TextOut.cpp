@@ -20,25 +20,47 @@ void Band(DeviceContext &dc, const RECT &lim, int x0, int x1, int y0, int y1, ui
   if (r.left < r.right && r.top < r.bottom) RasterRect(dc, r, pixel, R2_COPYPEN);
 }
 
-// The glyph's ink with its pen position at (penX, baseline), in runs per row.
+bool Contains(const RECT &outer, const RECT &r) {
+  return r.left >= outer.left && r.top >= outer.top && r.right <= outer.right && r.bottom <= outer.bottom;
+}
+
+// True when r lies inside one of the DC's clip rectangles.
+bool InsideOneClipRect(const DeviceContext &dc, const RECT &r) {
+  for (const RECT &c : dc.clipRects) {
+    if (Contains(c, r)) return true;
+  }
+  return false;
+}
+
+// A glyph's runs written straight into a 32-bit target, its top-left
+// corner at (left, top): nothing of it is clipped.
+void WriteRuns32(PixelBuffer &t, const Glyph &g, int left, int top, uint32_t pixel) {
+  uint8_t *const first = reinterpret_cast<uint8_t *>(reinterpret_cast<uint32_t *>(t.Row(top)) + left);
+  const ptrdiff_t step = t.bottomUp ? -ptrdiff_t{t.stride} : ptrdiff_t{t.stride};  // from a row to the next below
+  for (const GlyphRun &run : g.runs) {
+    uint32_t *row = reinterpret_cast<uint32_t *>(first + run.y * step);
+    for (int x = run.x0; x < run.x1; ++x) row[x] = pixel;
+  }
+}
+
+// The glyph's ink with its pen position at (penX, baseline), in runs per
+// row. A glyph that lies wholly inside `lim` and one clip rectangle of a
+// 32-bit target needs no clipping of its runs.
 void PaintGlyph(DeviceContext &dc, const Glyph &g, int penX, int baseline, const RECT &lim,
                 uint32_t pixel) {
-  for (int r = 0; r < g.rows; ++r) {
-    const int y = baseline - g.top + r;
+  if (g.runs.empty()) return;  // a space, or a control character
+  const int left = penX + g.left, top = baseline - g.top;
+  const RECT box{left, top, left + g.width, top + g.rows};
+  if (dc.target->bitsPerPixel == 32 && Contains(lim, box) && InsideOneClipRect(dc, box)) {
+    WriteRuns32(*dc.target, g, left, top, pixel & 0xFFFFFF);
+    return;
+  }
+  for (const GlyphRun &run : g.runs) {
+    const int y = top + run.y;
     if (y < lim.top || y >= lim.bottom) continue;
-    const uint8_t *row = g.bits.data() + static_cast<size_t>(r) * g.width;
-    for (int c = 0; c < g.width;) {
-      if (!row[c]) {
-        ++c;
-        continue;
-      }
-      int e = c;
-      while (e < g.width && row[e]) ++e;
-      const int x0 = std::max<int>(penX + g.left + c, lim.left);
-      const int x1 = std::min<int>(penX + g.left + e, lim.right);
-      if (x0 < x1) RasterSpan(dc, y, x0, x1, pixel, R2_COPYPEN);
-      c = e;
-    }
+    const int x0 = std::max<int>(left + run.x0, lim.left);
+    const int x1 = std::min<int>(left + run.x1, lim.right);
+    if (x0 < x1) RasterSpan(dc, y, x0, x1, pixel, R2_COPYPEN);
   }
 }
 
@@ -97,17 +119,46 @@ void PaintChars(DeviceContext &dc, RealizedFont &f, const std::vector<PlacedChar
   }
 }
 
+namespace {
+
+// *lprc in target coordinates; an empty rectangle without one.
+RECT TargetRect(const DeviceContext &dc, const RECT *lprc) {
+  if (!lprc) return RECT{0, 0, 0, 0};
+  const int ox = dc.OffsetX(), oy = dc.OffsetY();
+  return RECT{lprc->left + ox, lprc->top + oy, lprc->right + ox, lprc->bottom + oy};
+}
+
+// True when ETO_OPAQUE fills the rectangle (target coordinates).
+bool FillsOpaque(const DeviceContext &dc, UINT options, const RECT *lprc, const RECT &rect) {
+  return (options & ETO_OPAQUE) && lprc && dc.target && rect.left < rect.right && rect.top < rect.bottom;
+}
+
+// ETO_OPAQUE: the rectangle (target coordinates) in the background colour.
+void FillOpaque(DeviceContext &dc, UINT options, const RECT *lprc, const RECT &rect) {
+  if (FillsOpaque(dc, options, lprc, rect)) RasterRect(dc, rect, ColorToPixel(dc.a.bkColor), R2_COPYPEN);
+}
+
+}  // namespace
+
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT *lprc, LPCSTR lpString, UINT c,
                  const INT *lpDx) {
   auto dc = FindDc(hdc);
   if (!dc || (c > 0 && !lpString) || c > INT_MAX) return FALSE;
+  const RECT rect = TargetRect(*dc, lprc);
+  if (c == 0) {
+    // The fast rectangle fill: no font, no glyph, and the current position
+    // stays where it is.
+    FillOpaque(*dc, options, lprc, rect);
+    return TRUE;
+  }
   TextLock lock;
   RealizedFont &f = FontOf(*dc);
-  const std::vector<GbkChar> chars = DecodeGbk(lpString, c);
-  std::vector<PlacedChar> placed;
-  placed.reserve(chars.size());
+  TextScratch &scratch = LockedScratch(lock);
+  DecodeGbk(lpString, c, scratch.chars);
+  std::vector<PlacedChar> &placed = scratch.placed;
+  placed.clear();
   int width = 0;
-  for (const GbkChar &ch : chars) {
+  for (const GbkChar &ch : scratch.chars) {
     PlacedChar p;
     p.cp = ch.cp;
     if (lpDx) {
@@ -135,14 +186,14 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT *lprc, LPCSTR l
   }
 
   const int ox = dc->OffsetX(), oy = dc->OffsetY();
-  RECT rect{0, 0, 0, 0};
-  if (lprc) rect = RECT{lprc->left + ox, lprc->top + oy, lprc->right + ox, lprc->bottom + oy};
-  if ((options & ETO_OPAQUE) && lprc && dc->target && rect.left < rect.right &&
-      rect.top < rect.bottom)
-    RasterRect(*dc, rect, ColorToPixel(dc->a.bkColor), R2_COPYPEN);
+  FillOpaque(*dc, options, lprc, rect);
+  // The text's background box adds nothing inside the rectangle just filled
+  // in the same colour.
+  const RECT box{left + ox, top + oy, left + ox + width, top + oy + f.Height()};
+  const bool boxFilled = FillsOpaque(*dc, options, lprc, rect) && Contains(rect, box);
   if (!placed.empty())
-    PaintChars(*dc, f, placed, left + ox, top + oy,
-               (options & ETO_CLIPPED) && lprc ? &rect : nullptr, dc->a.bkMode == OPAQUE);
+    PaintChars(*dc, f, placed, left + ox, top + oy, (options & ETO_CLIPPED) && lprc ? &rect : nullptr,
+               dc->a.bkMode == OPAQUE && !boxFilled);
 
   if (updateCp) {
     if (horizontal == TA_LEFT) dc->a.current.x = ref.x + width;
@@ -162,7 +213,8 @@ BOOL GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int nMaxEx
   if (!dc || !lpSize || cchString < 0 || (cchString > 0 && !lpszString)) return FALSE;
   TextLock lock;
   RealizedFont &f = FontOf(*dc);
-  const std::vector<GbkChar> chars = DecodeGbk(lpszString, static_cast<size_t>(cchString));
+  std::vector<GbkChar> &chars = LockedScratch(lock).chars;
+  DecodeGbk(lpszString, static_cast<size_t>(cchString), chars);
   int extent = 0;
   int fit = 0;
   bool fitting = true;

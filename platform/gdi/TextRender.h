@@ -28,7 +28,15 @@ FaceChoice ChooseFace(const LOGFONTA &lf);
 bool FindFontFile(const std::string &family, std::string *path, int *index);
 
 // --- Glyphs ------------------------------------------------------------------------------
-// One glyph in one colour: `bits` holds width x rows bytes, 1 for ink.
+// Columns [x0, x1) of row y of a glyph: a run of ink.
+struct GlyphRun {
+  int y = 0;
+  int x0 = 0;
+  int x1 = 0;
+};
+
+// One glyph in one colour: `bits` holds width x rows bytes, 1 for ink;
+// `runs` the same ink as runs, row by row, for painting.
 struct Glyph {
   int left = 0;  // from the pen position to the first column
   int top = 0;   // from the baseline up to the first row
@@ -36,6 +44,7 @@ struct Glyph {
   int rows = 0;
   int advance = 0;  // whole pixels along the baseline
   std::vector<uint8_t> bits;
+  std::vector<GlyphRun> runs;
 };
 
 // Vertical metrics of a strike, in whole pixels.
@@ -114,6 +123,8 @@ struct GbkChar {
 // Splits and converts a text (one conversion for the whole text); a byte
 // that is no character becomes '?'.
 std::vector<GbkChar> DecodeGbk(const char *text, size_t length);
+// The same into `chars`, whose room is kept for a caller that reuses it.
+void DecodeGbk(const char *text, size_t length, std::vector<GbkChar> &chars);
 
 // The advance of a character in a font with the DC's character extra.
 int CharAdvance(RealizedFont &f, uint32_t cp, int extra);
@@ -125,6 +136,14 @@ struct PlacedChar {
   bool ink = true;         // false: advance only (an expanded tab)
   bool underline = false;  // a prefix underline under this character
 };
+// Room the text calls reuse from call to call rather than allocate in each;
+// there is one, and it is used only while the text lock is held.
+struct TextScratch {
+  std::vector<GbkChar> chars;
+  std::vector<PlacedChar> placed;
+};
+TextScratch &LockedScratch(const TextLock &held);
+
 // Paints characters with the top-left corner of their cell at target point
 // (x, y), in the DC's text colour, clipped to the DC's clip and to *clip
 // (target coordinates) when given. With `opaque` the cells are filled with

@@ -129,7 +129,9 @@ BOOL InjectKey(UINT vk, bool down) {
   }
   HWND focus = GetFocus();
   if (focus == nullptr) return FALSE;
-  return PostMessageA(focus, message, vk, lParam);
+  // Marked as input: the loop hands it to the window that has the focus
+  // when it is taken.
+  return PostToWindow(focus, message, vk, lParam, false, true);
 }
 
 }  // namespace

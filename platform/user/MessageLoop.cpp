@@ -111,6 +111,12 @@ void PollSockets() {
   if (p.revents & POLLIN) DispatchSocketNotices();
 }
 
+bool IsKeyboardMessage(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
+
+// The thread's focus window while it exists; keyboard input typed ahead
+// goes there, as the user sees it when the input is taken.
+HWND LiveFocus(const ThreadQueue &q) { return q.focus != nullptr && IsWindow(q.focus) ? q.focus : nullptr; }
+
 // One look at the queue. True with *msg when a message is due. *seen gets the
 // queue's sequence number at the look and *nextDue the next timer expiry.
 bool LookOnce(ThreadQueue &q, const Filter &f, UINT flags, MSG *msg, uint64_t *seen,
@@ -120,10 +126,12 @@ bool LookOnce(ThreadQueue &q, const Filter &f, UINT flags, MSG *msg, uint64_t *s
   ProcessSentMessages(q);
   bool remove = (flags & PM_REMOVE) != 0;
   if (input != nullptr) *input = false;
+  const HWND focus = LiveFocus(q);
   std::unique_lock<std::mutex> guard(q.lock);
   *seen = q.seq;
   *nextDue = kNever;
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+    if (it->input && focus != nullptr && IsKeyboardMessage(it->msg.message)) it->msg.hwnd = focus;
     if (f.MatchesWindow(it->msg.hwnd) && f.MatchesMessage(it->msg.message)) {
       *msg = it->msg;
       if (input != nullptr) *input = it->input;

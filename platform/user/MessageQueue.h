@@ -18,8 +18,10 @@
 
 struct ThreadQueue;
 
-// A posted message; `input` marks mouse input from the Simulate functions,
-// which the loop hit-tests when it takes it (posted mouse messages are not).
+// A posted message; `input` marks input from the Simulate functions: the
+// loop hit-tests mouse input when it takes it, and hands keyboard input to
+// the window that has the focus then (posted messages go where they were
+// posted).
 struct PostedMessage {
   MSG msg;
   bool input = false;
@@ -96,7 +98,8 @@ void WakeQueue(ThreadQueue &q);
 void NudgeQueue(ThreadQueue &q);
 
 // Appends (or, with `front`, prepends) a posted message; FALSE when the
-// queue's thread has ended. `input` marks mouse input (see PostedMessage).
+// queue's thread has ended. `input` marks mouse or keyboard input (see
+// PostedMessage).
 BOOL PostToQueue(ThreadQueue &q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                  bool front = false, bool input = false);
 // Posts to the queue of the window's thread (hwnd null: the calling thread).

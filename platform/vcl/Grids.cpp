@@ -181,8 +181,9 @@ void TCustomGrid::SizeArrays() {
 
 // ------------------------------------------------------------ geometry
 
-TCustomGrid::Axis TCustomGrid::HorzAxis() const {
-  RECT a = CellArea();
+TCustomGrid::Axis TCustomGrid::HorzAxis() const { return HorzAxis(CellArea()); }
+
+TCustomGrid::Axis TCustomGrid::HorzAxis(const RECT &a) const {
   Axis x;
   x.origin = a.left;
   x.extent = a.right;
@@ -194,8 +195,9 @@ TCustomGrid::Axis TCustomGrid::HorzAxis() const {
   return x;
 }
 
-TCustomGrid::Axis TCustomGrid::VertAxis() const {
-  RECT a = CellArea();
+TCustomGrid::Axis TCustomGrid::VertAxis() const { return VertAxis(CellArea()); }
+
+TCustomGrid::Axis TCustomGrid::VertAxis(const RECT &a) const {
   Axis y;
   y.origin = a.top;
   y.extent = a.bottom;
@@ -274,7 +276,8 @@ int TCustomGrid::GetGridHeight() const {
 }
 
 RECT TCustomGrid::CellRect(int ACol, int ARow) const {
-  Axis x = HorzAxis(), y = VertAxis();
+  const RECT area = CellArea();
+  Axis x = HorzAxis(area), y = VertAxis(area);
   int l = 0, t = 0;
   if (!x.Start(ACol, l) || !y.Start(ARow, t)) return RECT{0, 0, 0, 0};
   RECT r{l, t, std::min(l + x.Size(ACol), x.extent), std::min(t + y.Size(ARow), y.extent)};

@@ -255,6 +255,9 @@ class TCustomGrid : public TCustomControl {
   struct Axis;
   Axis HorzAxis() const;
   Axis VertAxis() const;
+  // The same for a cell area already found.
+  Axis HorzAxis(const RECT &area) const;
+  Axis VertAxis(const RECT &area) const;
   int MaxTopRow() const;
   int MaxLeftCol() const;
   bool NeedsVBar() const;

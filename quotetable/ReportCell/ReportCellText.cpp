@@ -1,8 +1,11 @@
 #include "quotetable/ReportCell/ReportCellText.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "core/env/UtilData.h"
@@ -32,32 +35,70 @@ int32_t Valid(int32_t value) { return value == kInvalidPrice ? 0 : value; }
 // Colour number of a value against its reference (19, 20 or 21).
 int PriceColour(int32_t value, int32_t reference) { return GetPriceColorIndex(value, reference) + 1; }
 
-void Put(char *to, const char *text) { std::snprintf(to, kReportCellTextSize, "%s", text); }
+// Texts one after the other, cut at the cell's size as snprintf cuts them.
+void Put(char *to, std::string_view text, std::string_view more = {}) {
+  constexpr size_t kRoom = kReportCellTextSize - 1;
+  const size_t n = std::min(text.size(), kRoom);
+  const size_t m = std::min(more.size(), kRoom - n);
+  std::copy_n(text.begin(), n, to);
+  std::copy_n(more.begin(), m, to + n);
+  to[n + m] = '\0';
+}
+
+// A number written as printf's "%.<decimals>f" writes it ("%+.<decimals>f"
+// with `plus`), then the suffix.
+struct Fixed {
+  int decimals = 2;
+  bool plus = false;
+  const char *suffix = "";
+};
+
+// The number through the library's exact conversion, which writes what
+// printf writes at a fraction of its cost; one too long for a cell is left
+// to printf, which cuts it.
+void PutFixed(char *to, double value, const Fixed &f) {
+  char number[kReportCellTextSize];
+  char *at = number;
+  if (f.plus && !std::signbit(value)) *at++ = '+';
+  const std::to_chars_result r = std::to_chars(at, number + sizeof number, value, std::chars_format::fixed, f.decimals);
+  if (r.ec != std::errc{}) {
+    std::snprintf(to, kReportCellTextSize, f.plus ? "%+.*f%s" : "%.*f%s", f.decimals, value, f.suffix);
+    return;
+  }
+  Put(to, std::string_view(number, static_cast<size_t>(r.ptr - number)), f.suffix);
+}
 
 // The row's price format: as many decimals as the name record gives.
 void PutPrice(const ReportRowSource &src, char *to, double value) {
-  std::snprintf(to, kReportCellTextSize, "%.*f", static_cast<int>(src.name->nameFlags), value);
+  PutFixed(to, value, {static_cast<int>(src.name->nameFlags)});
 }
 
-void PutFixed(char *to, const char *format, double value) { std::snprintf(to, kReportCellTextSize, format, value); }
+void PutInteger(char *to, int value) {
+  char number[16];
+  const std::to_chars_result r = std::to_chars(number, number + sizeof number, value);
+  Put(to, std::string_view(number, static_cast<size_t>(r.ptr - number)));
+}
+
+// At most kCodeSize bytes of a name or code field, to its NUL.
+void PutField(char *to, const char *field) { Put(to, std::string_view(field, strnlen(field, kCodeSize))); }
 
 // A volume in lots: divided by the volume factor (1 when it is 0).
 void PutVolume(const ReportRowSource &src, char *to, double value) {
   const double factor = src.name->tradeUnit != 0 ? src.name->tradeUnit : 1;
-  PutFixed(to, "%.0f", value / factor);
+  PutFixed(to, value / factor, {0});
 }
 
 // An amount scaled by its magnitude.
 void PutScaledAmount(char *to, double value) {
   const double a = std::fabs(value);
   if (a >= 1e12) {
-    PutFixed(to, "%.2f万亿", value * 1e-12);
+    PutFixed(to, value * 1e-12, {2, false, "万亿"});
   } else if (a >= 1e8) {
-    PutFixed(to, "%.2f亿", value * 1e-8);
+    PutFixed(to, value * 1e-8, {2, false, "亿"});
   } else if (a >= 10000) {
-    PutFixed(to, "%.2f万", value * 1e-4);
+    PutFixed(to, value * 1e-4, {2, false, "万"});
   } else {
-    PutFixed(to, "%.2f", value);
+    PutFixed(to, value, {2});
   }
 }
 
@@ -72,7 +113,7 @@ bool UsesSettlementDecimals(const ReportRowSource &src) {
 
 void PutSettlement(const ReportRowSource &src, char *to, double value) {
   if (UsesSettlementDecimals(src)) {
-    PutFixed(to, "%.2f", value);
+    PutFixed(to, value, {2});
   } else {
     PutPrice(src, to, value);
   }
@@ -134,15 +175,15 @@ bool FormatValue(const ReportRowSource &src, int id, double v, ReportCellText &o
     case 2: case 45: PutPrice(src, out.text, v); return true;
     case 3: case 4: case 5: case 6: case 10: case 25: case 26: case 60:
     case 34: case 35: case 36: case 37: case 38: case 39: case 40: PutPrice(src, out.text, v); return true;
-    case 11: PutFixed(out.text, "%.2f", v); return true;
+    case 11: PutFixed(out.text, v, {2}); return true;
     case 7: case 28: case 29: PutVolume(src, out.text, v); out.colour = kColourVolume; return true;
     case 24: PutVolume(src, out.text, v); out.colour = kColourLastVolume; return true;
     case 59: case 61: PutVolume(src, out.text, v); out.colour = kColourAmount; return true;
     case 12: case 13: case 22: case 23: case 46: case 56: case 57: case 63: case 64:
-    case 82: case 83: case 84: case 85: case 86: case 87: PutFixed(out.text, "%.2f", v); return true;
-    case 58: PutFixed(out.text, "%.2f", v); out.colour = v >= 0 ? kColourRise : kColourFall; return true;
+    case 82: case 83: case 84: case 85: case 86: case 87: PutFixed(out.text, v, {2}); return true;
+    case 58: PutFixed(out.text, v, {2}); out.colour = v >= 0 ? kColourRise : kColourFall; return true;
     case 14: case 20: case 21:
-      PutFixed(out.text, "%+.2f", v);
+      PutFixed(out.text, v, {2, true});
       out.colour = PriceColour(static_cast<int32_t>(std::trunc(v * 100 + 1000000)), 1000000);
       return true;
     case 15: case 16: case 17: case 18: case 19:
@@ -150,7 +191,7 @@ bool FormatValue(const ReportRowSource &src, int id, double v, ReportCellText &o
       out.colour = PriceColour(static_cast<int32_t>(std::trunc(v * 1000)), src.ref);
       return true;
     case 27: PutSettlement(src, out.text, v); return true;
-    case 47: case 48: case 62: PutFixed(out.text, "%.4f", v); return true;
+    case 47: case 48: case 62: PutFixed(out.text, v, {4}); return true;
     case 74: case 75: case 81:
       if (v > 0) PutPrice(src, out.text, v);
       return true;
@@ -161,7 +202,7 @@ bool FormatValue(const ReportRowSource &src, int id, double v, ReportCellText &o
     return true;
   }
   if (id >= 65 && id <= 73) {
-    PutFixed(out.text, v == 0 ? "%.3f" : "%+.3f", v);
+    PutFixed(out.text, v, {3, v != 0});
     out.colour = SignColour(v);
     return true;
   }
@@ -219,12 +260,25 @@ class PaintMemo {
   Rate rates_[kRateSlots];
 };
 
+// A clock field as "%02u" writes it: the fields hold at most 63.
+char *PutTwoDigits(char *to, uint32_t value) {
+  to[0] = static_cast<char>('0' + value / 10);
+  to[1] = static_cast<char>('0' + value % 10);
+  return to + 2;
+}
+
 void FormatTime(const ReportRowSource &src, ReportCellText &out) {
   const PackedSecondStamp raw = src.quote->time;
   const PackedSecondStamp t =
       PackedSecondStamp::Make(raw.Month(), raw.Day(), PaintMemo::Instance().DisplayHour(src.handle.market, raw),
                               raw.Minute(), raw.Second());
-  std::snprintf(out.text, kReportCellTextSize, "%02u:%02u:%02u", t.Hour(), t.Minute(), t.Second());
+  char *at = out.text;
+  at = PutTwoDigits(at, t.Hour());
+  *at++ = ':';
+  at = PutTwoDigits(at, t.Minute());
+  *at++ = ':';
+  at = PutTwoDigits(at, t.Second());
+  *at = '\0';
   out.colour = kColourTime;
 }
 
@@ -290,9 +344,9 @@ void FormatPair(const ReportRowSource &src, int id, ReportCellText &out) {
 // others.
 bool FormatSpecial(const ReportRowSource &src, int id, int gridRow, ReportCellText &out) {
   switch (id) {
-    case 0: std::snprintf(out.text, kReportCellTextSize, "%d", gridRow); out.colour = kColourTime; return true;
-    case 1: std::snprintf(out.text, kReportCellTextSize, "%.*s", kCodeSize, src.name->name); out.colour = kColourName; return true;
-    case 9: std::snprintf(out.text, kReportCellTextSize, "%.*s", kCodeSize, src.code); out.colour = kColourName; return true;
+    case 0: PutInteger(out.text, gridRow); out.colour = kColourTime; return true;
+    case 1: PutField(out.text, src.name->name); out.colour = kColourName; return true;
+    case 9: PutField(out.text, src.code); out.colour = kColourName; return true;
     case 31: FormatTime(src, out); return true;
     case 32: case 33: FormatPair(src, id, out); return true;
     case 76: case 77: case 78: FormatOptionDate(src, id, out); return true;

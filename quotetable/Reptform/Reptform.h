@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "controls/Msgdrawgrid.h"
 #include "controls/ZenkScrollBar.h"
@@ -22,6 +23,9 @@
 #include "views/helpers/ChooseBlock.h"
 
 struct PaneViewArgs;
+namespace reptform_layout {
+class UserTitleMemo;
+}
 
 // The most rows a table holds: a block never has more members.
 inline constexpr int kReportMaxRows = 7168;
@@ -329,6 +333,9 @@ class TReport : public TChildView {
   // Fills the cell (one pixel wider to the right) in the background colour
   // of its row and makes that the text background.
   void FillCellBackground(const RECT &rect, int col, int row);
+  // The colour number of a cell's background: the header's, the selected
+  // row's or the row's own.
+  int CellBackgroundColour(int col, int row) const;
   bool IsSelectedDataCell(int col, int row) const;
   void PaintDataCell(HDC dc, int col, int row, const RECT &rect);
   // The font of a data cell; null when the view has none yet.
@@ -337,6 +344,10 @@ class TReport : public TChildView {
   void FillCellMarked(HDC dc, const RECT &rect, int colour);
   void PaintGridLines(const RECT &rect);
   void PaintSelectedRowFrame(HDC dc, int col, const RECT &rect);
+  // HeaderCellText with the user's titles as painted: kept for a second
+  // rather than read for every cell.
+  std::string HeaderCellText(int gridColumn, bool keptTitles) const;
+  mutable std::shared_ptr<reptform_layout::UserTitleMemo> KeptUserTitles;
 
   // ---- Private: input and menu (ReptformInput, ReptformMenu) -----------------
   // Hooks the grid's, scroll bars' and form's events to the handlers.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "core/base/WindowMessages.h"
@@ -14,6 +16,7 @@
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Text.h"
 #include "platform/kernel/Profile.h"
+#include "platform/kernel/TimeApi.h"
 #include "platform/user/Menu.h"
 #include "platform/user/Window.h"
 #include "quotetable/ColumnSets.h"
@@ -40,6 +43,44 @@ SIZE MeasureText(HDC dc, HFONT font, const char *text) {
   if (font != nullptr) SelectObject(dc, old);
   return size;
 }
+
+// The user's title of a column (its key in section "MARKET"); empty for
+// none.
+std::string ReadUserTitle(const char *key) {
+  char user[kUserTitleSize] = {};
+  GetPrivateProfileStringA("MARKET", key, "", user, sizeof user, kUserTitleFile);
+  return user;
+}
+
+}  // namespace reptform_layout
+
+// A repaint asks for the user title of every header cell, and each read
+// goes through the whole profile file; a view keeps the titles it painted
+// for a second (a title written shows within it).
+class reptform_layout::UserTitleMemo {
+ public:
+  const std::string &Title(const std::string &key) {
+    Renew();
+    auto it = titles_.find(key);
+    if (it == titles_.end()) it = titles_.emplace(key, ReadUserTitle(key.c_str())).first;
+    return it->second;
+  }
+
+ private:
+  static constexpr DWORD kKeepMs = 1000;
+  void Renew() {
+    const DWORD now = GetTickCount();
+    if (filled_ && now - since_ < kKeepMs) return;
+    filled_ = true;
+    since_ = now;
+    titles_.clear();
+  }
+  bool filled_ = false;
+  DWORD since_ = 0;
+  std::map<std::string, std::string> titles_;
+};
+
+namespace reptform_layout {
 
 // The column's title for its width: some sets show a shorter or a longer
 // title than the column's own.
@@ -269,7 +310,9 @@ int TReport::ColumnWidth(const TextMetrics &m, int set, int id, int setWidth) co
 
 // ---- The header -------------------------------------------------------------------
 
-std::string TReport::HeaderCellText(int gridColumn) const {
+std::string TReport::HeaderCellText(int gridColumn) const { return HeaderCellText(gridColumn, false); }
+
+std::string TReport::HeaderCellText(int gridColumn, bool keptTitles) const {
   if (gridColumn < 0 || gridColumn >= Attr.ColumnCount) return "";
   const int id = Attr.Columns[gridColumn];
   const TMarketData *market = CurrentBlock != nullptr ? GetMarketData(CurrentBlock->market) : nullptr;
@@ -278,9 +321,9 @@ std::string TReport::HeaderCellText(int gridColumn) const {
   if (IsSortColumn(gridColumn)) text += SortDescending ? "↓" : "↑";
   char key[32];
   std::snprintf(key, sizeof key, "%u_%d", market != nullptr ? static_cast<unsigned>(market->marketCode) : 0u, id);
-  char user[reptform_layout::kUserTitleSize] = {};
-  GetPrivateProfileStringA("MARKET", key, "", user, sizeof user, reptform_layout::kUserTitleFile);
-  if (user[0] != 0) text = user;
+  if (keptTitles && !KeptUserTitles) KeptUserTitles = std::make_shared<reptform_layout::UserTitleMemo>();
+  const std::string user = keptTitles ? KeptUserTitles->Title(key) : reptform_layout::ReadUserTitle(key);
+  if (!user.empty()) text = user;
   return text;
 }
 
@@ -297,7 +340,7 @@ void TReport::PaintHeaderCell(const RECT &rect, int gridColumn) {
 void TReport::PaintHeaderCellOn(HDC dc, const RECT &rect, int gridColumn) {
   HGDIOBJ oldFont = HeaderFont != nullptr ? SelectObject(dc, reinterpret_cast<HGDIOBJ>(HeaderFont)) : nullptr;
   const COLORREF oldColour = SetTextColor(dc, reptform_layout::SchemeColor(IsSortColumn(gridColumn) ? 23 : 22));
-  DrawCellText(dc, rect, HeaderCellText(gridColumn).c_str(), 2, 0);
+  DrawCellText(dc, rect, HeaderCellText(gridColumn, true).c_str(), 2, 0);
   if (GridLines) {
     MoveToEx(dc, rect.left, rect.bottom - 1, nullptr);
     LineTo(dc, rect.right - 1, rect.bottom - 1);

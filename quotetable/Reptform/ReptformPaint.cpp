@@ -39,15 +39,20 @@ void LightPairHalves(TReport &view, int columnId, int row, ReportCellText &cell)
   if (view.IsCellChanged(first + 1, row)) cell.colour2 = ReportLitTextColour(first + 1, cell.colour2);
 }
 
-void DrawCell(TReport &view, HDC dc, const RECT &rect, const ReportCellText &cell, COLORREF text) {
+// The cell's text over `fill`, filled in the text background colour in the
+// same call.
+void DrawCell(HDC dc, const RECT &rect, const RECT &fill, const ReportCellText &cell, COLORREF text) {
   if (cell.pair) {
-    view.DrawPairText(dc, rect, SchemeColour(cell.colour), SchemeColour(cell.colour2), cell.text, cell.text2,
-                      kCellAlignFar, kCellAlignCentre);
+    DrawPairText(dc, rect, SchemeColour(cell.colour), SchemeColour(cell.colour2), cell.text, cell.text2,
+                 kCellAlignFar, kCellAlignCentre, &fill);
     return;
   }
   SetTextColor(dc, text);
-  view.DrawCellText(dc, rect, cell.text, kCellAlignFar, kCellAlignCentre);
+  DrawCellText(dc, rect, cell.text, kCellAlignFar, kCellAlignCentre, &fill);
 }
+
+// A cell's background fill is one pixel wider to the right.
+RECT BackgroundRect(const RECT &rect) { return RECT{rect.left, rect.top, rect.right + 1, rect.bottom}; }
 
 }  // namespace reptformpaint
 
@@ -57,12 +62,13 @@ void TReport::DrawGrid1DrawCell(TObject *, int ACol, int ARow, const RECT &Rect,
   if (ACol >= fixed && (ACol < left || ACol > left + DrawGrid1->VisibleColCount)) return;
   HDC dc = DrawGrid1->Canvas->Handle;
   if (dc == nullptr) return;
-  FillCellBackground(Rect, ACol, ARow);
   if (ARow == 0) {
+    FillCellBackground(Rect, ACol, ARow);
     PaintHeaderCell(Rect, ACol);
     return;
   }
   if (RowCount == 0) {
+    FillCellBackground(Rect, ACol, ARow);
     TextOutA(dc, Rect.left + 1, Rect.top + 1, "   ", 3);
     return;
   }
@@ -77,19 +83,22 @@ bool TReport::IsSelectedDataCell(int col, int row) const {
   return row == DrawGrid1->Row && col >= DrawGrid1->FixedCols;
 }
 
-void TReport::FillCellBackground(const RECT &rect, int col, int row) {
+int TReport::CellBackgroundColour(int col, int row) const {
   using namespace reptformpaint;
-  int colour = row % 2 == 0 ? kColourEvenRow : kColourOddRow;
-  if (row == 0) {
-    colour = kColourHeader;
-  } else if (IsSelectedDataCell(col, row)) {
-    colour = (SelectedRowParam & kSelectedBackground) != 0 ? kColourSelectedRow : kColourOddRow;
+  if (row == 0) return kColourHeader;
+  if (IsSelectedDataCell(col, row)) {
+    return (SelectedRowParam & kSelectedBackground) != 0 ? kColourSelectedRow : kColourOddRow;
   }
+  return row % 2 == 0 ? kColourEvenRow : kColourOddRow;
+}
+
+void TReport::FillCellBackground(const RECT &rect, int col, int row) {
+  const int colour = CellBackgroundColour(col, row);
   TCanvas *canvas = DrawGrid1->Canvas;
   // The header painter draws with the canvas's brush; data cells are
   // filled through the text background, without a brush per cell.
-  if (row == 0) canvas->Brush->Color = static_cast<TColor>(SchemeColour(colour));
-  FillCellMarked(canvas->Handle, RECT{rect.left, rect.top, rect.right + 1, rect.bottom}, colour);
+  if (row == 0) canvas->Brush->Color = static_cast<TColor>(reptformpaint::SchemeColour(colour));
+  FillCellMarked(canvas->Handle, reptformpaint::BackgroundRect(rect), colour);
 }
 
 void TReport::FillCellMarked(HDC dc, const RECT &rect, int colour) {
@@ -98,24 +107,30 @@ void TReport::FillCellMarked(HDC dc, const RECT &rect, int colour) {
 }
 
 // Text and colour by the column's rule; then the limit fill or, failing
-// that, the change highlight; then the text in the cell's font.
+// that, the change highlight; then the text in the cell's font. The cell's
+// last fill, the background or the mark over it, goes with the text in one
+// call.
 void TReport::PaintDataCell(HDC dc, int col, int row, const RECT &rect) {
   using namespace reptformpaint;
   const int rowIndex = row - 1;
   ReportRowSource src;
-  if (Rows == nullptr || rowIndex < 0 || rowIndex >= RowCount || !ResolveReportRow(Rows[rowIndex], src)) return;
+  if (Rows == nullptr || rowIndex < 0 || rowIndex >= RowCount || !ResolveReportRow(Rows[rowIndex], src)) {
+    FillCellBackground(rect, col, row);
+    return;
+  }
   const int columnId = col >= 0 && col < kAttrColumns ? Attr.Columns[col] : 255;
   ReportCellText cell;
   FormatReportCell(src, columnId, row, cell);
   COLORREF text = SchemeColour(cell.colour);
   const int limit = (SelectedRowParam & kLimitFill) != 0 ? ReportLimitFill(src, columnId) : 0;
   const int lit = ReportLitColumn(columnId);
+  int mark = 0;  // the colour of a fill over the background; 0 for none
   if (limit != 0) {
-    FillCellMarked(dc, rect, limit);
+    mark = limit;
     text = SchemeColour(kColourMarkedText);
   } else if (lit >= 0 && IsCellChanged(lit, row)) {
     if (InvertDisplay != 0 || AlwaysInverted(columnId)) {
-      FillCellMarked(dc, rect, kColourInverted);
+      mark = kColourInverted;
       text = SchemeColour(kColourMarkedText);
     } else {
       text = SchemeColour(ReportLitTextColour(columnId, cell.colour));
@@ -123,9 +138,12 @@ void TReport::PaintDataCell(HDC dc, int col, int row, const RECT &rect) {
   } else if (cell.pair) {
     LightPairHalves(*this, columnId, row, cell);
   }
+  if (mark != 0) FillCellBackground(rect, col, row);
+  SetBkColor(dc, SchemeColour(mark != 0 ? mark : CellBackgroundColour(col, row)));
+  const RECT fill = mark != 0 ? rect : BackgroundRect(rect);
   HFONT font = DataCellFont(columnId, col, row);
   HGDIOBJ old = font != nullptr ? SelectObject(dc, HGDI(font)) : nullptr;
-  DrawCell(*this, dc, rect, cell, text);
+  DrawCell(dc, rect, fill, cell, text);
   if (old != nullptr) SelectObject(dc, old);
 }
 

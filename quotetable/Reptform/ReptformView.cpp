@@ -56,6 +56,15 @@ bool SameInstrument(const BLKSTKPTR &row, const STKPTR &instrument) {
   return row.market == instrument.market && row.index == instrument.index;
 }
 
+// The first of `count` rows that lists the instrument; `count` when none
+// does.
+int FindInstrumentRow(const BLKSTKPTR *rows, int count, const STKPTR &instrument) {
+  for (int i = 0; i < count; ++i) {
+    if (SameInstrument(rows[i], instrument)) return i;
+  }
+  return count;
+}
+
 // An option row whose underlying is the instrument.
 bool IsOptionOn(const BLKSTKPTR &row, const STKPTR &instrument) {
   if (!TMarketData::IsOptionKind(static_cast<uint8_t>(row.market), row.kind)) return false;
@@ -64,6 +73,13 @@ bool IsOptionOn(const BLKSTKPTR &row, const STKPTR &instrument) {
   const StkNameRecord *underlying =
       options->GetUnderlying(STKPTR(static_cast<uint8_t>(row.market), row.index));
   return underlying != nullptr && underlying->market == instrument.market && underlying->index == instrument.index;
+}
+
+// Whether some option has the instrument as its underlying.
+bool HasOptions(const STKPTR &instrument) {
+  const OptionsDataCenter *options = GetOptionsDataCenter();
+  const StkNameRecord *record = instrument.GetNameRecord();
+  return options != nullptr && record != nullptr && options->IsUnderlying(STKPTR(record));
 }
 
 // A tab's text without its leading "^".
@@ -169,23 +185,24 @@ int32_t TReport::NotifyEvent(int32_t code, STKPTR instrument, int32_t param, int
 
 // The quoted row keeps the change mask (a mask of 0 keeps the old mark) and
 // is repainted; with a new last price the options on the instrument listed
-// before it are repainted too.
+// before it are repainted first (looked for only when the instrument has
+// options).
 void TReport::QuoteArrived(STKPTR instrument, uint32_t mask) {
   if (Rows == nullptr) return;
-  const bool lastPriceChanged = (mask & 1u) != 0;
-  for (int i = 0; i < RowCount; ++i) {
-    BLKSTKPTR &row = Rows[i];
-    if (reptformview::SameInstrument(row, instrument)) {
-      ++QuoteNotices;
-      if (mask != 0) {
-        row.ChangeMask = mask;
-        row.ChangeTick = HighlightTick;
-      }
-      RedrawRow(i + 1, true);
-      return;
+  const int found = reptformview::FindInstrumentRow(Rows, RowCount, instrument);
+  if ((mask & 1u) != 0 && reptformview::HasOptions(instrument)) {
+    for (int i = 0; i < found; ++i) {
+      if (reptformview::IsOptionOn(Rows[i], instrument)) RedrawRow(i + 1, true);
     }
-    if (lastPriceChanged && reptformview::IsOptionOn(row, instrument)) RedrawRow(i + 1, true);
   }
+  if (found == RowCount) return;
+  ++QuoteNotices;
+  BLKSTKPTR &row = Rows[found];
+  if (mask != 0) {
+    row.ChangeMask = mask;
+    row.ChangeTick = HighlightTick;
+  }
+  RedrawRow(found + 1, true);
 }
 
 void TReport::ShowBlockNotice(int32_t blockId, int32_t sortColumn) {

@@ -29,14 +29,14 @@
 #include <vector>
 
 #include "net/ui/ClientRight.h"
-#include "platform/gdi/BmpFile.h"
 #include "platform/gdi/PngFile.h"
-#include "platform/kernel/Gbk.h"
 #include "platform/user/SysColors.h"
 #include "tests/integration/StartPageModel.h"
 #include "tests/integration/harness/HarnessPaths.h"
+#include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/Poll.h"
 #include "tests/integration/harness/Session.h"
+#include "tests/integration/harness/StartPageScreen.h"
 #include "tests/support/MissingPeer.h"
 #include "tests/support/TempFolder.h"
 #include "views/page/PaneBorders.h"
@@ -46,14 +46,18 @@ namespace mainwindow_scenario {
 
 namespace fs = std::filesystem;
 
+using harness::ActiveKind;
+using harness::DumpCheck;
 using harness::DumpPane;
 using harness::DumpWindow;
+using harness::HidesWindow;
+using harness::MainWindowOf;
+using harness::NoticesOf;
+using harness::ShowsWindow;
 using harness::StateDump;
-using DumpCheck = std::function<std::string(const StateDump &)>;
 
 constexpr long kScreenWidth = 1280;
 constexpr long kScreenHeight = 800;
-constexpr char kStartPage[] = "..\\cfg\\derare0.diz";
 
 COLORREF ScreenColour(const PixelBuffer &shot, long x, long y) {
   if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return CLR_INVALID;
@@ -73,44 +77,6 @@ std::string ExpectColour(const PixelBuffer &shot, const std::string &what, long 
 std::string SayMisses(const char *what, long misses) {
   return misses == 0 ? std::string() : std::string(what) + ": " + std::to_string(misses) + " pixels differ";
 }
-
-// The visible window with the caption, from a snapshot.
-DumpCheck ShowsWindow(const char *caption, DumpWindow *found = nullptr) {
-  return [caption, found](const StateDump &dump) -> std::string {
-    for (const DumpWindow &w : dump.windows) {
-      if (w.caption == caption && w.visible) {
-        if (found != nullptr) *found = w;
-        return {};
-      }
-    }
-    return std::string("no visible window \"") + GbkToUtf8(caption) + "\"";
-  };
-}
-
-DumpCheck HidesWindow(const char *caption) {
-  return [caption](const StateDump &dump) -> std::string {
-    for (const DumpWindow &w : dump.windows)
-      if (w.caption == caption && w.visible) return std::string("\"") + GbkToUtf8(caption) + "\" is still shown";
-    return {};
-  };
-}
-
-// The main window: the largest visible top-level window.
-const DumpWindow *MainWindowOf(const StateDump &dump) {
-  const DumpWindow *best = nullptr;
-  for (const DumpWindow &w : dump.windows)
-    if (w.visible && (best == nullptr || w.Width() * w.Height() > best->Width() * best->Height())) best = &w;
-  return best;
-}
-
-// The quote notices of the first pane of the kind; 0 when there is none.
-uint64_t NoticesOf(const StateDump &dump, int kind) {
-  for (const DumpPane &p : dump.panes)
-    if (p.kind == kind) return p.notices;
-  return 0;
-}
-
-int ActiveKind(const StateDump &dump) { return dump.active ? dump.active->kind : -1; }
 
 // Both charts have had at least `more` notices since `before`.
 DumpCheck ChartsGrew(const StateDump &before, uint64_t more) {
@@ -140,54 +106,11 @@ DumpCheck ActivePaneCounts(uint64_t notices) {
   };
 }
 
-// A value of a skin.ini's section (GBK, CRLF), or "".
-std::string IniValue(const std::string &text, const std::string &section, const std::string &key) {
-  std::string current;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line[0] == '[') {
-      current = line.substr(1, line.find(']') - 1);
-    } else if (current == section && line.rfind(key + "=", 0) == 0) {
-      return line.substr(key.size() + 1);
-    }
-  }
-  return {};
-}
-
-// The skin the program shows at first (layout 1, skin 1), read from the run
-// tree as the program reads it.
-struct ShownSkin {
-  std::shared_ptr<PixelBuffer> leftTop, leftBottom, rightBottom;
-  int menuBarMargin = 0;
-  int statusBarHeight = 0;
-  PaneBorderColors borders;
-
-  bool Read(const fs::path &folder, std::string *error) {
-    const std::string ini = ReadHostFile(folder / "skin.ini");
-    leftTop = ReadBmpFile((folder / "lefttop.bmp").string());
-    leftBottom = ReadBmpFile((folder / "leftbottom.bmp").string());
-    rightBottom = ReadBmpFile((folder / "rightbottom.bmp").string());
-    menuBarMargin = std::atoi(IniValue(ini, "UI", "MenuBarMargin").c_str());
-    statusBarHeight = std::atoi(IniValue(ini, "UI", "StatusBarHeight").c_str());
-    borders.ActiveSubWndBorder = static_cast<COLORREF>(std::atol(IniValue(ini, "Color", "ActiveSubWndBorder").c_str()));
-    borders.SubWndBorder = static_cast<COLORREF>(std::atol(IniValue(ini, "Color", "SubWndBorder").c_str()));
-    const bool whole = ini.size() > 0 && leftTop && leftBottom && rightBottom && menuBarMargin > 0 &&
-                       statusBarHeight > 0 && borders.ActiveSubWndBorder != borders.SubWndBorder;
-    if (!whole) *error = "the skin in " + folder.string() + " is not whole";
-    return whole;
-  }
-};
-
 COLORREF BitmapColour(const PixelBuffer &bitmap, int x, int y) { return startpage::ColorAt(bitmap, x, y); }
 
 // The menu bar's row: the left end as lefttop.bmp up to where the items
 // start, and a column far right of the items in the left end's last column.
-std::string MenuBarInSkin(const PixelBuffer &shot, const ShownSkin &skin) {
+std::string MenuBarInSkin(const PixelBuffer &shot, const harness::ShownSkin &skin) {
   const PixelBuffer &left = *skin.leftTop;
   for (int y = 0; y < left.height; ++y) {
     for (int x = 0; x < skin.menuBarMargin; ++x)
@@ -201,7 +124,7 @@ std::string MenuBarInSkin(const PixelBuffer &shot, const ShownSkin &skin) {
 
 // The status bar's row: the first and the last two columns as the skin's
 // end bitmaps.
-std::string StatusBarInSkin(const PixelBuffer &shot, const ShownSkin &skin) {
+std::string StatusBarInSkin(const PixelBuffer &shot, const harness::ShownSkin &skin) {
   const long top = kScreenHeight - skin.statusBarHeight;
   const PixelBuffer &left = *skin.leftBottom;
   const PixelBuffer &right = *skin.rightBottom;
@@ -215,23 +138,6 @@ std::string StatusBarInSkin(const PixelBuffer &shot, const ShownSkin &skin) {
     }
   }
   return {};
-}
-
-// The page's client rectangle on the screen: the bounds of the pane border
-// colours between the menu bar and the status bar.
-bool FindPage(const PixelBuffer &shot, const ShownSkin &skin, RECT *page) {
-  *page = RECT{kScreenWidth, kScreenHeight, 0, 0};
-  for (LONG y = skin.leftTop->height; y < kScreenHeight - skin.statusBarHeight; ++y) {
-    for (LONG x = 0; x < kScreenWidth; ++x) {
-      const COLORREF c = ScreenColour(shot, x, y);
-      if (c != skin.borders.ActiveSubWndBorder && c != skin.borders.SubWndBorder) continue;
-      page->left = std::min(page->left, x);
-      page->top = std::min(page->top, y);
-      page->right = std::max(page->right, x + 1);
-      page->bottom = std::max(page->bottom, y + 1);
-    }
-  }
-  return page->right > page->left && page->bottom > page->top;
 }
 
 // A rectangle of the screen, row by row (for comparing what two places or
@@ -353,74 +259,33 @@ class MainWindowScenarioTest : public ::testing::Test {
     return session_ != nullptr;
   }
 
-  // The login panel, name and password typed into its fields, Enter; the
-  // main window with its three panes counting quotes.
-  void LogIn(harness::Terminal &terminal, StateDump *dump) {
-    const harness::XDisplay &screen = session_->Display();
-    DumpWindow panel;
-    ASSERT_EQ(terminal.AwaitDump(60000, ShowsWindow("连接至服务器", &panel)), "") << terminal.Log();
-    const long fieldX = panel.left + 216 + 56 + 40;
-    ASSERT_EQ(screen.Click(static_cast<int>(fieldX), static_cast<int>(panel.top + 44 + 11)), "");
-    // The panel remembers the last name: it goes first.
-    std::vector<std::string> erase{"End"};
-    erase.insert(erase.end(), 16, "BackSpace");
-    ASSERT_EQ(screen.Keys(erase), "");
-    ASSERT_EQ(screen.Type("tester"), "");
-    ASSERT_EQ(screen.Click(static_cast<int>(fieldX), static_cast<int>(panel.top + 76 + 11)), "");
-    ASSERT_EQ(screen.Type("secret12"), "");
-    ASSERT_EQ(screen.Keys({"Return"}), "");
-    ASSERT_EQ(terminal.AwaitDump(60000,
-                                 [](const StateDump &d) -> std::string {
-                                   if (d.panes.size() == 3 && NoticesOf(d, kViewTrend) > 0 &&
-                                       NoticesOf(d, kViewKLine) > 0 && ActiveKind(d) == kViewQuoteTable)
-                                     return {};
-                                   return "no start page with live quotes yet";
-                                 },
-                                 dump),
-              "")
-        << terminal.Log();
-  }
-
-  // The start page laid out by the views' code for the page's client size.
-  void LayOutStartPage(int width, int height) {
-    PageFileContents start;
-    {
-      CurrentFolder bin(session_->Tree().Bin());
-      ASSERT_EQ(LoadPageFileImage(kStartPage, &start), PageLoadResult::kLoaded);
-    }
-    page_.root.First = page_.Build(start.image, 0, &page_.root);
-    ASSERT_EQ(page_.leaves.size(), 3u);
-    page_.Layout(width, height);
-  }
-
   // The start page's pane borders as the layout puts them: the active
   // quote table in the active colour, the charts in the other one.
   std::string BordersAsLaidOut(const PixelBuffer &shot) const {
-    const PaneBorderColors &c = skin_.borders;
-    const RECT quotes = page_.leaves[0]->FrameRect();
-    std::string s = SayMisses("the quote table's border", startpage::RingMisses(shot, origin_, quotes, 0, c.ActiveSubWndBorder) +
-                                                              startpage::RingMisses(shot, origin_, quotes, 1, c.ActiveSubWndBorder));
+    const PaneBorderColors &c = start_.Skin().borders;
+    const startpage::LaidOutPage &page = start_.Page();
+    const POINT origin = start_.Origin();
+    const RECT quotes = page.leaves[0]->FrameRect();
+    std::string s = SayMisses("the quote table's border", startpage::RingMisses(shot, origin, quotes, 0, c.ActiveSubWndBorder) +
+                                                              startpage::RingMisses(shot, origin, quotes, 1, c.ActiveSubWndBorder));
     if (s.empty())
       s = SayMisses("the trend chart's border",
-                    startpage::RingMisses(shot, origin_, page_.leaves[1]->FrameRect(), 0, c.SubWndBorder));
+                    startpage::RingMisses(shot, origin, page.leaves[1]->FrameRect(), 0, c.SubWndBorder));
     if (s.empty())
       s = SayMisses("the K-line chart's border",
-                    startpage::RingMisses(shot, origin_, page_.leaves[2]->FrameRect(), 0, c.SubWndBorder));
+                    startpage::RingMisses(shot, origin, page.leaves[2]->FrameRect(), 0, c.SubWndBorder));
     return s;
   }
 
   // The top-left of a leaf's view on the screen, where its title is.
   POINT ViewCorner(int leaf) const {
-    const RECT view = panes::ViewRectInPane(*page_.leaves[static_cast<size_t>(leaf)]);
-    return POINT{origin_.x + view.left, origin_.y + view.top};
+    const RECT view = start_.ViewOnScreen(leaf);
+    return POINT{view.left, view.top};
   }
 
   harness::Session *session_ = nullptr;
   std::string skipWhy_;
-  ShownSkin skin_;
-  startpage::LaidOutPage page_;
-  POINT origin_{};
-  RECT client_{};
+  harness::StartPageScreen start_;
 };
 
 TEST_F(MainWindowScenarioTest, StartPageHotKeysLinkAndClose) {
@@ -429,12 +294,11 @@ TEST_F(MainWindowScenarioTest, StartPageHotKeysLinkAndClose) {
     return;
   }
   const harness::XDisplay &screen = session_->Display();
-  std::string error;
-  ASSERT_TRUE(skin_.Read(session_->Tree().Bin() / "skin" / "1" / "1", &error)) << error;
+  ASSERT_EQ(start_.ReadSkin(session_->Tree()), "");
   std::unique_ptr<harness::Terminal> terminal = session_->StartTerminal("main");
   ASSERT_TRUE(terminal->Started());
   StateDump dump;
-  ASSERT_NO_FATAL_FAILURE(LogIn(*terminal, &dump));
+  ASSERT_EQ(harness::LogIn(screen, *terminal, &dump), "");
 
   // The simulator saw the build's version at the login.
   EXPECT_EQ(harness::PollUntil(10000, [&] {
@@ -452,23 +316,17 @@ TEST_F(MainWindowScenarioTest, StartPageHotKeysLinkAndClose) {
   EXPECT_EQ((std::vector<long>{main->left, main->top, main->right, main->bottom}),
             (std::vector<long>{0, 0, kScreenWidth, kScreenHeight}));
   EXPECT_EQ(screen.AwaitScreen("main-menubar", 20000,
-                               [&](const PixelBuffer &shot) { return MenuBarInSkin(shot, skin_); }),
+                               [&](const PixelBuffer &shot) { return MenuBarInSkin(shot, start_.Skin()); }),
             "");
   EXPECT_EQ(screen.AwaitScreen("main-statusbar", 20000,
-                               [&](const PixelBuffer &shot) { return StatusBarInSkin(shot, skin_); }),
+                               [&](const PixelBuffer &shot) { return StatusBarInSkin(shot, start_.Skin()); }),
             "");
   ASSERT_EQ(screen.AwaitScreen("main-start", 20000,
-                               [&](const PixelBuffer &shot) -> std::string {
-                                 RECT page{};
-                                 if (!FindPage(shot, skin_, &page)) return "no pane border on the screen";
-                                 origin_ = POINT{page.left, page.top};
-                                 client_ = RECT{0, 0, page.right - page.left, page.bottom - page.top};
-                                 return {};
-                               }),
+                               [&](const PixelBuffer &shot) { return start_.FindPage(shot); }),
             "");
   const std::shared_ptr<PixelBuffer> start = ReadPng((harness::ArtifactFolder() / "main-start.png").string());
   ASSERT_TRUE(start);
-  ASSERT_NO_FATAL_FAILURE(LayOutStartPage(static_cast<int>(client_.right), static_cast<int>(client_.bottom)));
+  ASSERT_EQ(start_.LayOut(session_->Tree()), "");
   EXPECT_EQ(BordersAsLaidOut(*start), "");
 
   // (2) More notices for the charts: their quote lines show something else.
@@ -516,10 +374,10 @@ TEST_F(MainWindowScenarioTest, StartPageHotKeysLinkAndClose) {
   ASSERT_EQ(screen.Keys({"F7"}), "");
   EXPECT_EQ(screen.AwaitScreen("main-f7-zoomed", 10000,
                                [&](const PixelBuffer &shot) -> std::string {
-                                 const COLORREF active = skin_.borders.ActiveSubWndBorder;
+                                 const COLORREF active = start_.Skin().borders.ActiveSubWndBorder;
                                  return SayMisses("the zoomed page's border",
-                                                  startpage::RingMisses(shot, origin_, client_, 0, active) +
-                                                      startpage::RingMisses(shot, origin_, client_, 1, active));
+                                                  startpage::RingMisses(shot, start_.Origin(), start_.Client(), 0, active) +
+                                                      startpage::RingMisses(shot, start_.Origin(), start_.Client(), 1, active));
                                }),
             "");
   ASSERT_EQ(screen.Keys({"F7"}), "");
@@ -592,7 +450,7 @@ TEST_F(MainWindowScenarioTest, StartPageHotKeysLinkAndClose) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << terminal->Log();
   const fs::path lp3 = FindFile(session_->Tree().root, "LP3.DAT");
   ASSERT_FALSE(lp3.empty()) << "no LP3.DAT in the run tree";
-  EXPECT_EQ(std::string(ReadHostFile(lp3).c_str()), kStartPage);
+  EXPECT_EQ(std::string(ReadHostFile(lp3).c_str()), harness::kStartPageFile);
   const fs::path setting = FindFile(session_->Tree().root, "Setting.ini");
   ASSERT_FALSE(setting.empty()) << "no Setting.ini in the run tree";
   EXPECT_NE(ReadHostFile(setting).find("WndPos="), std::string::npos) << ReadHostFile(setting);
@@ -607,7 +465,7 @@ TEST_F(MainWindowScenarioTest, RestartOrderStartsTheProgramAgain) {
   std::unique_ptr<harness::Terminal> terminal = session_->StartTerminal("restart");
   ASSERT_TRUE(terminal->Started());
   StateDump dump;
-  ASSERT_NO_FATAL_FAILURE(LogIn(*terminal, &dump));
+  ASSERT_EQ(harness::LogIn(screen, *terminal, &dump), "");
   const pid_t first = static_cast<pid_t>(dump.processId);
 
   // (6) The server orders a restart: a box says so; after OK the program

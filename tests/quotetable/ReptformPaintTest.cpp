@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -163,6 +164,36 @@ TEST_F(ReportCellRules, SignedFiguresNamesAndFixedTexts) {
   });
   EXPECT_STREQ(Format(bank, 0, 7).text, "7");
   EXPECT_EQ(Format(bank, 0, 7).colour, 18);
+}
+
+// What printf writes for the value, cut at a cell's size.
+std::string Printed(const char *format, double value) {
+  char text[kReportCellTextSize];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+TEST_F(ReportCellRules, NumbersReadAsPrintfWritesThemTiesSignsAndOverlongOnesIncluded) {
+  const STKPTR bank = H(0, 1);
+  const STKPTR cu = H(1, 0);
+  auto turnover = [](double amount) { return [amount] { Q(0, 1).amount = amount; }; };
+  auto volume = [](double lots) { return [lots] { Q(1, 0).volume = lots; }; };
+  Run({
+      {"a tie rounds to even", bank, turnover(0.125), 8, Printed("%.2f", 0.125), 49},
+      {"a tie rounds up to even", bank, turnover(0.375), 8, Printed("%.2f", 0.375), 49},
+      {"a negative tie", bank, turnover(-0.625), 8, Printed("%.2f", -0.625), 49},
+      {"minus zero keeps its sign", bank, [] { Q(0, 1).fastChange = -0.0f; }, 21, Printed("%+.2f", -0.0), 20},
+      {"a volume ending in a half", cu, volume(2.5), 7, Printed("%.0f", 2.5), 48},
+      {"a turnover too long for a cell is cut", bank, turnover(1e300), 8, Printed("%.2f万亿", 1e300 * 1e-12), 49},
+      {"a volume too long for a cell is cut", cu, volume(-1e80), 7, Printed("%.0f", -1e80), 48},
+      {"sixty decimals are cut", cu,
+       [] {
+         Store(1).names[0].nameFlags = 60;
+         Q(1, 0).preSettle = 4500000;
+         Q(1, 0).last = 4510000;
+       },
+       6, Printed("%.60f", 45100.0), 21},
+  });
 }
 
 TEST_F(ReportCellRules, SettlementOfA0401ContractShowsTwoDecimalsWhenNotAWholeHundred) {

@@ -175,7 +175,8 @@ TEST_F(SimBrokerLoginTest, LoginWithSettlementConfirmationReachesTrading) {
     EXPECT_GT(ContractTable[i].PriceTick, 0);
     EXPECT_GT(ContractTable[i].VolumeMultiple, 0);
   }
-  // Exactly the demo market's futures.
+  // Exactly the demo market's domestic futures (market type 1): the
+  // foreign-futures market is not traded through this broker.
   demomarket::Description description;
   demomarket::DemoPlan plan;
   std::string error;
@@ -183,6 +184,7 @@ TEST_F(SimBrokerLoginTest, LoginWithSettlementConfirmationReachesTrading) {
   ASSERT_TRUE(demomarket::BuildDemoPlan(description, demomarket::Date{2026, 12, 12}, &plan, &error)) << error;
   size_t futures = 0;
   for (const demomarket::MarketLine &m : description.markets) {
+    if (m.type != 1) continue;
     for (const demomarket::ProductLine &p : m.products) {
       if (p.what == demomarket::ProductKind::Futures) {
         futures += demomarket::ContractMonths(p.months, demomarket::Date{2026, 12, 12}).size();

@@ -27,7 +27,9 @@
 #include "platform/user/WindowCapture.h"
 #include "tests/market/store/StoreTree.h"
 #include "tests/views/support/RecordingMainFrame.h"
+#include "tests/views/dview/DviewFixture.h"
 #include "tests/views/support/TestPage.h"
+#include "tests/views/dview/MenuCloser.h"
 #include "views/Dview/Dview.h"
 #include "views/helpers/ViewFonts.h"
 #include "views/page/ViewFactory.h"
@@ -44,9 +46,7 @@ enum : uint8_t {
   kForeign = 2,  // 4100 type 4: 0 "GC1512" (with a unit), 1 "SI1512" (without)
 };
 
-// Colour index k of the scheme (COLOR(k + 1)): every entry distinct, none
-// black or white.
-COLORREF Scheme(int k) { return RGB(20 + k * 3, 210 - k * 2, 40 + k); }
+using dviewtest::Scheme;
 constexpr int kBackground = 0;
 constexpr int kSeparator = 13;
 constexpr int kTitle = 23;
@@ -175,7 +175,7 @@ class DviewBoardTest : public storetest::StoreTest {
     for (uint8_t m = kStock; m <= kForeign; ++m) {
       for (uint16_t i = 0; i < GetMarketData(m)->instrumentCount; ++i) GetMarketData(m)->names[i].nameFlags = 2;
     }
-    SetUpSchemes();
+    scheme_ = std::make_unique<dviewtest::TestScheme>();
     savedGrapPriceMode_ = GrapPriceMode;
     GrapPriceMode = 0;
     BoardHoverUnderline = BoardUnderline{};
@@ -191,8 +191,7 @@ class DviewBoardTest : public storetest::StoreTest {
     frame.reset();
     BoardHoverUnderline = BoardUnderline{};
     GrapPriceMode = savedGrapPriceMode_;
-    std::memcpy(ColorTable, savedColours_, sizeof savedColours_);
-    std::memcpy(FontTable, savedFonts_, sizeof savedFonts_);
+    scheme_.reset();
     StoreTest::TearDown();
   }
 
@@ -200,18 +199,6 @@ class DviewBoardTest : public storetest::StoreTest {
     WriteTable(market, "nametbl", storetest::Bytes(names));
   }
   void WriteDefUi(const std::string &lines) const { tree.Write("Zenk/cfg/defui.ini", "[UI]\r\nBSZoom1=4\r\n" + lines); }
-
-  // Distinct colours; a title font larger than the label and value fonts,
-  // and an enlarged value font for level 1.
-  void SetUpSchemes() {
-    std::memcpy(savedColours_, ColorTable, sizeof savedColours_);
-    std::memcpy(savedFonts_, FontTable, sizeof savedFonts_);
-    for (int k = 0; k < kColorCount; ++k) ColorTable[k] = static_cast<int32_t>(Scheme(k));
-    ParseFontValue("0,16,宋体", &FontTable[2]);
-    ParseFontValue("0,12,宋体", &FontTable[3]);
-    ParseFontValue("0,12,Arial", &FontTable[4]);
-    CreateViewFonts();
-  }
 
   // A chart view on the test page with the side panel's board, made here
   // while the construction does not make them.
@@ -302,8 +289,7 @@ class DviewBoardTest : public storetest::StoreTest {
   Metrics mt{};
 
  private:
-  int32_t savedColours_[kColorCount];
-  FontRecord savedFonts_[kFontCount];
+  std::unique_ptr<dviewtest::TestScheme> scheme_;
   int32_t savedGrapPriceMode_ = 0;
 };
 
@@ -748,7 +734,11 @@ TEST_F(DviewBoardTest, AClickOnTheUnitRowSwitchesTheUnitAndSendsNoPrice) {
   EXPECT_TRUE(frame->orders.empty());
   // A right press or a press beside the row switches nothing.
   view->MsgPageMouseDown(nullptr, mbLeft, TShiftState{}, unit.left - 1, unit.top);
-  view->MsgPageMouseDown(nullptr, mbRight, TShiftState{}, unit.left, unit.top);
+  {
+    const dviewtest::MenuCloser closer;  // the right press pops the chart's menu up
+    view->MsgPageMouseDown(nullptr, mbRight, TShiftState{}, unit.left, unit.top);
+    EXPECT_EQ(dviewtest::MenuCloser::Shown().size(), 1u);
+  }
   EXPECT_FALSE(view->AltUnitOn);
 }
 
@@ -850,6 +840,7 @@ TEST_F(DviewBoardTest, TheBoardPaintsOnlyWhileThePanelIsShown) {
   FillBook(Q(kStock, 1), 5, 5);
   ShowInstrument(kStock, 1);
   view->Panel1->Visible = false;
+  view->BoardHeight = 0;  // whatever the colours' refresh painted
   view->MsgPagePaint(nullptr);
   EXPECT_EQ(view->BoardHeight, 0);
   view->Panel1->Visible = true;

@@ -21,6 +21,7 @@
 
 #include "controls/ZenkTabSet.h"
 #include "platform/print/PrintDialog.h"
+#include "platform/user/ScrollInfo.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/ImgList.h"
@@ -267,6 +268,28 @@ class TDrawView : public TChildView {
   void StringGrid2MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void StringGrid2DblClick(TObject *Sender);
   void dadantiquClick(TObject *Sender);
+  // The nature of a trade by the change of the open interest it made and
+  // its lots (direction 1 an active buy); market type 5 has words of its
+  // own.
+  static const char *TickNature(int64_t openInterestChange, int64_t lots, uint8_t direction, uint8_t marketType);
+  // What the option list sorts an option by; valid when it has a name
+  // record and a market.
+  struct OptionSortKey {
+    bool valid = false;
+    std::string label;  // the short label, e.g. C2500
+    int32_t last = 0;
+    int32_t reference = 0;
+    std::string code;
+    uint32_t handle = 0;  // the last tie-breaker
+  };
+  static OptionSortKey OptionSortKeyOf(const STKPTR &option);
+  // A total order: invalid options last, options without the sort column's
+  // figures after the others in both directions, ties by code.
+  static bool CompareOptionKeys(const OptionSortKey &a, const OptionSortKey &b, int column, bool ascending);
+  // Fits the option list's vertical bar (range and page as read) to rows
+  // scrollable rows of which visibleRows show in a grid gridHeight pixels
+  // high; false when it stays as it is.
+  static bool CorrectOptionScrollBar(SCROLLINFO &bar, int rows, int visibleRows, int gridHeight);
 
   // ---- Side-panel layout, colours and tabs (DviewPanel) -------------------------
   void ApplyColors() override;
@@ -363,6 +386,15 @@ class TDrawView : public TChildView {
   void DeleteChartCmdBox();
   bool InfoPageConcerns(STKPTR instrument, uint32_t mask) const;
   void DrawCrossLines(int x, int y);
+
+  // ---- Private: the side lists (DviewLists) --------------------------------------
+  void DrawTickCell(HDC dc, int col, int row, const RECT &rect);
+  void AttachTickDetail();
+  void SortOptionList();
+  void CorrectOptionGridBar();
+  void DrawOptionCell(HDC dc, int col, int row, const RECT &rect);
+  void SortOptionsBy(int column);
+  void OpenOptionChart();
 
  protected:
   // Posts a pane command to the page (wParam 0, lParam the view).

@@ -35,12 +35,6 @@ std::string HotKeyCaption(const char *format, int command) {
 
 bool HasHotKey(int command) { return !ShortcutText(HotKeyTable[command - 1].code).empty(); }
 
-// The pane's owner window, the page, takes pane commands: wParam 0, lParam
-// the view.
-void PostPaneCommand(TDrawView &view, UINT message) {
-  PostMessageA(view.PageWindow(), message, 0, reinterpret_cast<LPARAM>(&view));
-}
-
 }  // namespace dview_menu
 
 // ---- The menu ---------------------------------------------------------------------------
@@ -109,18 +103,18 @@ void TDrawView::RepfmClick(TObject *Sender) {
   const STKPTR instrument = Attr.Instrument;
   const bool toOptionBoard = Sender == nullptr && (Attr.Property & dview_menu::kPropertyOptionsToTable) == 0 &&
                              TMarketData::IsOptionKind(instrument.market, instrument.kind);
-  dview_menu::PostPaneCommand(*this, toOptionBoard ? kMsgPaneOptionBoard : kMsgPaneQuoteTable);
+  PostToPageContainer(toOptionBoard ? kMsgPaneOptionBoard : kMsgPaneQuoteTable);
 }
 
-void TDrawView::TstlReptfmClick(TObject *) { dview_menu::PostPaneCommand(*this, kMsgPaneOptionBoard); }
+void TDrawView::TstlReptfmClick(TObject *) { PostToPageContainer(kMsgPaneOptionBoard); }
 
-void TDrawView::TickfmClick(TObject *) { dview_menu::PostPaneCommand(*this, kMsgPaneTickChart); }
+void TDrawView::TickfmClick(TObject *) { PostToPageContainer(kMsgPaneTickChart); }
 
-void TDrawView::MinfmClick(TObject *) { dview_menu::PostPaneCommand(*this, kMsgPaneMinuteChart); }
+void TDrawView::MinfmClick(TObject *) { PostToPageContainer(kMsgPaneMinuteChart); }
 
-void TDrawView::KeckfmClick(TObject *) { dview_menu::PostPaneCommand(*this, kMsgPaneKLineChart); }
+void TDrawView::KeckfmClick(TObject *) { PostToPageContainer(kMsgPaneKLineChart); }
 
-void TDrawView::NewsfmClick(TObject *) { dview_menu::PostPaneCommand(*this, kMsgPaneNews); }
+void TDrawView::NewsfmClick(TObject *) { PostToPageContainer(kMsgPaneNews); }
 
 void TDrawView::DetailfmClick(TObject *) { SwitchSidePage(dview_menu::kCommandTickDetail); }
 

@@ -22,7 +22,10 @@ SIZE Measure(HDC dc, const char *text) {
   return size;
 }
 
-void Draw(HDC dc, int x, int y, const char *text) { TextOutA(dc, x, y, text, Length(text)); }
+// The text at (x, y); with `fill`, over that rectangle filled first.
+void Draw(HDC dc, int x, int y, const char *text, const RECT *fill = nullptr) {
+  ExtTextOutA(dc, x, y, fill != nullptr ? ETO_OPAQUE : 0, fill, text, static_cast<UINT>(Length(text)), nullptr);
+}
 
 // Offset of a text of `extent` along a cell side of `room` pixels.
 int AlignedOffset(int room, int extent, int align) {
@@ -37,9 +40,9 @@ bool TooSmall(const RECT &rect, SIZE text) {
 
 // Where a text of `size` starts in the cell; false (with "***" drawn) when it
 // does not fit.
-bool PlaceText(HDC dc, const RECT &rect, SIZE size, int hAlign, int vAlign, POINT &at) {
+bool PlaceText(HDC dc, const RECT &rect, SIZE size, int hAlign, int vAlign, POINT &at, const RECT *fill) {
   if (TooSmall(rect, size)) {
-    Draw(dc, rect.left + kTooSmallInset, rect.top + kTooSmallInset, kTooSmall);
+    Draw(dc, rect.left + kTooSmallInset, rect.top + kTooSmallInset, kTooSmall, fill);
     return false;
   }
   at.x = rect.left + AlignedOffset(rect.right - rect.left, size.cx, hAlign);
@@ -49,14 +52,14 @@ bool PlaceText(HDC dc, const RECT &rect, SIZE size, int hAlign, int vAlign, POIN
 
 }  // namespace
 
-void DrawCellText(HDC dc, const RECT &rect, const char *text, int hAlign, int vAlign) {
+void DrawCellText(HDC dc, const RECT &rect, const char *text, int hAlign, int vAlign, const RECT *fill) {
   if (text == nullptr) text = "";
   POINT at{0, 0};
-  if (PlaceText(dc, rect, Measure(dc, text), hAlign, vAlign, at)) Draw(dc, at.x, at.y, text);
+  if (PlaceText(dc, rect, Measure(dc, text), hAlign, vAlign, at, fill)) Draw(dc, at.x, at.y, text, fill);
 }
 
 void DrawPairText(HDC dc, const RECT &rect, COLORREF colour1, COLORREF colour2, const char *text1,
-                  const char *text2, int hAlign, int vAlign) {
+                  const char *text2, int hAlign, int vAlign, const RECT *fill) {
   if (text1 == nullptr) text1 = "";
   if (text2 == nullptr) text2 = "";
   const SIZE size1 = Measure(dc, text1);
@@ -64,9 +67,9 @@ void DrawPairText(HDC dc, const RECT &rect, COLORREF colour1, COLORREF colour2, 
   const SIZE size2 = Measure(dc, text2);
   const SIZE whole{size1.cx + separator.cx + size2.cx, size1.cy};
   POINT at{0, 0};
-  if (!PlaceText(dc, rect, whole, hAlign, vAlign, at)) return;
+  if (!PlaceText(dc, rect, whole, hAlign, vAlign, at, fill)) return;
   const COLORREF old = SetTextColor(dc, colour1);
-  Draw(dc, at.x, at.y, text1);
+  Draw(dc, at.x, at.y, text1, fill);
   SetTextColor(dc, static_cast<COLORREF>(ColorTable[kColor47]));
   Draw(dc, at.x + size1.cx, at.y, kPairSeparator);
   SetTextColor(dc, colour2);

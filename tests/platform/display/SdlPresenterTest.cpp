@@ -26,13 +26,18 @@ struct Seen {
 std::vector<Seen> g_seen;
 COLORREF g_ground = RGB(0, 0, 255);
 
+// While set, a key press posts kPostedOnKey with its key to the window.
+bool g_postOnKey = false;
+constexpr UINT kPostedOnKey = WM_APP + 1;
+
 bool Interesting(UINT m) {
   return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || m == WM_KEYDOWN || m == WM_KEYUP ||
-         m == WM_CHAR || m == WM_CLOSE;
+         m == WM_CHAR || m == WM_CLOSE || m == kPostedOnKey;
 }
 
 LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (Interesting(msg)) g_seen.push_back({msg, wParam, lParam});
+  if (msg == WM_KEYDOWN && g_postOnKey) PostMessageA(hwnd, kPostedOnKey, wParam, 0);
   switch (msg) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -60,8 +65,19 @@ void Drain() {
   }
 }
 
+bool SdlHasEvents() { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0; }
+
 class SdlPresenterTest : public ::testing::Test {
  protected:
+  // Hands SDL's events over and handles what they became, as the message
+  // loop does each time it runs dry, until SDL's queue is empty.
+  void DeliverAll() {
+    for (int turn = 0; turn < 100 && (turn == 0 || SdlHasEvents()); ++turn) {
+      presenter_.Idle();
+      Drain();
+    }
+  }
+
   // Opens the presenter and shows a window of the size at (50, 60).
   HWND Show(int w, int h) {
     std::string error;
@@ -162,8 +178,7 @@ TEST_F(SdlPresenterTest, SdlInputBecomesWindowMessages) {
   close.window.event = SDL_WINDOWEVENT_CLOSE;
   Push(close);
 
-  presenter_.Idle();
-  Drain();
+  DeliverAll();
 
   std::vector<Seen> got;
   for (const Seen &s : g_seen) {
@@ -203,6 +218,34 @@ TEST_F(SdlPresenterTest, SdlInputBecomesWindowMessages) {
   }
   DestroyWindow(hwnd);
   EXPECT_EQ(presenter_.SdlWindowId(hwnd), 0u);
+}
+
+// Keys typed ahead wait in SDL's queue while a key is handled: what its
+// handler posts comes before the next key.
+TEST_F(SdlPresenterTest, AKeyTypedAheadComesAfterWhatThePreviousKeyPosted) {
+  ZK_RUN_BODY_UNDER_XVFB();
+  HWND hwnd = Show(200, 100);
+  ASSERT_NE(hwnd, nullptr);
+  SetFocus(hwnd);
+  Drain();
+  g_postOnKey = true;
+  g_seen.clear();
+  const Uint32 id = presenter_.SdlWindowId(hwnd);
+  ASSERT_NE(id, 0u);
+  Push(Key(id, SDL_KEYDOWN, SDLK_c, SDL_SCANCODE_C));
+  Push(Key(id, SDL_KEYUP, SDLK_c, SDL_SCANCODE_C));
+  Push(Key(id, SDL_KEYDOWN, SDLK_u, SDL_SCANCODE_U));
+  Push(Key(id, SDL_KEYUP, SDLK_u, SDL_SCANCODE_U));
+  DeliverAll();
+  g_postOnKey = false;
+  std::vector<std::pair<UINT, WPARAM>> got;
+  for (const Seen &s : g_seen)
+    if (s.message != WM_MOUSEMOVE) got.emplace_back(s.message, s.wParam);
+  const std::vector<std::pair<UINT, WPARAM>> want = {
+      {WM_KEYDOWN, 'C'}, {WM_CHAR, 'c'}, {kPostedOnKey, 'C'}, {WM_KEYUP, 'C'},
+      {WM_KEYDOWN, 'U'}, {WM_CHAR, 'u'}, {kPostedOnKey, 'U'}, {WM_KEYUP, 'U'}};
+  EXPECT_EQ(got, want);
+  DestroyWindow(hwnd);
 }
 
 // A drag inside a window: each motion with the button held arrives where

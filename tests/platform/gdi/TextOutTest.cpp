@@ -184,6 +184,50 @@ TEST(TextOutTest, ExtTextOutOpaqueFillsTheRectangleWithoutText) {
   EXPECT_FALSE(ExtTextOutA(nullptr, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr));
 }
 
+// The opaque rectangle and the text in one call paint what the rectangle
+// filled first and the text drawn after it paint, whether the rectangle
+// holds the text's box, cuts it or misses it.
+TEST(TextOutTest, ExtTextOutOpaqueWithTextPaintsTheFillThenTheText) {
+  struct Case {
+    const char *what;
+    RECT rect;
+    UINT options;
+    int mode;
+  };
+  const Case cases[] = {
+      {"box inside", {2, 3, 90, 26}, ETO_OPAQUE, OPAQUE},
+      {"box exactly", {10, 6, 0, 0}, ETO_OPAQUE, OPAQUE},
+      {"box cut on the right", {2, 3, 30, 26}, ETO_OPAQUE, OPAQUE},
+      {"box cut at the bottom", {2, 3, 90, 12}, ETO_OPAQUE, OPAQUE},
+      {"box outside", {60, 20, 90, 28}, ETO_OPAQUE, OPAQUE},
+      {"clipped, box cut", {2, 3, 30, 26}, ETO_OPAQUE | ETO_CLIPPED, OPAQUE},
+      {"transparent", {2, 3, 90, 26}, ETO_OPAQUE, TRANSPARENT},
+  };
+  const char text[] = "开盘 9:30";
+  const int length = static_cast<int>(sizeof text - 1);
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    TextCanvas one(100, 30), two(100, 30);
+    TextFont f(one.dc(), -12, "宋体"), g(two.dc(), -12, "宋体");
+    RECT rect = k.rect;
+    if (rect.right == 0) {
+      const SIZE size = Extent(one.dc(), text);
+      rect.right = rect.left + size.cx;
+      rect.bottom = rect.top + size.cy;
+    }
+    for (HDC dc : {one.dc(), two.dc()}) {
+      SetTextColor(dc, kInk);
+      SetBkColor(dc, kBack);
+      SetBkMode(dc, k.mode);
+    }
+    ASSERT_TRUE(ExtTextOutA(one.dc(), 10, 6, k.options, &rect, text, length, nullptr));
+    ASSERT_TRUE(ExtTextOutA(two.dc(), 10, 6, ETO_OPAQUE, &rect, "", 0, nullptr));
+    ASSERT_TRUE(ExtTextOutA(two.dc(), 10, 6, k.options & ~ETO_OPAQUE, &rect, text, length, nullptr));
+    EXPECT_TRUE(one.Same(two)) << one.Picture(kBack, RECT{0, 0, 100, 30});
+    EXPECT_GT(one.Count(kInk), 0);
+  }
+}
+
 TEST(TextOutTest, ExtTextOutClipsToTheRectangle) {
   TextCanvas c(100, 30);
   TextFont f(c.dc(), -12, "宋体");

@@ -363,4 +363,36 @@ TEST_F(InputTest, ButtonsAndKeys) {
   UnregisterClassA("ZkNoDoubleClicks", nullptr);
 }
 
+// Keys typed ahead reach the window that has the focus when the loop takes
+// them (a dialog a key opened gets the keys typed after it), with the
+// characters they type; a posted key message stays with its window.
+TEST_F(InputTest, KeysTypedAheadGoToTheFocusOfTheirTurn) {
+  EventLog log;
+  TestWindow tw{&log, nullptr};
+  HWND first = MakeWindow(&tw);
+  HWND second = MakeWindow(&tw);
+  SetFocus(first);
+  EXPECT_TRUE(SimulateKeyDown('U'));
+  EXPECT_TRUE(SimulateKeyUp('U'));
+  PostMessageA(first, WM_KEYDOWN, 'P', 0);
+  SetFocus(second);
+  log.Clear();
+  Pump();
+  const std::vector<std::pair<HWND, UINT>> expected = {
+      {second, WM_KEYDOWN}, {second, WM_CHAR}, {second, WM_KEYUP}, {first, WM_KEYDOWN}, {first, WM_CHAR}};
+  EXPECT_EQ(InputPairs(log), expected);
+  EXPECT_EQ(log.Messages(second, {WM_CHAR}).size(), 1u);
+
+  // Without a focus window the input stays with the window it was typed to.
+  SetFocus(first);
+  EXPECT_TRUE(SimulateKeyDown('V'));
+  SetFocus(nullptr);
+  log.Clear();
+  Pump();
+  EXPECT_EQ(log.Messages(first, {WM_KEYDOWN}).size(), 1u);
+  SimulateKeyUp('V');
+  DestroyWindow(first);
+  DestroyWindow(second);
+}
+
 }  // namespace

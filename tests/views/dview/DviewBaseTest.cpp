@@ -14,7 +14,6 @@
 #include "platform/user/Cursor.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
-#include "tests/options/OptionsDemo.h"
 #include "tests/views/dview/DviewFixture.h"
 #include "views/ChartPlaceholder/ChartPlaceholder.h"
 #include "views/base/EventAttr.h"
@@ -107,9 +106,11 @@ TEST_F(DviewCreateTest, StartsWithItsSeriesDetachedAndItsBigOrderRows) {
   EXPECT_EQ(view->TrendAgent, -1);
   EXPECT_EQ(view->BigOrderCapacity, kBigOrderRowsStart);
   ASSERT_NE(view->BigOrderRows, nullptr);
-  EXPECT_EQ(view->StringGrid1->RowCount, 2);
-  EXPECT_EQ(view->StringGrid1->Row, 1);
-  EXPECT_EQ(view->StringGrid2->FixedRows, 1);
+  // The colours' refresh at the end refills the tick list: without a
+  // series it holds its header alone.
+  EXPECT_EQ(view->StringGrid1->RowCount, 1);
+  // The instrument has no options: the option list holds its header alone.
+  EXPECT_EQ(view->StringGrid2->RowCount, 1);
   EXPECT_EQ(view->ChartCmdBox, nullptr);
   EXPECT_FALSE(view->CrossHairOn);
   EXPECT_EQ(view->MouseX, 5);
@@ -213,12 +214,14 @@ TEST_F(DviewMessageTest, PlacingTheSideListsMovesThemToTheirLivePositions) {
     TDrawView *view = MakeView(nullptr, kViewTrend, data);
     TStringGrid *ticks = view->StringGrid1;
     ticks->RowCount = 50;
+    ticks->FixedRows = 1;  // a list with ticks has its header row fixed
     ticks->DefaultRowHeight = 20;
     ticks->SetBounds(0, 0, 150, 200);
     ticks->TopRow = 5;
     ticks->Row = 7;
     TStringGrid *options = view->StringGrid2;
     options->RowCount = 30;
+    options->FixedRows = 1;
     options->DefaultRowHeight = 20;
     options->SetBounds(0, 0, 150, 200);
     options->TopRow = 6;
@@ -516,40 +519,11 @@ TEST_F(DviewOrdersTest, MarksOfAnotherInstrumentAreCleared) {
 
 // ------------------------------------------------------------------ quote events
 
-// Options of the demo market: m2701-C-2900 and m2701-P-2900 on m2701.
-class DviewQuoteEventTest : public optionstest::OptionsDemoTest {
+class DviewQuoteEventTest : public DviewOptionsFixture {
  protected:
-  void SetUp() override {
-    optionstest::OptionsDemoTest::SetUp();
-    LoadAll();
-    host = std::make_unique<viewtest::RecordingMainFrame>();
-    page = std::make_unique<viewtest::TestPage>(800, 600);
-    call = Handle(2101, "m2701-C-2900");
-    put = Handle(2101, "m2701-P-2900");
-    underlying = Handle(2100, "m2701");
-    other = Handle(2100, "m2705");
-    ASSERT_TRUE(call.IsValid() && put.IsValid() && underlying.IsValid() && other.IsValid());
-  }
-  void TearDown() override {
-    page.reset();
-    host.reset();
-    optionstest::OptionsDemoTest::TearDown();
-  }
-
-  // A view with its side panel shown and the given page of it visible.
+  // A view with its side panel shown and the information page visible.
   TDrawView *ShownView(STKPTR instrument) {
-    auto *data = new MVCDATA_16{};
-    data->InfoVisible = 1;
-    VIEW_ATTR_15 attr;
-    DefaultViewAttr(kViewTrend, attr);
-    attr.Instrument = instrument;
-    PaneViewArgs args;
-    args.page = page.get();
-    args.attr = &attr;
-    args.data = data;
-    auto *view = new TDrawView(args, kViewTrend);
-    view->SetBounds(0, 0, 800, 600);
-    view->Panel1->Visible = true;
+    TDrawView *view = DviewOptionsFixture::ShownView(instrument);
     view->PaintBox1->SetBounds(0, 0, 100, 100);
     view->PaintBox1->Visible = true;
     view->PaintBox1->OnPaint = [this](TObject *) { ++infoPaints; };
@@ -565,9 +539,6 @@ class DviewQuoteEventTest : public optionstest::OptionsDemoTest {
     return infoPaints > 0;
   }
 
-  std::unique_ptr<viewtest::RecordingMainFrame> host;
-  std::unique_ptr<viewtest::TestPage> page;
-  STKPTR call, put, underlying, other;
   int infoPaints = 0;
 };
 

@@ -217,18 +217,12 @@ TEST_F(DviewDropTest, InterfacesAndReferences) {
 
 TEST_F(DviewDropTest, TheViewRegistersItsTargetAndRevokesIt) {
   const bool registered = view->RegisterDropTarget();
-#ifdef ZK_DVIEW_PLATFORM_DRAG_DROP
   ASSERT_TRUE(registered);
   ASSERT_NE(view->DropTarget, nullptr);
   // One target per window.
   auto *second = new CDrawViewDropTarget(view->Handle);
   EXPECT_NE(RegisterDragDrop(view->Handle, second), S_OK);
   second->Release();
-#else
-  // No drag and drop on the platform: the view keeps no target.
-  EXPECT_FALSE(registered);
-  EXPECT_EQ(view->DropTarget, nullptr);
-#endif
   view->RevokeDropTarget();
   EXPECT_EQ(view->DropTarget, nullptr);
   view->RevokeDropTarget();
@@ -237,7 +231,6 @@ TEST_F(DviewDropTest, TheViewRegistersItsTargetAndRevokesIt) {
 // Text dropped from another program on the view's window reaches its
 // registered target and then the view.
 TEST_F(DviewDropTest, TextDroppedOnTheWindowShowsTheInstrument) {
-#ifdef ZK_DVIEW_PLATFORM_DRAG_DROP
   ASSERT_TRUE(view->RegisterDropTarget());
   const POINT at = view->ClientToScreen(POINT{20, 20});
   EXPECT_EQ(DropTextAt(at, "SHFE,cu1509"), DROPEFFECT_COPY);
@@ -253,9 +246,6 @@ TEST_F(DviewDropTest, TextDroppedOnTheWindowShowsTheInstrument) {
   EXPECT_EQ(view->notices[0].instrument, FuturesCu().ToInt());
   view->RevokeDropTarget();
   EXPECT_EQ(DropTextAt(at, "SHFE,cu1509"), DROPEFFECT_NONE);
-#else
-  GTEST_SKIP() << "the platform has no drag and drop";
-#endif
 }
 
 }  // namespace

@@ -10,19 +10,29 @@
 #include <memory>
 #include <string>
 
+#include "core/env/ColorFont.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/gdi/SurfaceDc.h"
 #include "tests/market/store/StoreTree.h"
+#include "tests/options/OptionsDemo.h"
 #include "tests/views/support/RecordingMainFrame.h"
 #include "tests/views/support/TestPage.h"
 #include "views/Dview/Dview.h"
+#include "views/helpers/ViewFonts.h"
 #include "views/page/ViewFactory.h"
 #include "views/records/DefaultViewAttr.h"
+#include "views/records/ViewKinds.h"
 
 namespace dviewtest {
+
+// Closes a view as the page does: WM_CLOSE, then delete.
+inline void CloseChartView(TMultiViewChild *view) {
+  SendMessageA(view->Handle, WM_CLOSE, 0, 0);
+  delete view;
+}
 
 class DviewFixture : public storetest::StoreTest {
  protected:
@@ -83,14 +93,83 @@ class DviewFixture : public storetest::StoreTest {
     return view;
   }
 
-  // Closes a view as the page does: WM_CLOSE, then delete.
-  static void CloseView(TMultiViewChild *view) {
-    SendMessageA(view->Handle, WM_CLOSE, 0, 0);
-    delete view;
+  static void CloseView(TMultiViewChild *view) { CloseChartView(view); }
+
+  std::unique_ptr<viewtest::RecordingMainFrame> host;
+  std::unique_ptr<viewtest::TestPage> page;
+};
+
+// Colour index k of the scheme (COLOR(k + 1)): every entry distinct, none
+// black or white.
+inline COLORREF Scheme(int k) { return RGB(20 + k * 3, 210 - k * 2, 40 + k); }
+
+// While it lives: the distinct scheme colours, a title font larger than the
+// label and value fonts, and an enlarged value font for level 1; the scheme
+// and fonts before it come back afterwards.
+class TestScheme {
+ public:
+  TestScheme() {
+    std::memcpy(savedColours_, ColorTable, sizeof savedColours_);
+    std::memcpy(savedFonts_, FontTable, sizeof savedFonts_);
+    for (int k = 0; k < kColorCount; ++k) ColorTable[k] = static_cast<int32_t>(Scheme(k));
+    ParseFontValue("0,16,宋体", &FontTable[2]);
+    ParseFontValue("0,12,宋体", &FontTable[3]);
+    ParseFontValue("0,12,Arial", &FontTable[4]);
+    CreateViewFonts();
+  }
+  ~TestScheme() {
+    std::memcpy(ColorTable, savedColours_, sizeof savedColours_);
+    std::memcpy(FontTable, savedFonts_, sizeof savedFonts_);
+  }
+  TestScheme(const TestScheme &) = delete;
+  TestScheme &operator=(const TestScheme &) = delete;
+
+ private:
+  int32_t savedColours_[kColorCount];
+  FontRecord savedFonts_[kFontCount];
+};
+
+// Chart views over the demo market with its options: m2701-C-2900 and
+// m2701-P-2900 on m2701, and another underlying m2705.
+class DviewOptionsFixture : public optionstest::OptionsDemoTest {
+ protected:
+  void SetUp() override {
+    optionstest::OptionsDemoTest::SetUp();
+    LoadAll();
+    host = std::make_unique<viewtest::RecordingMainFrame>();
+    page = std::make_unique<viewtest::TestPage>(800, 600);
+    call = Handle(2101, "m2701-C-2900");
+    put = Handle(2101, "m2701-P-2900");
+    underlying = Handle(2100, "m2701");
+    other = Handle(2100, "m2705");
+    ASSERT_TRUE(call.IsValid() && put.IsValid() && underlying.IsValid() && other.IsValid());
+  }
+  void TearDown() override {
+    page.reset();
+    host.reset();
+    optionstest::OptionsDemoTest::TearDown();
+  }
+
+  // A trend view of the instrument with its side panel shown.
+  TDrawView *ShownView(STKPTR instrument) {
+    auto *data = new MVCDATA_16{};
+    data->InfoVisible = 1;
+    VIEW_ATTR_15 attr;
+    DefaultViewAttr(kViewTrend, attr);
+    attr.Instrument = instrument;
+    PaneViewArgs args;
+    args.page = page.get();
+    args.attr = &attr;
+    args.data = data;
+    auto *view = new TDrawView(args, kViewTrend);
+    view->SetBounds(0, 0, 800, 600);
+    view->Panel1->Visible = true;
+    return view;
   }
 
   std::unique_ptr<viewtest::RecordingMainFrame> host;
   std::unique_ptr<viewtest::TestPage> page;
+  STKPTR call, put, underlying, other;
 };
 
 // A surface a control's canvas paints into while the object lives.

@@ -17,6 +17,7 @@
 #include "platform/user/Message.h"
 #include "platform/user/VirtualKeys.h"
 #include "tests/views/dview/DviewPanelFixture.h"
+#include "tests/views/dview/MenuCloser.h"
 
 namespace dviewpanel {
 namespace {
@@ -140,26 +141,15 @@ TEST_F(DviewMenuTest, TheBlockItemsAreTheUserBlocksInTableOrder) {
 // The menu shows at the screen point; a right click on the form asks for
 // it at the mouse's place.
 TEST_F(DviewMenuTest, TheContextPopupShowsTheMenuAtTheMouse) {
-  static std::vector<RECT> shownAt;
-  shownAt.clear();
-  HHOOK hook = SetWindowsHookExA(
-      WH_CALLWNDPROC,
-      [](int code, WPARAM w, LPARAM l) -> LRESULT {
-        auto *cwp = reinterpret_cast<CWPSTRUCT *>(l);
-        if (code == HC_ACTION && cwp->message == WM_ENTERIDLE && cwp->wParam == MSGF_MENU) {
-          RECT r{};
-          GetWindowRect(reinterpret_cast<HWND>(cwp->lParam), &r);
-          shownAt.push_back(r);
-          EndMenu();
-        }
-        return CallNextHookEx(nullptr, code, w, l);
-      },
-      nullptr, GetCurrentThreadId());
   UserBlock("自选一");
   ChartView *view = MakeView(kViewKLine, FuturesAB());
   bool handled = false;
-  view->FormContextPopup(view, POINT{40, 30}, handled);
-  UnhookWindowsHookEx(hook);
+  std::vector<RECT> shownAt;
+  {
+    const dviewtest::MenuCloser closer;
+    view->FormContextPopup(view, POINT{40, 30}, handled);
+    shownAt = dviewtest::MenuCloser::Shown();
+  }
   EXPECT_TRUE(handled);
   ASSERT_EQ(shownAt.size(), 1u);
   const POINT screen = view->ClientToScreen(POINT{40, 30});
