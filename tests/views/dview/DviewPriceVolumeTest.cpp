@@ -15,6 +15,7 @@
 #include "tests/support/DialogTestSupport.h"
 #include "tests/views/dview/DrawViewFixture.h"
 #include "views/PriceVolume/PriceVolumeSettingDialog.h"
+#include "views/helpers/ViewFlags.h"
 
 namespace dviewtest {
 namespace {
@@ -64,7 +65,9 @@ class PriceVolumeTest : public DrawViewTest {
     DrawViewTest::TearDown();
   }
 
+  // The view's tick series, unless the 价 tab attached it already.
   static void AttachTicks(TDrawView *view) {
+    if (view->TickDetailAgent >= 0) return;
     view->TickDetailAgent = AttachDataAgent(view->Attr.Instrument, kSeriesTicks, 0,
                                             reinterpret_cast<intptr_t>(static_cast<HWND>(view->Handle)), kAttachWindow);
     ASSERT_GE(view->TickDetailAgent, 0);
@@ -144,7 +147,12 @@ class PriceVolumeTest : public DrawViewTest {
 
 TEST_F(PriceVolumeTest, FirstPaintAttachesTheTickSeriesAndDrawsNothing) {
   TDrawView *view = PageView(H(kFuturesMarket, 0));
-  ASSERT_EQ(view->TickDetailAgent, -1);
+  // A view whose series is not attached yet (the tab switch may attach it).
+  if (view->TickDetailAgent >= 0) {
+    DetachDataAgent(view->TickDetailAgent, reinterpret_cast<intptr_t>(static_cast<HWND>(view->Handle)),
+                    kAttachWindow);
+    view->TickDetailAgent = -1;
+  }
   view->PriceVolumePaint(view->PriceVolume);
   ASSERT_GE(view->TickDetailAgent, 0);
   const CDataAgent *agent = GetDataAgent(view->TickDetailAgent);
@@ -159,8 +167,9 @@ TEST_F(PriceVolumeTest, FirstPaintAttachesTheTickSeriesAndDrawsNothing) {
 TEST_F(PriceVolumeTest, NothingOnAnotherTab) {
   TDrawView *view = PageView(H(kFuturesMarket, 0));
   view->PriceVolumePaint(view->PriceVolume);
-  view->TabChooser->Tabs->Add("笔");
+  if (view->TabChooser->Tabs->IndexOf("笔") < 0) view->TabChooser->Tabs->Add("笔");
   view->TabChooser->TabIndex = view->TabChooser->Tabs->IndexOf("笔");
+  surface->Fill(kMarker);
   view->PriceVolumePaint(view->PriceVolume);
   EXPECT_EQ(surface->At(5, 18), kMarker);
 }
