@@ -248,14 +248,7 @@ class MainWindowScenarioTest : public ::testing::Test {
   // The session with its simulator's control port; false when a part is
   // missing (the test skips then).
   bool Open() {
-    std::string why;
-    bool missing = false;
-    session_ = harness::Session::Get(harness::SessionOptions{}, &why, &missing);
-    if (missing) {
-      skipWhy_ = why;
-      return false;
-    }
-    EXPECT_NE(session_, nullptr) << why;
+    session_ = harness::Session::ForScenario(&skipWhy_);
     return session_ != nullptr;
   }
 

@@ -428,14 +428,7 @@ class QuoteTableScenarioTest : public ::testing::Test {
  protected:
   // The session; false when a part is missing (the test skips then).
   bool Open() {
-    std::string why;
-    bool missing = false;
-    session_ = harness::Session::Get(harness::SessionOptions{}, &why, &missing);
-    if (missing) {
-      skipWhy_ = why;
-      return false;
-    }
-    EXPECT_NE(session_, nullptr) << why;
+    session_ = harness::Session::ForScenario(&skipWhy_);
     return session_ != nullptr;
   }
 

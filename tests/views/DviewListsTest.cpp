@@ -336,10 +336,12 @@ TEST_F(DviewListsTest, DoubleClicksEnterBrowseModeWithTheDayTicksAndLeaveIt) {
 
 TEST_F(DviewListsTest, TheSelectionKeepsItsScreenPlaceWhileBrowsing) {
   TDrawView *view = View();
-  Feed(view, std::vector<TickRecord>(40, Tick(9, 30, 550000, 1, 1)));
-  view->UpdateTickGrid(true);
+  // The list is sized before it fills, as the panel's layout does, so the
+  // live selection's screen offset is that of this height.
   TStringGrid &grid = *view->StringGrid1;
   grid.SetBounds(0, 0, 150, 10 * grid.DefaultRowHeight);
+  Feed(view, std::vector<TickRecord>(40, Tick(9, 30, 550000, 1, 1)));
+  view->UpdateTickGrid(true);
   view->TickBrowse = true;
   grid.TopRow = 5;
   grid.Row = 8;
@@ -645,6 +647,8 @@ TEST_F(DviewOptionListTest, DataRowDoubleClicksBrowseThenOpenTheOptionsChart) {
   view->StringGrid2->SetBounds(0, 0, 160, 200);
   view->StringGrid2->Visible = true;
   view->LayoutOptionGrid();
+  // The lists' placement the panel's layout posted comes before any click.
+  viewtest::PumpMessages();
   const RECT cell = view->StringGrid2->CellRect(1, 2);
   const POINT p = view->StringGrid2->ClientToScreen(POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
   SetCursorPos(p.x, p.y);

@@ -10,6 +10,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Text.h"
 #include "views/base/EventAttr.h"
+#include "views/helpers/PlainLines.h"
 #include "views/base/MainFrameServices.h"
 #include "views/base/ViewEventCode.h"
 #include "views/helpers/ViewFonts.h"
@@ -194,21 +195,8 @@ void TChartPlaceholder::TakeDayRange() {
 
 void TChartPlaceholder::ChartPaint(TObject *Sender) {
   FormPaint(Sender);
-  HDC dc = Canvas->Handle;
-  const auto background = static_cast<COLORREF>(ColorTable[0]);
-  const RECT client = ClientRect();
-  HBRUSH brush = CreateSolidBrush(background);
-  FillRect(dc, &client, brush);
-  DeleteObject(reinterpret_cast<HGDIOBJ>(brush));
-  HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(ViewFont1));
-  SetTextColor(dc, ~background & 0xFFFFFF);
-  SetBkMode(dc, TRANSPARENT);
   const int left = Panel1->Visible && Panel1->Align == alLeft ? Panel1->Width + chart_placeholder::kMargin
                                                                 : chart_placeholder::kMargin;
-  int y = chart_placeholder::kMargin;
-  for (const std::string &line : Lines()) {
-    TextOutA(dc, left, y, line.c_str(), static_cast<int>(line.size()));
-    y += chart_placeholder::kLineHeight;
-  }
-  SelectObject(dc, oldFont);
+  PaintPlainLines(Canvas->Handle, ClientRect(), left, chart_placeholder::kMargin, chart_placeholder::kLineHeight,
+                  Lines());
 }

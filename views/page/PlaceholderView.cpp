@@ -9,6 +9,7 @@
 #include "platform/gdi/Text.h"
 #include "views/base/EventAttr.h"
 #include "views/base/ViewEventCode.h"
+#include "views/helpers/PlainLines.h"
 #include "views/helpers/ViewFonts.h"
 #include "views/page/ViewHistory.h"
 #include "views/records/BrowseListTable.h"
@@ -129,19 +130,5 @@ void TPlaceholderView::N16Click(TObject *) {
 }
 
 void TPlaceholderView::FormPaint(TObject *) {
-  HDC dc = Canvas->Handle;
-  const auto background = static_cast<COLORREF>(ColorTable[0]);
-  const RECT client = ClientRect();
-  HBRUSH brush = CreateSolidBrush(background);
-  FillRect(dc, &client, brush);
-  DeleteObject(reinterpret_cast<HGDIOBJ>(brush));
-  HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(ViewFont1));
-  SetTextColor(dc, ~background & 0xFFFFFF);
-  SetBkMode(dc, TRANSPARENT);
-  int y = kMargin;
-  for (const std::string &line : Lines()) {
-    TextOutA(dc, kMargin, y, line.c_str(), static_cast<int>(line.size()));
-    y += kLineHeight;
-  }
-  SelectObject(dc, oldFont);
+  PaintPlainLines(Canvas->Handle, ClientRect(), kMargin, kMargin, kLineHeight, Lines());
 }

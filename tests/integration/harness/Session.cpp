@@ -1,5 +1,7 @@
 #include "tests/integration/harness/Session.h"
 
+#include <gtest/gtest.h>
+
 #include "tests/integration/PeerProcess.h"
 #include "tests/integration/harness/HarnessPaths.h"
 
@@ -58,6 +60,18 @@ bool Session::StartSimulator(bool control, std::string *why) {
 
 std::unique_ptr<Terminal> Session::StartTerminal(const std::string &name) const {
   return std::make_unique<Terminal>(tree_, display_.Name(), name);
+}
+
+Session *Session::ForScenario(std::string *skipWhy) {
+  std::string why;
+  bool missing = false;
+  Session *session = Get(SessionOptions{}, &why, &missing);
+  if (missing) {
+    *skipWhy = why;
+    return nullptr;
+  }
+  EXPECT_NE(session, nullptr) << why;
+  return session;
 }
 
 }  // namespace harness

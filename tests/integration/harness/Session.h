@@ -27,6 +27,10 @@ class Session {
   // reason in *why, and *missing set when a program or tool is not there
   // (the scenario skips then).
   static Session *Get(const SessionOptions &options, std::string *why, bool *missing);
+  // The session with the default options for a scenario: null when a
+  // program or tool is missing (*skipWhy says which; the scenario skips) or
+  // when it could not start (recorded as a test failure).
+  static Session *ForScenario(std::string *skipWhy);
 
   const RunTree &Tree() const { return tree_; }
   QuoteSimulator &Simulator() { return simulator_; }
