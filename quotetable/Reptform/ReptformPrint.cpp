@@ -15,11 +15,10 @@
 #include "market/store/MarketData.h"
 #include "net/info/NormalClnt.h"
 #include "options/datacenter/OptionsDataCenter.h"
-#include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Text.h"
-#include "platform/kernel/TimeApi.h"
+#include "platform/print/PrintPicture.h"
 #include "platform/print/Printer.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
@@ -27,10 +26,10 @@
 #include "platform/user/SysColors.h"
 #include "platform/user/WindowCapture.h"
 #include "quotetable/Reptform/Reptform.h"
-#include "quotetable/Reptform/ReptformPrintImage.h"
 #include "views/base/MainFrameServices.h"
 #include "views/base/ViewPage.h"
 #include "views/cmdbox/MVCmdBox.h"
+#include "views/helpers/PrintNotice.h"
 #include "views/helpers/ViewFlags.h"
 
 namespace reptform_print {
@@ -41,9 +40,7 @@ constexpr int kValueFontEntry = 12;
 constexpr int kHeaderFontEntry = 13;
 // A subscription list holds the visible rows of a table up to this count.
 constexpr int kMaxVisibleItems = 256;
-// The printed header line: a cell height of 48 dots, 56 dots above the
-// picture.
-constexpr int kHeaderHeight = 48;
+// The printed notice lies 56 dots above the picture.
 constexpr int kHeaderAbove = 56;
 constexpr char kPrintFailedText[] = "资源不足，无法打印。  ";
 constexpr char kNoticeCaption[] = "提示";
@@ -104,21 +101,6 @@ bool AskPrintChoice(TPrintDialog &dialog) {
   return ok;
 }
 
-// The ownership line above the picture.
-void PrintHeaderLine(HDC dc, int x, int y) {
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  char text[64];
-  std::snprintf(text, sizeof text, "版权所有 (C) %u 青岚星图", static_cast<unsigned>(now.wYear));
-  HFONT font = CreateFontA(kHeaderHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "宋体");
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(font));
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(0, 0, 0));
-  TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
-  SelectObject(dc, old);
-  DeleteObject(reinterpret_cast<HGDIOBJ>(font));
-}
-
 // The colours that print white: the table backgrounds, and turned also the
 // button face.
 std::vector<uint32_t> WhiteColours(bool turned) {
@@ -128,26 +110,15 @@ std::vector<uint32_t> WhiteColours(bool turned) {
   return white;
 }
 
-// Stretches the black-and-white picture onto the page; false when a bitmap
-// or a device context cannot be had.
-bool PrintPicture(HDC page, const std::shared_ptr<PixelBuffer> &view, const ReportPrintLayout &layout) {
+// Stretches the black-and-white picture onto the page, each page pixel
+// from one picture pixel; false when a bitmap or a device context cannot be
+// had.
+bool PrintPicture(HDC page, const std::shared_ptr<PixelBuffer> &view, const PrintPictureLayout &layout) {
   if (!view) return false;
-  std::shared_ptr<PixelBuffer> image = MakeReportPrintImage(*view, layout.turned, WhiteColours(layout.turned));
+  std::shared_ptr<PixelBuffer> image = MakeBlackWhitePicture(*view, layout.turned, WhiteColours(layout.turned));
   if (!image) return false;
-  HBITMAP bitmap = CreateBitmapFromPixels(image, true);
-  if (bitmap == nullptr) return false;
-  HDC memory = CreateCompatibleDC(page);
-  bool done = false;
-  if (memory != nullptr) {
-    HGDIOBJ old = SelectObject(memory, reinterpret_cast<HGDIOBJ>(bitmap));
-    SetStretchBltMode(page, COLORONCOLOR);
-    done = StretchBlt(page, layout.marginX, layout.marginY, layout.width, layout.height, memory, 0, 0,
-                      image->width, image->height, SRCCOPY) != FALSE;
-    SelectObject(memory, old);
-    DeleteDC(memory);
-  }
-  DeleteObject(reinterpret_cast<HGDIOBJ>(bitmap));
-  return done;
+  SetStretchBltMode(page, COLORONCOLOR);
+  return StretchPictureOntoPage(page, image, layout);
 }
 
 void ShowPrintFailure(HWND owner, const char *text) {
@@ -169,8 +140,9 @@ void TReport::PrintView() {
   try {
     printer->BeginDoc();
     HDC page = printer->Canvas->Handle;
-    const ReportPrintLayout layout = ComputeReportPrintLayout(printer->PageWidth, printer->PageHeight, vw, vh);
-    PrintHeaderLine(page, layout.marginX, layout.marginY - kHeaderAbove);
+    const PrintPictureLayout layout =
+        ComputePrintPictureLayout(printer->PageWidth, printer->PageHeight, vw, vh, PrintTurnTest::PrintArea);
+    PrintOwnershipNotice(page, layout.marginX, layout.marginY - kHeaderAbove);
     printer->Canvas->Pen->Color = clBlack;
     printer->Canvas->Rectangle(layout.marginX - 1, layout.marginY - 1, layout.marginX + layout.width + 2,
                                layout.marginY + layout.height + 2);

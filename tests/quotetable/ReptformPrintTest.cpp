@@ -14,9 +14,9 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/PngFile.h"
+#include "platform/print/PrintPicture.h"
 #include "platform/gdi/Text.h"
 #include "platform/user/Paint.h"
-#include "quotetable/Reptform/ReptformPrintImage.h"
 #include "tests/quotetable/ReportFixture.h"
 #include "tests/quotetable/ReportPrintSupport.h"
 #include "views/helpers/ViewFlags.h"
@@ -238,62 +238,6 @@ TEST_F(ReportPrint, ActivationPressesTheQuoteButtonAfterReleasingThePeriods) {
 
 // ---------------------------------------------------------------- printing
 
-TEST(ReportPrintLayout, MarginsScaleAndTurn) {
-  struct Case {
-    int pw, ph, vw, vh;
-    bool turned;
-    int width, height;
-  };
-  const Case cases[] = {
-      // A landscape page and a wide view: unturned, f = 1580 / 790 = 2.
-      {1754, 1240, 790, 395, false, 1579, 789},
-      // A portrait page and a wide view: turned, f = 1580 / 790.
-      {1240, 1754, 790, 395, true, 789, 1579},
-      // A portrait page and a tall view: unturned.
-      {1240, 1754, 395, 790, false, 789, 1579},
-      // A square view is never turned: f = 1116 / 279 = 4.
-      {1240, 1754, 279, 279, false, 1115, 1115},
-      // A landscape page and a tall view: turned, f = min(1116 / 395, 1580 / 790).
-      {1754, 1240, 395, 790, true, 1579, 789},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(std::to_string(c.pw) + "x" + std::to_string(c.ph) + " " + std::to_string(c.vw) + "x" +
-                 std::to_string(c.vh));
-    const ReportPrintLayout layout = ComputeReportPrintLayout(c.pw, c.ph, c.vw, c.vh);
-    EXPECT_EQ(layout.marginX, c.pw / 20);
-    EXPECT_EQ(layout.marginY, c.ph / 20);
-    EXPECT_EQ(layout.turned, c.turned);
-    EXPECT_EQ(layout.width, c.width);
-    EXPECT_EQ(layout.height, c.height);
-  }
-}
-
-TEST(ReportPrintImage, BackgroundsWhiteEverythingElseBlackTurnedClockwise) {
-  auto view = PixelBuffer::Make(3, 2, 32);
-  const uint32_t background = 0x102030, header = 0x405060, text = 0x00FF00;
-  const uint32_t pixels[2][3] = {{header, header, text}, {background, background, background}};
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) WritePixel(*view, x, y, pixels[y][x]);
-  const std::vector<uint32_t> white{background, header};
-
-  auto flat = MakeReportPrintImage(*view, false, white);
-  ASSERT_TRUE(flat);
-  ASSERT_EQ(flat->width, 3);
-  ASSERT_EQ(flat->height, 2);
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x)
-      EXPECT_EQ(ReadPixel(*flat, x, y) & 0xFFFFFF, x == 2 && y == 0 ? 0u : 0xFFFFFFu) << x << "," << y;
-
-  // (i, j) goes to (h - 1 - j, i): the top-right pixel lands bottom right.
-  auto turned = MakeReportPrintImage(*view, true, white);
-  ASSERT_TRUE(turned);
-  ASSERT_EQ(turned->width, 2);
-  ASSERT_EQ(turned->height, 3);
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 2; ++x)
-      EXPECT_EQ(ReadPixel(*turned, x, y) & 0xFFFFFF, x == 1 && y == 2 ? 0u : 0xFFFFFFu) << x << "," << y;
-}
-
 class ReportPrinting : public ReportPrint {
  protected:
   std::string File(const char *name) const { return tree.Path(std::string("print/") + name).string(); }
@@ -306,7 +250,7 @@ class ReportPrinting : public ReportPrint {
   }
 
   // Black and white only; white outside the frame but for the header band.
-  static void ExpectBlackOnWhitePage(const PixelBuffer &page, const ReportPrintLayout &l) {
+  static void ExpectBlackOnWhitePage(const PixelBuffer &page, const PrintPictureLayout &l) {
     const int left = l.marginX - 1, top = l.marginY - 1;
     const int right = l.marginX + l.width + 1, bottom = l.marginY + l.height + 1;
     const int bandTop = l.marginY - 56, bandBottom = l.marginY - 56 + 48;
@@ -351,7 +295,8 @@ TEST_F(ReportPrinting, LandscapeAndPortraitPagesOfAWideView) {
     ASSERT_TRUE(printed);
     ASSERT_EQ(printed->width, c.width);
     ASSERT_EQ(printed->height, c.height);
-    const ReportPrintLayout layout = ComputeReportPrintLayout(c.width, c.height, 790, 395);
+    const PrintPictureLayout layout =
+        ComputePrintPictureLayout(c.width, c.height, 790, 395, PrintTurnTest::PrintArea);
     EXPECT_EQ(layout.turned, c.orientation == poPortrait);
     ExpectBlackOnWhitePage(*printed, layout);
     delete report;

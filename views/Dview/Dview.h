@@ -350,6 +350,9 @@ class TDrawView : public TChildView {
   void DrawSideAverages(HDC dc, int y);
   // The trend chart's price pane changed its share of the height.
   void SetPriceVolumeMode(float share);
+  // The settings dialog over the page's statistics limits; on OK they take
+  // its answer (and become the stored defaults when it asks so).
+  void RunPriceVolumeSettings();
 
   // ---- Bond and option information page (DviewInfo) ------------------------------
   void PaintBox1Paint(TObject *Sender);
@@ -357,6 +360,16 @@ class TDrawView : public TChildView {
   void DrawOptionInfo(HDC dc);
   // One label and value row from y; the row's bottom, the next y.
   int DrawInfoRow(HDC dc, int y, const char *label, const char *value, bool numeric);
+  // The rows the page shows for an instrument: the label, the value (empty:
+  // none) and whether the value is a number. unitRate multiplies the
+  // prices (the alternative unit's rate, else 1).
+  struct InfoRowText {
+    std::string label;
+    std::string value;
+    bool numeric = true;
+  };
+  static std::vector<InfoRowText> BondInfoRows(STKPTR instrument, double unitRate);
+  static std::vector<InfoRowText> OptionInfoRows(STKPTR option, double unitRate);
 
  private:
   // ---- Private: construction (DviewCreate) ---------------------------------------

@@ -6,6 +6,7 @@
 #include "core/env/ColorFont.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Text.h"
+#include "views/records/RecordSettings.h"
 
 HFONT ViewFont1 = nullptr;
 HFONT ViewFont2 = nullptr;
@@ -14,7 +15,6 @@ HFONT ViewFontZoomed = nullptr;
 
 namespace {
 
-constexpr uint8_t kDefUiIni = 3;
 constexpr int kFont03 = 2;
 constexpr int kFont04 = 3;
 constexpr int kFont05 = 4;
