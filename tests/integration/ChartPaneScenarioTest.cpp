@@ -32,6 +32,7 @@
 #include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/Poll.h"
+#include "tests/integration/harness/ScreenColours.h"
 #include "tests/integration/harness/Session.h"
 #include "tests/integration/harness/StartPageScreen.h"
 #include "tests/support/MissingPeer.h"
@@ -52,7 +53,6 @@ constexpr int kFlatColour = 20;
 constexpr int kRisingColour = 21;
 constexpr int kHeaderColour = 22;
 constexpr int kSortedHeaderColour = 23;
-constexpr int kSchemeColours = 68;
 // The separator colour the scenario gives scheme 0: no other text or
 // background of the panel has it.
 constexpr COLORREF kSeparatorPatch = 0x00C08040;
@@ -77,36 +77,10 @@ constexpr char kOptionTab[] = "权";
 constexpr char kPriceTab[] = "价";
 constexpr int kCheckMarkColour = 24;
 
-COLORREF ColourAt(const PixelBuffer &shot, long x, long y) {
-  if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return CLR_INVALID;
-  return startpage::ColorAt(shot, static_cast<int>(x), static_cast<int>(y));
-}
+using harness::ColourAt;
+using harness::Hex;
 
-std::string Hex(COLORREF c) {
-  char text[16];
-  snprintf(text, sizeof text, "%06lX", static_cast<unsigned long>(c));
-  return text;
-}
-
-// Colour scheme 0 of the run tree's clrfont.ini, as the program reads it.
-class Scheme {
- public:
-  std::string Read(const harness::RunTree &tree) {
-    const std::string ini = ReadHostFile(tree.Cfg() / "clrfont.ini");
-    for (int n = 1; n <= kSchemeColours; ++n) {
-      char key[16];
-      snprintf(key, sizeof key, "COLOR%02d", n);
-      const std::string value = harness::IniValue(ini, "Color0", key);
-      if (value.empty()) return std::string("clrfont.ini [Color0] lacks ") + key;
-      colours_[n] = static_cast<COLORREF>(std::atol(value.c_str()));
-    }
-    return {};
-  }
-  COLORREF operator[](int n) const { return colours_[n]; }
-
- private:
-  COLORREF colours_[kSchemeColours + 1] = {};
-};
+using Scheme = harness::SchemeColours;
 
 // The run tree's scheme 0 with the board's separator colour set apart from
 // the background (the seed paints both black), put back when it goes.

@@ -31,6 +31,7 @@
 #include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/Poll.h"
+#include "tests/integration/harness/ScreenColours.h"
 #include "tests/integration/harness/Session.h"
 #include "tests/integration/harness/StartPageScreen.h"
 #include "tests/support/MissingPeer.h"
@@ -55,7 +56,6 @@ constexpr int kRisingColour = 21;
 constexpr int kFallingColour = 19;
 constexpr int kHighlightColour = 25;
 constexpr int kGridLineColour = 26;
-constexpr int kSchemeColours = 68;
 
 // Column ids: the prices the quotes change, and 幅度%.
 constexpr int kLastColumn = 6;
@@ -91,38 +91,12 @@ uint32_t Pixel(const PixelBuffer &shot, long x, long y) {
   return ReadPixel(shot, static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF;
 }
 
-COLORREF ColourAt(const PixelBuffer &shot, long x, long y) {
-  if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return CLR_INVALID;
-  return startpage::ColorAt(shot, static_cast<int>(x), static_cast<int>(y));
-}
-
-std::string Hex(COLORREF c) {
-  char text[16];
-  snprintf(text, sizeof text, "%06lX", static_cast<unsigned long>(c));
-  return text;
-}
+using harness::ColourAt;
+using harness::Hex;
 
 // ------------------------------------------------------------ the run tree
 
-// Colour scheme 0 of the run tree's clrfont.ini, as the program reads it.
-class Scheme {
- public:
-  std::string Read(const harness::RunTree &tree) {
-    const std::string ini = ReadHostFile(tree.Cfg() / "clrfont.ini");
-    for (int n = 1; n <= kSchemeColours; ++n) {
-      char key[16];
-      snprintf(key, sizeof key, "COLOR%02d", n);
-      const std::string value = harness::IniValue(ini, "Color0", key);
-      if (value.empty()) return std::string("clrfont.ini [Color0] lacks ") + key;
-      colours_[n] = static_cast<COLORREF>(std::atol(value.c_str()));
-    }
-    return {};
-  }
-  COLORREF operator[](int n) const { return colours_[n]; }
-
- private:
-  COLORREF colours_[kSchemeColours + 1] = {};
-};
+using Scheme = harness::SchemeColours;
 
 // The place of a column id in one set of the loaded column sets; -1 when
 // the set lacks it.

@@ -1,0 +1,52 @@
+// Colours on the scenarios' screenshots: a pixel as the program's colour
+// value, its text for messages, and the run tree's colour scheme 0 as the
+// program reads it from clrfont.ini.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/integration/StartPageModel.h"
+#include "tests/integration/harness/RunTree.h"
+#include "tests/integration/harness/StartPageScreen.h"
+#include "tests/support/TempFolder.h"
+
+namespace harness {
+
+constexpr int kSchemeColours = 68;
+
+// The pixel at (x, y) as a colour value; CLR_INVALID off the picture.
+inline COLORREF ColourAt(const PixelBuffer &shot, long x, long y) {
+  if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return CLR_INVALID;
+  return startpage::ColorAt(shot, static_cast<int>(x), static_cast<int>(y));
+}
+
+inline std::string Hex(COLORREF c) {
+  char text[16];
+  snprintf(text, sizeof text, "%06lX", static_cast<unsigned long>(c));
+  return text;
+}
+
+// Colour scheme 0 of the run tree's clrfont.ini: COLOR01 .. COLOR68.
+class SchemeColours {
+ public:
+  // "" when every colour was there, else which was not.
+  std::string Read(const RunTree &tree) {
+    const std::string ini = ReadHostFile(tree.Cfg() / "clrfont.ini");
+    for (int n = 1; n <= kSchemeColours; ++n) {
+      char key[16];
+      snprintf(key, sizeof key, "COLOR%02d", n);
+      const std::string value = IniValue(ini, "Color0", key);
+      if (value.empty()) return std::string("clrfont.ini [Color0] lacks ") + key;
+      colours_[n] = static_cast<COLORREF>(std::atol(value.c_str()));
+    }
+    return {};
+  }
+  COLORREF operator[](int n) const { return colours_[n]; }
+
+ private:
+  COLORREF colours_[kSchemeColours + 1] = {};
+};
+
+}  // namespace harness
