@@ -360,14 +360,7 @@ std::string CheckMarkX(const PixelBuffer &shot, const PanelShot &p, const Scheme
 class ChartPaneScenarioTest : public ::testing::Test {
  protected:
   bool Open() {
-    std::string why;
-    bool missing = false;
-    session_ = harness::Session::Get(harness::SessionOptions{}, &why, &missing);
-    if (missing) {
-      skipWhy_ = why;
-      return false;
-    }
-    EXPECT_NE(session_, nullptr) << why;
+    session_ = harness::Session::ForScenario(&skipWhy_);
     return session_ != nullptr;
   }
 
