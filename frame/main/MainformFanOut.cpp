@@ -183,12 +183,11 @@ void TMFrame::OnMarketState(uint32_t param) {
   store->TradeDayChanged = false;
   Panel2->Invalidate();
   RefreshMarketViews(static_cast<int>(store->marketIndex));
+  // The reset emptied the market's quotes and pushes carry no static part:
+  // the whole set goes out again so that every instrument gets a full quote.
+  BuildSubscription(false);
   const uint8_t type = store->info.type;
-  if (type == 0 || type == 1 || type == 5) {
-    store->CodeTableDue = true;
-  } else {
-    BuildSubscription(false);
-  }
+  if (type == 0 || type == 1 || type == 5) store->CodeTableDue = true;
 }
 
 void TMFrame::OpenViewEvent(VIEW_ATTR_15 *attr) {

@@ -12,6 +12,7 @@
 #include "net/info/NormalClnt.h"
 #include "net/login/Quotenetwork.h"
 #include "net/realtime/RealDataClnt.h"
+#include "net/realtime/RealtimeRecords.h"
 #include "net/realtime/RealtimeWire.h"
 #include "net/transport/FrameHeader.h"
 #include "options/datacenter/DataCenter.h"
@@ -175,6 +176,52 @@ TEST_F(SubscriptionTest, TheSetBySourceCutAndDiff) {
     EXPECT_EQ(sent->items, s.sent->items) << s.what;
     EXPECT_EQ(sent->leading, s.sent->leading) << s.what;
   }
+}
+
+// A market-state change empties the market's quotes; the whole set goes out
+// again as new items, so that each subscribed instrument gets a full quote
+// with its static part, whatever the market's type.
+TEST_F(SubscriptionTest, AMarketResetSendsTheWholeSetAsNew) {
+  using recordstest::kSH;
+  using recordstest::kSHFE;
+  StatusBar(nullptr);
+  TMarketData *shfe = GetMarketData(kSHFE);
+  const uint8_t savedType = shfe->info.type;
+  struct Case {
+    const char *what;
+    uint8_t type;
+    uint8_t oldState, newState;
+    bool dayChanged;
+    bool sent;
+    bool codeTableDue;
+  };
+  const Case cases[] = {
+      {"futures opening", 1, 1, 2, false, true, true},
+      {"stock market opening", 0, 1, 2, false, true, true},
+      {"spot market opening", 5, 1, 2, false, true, true},
+      {"other market opening", 6, 1, 2, false, true, false},
+      {"futures, new trading day", 1, 2, 1, true, true, true},
+      {"futures going to sleep", 1, 2, 0, false, false, false},
+  };
+  pane_->subscribes = {Item(kSHFE, 0), Item(kSHFE, 1), Item(kSH, 0)};
+  for (const Case &c : cases) {
+    frame->BuildSubscription(false);
+    ASSERT_TRUE(Received().has_value()) << c.what;
+    shfe->info.type = c.type;
+    shfe->CodeTableDue = false;
+    shfe->TradeDayChanged = c.dayChanged;
+    shfe->quotes[0].preSettle = 4321;
+    Send(kMsgDataEvent, kDataMarketState, MarketStateParam(kSHFE, c.oldState, c.newState));
+    const std::optional<Sent> sent = Received();
+    EXPECT_EQ(shfe->CodeTableDue, c.codeTableDue) << c.what;
+    EXPECT_EQ(shfe->quotes[0].preSettle == 0, c.sent) << c.what;
+    ASSERT_EQ(sent.has_value(), c.sent) << c.what;
+    if (!sent) continue;
+    const std::vector<std::pair<int, int>> all = {Wire(kSHFE, 0), Wire(kSHFE, 1), Wire(kSH, 0)};
+    EXPECT_EQ(sent->items, all) << c.what;
+    EXPECT_EQ(sent->leading, 3) << c.what;
+  }
+  shfe->info.type = savedType;
 }
 
 TEST_F(SubscriptionTest, NothingIsBuiltWithoutBothClientsOrAPage) {
