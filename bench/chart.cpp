@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchPage.h"
 #include "bench/support/BenchSupport.h"
 #include "core/base/WindowMessages.h"
 #include "core/env/ColorFont.h"
@@ -49,49 +50,13 @@ constexpr uint8_t kFuturesMarketType = 1;
 // The quote changed its last price.
 constexpr int32_t kLastPriceChanged = 0x1;
 
-// The page a chart pane needs: a form that keeps its views.
-class BenchPage : public TForm, public ViewPage {
- public:
-  BenchPage() : TForm(nullptr) {
-    BorderStyle = bsNone;
-    SetBounds(0, 0, kWidth, kHeight);
-    Show();
-  }
-  ~BenchPage() override {
-    for (TMultiViewChild *view : std::vector<TMultiViewChild *>(views_)) {
-      EArray<VIEW_ATTR_15> *history = view->History;
-      MVCDATA_16 *data = view->Data;
-      delete view;
-      delete history;
-      delete data;
-    }
-  }
-  TWinControl *PageControl() override { return this; }
-  void AddView(TMultiViewChild *view) override { views_.push_back(view); }
-  void RemoveView(TMultiViewChild *view) override {
-    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
-  }
-  int ViewCount() const override { return static_cast<int>(views_.size()); }
-  TMultiViewChild *ViewAt(int index) const override { return views_[static_cast<size_t>(index)]; }
-  void SetActivePane(TMultiViewChild *) override {}
+using benchpage::BenchPage;
+using benchpage::PumpAll;
 
- private:
-  std::vector<TMultiViewChild *> views_;
+// A surface of the screen's size.
+struct Surface : benchpage::Surface {
+  Surface() : benchpage::Surface(kWidth, kHeight) {}
 };
-
-struct Surface {
-  std::shared_ptr<PixelBuffer> pixels = PixelBuffer::Make(kWidth, kHeight, 32);
-  HDC dc = CreateSurfaceDC(pixels, POINT{0, 0}, nullptr, nullptr);
-  ~Surface() { DeleteDC(dc); }
-};
-
-void PumpAll() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
 
 void SetFont(int n, const char *face, int height) {
   FontRecord &font = FontTable[n - 1];
@@ -153,7 +118,7 @@ struct Setup {
     StkQuoteRecord *quote = instrument.GetQuote();
     quote->high = quote->last + 500;
     quote->low = std::max(quote->last - 500, 1);
-    page = new BenchPage;
+    page = new BenchPage(kWidth, kHeight);
     VIEW_ATTR_15 attr;
     DefaultViewAttr(kViewTrend, attr);
     attr.Instrument = instrument;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchPage.h"
 #include "bench/support/BenchSupport.h"
 #include "core/env/ColorFont.h"
 #include "market/store/DataIO.h"
@@ -35,43 +36,13 @@ constexpr uint8_t kColumns[] = {0,  9,  1,  6,  10, 11, 25, 26, 28, 29, 7,  24, 
                                 2,  3,  4,  5,  12, 8,  31, 32, 33, 60, 61, 39, 40, 88, 89};
 static_assert(sizeof kColumns == 30);
 
-// The page a quote table needs: a form that keeps its views.
-class BenchPage : public TForm, public ViewPage {
- public:
-  BenchPage() : TForm(nullptr) {
-    BorderStyle = bsNone;
-    SetBounds(0, 0, kWidth, kHeight);
-    Show();
-  }
-  ~BenchPage() override {
-    for (TMultiViewChild *view : std::vector<TMultiViewChild *>(views_)) delete view;
-  }
-  TWinControl *PageControl() override { return this; }
-  void AddView(TMultiViewChild *view) override { views_.push_back(view); }
-  void RemoveView(TMultiViewChild *view) override {
-    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
-  }
-  int ViewCount() const override { return static_cast<int>(views_.size()); }
-  TMultiViewChild *ViewAt(int index) const override { return views_[static_cast<size_t>(index)]; }
-  void SetActivePane(TMultiViewChild *) override {}
+using benchpage::BenchPage;
+using benchpage::PumpAll;
 
- private:
-  std::vector<TMultiViewChild *> views_;
+// A surface of the screen's size.
+struct Surface : benchpage::Surface {
+  Surface() : benchpage::Surface(kWidth, kHeight) {}
 };
-
-struct Surface {
-  std::shared_ptr<PixelBuffer> pixels = PixelBuffer::Make(kWidth, kHeight, 32);
-  HDC dc = CreateSurfaceDC(pixels, POINT{0, 0}, nullptr, nullptr);
-  ~Surface() { DeleteDC(dc); }
-};
-
-void PumpAll() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
 
 // The demo market loaded, a colour scheme with distinct colours, and a
 // quote table filling the page with rows of the largest market.
@@ -90,7 +61,7 @@ struct Setup {
     io = std::make_unique<TDataIO>();
     if (!io->Succeeded() || (market = LargestMarket()) == nullptr) return;
     for (int i = 0; i < kColorCount; ++i) ColorTable[i] = static_cast<int32_t>(RGB(i * 3, 255 - i * 3, 128));
-    page = new BenchPage;
+    page = new BenchPage(kWidth, kHeight);
     report = new TReport(page, nullptr, nullptr, nullptr, nullptr);
     report->SetBounds(0, 0, kWidth, kHeight);
     FillTable(rows);
