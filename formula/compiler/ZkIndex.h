@@ -10,10 +10,15 @@
 #include "formula/eval/ZkIndexVariable.h"
 #include "market/series/KLineRecord.h"
 #include "market/store/MarketRecords.h"
+#include "platform/gdi/GdiTypes.h"
 #include "platform/kernel/WinTypes.h"
 
 inline constexpr int kMaxRefLines = 16;
 inline constexpr size_t kFormulaBlockSize = 4096;
+
+class EDibBitmap;
+struct ChartOrderMark;
+struct ChartPositionMark;
 
 struct CZkIndexRefLine {
   int32_t decimals;
@@ -48,6 +53,36 @@ class CZkIndex : public CZkIndexBase {
   int ParseExpression(const char *text, CZkIndexExpression *target, bool skipInstrumentCheck, bool *wholeSeries);
   int ParseFunctionCall(const char *text, CZkIndexFunction *target, bool skipInstrumentCheck, bool *wholeSeries);
   int ParseRefother(const char *text, CZkIndexRefother *target, bool skipInstrumentCheck);
+
+  // Pane drawing (formula/draw). The chart's bar times, the indicator's own
+  // bars, the visible window (first, count), the bar width and gap, the
+  // pane's value range and the axis flip are those of the chart pane.
+  //
+  // Smallest and largest value of the visible outputs and drawing
+  // statements (with the chain's when asked); false when nothing
+  // contributed, both then 0.
+  bool GetValueRange(const RECT &pane, uint32_t first, uint32_t count, const PackedMinuteStamp *times,
+                     uint32_t timeCount, const KLineRecord *bars, uint32_t barLength, double *min, double *max,
+                     bool flip, bool chain) const;
+  // Value-axis labels into the axis area and dotted grid lines across the
+  // pane; mode 0 values, 1 percentages of `reference`.
+  void DrawScale(EDibBitmap *bitmap, const RECT &pane, const RECT &axis, double min, double max, double reference,
+                 int mode, bool rightAligned, bool flip, double factor) const;
+  // Pictures, outputs by style, drawing statements, the chain when asked,
+  // then the order and position marks.
+  void Draw(EDibBitmap *bitmap, const RECT &pane, uint32_t first, uint32_t count, const PackedMinuteStamp *times,
+            uint32_t timeCount, const KLineRecord *bars, uint32_t barLength, double width, double gap, double min,
+            double max, bool flip, double factor, bool chain, bool antialias, const ChartPositionMark *positions,
+            int positionCount, const ChartOrderMark *orders, int orderCount, double lastPrice, bool lastPriceLine);
+  // Whether the point lies on one of the painted outputs.
+  bool HitTest(POINT point, const RECT &pane, uint32_t first, uint32_t count, const PackedMinuteStamp *times,
+               uint32_t timeCount, const KLineRecord *bars, uint32_t barLength, double width, double gap, double min,
+               double max, bool flip) const;
+  // The background statements (pictures and gradients), with the chain's
+  // when asked.
+  void DrawBackground(HDC dc, const char *code, uint8_t seriesType, int32_t period, const StkNameRecord *record,
+                      const RECT &pane, uint32_t first, uint32_t count, const PackedMinuteStamp *times,
+                      uint32_t timeCount, const KLineRecord *bars, uint32_t barLength, uint8_t flag, bool chain);
 
   void SetError(const char *message, int32_t position, int32_t length);
   void GetError(char *buffer, int32_t *position, int32_t *length) const;

@@ -1,6 +1,7 @@
 #include "formula/eval/ZkIndexDraw.h"
 
 #include "core/base/Memory.h"
+#include "platform/gdi/DeviceContext.h"
 
 CZkIndexDraw::~CZkIndexDraw() {
   delete condition;
@@ -13,6 +14,8 @@ CZkIndexDraw::~CZkIndexDraw() {
     MemFree(s);
     s = nullptr;
   }
+  if (bitmap != nullptr) DeleteObject(HGDI(bitmap));
+  bitmap = nullptr;
   CZkIndexDraw *p = next;
   next = nullptr;
   while (p != nullptr) {

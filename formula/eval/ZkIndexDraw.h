@@ -5,10 +5,16 @@
 #include <cstdint>
 
 #include "formula/eval/ZkIndexExpression.h"
+#include "market/calendar/PackedTime.h"
 #include "market/series/KLineRecord.h"
 #include "market/store/MarketRecords.h"
+#include "platform/gdi/GdiTypes.h"
 
 class CZkIndexBase;
+class EDibBitmap;
+
+// A remembered point that holds none.
+inline constexpr int32_t kNoPoint = 0x7FFFFFFF;
 
 // Drawing kinds.
 inline constexpr int32_t kDrawText = 1;
@@ -48,6 +54,21 @@ class CZkIndexDraw {
                  const StkNameRecord *nameRecord, const KLineRecord *bars, uint32_t priceDivisor, uint32_t first,
                  uint32_t count);
 
+  // Painting (formula/draw). Paints the statement at chart bar `bar`
+  // (previous chart bar `previousBar`, -1 when none) whose values sit at
+  // data bar `dataBar` (`previousDataBar`), into the pane of the target
+  // bitmap: bar slots from gap and width after the first visible bar, rows
+  // from the scale (pixels per unit) and the pane's bottom and top values.
+  void Paint(EDibBitmap *target, double gap, double width, int32_t bar, int32_t previousBar, uint32_t first,
+             uint32_t count, int32_t dataBar, int32_t previousDataBar, double scale, double bottomValue,
+             double topValue, const RECT &pane, bool inverted);
+  // Paints a background statement (picture or gradient), evaluated at the
+  // last visible bar; other kinds return at once.
+  void PaintBackground(HDC dc, const RECT &pane, CZkIndexBase *index, const char *code, uint8_t seriesType,
+                       int32_t period, const StkNameRecord *nameRecord, uint32_t first, uint32_t count,
+                       const PackedMinuteStamp *times, uint32_t timeCount, const KLineRecord *bars,
+                       uint32_t barCount, uint32_t priceDivisor);
+
   CZkIndexDraw *next = nullptr;  // owned
   int32_t kind = 0;
   uint32_t flags = 0;  // 0x400: needs the whole series
@@ -62,4 +83,8 @@ class CZkIndexDraw {
   uint8_t fontSize = 0;
   char text[260] = {};
   uint32_t bufferBars = 0;  // bars the mask and series buffers hold
+  HBITMAP bitmap = nullptr;  // owned: the picture, loaded at the first painting that needs it
+  // A point remembered from one bar to the next while the pane is painted.
+  int32_t lastX = kNoPoint;
+  int32_t lastY = kNoPoint;
 };

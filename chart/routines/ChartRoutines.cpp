@@ -1,0 +1,218 @@
+#include "chart/routines/ChartRoutines.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "core/wnd/EDibBitmap.h"
+#include "platform/gdi/Draw.h"
+#include "platform/gdi/Text.h"
+
+namespace {
+
+constexpr size_t kBarRecordSize = 48;
+// The scaling loops of ComputeAxisStep never need more steps than a double
+// has decades.
+constexpr int kMaxDecades = 400;
+
+uint32_t BarTime(const void *records, uint32_t n) {
+  uint32_t t;
+  std::memcpy(&t, static_cast<const uint8_t *>(records) + static_cast<size_t>(n) * kBarRecordSize, sizeof t);
+  return t;
+}
+
+// Bisection over ascending times read by `at`; stops early when the key
+// falls between two neighbours.
+template <typename TimeAt>
+uint32_t Bisect(uint32_t count, uint32_t key, TimeAt at) {
+  if (count == 0 || key < at(0) || key > at(count - 1)) return kNoBar;
+  int64_t lo = 0, hi = static_cast<int64_t>(count) - 1;
+  while (hi >= lo) {
+    const int64_t mid = (lo + hi) / 2;
+    const uint32_t t = at(static_cast<uint32_t>(mid));
+    if (t == key) return static_cast<uint32_t>(mid);
+    if (key < t) {
+      if (at(static_cast<uint32_t>(mid - 1)) < key) return kNoBar;
+      hi = mid - 1;
+    } else {
+      if (key < at(static_cast<uint32_t>(mid + 1))) return kNoBar;
+      lo = mid + 1;
+    }
+  }
+  return kNoBar;
+}
+
+int Luminance(BYTE r, BYTE g, BYTE b) { return 299 * r + 587 * g + 114 * b; }
+
+// One channel of the line colour c blended toward the background b by t/255.
+BYTE BlendChannel(BYTE c, BYTE b, int t) {
+  if (c < b) return static_cast<BYTE>(static_cast<int>(c + t / 255.0 * (b - c)));
+  return static_cast<BYTE>(static_cast<int>(b + t / 255.0 * (c - b)));
+}
+
+// Pixel access of the two targets.
+struct DcPixels {
+  HDC dc;
+  void Get(int x, int y, BYTE *r, BYTE *g, BYTE *b) const {
+    const COLORREF c = GetPixel(dc, x, y);
+    *r = GetRValue(c);
+    *g = GetGValue(c);
+    *b = GetBValue(c);
+  }
+  void Set(int x, int y, COLORREF c) const { SetPixel(dc, x, y, c); }
+};
+
+struct DibPixels {
+  EDibBitmap *bitmap;
+  void Get(int x, int y, BYTE *r, BYTE *g, BYTE *b) const { bitmap->GetPixel(x, y, r, g, b); }
+  void Set(int x, int y, COLORREF c) const { bitmap->SetPixel(x, y, c); }
+};
+
+// Blends one pixel: the main pixel leans to the line colour as the weight
+// falls when the line is the lighter, the neighbour the other way.
+template <typename Pixels>
+void BlendPixel(const Pixels &px, int x, int y, COLORREF colour, int weight, bool neighbour) {
+  BYTE br, bg, bb;
+  px.Get(x, y, &br, &bg, &bb);
+  const BYTE cr = GetRValue(colour), cg = GetGValue(colour), cb = GetBValue(colour);
+  const bool lighter = Luminance(cr, cg, cb) >= Luminance(br, bg, bb);
+  const int t = (lighter != neighbour) ? (weight ^ 255) : weight;
+  px.Set(x, y, RGB(BlendChannel(cr, br, t), BlendChannel(cg, bg, t), BlendChannel(cb, bb, t)));
+}
+
+template <typename Pixels>
+void AntialiasedLine(const Pixels &px, int x0, int y0, int x1, int y1, COLORREF colour) {
+  if (y1 < y0) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  px.Set(x0, y0, colour);
+  const int64_t dx = std::llabs(static_cast<int64_t>(x1) - x0);
+  const int step = x1 >= x0 ? 1 : -1;
+  const int64_t dy = static_cast<int64_t>(y1) - y0;
+  int x = x0, y = y0;
+  if (dy == 0 || dx == 0 || dx == dy) {
+    const int sx = dy == 0 || dx == dy ? step : 0;
+    const int sy = dy == 0 ? 0 : 1;
+    for (int64_t n = dy == 0 ? dx : dy; n > 0; --n) {
+      x += sx;
+      y += sy;
+      px.Set(x, y, colour);
+    }
+    return;
+  }
+  const bool yMajor = dy > dx;
+  const int64_t major = yMajor ? dy : dx, minor = yMajor ? dx : dy;
+  const uint32_t adjust = static_cast<uint32_t>((minor << 16) / major);
+  uint32_t error = 0;
+  for (int64_t n = major - 1; n > 0; --n) {
+    const uint32_t next = (error + adjust) & 0xFFFFu;
+    const bool wrapped = next <= error;
+    error = next;
+    if (yMajor) {
+      if (wrapped) x += step;
+      ++y;
+    } else {
+      if (wrapped) ++y;
+      x += step;
+    }
+    const int weight = static_cast<int>(error >> 8);
+    BlendPixel(px, x, y, colour, weight, false);
+    if (yMajor) {
+      BlendPixel(px, x + step, y, colour, weight, true);
+    } else {
+      BlendPixel(px, x, y + 1, colour, weight, true);
+    }
+  }
+  px.Set(x1, y1, colour);
+}
+
+}  // namespace
+
+void ComputeAxisStep(double range, double *step, int *decimals) {
+  *step = 1.0;
+  *decimals = 0;
+  if (!std::isfinite(range) || range <= 0) return;
+  double s = 1.0, x = range;
+  for (int n = 0; x < 1 && n < kMaxDecades; ++n) {
+    s *= 0.1;
+    x *= 10;
+  }
+  int count = 0;
+  for (; x >= 10 && count < kMaxDecades; ++count) {
+    s *= 10;
+    x *= 0.1;
+  }
+  const double factor = x <= 1.4 ? 0.2 : x <= 2.1 ? 0.3 : x <= 4.9 ? 0.5 : 1.0;
+  s *= factor;
+  int d = s < 0.0001 ? 5 : s < 0.001 ? 4 : s < 0.01 ? 3 : s < 0.1 ? 2 : s < 1 ? 1 : 0;
+  d -= d < count ? d : count;
+  *step = s;
+  *decimals = d;
+}
+
+int CountDecimals(double value) {
+  double a = std::fabs(value);
+  if (!(a >= 1e-7)) return 0;
+  double c = a;
+  int n = 0;
+  while (n < 5) {
+    c = (c - std::floor(c)) + 3e-9;
+    if (c < 1e-7) break;
+    c *= 10;
+    ++n;
+  }
+  if (n > 0) return n;
+  for (n = 0; n > -8; --n) {
+    if (std::fabs(a - std::floor(a * 0.1 + 3e-9) * 10) >= 1e-7) return n;
+    a *= 0.1;
+  }
+  return n;
+}
+
+bool IsPointOnSegment(POINT p, POINT a, POINT b) {
+  if (a.x == b.x) {
+    const long lo = a.y < b.y ? a.y : b.y, hi = a.y < b.y ? b.y : a.y;
+    return std::labs(p.x - a.x) < 3 && p.y >= lo && p.y <= hi;
+  }
+  const POINT &l = a.x < b.x ? a : b;
+  const POINT &r = a.x < b.x ? b : a;
+  if (a.y == b.y) return std::labs(p.y - a.y) < 3 && p.x >= l.x && p.x <= r.x;
+  if (p.x < l.x || p.x > r.x) return false;
+  auto sq = [](int64_t dx, int64_t dy) { return dx * dx + dy * dy; };
+  const int64_t g = sq(p.x - a.x, p.y - a.y);
+  const int64_t h = sq(b.x - a.x, b.y - a.y);
+  const int64_t l2 = g - sq(p.x - b.x, p.y - b.y) + h;
+  // g - l2^2 / (4h) < 9, in doubles: l2^2 leaves 64 bits for far-off points.
+  return static_cast<double>(g) - static_cast<double>(l2) * static_cast<double>(l2) / (4.0 * static_cast<double>(h)) < 9;
+}
+
+uint32_t FindBarByTime(const void *records, uint32_t count, uint32_t key) {
+  if (records == nullptr) return kNoBar;
+  return Bisect(count, key, [records](uint32_t n) { return BarTime(records, n); });
+}
+
+uint32_t FindAxisPosition(const uint32_t *times, uint32_t count, uint32_t key) {
+  if (times == nullptr) return kNoBar;
+  return Bisect(count, key, [times](uint32_t n) { return times[n]; });
+}
+
+void DrawAntialiasedLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
+  AntialiasedLine(DcPixels{dc}, x0, y0, x1, y1, colour);
+}
+
+void DrawAntialiasedLineDib(EDibBitmap *bitmap, int x0, int y0, int x1, int y1, COLORREF colour) {
+  if (bitmap == nullptr) return;
+  AntialiasedLine(DibPixels{bitmap}, x0, y0, x1, y1, colour);
+}
+
+bool HasAntialiasLibrary() { return false; }
+
+void LoadAntialiasLibrary() {}
+
+BOOL TextOutAntialiased(HDC dc, int x, int y, const char *text, int length) {
+  return TextOutA(dc, x, y, text, length);
+}
+
+bool ConvertBitmapWithLibrary(void *, void *) { return false; }

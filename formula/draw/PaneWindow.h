@@ -1,0 +1,30 @@
+// The visible window of a chart pane over the chart's bar times, and the
+// bars an indicator was calculated for: which chart bars map to which of
+// the indicator's bars.
+#pragma once
+
+#include <cstdint>
+
+#include "market/calendar/PackedTime.h"
+#include "market/series/KLineRecord.h"
+
+struct PaneWindow {
+  uint32_t first = 0;  // first visible chart bar
+  uint32_t count = 0;  // visible chart bars
+  const PackedMinuteStamp *times = nullptr;  // the chart's bar times, ascending
+  uint32_t timeCount = 0;
+  const KLineRecord *bars = nullptr;  // the indicator's own bars
+  uint32_t barLength = 0;
+  uint32_t calculated = 0;  // bars the indicator was calculated for
+
+  // End of the visible chart bars (exclusive): min(timeCount, first + count).
+  uint32_t End() const;
+  // Whether there are calculated bars, bars and times, and the indicator's
+  // bars overlap the window: the first visible time is not later than the
+  // last calculated bar's and the indicator's first bar not later than the
+  // last visible time.
+  bool Overlaps() const;
+  // The indicator's bar with chart bar i's exact time, when it lies before
+  // the calculated count; kNoBar otherwise.
+  uint32_t BarAt(uint32_t i) const;
+};
