@@ -14,6 +14,7 @@
 #include "chart/services/ChartServices.h"
 #include "core/env/UserFolder.h"
 #include "core/env/UtilData.h"
+#include "formula/functions/BuiltinTable.h"
 #include "frame/ClockCheck.h"
 #include "market/store/CoreGlobals.h"
 #include "options/bond/OptionsHooks.h"
@@ -30,11 +31,14 @@ int main(int argc, char **argv) {
   // The formula engine reads other instruments' series and the bond and
   // expiry calculations through these from the first chart on.
   InstallChartServices();
+  // The look-back caches of the formula built-ins.
+  CreateBuiltinPools();
   {
     SystemStartupHost host;
     TStartup startup(host);
     startup.WinMain();
   }
+  DestroyBuiltinPools();
   ExitCoreGlobals();
   return 0;
 }
