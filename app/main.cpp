@@ -1,7 +1,8 @@
 // Entry point of the terminal. The start-up before WinMain (InitCoreGlobals)
 // makes the program folder the current folder, finds the user folder, loads
-// the user environment and starts the clock check. Then WinMain runs the
-// start-up, the forms and the message loop.
+// the user environment and starts the clock check; the formula engine's
+// services are installed. Then WinMain runs the start-up, the forms and the
+// message loop.
 //
 // "zenk --crash-report <path>" only shows the crash-report dialog: the crash
 // handler starts the program so after a crash.
@@ -10,8 +11,10 @@
 #include "app/startup/CrashReportView.h"
 #include "app/startup/Startup.h"
 #include "app/startup/SystemHost.h"
+#include "chart/services/ChartServices.h"
 #include "core/env/UserFolder.h"
 #include "core/env/UtilData.h"
+#include "formula/functions/BuiltinTable.h"
 #include "frame/ClockCheck.h"
 #include "market/store/CoreGlobals.h"
 #include "options/bond/OptionsHooks.h"
@@ -25,11 +28,17 @@ int main(int argc, char **argv) {
   // Printed pages go to print\ in the user folder.
   SetPrintUserFolder(UserFolder);
   RegisterOptionsHooks();
+  // The formula engine reads other instruments' series and the bond and
+  // expiry calculations through these from the first chart on.
+  InstallChartServices();
+  // The look-back caches of the formula built-ins.
+  CreateBuiltinPools();
   {
     SystemStartupHost host;
     TStartup startup(host);
     startup.WinMain();
   }
+  DestroyBuiltinPools();
   ExitCoreGlobals();
   return 0;
 }

@@ -30,6 +30,8 @@ void CZkIndexBase::ForgetPlan() {
 void CZkIndexBase::DestroyCompiled() {
   current = nullptr;
   lastCalculation_.Forget();
+  timeOut_.Forget();
+  timedOut = false;
   delete plan_;
   plan_ = nullptr;
   planRefused_ = false;

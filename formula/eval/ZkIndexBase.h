@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "formula/eval/ZkIndexLastCalculation.h"
+#include "formula/eval/ZkIndexTimeOut.h"
 #include "market/series/KLineRecord.h"
 #include "market/store/MarketRecords.h"
 #include "market/store/STKPTR.h"
@@ -67,18 +68,24 @@ class CZkIndexBase {
   // Calculation time limit of a pane in milliseconds (0: none), read from the
   // indicator Calculate is called for and applied to its whole chain. An
   // indicator whose calculation the limit cut short has timedOut set and
-  // barCount 0: nothing of it is drawn.
+  // barCount 0: nothing of it is drawn. One that was running when the limit
+  // passed then stays stopped: incremental calls return at once, and so do
+  // full ones until its formula, parameter values, instrument, series,
+  // period or limit change. The chain after it is calculated as usual.
   uint32_t calcTimeLimit = 0;
   bool timedOut = false;
 
  protected:
   // The indicator after this one in its chain, calculated along with it.
   virtual CZkIndexBase *ChainNext() const { return nullptr; }
-  // Destroys the variables and drawings and forgets the last calculation.
+  // Destroys the variables and drawings and forgets the last calculation
+  // and a time-out.
   void DestroyCompiled();
 
  private:
   ZkIndexLastCalculation lastCalculation_;
+  // The setting of the calculation the limit cut short, while timedOut.
+  ZkIndexTimeOut timeOut_;
   // The variables compiled for the parameter values of the last full
   // calculation (owned, made when first needed); planRefused_ when they hold
   // what it does not run.
@@ -86,6 +93,12 @@ class CZkIndexBase {
   bool planRefused_ = false;
 
   // Steps of Calculate.
+  // Whether the call is to return at once: this indicator timed out over
+  // the same setting, or the call is incremental.
+  bool StaysStopped(const ZkIndexLastCalculation::Inputs &inputs, bool incremental) const;
+  void CalculateFollowing(HWND window, const char *code, uint8_t seriesType, int32_t period,
+                          const StkNameRecord *record, const KLineRecord *bars, uint32_t count, bool withChain,
+                          bool incremental);
   void RequestAllSeries(HWND window, uint8_t seriesType, int32_t period);
   bool PrepareVariableBuffers(uint32_t count, bool incremental);
   bool PrepareDrawingBuffers(uint32_t count, bool incremental, uint32_t start);

@@ -19,9 +19,10 @@ namespace {
 
 constexpr uint32_t kBufferStep = 2048;
 
-// The time limit of the calculation under way (GUI thread only): the tick
-// count it ends at (0: none), whether it has passed, and the depth of
-// Calculate calls along the chain.
+// The time limit of the calculation under way (GUI thread only): its
+// milliseconds, the tick count it ends at (0: none), whether it has passed,
+// and the depth of Calculate calls along the chain.
+uint32_t g_limit = 0;
 ULONGLONG g_deadline = 0;
 bool g_stopped = false;
 uint32_t g_polls = 0;
@@ -326,6 +327,7 @@ class CalculationLimit {
  public:
   explicit CalculationLimit(uint32_t milliseconds) {
     if (g_depth == 0) {
+      g_limit = milliseconds;
       g_deadline = milliseconds != 0 ? GetTickCount64() + milliseconds : 0;
       g_stopped = false;
       g_polls = 0;
@@ -337,6 +339,8 @@ class CalculationLimit {
   CalculationLimit &operator=(const CalculationLimit &) = delete;
 
   static bool CutShort() { return g_deadline != 0 && g_stopped; }
+  // Milliseconds of the limit of the chain (0: none).
+  static uint32_t Milliseconds() { return g_limit; }
 };
 
 void OutOfMemory() { MessageBoxA(nullptr, "内存不足，无法计算指标。  ", "错误", MB_ICONERROR); }
@@ -410,32 +414,35 @@ bool CZkIndexBase::PrepareDrawingBuffers(uint32_t count, bool incremental, uint3
 void CZkIndexBase::Calculate(HWND window, const char *code, uint8_t seriesType, int32_t period,
                          const StkNameRecord *record, const KLineRecord *bars, uint32_t count, bool withChain,
                          bool incremental) {
+  // A stopped indicator holds no bars (barCount 0): the update by plan never
+  // applies to it.
   if (incremental && UpdateNewestBarsByPlan(code, seriesType, period, record, bars, count)) {
-    if (CZkIndexBase *following = withChain ? ChainNext() : nullptr; following != nullptr) {
-      following->Calculate(window, code, seriesType, period, record, bars, count, withChain, incremental);
-    }
+    CalculateFollowing(window, code, seriesType, period, record, bars, count, withChain, incremental);
     return;
   }
   CalculationLimit limit(calcTimeLimit);
-  timedOut = false;
-  // Whole-series indicators are always computed from the first bar, also
-  // when the chart asks for an update of its newest bars only.
-  if (incremental && (flags & kIndexWholeSeries) != 0) {
-    incremental = false;
-  }
-  uint32_t start = incremental && barCount > 2 ? barCount - 2 : 0;
-  // An update keeps the bars before start only where they, the instrument,
-  // the series and the parameters are those of the last calculation.
   double paramValues[ZkIndexLastCalculation::kParams];
   for (int k = 0; k < kMaxIndexParams; ++k) {
     paramValues[k] = params[k].value;
   }
   const ZkIndexLastCalculation::Inputs inputs{code, seriesType, period, record, paramValues, bars, count};
-  if (incremental && !lastCalculation_.Continues(inputs, start)) {
-    incremental = false;
+  if (StaysStopped(inputs, incremental)) {
+    CalculateFollowing(window, code, seriesType, period, record, bars, count, withChain, incremental);
+    return;
+  }
+  timedOut = false;
+  timeOut_.Forget();
+  // Whole-series indicators are always computed from the first bar, also
+  // when the chart asks for an update of its newest bars only.
+  bool update = incremental && (flags & kIndexWholeSeries) == 0;
+  uint32_t start = update && barCount > 2 ? barCount - 2 : 0;
+  // An update keeps the bars before start only where they, the instrument,
+  // the series and the parameters are those of the last calculation.
+  if (update && !lastCalculation_.Continues(inputs, start)) {
+    update = false;
     start = 0;
   }
-  if (!incremental) {
+  if (!update) {
     RequestAllSeries(window, seriesType, period);
   }
   nameRecord = record;
@@ -448,19 +455,38 @@ void CZkIndexBase::Calculate(HWND window, const char *code, uint8_t seriesType, 
     count = 0;
   }
   start = std::min(start, count);
-  if (!PrepareVariableBuffers(count, incremental) || !PrepareDrawingBuffers(count, incremental, start)) {
+  if (!PrepareVariableBuffers(count, update) || !PrepareDrawingBuffers(count, update, start)) {
     OutOfMemory();
     return;
   }
   barCount = count;
+  // Only an indicator that was running when the limit passed stays stopped;
+  // those the limit left no time at all try again at the next call.
+  const bool startedInTime = !CalculationLimit::CutShort();
   CalculateBars(code, seriesType, period, record, bars, start, count);
   if (CalculationLimit::CutShort()) {
     // Cut short: nothing half computed is shown.
     timedOut = true;
     barCount = 0;
+    if (startedInTime) {
+      timeOut_.Remember(inputs, CalculationLimit::Milliseconds());
+    }
   } else {
-    lastCalculation_.Remember(inputs, incremental && start > 0);
+    lastCalculation_.Remember(inputs, update && start > 0);
   }
+  CalculateFollowing(window, code, seriesType, period, record, bars, count, withChain, update);
+}
+
+bool CZkIndexBase::StaysStopped(const ZkIndexLastCalculation::Inputs &inputs, bool incremental) const {
+  if (!timedOut || !timeOut_.Held()) {
+    return false;
+  }
+  return incremental || timeOut_.SameSetting(inputs, CalculationLimit::Milliseconds());
+}
+
+void CZkIndexBase::CalculateFollowing(HWND window, const char *code, uint8_t seriesType, int32_t period,
+                                      const StkNameRecord *record, const KLineRecord *bars, uint32_t count,
+                                      bool withChain, bool incremental) {
   if (CZkIndexBase *following = withChain ? ChainNext() : nullptr; following != nullptr) {
     following->Calculate(window, code, seriesType, period, record, bars, count, withChain, incremental);
   }
@@ -490,6 +516,7 @@ bool CZkIndexBase::UpdateNewestBarsByPlan(const char *code, uint8_t seriesType, 
     return false;
   }
   timedOut = false;
+  timeOut_.Forget();
   nameRecord = record;
   barCount = count;
   lastCalculation_.RememberUpdate(bars, count);

@@ -1,7 +1,7 @@
 // Where the formula engine gets the bar series of other instruments for its
 // cross-instrument references: the shared series agents of the market data
-// model. Until those agents exist the engine sees no source and every
-// reference yields 0; the market series layer (or a test) installs one.
+// model, which the start-up installs (chart/services). Without a source
+// every reference yields 0; tests install their own.
 #pragma once
 
 #include <cstdint>

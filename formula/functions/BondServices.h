@@ -1,6 +1,6 @@
 // The bond analytics and contract-expiry calculations that the bond and
 // expiry built-ins call. They belong to the options and analytics
-// subsystem, which installs its implementation at start-up; without one the
+// subsystem; the start-up installs them (chart/services). Without them the
 // built-ins that need them give 0.
 #pragma once
 
