@@ -32,6 +32,7 @@
 #include "tests/support/MissingPeer.h"
 #include "tests/support/ProgramTree.h"
 #include "tools/panedemo/PaneDemo.h"
+#include "tools/skinmaker/SkinWriter.h"
 #include "TestPaths.h"
 
 namespace {
@@ -165,6 +166,7 @@ class PaneDemoTest : public ::testing::Test {
     LaySeed("clrfont.ini");
     ASSERT_EQ(RunProgram({ZK_FORMULASTORE, kRunTree + "/formulas", "."}), 0) << "the formula store was not made";
     LayIcons();
+    if (HasFatalFailure()) return;
     SetUserFolder("..\\..\\ZenkUser\\");
     std::string error;
     ASSERT_TRUE(demo_.Prepare(&error)) << error;
@@ -191,9 +193,17 @@ class PaneDemoTest : public ::testing::Test {
   fs::path dir_;
 };
 
-// The formula icons, drawn by the skin tool from their description as the
-// run-tree script draws them.
-void PaneDemoTest::LayIcons() {}
+// The formula icons, drawn by the skin tool from their description into the
+// tree's Zenk folder as the run-tree script draws them.
+void PaneDemoTest::LayIcons() {
+  std::vector<skinmaker::SkinRecipe> sets;
+  std::string error;
+  ASSERT_TRUE(skinmaker::ParseDescription(ReadHostFile(ZK_TEST_DATA "/../../tools/skinmaker/formulapictures.txt"),
+                                          &sets, &error))
+      << error;
+  for (const skinmaker::SkinRecipe &set : sets)
+    ASSERT_TRUE(skinmaker::WriteSkin(set, tree_.Path("Zenk"), false, nullptr, &error)) << error;
+}
 
 TEST_F(PaneDemoTest, HeadlessPictureIsTheLibrarysWithCandlesSticksGridFillAndIcons) {
   const fs::path png = dir_ / "panedemo.png";
