@@ -33,10 +33,10 @@ const char kDrawingFormula[] =
     "STICKLINE(CROSS(CLOSE,MID),UPPER,LOWER,4,1),COLOR00FFFF;\r\n"
     "DRAWLINE(BARPOS=DATACOUNT-150,LOW,BARPOS=DATACOUNT-70,LOW,1),COLORFF8000,LINETHICK2;\r\n"
     "DRAWSL(BARPOS=DATACOUNT-100,HIGH,(MID-REF(MID,20))/20,60,2),COLOR80FF80;\r\n"
-    "DRAWICON(CROSS(CLOSE,MID),LOWER,1),VALIGN0;\r\n"
-    "DRAWICON(CROSS(MID,CLOSE),UPPER,2),VALIGN2;\r\n"
-    "DRAWTEXT(ISLASTBAR,UPPER,'上轨'),ALIGN0,VALIGN1,COLORFFFFFF;\r\n"
-    "DRAWTEXT(ISLASTBAR,LOWER,'下轨'),ALIGN0,VALIGN1,COLORFFFFFF;\r\n"
+    "DRAWICON(CROSS(CLOSE,MID),LOWER,1),VALIGN2;\r\n"
+    "DRAWICON(CROSS(MID,CLOSE),UPPER,2),VALIGN0;\r\n"
+    "DRAWTEXT(BARPOS=25,UPPER,'上轨'),ALIGN1,VALIGN2,COLORFFFFFF;\r\n"
+    "DRAWTEXT(BARPOS=25,LOWER,'下轨'),ALIGN1,VALIGN0,COLORFFFFFF;\r\n"
     "DRAWNUMBER(ISLASTBAR,CLOSE,CLOSE,0),ALIGN0,VALIGN1,COLOR00FFFF;";
 
 namespace {
@@ -51,6 +51,8 @@ constexpr double kPaneShares[kPaneCount - 1] = {0.44, 0.14, 0.14};
 // the moving averages behind its candles.
 const char *const kPaneIndicators[kPaneCount - 1] = {"K", "VOL", "MACD"};
 const char kMainOverlay[] = "MA";
+// COLOR30: the chart's title and time-axis text.
+constexpr int kChartTextColor = 30;
 // A range that no indicator found, as the chart takes it.
 constexpr double kEmptyRangeTop = 0.0001;
 // Trade marks: a long position taken this many bars before the last, and a
@@ -258,6 +260,9 @@ void PaneDemo::PaintPane(EDibBitmap *bitmap, int n) {
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, pane.value.left, pane.value.top, pane.scale.right, pane.value.bottom + 3);
   SetBkMode(dc, TRANSPARENT);
+  // The colour the chart's time-axis labels leave selected; the order
+  // marks' labels are written in it.
+  SetTextColor(dc, static_cast<COLORREF>(ColorTable[kChartTextColor - 1]));
   pane.index->DrawBackground(dc, history_.code, kDaySeries, kDayPeriod, &history_.name, pane.value, first_,
                              visible_, times, timeCount, bars, barCount, 0, true);
   if (FindRange(pane, n)) {
