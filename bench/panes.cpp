@@ -89,8 +89,8 @@ struct Picture {
   HGDIOBJ previous = nullptr;
 };
 
-// A run tree with the seeds' settings and colour scheme and the system
-// formula store, and the picture prepared in it.
+// A run tree with the seeds' settings and colour scheme, the system
+// formula store and the formula icons, and the picture prepared in it.
 struct Setup {
   bench::ProgramTree tree;
   panedemo::PaneDemo demo;
@@ -102,8 +102,10 @@ struct Setup {
     tree.Write("Zenk/cfg/Setting.ini", Seed("Setting.ini"));
     tree.Write("Zenk/cfg/clrfont.ini", Seed("clrfont.ini"));
     const std::string store = std::string(ZK_FORMULASTORE " ") + ZK_RUNTREE "/formulas . >/dev/null";
-    if (std::system(store.c_str()) != 0) {
-      error = "zk_formulastore failed";
+    const std::string icons = std::string(ZK_SKINMAKER " ") + ZK_RUNTREE "/../skinmaker/formulapictures.txt " +
+                              tree.Path("Zenk").string() + " >/dev/null";
+    if (std::system(store.c_str()) != 0 || std::system(icons.c_str()) != 0) {
+      error = "the run tree's formula store or icons could not be made";
       return;
     }
     SetUserFolder("..\\..\\ZenkUser\\");
