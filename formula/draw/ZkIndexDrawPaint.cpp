@@ -164,16 +164,17 @@ int32_t DecidingBar(uint32_t first, uint32_t count, const PackedMinuteStamp *tim
   return static_cast<int32_t>(barCount - 1);
 }
 
+// Expressions of a background statement at one bar of the indicator.
 struct Evaluation {
-  CZkIndexBase *index;
-  const char *code;
-  uint8_t seriesType;
-  int32_t period;
-  const StkNameRecord *nameRecord;
-  const KLineRecord *bars;
-  uint32_t barCount;
-  uint32_t priceDivisor;
-  uint32_t bar;
+  CZkIndexBase *index = nullptr;
+  const char *code = nullptr;
+  uint8_t seriesType = 0;
+  int32_t period = 0;
+  const StkNameRecord *nameRecord = nullptr;
+  const KLineRecord *bars = nullptr;
+  uint32_t barCount = 0;
+  uint32_t priceDivisor = 0;
+  uint32_t bar = 0;
 
   double operator()(CZkIndexExpression *expression) const {
     if (expression == nullptr) return 0;
@@ -333,8 +334,16 @@ void CZkIndexDraw::PaintBackground(HDC dc, const RECT &pane, CZkIndexBase *index
   if (dc == nullptr || (kind != kDrawBkBmp && kind != kDrawGbk)) return;
   const int32_t bar = statementpaint::DecidingBar(first, count, times, timeCount, bars, barCount);
   if (bar < 0) return;
-  const statementpaint::Evaluation evaluate{index,    code,     seriesType,   period,
-                                            nameRecord, bars, barCount, priceDivisor, static_cast<uint32_t>(bar)};
+  statementpaint::Evaluation evaluate;
+  evaluate.index = index;
+  evaluate.code = code;
+  evaluate.seriesType = seriesType;
+  evaluate.period = period;
+  evaluate.nameRecord = nameRecord;
+  evaluate.bars = bars;
+  evaluate.barCount = barCount;
+  evaluate.priceDivisor = priceDivisor;
+  evaluate.bar = static_cast<uint32_t>(bar);
   if (evaluate(condition) == 0) return;
   if (kind == kDrawBkBmp) {
     HBITMAP picture = statementpaint::StatementPicture(*this);
