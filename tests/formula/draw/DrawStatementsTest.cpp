@@ -366,6 +366,32 @@ TEST_F(DrawStatementsTest, DrawLineWithAnEndOutsideThePaneDrawsNothing) {
   EXPECT_EQ(index->drawings->lastX, kNoPoint);
 }
 
+TEST_F(DrawStatementsTest, DrawLineOfOneColumnExtendsOnItsEndRow) {
+  // Bars half a pixel wide without a gap: bars 0 and 1 both centre on
+  // column 0. The line has no slope to follow; extended, its far end is the
+  // right edge on the end's row.
+  Geometry g;
+  g.gap = 0;
+  g.width = 0.5;
+  auto index = Run("DRAWLINE(C=10,40,C=20,60,1),COLOR0000FF", {10, 20, 30});
+  Surface s(240, 140);
+  Paint(index->drawings, s, g, 0);
+  Paint(index->drawings, s, g, 1);
+  EXPECT_EQ(s.Painted(), Union({SegmentPixels(0, 77, 200, 57), Rect(0, 76, 2, 79), Rect(0, 56, 2, 59)}));
+}
+
+TEST_F(DrawStatementsTest, DrawLineWithAStartThatIsNotFiniteSkipsThatLineOnly) {
+  // Starts at bars 0 and 2, ends at bars 1 and 3; the first start's value
+  // is not finite: the first line is left out, the second drawn.
+  auto index = Run("DRAWLINE(C=10,40,C=20,46,0),COLOR0000FF", {10, 20, 10, 20});
+  CZkIndexDraw *d = index->drawings;
+  d->series[0][0] = std::numeric_limits<double>::quiet_NaN();
+  Surface s(240, 140);
+  for (int bar = 0; bar < 4; ++bar) Paint(d, s, Geometry{}, bar);
+  // (15, 77) to (21, 71).
+  EXPECT_EQ(s.Painted(), Union({Steps(15, 77, 6, 1, -1), Rect(14, 76, 17, 79), Rect(20, 70, 23, 73)}));
+}
+
 TEST_F(DrawStatementsTest, DrawSlDirectionsLengthsAndCuts) {
   // Bar 10 (centre 63), P 50 (row 67); 30 visible bars, the last centred
   // on column 177. A slope of 6 a bar is 45 degrees here.
