@@ -451,6 +451,17 @@ TEST_F(DrawStatementsTest, VertLineSpansTheValueArea) {
   }
 }
 
+TEST_F(DrawStatementsTest, LinesOfAZeroPenAreOnePixelWide) {
+  auto index = Run("VERTLINE(1),LINETHICK0,COLOR0000FF");
+  Surface s(240, 140);
+  Paint(index->drawings, s, Geometry{}, 10);
+  EXPECT_EQ(s.Painted(), Column(63, 17, 116));
+  auto piece = Run("PARTLINE(1,50),LINETHICK0,COLOR0000FF");
+  Surface t(240, 140);
+  Paint(piece->drawings, t, Geometry{}, 2, 1);
+  EXPECT_EQ(t.Painted(), Row(67, 9, 14));
+}
+
 TEST_F(DrawStatementsTest, LinesOfAThickPen) {
   // LINETHICK 3 makes a line three pixels wide around the one-pixel line.
   auto thin = Run("VERTLINE(1),COLOR0000FF");
