@@ -20,6 +20,9 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Text.h"
 
+// File-local helpers, in a namespace of their own so that no neighbour in a
+// batch of sources shares their names.
+namespace indexscale {
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -255,6 +258,23 @@ void WidenEmptyRange(double min, double *max) {
   *max = min + (decimals < 0 ? std::pow(10.0, -decimals) : 1.0);
 }
 
+// The indicator's own range over the window: its outputs and statements,
+// then the margins of a relative overlay, the reference lines and the
+// widening of an empty range; false when nothing of it is visible.
+bool OwnRange(const CZkIndex &index, const PaneWindow &window, const RECT &pane, bool flip, double *lo,
+              double *hi) {
+  Extremes own;
+  const double divisor = PriceDivisor(index.nameRecord);
+  for (const CZkIndexVariable *v = index.variables; v != nullptr; v = v->next) AddOutput(*v, window, divisor, &own);
+  for (const CZkIndexDraw *d = index.drawings; d != nullptr; d = d->next) AddStatement(*d, window, &own);
+  if (!own.Found()) return false;
+  own.Take(lo, hi);
+  if (IsRelativeOverlay(index.flags)) AddRelativeMargins(pane, flip, lo, hi);
+  AddRefLines(index, lo, hi);
+  if (!IsSharedOverlay(index.flags)) WidenEmptyRange(*lo, hi);
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Scale labels
 
@@ -467,19 +487,22 @@ class ScaleText {
 };
 
 }  // namespace
+}  // namespace indexscale
 
 std::string ScaleValueText(double value, int decimals) {
+  using namespace indexscale;
   const int zeros = CountDecimals(value);
   if (zeros == -8) return FormatFixed(value / 100000000, decimals, "亿");
   if (zeros <= -4) return FormatFixed(value / 10000, decimals, "万");
   return FormatFixed(value, decimals, "");
 }
 
-std::string ScalePercentText(double percent, int decimals) { return FormatFixed(percent, decimals, "%"); }
+std::string ScalePercentText(double percent, int decimals) { return indexscale::FormatFixed(percent, decimals, "%"); }
 
 bool CZkIndex::GetValueRange(const RECT &pane, uint32_t first, uint32_t count, const PackedMinuteStamp *times,
                              uint32_t timeCount, const KLineRecord *bars, uint32_t barLength, double *min,
                              double *max, bool flip, bool chain) const {
+  using namespace indexscale;
   *min = 0;
   *max = 0;
   Range chained;
@@ -496,17 +519,8 @@ bool CZkIndex::GetValueRange(const RECT &pane, uint32_t first, uint32_t count, c
   const PaneWindow window{first, count, times, timeCount, bars, barLength, barCount};
   if (!window.Overlaps()) return chained.found;
 
-  Extremes own;
-  const double divisor = PriceDivisor(nameRecord);
-  for (const CZkIndexVariable *v = variables; v != nullptr; v = v->next) AddOutput(*v, window, divisor, &own);
-  for (const CZkIndexDraw *d = drawings; d != nullptr; d = d->next) AddStatement(*d, window, &own);
-  if (!own.Found()) return chained.found;
-
   double lo, hi;
-  own.Take(&lo, &hi);
-  if (IsRelativeOverlay(flags)) AddRelativeMargins(pane, flip, &lo, &hi);
-  AddRefLines(*this, &lo, &hi);
-  if (!IsSharedOverlay(flags)) WidenEmptyRange(lo, &hi);
+  if (!OwnRange(*this, window, pane, flip, &lo, &hi)) return chained.found;
   if (chained.found) {
     lo = std::min(lo, chained.min);
     hi = std::max(hi, chained.max);
@@ -518,6 +532,7 @@ bool CZkIndex::GetValueRange(const RECT &pane, uint32_t first, uint32_t count, c
 
 void CZkIndex::DrawScale(EDibBitmap *bitmap, const RECT &pane, const RECT &axis, double min, double max,
                          double reference, int mode, bool rightAligned, bool flip, double factor) const {
+  using namespace indexscale;
   const int height = PlotHeight(pane);
   if (height <= 0) return;
   min *= factor;
