@@ -14,6 +14,7 @@
 #include "formula/eval/ZkIndexVariable.h"
 #include "tests/formula/draw/PaneTestSupport.h"
 
+namespace hittest {
 namespace {
 
 using formulatest::BarPrices;
@@ -270,3 +271,4 @@ TEST(IndexHitTest, ValuesThatAreNotFiniteAreGaps) {
 }
 
 }  // namespace
+}  // namespace hittest

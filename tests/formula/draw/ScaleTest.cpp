@@ -17,6 +17,7 @@
 #include "platform/gdi/Text.h"
 #include "tests/formula/draw/PaneTestSupport.h"
 
+namespace scaletest {
 namespace {
 
 using panetest::Surface;
@@ -317,3 +318,4 @@ TEST_F(ScaleTest, ValuesTooLargeForTheirStepEndTheLoops) {
 }
 
 }  // namespace
+}  // namespace scaletest

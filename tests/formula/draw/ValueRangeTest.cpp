@@ -14,6 +14,7 @@
 #include "formula/eval/ZkIndexVariable.h"
 #include "tests/formula/draw/PaneTestSupport.h"
 
+namespace valuerangetest {
 namespace {
 
 using panetest::Indicator;
@@ -354,3 +355,4 @@ TEST(ValueRangeTest, RelativeOverlayMargins) {
 }
 
 }  // namespace
+}  // namespace valuerangetest
