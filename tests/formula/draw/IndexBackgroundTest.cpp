@@ -2,10 +2,8 @@
 // the indicator's bars overlap the visible window, the chain's only when
 // asked and only behind an indicator that paints.
 //
-// The statements' own background painting may not be linked into this
-// program: a stand-in then records its calls. Where the real painting is
-// linked, it replaces the stand-in and the tests look at the pixels of the
-// gradients instead.
+// The tests look at the pixels of one-colour gradients: the one painted last
+// covers the others.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,44 +13,6 @@
 #include "formula/compiler/ZkIndex.h"
 #include "formula/eval/ZkIndexDraw.h"
 #include "tests/formula/draw/PaneTestSupport.h"
-
-namespace indexbackgroundtest {
-
-// One call of a statement's background painting, as the stand-in saw it.
-struct BackgroundCall {
-  const CZkIndexDraw *statement;
-  HDC dc;
-  RECT pane;
-  const CZkIndexBase *index;
-  std::string code;
-  uint8_t seriesType;
-  int32_t period;
-  const StkNameRecord *record;
-  uint32_t first, count;
-  const PackedMinuteStamp *times;
-  uint32_t timeCount;
-  const KLineRecord *bars;
-  uint32_t barCount;
-  uint32_t divisor;
-};
-
-std::vector<BackgroundCall> &Calls() {
-  static std::vector<BackgroundCall> calls;
-  return calls;
-}
-
-}  // namespace indexbackgroundtest
-
-__attribute__((weak)) void CZkIndexDraw::PaintBackground(HDC dc, const RECT &pane, CZkIndexBase *index,
-                                                         const char *code, uint8_t seriesType, int32_t period,
-                                                         const StkNameRecord *nameRecord, uint32_t first,
-                                                         uint32_t count, const PackedMinuteStamp *times,
-                                                         uint32_t timeCount, const KLineRecord *bars,
-                                                         uint32_t barCount, uint32_t priceDivisor) {
-  indexbackgroundtest::Calls().push_back({this, dc, pane, index, code != nullptr ? code : "", seriesType, period,
-                                          nameRecord, first, count, times, timeCount, bars, barCount,
-                                          priceDivisor});
-}
 
 namespace indexbackgroundtest {
 namespace {
@@ -65,22 +25,12 @@ constexpr RECT kPane{0, 0, 60, 57};
 constexpr COLORREF kBackground = RGB(0, 0, 0);
 constexpr const char *kGradient = "DRAWGBK(1,COLORRGB(255,0,0),COLORRGB(0,0,255),0)";
 
-// Whether the stand-in takes the calls: the real painting returns at once
-// for a statement that is not a background.
-bool StandInLinked() {
-  Calls().clear();
-  CZkIndexDraw probe;
-  probe.kind = kVertLine;
-  probe.PaintBackground(nullptr, kPane, nullptr, "", 0, 0, nullptr, 0, 0, nullptr, 0, nullptr, 0, 1);
-  const bool linked = !Calls().empty();
-  Calls().clear();
-  return linked;
-}
+constexpr const char *kRed = "DRAWGBK(1,COLORRGB(255,0,0),COLORRGB(255,0,0),0)";
+constexpr const char *kBlue = "DRAWGBK(1,COLORRGB(0,0,255),COLORRGB(0,0,255),0)";
 
 class IndexBackgroundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Calls().clear();
     chartBars_ = formulatest::CloseBars({10, 11, 12, 13, 14, 15, 16, 17});
     times_ = TimesOf(chartBars_);
     record_ = formulatest::TestNameRecord();
@@ -94,16 +44,20 @@ class IndexBackgroundTest : public ::testing::Test {
                           static_cast<uint32_t>(chartBars_.size()), 0x5A, chain);
   }
 
-  // Whether anything was painted: calls taken by the stand-in, else pixels
-  // changed.
-  bool Painted() const {
-    if (!Calls().empty()) return true;
+  // Whether anything was painted.
+  bool Painted() const { return Count([](COLORREF c) { return c != kBackground; }) != 0; }
+  // Pixels of the colour.
+  int CountOf(COLORREF colour) const { return Count([colour](COLORREF c) { return c == colour; }); }
+
+  template <typename Pred>
+  int Count(Pred pred) const {
+    int n = 0;
     for (int y = 0; y < surface_.Height(); ++y) {
       for (int x = 0; x < surface_.Width(); ++x) {
-        if (surface_.At(x, y) != kBackground) return true;
+        if (pred(surface_.At(x, y))) ++n;
       }
     }
-    return false;
+    return n;
   }
 
   std::vector<KLineRecord> chartBars_;
@@ -139,59 +93,36 @@ TEST_F(IndexBackgroundTest, TheChainOnlyWhenAsked) {
 }
 
 TEST_F(IndexBackgroundTest, OwnStatementsInOrderThenTheChain) {
-  if (!StandInLinked()) GTEST_SKIP() << "the statements' own painting is linked; its tests cover the calls";
-  auto head = Indicator(std::string("A:C;DRAWTEXT(1,C,'A');") + kGradient + ";DRAWBKBMP(1,'x')", chartBars_);
+  // The head's red, then the chain's blue over it: only blue is left, and a
+  // plain output in between paints nothing.
+  auto head = Indicator(std::string("A:C;DRAWTEXT(1,C,'A');") + kRed, chartBars_);
   CZkIndex *middle = Indicator("B:C", chartBars_).release();
-  CZkIndex *last = Indicator(kGradient, chartBars_).release();
   head->next = middle;
-  middle->next = last;
-  StkNameRecord own = formulatest::TestNameRecord();
-  own.priceDivisor = 1000;
-  last->nameRecord = &own;
+  middle->next = Indicator(kBlue, chartBars_).release();
   Draw(head.get(), 2, 5, true);
-
-  std::vector<const CZkIndexDraw *> expected;
-  for (const CZkIndexDraw *d = head->drawings; d != nullptr; d = d->next) expected.push_back(d);
-  expected.push_back(last->drawings);
-  ASSERT_EQ(Calls().size(), expected.size());
-  for (size_t k = 0; k < Calls().size(); ++k) {
-    SCOPED_TRACE(k);
-    const BackgroundCall &c = Calls()[k];
-    const CZkIndex *index = k < 3 ? head.get() : last;
-    EXPECT_EQ(c.statement, expected[k]);
-    EXPECT_EQ(c.index, index);
-    EXPECT_EQ(c.dc, surface_.Dc());
-    EXPECT_EQ(c.pane.left, kPane.left);
-    EXPECT_EQ(c.pane.bottom, kPane.bottom);
-    EXPECT_EQ(c.code, "cu1009");
-    EXPECT_EQ(c.seriesType, 6);
-    EXPECT_EQ(c.period, 1);
-    EXPECT_EQ(c.record, &record_);
-    EXPECT_EQ(c.first, 2u);
-    EXPECT_EQ(c.count, 5u);
-    EXPECT_EQ(c.times, times_.data());
-    EXPECT_EQ(c.timeCount, 8u);
-    EXPECT_EQ(c.bars, chartBars_.data());
-    EXPECT_EQ(c.barCount, 8u);
-    // The divisor of the indicator's own instrument.
-    EXPECT_EQ(c.divisor, k < 3 ? 100u : 1000u);
-  }
+  EXPECT_EQ(CountOf(RGB(255, 0, 0)), 0);
+  EXPECT_GT(CountOf(RGB(0, 0, 255)), 0);
+  // Without the chain the head's own red.
+  surface_.Fill(kBackground);
+  Draw(head.get(), 2, 5, false);
+  EXPECT_GT(CountOf(RGB(255, 0, 0)), 0);
+  EXPECT_EQ(CountOf(RGB(0, 0, 255)), 0);
 }
 
 TEST_F(IndexBackgroundTest, AChainedIndicatorOutsideTheWindowStopsTheRest) {
-  auto head = Indicator(kGradient, chartBars_);
+  auto head = Indicator(kRed, chartBars_);
   CZkIndex *middle = Indicator("B:C", chartBars_).release();
   head->next = middle;
-  middle->next = Indicator(kGradient, chartBars_).release();
+  middle->next = Indicator(kBlue, chartBars_).release();
   middle->barCount = 1;  // calculated for bar 0 only
   head->barCount = 1;
   Draw(head.get(), 3, 4, true);
   EXPECT_FALSE(Painted());
-  if (!StandInLinked()) return;
+  // The head paints; the middle, outside the window, stops the rest.
   head->barCount = 8;
   Draw(head.get(), 3, 4, true);
-  ASSERT_EQ(Calls().size(), 1u);
-  EXPECT_EQ(Calls()[0].statement, head->drawings);
+  EXPECT_GT(CountOf(RGB(255, 0, 0)), 0);
+  EXPECT_EQ(CountOf(RGB(0, 0, 255)), 0);
 }
 
 }  // namespace

@@ -69,9 +69,7 @@ class Surface {
     std::memcpy(savedFonts_, FontTable, sizeof savedFonts_);
     bitmap_.Create(dc_, width, height);
     previous_ = bitmap_.SelectInto(dc_);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) bitmap_.SetPixel(x, y, background);
-    }
+    Fill(background);
   }
   ~Surface() {
     bitmap_.Deselect(previous_);
@@ -82,6 +80,11 @@ class Surface {
   Surface(const Surface &) = delete;
   Surface &operator=(const Surface &) = delete;
 
+  void Fill(COLORREF colour) {
+    for (int y = 0; y < Height(); ++y) {
+      for (int x = 0; x < Width(); ++x) bitmap_.SetPixel(x, y, colour);
+    }
+  }
   EDibBitmap *Bitmap() { return &bitmap_; }
   HDC Dc() const { return dc_; }
   int Width() const { return bitmap_.GetWidth(); }
