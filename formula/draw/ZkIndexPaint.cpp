@@ -122,9 +122,11 @@ void PaintStatement(CZkIndexDraw &d, const PaneContext &c) {
   });
 }
 
-// The pictures (pictures == true) or every other painted statement.
+// The pictures (pictures == true) or every other statement but the
+// background ones, which the pane's background drawing paints.
 void PaintStatements(const CZkIndex &ix, const PaneContext &c, bool pictures) {
   for (CZkIndexDraw *d = ix.drawings; d != nullptr; d = d->next) {
+    if (d->kind == kDrawBkBmp || d->kind == kDrawGbk) continue;
     if ((d->kind == kDrawBmp) == pictures) PaintStatement(*d, c);
   }
 }
