@@ -78,7 +78,8 @@ int BandOf(double value, double min, double d, int n) {
 float SumBands(const PaneContext &c, const CZkIndexVariable &v, int n, double d, float *sums) {
   ForEachMappedBar(c.window, [&](uint32_t, uint32_t j) {
     const int k = BandOf(v.GetValue(j), c.min, d, n);
-    if (k >= 0) sums[k] += static_cast<float>(c.window.bars[j].volume);
+    const double volume = c.window.bars[j].volume;
+    if (k >= 0 && std::isfinite(volume)) sums[k] += static_cast<float>(volume);
   });
   float largest = 0;
   for (int k = 0; k < n; ++k) largest = std::max(largest, sums[k]);
@@ -183,7 +184,7 @@ void PaintVolumeBands(const PaneContext &c, const CZkIndexVariable &v) {
   const double d = (c.max - c.min) / n;
   float sums[kMaxBands] = {};
   const float largest = SumBands(c, v, n, d, sums);
-  if (largest > 0.01f) BlendBands(c, n, sums, largest);
+  if (largest > 0.01f && std::isfinite(largest)) BlendBands(c, n, sums, largest);
 }
 
 void PaintSticks(const PaneContext &c, const CZkIndexVariable &v, SelectionMarks &marks) {

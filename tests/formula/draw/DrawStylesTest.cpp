@@ -4,7 +4,9 @@
 // 6k + 1 to 6k + 5 with its centre and middle at 6k + 3.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -329,52 +331,95 @@ TEST(DrawCandlesTest, AnOwnColourPaintsEveryCandleInItAndPutsNoPriceMarks) {
   EXPECT_EQ(s.Painted(), expected);
 }
 
-TEST(DrawCandlesTest, HighestAndLowestPriceMarksLeftOfTheBarAndNearTheEdgeRightOfIt) {
-  const TestScheme scheme;
-  // 30 flat bars at 50; the highest high 95 first on bar 25 (again on bar
-  // 27), the lowest low 5 first on bar 0 (again on bar 10).
-  std::vector<BarPrices> shapes(30, BarPrices{50, 50, 50, 50, 100});
-  shapes[25].high = shapes[27].high = 95;
-  shapes[0].low = shapes[10].low = 5;
-  const auto bars = MakeBars(shapes);
-  TestIndicator t(bars);
-  t.AddBars(kStyleKStick, bars);
-  Surface s;
-  t.Draw(s);
-  // High on row 22 at middle 153, on the left; low on row 112 at middle 3,
-  // on the right (no room on the left).
-  const PixelSet highArrow = Join({{{152, 22}}, Column(151, 21, 24), Column(150, 20, 25), Row(22, 142, 150)});
-  const PixelSet lowArrow = Join({{{4, 112}}, Column(5, 111, 114), Column(6, 110, 115), Row(112, 7, 15)});
-  EXPECT_EQ(s.Of(Colour(13)), Join({highArrow, lowArrow}));
-  // The texts: "95.00" ending 13 pixels left of the middle, "5.00" starting
-  // 13 pixels right of it, each centred on its row.
+// The arrow of a price mark at (mid, y): its tip next to the bar, its run
+// pointing away (dir -1 to the left).
+PixelSet PriceArrow(int mid, int y, int dir) {
+  PixelSet s{{mid + dir, y}};
+  for (int d = -1; d <= 1; ++d) s.insert({mid + 2 * dir, y + d});
+  for (int d = -2; d <= 2; ++d) s.insert({mid + 3 * dir, y + d});
+  for (int x = 4; x <= 11; ++x) s.insert({mid + x * dir, y});
+  return s;
+}
+
+SIZE TextSize(const Surface &s, const char *text) {
   HFONT font = CreateSchemeFont(6);
   HGDIOBJ old = SelectObject(s.Dc(), HGDI(font));
-  SIZE high{}, low{};
-  GetTextExtentPoint32A(s.Dc(), "95.00", 5, &high);
-  GetTextExtentPoint32A(s.Dc(), "5.00", 4, &low);
+  SIZE size{};
+  GetTextExtentPoint32A(s.Dc(), text, static_cast<int>(std::strlen(text)), &size);
   SelectObject(s.Dc(), old);
   DeleteObject(HGDI(font));
-  const RECT highText{153 - 13 - high.cx, std::max<LONG>(22 - high.cy / 2, 17), 153 - 13, 0};
-  const RECT lowText{3 + 13, 112 - low.cy / 2, 3 + 13 + low.cx, 0};
-  int inHigh = 0, inLow = 0, elsewhere = 0;
-  const COLORREF candles = Inverse(Colour(1));
-  for (int y = 0; y < s.Height(); ++y) {
-    for (int x = 0; x < s.Width(); ++x) {
-      const COLORREF c = s.At(x, y);
-      if (c == drawtest::kBackground || c == candles || c == Colour(13)) continue;
-      if (x >= highText.left && x < highText.right && y >= highText.top && y < highText.top + high.cy) {
-        ++inHigh;
-      } else if (x >= lowText.left && x < lowText.right && y >= lowText.top && y < lowText.top + low.cy) {
-        ++inLow;
-      } else {
-        ++elsewhere;
+  return size;
+}
+
+TEST(DrawCandlesTest, HighestAndLowestPriceMarksLeftOfTheBarAndNearTheEdgeRightOfIt) {
+  const TestScheme scheme;
+  // 30 flat bars at 50 (middles 6k + 3) with one highest high and one lowest
+  // low, each again on a later bar that gets no mark.
+  struct Mark {
+    int bar;
+    double price;
+    const char *text;  // the price times the factor
+    bool left;         // room for the text left of the bar
+  };
+  struct Case {
+    const char *name;
+    double factor;
+    Mark high, low;
+  };
+  const Case cases[] = {
+      {"high left, low right", 1, {25, 95, "95.00", true}, {0, 5, "5.00", false}},
+      // The high's text kept under the title line, the low's ending at most
+      // 4 pixels under the pane; the factor multiplies the texts.
+      {"at the edges", 20, {2, 100, "2000.00", false}, {20, 0, "0.00", true}},
+  };
+  for (const Case &k : cases) {
+    std::vector<BarPrices> shapes(30, BarPrices{50, 50, 50, 50, 100});
+    shapes[k.high.bar].high = shapes[k.high.bar + 2].high = k.high.price;
+    shapes[k.low.bar].low = shapes[k.low.bar + 5].low = k.low.price;
+    const auto bars = MakeBars(shapes);
+    TestIndicator t(bars);
+    t.AddBars(kStyleKStick, bars);
+    Surface s;
+    DrawArgs a;
+    a.factor = k.factor;
+    t.Draw(s, a);
+    const auto mid = [](const Mark &m) { return 6 * m.bar + 3; };
+    const auto row = [](const Mark &m) { return 117 - static_cast<int>(m.price); };
+    EXPECT_EQ(s.Of(Colour(13)), Join({PriceArrow(mid(k.high), row(k.high), k.high.left ? -1 : 1),
+                                      PriceArrow(mid(k.low), row(k.low), k.low.left ? -1 : 1)}))
+        << k.name;
+    // Each text 13 pixels beside the middle, centred on its row.
+    const auto box = [&](const Mark &m, bool high) {
+      const SIZE size = TextSize(s, m.text);
+      const int x = m.left ? mid(m) - 13 - size.cx : mid(m) + 13;
+      int top = row(m) - size.cy / 2;
+      if (high) top = std::max(top, 17);
+      if (!high && top + size.cy > 121) top = 121 - static_cast<int>(size.cy);
+      return RECT{x, top, x + size.cx, top + size.cy};
+    };
+    const RECT boxes[] = {box(k.high, true), box(k.low, false)};
+    int inside[2] = {0, 0}, elsewhere = 0, rightmost = -1;
+    for (int y = 0; y < s.Height(); ++y) {
+      for (int x = 0; x < s.Width(); ++x) {
+        const COLORREF c = s.At(x, y);
+        if (c == drawtest::kBackground || c == Inverse(Colour(1)) || c == Colour(13)) continue;
+        bool found = false;
+        for (int b = 0; b < 2 && !found; ++b) {
+          if (x >= boxes[b].left && x < boxes[b].right && y >= boxes[b].top && y < boxes[b].bottom) {
+            ++inside[b];
+            found = true;
+            if (b == 0) rightmost = std::max(rightmost, x);
+          }
+        }
+        if (!found) ++elsewhere;
       }
     }
+    EXPECT_GT(inside[0], 0) << k.name;
+    EXPECT_GT(inside[1], 0) << k.name;
+    EXPECT_EQ(elsewhere, 0) << k.name;
+    // The high's text is as long as the multiplied price.
+    EXPECT_GT(rightmost, boxes[0].right - TextSize(s, "0").cx - 3) << k.name;
   }
-  EXPECT_GT(inHigh, 0);
-  EXPECT_GT(inLow, 0);
-  EXPECT_EQ(elsewhere, 0);
 }
 
 TEST(DrawBarsTest, HighLowBarsWithOpenAndCloseTicks) {
@@ -519,6 +564,15 @@ TEST(DrawBandsTest, NoBandsWithoutVolumeAndTheLineAfterThem) {
     TestIndicator t(MakeBars({{50, 50, 50, 50, 0}, {50, 50, 50, 50, 0.005}}));
     t.AddValues(kStyleInternal, {5, 20}, kLine, 0);
     EXPECT_TRUE(Painted(t).empty());
+  }
+  {
+    // A volume that is not a number counts for nothing; the other band
+    // spans the whole width.
+    TestIndicator t(MakeBars({{50, 50, 50, 50, kNaN}, {50, 50, 50, 50, 396}, {50, 50, 50, 50, 100}}));
+    t.AddValues(kStyleInternal, {5, 20, kNaN}, kLine, 0);
+    Surface s;
+    t.Draw(s);
+    EXPECT_EQ(s.Painted(), Block(1, 83, 199, 93));
   }
   {
     TestIndicator t(MakeBars({{50, 50, 50, 50, 100}, {50, 50, 50, 50, 100}}));
