@@ -237,7 +237,7 @@ TEST(DrawStatementBarsTest, EachKindAtItsBars) {
   }
 }
 
-TEST(DrawStatementsTest, PicturesFirstEveryStatementFromAClearedPointWithThePanesScale) {
+TEST(DrawPassesStatementsTest, PicturesFirstEveryStatementFromAClearedPointWithThePanesScale) {
   const TestScheme scheme;
   Surface s;
   if (!statementrecorder::Recording(&s.bitmap)) {
@@ -287,6 +287,63 @@ TEST(DrawStatementsTest, PicturesFirstEveryStatementFromAClearedPointWithThePane
   EXPECT_EQ(calls[1].lastX, kNoPoint);
   EXPECT_EQ(calls[3].lastY, kNoPoint);
   EXPECT_EQ(background->lastX, 5);
+}
+
+// Whether the statements' own painting is linked in: the bars it is given
+// are then seen in what it paints.
+bool StatementsPainted() {
+  Surface probe;
+  return !statementrecorder::Recording(&probe.bitmap);
+}
+
+TEST(DrawPassesStatementsTest, APolylineStartsEveryPassAfreshAndEntersFromTheLeft) {
+  const TestScheme scheme;
+  if (!StatementsPainted()) GTEST_SKIP() << "no painting of statements linked; the calls are recorded instead";
+  // Ten bars at 50 (row 67), the window bars 5 to 9: bar 6 at centre 9, bar
+  // 8 at centre 21, bar 2 at -14 left of the pane.
+  struct Case {
+    const char *name;
+    std::initializer_list<uint32_t> marked;
+    PixelSet expected;
+  };
+  const Case cases[] = {
+      {"first point draws nothing", {6, 8}, Row(67, 9, 21)},
+      {"entering from the left", {2, 6, 8}, Row(67, 0, 21)},
+  };
+  for (const Case &k : cases) {
+    TestIndicator t(drawtest::FlatBars(10));
+    CZkIndexDraw *d = drawtest::AddStatement(t.index, kPolyLine, 10, k.marked);
+    drawtest::SetSeries(d, 0, std::vector<double>(10, 50));
+    d->color = kFirst;
+    d->lastX = 150;  // a point left from before
+    d->lastY = 30;
+    DrawArgs a;
+    a.first = 5;
+    a.count = 5;
+    for (int pass = 0; pass < 2; ++pass) {
+      Surface s;
+      t.Draw(s, a);
+      EXPECT_EQ(s.Painted(), k.expected) << k.name << " pass " << pass;
+    }
+  }
+}
+
+TEST(DrawPassesStatementsTest, APartLineJoinsOnlyBarsThatFollowAMappedBar) {
+  const TestScheme scheme;
+  if (!StatementsPainted()) GTEST_SKIP() << "no painting of statements linked; the calls are recorded instead";
+  // Six bars at 50; chart bar 4 has none (chart bars 5 and 6 are bars 4 and
+  // 5); the window from chart bar 1: centres 3, 9, 15, 21, 27, 33.
+  TestIndicator t(drawtest::FlatBars(6));
+  t.times.insert(t.times.begin() + 4, drawtest::TimeAfter(t.Bars()[3]));
+  CZkIndexDraw *d = drawtest::AddStatement(t.index, kPartLine, 6, {0, 1, 2, 3, 4, 5});
+  drawtest::SetSeries(d, 0, std::vector<double>(6, 50));
+  d->color = kFirst;
+  DrawArgs a;
+  a.first = 1;
+  a.count = 6;
+  Surface s;
+  t.Draw(s, a);
+  EXPECT_EQ(s.Painted(), Join({Row(67, 3, 15), Row(67, 27, 33)}));
 }
 
 }  // namespace draworder_test

@@ -300,6 +300,13 @@ inline CZkIndexDraw *AddStatement(CZkIndex &ix, int32_t kind, uint32_t bars, std
   return d;
 }
 
+// Series s (0-3) of a statement, one value per bar.
+inline void SetSeries(CZkIndexDraw *d, int s, const std::vector<double> &values) {
+  MemFree(d->series[s]);
+  d->series[s] = static_cast<double *>(MemAlloc(values.size() * sizeof(double) + 1));
+  std::memcpy(d->series[s], values.data(), values.size() * sizeof(double));
+}
+
 // A time between day bar n and the next: a chart bar no day bar has.
 inline PackedMinuteStamp TimeAfter(const KLineRecord &bar) {
   PackedMinuteStamp t = bar.time;
