@@ -131,6 +131,13 @@ void PaintStatements(const CZkIndex &ix, const PaneContext &c, bool pictures) {
   }
 }
 
+// The highest and lowest price marks of the first candle or bar output,
+// unless it has a colour of its own.
+void PaintFirstPriceMarks(const PaneContext &c, const CZkIndexVariable &v, bool *taken) {
+  if (!*taken && (v.flags & kVarHasColor) == 0) PaintPriceMarks(c, v);
+  *taken = true;
+}
+
 // One output by its style; the highest and lowest price marks go with the
 // first candle or bar output (when it has no colour of its own).
 void PaintOutput(const PaneContext &c, const CZkIndexVariable &v, bool selected, bool *priceMarksTaken) {
@@ -156,14 +163,12 @@ void PaintOutput(const PaneContext &c, const CZkIndexVariable &v, bool selected,
       PaintDots(c, v, marks);
       break;
     case kStyleKStick:
+      PaintCandles(c, v, marks);
+      PaintFirstPriceMarks(c, v, priceMarksTaken);
+      break;
     case kStyleBarStick:
-      if (v.style == kStyleKStick) {
-        PaintCandles(c, v, marks);
-      } else {
-        PaintHighLowBars(c, v, marks);
-      }
-      if (!*priceMarksTaken && (v.flags & kVarHasColor) == 0) PaintPriceMarks(c, v);
-      *priceMarksTaken = true;
+      PaintHighLowBars(c, v, marks);
+      PaintFirstPriceMarks(c, v, priceMarksTaken);
       break;
     case kStyleTowerStick:
       PaintTowers(c, v, marks);

@@ -422,6 +422,33 @@ TEST(DrawCandlesTest, HighestAndLowestPriceMarksLeftOfTheBarAndNearTheEdgeRightO
   }
 }
 
+TEST(DrawCandlesTest, PriceMarksGoWithTheFirstCandleOrBarOutputOnly) {
+  const TestScheme scheme;
+  std::vector<BarPrices> shapes(30, BarPrices{50, 50, 50, 50, 100});
+  shapes[25].high = 95;
+  shapes[0].low = 5;
+  const auto bars = MakeBars(shapes);
+  struct Case {
+    const char *name;
+    bool firstColoured;
+    uint8_t firstStyle;
+    size_t arrowPixels;
+  };
+  const Case cases[] = {
+      {"first coloured", true, kStyleBarStick, 0},
+      {"first a bar output", false, kStyleBarStick, 2 * 17},
+  };
+  for (const Case &k : cases) {
+    TestIndicator t(bars);
+    CZkIndexVariable *first = t.AddBars(k.firstStyle, bars);
+    if (k.firstColoured) TestIndicator::GiveColour(first, kOwn);
+    t.AddBars(kStyleKStick, bars);
+    Surface s;
+    t.Draw(s);
+    EXPECT_EQ(s.Of(Colour(13)).size(), k.arrowPixels) << k.name;
+  }
+}
+
 TEST(DrawBarsTest, HighLowBarsWithOpenAndCloseTicks) {
   const TestScheme scheme;
   // Rising 40 -> 60, falling 60 -> 40, flat at 50 (high 70, low 30), and a
