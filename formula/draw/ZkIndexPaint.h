@@ -129,7 +129,6 @@ class SelectionMarks {
   explicit SelectionMarks(bool active) : active_(active) {}
   void Offer(int x, int y);
   void Paint(HDC dc) const;
-  const std::vector<POINT> &Points() const { return points_; }
 
  private:
   bool active_;
