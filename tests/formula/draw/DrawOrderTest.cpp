@@ -11,7 +11,6 @@
 #include "formula/draw/ZkIndexStatementBars.h"
 #include "platform/gdi/Text.h"
 #include "tests/formula/draw/DrawTestSupport.h"
-#include "tests/formula/draw/StatementPaintRecorder.h"
 
 namespace draworder_test {
 
@@ -237,68 +236,8 @@ TEST(DrawStatementBarsTest, EachKindAtItsBars) {
   }
 }
 
-TEST(DrawPassesStatementsTest, PicturesFirstEveryStatementFromAClearedPointWithThePanesScale) {
-  const TestScheme scheme;
-  Surface s;
-  if (!statementrecorder::Recording(&s.bitmap)) {
-    GTEST_SKIP() << "the statements' own painting is linked; its effects are tested with it";
-  }
-  TestIndicator t(drawtest::FlatBars(4));
-  CZkIndexDraw *text = drawtest::AddStatement(t.index, kDrawText, 4, {1, 2});
-  CZkIndexDraw *picture = drawtest::AddStatement(t.index, kDrawBmp, 4, {3});
-  CZkIndexDraw *background = drawtest::AddStatement(t.index, kDrawGbk, 4, {});
-  CZkIndexDraw *bars = drawtest::AddStatement(t.index, kDrawKLine, 4, {});
-  for (CZkIndexDraw *d : {text, picture, background, bars}) d->lastX = d->lastY = 5;
-  statementrecorder::Clear();
-  DrawArgs a;
-  a.first = 1;
-  a.count = 3;
-  a.min = 20;
-  a.max = 70;
-  a.flip = true;
-  t.Draw(s, a);
-  const auto &calls = statementrecorder::Calls();
-  struct Want {
-    const CZkIndexDraw *d;
-    int32_t bar;
-  };
-  const Want want[] = {{picture, 3}, {text, 1}, {text, 2}, {bars, 1}, {bars, 2}, {bars, 3}};
-  ASSERT_EQ(calls.size(), std::size(want));
-  for (size_t n = 0; n < calls.size(); ++n) {
-    const statementrecorder::PaintCall &c = calls[n];
-    EXPECT_EQ(c.statement, want[n].d) << n;
-    EXPECT_EQ(c.bar, want[n].bar) << n;
-    EXPECT_EQ(c.dataBar, want[n].bar) << n;
-    EXPECT_EQ(c.previousBar, -1) << n;
-    EXPECT_EQ(c.previousDataBar, -1) << n;
-    EXPECT_EQ(c.first, 1u) << n;
-    EXPECT_EQ(c.count, 3u) << n;
-    EXPECT_DOUBLE_EQ(c.scale, 2.0) << n;  // 100 pixels over 50
-    EXPECT_EQ(c.bottomValue, 20) << n;
-    EXPECT_EQ(c.topValue, 70) << n;
-    EXPECT_EQ(c.pane.bottom, 117) << n;
-    EXPECT_TRUE(c.inverted) << n;
-    EXPECT_EQ(c.gap, 1) << n;
-    EXPECT_EQ(c.width, 5) << n;
-  }
-  // Each statement starts its pass without a remembered point.
-  EXPECT_EQ(calls[0].lastX, kNoPoint);
-  EXPECT_EQ(calls[0].lastY, kNoPoint);
-  EXPECT_EQ(calls[1].lastX, kNoPoint);
-  EXPECT_EQ(calls[3].lastY, kNoPoint);
-  EXPECT_EQ(background->lastX, 5);
-}
-
-// Whether the statements' own painting is linked in: the bars it is given
-// are then seen in what it paints.
-bool StatementsPainted() {
-  Surface probe;
-  return !statementrecorder::Recording(&probe.bitmap);
-}
-
 TEST(DrawPassesStatementsTest, APolylineStartsEveryPassAfreshAndEntersFromTheLeft) {
   const TestScheme scheme;
-  if (!StatementsPainted()) GTEST_SKIP() << "no painting of statements linked; the calls are recorded instead";
   // Ten bars at 50 (row 67), the window bars 5 to 9: bar 6 at centre 9, bar
   // 8 at centre 21, bar 2 at -14 left of the pane.
   struct Case {
@@ -330,7 +269,6 @@ TEST(DrawPassesStatementsTest, APolylineStartsEveryPassAfreshAndEntersFromTheLef
 
 TEST(DrawPassesStatementsTest, APartLineJoinsOnlyBarsThatFollowAMappedBar) {
   const TestScheme scheme;
-  if (!StatementsPainted()) GTEST_SKIP() << "no painting of statements linked; the calls are recorded instead";
   // Six bars at 50; chart bar 4 has none (chart bars 5 and 6 are bars 4 and
   // 5); the window from chart bar 1: centres 3, 9, 15, 21, 27, 33.
   TestIndicator t(drawtest::FlatBars(6));
