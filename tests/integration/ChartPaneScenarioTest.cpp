@@ -59,9 +59,10 @@ constexpr COLORREF kSeparatorPatch = 0x00C08040;
 
 // The board's separators run across the panel, at least this wide.
 constexpr long kSeparatorMin = 120;
-// The tab strip at the panel's foot, and the place of the first tab.
+// The tab strip at the panel's foot; the first tab lies against the
+// panel's left edge.
 constexpr long kTabStripHeight = 16;
-constexpr long kTabStart = 5;
+constexpr long kTabStart = 0;
 // A tab is 6 pixels a caption byte and 24 more wide.
 constexpr long kTabBytePixels = 6;
 constexpr long kTabPadding = 24;
