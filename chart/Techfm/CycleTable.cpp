@@ -72,8 +72,9 @@ void FormatCycleDate(char *buffer, size_t size, int64_t date, int32_t carry) {
   while (dd > MonthLength(yy, mm)) {
     dd -= MonthLength(yy, mm);
     if (++mm > 12) {
+      // Two-digit years: the year after 99 is 00.
       mm = 1;
-      ++yy;
+      yy = (yy + 1) % 100;
     }
   }
   std::snprintf(buffer, size, "%02d-%02d-%02d", static_cast<int>(yy), static_cast<int>(mm), static_cast<int>(dd));

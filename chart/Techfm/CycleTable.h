@@ -37,8 +37,8 @@ int64_t CycleBaseDate(PackedMinuteStamp stamp);
 CycleDateValue CycleDate(int64_t base, int row, int column);
 // "yy-mm-dd" of the date with carry x 100 days added, the day carried over
 // the month lengths (February 29 days in years whose two-digit number is a
-// leap year, 00 included); "--" when the month is not 1-12 or the day not
-// at least 1.
+// leap year, 00 included; the year after 99 is 00); "--" when the month is
+// not 1-12 or the day not at least 1.
 void FormatCycleDate(char *buffer, size_t size, int64_t date, int32_t carry);
 
 // Geometry of the table for a font of the given pixel height h: columns

@@ -10,8 +10,11 @@
 
 namespace {
 
-// Shares per 10 and the like are stored x 10000.
-constexpr double kShareUnit = 0.0001;
+// Shares per 10 and the like are stored x 10000. They are divided by it
+// rather than multiplied by 0.0001, whose binary value is a little too
+// large: whole numbers of shares then give exact prices (10 bonus shares
+// per 10 take 2000 to 1000, not to 999.99... truncated to 999).
+constexpr long double kShareUnits = 10000.0L;
 constexpr int kMaxDecimals = 10;
 constexpr int kRecordsShown = 3;
 
@@ -175,17 +178,16 @@ void FreeWeightRecords(WeightRecord *&records, uint32_t &count) {
 // --- Adjustment ------------------------------------------------------------------
 
 int32_t ForwardAdjustPrice(int32_t price, const WeightRecord &r) {
-  const long double rights = static_cast<long double>(r.rights) * kShareUnit;
+  const long double rights = r.rights / kShareUnits;
   const long double numerator = rights * r.rightsPrice + 10.0L * price - static_cast<long double>(r.dividend);
-  const long double denominator = static_cast<long double>(r.bonus) * kShareUnit + 10.0L + rights +
-                                  static_cast<long double>(r.conversion) * kShareUnit;
+  const long double denominator = r.bonus / kShareUnits + 10.0L + rights + r.conversion / kShareUnits;
   return ToPrice(numerator / denominator);
 }
 
 int32_t BackAdjustPrice(int32_t price, const WeightRecord &r) {
-  const long double factor = (static_cast<long double>(r.bonus) + r.rights + r.conversion) * kShareUnit + 10.0L;
-  const long double rights = static_cast<long double>(r.rights) * kShareUnit;
-  const long double value = (factor * price - rights * r.rightsPrice + static_cast<long double>(r.dividend)) * 0.1;
+  const long double factor = (static_cast<long double>(r.bonus) + r.rights + r.conversion) / kShareUnits + 10.0L;
+  const long double rights = r.rights / kShareUnits;
+  const long double value = (factor * price - rights * r.rightsPrice + static_cast<long double>(r.dividend)) / 10.0L;
   return ToPrice(value);
 }
 
