@@ -15,12 +15,10 @@ class DrawBackgroundTest : public StatementPaintTest {
   // The chart's bar times: those of the indicator's bars unless given.
   void PaintBackground(CZkIndex *index, Surface &s, const RECT &pane, uint32_t first, uint32_t count,
                        std::vector<PackedMinuteStamp> times = {}) {
-    if (times.empty()) {
-      for (const KLineRecord &b : bars()) times.push_back(b.time);
-    }
+    if (times.empty()) times = formulatest::TimesOf(bars());
     static const StkNameRecord record = formulatest::TestNameRecord();
     ASSERT_NE(index->drawings, nullptr);
-    index->drawings->PaintBackground(s.dc(), pane, index, "cu1009", 6, 1, &record, first, count, times.data(),
+    index->drawings->PaintBackground(s.Dc(), pane, index, "cu1009", 6, 1, &record, first, count, times.data(),
                                      static_cast<uint32_t>(times.size()), bars().data(),
                                      static_cast<uint32_t>(bars().size()), 100);
   }
@@ -55,7 +53,7 @@ TEST_F(DrawBackgroundTest, PictureIsCopiedOneColumnShort) {
     auto index = Run("DRAWBKBMP(1,'bk')", {0, 0, 0, 0, 0});
     Surface s(240, 140);
     PaintBackground(index.get(), s, kPane, 0, 5);
-    EXPECT_EQ(s.Painted(), Rect(21, 17, 21 + c.columns, 23));
+    EXPECT_EQ(s.Painted(), Block(21, 17, 21 + c.columns, 23));
     for (int y = 17; y < 23; ++y)
       for (int x = 21; x < 21 + c.columns; ++x) ASSERT_EQ(s.At(x, y), PictureAt(x - 21, y - 17)) << x << "," << y;
   }
@@ -124,7 +122,7 @@ TEST_F(DrawBackgroundTest, GradientColumnByColumn) {
   auto index = Run(std::string("DRAWGBK(1,") + kGradientColors + ",0)", {0, 0, 0});
   Surface s(140, 140);
   PaintBackground(index.get(), s, kGradientPane, 0, 3);
-  EXPECT_EQ(s.Painted(), Rect(1, 17, 100, 117));
+  EXPECT_EQ(s.Painted(), Block(1, 17, 100, 117));
   struct Case {
     int x;
     COLORREF color;
@@ -142,7 +140,7 @@ TEST_F(DrawBackgroundTest, GradientRowByRow) {
   auto index = Run(std::string("DRAWGBK(1,") + kGradientColors + ",0.6)", {0, 0, 0});
   Surface s(140, 140);
   PaintBackground(index.get(), s, kGradientPane, 0, 3);
-  EXPECT_EQ(s.Painted(), Rect(1, 17, 100, 117));
+  EXPECT_EQ(s.Painted(), Block(1, 17, 100, 117));
   struct Case {
     int y;
     COLORREF color;
@@ -169,7 +167,7 @@ TEST_F(DrawBackgroundTest, GradientColoursAreTakenAtTheDecidingBar) {
   auto index = Run("DRAWGBK(1,C,C,0)", {0, 65280, 255, 0});
   Surface s(140, 140);
   PaintBackground(index.get(), s, kGradientPane, 0, 3);
-  EXPECT_EQ(s.Of(RGB(255, 0, 0)), Rect(1, 17, 100, 117));
+  EXPECT_EQ(s.Of(RGB(255, 0, 0)), Block(1, 17, 100, 117));
 }
 
 }  // namespace

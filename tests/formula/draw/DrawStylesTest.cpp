@@ -18,13 +18,11 @@
 
 namespace drawstyles_test {
 
-using drawtest::Block;
 using drawtest::Colour;
 using drawtest::Column;
 using drawtest::DrawArgs;
 using drawtest::Frame;
 using drawtest::Inverse;
-using drawtest::Join;
 using drawtest::PixelSet;
 using drawtest::Row;
 using drawtest::Surface;
@@ -32,6 +30,8 @@ using drawtest::TestIndicator;
 using drawtest::TestScheme;
 using formulatest::BarPrices;
 using formulatest::MakeBars;
+using zktest::Block;
+using zktest::Join;
 
 constexpr COLORREF kLine = RGB(200, 0, 0);
 constexpr COLORREF kOwn = RGB(0, 0, 210);
@@ -39,11 +39,8 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Pixels of a 45-degree or straight segment from a up to b, b left out.
 PixelSet Segment(int x0, int y0, int x1, int y1) {
-  PixelSet s;
   const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-  const int dx = (x1 > x0) - (x1 < x0), dy = (y1 > y0) - (y1 < y0);
-  for (int k = 0; k < n; ++k) s.insert({x0 + k * dx, y0 + k * dy});
-  return s;
+  return zktest::Steps(x0, y0, n, (x1 > x0) - (x1 < x0), (y1 > y0) - (y1 < y0));
 }
 
 // Candles far from the bar that carries the highest and lowest prices: the
@@ -126,8 +123,8 @@ TEST(DrawLinesTest, AntialiasedSegmentsWithTheSettingOnAllowedAndThicknessOne) {
   const TestScheme scheme;
   // The segment (3, 107) to (9, 104) blended into the pixels, both ends set.
   Surface reference;
-  reference.bitmap.SetPixel(3, 107, kLine);
-  DrawAntialiasedLineDib(&reference.bitmap, 3, 107, 9, 104, kLine);
+  reference.Set(3, 107, kLine);
+  DrawAntialiasedLineDib(reference.Bitmap(), 3, 107, 9, 104, kLine);
   struct Case {
     int32_t setting;
     bool allowed;
@@ -143,10 +140,7 @@ TEST(DrawLinesTest, AntialiasedSegmentsWithTheSettingOnAllowedAndThicknessOne) {
     DrawArgs a;
     a.antialias = k.allowed;
     t.Draw(s, a);
-    bool same = true;
-    for (int y = 0; y < s.Height(); ++y)
-      for (int x = 0; x < s.Width(); ++x) same = same && s.At(x, y) == reference.At(x, y);
-    EXPECT_EQ(same, k.smooth) << k.setting << k.allowed << k.thick;
+    EXPECT_EQ(s.Differences(reference).empty(), k.smooth) << k.setting << k.allowed << k.thick;
     // A one-pixel pen leaves the last point out.
     if (k.thick == 1) {
       EXPECT_EQ(s.At(9, 104) == kLine, k.smooth) << k.setting << k.allowed;
@@ -341,15 +335,7 @@ PixelSet PriceArrow(int mid, int y, int dir) {
   return s;
 }
 
-SIZE TextSize(const Surface &s, const char *text) {
-  HFONT font = CreateSchemeFont(6);
-  HGDIOBJ old = SelectObject(s.Dc(), HGDI(font));
-  SIZE size{};
-  GetTextExtentPoint32A(s.Dc(), text, static_cast<int>(std::strlen(text)), &size);
-  SelectObject(s.Dc(), old);
-  DeleteObject(HGDI(font));
-  return size;
-}
+SIZE TextSize(const Surface &s, const char *text) { return zktest::TextExtent(s.Dc(), CreateSchemeFont(6), text); }
 
 TEST(DrawCandlesTest, HighestAndLowestPriceMarksLeftOfTheBarAndNearTheEdgeRightOfIt) {
   const TestScheme scheme;
@@ -612,6 +598,19 @@ TEST(DrawBandsTest, NoBandsWithoutVolumeAndTheLineAfterThem) {
   }
 }
 
+// The pixels where `selected` is not `plain` with the marked pixels
+// inverted.
+PixelSet WronglyMarked(const Surface &plain, const Surface &selected, const PixelSet &marked) {
+  PixelSet wrong;
+  for (int y = 0; y < plain.Height(); ++y) {
+    for (int x = 0; x < plain.Width(); ++x) {
+      const COLORREF want = marked.count({x, y}) != 0 ? Inverse(plain.At(x, y)) : plain.At(x, y);
+      if (selected.At(x, y) != want) wrong.insert({x, y});
+    }
+  }
+  return wrong;
+}
+
 TEST(DrawSelectionTest, MarksEverySeventyPixelsOrMoreXoredOverThePaintedOutput) {
   const TestScheme scheme;
   // 30 bars, centres 3, 9, ... 177: marks at 3, 75 and 147.
@@ -641,14 +640,7 @@ TEST(DrawSelectionTest, MarksEverySeventyPixelsOrMoreXoredOverThePaintedOutput) 
       const PixelSet square = Block(x - 2, y - 2, x + 3, y + 3);
       marked.insert(square.begin(), square.end());
     }
-    int wrong = 0;
-    for (int y = 0; y < a.Height(); ++y) {
-      for (int x = 0; x < a.Width(); ++x) {
-        const COLORREF want = marked.count({x, y}) != 0 ? Inverse(a.At(x, y)) : a.At(x, y);
-        if (b.At(x, y) != want) ++wrong;
-      }
-    }
-    EXPECT_EQ(wrong, 0) << k.name;
+    EXPECT_EQ(WronglyMarked(a, b, marked), PixelSet{}) << k.name;
   }
 }
 
@@ -665,16 +657,13 @@ TEST(DrawSelectionTest, CandlesAreMarkedAtTheCloseAndMarksDrawnTwiceRestoreEvery
   selected.Draw(b);
   // Middles 3 and 75 (bar 12), close 60 on row 57.
   const PixelSet marked = Join({Block(1, 55, 6, 60), Block(73, 55, 78, 60)});
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      ASSERT_EQ(b.At(x, y), marked.count({x, y}) != 0 ? Inverse(a.At(x, y)) : a.At(x, y)) << x << "," << y;
+  ASSERT_EQ(WronglyMarked(a, b, marked), PixelSet{});
   // The same marks once more give the picture back.
   outputpaint::SelectionMarks again(true);
   again.Offer(3, 57);
   again.Offer(75, 57);
   again.Paint(b.Dc());
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) ASSERT_EQ(b.At(x, y), a.At(x, y)) << x << "," << y;
+  ASSERT_EQ(b.Differences(a), PixelSet{});
 }
 
 TEST(DrawPaneTest, TheLastPriceLineOnlyWhenAskedAndInsideTheRange) {
