@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "chart/routines/ChartRoutines.h"
-#include "core/env/ColorFont.h"
 #include "formula/draw/PaneGeometry.h"
+#include "formula/draw/PaneTools.h"
 #include "formula/draw/PaneWindow.h"
 #include "platform/gdi/GdiTypes.h"
 
@@ -48,9 +48,6 @@ struct PaneContext {
   double StickBase() const { return min > 0 ? min : (max < 0 ? max : 0.0); }
 };
 
-// Scheme colour COLORnn.
-inline COLORREF SchemeColour(int n) { return static_cast<COLORREF>(ColorTable[n - 1]); }
-
 // Middle column of a slot, where candles, bars and towers put their shadow.
 inline int SlotMiddle(const BarSlot &s) { return (s.left + s.right) >> 1; }
 
@@ -64,20 +61,6 @@ void ForEachMappedBar(const PaneWindow &window, F &&fn) {
     if (j != kNoBar) fn(i, j);
   }
 }
-
-// A pen selected into a context while the object lives, then deleted.
-class ScopedPen {
- public:
-  ScopedPen(HDC dc, int style, int width, COLORREF colour);
-  ~ScopedPen();
-  ScopedPen(const ScopedPen &) = delete;
-  ScopedPen &operator=(const ScopedPen &) = delete;
-
- private:
-  HDC dc_;
-  HPEN pen_;
-  HGDIOBJ previous_;
-};
 
 // Rising, falling and flat bars.
 enum class Trend { kRise = 0, kFall = 1, kFlat = 2 };

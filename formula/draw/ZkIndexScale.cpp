@@ -9,11 +9,10 @@
 #include <limits>
 
 #include "chart/routines/ChartRoutines.h"
-#include "core/env/ColorFont.h"
-#include "core/env/SchemeFont.h"
 #include "core/wnd/EDibBitmap.h"
 #include "formula/compiler/ZkIndex.h"
 #include "formula/draw/PaneGeometry.h"
+#include "formula/draw/PaneTools.h"
 #include "formula/draw/PaneWindow.h"
 #include "formula/eval/ZkIndexDraw.h"
 #include "formula/eval/ZkIndexVariable.h"
@@ -278,10 +277,8 @@ bool OwnRange(const CZkIndex &index, const PaneWindow &window, const RECT &pane,
 // ---------------------------------------------------------------------------
 // Scale labels
 
-// Scheme colours of the scale.
-COLORREF SchemeColour(int n) { return static_cast<COLORREF>(ColorTable[n - 1]); }
+// Scheme colours of the grid lines (the label texts are the pane's).
 constexpr int kGridColour = 12;    // COLOR12: dotted lines of ordinary labels
-constexpr int kTextColour = 13;    // COLOR13: label texts
 constexpr int kMarkedColour = 29;  // COLOR29: zero, "0%" and reference lines
 
 // Labels keep this many pixels from the pane edge their series runs to.
@@ -464,28 +461,6 @@ void DrawPercentScale(const ScalePainter &painter, double min, double max, doubl
   }
 }
 
-// Selects the scale's font and text colour for its lifetime.
-class ScaleText {
- public:
-  explicit ScaleText(HDC dc) : dc_(dc), font_(CreateSchemeFont(6)) {
-    oldFont_ = font_ != nullptr ? SelectObject(dc_, HGDI(font_)) : nullptr;
-    oldColour_ = SetTextColor(dc_, SchemeColour(kTextColour));
-  }
-  ~ScaleText() {
-    SetTextColor(dc_, oldColour_);
-    if (oldFont_ != nullptr) SelectObject(dc_, oldFont_);
-    if (font_ != nullptr) DeleteObject(HGDI(font_));
-  }
-  ScaleText(const ScaleText &) = delete;
-  ScaleText &operator=(const ScaleText &) = delete;
-
- private:
-  HDC dc_;
-  HFONT font_;
-  HGDIOBJ oldFont_;
-  COLORREF oldColour_;
-};
-
 }  // namespace
 }  // namespace indexscale
 
@@ -538,7 +513,7 @@ void CZkIndex::DrawScale(EDibBitmap *bitmap, const RECT &pane, const RECT &axis,
   min *= factor;
   max *= factor;
   const double pixelsPerUnit = height / (max - min);
-  const ScaleText text(bitmap->GetDC());
+  const PaneTextScope text(bitmap->GetDC());
   const ScalePainter painter(bitmap, pane, axis, min, pixelsPerUnit, rightAligned, flip);
   if (mode == 0) {
     if (refLineCount > 0) {
