@@ -41,10 +41,6 @@ struct DrawRequest {
   bool lastPriceLine;
 };
 
-bool IsRelativeOverlay(const CZkIndex &ix) {
-  return (ix.flags & kIndexKindMask) == 1 && (ix.flags & kIndexRelative) != 0;
-}
-
 // The indicator in place of what it would draw when its calculation ran out
 // of time.
 void PaintTimeOutMessage(const CZkIndex &ix, HDC dc, const RECT &pane) {
@@ -166,7 +162,7 @@ void PaintOutputs(const CZkIndex &ix, const PaneContext &c) {
 // overlay without a range of its own, bars outside the window, no plot).
 bool PaintIndicator(CZkIndex &ix, const DrawRequest &r) {
   double min = r.min, max = r.max;
-  if (IsRelativeOverlay(ix) && !ix.GetValueRange(r.pane, r.first, r.count, r.times, r.timeCount, r.bars,
+  if (IsRelativeOverlay(ix.flags) && !ix.GetValueRange(r.pane, r.first, r.count, r.times, r.timeCount, r.bars,
                                                   r.barLength, &min, &max, r.flip, false)) {
     return false;
   }

@@ -51,17 +51,6 @@ struct PaneContext {
 // Middle column of a slot, where candles, bars and towers put their shadow.
 inline int SlotMiddle(const BarSlot &s) { return (s.left + s.right) >> 1; }
 
-// Calls fn(i, j) for each visible chart bar i that maps onto the
-// indicator's bar j, in order.
-template <class F>
-void ForEachMappedBar(const PaneWindow &window, F &&fn) {
-  const uint32_t end = window.End();
-  for (uint32_t i = window.first; i < end; ++i) {
-    const uint32_t j = window.BarAt(i);
-    if (j != kNoBar) fn(i, j);
-  }
-}
-
 // Rising, falling and flat bars.
 enum class Trend { kRise = 0, kFall = 1, kFlat = 2 };
 

@@ -58,9 +58,6 @@ struct Range {
   double max = 0;
 };
 
-bool IsRelativeOverlay(uint32_t flags) {
-  return (flags & kIndexKindMask) == 1 && (flags & kIndexRelative) != 0;
-}
 // A main-chart overlay that shares the main chart's price range.
 bool IsSharedOverlay(uint32_t flags) {
   return (flags & kIndexKindMask) == 1 && (flags & kIndexRelative) == 0;
@@ -70,21 +67,11 @@ double PriceDivisor(const StkNameRecord *record) {
   return record != nullptr && record->priceDivisor != 0 ? static_cast<double>(record->priceDivisor) : 1.0;
 }
 
-// Calls visit(j) with the indicator's bar j for every visible chart bar that
-// maps to one, in order.
-template <typename Visit>
-void ForVisibleBars(const PaneWindow &window, Visit visit) {
-  for (uint32_t i = window.first; i < window.End(); ++i) {
-    const uint32_t j = window.BarAt(i);
-    if (j != kNoBar) visit(j);
-  }
-}
-
 // Candles and high-low bars: lows toward the minimum, highs toward the
 // maximum.
 void AddBarRecords(const CZkIndexVariable &v, const PaneWindow &window, double divisor, Extremes *e) {
   const auto *records = static_cast<const KLineRecord *>(v.values);
-  ForVisibleBars(window, [&](uint32_t j) {
+  ForEachMappedBar(window, [&](uint32_t, uint32_t j) {
     if (j >= v.valueBars) return;
     e->Low(records[j].low / divisor);
     e->High(records[j].high / divisor);
@@ -107,7 +94,7 @@ void AddTowers(const CZkIndexVariable &v, const PaneWindow &window, double divis
   const auto *records = static_cast<const TowerRecord *>(v.values);
   bool seen = false;
   int32_t highest = 0, lowest = 0;
-  ForVisibleBars(window, [&](uint32_t j) {
+  ForEachMappedBar(window, [&](uint32_t, uint32_t j) {
     int32_t top, bottom;
     if (j >= v.valueBars || !TowerEnds(records[j], &top, &bottom)) return;
     highest = seen ? std::max(highest, top) : top;
@@ -122,7 +109,7 @@ void AddTowers(const CZkIndexVariable &v, const PaneWindow &window, double divis
 // Series values; sticks reach down (or up) to zero as well.
 void AddSeries(const CZkIndexVariable &v, const PaneWindow &window, bool withZero, Extremes *e) {
   const auto *values = static_cast<const double *>(v.values);
-  ForVisibleBars(window, [&](uint32_t j) {
+  ForEachMappedBar(window, [&](uint32_t, uint32_t j) {
     if (j >= v.valueBars) return;
     e->Both(values[j]);
     if (withZero) e->Both(0);
@@ -160,7 +147,7 @@ void AddMarked(const CZkIndexDraw &d, const PaneWindow &window, int series, Extr
   for (int s = 0; s < series; ++s) {
     if (d.series[s] == nullptr) return;
   }
-  ForVisibleBars(window, [&](uint32_t j) {
+  ForEachMappedBar(window, [&](uint32_t, uint32_t j) {
     if (!d.GetMask(j)) return;
     for (int s = 0; s < series; ++s) e->Both(d.series[s][j]);
   });
@@ -170,7 +157,7 @@ void AddMarked(const CZkIndexDraw &d, const PaneWindow &window, int series, Extr
 // high (first series) toward the maximum, at every visible bar.
 void AddDrawnBars(const CZkIndexDraw &d, const PaneWindow &window, Extremes *e) {
   if (d.series[0] == nullptr || d.series[2] == nullptr) return;
-  ForVisibleBars(window, [&](uint32_t j) {
+  ForEachMappedBar(window, [&](uint32_t, uint32_t j) {
     if (j >= d.bufferBars) return;
     e->Low(d.series[2][j]);
     e->High(d.series[0][j]);
