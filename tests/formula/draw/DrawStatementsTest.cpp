@@ -3,6 +3,7 @@
 // DRAWSL and VERTLINE. The pixels are worked out by hand in the default
 // geometry (StatementPaintSupport.h): bar k's centre at column 3 + 6k, its
 // slot columns 1 + 6k to 5 + 6k, value v on row 117 - v.
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <utility>
@@ -16,6 +17,15 @@ namespace {
 
 class DrawStatementsTest : public StatementPaintTest {
  protected:
+  // The pixels the formula's statement paints at the bars in turn, on a
+  // fresh surface.
+  PixelSet PaintedAt(const std::string &formula, std::vector<double> closes, const Geometry &g,
+                     std::initializer_list<int32_t> bars) {
+    auto index = Run(formula, std::move(closes));
+    Surface s(240, 140);
+    for (int32_t bar : bars) Paint(index->drawings, s, g, bar);
+    return s.Painted();
+  }
   // Paints the formula's statement at `bar` (after `previous`) on a fresh
   // surface: exactly the expected pixels are painted, all in the colour.
   void ExpectPainted(const std::string &formula, const Geometry &g, int32_t bar, int32_t previous, COLORREF colour,
@@ -90,10 +100,7 @@ TEST_F(DrawStatementsTest, FillRgnFillsTheColumnsBetweenItsEdges) {
 }
 
 TEST_F(DrawStatementsTest, FillRgnNeedsTheBarBefore) {
-  auto index = Run("FILLRGN(1,C,C-40)", {50, 53});
-  Surface s(240, 140);
-  Paint(index->drawings, s, Geometry{}, 1, -1);
-  EXPECT_TRUE(s.Painted().empty());
+  EXPECT_TRUE(PaintedAt("FILLRGN(1,C,C-40)", {50, 53}, Geometry{}, {1}).empty());
 }
 
 TEST_F(DrawStatementsTest, KLineBodiesShadowsAndColours) {
@@ -266,12 +273,7 @@ TEST_F(DrawStatementsTest, PolyLineEntersFromTheLeftEdge) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    auto index = Run("POLYLINE(1,C),COLOR0000FF", c.closes);
-    Surface s(240, 140);
-    const Geometry g = ShiftedPane();
-    Paint(index->drawings, s, g, 1);
-    Paint(index->drawings, s, g, 2);
-    EXPECT_EQ(s.Painted(), c.expected);
+    EXPECT_EQ(PaintedAt("POLYLINE(1,C),COLOR0000FF", c.closes, ShiftedPane(), {1, 2}), c.expected);
   }
 }
 
@@ -316,32 +318,22 @@ TEST_F(DrawStatementsTest, DrawLineRunsToTheRightEdge) {
 }
 
 TEST_F(DrawStatementsTest, DrawLineEndsAtItsEndWithoutExtension) {
-  auto index = Run("DRAWLINE(C=10,40,C=20,46,0),COLOR0000FF", {10, 20, 30});
-  Surface s(240, 140);
-  Paint(index->drawings, s, Geometry{}, 0);
-  Paint(index->drawings, s, Geometry{}, 1);
-  EXPECT_EQ(s.Painted(), Join({Steps(3, 77, 6, 1, -1), Block(2, 76, 5, 79), Block(8, 70, 11, 73)}));
+  EXPECT_EQ(PaintedAt("DRAWLINE(C=10,40,C=20,46,0),COLOR0000FF", {10, 20, 30}, Geometry{}, {0, 1}),
+            Join({Steps(3, 77, 6, 1, -1), Block(2, 76, 5, 79), Block(8, 70, 11, 73)}));
 }
 
 TEST_F(DrawStatementsTest, DrawLineExtensionStopsAtTheValueArea) {
   // Slope -1 from (9, 71) reaches the title line before the right edge:
   // the far end is row 17 at column 9 + 54 = 63.
-  auto index = Run("DRAWLINE(C=10,40,C=20,46,1),COLOR0000FF", {10, 20, 30});
-  Surface s(240, 140);
-  Paint(index->drawings, s, Geometry{}, 0);
-  Paint(index->drawings, s, Geometry{}, 1);
-  EXPECT_EQ(s.Painted(), Join({Steps(3, 77, 60, 1, -1), Block(2, 76, 5, 79), Block(8, 70, 11, 73)}));
+  EXPECT_EQ(PaintedAt("DRAWLINE(C=10,40,C=20,46,1),COLOR0000FF", {10, 20, 30}, Geometry{}, {0, 1}),
+            Join({Steps(3, 77, 60, 1, -1), Block(2, 76, 5, 79), Block(8, 70, 11, 73)}));
 }
 
 TEST_F(DrawStatementsTest, DrawLineStartLeftOfThePaneMovesOntoItsEdge) {
   // Start at bar 1 (18, 77), left of the pane; end at bar 2 (23, 72): the
   // start moves to (20, 75) and gets no square.
-  auto index = Run("DRAWLINE(C=10,40,C=20,45,0),COLOR0000FF", {5, 10, 20, 30});
-  Surface s(240, 140);
-  const Geometry g = ShiftedPane();
-  Paint(index->drawings, s, g, 1);
-  Paint(index->drawings, s, g, 2);
-  EXPECT_EQ(s.Painted(), Join({Steps(20, 75, 3, 1, -1), Block(22, 71, 25, 74)}));
+  EXPECT_EQ(PaintedAt("DRAWLINE(C=10,40,C=20,45,0),COLOR0000FF", {5, 10, 20, 30}, ShiftedPane(), {1, 2}),
+            Join({Steps(20, 75, 3, 1, -1), Block(22, 71, 25, 74)}));
 }
 
 TEST_F(DrawStatementsTest, DrawLineWithAnEndOutsideThePaneDrawsNothing) {
@@ -360,11 +352,8 @@ TEST_F(DrawStatementsTest, DrawLineOfOneColumnExtendsOnItsEndRow) {
   Geometry g;
   g.gap = 0;
   g.width = 0.5;
-  auto index = Run("DRAWLINE(C=10,40,C=20,60,1),COLOR0000FF", {10, 20, 30});
-  Surface s(240, 140);
-  Paint(index->drawings, s, g, 0);
-  Paint(index->drawings, s, g, 1);
-  EXPECT_EQ(s.Painted(), Join({SegmentPixels(0, 77, 200, 57), Block(0, 76, 2, 79), Block(0, 56, 2, 59)}));
+  EXPECT_EQ(PaintedAt("DRAWLINE(C=10,40,C=20,60,1),COLOR0000FF", {10, 20, 30}, g, {0, 1}),
+            Join({SegmentPixels(0, 77, 200, 57), Block(0, 76, 2, 79), Block(0, 56, 2, 59)}));
 }
 
 TEST_F(DrawStatementsTest, DrawLineWithAStartThatIsNotFiniteSkipsThatLineOnly) {
@@ -412,10 +401,7 @@ TEST_F(DrawStatementsTest, DrawSlDirectionsLengthsAndCuts) {
   closes[10] = 1;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.formula);
-    auto index = Run(c.formula, closes);
-    Surface s(240, 140);
-    Paint(index->drawings, s, Geometry{}, 10);
-    EXPECT_EQ(s.Painted(), c.expected);
+    EXPECT_EQ(PaintedAt(c.formula, closes, Geometry{}, {10}), c.expected);
   }
 }
 
@@ -439,10 +425,7 @@ TEST_F(DrawStatementsTest, VertLineSpansTheValueArea) {
 }
 
 TEST_F(DrawStatementsTest, LinesOfAZeroPenAreOnePixelWide) {
-  auto index = Run("VERTLINE(1),LINETHICK0,COLOR0000FF");
-  Surface s(240, 140);
-  Paint(index->drawings, s, Geometry{}, 10);
-  EXPECT_EQ(s.Painted(), Column(63, 17, 116));
+  EXPECT_EQ(PaintedAt("VERTLINE(1),LINETHICK0,COLOR0000FF", {}, Geometry{}, {10}), Column(63, 17, 116));
   auto piece = Run("PARTLINE(1,50),LINETHICK0,COLOR0000FF");
   Surface t(240, 140);
   Paint(piece->drawings, t, Geometry{}, 2, 1);
@@ -486,14 +469,8 @@ TEST_F(DrawStatementsTest, InvertedPaneMirrorsTheRows) {
   // Inverted, value v lies on row 17 + v: 60 and 40 on rows 77 and 57.
   Geometry g;
   g.inverted = true;
-  auto index = Run("STICKLINE(1,60,40,4,0),COLOR0000FF");
-  Surface s(240, 140);
-  Paint(index->drawings, s, g, 2);
-  EXPECT_EQ(s.Painted(), Block(13, 57, 18, 78));
-  auto vert = Run("VERTLINE(1),COLOR0000FF");
-  Surface t(240, 140);
-  Paint(vert->drawings, t, g, 2);
-  EXPECT_EQ(t.Painted(), Column(15, 18, 117));
+  EXPECT_EQ(PaintedAt("STICKLINE(1,60,40,4,0),COLOR0000FF", {}, g, {2}), Block(13, 57, 18, 78));
+  EXPECT_EQ(PaintedAt("VERTLINE(1),COLOR0000FF", {}, g, {2}), Column(15, 18, 117));
 }
 
 }  // namespace

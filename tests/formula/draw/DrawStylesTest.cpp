@@ -57,6 +57,14 @@ void SpreadWithTallBar(TestIndicator &t, size_t n) {
   t.SpreadOver(days);
 }
 
+// The pixels of the set left of the column.
+PixelSet LeftOf(const PixelSet &pixels, int column) {
+  PixelSet left;
+  for (const auto &p : pixels)
+    if (p.first < column) left.insert(p);
+  return left;
+}
+
 // What an output paints on its own on the standard pane.
 PixelSet Painted(TestIndicator &t, const DrawArgs &a = DrawArgs()) {
   Surface s;
@@ -274,10 +282,7 @@ TEST(DrawCandlesTest, BodiesShadowsAndTheFlatCandleInTheInverseBackground) {
     // The flat candle: a line over the slot, shadows up from its row and
     // down from the row under it; the tall bar on day 30 is flat as well.
     const PixelSet flat = Join({Row(67, 13, 18), Column(15, 47, 68), Column(15, 68, 88)});
-    PixelSet flatHere;
-    for (const auto &p : s.Of(Inverse(Colour(1))))
-      if (p.first < 60) flatHere.insert(p);
-    EXPECT_EQ(flatHere, flat) << mode;
+    EXPECT_EQ(LeftOf(s.Of(Inverse(Colour(1))), 60), flat) << mode;
   }
 }
 
@@ -451,10 +456,8 @@ TEST(DrawBarsTest, HighLowBarsWithOpenAndCloseTicks) {
   // right edge (6k + 5).
   EXPECT_EQ(s.Of(Colour(3)), Join({Column(3, 47, 88), Row(77, 2, 4), Row(57, 3, 6)}));
   EXPECT_EQ(s.Of(Colour(2)), Join({Column(9, 47, 88), Row(57, 8, 10), Row(77, 9, 12)}));
-  PixelSet flatHere;
-  for (const auto &p : s.Of(Inverse(Colour(1))))
-    if (p.first < 60) flatHere.insert(p);
-  EXPECT_EQ(flatHere, Join({Column(15, 47, 88), Row(67, 14, 16), Row(67, 15, 18), Row(67, 19, 24)}));
+  EXPECT_EQ(LeftOf(s.Of(Inverse(Colour(1))), 60),
+            Join({Column(15, 47, 88), Row(67, 14, 16), Row(67, 15, 18), Row(67, 19, 24)}));
 }
 
 TEST(DrawBarsTest, OnePixelHighLowBars) {
@@ -469,10 +472,7 @@ TEST(DrawBarsTest, OnePixelHighLowBars) {
   a.width = 0.5;
   a.gap = 0.5;
   t.Draw(s, a);
-  PixelSet here;
-  for (const auto &p : s.Of(kOwn))
-    if (p.first < 10) here.insert(p);
-  EXPECT_EQ(here, Join({Column(0, 47, 88), {{1, 67}}, {{2, 57}}}));
+  EXPECT_EQ(LeftOf(s.Of(kOwn), 10), Join({Column(0, 47, 88), {{1, 67}}, {{2, 57}}}));
 }
 
 TEST(DrawTowersTest, RisingAndFallingBlocksByState) {
