@@ -35,9 +35,6 @@ struct PaneMapping {
 
   int Row(double v) const { return ValueToY(pane, flip, v, min, pixelsPerUnit); }
   BarSlot Slot(uint32_t i) const { return BarSlotAt(pane, width, gap, static_cast<int64_t>(i) - first); }
-  // Sticks start at the minimum when it is above 0, at the maximum when it
-  // is below 0, else at 0.
-  double StickBase(double max) const { return min > 0 ? min : max < 0 ? max : 0; }
 };
 
 // The point inside the box from `left` to `right` (exclusive) and from one
@@ -87,7 +84,7 @@ bool HitsTowers(const CZkIndexVariable &v, const PaneWindow &window, const PaneM
 // Sticks and volume bars: from the value's row to the stick base's, over
 // the slot (volume bars) or the centre column and the one left of it.
 bool HitsSticks(const CZkIndexVariable &v, const PaneWindow &window, const PaneMapping &m, double max, POINT p) {
-  const int baseRow = m.Row(m.StickBase(max));
+  const int baseRow = m.Row(StickBase(m.min, max));
   const bool overSlot = v.style == kStyleVolStick;
   return AnyMappedBar(window, [&](uint32_t i, uint32_t j) {
     double value;

@@ -43,9 +43,8 @@ struct PaneContext {
   }
   // An integer price of the instrument as a value.
   double Price(int32_t price) const { return static_cast<double>(price) / divisor; }
-  // Where sticks start: the minimum when it is above 0, the maximum when it
-  // is below 0, else 0.
-  double StickBase() const { return min > 0 ? min : (max < 0 ? max : 0.0); }
+  // Where sticks start.
+  double StickBase() const { return ::StickBase(min, max); }
 };
 
 // Middle column of a slot, where candles, bars and towers put their shadow.
