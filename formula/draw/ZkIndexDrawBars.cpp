@@ -6,7 +6,6 @@
 #include <initializer_list>
 
 #include "chart/routines/ChartSettings.h"
-#include "core/env/ColorFont.h"
 #include "core/wnd/EDibBitmap.h"
 #include "formula/draw/ZkIndexDrawPaint.h"
 #include "platform/gdi/Draw.h"
@@ -108,7 +107,7 @@ BarShape ShapeOf(const Frame &f, int32_t bar, const BarPrices &p) {
 // falling or rising.
 COLORREF DotColor(const CZkIndexDraw &d, const BarPrices &p) {
   if (d.color != 0xFFFFFFFFu) return static_cast<COLORREF>(d.color);
-  return static_cast<COLORREF>(p.open > p.close ? ColorTable[1] : ColorTable[2]);
+  return SchemeColour(p.open > p.close ? 2 : 3);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <string>
 #include <system_error>
 
-#include "core/env/ColorFont.h"
 #include "core/wnd/EDibBitmap.h"
 #include "formula/draw/PictureName.h"
 #include "formula/eval/ZkIndexBase.h"
@@ -40,7 +39,7 @@ bool Frame::Inside(int x, int y) const {
   return x >= pane.left && x <= pane.right && y >= pane.top && y <= pane.bottom;
 }
 
-COLORREF InverseBackground() { return static_cast<COLORREF>(ColorTable[0]) ^ 0xFFFFFFu; }
+COLORREF InverseBackground() { return SchemeColour(1) ^ 0xFFFFFFu; }
 
 COLORREF StatementColor(const CZkIndexDraw &d) {
   return d.color != 0xFFFFFFFFu ? static_cast<COLORREF>(d.color) : InverseBackground();
@@ -48,17 +47,9 @@ COLORREF StatementColor(const CZkIndexDraw &d) {
 
 COLORREF BarColor(const CZkIndexDraw &d, double open, double close) {
   if (d.color != 0xFFFFFFFFu) return static_cast<COLORREF>(d.color);
-  if (open > close) return static_cast<COLORREF>(ColorTable[1]);
-  if (open < close) return static_cast<COLORREF>(ColorTable[2]);
+  if (open > close) return SchemeColour(2);
+  if (open < close) return SchemeColour(3);
   return InverseBackground();
-}
-
-PenScope::PenScope(HDC dc, int width, COLORREF color)
-    : dc_(dc), pen_(CreatePen(PS_SOLID, width, color)), previous_(SelectObject(dc, HGDI(pen_))) {}
-
-PenScope::~PenScope() {
-  SelectObject(dc_, previous_);
-  DeleteObject(HGDI(pen_));
 }
 
 BrushScope::BrushScope(COLORREF color) : brush_(CreateSolidBrush(color)) {}

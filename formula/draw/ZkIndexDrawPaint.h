@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "formula/draw/PaneGeometry.h"
+#include "formula/draw/PaneTools.h"
 #include "formula/eval/ZkIndexDraw.h"
 #include "platform/gdi/GdiTypes.h"
 
@@ -45,20 +46,6 @@ COLORREF StatementColor(const CZkIndexDraw &d);
 COLORREF InverseBackground();
 // Falling, rising and flat bar colours of DRAWKLINE and DRAWBARLINE.
 COLORREF BarColor(const CZkIndexDraw &d, double open, double close);
-
-// A pen selected into the context for one scope, then deleted.
-class PenScope {
- public:
-  PenScope(HDC dc, int width, COLORREF color);
-  ~PenScope();
-  PenScope(const PenScope &) = delete;
-  PenScope &operator=(const PenScope &) = delete;
-
- private:
-  HDC dc_;
-  HPEN pen_;
-  HGDIOBJ previous_;
-};
 
 // A solid brush for one scope.
 class BrushScope {

@@ -19,10 +19,6 @@ namespace {
 // Mouse distance below which a dot or the first point of a line is hit.
 constexpr int kPointReach = 4;
 
-bool IsRelativeOverlay(uint32_t flags) {
-  return (flags & kIndexKindMask) == 1 && (flags & kIndexRelative) != 0;
-}
-
 uint32_t PriceDivisorOf(const StkNameRecord *record) {
   return record != nullptr && record->priceDivisor != 0 ? record->priceDivisor : 1;
 }
@@ -39,9 +35,6 @@ struct PaneMapping {
 
   int Row(double v) const { return ValueToY(pane, flip, v, min, pixelsPerUnit); }
   BarSlot Slot(uint32_t i) const { return BarSlotAt(pane, width, gap, static_cast<int64_t>(i) - first); }
-  // Sticks start at the minimum when it is above 0, at the maximum when it
-  // is below 0, else at 0.
-  double StickBase(double max) const { return min > 0 ? min : max < 0 ? max : 0; }
 };
 
 // The point inside the box from `left` to `right` (exclusive) and from one
@@ -62,22 +55,11 @@ bool SeriesValue(const CZkIndexVariable &v, uint32_t j, double *value) {
   return std::isfinite(*value);
 }
 
-// Calls hit(i, j) for every visible chart bar i that maps to the
-// indicator's bar j, until one answers true.
-template <typename Hit>
-bool AnyVisibleBar(const PaneWindow &window, Hit hit) {
-  for (uint32_t i = window.first; i < window.End(); ++i) {
-    const uint32_t j = window.BarAt(i);
-    if (j != kNoBar && hit(i, j)) return true;
-  }
-  return false;
-}
-
 // Candles and high-low bars: the slot one column wider each side, from the
 // high's row to the low's.
 bool HitsBars(const CZkIndexVariable &v, const PaneWindow &window, const PaneMapping &m, double divisor, POINT p) {
   const auto *records = static_cast<const KLineRecord *>(v.values);
-  return AnyVisibleBar(window, [&](uint32_t i, uint32_t j) {
+  return AnyMappedBar(window, [&](uint32_t i, uint32_t j) {
     if (j >= v.valueBars) return false;
     const BarSlot slot = m.Slot(i);
     return InBox(p, slot.left - 1, slot.right + 1, m.Row(records[j].high / divisor), m.Row(records[j].low / divisor));
@@ -88,7 +70,7 @@ bool HitsBars(const CZkIndexVariable &v, const PaneWindow &window, const PaneMap
 // the falling block of the second (states 3-6).
 bool HitsTowers(const CZkIndexVariable &v, const PaneWindow &window, const PaneMapping &m, double divisor, POINT p) {
   const auto *records = static_cast<const TowerRecord *>(v.values);
-  return AnyVisibleBar(window, [&](uint32_t i, uint32_t j) {
+  return AnyMappedBar(window, [&](uint32_t i, uint32_t j) {
     if (j >= v.valueBars) return false;
     const TowerRecord &t = records[j];
     const BarSlot slot = m.Slot(i);
@@ -102,9 +84,9 @@ bool HitsTowers(const CZkIndexVariable &v, const PaneWindow &window, const PaneM
 // Sticks and volume bars: from the value's row to the stick base's, over
 // the slot (volume bars) or the centre column and the one left of it.
 bool HitsSticks(const CZkIndexVariable &v, const PaneWindow &window, const PaneMapping &m, double max, POINT p) {
-  const int baseRow = m.Row(m.StickBase(max));
+  const int baseRow = m.Row(StickBase(m.min, max));
   const bool overSlot = v.style == kStyleVolStick;
-  return AnyVisibleBar(window, [&](uint32_t i, uint32_t j) {
+  return AnyMappedBar(window, [&](uint32_t i, uint32_t j) {
     double value;
     if (!SeriesValue(v, j, &value)) return false;
     const BarSlot slot = m.Slot(i);
@@ -115,7 +97,7 @@ bool HitsSticks(const CZkIndexVariable &v, const PaneWindow &window, const PaneM
 }
 
 bool HitsDots(const CZkIndexVariable &v, const PaneWindow &window, const PaneMapping &m, POINT p) {
-  return AnyVisibleBar(window, [&](uint32_t i, uint32_t j) {
+  return AnyMappedBar(window, [&](uint32_t i, uint32_t j) {
     double value;
     return SeriesValue(v, j, &value) && NearPoint(p, m.Slot(i).centre, m.Row(value));
   });

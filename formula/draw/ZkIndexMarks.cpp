@@ -8,8 +8,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/env/ColorFont.h"
 #include "formula/draw/PaneGeometry.h"
+#include "formula/draw/PaneTools.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Text.h"
@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kBoxHeight = 16;
 constexpr int kLabelFontHeight = 12;
-
-COLORREF Colour(int n) { return static_cast<COLORREF>(ColorTable[n - 1]); }
 
 // Nothing is painted for an absent list or one whose first record has no
 // volume; else the records up to count or the first without a volume.
@@ -76,7 +74,7 @@ class MarkTools {
       : dc_(dc),
         line_(line),
         box_(box),
-        brush_(CreateSolidBrush(Colour(1))),
+        brush_(CreateSolidBrush(SchemeColour(1))),
         font_(CreateFontA(kLabelFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma")),
         previousPen_(GetCurrentObject(dc, OBJ_PEN)),
         previousBrush_(SelectObject(dc, HGDI(brush_))),
@@ -155,7 +153,7 @@ double PositionProfit(const ChartPositionMark &position, double lastPrice) {
 void PaintOrderMarks(HDC dc, const TradeMarkScale &scale, const ChartOrderMark *orders, int count) {
   const int n = trademarks::PaintedCount(orders, count);
   if (n == 0 || PlotHeight(scale.pane) <= 0) return;
-  const COLORREF colour = trademarks::Colour(44);
+  const COLORREF colour = SchemeColour(44);
   const trademarks::MarkTools tools(dc, CreatePen(PS_DASH, 1, colour), CreatePen(PS_SOLID, 1, colour));
   const int left = static_cast<int>(scale.pane.left);
   for (int k = 0; k < n; ++k) {
@@ -172,7 +170,7 @@ void PaintPositionMarks(HDC dc, const TradeMarkScale &scale, const ChartPosition
                         double lastPrice) {
   const int n = trademarks::PaintedCount(positions, count);
   if (n == 0 || PlotHeight(scale.pane) <= 0) return;
-  const COLORREF colour = trademarks::Colour(45);
+  const COLORREF colour = SchemeColour(45);
   const trademarks::MarkTools tools(dc, CreatePen(PS_SOLID, 2, colour), CreatePen(PS_SOLID, 1, colour));
   const int left = static_cast<int>(scale.pane.left);
   for (int k = 0; k < n; ++k) {
@@ -186,7 +184,7 @@ void PaintPositionMarks(HDC dc, const TradeMarkScale &scale, const ChartPosition
     trademarks::PaintBox(dc, tools.Box(), left, labelWidth + trademarks::TextWidth(dc, result), place);
     SetTextColor(dc, colour);
     trademarks::TextAt(dc, left + 4, place.textTop, label);
-    SetTextColor(dc, trademarks::Colour(profit >= 0 ? 3 : 2));
+    SetTextColor(dc, SchemeColour(profit >= 0 ? 3 : 2));
     trademarks::TextAt(dc, left + labelWidth + 4, place.textTop, result);
   }
 }

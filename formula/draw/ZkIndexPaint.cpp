@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/env/SchemeFont.h"
 #include "core/wnd/EDibBitmap.h"
 #include "formula/compiler/ZkIndex.h"
 #include "formula/draw/ChartMarks.h"
@@ -40,34 +39,6 @@ struct DrawRequest {
   bool antialias;
   double lastPrice;
   bool lastPriceLine;
-};
-
-bool IsRelativeOverlay(const CZkIndex &ix) {
-  return (ix.flags & kIndexKindMask) == 1 && (ix.flags & kIndexRelative) != 0;
-}
-
-// FONT06 and COLOR13 selected while the object lives.
-class PaneTextScope {
- public:
-  explicit PaneTextScope(HDC dc) : dc_(dc), font_(CreateSchemeFont(6)) {
-    previousFont_ = font_ != nullptr ? SelectObject(dc_, HGDI(font_)) : nullptr;
-    previousColour_ = SetTextColor(dc_, SchemeColour(13));
-  }
-  ~PaneTextScope() {
-    SetTextColor(dc_, previousColour_);
-    if (font_ != nullptr) {
-      SelectObject(dc_, previousFont_);
-      DeleteObject(HGDI(font_));
-    }
-  }
-  PaneTextScope(const PaneTextScope &) = delete;
-  PaneTextScope &operator=(const PaneTextScope &) = delete;
-
- private:
-  HDC dc_;
-  HFONT font_;
-  HGDIOBJ previousFont_;
-  COLORREF previousColour_;
 };
 
 // The indicator in place of what it would draw when its calculation ran out
@@ -106,7 +77,7 @@ PaneContext MakeContext(const CZkIndex &ix, const DrawRequest &r, double min, do
 // A solid one-pixel COLOR38 line at the last price's row.
 void PaintLastPriceLine(const PaneContext &c, double lastPrice) {
   if (!(c.min <= lastPrice && lastPrice <= c.max)) return;
-  const ScopedPen pen(c.dc, PS_SOLID, 1, SchemeColour(38));
+  const PenScope pen(c.dc, 1, SchemeColour(38));
   const int y = c.Row(lastPrice);
   MoveToEx(c.dc, static_cast<int>(c.pane.left) + 1, y, nullptr);
   LineTo(c.dc, static_cast<int>(c.pane.right) - 1, y);
@@ -191,7 +162,7 @@ void PaintOutputs(const CZkIndex &ix, const PaneContext &c) {
 // overlay without a range of its own, bars outside the window, no plot).
 bool PaintIndicator(CZkIndex &ix, const DrawRequest &r) {
   double min = r.min, max = r.max;
-  if (IsRelativeOverlay(ix) && !ix.GetValueRange(r.pane, r.first, r.count, r.times, r.timeCount, r.bars,
+  if (IsRelativeOverlay(ix.flags) && !ix.GetValueRange(r.pane, r.first, r.count, r.times, r.timeCount, r.bars,
                                                   r.barLength, &min, &max, r.flip, false)) {
     return false;
   }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "chart/routines/ChartRoutines.h"
-#include "core/env/ColorFont.h"
 #include "formula/draw/PaneGeometry.h"
+#include "formula/draw/PaneTools.h"
 #include "formula/draw/PaneWindow.h"
 #include "platform/gdi/GdiTypes.h"
 
@@ -43,41 +43,12 @@ struct PaneContext {
   }
   // An integer price of the instrument as a value.
   double Price(int32_t price) const { return static_cast<double>(price) / divisor; }
-  // Where sticks start: the minimum when it is above 0, the maximum when it
-  // is below 0, else 0.
-  double StickBase() const { return min > 0 ? min : (max < 0 ? max : 0.0); }
+  // Where sticks start.
+  double StickBase() const { return ::StickBase(min, max); }
 };
-
-// Scheme colour COLORnn.
-inline COLORREF SchemeColour(int n) { return static_cast<COLORREF>(ColorTable[n - 1]); }
 
 // Middle column of a slot, where candles, bars and towers put their shadow.
 inline int SlotMiddle(const BarSlot &s) { return (s.left + s.right) >> 1; }
-
-// Calls fn(i, j) for each visible chart bar i that maps onto the
-// indicator's bar j, in order.
-template <class F>
-void ForEachMappedBar(const PaneWindow &window, F &&fn) {
-  const uint32_t end = window.End();
-  for (uint32_t i = window.first; i < end; ++i) {
-    const uint32_t j = window.BarAt(i);
-    if (j != kNoBar) fn(i, j);
-  }
-}
-
-// A pen selected into a context while the object lives, then deleted.
-class ScopedPen {
- public:
-  ScopedPen(HDC dc, int style, int width, COLORREF colour);
-  ~ScopedPen();
-  ScopedPen(const ScopedPen &) = delete;
-  ScopedPen &operator=(const ScopedPen &) = delete;
-
- private:
-  HDC dc_;
-  HPEN pen_;
-  HGDIOBJ previous_;
-};
 
 // Rising, falling and flat bars.
 enum class Trend { kRise = 0, kFall = 1, kFlat = 2 };

@@ -125,6 +125,30 @@ void PaintPriceMark(const PaneContext &c, int mid, int32_t price, bool high) {
 
 const KLineRecord *BarRecords(const CZkIndexVariable &v) { return static_cast<const KLineRecord *>(v.values); }
 
+// Calls paint(tools, record, slot) with the output's record for each visible
+// chart bar that maps onto one of its records, the output's pens and brushes
+// made once around them all.
+template <class Record, class Paint>
+void ForEachRecord(const PaneContext &c, const CZkIndexVariable &v, Paint &&paint) {
+  const Record *records = static_cast<const Record *>(v.values);
+  if (records == nullptr) return;
+  const TrendTools tools(c, BarTrendColours(v));
+  ForEachMappedBar(c.window, [&](uint32_t i, uint32_t j) {
+    if (j < v.valueBars) paint(tools, records[j], c.Slot(i));
+  });
+}
+
+using PriceBarPainter = void (*)(const PaneContext &, const TrendTools &, Trend, const BarSlot &, const BarRows &);
+
+// Candles or high-low bars, each marked for selection at its close.
+void PaintPriceBars(const PaneContext &c, const CZkIndexVariable &v, SelectionMarks &marks, PriceBarPainter paint) {
+  ForEachRecord<KLineRecord>(c, v, [&](const TrendTools &tools, const KLineRecord &r, const BarSlot &slot) {
+    const BarRows y = RowsOf(c, r);
+    paint(c, tools, TrendOf(r.open, r.close), slot, y);
+    marks.Offer(SlotMiddle(slot), y.close);
+  });
+}
+
 }  // namespace
 
 TrendColours BarTrendColours(const CZkIndexVariable &v) {
@@ -190,42 +214,16 @@ void PaintBlock(const PaneContext &c, const TrendTools &tools, Trend trend, cons
 }
 
 void PaintCandles(const PaneContext &c, const CZkIndexVariable &v, SelectionMarks &marks) {
-  const KLineRecord *records = BarRecords(v);
-  if (records == nullptr) return;
-  const TrendTools tools(c, BarTrendColours(v));
-  ForEachMappedBar(c.window, [&](uint32_t i, uint32_t j) {
-    if (j >= v.valueBars) return;
-    const KLineRecord &r = records[j];
-    const BarSlot slot = c.Slot(i);
-    const BarRows y = RowsOf(c, r);
-    PaintCandle(c, tools, TrendOf(r.open, r.close), slot, y);
-    marks.Offer(SlotMiddle(slot), y.close);
-  });
+  PaintPriceBars(c, v, marks, PaintCandle);
 }
 
 void PaintHighLowBars(const PaneContext &c, const CZkIndexVariable &v, SelectionMarks &marks) {
-  const KLineRecord *records = BarRecords(v);
-  if (records == nullptr) return;
-  const TrendTools tools(c, BarTrendColours(v));
-  ForEachMappedBar(c.window, [&](uint32_t i, uint32_t j) {
-    if (j >= v.valueBars) return;
-    const KLineRecord &r = records[j];
-    const BarSlot slot = c.Slot(i);
-    const BarRows y = RowsOf(c, r);
-    PaintHighLowBar(c, tools, TrendOf(r.open, r.close), slot, y);
-    marks.Offer(SlotMiddle(slot), y.close);
-  });
+  PaintPriceBars(c, v, marks, PaintHighLowBar);
 }
 
 void PaintTowers(const PaneContext &c, const CZkIndexVariable &v, SelectionMarks &marks) {
-  const TowerRecord *records = static_cast<const TowerRecord *>(v.values);
-  if (records == nullptr) return;
-  const TrendTools tools(c, BarTrendColours(v));
-  ForEachMappedBar(c.window, [&](uint32_t i, uint32_t j) {
-    if (j >= v.valueBars) return;
-    const TowerRecord &r = records[j];
+  ForEachRecord<TowerRecord>(c, v, [&](const TrendTools &tools, const TowerRecord &r, const BarSlot &slot) {
     if (r.state < 0 || r.state > 6) return;
-    const BarSlot slot = c.Slot(i);
     const bool rising = r.state <= 3 || r.state == 6;
     if (rising) PaintPriceBlock(c, tools, Trend::kRise, slot, r.upTop, r.upBottom, KLineMode != 0);
     if (r.state >= 3) PaintPriceBlock(c, tools, Trend::kFall, slot, r.downA, r.downB, false);

@@ -137,14 +137,6 @@ void PaintSquare(HDC dc, int x, int y, int t) {
 
 }  // namespace
 
-ScopedPen::ScopedPen(HDC dc, int style, int width, COLORREF colour)
-    : dc_(dc), pen_(CreatePen(style, width, colour)), previous_(SelectObject(dc, HGDI(pen_))) {}
-
-ScopedPen::~ScopedPen() {
-  SelectObject(dc_, previous_);
-  DeleteObject(HGDI(pen_));
-}
-
 void SelectionMarks::Offer(int x, int y) {
   if (!active_) return;
   if (points_.empty() || x - points_.back().x >= kMarkSpacing) points_.push_back(POINT{x, y});
@@ -152,7 +144,7 @@ void SelectionMarks::Offer(int x, int y) {
 
 void SelectionMarks::Paint(HDC dc) const {
   if (!active_ || points_.empty()) return;
-  const ScopedPen pen(dc, PS_SOLID, 1, RGB(255, 255, 255));
+  const PenScope pen(dc, 1, RGB(255, 255, 255));
   const int rop = SetROP2(dc, R2_XORPEN);
   for (const POINT &p : points_) {
     for (int r = -2; r <= 2; ++r) Segment(dc, p.x - 2, p.y + r, p.x + 3, p.y + r);
@@ -164,7 +156,7 @@ void PaintLine(const PaneContext &c, const CZkIndexVariable &v, SelectionMarks &
   if (v.lineThick == 0) return;
   const COLORREF colour = v.GetColor();
   const bool smooth = AntiAlias != 0 && c.antialias && v.lineThick == 1;
-  const ScopedPen pen(c.dc, PS_SOLID, static_cast<int>(v.lineThick), colour);
+  const PenScope pen(c.dc, static_cast<int>(v.lineThick), colour);
   LineTracer line(c, colour, smooth);
   const uint32_t end = c.window.End();
   for (uint32_t i = c.window.first; i < end; ++i) {
@@ -219,7 +211,7 @@ void PaintSticks(const PaneContext &c, const CZkIndexVariable &v, SelectionMarks
 void PaintDots(const PaneContext &c, const CZkIndexVariable &v, SelectionMarks &marks) {
   const int thick = static_cast<int>(v.lineThick);
   if (v.style == kStylePointDot && thick == 0) return;
-  const ScopedPen pen(c.dc, PS_SOLID, 1, v.GetColor());
+  const PenScope pen(c.dc, 1, v.GetColor());
   ForEachMappedBar(c.window, [&](uint32_t i, uint32_t j) {
     const double value = v.GetValue(j);
     if (!std::isfinite(value)) return;

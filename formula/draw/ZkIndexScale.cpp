@@ -9,11 +9,10 @@
 #include <limits>
 
 #include "chart/routines/ChartRoutines.h"
-#include "core/env/ColorFont.h"
-#include "core/env/SchemeFont.h"
 #include "core/wnd/EDibBitmap.h"
 #include "formula/compiler/ZkIndex.h"
 #include "formula/draw/PaneGeometry.h"
+#include "formula/draw/PaneTools.h"
 #include "formula/draw/PaneWindow.h"
 #include "formula/eval/ZkIndexDraw.h"
 #include "formula/eval/ZkIndexVariable.h"
@@ -59,9 +58,6 @@ struct Range {
   double max = 0;
 };
 
-bool IsRelativeOverlay(uint32_t flags) {
-  return (flags & kIndexKindMask) == 1 && (flags & kIndexRelative) != 0;
-}
 // A main-chart overlay that shares the main chart's price range.
 bool IsSharedOverlay(uint32_t flags) {
   return (flags & kIndexKindMask) == 1 && (flags & kIndexRelative) == 0;
@@ -71,21 +67,11 @@ double PriceDivisor(const StkNameRecord *record) {
   return record != nullptr && record->priceDivisor != 0 ? static_cast<double>(record->priceDivisor) : 1.0;
 }
 
-// Calls visit(j) with the indicator's bar j for every visible chart bar that
-// maps to one, in order.
-template <typename Visit>
-void ForVisibleBars(const PaneWindow &window, Visit visit) {
-  for (uint32_t i = window.first; i < window.End(); ++i) {
-    const uint32_t j = window.BarAt(i);
-    if (j != kNoBar) visit(j);
-  }
-}
-
 // Candles and high-low bars: lows toward the minimum, highs toward the
 // maximum.
 void AddBarRecords(const CZkIndexVariable &v, const PaneWindow &window, double divisor, Extremes *e) {
   const auto *records = static_cast<const KLineRecord *>(v.values);
-  ForVisibleBars(window, [&](uint32_t j) {
+  ForEachMappedBar(window, [&](uint32_t, uint32_t j) {
     if (j >= v.valueBars) return;
     e->Low(records[j].low / divisor);
     e->High(records[j].high / divisor);
@@ -108,7 +94,7 @@ void AddTowers(const CZkIndexVariable &v, const PaneWindow &window, double divis
   const auto *records = static_cast<const TowerRecord *>(v.values);
   bool seen = false;
   int32_t highest = 0, lowest = 0;
-  ForVisibleBars(window, [&](uint32_t j) {
+  ForEachMappedBar(window, [&](uint32_t, uint32_t j) {
     int32_t top, bottom;
     if (j >= v.valueBars || !TowerEnds(records[j], &top, &bottom)) return;
     highest = seen ? std::max(highest, top) : top;
@@ -123,7 +109,7 @@ void AddTowers(const CZkIndexVariable &v, const PaneWindow &window, double divis
 // Series values; sticks reach down (or up) to zero as well.
 void AddSeries(const CZkIndexVariable &v, const PaneWindow &window, bool withZero, Extremes *e) {
   const auto *values = static_cast<const double *>(v.values);
-  ForVisibleBars(window, [&](uint32_t j) {
+  ForEachMappedBar(window, [&](uint32_t, uint32_t j) {
     if (j >= v.valueBars) return;
     e->Both(values[j]);
     if (withZero) e->Both(0);
@@ -161,7 +147,7 @@ void AddMarked(const CZkIndexDraw &d, const PaneWindow &window, int series, Extr
   for (int s = 0; s < series; ++s) {
     if (d.series[s] == nullptr) return;
   }
-  ForVisibleBars(window, [&](uint32_t j) {
+  ForEachMappedBar(window, [&](uint32_t, uint32_t j) {
     if (!d.GetMask(j)) return;
     for (int s = 0; s < series; ++s) e->Both(d.series[s][j]);
   });
@@ -171,7 +157,7 @@ void AddMarked(const CZkIndexDraw &d, const PaneWindow &window, int series, Extr
 // high (first series) toward the maximum, at every visible bar.
 void AddDrawnBars(const CZkIndexDraw &d, const PaneWindow &window, Extremes *e) {
   if (d.series[0] == nullptr || d.series[2] == nullptr) return;
-  ForVisibleBars(window, [&](uint32_t j) {
+  ForEachMappedBar(window, [&](uint32_t, uint32_t j) {
     if (j >= d.bufferBars) return;
     e->Low(d.series[2][j]);
     e->High(d.series[0][j]);
@@ -278,10 +264,8 @@ bool OwnRange(const CZkIndex &index, const PaneWindow &window, const RECT &pane,
 // ---------------------------------------------------------------------------
 // Scale labels
 
-// Scheme colours of the scale.
-COLORREF SchemeColour(int n) { return static_cast<COLORREF>(ColorTable[n - 1]); }
+// Scheme colours of the grid lines (the label texts are the pane's).
 constexpr int kGridColour = 12;    // COLOR12: dotted lines of ordinary labels
-constexpr int kTextColour = 13;    // COLOR13: label texts
 constexpr int kMarkedColour = 29;  // COLOR29: zero, "0%" and reference lines
 
 // Labels keep this many pixels from the pane edge their series runs to.
@@ -464,28 +448,6 @@ void DrawPercentScale(const ScalePainter &painter, double min, double max, doubl
   }
 }
 
-// Selects the scale's font and text colour for its lifetime.
-class ScaleText {
- public:
-  explicit ScaleText(HDC dc) : dc_(dc), font_(CreateSchemeFont(6)) {
-    oldFont_ = font_ != nullptr ? SelectObject(dc_, HGDI(font_)) : nullptr;
-    oldColour_ = SetTextColor(dc_, SchemeColour(kTextColour));
-  }
-  ~ScaleText() {
-    SetTextColor(dc_, oldColour_);
-    if (oldFont_ != nullptr) SelectObject(dc_, oldFont_);
-    if (font_ != nullptr) DeleteObject(HGDI(font_));
-  }
-  ScaleText(const ScaleText &) = delete;
-  ScaleText &operator=(const ScaleText &) = delete;
-
- private:
-  HDC dc_;
-  HFONT font_;
-  HGDIOBJ oldFont_;
-  COLORREF oldColour_;
-};
-
 }  // namespace
 }  // namespace indexscale
 
@@ -538,7 +500,7 @@ void CZkIndex::DrawScale(EDibBitmap *bitmap, const RECT &pane, const RECT &axis,
   min *= factor;
   max *= factor;
   const double pixelsPerUnit = height / (max - min);
-  const ScaleText text(bitmap->GetDC());
+  const PaneTextScope text(bitmap->GetDC());
   const ScalePainter painter(bitmap, pane, axis, min, pixelsPerUnit, rightAligned, flip);
   if (mode == 0) {
     if (refLineCount > 0) {

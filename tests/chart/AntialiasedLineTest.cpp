@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "chart/routines/ChartRoutines.h"
-#include "core/wnd/EDibBitmap.h"
-#include "platform/gdi/Bitmaps.h"
-#include "platform/gdi/DeviceContext.h"
+#include "tests/support/DibSurface.h"
 
 namespace {
 
@@ -21,50 +19,31 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 using Pixels = std::map<std::pair<int, int>, COLORREF>;
 
+// Row y's colour of the given ones, the last one repeated down.
+COLORREF RowColour(const std::vector<COLORREF> &rows, int y) {
+  return rows[static_cast<size_t>(y) < rows.size() ? y : rows.size() - 1];
+}
+
 // A 12 x 12 bitmap selected into a memory context.
-class Surface {
+class Surface : public zktest::DibSurface {
  public:
-  Surface() : dc_(CreateCompatibleDC(nullptr)) {
-    bitmap_.Create(dc_, kSize, kSize);
-    previous_ = bitmap_.SelectInto(dc_);
-  }
-  ~Surface() {
-    bitmap_.Deselect(previous_);
-    DeleteDC(dc_);
-  }
-  Surface(const Surface &) = delete;
-  Surface &operator=(const Surface &) = delete;
+  Surface() : DibSurface(kSize, kSize, kBlack) {}
 
-  EDibBitmap *Bitmap() { return &bitmap_; }
-  HDC Dc() const { return dc_; }
-
-  // Rows 0.. of the given colours, the last one repeated down.
-  void Fill(const std::vector<COLORREF> &rows) {
-    for (int y = 0; y < kSize; ++y) {
-      const COLORREF c = rows[static_cast<size_t>(y) < rows.size() ? y : rows.size() - 1];
-      for (int x = 0; x < kSize; ++x) bitmap_.SetPixel(x, y, c);
-    }
-  }
-  COLORREF At(int x, int y) const {
-    BYTE r, g, b;
-    bitmap_.GetPixel(x, y, &r, &g, &b);
-    return RGB(r, g, b);
+  // Rows 0.. of the given colours.
+  void FillRows(const std::vector<COLORREF> &rows) {
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) Set(x, y, RowColour(rows, y));
   }
   // Every pixel: those listed as given, the rest their row's fill colour.
   void Expect(const Pixels &changed, const std::vector<COLORREF> &rows) const {
     for (int y = 0; y < kSize; ++y) {
       for (int x = 0; x < kSize; ++x) {
         const auto it = changed.find({x, y});
-        const COLORREF fill = rows[static_cast<size_t>(y) < rows.size() ? y : rows.size() - 1];
-        EXPECT_EQ(At(x, y), it != changed.end() ? it->second : fill) << "pixel (" << x << ", " << y << ")";
+        const COLORREF want = it != changed.end() ? it->second : RowColour(rows, y);
+        EXPECT_EQ(At(x, y), want) << "pixel (" << x << ", " << y << ")";
       }
     }
   }
-
- private:
-  HDC dc_;
-  EDibBitmap bitmap_;
-  HGDIOBJ previous_;
 };
 
 COLORREF Grey(int v) { return RGB(v, v, v); }
@@ -128,24 +107,27 @@ std::vector<LineCase> LineCases() {
   };
 }
 
-TEST(AntialiasedLineTest, DibPixels) {
+// Each case's line drawn by `draw` over the case's rows: every pixel as
+// worked out.
+template <class Draw>
+void ExpectLineCases(Draw draw) {
   for (const LineCase &c : LineCases()) {
     SCOPED_TRACE(c.name);
     Surface s;
-    s.Fill(c.rows);
-    DrawAntialiasedLineDib(s.Bitmap(), c.x0, c.y0, c.x1, c.y1, c.colour);
+    s.FillRows(c.rows);
+    draw(s, c);
     s.Expect(c.pixels, c.rows);
   }
 }
 
+TEST(AntialiasedLineTest, DibPixels) {
+  ExpectLineCases([](Surface &s, const LineCase &c) {
+    DrawAntialiasedLineDib(s.Bitmap(), c.x0, c.y0, c.x1, c.y1, c.colour);
+  });
+}
+
 TEST(AntialiasedLineTest, ContextPixelsAreTheSame) {
-  for (const LineCase &c : LineCases()) {
-    SCOPED_TRACE(c.name);
-    Surface s;
-    s.Fill(c.rows);
-    DrawAntialiasedLine(s.Dc(), c.x0, c.y0, c.x1, c.y1, c.colour);
-    s.Expect(c.pixels, c.rows);
-  }
+  ExpectLineCases([](Surface &s, const LineCase &c) { DrawAntialiasedLine(s.Dc(), c.x0, c.y0, c.x1, c.y1, c.colour); });
 }
 
 TEST(AntialiasedLineTest, EitherEndFirstGivesTheSameLine) {
@@ -154,21 +136,14 @@ TEST(AntialiasedLineTest, EitherEndFirstGivesTheSameLine) {
   };
   for (const Ends &e : {Ends{0, 10, 5, 0}, Ends{0, 0, 11, 3}, Ends{9, 2, 1, 11}, Ends{11, 11, 0, 7}}) {
     Surface forward, backward;
-    forward.Fill({kBlack});
-    backward.Fill({kBlack});
     DrawAntialiasedLineDib(forward.Bitmap(), e.x0, e.y0, e.x1, e.y1, RGB(250, 120, 30));
     DrawAntialiasedLineDib(backward.Bitmap(), e.x1, e.y1, e.x0, e.y0, RGB(250, 120, 30));
-    for (int y = 0; y < kSize; ++y) {
-      for (int x = 0; x < kSize; ++x) {
-        EXPECT_EQ(forward.At(x, y), backward.At(x, y)) << e.x0 << "," << e.y0 << " pixel " << x << "," << y;
-      }
-    }
+    EXPECT_EQ(forward.Differences(backward), zktest::PixelSet{}) << e.x0 << "," << e.y0;
   }
 }
 
 TEST(AntialiasedLineTest, PixelsOutsideTheBitmapAreLeftOut) {
   Surface s;
-  s.Fill({kBlack});
   DrawAntialiasedLineDib(s.Bitmap(), -30, -7, 40, 20, kWhite);
   DrawAntialiasedLineDib(s.Bitmap(), 5, -1000, 6, 1000, kWhite);
   DrawAntialiasedLineDib(nullptr, 0, 0, 5, 5, kWhite);

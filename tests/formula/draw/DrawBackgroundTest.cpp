@@ -10,17 +10,21 @@
 namespace statementtest {
 namespace {
 
+// Shading from RGB(255, 200, 0) to RGB(0, 0, 255) in a pane of columns 0
+// to 101: the lines run over columns 1 to 99 and rows 17 to 116, the share
+// of the second colour growing by 1/100 a column or a row.
+constexpr RECT kGradientPane{0, 0, 101, 117};
+constexpr const char *kGradientColors = "51455,16711680";
+
 class DrawBackgroundTest : public StatementPaintTest {
  protected:
   // The chart's bar times: those of the indicator's bars unless given.
   void PaintBackground(CZkIndex *index, Surface &s, const RECT &pane, uint32_t first, uint32_t count,
                        std::vector<PackedMinuteStamp> times = {}) {
-    if (times.empty()) {
-      for (const KLineRecord &b : bars()) times.push_back(b.time);
-    }
+    if (times.empty()) times = formulatest::TimesOf(bars());
     static const StkNameRecord record = formulatest::TestNameRecord();
     ASSERT_NE(index->drawings, nullptr);
-    index->drawings->PaintBackground(s.dc(), pane, index, "cu1009", 6, 1, &record, first, count, times.data(),
+    index->drawings->PaintBackground(s.Dc(), pane, index, "cu1009", 6, 1, &record, first, count, times.data(),
                                      static_cast<uint32_t>(times.size()), bars().data(),
                                      static_cast<uint32_t>(bars().size()), 100);
   }
@@ -34,6 +38,13 @@ class DrawBackgroundTest : public StatementPaintTest {
     ASSERT_TRUE(WriteBmpFile(tree_.Path("Zenk/cfg/Bmp/bk.bmp").string(), *px, 24));
   }
   static COLORREF PictureAt(int x, int y) { return RGB((8 * x) & 0xFF, 30 * y, 50); }
+
+  // The formula's shading over bars of these closes, its last visible bar
+  // the third, painted in the gradient pane.
+  void PaintGradient(const std::string &formula, const std::vector<double> &closes, Surface &s) {
+    auto index = Run(formula, closes);
+    PaintBackground(index.get(), s, kGradientPane, 0, 3);
+  }
 
   ProgramTree tree_;
 };
@@ -55,7 +66,7 @@ TEST_F(DrawBackgroundTest, PictureIsCopiedOneColumnShort) {
     auto index = Run("DRAWBKBMP(1,'bk')", {0, 0, 0, 0, 0});
     Surface s(240, 140);
     PaintBackground(index.get(), s, kPane, 0, 5);
-    EXPECT_EQ(s.Painted(), Rect(21, 17, 21 + c.columns, 23));
+    EXPECT_EQ(s.Painted(), Block(21, 17, 21 + c.columns, 23));
     for (int y = 17; y < 23; ++y)
       for (int x = 21; x < 21 + c.columns; ++x) ASSERT_EQ(s.At(x, y), PictureAt(x - 21, y - 17)) << x << "," << y;
   }
@@ -114,17 +125,10 @@ TEST_F(DrawBackgroundTest, NoPictureNoBackground) {
   EXPECT_TRUE(s.Painted().empty());
 }
 
-// Shading from RGB(255, 200, 0) to RGB(0, 0, 255) in a pane of columns 0
-// to 101: the lines run over columns 1 to 99 and rows 17 to 116, the share
-// of the second colour growing by 1/100 a column or a row.
-constexpr RECT kGradientPane{0, 0, 101, 117};
-constexpr const char *kGradientColors = "51455,16711680";
-
 TEST_F(DrawBackgroundTest, GradientColumnByColumn) {
-  auto index = Run(std::string("DRAWGBK(1,") + kGradientColors + ",0)", {0, 0, 0});
   Surface s(140, 140);
-  PaintBackground(index.get(), s, kGradientPane, 0, 3);
-  EXPECT_EQ(s.Painted(), Rect(1, 17, 100, 117));
+  PaintGradient(std::string("DRAWGBK(1,") + kGradientColors + ",0)", {0, 0, 0}, s);
+  EXPECT_EQ(s.Painted(), Block(1, 17, 100, 117));
   struct Case {
     int x;
     COLORREF color;
@@ -139,10 +143,9 @@ TEST_F(DrawBackgroundTest, GradientColumnByColumn) {
 
 TEST_F(DrawBackgroundTest, GradientRowByRow) {
   // D is rounded: 0.6 is 1.
-  auto index = Run(std::string("DRAWGBK(1,") + kGradientColors + ",0.6)", {0, 0, 0});
   Surface s(140, 140);
-  PaintBackground(index.get(), s, kGradientPane, 0, 3);
-  EXPECT_EQ(s.Painted(), Rect(1, 17, 100, 117));
+  PaintGradient(std::string("DRAWGBK(1,") + kGradientColors + ",0.6)", {0, 0, 0}, s);
+  EXPECT_EQ(s.Painted(), Block(1, 17, 100, 117));
   struct Case {
     int y;
     COLORREF color;
@@ -157,19 +160,17 @@ TEST_F(DrawBackgroundTest, GradientOfOtherDirectionsOrAFalseConditionPaintsNothi
                                     std::string("DRAWGBK(1,") + kGradientColors + ",-2)",
                                     std::string("DRAWGBK(C=1,") + kGradientColors + ",0)"}) {
     SCOPED_TRACE(formula);
-    auto index = Run(formula, {0, 0, 0});
     Surface s(140, 140);
-    PaintBackground(index.get(), s, kGradientPane, 0, 3);
+    PaintGradient(formula, {0, 0, 0}, s);
     EXPECT_TRUE(s.Painted().empty());
   }
 }
 
 TEST_F(DrawBackgroundTest, GradientColoursAreTakenAtTheDecidingBar) {
   // C1 = C2 = the close: 255 (red) at bar 2, the last visible one.
-  auto index = Run("DRAWGBK(1,C,C,0)", {0, 65280, 255, 0});
   Surface s(140, 140);
-  PaintBackground(index.get(), s, kGradientPane, 0, 3);
-  EXPECT_EQ(s.Of(RGB(255, 0, 0)), Rect(1, 17, 100, 117));
+  PaintGradient("DRAWGBK(1,C,C,0)", {0, 65280, 255, 0}, s);
+  EXPECT_EQ(s.Of(RGB(255, 0, 0)), Block(1, 17, 100, 117));
 }
 
 }  // namespace

@@ -21,46 +21,25 @@ HFONT LabelFont(int height) {
   return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, "宋体");
 }
 
-// A font selected into a context for a scope.
-class SelectedFont {
- public:
-  SelectedFont(HDC dc, HFONT font) : dc_(dc), font_(font), previous_(SelectObject(dc, HGDI(font))) {}
-  ~SelectedFont() {
-    SelectObject(dc_, previous_);
-    DeleteObject(HGDI(font_));
-  }
-  SelectedFont(const SelectedFont &) = delete;
-  SelectedFont &operator=(const SelectedFont &) = delete;
+using zktest::SelectedFont;
 
- private:
-  HDC dc_;
-  HFONT font_;
-  HGDIOBJ previous_;
-};
-
-SIZE TextExtent(HFONT font, const char *text) {
-  Surface s(8, 8);
-  SelectedFont f(s.dc(), font);
-  SIZE size{};
-  GetTextExtentPoint32A(s.dc(), text, static_cast<int>(std::strlen(text)), &size);
-  return size;
-}
+SIZE TextExtent(HFONT font, const char *text) { return zktest::TextExtent(Surface(8, 8).Dc(), font, text); }
 
 // What a label should look like: the text drawn with the font at (left,
 // top), kept to the pane, and the anchor dot where given.
 void DrawExpectedText(Surface &expected, int fontHeight, const char *text, int left, int top, const RECT &pane,
                       const POINT *dot) {
-  Surface whole(expected.width(), expected.height());
+  Surface whole(expected.Width(), expected.Height());
   {
-    SelectedFont f(whole.dc(), LabelFont(fontHeight));
-    SetTextColor(whole.dc(), kRed);
-    TextOutA(whole.dc(), left, top, text, static_cast<int>(std::strlen(text)));
+    SelectedFont f(whole.Dc(), LabelFont(fontHeight));
+    SetTextColor(whole.Dc(), kRed);
+    TextOutA(whole.Dc(), left, top, text, static_cast<int>(std::strlen(text)));
   }
   for (int y = pane.top; y < pane.bottom; ++y)
-    for (int x = pane.left; x < pane.right; ++x) expected.bitmap()->SetPixel(x, y, whole.At(x, y));
+    for (int x = pane.left; x < pane.right; ++x) expected.Set(x, y, whole.At(x, y));
   if (dot != nullptr) {
     for (int y = dot->y - 1; y <= dot->y + 1; ++y)
-      for (int x = dot->x - 1; x <= dot->x + 1; ++x) expected.bitmap()->SetPixel(x, y, kRed);
+      for (int x = dot->x - 1; x <= dot->x + 1; ++x) expected.Set(x, y, kRed);
   }
 }
 
@@ -72,7 +51,7 @@ class DrawLabelsTest : public StatementPaintTest {
     std::vector<double> closes(40, 0);
     closes[10] = 1;
     index_ = Run(formula, closes);
-    SelectedFont f(s.dc(), LabelFont(kFontHeight));
+    SelectedFont f(s.Dc(), LabelFont(kFontHeight));
     Paint(index_->drawings, s, g, 10);
   }
   CZkIndexDraw *statement() const { return index_->drawings; }
@@ -117,7 +96,7 @@ TEST_F(DrawLabelsTest, TextPlacesByAlignmentWithItsPads) {
     Surface expected(240, 140);
     const POINT dot{63, 117 - c.p};
     DrawExpectedText(expected, kFontHeight, "AB", c.left, c.top, Geometry{}.pane, &dot);
-    EXPECT_EQ(s.Differences(expected), Pixels{});
+    EXPECT_EQ(s.Differences(expected), PixelSet{});
     EXPECT_FALSE(s.Of(kRed).empty());
   }
 }
@@ -131,13 +110,13 @@ TEST_F(DrawLabelsTest, TextIsCutToThePaneAndTheDotStaysWhenTheLabelIsOutside) {
     std::vector<double> closes(40, 0);
     closes[31] = 1;
     auto index = Run("DRAWTEXT(C=1,50,'ABCDEFGH'),ALIGN0,VALIGN1,COLOR0000FF", closes);
-    SelectedFont f(s.dc(), LabelFont(kFontHeight));
+    SelectedFont f(s.Dc(), LabelFont(kFontHeight));
     Paint(index->drawings, s, Geometry{}, 31);
     ASSERT_GT(189 + 3 + size.cx, 200);
     Surface expected(260, 140);
     const POINT dot{189, 67};
     DrawExpectedText(expected, kFontHeight, "ABCDEFGH", 192, 67 - size.cy / 2, Geometry{}.pane, &dot);
-    EXPECT_EQ(s.Differences(expected), Pixels{});
+    EXPECT_EQ(s.Differences(expected), PixelSet{});
     for (int y = 0; y < 140; ++y)
       for (int x = 200; x < 260; ++x) ASSERT_EQ(s.At(x, y), kBackground) << x << "," << y;
   }
@@ -146,21 +125,21 @@ TEST_F(DrawLabelsTest, TextIsCutToThePaneAndTheDotStaysWhenTheLabelIsOutside) {
   {
     Surface s(240, 140);
     PaintText("DRAWTEXT(C=1,0,'AB'),VALIGN0,COLOR0000FF", s);
-    EXPECT_EQ(s.Painted(), Rect(62, 116, 65, 119));
+    EXPECT_EQ(s.Painted(), Block(62, 116, 65, 119));
   }
 }
 
 TEST_F(DrawLabelsTest, TextOfAFontSize) {
   // FONTSIZE20: the current font at 20 points of the context's resolution.
   Surface s(240, 140);
-  const int height = -(GetDeviceCaps(s.dc(), LOGPIXELSY) * 20) / 72;
+  const int height = -(GetDeviceCaps(s.Dc(), LOGPIXELSY) * 20) / 72;
   const SIZE size = TextExtent(LabelFont(height), "AB");
   ASSERT_GT(size.cy, TextExtent(LabelFont(kFontHeight), "AB").cy);
   PaintText("DRAWTEXT(C=1,50,'AB'),ALIGN1,VALIGN1,FONTSIZE20,COLOR0000FF", s);
   Surface expected(240, 140);
   const POINT dot{63, 67};
   DrawExpectedText(expected, height, "AB", 63 - size.cx / 2, 67 - size.cy / 2, Geometry{}.pane, &dot);
-  EXPECT_EQ(s.Differences(expected), Pixels{});
+  EXPECT_EQ(s.Differences(expected), PixelSet{});
 }
 
 TEST_F(DrawLabelsTest, TextWithoutColourIsTheInverseOfTheBackground) {
@@ -192,7 +171,7 @@ TEST_F(DrawLabelsTest, NumberDecimalsAreClampedToFifteen) {
     // The number's text at (66, 70); no anchor dot.
     Surface expected(240, 140);
     DrawExpectedText(expected, kFontHeight, c.text, 66, 70, Geometry{}.pane, nullptr);
-    EXPECT_EQ(s.Differences(expected), Pixels{});
+    EXPECT_EQ(s.Differences(expected), PixelSet{});
   }
 }
 
@@ -264,7 +243,7 @@ TEST_F(PictureLabelsTest, IconNumbersAreLimitedToTheFourteenIcons) {
     SCOPED_TRACE(c.number);
     Surface s(240, 140);
     PaintAtBar10("DRAWICON(C=1,50,5)", s, [&](CZkIndexDraw *d) { SetIconNumber(d, c.number); });
-    Pixels expected;
+    PixelSet expected;
     for (const auto &[at, color] : *c.expected) {
       expected.insert(at);
       EXPECT_EQ(s.At(at.first, at.second), color);
@@ -285,7 +264,7 @@ TEST_F(PictureLabelsTest, IconsAlignWithoutPads) {
     SCOPED_TRACE(c.options);
     Surface s(240, 140);
     PaintAtBar10(std::string("DRAWICON(C=1,50,1),") + c.options, s);
-    EXPECT_EQ(s.Painted(), (Pixels{{c.left, c.top}, {c.left + 4, c.top + 3}, {c.left + 2, c.top + 1}}));
+    EXPECT_EQ(s.Painted(), (PixelSet{{c.left, c.top}, {c.left + 4, c.top + 3}, {c.left + 2, c.top + 1}}));
   }
 }
 
@@ -300,12 +279,12 @@ TEST_F(PictureLabelsTest, AMissingPictureIsTriedAgainAtTheNextPainting) {
   WriteIcons();
   Paint(index->drawings, s, Geometry{}, 10);
   EXPECT_NE(index->drawings->bitmap, nullptr);
-  EXPECT_EQ(s.Painted(), (Pixels{{63, 67}, {62, 68}}));
+  EXPECT_EQ(s.Painted(), (PixelSet{{63, 67}, {62, 68}}));
   // Kept: the file going away changes nothing.
   std::filesystem::remove(tree_.Path("Zenk/cfg/Icon/Icon14.bmp"));
   Surface t(240, 140);
   Paint(index->drawings, t, Geometry{}, 10);
-  EXPECT_EQ(t.Painted(), (Pixels{{63, 67}, {62, 68}}));
+  EXPECT_EQ(t.Painted(), (PixelSet{{63, 67}, {62, 68}}));
 }
 
 TEST_F(PictureLabelsTest, BmpNamesWithAndWithoutTheirExtension) {
@@ -328,8 +307,8 @@ TEST_F(PictureLabelsTest, BmpNamesWithAndWithoutTheirExtension) {
       continue;
     }
     // Centred: columns 61-64, rows 66-67.
-    EXPECT_EQ(s.Painted(), Rect(61, 66, 65, 68));
-    EXPECT_EQ(s.Of(kBlue), (Pixels{{61, 66}, {62, 66}, {63, 66}, {64, 66}, {61, 67}, {62, 67}, {63, 67}}));
+    EXPECT_EQ(s.Painted(), Block(61, 66, 65, 68));
+    EXPECT_EQ(s.Of(kBlue), (PixelSet{{61, 66}, {62, 66}, {63, 66}, {64, 66}, {61, 67}, {62, 67}, {63, 67}}));
     EXPECT_EQ(s.At(64, 67), kMagenta);
   }
 }
@@ -343,7 +322,7 @@ TEST_F(PictureLabelsTest, PicturesAreCutToThePane) {
   // Bar 33's centre is column 201: the picture from column 199 on, of which
   // column 199 lies in the pane.
   Paint(index->drawings, s, Geometry{}, 33);
-  EXPECT_EQ(s.Painted(), Rect(199, 66, 200, 68));
+  EXPECT_EQ(s.Painted(), Block(199, 66, 200, 68));
   EXPECT_EQ(s.At(199, 66), kWhite);
 }
 

@@ -16,22 +16,15 @@ namespace draworder_test {
 
 using drawtest::Colour;
 using drawtest::DrawArgs;
-using drawtest::Join;
 using drawtest::PixelSet;
 using drawtest::Row;
 using drawtest::Surface;
 using drawtest::TestIndicator;
 using drawtest::TestScheme;
+using zktest::Join;
 
 constexpr COLORREF kFirst = RGB(200, 0, 0);
 constexpr COLORREF kSecond = RGB(0, 0, 210);
-
-bool SameSurfaces(const Surface &a, const Surface &b) {
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.At(x, y) != b.At(x, y)) return false;
-  return true;
-}
 
 TEST(DrawOrderTest, TheChainIsDrawnOnlyWhenAsked) {
   const TestScheme scheme;
@@ -148,15 +141,14 @@ TEST(DrawOrderTest, ATimedOutIndicatorShowsItsMessageWhileTheChainDrawsAsUsual) 
   // The message in FONT06 and COLOR13 at (left + 4, top + 21), then the
   // chained indicator.
   Surface expected;
-  HFONT font = CreateSchemeFont(6);
-  HGDIOBJ old = SelectObject(expected.Dc(), HGDI(font));
-  SetTextColor(expected.Dc(), Colour(13));
-  const char *message = "指标 SLOW 计算超时，已停止计算。";
-  TextOutA(expected.Dc(), 4, 21, message, static_cast<int>(std::strlen(message)));
-  SelectObject(expected.Dc(), old);
-  DeleteObject(HGDI(font));
-  for (const auto &p : Row(97, 3, 15)) expected.bitmap.SetPixel(p.first, p.second, kSecond);
-  EXPECT_TRUE(SameSurfaces(s, expected));
+  {
+    const zktest::SelectedFont font(expected.Dc(), CreateSchemeFont(6));
+    SetTextColor(expected.Dc(), Colour(13));
+    const char *message = "指标 SLOW 计算超时，已停止计算。";
+    TextOutA(expected.Dc(), 4, 21, message, static_cast<int>(std::strlen(message)));
+  }
+  for (const auto &p : Row(97, 3, 15)) expected.Set(p.first, p.second, kSecond);
+  EXPECT_EQ(s.Differences(expected), PixelSet{});
   EXPECT_TRUE(s.Of(kFirst).empty());
   EXPECT_GT(s.Painted().size(), Row(97, 3, 15).size() + 20);
 }
@@ -223,8 +215,7 @@ TEST(DrawStatementBarsTest, EachKindAtItsBars) {
       {"DRAWGBK", kDrawGbk, usual, 8, {}},
   };
   const auto bars = drawtest::FlatBars(8);
-  std::vector<PackedMinuteStamp> times;
-  for (const KLineRecord &b : bars) times.push_back(b.time);
+  std::vector<PackedMinuteStamp> times = formulatest::TimesOf(bars);
   times.insert(times.begin() + 5, drawtest::TimeAfter(bars[4]));
   for (const StatementCase &k : cases) {
     CZkIndex ix;

@@ -3,7 +3,11 @@
 // DRAWSL and VERTLINE. The pixels are worked out by hand in the default
 // geometry (StatementPaintSupport.h): bar k's centre at column 3 + 6k, its
 // slot columns 1 + 6k to 5 + 6k, value v on row 117 - v.
+#include <initializer_list>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/base/Memory.h"
 #include "tests/formula/draw/StatementPaintSupport.h"
@@ -11,32 +15,49 @@
 namespace statementtest {
 namespace {
 
-using DrawStatementsTest = StatementPaintTest;
+class DrawStatementsTest : public StatementPaintTest {
+ protected:
+  // The pixels the formula's statement paints at the bars in turn, on a
+  // fresh surface.
+  PixelSet PaintedAt(const std::string &formula, std::vector<double> closes, const Geometry &g,
+                     std::initializer_list<int32_t> bars) {
+    auto index = Run(formula, std::move(closes));
+    Surface s(240, 140);
+    for (int32_t bar : bars) Paint(index->drawings, s, g, bar);
+    return s.Painted();
+  }
+  // Paints the formula's statement at `bar` (after `previous`) on a fresh
+  // surface: exactly the expected pixels are painted, all in the colour.
+  void ExpectPainted(const std::string &formula, const Geometry &g, int32_t bar, int32_t previous, COLORREF colour,
+                     const PixelSet &expected, std::vector<double> closes = {}) {
+    auto index = Run(formula, std::move(closes));
+    Surface s(240, 140);
+    Paint(index->drawings, s, g, bar, previous);
+    EXPECT_EQ(s.Painted(), expected);
+    EXPECT_EQ(s.Of(colour), expected);
+  }
+};
 
 TEST_F(DrawStatementsTest, StickLineCoversItsShareOfTheBody) {
   // Bar 2: body columns 13-17 (centre 15); values 60 and 40 on rows 57 and
   // 77.
   struct Case {
     const char *formula;
-    Pixels expected;
+    PixelSet expected;
   };
   const Case cases[] = {
-      {"STICKLINE(1,60,40,4,0),COLOR0000FF", Rect(13, 57, 18, 78)},  // the whole body
-      {"STICKLINE(1,40,60,4,0),COLOR0000FF", Rect(13, 57, 18, 78)},  // either order
-      {"STICKLINE(1,60,40,2,0),COLOR0000FF", Rect(14, 57, 16, 78)},  // half of it, centred
+      {"STICKLINE(1,60,40,4,0),COLOR0000FF", Block(13, 57, 18, 78)},  // the whole body
+      {"STICKLINE(1,40,60,4,0),COLOR0000FF", Block(13, 57, 18, 78)},  // either order
+      {"STICKLINE(1,60,40,2,0),COLOR0000FF", Block(14, 57, 16, 78)},  // half of it, centred
       {"STICKLINE(1,50,50,4,0),COLOR0000FF", Row(67, 13, 17)},       // P1 = P2: a line
       {"STICKLINE(1,60,40,4,1),COLOR0000FF",                         // an outline
-       Union({Row(57, 13, 17), Row(77, 13, 17), Column(13, 57, 77), Column(17, 57, 77)})},
+       Join({Row(57, 13, 17), Row(77, 13, 17), Column(13, 57, 77), Column(17, 57, 77)})},
       {"STICKLINE(1,60,40,0,0),COLOR0000FF", Column(15, 57, 77)},  // no width: a column
-      {"STICKLINE(1,50,50,0,0),COLOR0000FF", Pixels{{15, 67}}},    // and one pixel
+      {"STICKLINE(1,50,50,0,0),COLOR0000FF", PixelSet{{15, 67}}},    // and one pixel
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.formula);
-    auto index = Run(c.formula);
-    Surface s(240, 140);
-    Paint(index->drawings, s, Geometry{}, 2);
-    EXPECT_EQ(s.Painted(), c.expected);
-    EXPECT_EQ(s.Of(kRed), c.expected);
+    ExpectPainted(c.formula, Geometry{}, 2, -1, kRed, c.expected);
   }
 }
 
@@ -44,7 +65,7 @@ TEST_F(DrawStatementsTest, StickLineWithoutColourIsTheInverseOfTheBackground) {
   auto index = Run("STICKLINE(1,60,40,4,0)");
   Surface s(240, 140);
   Paint(index->drawings, s, Geometry{}, 2);
-  EXPECT_EQ(s.Of(kInverse), Rect(13, 57, 18, 78));
+  EXPECT_EQ(s.Of(kInverse), Block(13, 57, 18, 78));
 }
 
 TEST_F(DrawStatementsTest, FillRgnFillsTheColumnsBetweenItsEdges) {
@@ -69,61 +90,50 @@ TEST_F(DrawStatementsTest, FillRgnFillsTheColumnsBetweenItsEdges) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    auto index = Run("FILLRGN(1,C,C-40),COLOR0000FF", c.closes);
-    Surface s(240, 140);
-    Paint(index->drawings, s, Geometry{}, 1, 0);
-    Pixels expected;
+    PixelSet expected;
     for (int i = 0; i < 7; ++i) {
-      const Pixels column = Column(3 + i, c.columns[i].first, c.columns[i].second);
+      const PixelSet column = Column(3 + i, c.columns[i].first, c.columns[i].second);
       expected.insert(column.begin(), column.end());
     }
-    EXPECT_EQ(s.Painted(), expected);
-    EXPECT_EQ(s.Of(kRed), expected);
+    ExpectPainted("FILLRGN(1,C,C-40),COLOR0000FF", Geometry{}, 1, 0, kRed, expected, c.closes);
   }
 }
 
 TEST_F(DrawStatementsTest, FillRgnNeedsTheBarBefore) {
-  auto index = Run("FILLRGN(1,C,C-40)", {50, 53});
-  Surface s(240, 140);
-  Paint(index->drawings, s, Geometry{}, 1, -1);
-  EXPECT_TRUE(s.Painted().empty());
+  EXPECT_TRUE(PaintedAt("FILLRGN(1,C,C-40)", {50, 53}, Geometry{}, {1}).empty());
 }
 
 TEST_F(DrawStatementsTest, KLineBodiesShadowsAndColours) {
   // Bar 2: slot columns 13-17, mid column 15. High 70 and low 30 on rows 47
   // and 87.
-  const Pixels shadows = Union({Column(15, 47, 57), Column(15, 77, 87)});
+  const PixelSet shadows = Join({Column(15, 47, 57), Column(15, 77, 87)});
   struct Case {
     const char *formula;
     int kLineMode;
     COLORREF color;
-    Pixels expected;
+    PixelSet expected;
   };
   const Case cases[] = {
       // Falling (open 60 above close 40): filled in COLOR02.
-      {"DRAWKLINE(70,60,30,40)", 0, kFalling, Union({Rect(13, 57, 18, 78), shadows})},
-      {"DRAWKLINE(70,60,30,40)", 1, kFalling, Union({Rect(13, 57, 18, 78), shadows})},
+      {"DRAWKLINE(70,60,30,40)", 0, kFalling, Join({Block(13, 57, 18, 78), shadows})},
+      {"DRAWKLINE(70,60,30,40)", 1, kFalling, Join({Block(13, 57, 18, 78), shadows})},
       // Rising: filled in COLOR03, hollow with KLineMode.
-      {"DRAWKLINE(70,40,30,60)", 0, kRising, Union({Rect(13, 57, 18, 78), shadows})},
+      {"DRAWKLINE(70,40,30,60)", 0, kRising, Join({Block(13, 57, 18, 78), shadows})},
       {"DRAWKLINE(70,40,30,60)", 1, kRising,
-       Union({Row(57, 13, 17), Row(77, 13, 17), Column(13, 57, 77), Column(17, 57, 77), shadows})},
+       Join({Row(57, 13, 17), Row(77, 13, 17), Column(13, 57, 77), Column(17, 57, 77), shadows})},
       // Open = close: a line in the inverse of the background, the shadows
       // meeting it.
-      {"DRAWKLINE(70,50,30,50)", 0, kInverse, Union({Row(67, 13, 17), Column(15, 47, 87)})},
+      {"DRAWKLINE(70,50,30,50)", 0, kInverse, Join({Row(67, 13, 17), Column(15, 47, 87)})},
       // High at the body's top and low at its bottom: no shadows.
-      {"DRAWKLINE(60,60,40,40)", 0, kFalling, Rect(13, 57, 18, 78)},
+      {"DRAWKLINE(60,60,40,40)", 0, kFalling, Block(13, 57, 18, 78)},
       // A colour of the statement's own.
       {"DRAWKLINE(70,40,30,60),COLOR0000FF", 1, kRed,
-       Union({Row(57, 13, 17), Row(77, 13, 17), Column(13, 57, 77), Column(17, 57, 77), shadows})},
+       Join({Row(57, 13, 17), Row(77, 13, 17), Column(13, 57, 77), Column(17, 57, 77), shadows})},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.formula << " KLineMode " << c.kLineMode);
     KLineMode = c.kLineMode;
-    auto index = Run(c.formula);
-    Surface s(240, 140);
-    Paint(index->drawings, s, Geometry{}, 2);
-    EXPECT_EQ(s.Painted(), c.expected);
-    EXPECT_EQ(s.Of(c.color), c.expected);
+    ExpectPainted(c.formula, Geometry{}, 2, -1, c.color, c.expected);
   }
 }
 
@@ -135,22 +145,18 @@ TEST_F(DrawStatementsTest, KLineInAOnePixelSlot) {
   struct Case {
     const char *formula;
     COLORREF color;
-    Pixels expected;
+    PixelSet expected;
   };
   const Case cases[] = {
       {"DRAWKLINE(70,60,30,40)", kFalling, Column(8, 47, 87)},
       {"DRAWKLINE(70,50,30,50)", kInverse, Column(8, 47, 87)},
       // A flat one-row bar is a single pixel, rising unless it falls.
-      {"DRAWKLINE(50,50,50,50)", kRising, Pixels{{8, 67}}},
-      {"DRAWKLINE(50,50.5,50,50.2)", kFalling, Pixels{{8, 67}}},
+      {"DRAWKLINE(50,50,50,50)", kRising, PixelSet{{8, 67}}},
+      {"DRAWKLINE(50,50.5,50,50.2)", kFalling, PixelSet{{8, 67}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.formula);
-    auto index = Run(c.formula);
-    Surface s(240, 140);
-    Paint(index->drawings, s, g, 10);
-    EXPECT_EQ(s.Painted(), c.expected);
-    EXPECT_EQ(s.Of(c.color), c.expected);
+    ExpectPainted(c.formula, g, 10, -1, c.color, c.expected);
   }
 }
 
@@ -159,23 +165,19 @@ TEST_F(DrawStatementsTest, BarLineTicks) {
   struct Case {
     const char *formula;
     COLORREF color;
-    Pixels expected;
+    PixelSet expected;
   };
   const Case cases[] = {
       // Open 60 (row 57) ticks left from column 14, close 40 (row 77) right
       // to column 17; high 70 to low 30 (rows 47-87).
-      {"DRAWBARLINE(70,60,30,40)", kFalling, Union({Row(57, 14, 14), Row(77, 15, 17), Column(15, 47, 87)})},
-      {"DRAWBARLINE(70,40,30,60)", kRising, Union({Row(77, 14, 14), Row(57, 15, 17), Column(15, 47, 87)})},
+      {"DRAWBARLINE(70,60,30,40)", kFalling, Join({Row(57, 14, 14), Row(77, 15, 17), Column(15, 47, 87)})},
+      {"DRAWBARLINE(70,40,30,60)", kRising, Join({Row(77, 14, 14), Row(57, 15, 17), Column(15, 47, 87)})},
       // Open = close: one line from the open tick to the right edge.
-      {"DRAWBARLINE(70,50,30,50)", kInverse, Union({Row(67, 14, 17), Column(15, 47, 87)})},
+      {"DRAWBARLINE(70,50,30,50)", kInverse, Join({Row(67, 14, 17), Column(15, 47, 87)})},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.formula);
-    auto index = Run(c.formula);
-    Surface s(240, 140);
-    Paint(index->drawings, s, Geometry{}, 2);
-    EXPECT_EQ(s.Painted(), c.expected);
-    EXPECT_EQ(s.Of(c.color), c.expected);
+    ExpectPainted(c.formula, Geometry{}, 2, -1, c.color, c.expected);
   }
 }
 
@@ -184,12 +186,8 @@ TEST_F(DrawStatementsTest, BarLineTicksOfAWideBar) {
   // tick (18 - 13) * 3 / 5 = 3.
   Geometry g;
   g.width = 11;
-  auto index = Run("DRAWBARLINE(70,60,30,40),COLOR0000FF");
-  Surface s(240, 140);
-  Paint(index->drawings, s, g, 1);
-  const Pixels expected = Union({Row(57, 15, 17), Row(77, 18, 23), Column(18, 47, 87)});
-  EXPECT_EQ(s.Painted(), expected);
-  EXPECT_EQ(s.Of(kRed), expected);
+  ExpectPainted("DRAWBARLINE(70,60,30,40),COLOR0000FF", g, 1, -1, kRed,
+                Join({Row(57, 15, 17), Row(77, 18, 23), Column(18, 47, 87)}));
 }
 
 TEST_F(DrawStatementsTest, PartLineMarkersAndPieces) {
@@ -197,30 +195,26 @@ TEST_F(DrawStatementsTest, PartLineMarkersAndPieces) {
   struct Case {
     const char *formula;
     int previous;
-    Pixels expected;
+    PixelSet expected;
   };
   const Case cases[] = {
       // A 5 x 5 ring without its corners.
       {"PARTLINE(1,50),CIRCLEDOT,COLOR0000FF", -1,
-       Union({Row(65, 14, 16), Row(69, 14, 16), Column(13, 66, 68), Column(17, 66, 68)})},
+       Join({Row(65, 14, 16), Row(69, 14, 16), Column(13, 66, 68), Column(17, 66, 68)})},
       // Two diagonals crossing at the point.
-      {"PARTLINE(1,50),CROSSDOT,COLOR0000FF", -1, Union({Steps(13, 65, 5, 1, 1), Steps(13, 69, 5, 1, -1)})},
+      {"PARTLINE(1,50),CROSSDOT,COLOR0000FF", -1, Join({Steps(13, 65, 5, 1, 1), Steps(13, 69, 5, 1, -1)})},
       // Squares of the line's thickness.
-      {"PARTLINE(1,50),POINTDOT,LINETHICK3,COLOR0000FF", -1, Rect(14, 66, 17, 69)},
-      {"PARTLINE(1,50),POINTDOT,LINETHICK4,COLOR0000FF", -1, Rect(13, 65, 17, 69)},
-      {"PARTLINE(1,50),POINTDOT,LINETHICK0,COLOR0000FF", -1, Pixels{}},
+      {"PARTLINE(1,50),POINTDOT,LINETHICK3,COLOR0000FF", -1, Block(14, 66, 17, 69)},
+      {"PARTLINE(1,50),POINTDOT,LINETHICK4,COLOR0000FF", -1, Block(13, 65, 17, 69)},
+      {"PARTLINE(1,50),POINTDOT,LINETHICK0,COLOR0000FF", -1, PixelSet{}},
       // A piece from bar 1's centre (column 9), its end left out.
       {"PARTLINE(1,50),COLOR0000FF", 1, Row(67, 9, 14)},
       // Markers need no bar before; a piece does.
-      {"PARTLINE(1,50),COLOR0000FF", -1, Pixels{}},
+      {"PARTLINE(1,50),COLOR0000FF", -1, PixelSet{}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.formula);
-    auto index = Run(c.formula);
-    Surface s(240, 140);
-    Paint(index->drawings, s, Geometry{}, 2, c.previous);
-    EXPECT_EQ(s.Painted(), c.expected);
-    EXPECT_EQ(s.Of(kRed), c.expected);
+    ExpectPainted(c.formula, Geometry{}, 2, c.previous, kRed, c.expected);
   }
 }
 
@@ -255,7 +249,7 @@ TEST_F(DrawStatementsTest, PolyLineDrawsFromItsSecondPoint) {
   // segment set, its end left out.
   Paint(d, s, g, 1);
   Paint(d, s, g, 2);
-  EXPECT_EQ(s.Painted(), Union({SegmentPixels(3, 67, 9, 62), SegmentPixels(9, 62, 15, 68)}));
+  EXPECT_EQ(s.Painted(), Join({SegmentPixels(3, 67, 9, 62), SegmentPixels(9, 62, 15, 68)}));
   EXPECT_EQ(d->lastX, 15);
   EXPECT_EQ(d->lastY, 68);
 }
@@ -264,7 +258,7 @@ TEST_F(DrawStatementsTest, PolyLineEntersFromTheLeftEdge) {
   struct Case {
     const char *what;
     std::vector<double> closes;  // bars 0 to 2
-    Pixels expected;
+    PixelSet expected;
   };
   const Case cases[] = {
       // (18, 67) to (23, 62), slope -1: it enters at (20, 65).
@@ -279,12 +273,7 @@ TEST_F(DrawStatementsTest, PolyLineEntersFromTheLeftEdge) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    auto index = Run("POLYLINE(1,C),COLOR0000FF", c.closes);
-    Surface s(240, 140);
-    const Geometry g = ShiftedPane();
-    Paint(index->drawings, s, g, 1);
-    Paint(index->drawings, s, g, 2);
-    EXPECT_EQ(s.Painted(), c.expected);
+    EXPECT_EQ(PaintedAt("POLYLINE(1,C),COLOR0000FF", c.closes, ShiftedPane(), {1, 2}), c.expected);
   }
 }
 
@@ -323,38 +312,28 @@ TEST_F(DrawStatementsTest, DrawLineRunsToTheRightEdge) {
   EXPECT_EQ(d->lastX, 3);
   EXPECT_EQ(d->lastY, 77);
   Paint(d, s, g, 1);
-  EXPECT_EQ(s.Painted(), Union({Steps(3, 77, 57, 1, -1), Rect(2, 76, 5, 79), Rect(8, 70, 11, 73)}));
+  EXPECT_EQ(s.Painted(), Join({Steps(3, 77, 57, 1, -1), Block(2, 76, 5, 79), Block(8, 70, 11, 73)}));
   EXPECT_EQ(d->lastX, kNoPoint);
   EXPECT_EQ(d->lastY, kNoPoint);
 }
 
 TEST_F(DrawStatementsTest, DrawLineEndsAtItsEndWithoutExtension) {
-  auto index = Run("DRAWLINE(C=10,40,C=20,46,0),COLOR0000FF", {10, 20, 30});
-  Surface s(240, 140);
-  Paint(index->drawings, s, Geometry{}, 0);
-  Paint(index->drawings, s, Geometry{}, 1);
-  EXPECT_EQ(s.Painted(), Union({Steps(3, 77, 6, 1, -1), Rect(2, 76, 5, 79), Rect(8, 70, 11, 73)}));
+  EXPECT_EQ(PaintedAt("DRAWLINE(C=10,40,C=20,46,0),COLOR0000FF", {10, 20, 30}, Geometry{}, {0, 1}),
+            Join({Steps(3, 77, 6, 1, -1), Block(2, 76, 5, 79), Block(8, 70, 11, 73)}));
 }
 
 TEST_F(DrawStatementsTest, DrawLineExtensionStopsAtTheValueArea) {
   // Slope -1 from (9, 71) reaches the title line before the right edge:
   // the far end is row 17 at column 9 + 54 = 63.
-  auto index = Run("DRAWLINE(C=10,40,C=20,46,1),COLOR0000FF", {10, 20, 30});
-  Surface s(240, 140);
-  Paint(index->drawings, s, Geometry{}, 0);
-  Paint(index->drawings, s, Geometry{}, 1);
-  EXPECT_EQ(s.Painted(), Union({Steps(3, 77, 60, 1, -1), Rect(2, 76, 5, 79), Rect(8, 70, 11, 73)}));
+  EXPECT_EQ(PaintedAt("DRAWLINE(C=10,40,C=20,46,1),COLOR0000FF", {10, 20, 30}, Geometry{}, {0, 1}),
+            Join({Steps(3, 77, 60, 1, -1), Block(2, 76, 5, 79), Block(8, 70, 11, 73)}));
 }
 
 TEST_F(DrawStatementsTest, DrawLineStartLeftOfThePaneMovesOntoItsEdge) {
   // Start at bar 1 (18, 77), left of the pane; end at bar 2 (23, 72): the
   // start moves to (20, 75) and gets no square.
-  auto index = Run("DRAWLINE(C=10,40,C=20,45,0),COLOR0000FF", {5, 10, 20, 30});
-  Surface s(240, 140);
-  const Geometry g = ShiftedPane();
-  Paint(index->drawings, s, g, 1);
-  Paint(index->drawings, s, g, 2);
-  EXPECT_EQ(s.Painted(), Union({Steps(20, 75, 3, 1, -1), Rect(22, 71, 25, 74)}));
+  EXPECT_EQ(PaintedAt("DRAWLINE(C=10,40,C=20,45,0),COLOR0000FF", {5, 10, 20, 30}, ShiftedPane(), {1, 2}),
+            Join({Steps(20, 75, 3, 1, -1), Block(22, 71, 25, 74)}));
 }
 
 TEST_F(DrawStatementsTest, DrawLineWithAnEndOutsideThePaneDrawsNothing) {
@@ -373,11 +352,8 @@ TEST_F(DrawStatementsTest, DrawLineOfOneColumnExtendsOnItsEndRow) {
   Geometry g;
   g.gap = 0;
   g.width = 0.5;
-  auto index = Run("DRAWLINE(C=10,40,C=20,60,1),COLOR0000FF", {10, 20, 30});
-  Surface s(240, 140);
-  Paint(index->drawings, s, g, 0);
-  Paint(index->drawings, s, g, 1);
-  EXPECT_EQ(s.Painted(), Union({SegmentPixels(0, 77, 200, 57), Rect(0, 76, 2, 79), Rect(0, 56, 2, 59)}));
+  EXPECT_EQ(PaintedAt("DRAWLINE(C=10,40,C=20,60,1),COLOR0000FF", {10, 20, 30}, g, {0, 1}),
+            Join({SegmentPixels(0, 77, 200, 57), Block(0, 76, 2, 79), Block(0, 56, 2, 59)}));
 }
 
 TEST_F(DrawStatementsTest, DrawLineWithAStartThatIsNotFiniteSkipsThatLineOnly) {
@@ -389,58 +365,55 @@ TEST_F(DrawStatementsTest, DrawLineWithAStartThatIsNotFiniteSkipsThatLineOnly) {
   Surface s(240, 140);
   for (int bar = 0; bar < 4; ++bar) Paint(d, s, Geometry{}, bar);
   // (15, 77) to (21, 71).
-  EXPECT_EQ(s.Painted(), Union({Steps(15, 77, 6, 1, -1), Rect(14, 76, 17, 79), Rect(20, 70, 23, 73)}));
+  EXPECT_EQ(s.Painted(), Join({Steps(15, 77, 6, 1, -1), Block(14, 76, 17, 79), Block(20, 70, 23, 73)}));
 }
 
 TEST_F(DrawStatementsTest, DrawSlDirectionsLengthsAndCuts) {
   // Bar 10 (centre 63), P 50 (row 67); 30 visible bars, the last centred
   // on column 177. A slope of 6 a bar is 45 degrees here.
-  const Pixels square = Rect(62, 66, 65, 69);
+  const PixelSet square = Block(62, 66, 65, 69);
   struct Case {
     const char *formula;
-    Pixels expected;
+    PixelSet expected;
   };
   const Case cases[] = {
       // S = 0, LEN = 0: flat to the last visible bar (its end left out).
-      {"DRAWSL(C=1,50,0,0,0),COLOR0000FF", Union({Row(67, 63, 176), square})},
+      {"DRAWSL(C=1,50,0,0,0),COLOR0000FF", Join({Row(67, 63, 176), square})},
       // D = 1 leftward only, to bar 0 (column 3, left out).
-      {"DRAWSL(C=1,50,0,0,1),COLOR0000FF", Union({Row(67, 4, 63), square})},
+      {"DRAWSL(C=1,50,0,0,1),COLOR0000FF", Join({Row(67, 4, 63), square})},
       // D = 2 both ways.
-      {"DRAWSL(C=1,50,0,0,2),COLOR0000FF", Union({Row(67, 4, 176), square})},
+      {"DRAWSL(C=1,50,0,0,2),COLOR0000FF", Join({Row(67, 4, 176), square})},
       // LEN 5 bars.
-      {"DRAWSL(C=1,50,0,5,0),COLOR0000FF", Union({Row(67, 63, 92), square})},
-      {"DRAWSL(C=1,50,0,5,2),COLOR0000FF", Union({Row(67, 34, 92), square})},
+      {"DRAWSL(C=1,50,0,5,0),COLOR0000FF", Join({Row(67, 63, 92), square})},
+      {"DRAWSL(C=1,50,0,5,2),COLOR0000FF", Join({Row(67, 34, 92), square})},
       // S = 6: cut at the top value 100 after 8.33 bars (column 113, row
       // 17), and leftward at the bottom value 0 (column 13, row 117).
-      {"DRAWSL(C=1,50,6,0,2),COLOR0000FF", Union({Steps(63, 67, 50, 1, -1), Steps(63, 67, 50, -1, 1), square})},
+      {"DRAWSL(C=1,50,6,0,2),COLOR0000FF", Join({Steps(63, 67, 50, 1, -1), Steps(63, 67, 50, -1, 1), square})},
       // LEN 3 with S = 6: 18 pixels each way.
-      {"DRAWSL(C=1,50,6,3,2),COLOR0000FF", Union({Steps(63, 67, 18, 1, -1), Steps(63, 67, 18, -1, 1), square})},
+      {"DRAWSL(C=1,50,6,3,2),COLOR0000FF", Join({Steps(63, 67, 18, 1, -1), Steps(63, 67, 18, -1, 1), square})},
       // S = 0 with P above the value range (in the title line): the square
       // alone.
-      {"DRAWSL(C=1,110,0,0,2),COLOR0000FF", Rect(62, 6, 65, 9)},
+      {"DRAWSL(C=1,110,0,0,2),COLOR0000FF", Block(62, 6, 65, 9)},
       // P outside the pane: nothing.
-      {"DRAWSL(C=1,150,0,0,2),COLOR0000FF", Pixels{}},
+      {"DRAWSL(C=1,150,0,0,2),COLOR0000FF", PixelSet{}},
   };
   std::vector<double> closes(40, 0);
   closes[10] = 1;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.formula);
-    auto index = Run(c.formula, closes);
-    Surface s(240, 140);
-    Paint(index->drawings, s, Geometry{}, 10);
-    EXPECT_EQ(s.Painted(), c.expected);
+    EXPECT_EQ(PaintedAt(c.formula, closes, Geometry{}, {10}), c.expected);
   }
 }
 
 TEST_F(DrawStatementsTest, VertLineSpansTheValueArea) {
   struct Case {
     int bar;
-    Pixels expected;
+    PixelSet expected;
   };
   const Case cases[] = {
       {10, Column(63, 17, 116)},  // from the top value's row to the bottom value's, left out
       {0, Column(3, 17, 116)},
-      {40, Pixels{}},  // column 243, right of the pane
+      {40, PixelSet{}},  // column 243, right of the pane
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.bar);
@@ -452,10 +425,7 @@ TEST_F(DrawStatementsTest, VertLineSpansTheValueArea) {
 }
 
 TEST_F(DrawStatementsTest, LinesOfAZeroPenAreOnePixelWide) {
-  auto index = Run("VERTLINE(1),LINETHICK0,COLOR0000FF");
-  Surface s(240, 140);
-  Paint(index->drawings, s, Geometry{}, 10);
-  EXPECT_EQ(s.Painted(), Column(63, 17, 116));
+  EXPECT_EQ(PaintedAt("VERTLINE(1),LINETHICK0,COLOR0000FF", {}, Geometry{}, {10}), Column(63, 17, 116));
   auto piece = Run("PARTLINE(1,50),LINETHICK0,COLOR0000FF");
   Surface t(240, 140);
   Paint(piece->drawings, t, Geometry{}, 2, 1);
@@ -469,7 +439,7 @@ TEST_F(DrawStatementsTest, LinesOfAThickPen) {
   Surface a(240, 140), b(240, 140);
   Paint(thin->drawings, a, Geometry{}, 10);
   Paint(thick->drawings, b, Geometry{}, 10);
-  const Pixels one = a.Painted(), three = b.Painted();
+  const PixelSet one = a.Painted(), three = b.Painted();
   EXPECT_TRUE(std::includes(three.begin(), three.end(), one.begin(), one.end()));
   for (int x : {62, 63, 64}) EXPECT_EQ(b.At(x, 60), kRed) << x;
   for (int x : {61, 65}) EXPECT_EQ(b.At(x, 60), kBackground) << x;
@@ -499,14 +469,8 @@ TEST_F(DrawStatementsTest, InvertedPaneMirrorsTheRows) {
   // Inverted, value v lies on row 17 + v: 60 and 40 on rows 77 and 57.
   Geometry g;
   g.inverted = true;
-  auto index = Run("STICKLINE(1,60,40,4,0),COLOR0000FF");
-  Surface s(240, 140);
-  Paint(index->drawings, s, g, 2);
-  EXPECT_EQ(s.Painted(), Rect(13, 57, 18, 78));
-  auto vert = Run("VERTLINE(1),COLOR0000FF");
-  Surface t(240, 140);
-  Paint(vert->drawings, t, g, 2);
-  EXPECT_EQ(t.Painted(), Column(15, 18, 117));
+  EXPECT_EQ(PaintedAt("STICKLINE(1,60,40,4,0),COLOR0000FF", {}, g, {2}), Block(13, 57, 18, 78));
+  EXPECT_EQ(PaintedAt("VERTLINE(1),COLOR0000FF", {}, g, {2}), Column(15, 18, 117));
 }
 
 }  // namespace

@@ -18,13 +18,11 @@
 
 namespace drawstyles_test {
 
-using drawtest::Block;
 using drawtest::Colour;
 using drawtest::Column;
 using drawtest::DrawArgs;
 using drawtest::Frame;
 using drawtest::Inverse;
-using drawtest::Join;
 using drawtest::PixelSet;
 using drawtest::Row;
 using drawtest::Surface;
@@ -32,6 +30,8 @@ using drawtest::TestIndicator;
 using drawtest::TestScheme;
 using formulatest::BarPrices;
 using formulatest::MakeBars;
+using zktest::Block;
+using zktest::Join;
 
 constexpr COLORREF kLine = RGB(200, 0, 0);
 constexpr COLORREF kOwn = RGB(0, 0, 210);
@@ -39,11 +39,8 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Pixels of a 45-degree or straight segment from a up to b, b left out.
 PixelSet Segment(int x0, int y0, int x1, int y1) {
-  PixelSet s;
   const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-  const int dx = (x1 > x0) - (x1 < x0), dy = (y1 > y0) - (y1 < y0);
-  for (int k = 0; k < n; ++k) s.insert({x0 + k * dx, y0 + k * dy});
-  return s;
+  return zktest::Steps(x0, y0, n, (x1 > x0) - (x1 < x0), (y1 > y0) - (y1 < y0));
 }
 
 // Candles far from the bar that carries the highest and lowest prices: the
@@ -58,6 +55,14 @@ void SpreadWithTallBar(TestIndicator &t, size_t n) {
   for (size_t k = 0; k < n; ++k) days.push_back(static_cast<int>(k));
   days.push_back(30);
   t.SpreadOver(days);
+}
+
+// The pixels of the set left of the column.
+PixelSet LeftOf(const PixelSet &pixels, int column) {
+  PixelSet left;
+  for (const auto &p : pixels)
+    if (p.first < column) left.insert(p);
+  return left;
 }
 
 // What an output paints on its own on the standard pane.
@@ -126,8 +131,8 @@ TEST(DrawLinesTest, AntialiasedSegmentsWithTheSettingOnAllowedAndThicknessOne) {
   const TestScheme scheme;
   // The segment (3, 107) to (9, 104) blended into the pixels, both ends set.
   Surface reference;
-  reference.bitmap.SetPixel(3, 107, kLine);
-  DrawAntialiasedLineDib(&reference.bitmap, 3, 107, 9, 104, kLine);
+  reference.Set(3, 107, kLine);
+  DrawAntialiasedLineDib(reference.Bitmap(), 3, 107, 9, 104, kLine);
   struct Case {
     int32_t setting;
     bool allowed;
@@ -143,10 +148,7 @@ TEST(DrawLinesTest, AntialiasedSegmentsWithTheSettingOnAllowedAndThicknessOne) {
     DrawArgs a;
     a.antialias = k.allowed;
     t.Draw(s, a);
-    bool same = true;
-    for (int y = 0; y < s.Height(); ++y)
-      for (int x = 0; x < s.Width(); ++x) same = same && s.At(x, y) == reference.At(x, y);
-    EXPECT_EQ(same, k.smooth) << k.setting << k.allowed << k.thick;
+    EXPECT_EQ(s.Differences(reference).empty(), k.smooth) << k.setting << k.allowed << k.thick;
     // A one-pixel pen leaves the last point out.
     if (k.thick == 1) {
       EXPECT_EQ(s.At(9, 104) == kLine, k.smooth) << k.setting << k.allowed;
@@ -280,10 +282,7 @@ TEST(DrawCandlesTest, BodiesShadowsAndTheFlatCandleInTheInverseBackground) {
     // The flat candle: a line over the slot, shadows up from its row and
     // down from the row under it; the tall bar on day 30 is flat as well.
     const PixelSet flat = Join({Row(67, 13, 18), Column(15, 47, 68), Column(15, 68, 88)});
-    PixelSet flatHere;
-    for (const auto &p : s.Of(Inverse(Colour(1))))
-      if (p.first < 60) flatHere.insert(p);
-    EXPECT_EQ(flatHere, flat) << mode;
+    EXPECT_EQ(LeftOf(s.Of(Inverse(Colour(1))), 60), flat) << mode;
   }
 }
 
@@ -341,15 +340,7 @@ PixelSet PriceArrow(int mid, int y, int dir) {
   return s;
 }
 
-SIZE TextSize(const Surface &s, const char *text) {
-  HFONT font = CreateSchemeFont(6);
-  HGDIOBJ old = SelectObject(s.Dc(), HGDI(font));
-  SIZE size{};
-  GetTextExtentPoint32A(s.Dc(), text, static_cast<int>(std::strlen(text)), &size);
-  SelectObject(s.Dc(), old);
-  DeleteObject(HGDI(font));
-  return size;
-}
+SIZE TextSize(const Surface &s, const char *text) { return zktest::TextExtent(s.Dc(), CreateSchemeFont(6), text); }
 
 TEST(DrawCandlesTest, HighestAndLowestPriceMarksLeftOfTheBarAndNearTheEdgeRightOfIt) {
   const TestScheme scheme;
@@ -465,10 +456,8 @@ TEST(DrawBarsTest, HighLowBarsWithOpenAndCloseTicks) {
   // right edge (6k + 5).
   EXPECT_EQ(s.Of(Colour(3)), Join({Column(3, 47, 88), Row(77, 2, 4), Row(57, 3, 6)}));
   EXPECT_EQ(s.Of(Colour(2)), Join({Column(9, 47, 88), Row(57, 8, 10), Row(77, 9, 12)}));
-  PixelSet flatHere;
-  for (const auto &p : s.Of(Inverse(Colour(1))))
-    if (p.first < 60) flatHere.insert(p);
-  EXPECT_EQ(flatHere, Join({Column(15, 47, 88), Row(67, 14, 16), Row(67, 15, 18), Row(67, 19, 24)}));
+  EXPECT_EQ(LeftOf(s.Of(Inverse(Colour(1))), 60),
+            Join({Column(15, 47, 88), Row(67, 14, 16), Row(67, 15, 18), Row(67, 19, 24)}));
 }
 
 TEST(DrawBarsTest, OnePixelHighLowBars) {
@@ -483,10 +472,7 @@ TEST(DrawBarsTest, OnePixelHighLowBars) {
   a.width = 0.5;
   a.gap = 0.5;
   t.Draw(s, a);
-  PixelSet here;
-  for (const auto &p : s.Of(kOwn))
-    if (p.first < 10) here.insert(p);
-  EXPECT_EQ(here, Join({Column(0, 47, 88), {{1, 67}}, {{2, 57}}}));
+  EXPECT_EQ(LeftOf(s.Of(kOwn), 10), Join({Column(0, 47, 88), {{1, 67}}, {{2, 57}}}));
 }
 
 TEST(DrawTowersTest, RisingAndFallingBlocksByState) {
@@ -612,6 +598,19 @@ TEST(DrawBandsTest, NoBandsWithoutVolumeAndTheLineAfterThem) {
   }
 }
 
+// The pixels where `selected` is not `plain` with the marked pixels
+// inverted.
+PixelSet WronglyMarked(const Surface &plain, const Surface &selected, const PixelSet &marked) {
+  PixelSet wrong;
+  for (int y = 0; y < plain.Height(); ++y) {
+    for (int x = 0; x < plain.Width(); ++x) {
+      const COLORREF want = marked.count({x, y}) != 0 ? Inverse(plain.At(x, y)) : plain.At(x, y);
+      if (selected.At(x, y) != want) wrong.insert({x, y});
+    }
+  }
+  return wrong;
+}
+
 TEST(DrawSelectionTest, MarksEverySeventyPixelsOrMoreXoredOverThePaintedOutput) {
   const TestScheme scheme;
   // 30 bars, centres 3, 9, ... 177: marks at 3, 75 and 147.
@@ -641,14 +640,7 @@ TEST(DrawSelectionTest, MarksEverySeventyPixelsOrMoreXoredOverThePaintedOutput) 
       const PixelSet square = Block(x - 2, y - 2, x + 3, y + 3);
       marked.insert(square.begin(), square.end());
     }
-    int wrong = 0;
-    for (int y = 0; y < a.Height(); ++y) {
-      for (int x = 0; x < a.Width(); ++x) {
-        const COLORREF want = marked.count({x, y}) != 0 ? Inverse(a.At(x, y)) : a.At(x, y);
-        if (b.At(x, y) != want) ++wrong;
-      }
-    }
-    EXPECT_EQ(wrong, 0) << k.name;
+    EXPECT_EQ(WronglyMarked(a, b, marked), PixelSet{}) << k.name;
   }
 }
 
@@ -665,16 +657,13 @@ TEST(DrawSelectionTest, CandlesAreMarkedAtTheCloseAndMarksDrawnTwiceRestoreEvery
   selected.Draw(b);
   // Middles 3 and 75 (bar 12), close 60 on row 57.
   const PixelSet marked = Join({Block(1, 55, 6, 60), Block(73, 55, 78, 60)});
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      ASSERT_EQ(b.At(x, y), marked.count({x, y}) != 0 ? Inverse(a.At(x, y)) : a.At(x, y)) << x << "," << y;
+  ASSERT_EQ(WronglyMarked(a, b, marked), PixelSet{});
   // The same marks once more give the picture back.
   outputpaint::SelectionMarks again(true);
   again.Offer(3, 57);
   again.Offer(75, 57);
   again.Paint(b.Dc());
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) ASSERT_EQ(b.At(x, y), a.At(x, y)) << x << "," << y;
+  ASSERT_EQ(b.Differences(a), PixelSet{});
 }
 
 TEST(DrawPaneTest, TheLastPriceLineOnlyWhenAskedAndInsideTheRange) {

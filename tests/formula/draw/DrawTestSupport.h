@@ -1,64 +1,44 @@
 // Helpers of the pane drawing tests: a colour and font scheme whose entries
-// all differ, a 24-bit surface selected into a memory context, and an
-// indicator made by hand (outputs with chosen values over day bars) drawn
-// into it.
+// all differ, a surface in the scheme's background, and an indicator made by
+// hand (outputs with chosen values over day bars) drawn into it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
-#include "chart/routines/ChartSettings.h"
 #include "core/base/Memory.h"
 #include "core/env/ColorFont.h"
-#include "core/wnd/EDibBitmap.h"
 #include "formula/compiler/ZkIndex.h"
 #include "formula/draw/ChartMarks.h"
 #include "formula/draw/PaneGeometry.h"
 #include "formula/eval/ZkIndexDraw.h"
 #include "formula/eval/ZkIndexVariable.h"
-#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
 #include "tests/formula/FormulaTestSupport.h"
+#include "tests/formula/draw/SchemeGuard.h"
+#include "tests/support/DibSurface.h"
 
 namespace drawtest {
 
-using Pixel = std::pair<int, int>;  // x, y
-using PixelSet = std::set<Pixel>;
+using zktest::Pixel;
+using zktest::PixelSet;
 
 // COLORnn while the object lives: every entry a different colour, none of
 // them the surface's background, black or white; FONT06 a 12-pixel font;
 // KLineMode and AntiAlias 0.
-class TestScheme {
+class TestScheme : public painttest::SchemeGuard {
  public:
   TestScheme() {
-    std::memcpy(colours_, ColorTable, sizeof colours_);
-    std::memcpy(fonts_, FontTable, sizeof fonts_);
-    for (int n = 1; n <= kColorCount; ++n) ColorTable[n - 1] = static_cast<int32_t>(Of(n));
-    ParseFontValue("0,12,宋体", &FontTable[5]);
+    for (int n = 1; n <= kColorCount; ++n) SetColour(n, Of(n));
+    SetFont(6, 0, 12, "宋体");
     KLineMode = 0;
     AntiAlias = 0;
   }
-  ~TestScheme() {
-    std::memcpy(ColorTable, colours_, sizeof colours_);
-    std::memcpy(FontTable, fonts_, sizeof fonts_);
-    KLineMode = kLineMode_;
-    AntiAlias = antiAlias_;
-  }
-  TestScheme(const TestScheme &) = delete;
-  TestScheme &operator=(const TestScheme &) = delete;
 
   static COLORREF Of(int n) { return RGB(20 + n * 3, 210 - n * 2, 40 + n); }
-
- private:
-  int32_t colours_[kColorCount];
-  FontRecord fonts_[kFontCount];
-  int32_t kLineMode_ = KLineMode;
-  int32_t antiAlias_ = AntiAlias;
 };
 
 inline COLORREF Colour(int n) { return TestScheme::Of(n); }
@@ -66,88 +46,22 @@ inline COLORREF Inverse(COLORREF c) { return ~c & 0xFFFFFFu; }
 
 inline constexpr COLORREF kBackground = RGB(1, 2, 3);
 
-// A surface of the given size in a memory context with a transparent text
-// background, filled with kBackground.
-class Surface {
+// A surface of the given size filled with kBackground.
+class Surface : public zktest::DibSurface {
  public:
-  explicit Surface(int width = 220, int height = 140) : dc_(CreateCompatibleDC(nullptr)) {
-    bitmap.Create(dc_, width, height);
-    previous_ = bitmap.SelectInto(dc_);
-    SetBkMode(dc_, TRANSPARENT);
-    Fill(kBackground);
-  }
-  ~Surface() {
-    bitmap.Deselect(previous_);
-    DeleteDC(dc_);
-  }
-  Surface(const Surface &) = delete;
-  Surface &operator=(const Surface &) = delete;
-
-  HDC Dc() const { return dc_; }
-  int Width() const { return bitmap.GetWidth(); }
-  int Height() const { return bitmap.GetHeight(); }
-
-  void Fill(COLORREF c) {
-    for (int y = 0; y < Height(); ++y)
-      for (int x = 0; x < Width(); ++x) bitmap.SetPixel(x, y, c);
-  }
-  COLORREF At(int x, int y) const {
-    BYTE r = 0, g = 0, b = 0;
-    bitmap.GetPixel(x, y, &r, &g, &b);
-    return RGB(r, g, b);
-  }
-  // Every pixel of that colour.
-  PixelSet Of(COLORREF c) const {
-    PixelSet found;
-    for (int y = 0; y < Height(); ++y)
-      for (int x = 0; x < Width(); ++x)
-        if (At(x, y) == c) found.insert({x, y});
-    return found;
-  }
-  // Every pixel that is not the background.
-  PixelSet Painted() const {
-    PixelSet found;
-    for (int y = 0; y < Height(); ++y)
-      for (int x = 0; x < Width(); ++x)
-        if (At(x, y) != kBackground) found.insert({x, y});
-    return found;
-  }
-  // How many pixels of each colour the surface holds.
-  std::map<COLORREF, int> Colours() const {
-    std::map<COLORREF, int> found;
-    for (int y = 0; y < Height(); ++y)
-      for (int x = 0; x < Width(); ++x) ++found[At(x, y)];
-    return found;
-  }
-
-  EDibBitmap bitmap;
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_ = nullptr;
+  explicit Surface(int width = 220, int height = 140) : DibSurface(width, height, kBackground) {}
 };
 
-// Pixels of the rectangle [left, right) x [top, bottom).
-inline PixelSet Block(int left, int top, int right, int bottom) {
-  PixelSet s;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) s.insert({x, y});
-  return s;
-}
-// The one-pixel frame just inside that rectangle.
+// The one-pixel frame just inside the rectangle [left, right) x [top, bottom).
 inline PixelSet Frame(int left, int top, int right, int bottom) {
   PixelSet s;
-  for (const Pixel &p : Block(left, top, right, bottom))
+  for (const Pixel &p : zktest::Block(left, top, right, bottom))
     if (p.first == left || p.first == right - 1 || p.second == top || p.second == bottom - 1) s.insert(p);
   return s;
 }
-inline PixelSet Column(int x, int top, int bottom) { return Block(x, top, x + 1, bottom); }
-inline PixelSet Row(int y, int left, int right) { return Block(left, y, right, y + 1); }
-inline PixelSet Join(std::initializer_list<PixelSet> parts) {
-  PixelSet s;
-  for (const PixelSet &p : parts) s.insert(p.begin(), p.end());
-  return s;
-}
+// A column from `top` and a row from `left`, the far end left out.
+inline PixelSet Column(int x, int top, int bottom) { return zktest::Block(x, top, x + 1, bottom); }
+inline PixelSet Row(int y, int left, int right) { return zktest::Block(left, y, right, y + 1); }
 // The set mirrored about the plot of a pane from 0 to `bottom`: rows
 // bottom - o and 17 + o change places.
 inline PixelSet Mirrored(const PixelSet &s, int bottom) {
@@ -199,7 +113,7 @@ class TestIndicator {
     record_.nameFlags = 2;
     index.nameRecord = &record_;
     index.barCount = static_cast<uint32_t>(bars_.size());
-    for (const KLineRecord &b : bars_) times.push_back(b.time);
+    times = formulatest::TimesOf(bars_);
   }
 
   // An output of a style with one double per bar.
@@ -247,7 +161,7 @@ class TestIndicator {
 
   void Draw(Surface &s, const DrawArgs &a = DrawArgs()) {
     const uint32_t timeCount = static_cast<uint32_t>(times.size());
-    index.Draw(&s.bitmap, a.pane, a.first, a.count != 0 ? a.count : timeCount, times.data(), timeCount, bars_.data(),
+    index.Draw(s.Bitmap(), a.pane, a.first, a.count != 0 ? a.count : timeCount, times.data(), timeCount, bars_.data(),
                static_cast<uint32_t>(bars_.size()), a.width, a.gap, a.min, a.max, a.flip, a.factor, a.chain,
                a.antialias, a.positions, a.positionCount, a.orders, a.orderCount, a.lastPrice, a.lastPriceLine);
   }

@@ -19,8 +19,8 @@ namespace {
 
 using formulatest::BarPrices;
 using formulatest::MakeBars;
+using formulatest::TimesOf;
 using panetest::Indicator;
-using panetest::TimesOf;
 
 // A plot of 200 rows under the title line; bars 9 pixels wide with a gap of
 // 1: chart bar k of the window covers columns 10k + 1 to 10k + 9, its

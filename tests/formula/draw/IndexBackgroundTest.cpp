@@ -13,13 +13,14 @@
 #include "formula/compiler/ZkIndex.h"
 #include "formula/eval/ZkIndexDraw.h"
 #include "tests/formula/draw/PaneTestSupport.h"
+#include "tests/support/DibSurface.h"
 
 namespace indexbackgroundtest {
 namespace {
 
+using formulatest::TimesOf;
 using panetest::Indicator;
-using panetest::Surface;
-using panetest::TimesOf;
+using zktest::DibSurface;
 
 constexpr RECT kPane{0, 0, 60, 57};
 constexpr COLORREF kBackground = RGB(0, 0, 0);
@@ -45,25 +46,14 @@ class IndexBackgroundTest : public ::testing::Test {
   }
 
   // Whether anything was painted.
-  bool Painted() const { return Count([](COLORREF c) { return c != kBackground; }) != 0; }
+  bool Painted() const { return !surface_.Painted().empty(); }
   // Pixels of the colour.
-  int CountOf(COLORREF colour) const { return Count([colour](COLORREF c) { return c == colour; }); }
-
-  template <typename Pred>
-  int Count(Pred pred) const {
-    int n = 0;
-    for (int y = 0; y < surface_.Height(); ++y) {
-      for (int x = 0; x < surface_.Width(); ++x) {
-        if (pred(surface_.At(x, y))) ++n;
-      }
-    }
-    return n;
-  }
+  size_t CountOf(COLORREF colour) const { return surface_.Of(colour).size(); }
 
   std::vector<KLineRecord> chartBars_;
   std::vector<PackedMinuteStamp> times_;
   StkNameRecord record_{};
-  Surface surface_{kPane.right + 4, kPane.bottom + 4, kBackground};
+  DibSurface surface_{kPane.right + 4, kPane.bottom + 4, kBackground};
 };
 
 TEST_F(IndexBackgroundTest, NothingChainIncludedWhenTheBarsLieOutsideTheWindow) {
@@ -100,13 +90,13 @@ TEST_F(IndexBackgroundTest, OwnStatementsInOrderThenTheChain) {
   head->next = middle;
   middle->next = Indicator(kBlue, chartBars_).release();
   Draw(head.get(), 2, 5, true);
-  EXPECT_EQ(CountOf(RGB(255, 0, 0)), 0);
-  EXPECT_GT(CountOf(RGB(0, 0, 255)), 0);
+  EXPECT_EQ(CountOf(RGB(255, 0, 0)), 0u);
+  EXPECT_GT(CountOf(RGB(0, 0, 255)), 0u);
   // Without the chain the head's own red.
   surface_.Fill(kBackground);
   Draw(head.get(), 2, 5, false);
-  EXPECT_GT(CountOf(RGB(255, 0, 0)), 0);
-  EXPECT_EQ(CountOf(RGB(0, 0, 255)), 0);
+  EXPECT_GT(CountOf(RGB(255, 0, 0)), 0u);
+  EXPECT_EQ(CountOf(RGB(0, 0, 255)), 0u);
 }
 
 TEST_F(IndexBackgroundTest, AChainedIndicatorOutsideTheWindowStopsTheRest) {
@@ -121,8 +111,8 @@ TEST_F(IndexBackgroundTest, AChainedIndicatorOutsideTheWindowStopsTheRest) {
   // The head paints; the middle, outside the window, stops the rest.
   head->barCount = 8;
   Draw(head.get(), 3, 4, true);
-  EXPECT_GT(CountOf(RGB(255, 0, 0)), 0);
-  EXPECT_EQ(CountOf(RGB(0, 0, 255)), 0);
+  EXPECT_GT(CountOf(RGB(255, 0, 0)), 0u);
+  EXPECT_EQ(CountOf(RGB(0, 0, 255)), 0u);
 }
 
 }  // namespace

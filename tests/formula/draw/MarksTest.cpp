@@ -68,12 +68,7 @@ int BoxRight(const Surface &s, int y, COLORREF colour) {
 
 int LabelWidth(const Surface &s, const std::string &text) {
   HFONT font = CreateFontA(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
-  HGDIOBJ old = SelectObject(s.Dc(), HGDI(font));
-  SIZE size{};
-  GetTextExtentPoint32A(s.Dc(), text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(s.Dc(), old);
-  DeleteObject(HGDI(font));
-  return size.cx;
+  return zktest::TextExtent(s.Dc(), font, text).cx;
 }
 
 // A box: its frame in the colour from (0, top) to (right, bottom), its

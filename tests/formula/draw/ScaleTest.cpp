@@ -15,12 +15,16 @@
 #include "formula/draw/ZkIndexScale.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Text.h"
-#include "tests/formula/draw/PaneTestSupport.h"
+#include "tests/formula/FormulaTestSupport.h"
+#include "tests/formula/draw/SchemeGuard.h"
+#include "tests/support/DibSurface.h"
 
 namespace scaletest {
 namespace {
 
-using panetest::Surface;
+using painttest::SchemeGuard;
+using zktest::DibSurface;
+using zktest::SelectedFont;
 
 constexpr COLORREF kBackground = RGB(0, 0, 0);
 constexpr COLORREF kGrid = RGB(0x40, 0x50, 0x90);    // COLOR12
@@ -168,8 +172,7 @@ std::vector<ScaleCase> ScaleCases() {
 // area's bottom) 4 pixels inside the axis area.
 void PaintMarks(HDC dc, EDibBitmap *bitmap, const RECT &pane, const RECT &axis, const std::vector<Mark> &marks,
                 bool rightAligned) {
-  HFONT font = CreateSchemeFont(6);
-  HGDIOBJ old = SelectObject(dc, HGDI(font));
+  const SelectedFont font(dc, CreateSchemeFont(6));
   SetTextColor(dc, kText);
   for (const Mark &m : marks) {
     bitmap->DrawDottedHLine(pane.left + 1, pane.right, m.row, m.marked ? kMarked : kGrid);
@@ -180,50 +183,37 @@ void PaintMarks(HDC dc, EDibBitmap *bitmap, const RECT &pane, const RECT &axis, 
     const int left = rightAligned ? axis.right - 4 - size.cx : axis.left + 4;
     TextOutA(dc, left, top, m.text.c_str(), static_cast<int>(m.text.size()));
   }
-  SelectObject(dc, old);
-  DeleteObject(HGDI(font));
 }
 
 class ScaleTest : public ::testing::Test {
  protected:
   static void SetScheme() {
-    Surface::SetColour(1, kBackground);
-    Surface::SetColour(12, kGrid);
-    Surface::SetColour(13, kText);
-    Surface::SetColour(29, kMarked);
-    Surface::SetFont(6, 0, 12, "宋体");
+    SchemeGuard::SetColour(1, kBackground);
+    SchemeGuard::SetColour(12, kGrid);
+    SchemeGuard::SetColour(13, kText);
+    SchemeGuard::SetColour(29, kMarked);
+    SchemeGuard::SetFont(6, 0, 12, "宋体");
   }
 
-  static std::unique_ptr<Surface> MakeSurface(const RECT &pane) {
-    auto s = std::make_unique<Surface>(pane.right + 90, pane.bottom + 20, kBackground);
-    SetBkMode(s->Dc(), TRANSPARENT);
-    return s;
+  static std::unique_ptr<DibSurface> MakeSurface(const RECT &pane) {
+    return std::make_unique<DibSurface>(pane.right + 90, pane.bottom + 20, kBackground);
   }
   static RECT AxisOf(const RECT &pane) { return {pane.right, pane.top, pane.right + 80, pane.bottom}; }
 
   // Pixels that differ, at most a few of them described.
-  static std::string Differences(const Surface &actual, const Surface &expected) {
+  static std::string Differences(const DibSurface &actual, const DibSurface &expected) {
+    const zktest::PixelSet differing = actual.Differences(expected);
     std::string out;
-    int count = 0;
-    for (int y = 0; y < actual.Height(); ++y) {
-      for (int x = 0; x < actual.Width(); ++x) {
-        if (actual.At(x, y) == expected.At(x, y)) continue;
-        if (++count <= 8) {
-          out += "(" + std::to_string(x) + "," + std::to_string(y) + ") " + std::to_string(actual.At(x, y)) +
-                 " not " + std::to_string(expected.At(x, y)) + "; ";
-        }
-      }
+    int shown = 0;
+    for (const auto &[x, y] : differing) {
+      if (++shown > 8) break;
+      out += "(" + std::to_string(x) + "," + std::to_string(y) + ") " + std::to_string(actual.At(x, y)) + " not " +
+             std::to_string(expected.At(x, y)) + "; ";
     }
-    return count == 0 ? "" : std::to_string(count) + " pixels: " + out;
+    return differing.empty() ? "" : std::to_string(differing.size()) + " pixels: " + out;
   }
 
-  static int CountColour(const Surface &s, COLORREF c) {
-    int n = 0;
-    for (int y = 0; y < s.Height(); ++y) {
-      for (int x = 0; x < s.Width(); ++x) n += s.At(x, y) == c;
-    }
-    return n;
-  }
+  const SchemeGuard scheme_;
 };
 
 TEST_F(ScaleTest, LabelsAndGridLinesPixelForPixel) {
@@ -238,7 +228,7 @@ TEST_F(ScaleTest, LabelsAndGridLinesPixelForPixel) {
                      c.factor);
     PaintMarks(expected->Dc(), expected->Bitmap(), c.pane, axis, c.marks, c.rightAligned);
     EXPECT_EQ(Differences(*actual, *expected), "");
-    EXPECT_GT(CountColour(*actual, kText), 0);
+    EXPECT_FALSE(actual->Of(kText).empty());
   }
 }
 
@@ -270,7 +260,7 @@ TEST_F(ScaleTest, NothingWithoutAPlotOrAMode) {
     SetScheme();
     auto index = formulatest::Compiled("REFLINE:1;A:C");
     index->DrawScale(s->Bitmap(), c.pane, AxisOf(c.pane), 0, 100, 50, c.mode, false, false, 1);
-    EXPECT_EQ(CountColour(*s, kBackground), s->Width() * s->Height());
+    EXPECT_TRUE(s->Painted().empty());
   }
 }
 

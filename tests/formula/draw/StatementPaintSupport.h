@@ -7,20 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <memory>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "chart/routines/ChartSettings.h"
-#include "core/env/ColorFont.h"
-#include "core/wnd/EDibBitmap.h"
 #include "formula/eval/ZkIndexDraw.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
 #include "tests/formula/FormulaTestSupport.h"
+#include "tests/formula/draw/SchemeGuard.h"
+#include "tests/support/DibSurface.h"
 
 namespace statementtest {
 
@@ -33,104 +29,31 @@ constexpr COLORREF kRising = RGB(0xC8, 0x00, 0x00);
 constexpr COLORREF kInverse = kBackground ^ 0xFFFFFFu;
 constexpr COLORREF kRed = RGB(0xFF, 0x00, 0x00);  // COLOR0000FF in a formula
 
-using Pixel = std::pair<int, int>;  // x, y
-using Pixels = std::set<Pixel>;
+using zktest::Block;
+using zktest::Join;
+using zktest::Pixel;
+using zktest::PixelSet;
+using zktest::Steps;
 
-// Pixels of a rectangle, right and bottom excluded.
-inline Pixels Rect(int left, int top, int right, int bottom) {
-  Pixels p;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) p.insert({x, y});
-  return p;
-}
 // Pixels of a row or a column, both ends included.
-inline Pixels Row(int y, int x0, int x1) { return Rect(std::min(x0, x1), y, std::max(x0, x1) + 1, y + 1); }
-inline Pixels Column(int x, int y0, int y1) { return Rect(x, std::min(y0, y1), x + 1, std::max(y0, y1) + 1); }
-// n pixels from (x, y) stepping (dx, dy).
-inline Pixels Steps(int x, int y, int n, int dx, int dy) {
-  Pixels p;
-  for (int i = 0; i < n; ++i) p.insert({x + i * dx, y + i * dy});
-  return p;
-}
-inline Pixels Union(std::initializer_list<Pixels> parts) {
-  Pixels all;
-  for (const Pixels &p : parts) all.insert(p.begin(), p.end());
-  return all;
-}
+inline PixelSet Row(int y, int x0, int x1) { return Block(std::min(x0, x1), y, std::max(x0, x1) + 1, y + 1); }
+inline PixelSet Column(int x, int y0, int y1) { return Block(x, std::min(y0, y1), x + 1, std::max(y0, y1) + 1); }
 
-// A 24-bit off-screen bitmap selected into a memory context, filled with
-// the background; transparent text, as the chart sets it.
-class Surface {
+// An off-screen bitmap as the chart draws into, filled with the background.
+class Surface : public zktest::DibSurface {
  public:
-  Surface(int width, int height) : dc_(CreateCompatibleDC(nullptr)) {
-    bitmap_.Create(dc_, width, height);
-    previous_ = bitmap_.SelectInto(dc_);
-    SetBkMode(dc_, TRANSPARENT);
-    Fill(kBackground);
-  }
-  ~Surface() {
-    bitmap_.Deselect(previous_);
-    bitmap_.Destroy();
-    DeleteDC(dc_);
-  }
-  Surface(const Surface &) = delete;
-  Surface &operator=(const Surface &) = delete;
-
-  EDibBitmap *bitmap() { return &bitmap_; }
-  HDC dc() const { return dc_; }
-  int width() const { return bitmap_.GetWidth(); }
-  int height() const { return bitmap_.GetHeight(); }
-
-  void Fill(COLORREF c) {
-    HBRUSH b = CreateSolidBrush(c);
-    const RECT all{0, 0, width(), height()};
-    FillRect(dc_, &all, b);
-    DeleteObject(HGDI(b));
-  }
-  COLORREF At(int x, int y) const {
-    BYTE r = 0, g = 0, b = 0;
-    bitmap_.GetPixel(x, y, &r, &g, &b);
-    return RGB(r, g, b);
-  }
-  // The pixels of one colour, or of every colour but the background.
-  Pixels Of(COLORREF c) const {
-    Pixels p;
-    for (int y = 0; y < height(); ++y)
-      for (int x = 0; x < width(); ++x)
-        if (At(x, y) == c) p.insert({x, y});
-    return p;
-  }
-  Pixels Painted() const {
-    Pixels p;
-    for (int y = 0; y < height(); ++y)
-      for (int x = 0; x < width(); ++x)
-        if (At(x, y) != kBackground) p.insert({x, y});
-    return p;
-  }
-  // The pixels where two surfaces differ.
-  Pixels Differences(const Surface &other) const {
-    Pixels p;
-    for (int y = 0; y < height(); ++y)
-      for (int x = 0; x < width(); ++x)
-        if (At(x, y) != other.At(x, y)) p.insert({x, y});
-    return p;
-  }
-
- private:
-  HDC dc_;
-  EDibBitmap bitmap_;
-  HGDIOBJ previous_ = nullptr;
+  Surface(int width, int height) : DibSurface(width, height, kBackground) {}
 };
 
 // The pixels a one-pixel pen sets from (x0, y0) up to (x1, y1), as the
 // context draws lines: for segments whose pixels are not worked out by hand.
-inline Pixels SegmentPixels(int x0, int y0, int x1, int y1, int width = 240, int height = 240) {
+inline PixelSet SegmentPixels(int x0, int y0, int x1, int y1, int width = 240, int height = 240) {
   Surface s(width, height);
   HPEN pen = CreatePen(PS_SOLID, 1, kRed);
-  HGDIOBJ old = SelectObject(s.dc(), HGDI(pen));
-  MoveToEx(s.dc(), x0, y0, nullptr);
-  LineTo(s.dc(), x1, y1);
-  SelectObject(s.dc(), old);
+  HGDIOBJ old = SelectObject(s.Dc(), HGDI(pen));
+  MoveToEx(s.Dc(), x0, y0, nullptr);
+  LineTo(s.Dc(), x1, y1);
+  SelectObject(s.Dc(), old);
   DeleteObject(HGDI(pen));
   return s.Of(kRed);
 }
@@ -156,16 +79,10 @@ struct Geometry {
 class StatementPaintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::copy(ColorTable, ColorTable + kColorCount, savedColors_.begin());
-    savedKLineMode_ = KLineMode;
-    ColorTable[0] = static_cast<int32_t>(kBackground);
-    ColorTable[1] = static_cast<int32_t>(kFalling);
-    ColorTable[2] = static_cast<int32_t>(kRising);
+    painttest::SchemeGuard::SetColour(1, kBackground);
+    painttest::SchemeGuard::SetColour(2, kFalling);
+    painttest::SchemeGuard::SetColour(3, kRising);
     KLineMode = 0;
-  }
-  void TearDown() override {
-    std::copy(savedColors_.begin(), savedColors_.end(), ColorTable);
-    KLineMode = savedKLineMode_;
   }
 
   // The formula compiled and calculated over bars with these closes (40
@@ -181,13 +98,12 @@ class StatementPaintTest : public ::testing::Test {
   // bar), with the bar before it where given.
   static void Paint(CZkIndexDraw *d, Surface &s, const Geometry &g, int32_t bar, int32_t previous = -1) {
     ASSERT_NE(d, nullptr);
-    d->Paint(s.bitmap(), g.gap, g.width, bar, previous, g.first, g.count, bar, previous, g.scale, g.bottomValue,
+    d->Paint(s.Bitmap(), g.gap, g.width, bar, previous, g.first, g.count, bar, previous, g.scale, g.bottomValue,
              g.topValue, g.pane, g.inverted);
   }
 
  private:
-  std::array<int32_t, kColorCount> savedColors_{};
-  int32_t savedKLineMode_ = 0;
+  const painttest::SchemeGuard scheme_;
   std::vector<KLineRecord> bars_;
 };
 

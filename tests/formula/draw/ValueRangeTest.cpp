@@ -17,10 +17,10 @@
 namespace valuerangetest {
 namespace {
 
+using formulatest::TimesOf;
 using panetest::Indicator;
 using panetest::Range;
 using panetest::RangeOf;
-using panetest::TimesOf;
 using panetest::Window;
 
 constexpr uint32_t kMainChart = 2;
@@ -50,7 +50,7 @@ void RunCases(const std::vector<RangeCase> &cases, const std::vector<KLineRecord
 }
 
 TEST(ValueRangeTest, FlatOutputsGetOneUnitOfTheirLastDigit) {
-  const auto bars = panetest::Closes({10, 11, 12, 13});
+  const auto bars = formulatest::CloseBars({10, 11, 12, 13});
   RunCases({
                {"A:0", 0, true, 0, 1},
                {"A:2500", 0, true, 2500, 2600},
@@ -74,7 +74,7 @@ TEST(ValueRangeTest, FlatOutputsGetOneUnitOfTheirLastDigit) {
 
 TEST(ValueRangeTest, WhatEachOutputStyleContributes) {
   // Closes 10 to 40: lows and highs one away from open and close.
-  const auto bars = panetest::Closes({10, 20, 40, 30});
+  const auto bars = formulatest::CloseBars({10, 20, 40, 30});
   RunCases({
                {"A:C", 0, true, 10, 40},
                // Sticks and volume bars always reach zero.
@@ -127,7 +127,7 @@ TEST(ValueRangeTest, TowersFromTheirStateTopsAndBottoms) {
       // State 6: top from the first pair, bottom from the second.
       {{6, 3000, 2000, 1000, 2500}, 10, 30},
   };
-  const auto bars = panetest::Closes({10, 11, 12});
+  const auto bars = formulatest::CloseBars({10, 11, 12});
   const auto times = TimesOf(bars);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.tower.state);
@@ -150,7 +150,7 @@ TEST(ValueRangeTest, TowersFromTheirStateTopsAndBottoms) {
 TEST(ValueRangeTest, DrawingStatements) {
   // Closes 10, 20, 40, 30 (up, up, down from 10, 20, 40): highs 11 21 41 41,
   // lows 9 9 19 29.
-  const auto bars = panetest::Closes({10, 20, 40, 30});
+  const auto bars = formulatest::CloseBars({10, 20, 40, 30});
   RunCases({
                // The first series where the condition holds.
                {"DRAWTEXT(C>=20,C,'A')", 0, true, 20, 40},
@@ -175,7 +175,7 @@ TEST(ValueRangeTest, DrawingStatements) {
 
 TEST(ValueRangeTest, LinesCountTheirEndsInTheWindow) {
   // Starts on bars 1 and 5 (BARPOS 2, 6), ends on bars 3 and 7.
-  const auto bars = panetest::Closes({10, 11, 12, 13, 14, 15, 16, 17, 18, 19});
+  const auto bars = formulatest::CloseBars({10, 11, 12, 13, 14, 15, 16, 17, 18, 19});
   const auto times = TimesOf(bars);
   auto index = Indicator("DRAWLINE(BARPOS=2 OR BARPOS=6,BARPOS*10,BARPOS=4 OR BARPOS=8,0-BARPOS*100,0)", bars);
   struct Case {
@@ -199,7 +199,7 @@ TEST(ValueRangeTest, LinesCountTheirEndsInTheWindow) {
 }
 
 TEST(ValueRangeTest, ReferenceLinesWiden) {
-  const auto bars = panetest::Closes({50, 60});
+  const auto bars = formulatest::CloseBars({50, 60});
   RunCases({
                {"REFLINE:20,80;A:C", 0, true, 20, 80},
                {"REFLINE:55;A:C", 0, true, 50, 60},
@@ -214,7 +214,7 @@ TEST(ValueRangeTest, ReferenceLinesWiden) {
 }
 
 TEST(ValueRangeTest, ValuesThatAreNotFiniteCountForNothing) {
-  const auto bars = panetest::Closes({10, 20, 30, 40, 50});
+  const auto bars = formulatest::CloseBars({10, 20, 30, 40, 50});
   const auto times = TimesOf(bars);
   const double inf = std::numeric_limits<double>::infinity();
   for (const char *formula : {"A:C", "A:C,STICK", "A:C,CROSSDOT"}) {
@@ -240,7 +240,7 @@ TEST(ValueRangeTest, ValuesThatAreNotFiniteCountForNothing) {
 TEST(ValueRangeTest, OnlyBarsOfTheWindowThatTheIndicatorHas) {
   // The chart shows days 1-10; the indicator's instrument traded on the
   // odd days only, and was calculated for its first four bars.
-  const auto chartBars = panetest::Closes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  const auto chartBars = formulatest::CloseBars({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   std::vector<KLineRecord> bars;
   for (size_t i = 0; i < chartBars.size(); i += 2) bars.push_back(chartBars[i]);
   const auto times = TimesOf(chartBars);
@@ -254,7 +254,7 @@ TEST(ValueRangeTest, OnlyBarsOfTheWindowThatTheIndicatorHas) {
 TEST(ValueRangeTest, AWindowOutsideTheBarsGivesNothingButTheChain) {
   // The chart's days 1-20; the indicator's bars are days 6-15.
   const std::vector<double> closes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-  const auto chartBars = panetest::Closes(closes);
+  const auto chartBars = formulatest::CloseBars(closes);
   const std::vector<KLineRecord> bars(chartBars.begin() + 5, chartBars.begin() + 15);
   const auto times = TimesOf(chartBars);
   auto index = Indicator("A:C", bars);  // 6 .. 15
@@ -289,7 +289,7 @@ TEST(ValueRangeTest, AWindowOutsideTheBarsGivesNothingButTheChain) {
 }
 
 TEST(ValueRangeTest, TheChainSharesOneRangeWithoutRelativeOverlays) {
-  const auto bars = panetest::Closes({10, 20, 30});
+  const auto bars = formulatest::CloseBars({10, 20, 30});
   const auto times = TimesOf(bars);
   // Main chart 10..30, a relative overlay of 1000s, an overlay 25..35, a
   // relative overlay again, then an overlay -5.
@@ -321,7 +321,7 @@ TEST(ValueRangeTest, TheChainSharesOneRangeWithoutRelativeOverlays) {
 TEST(ValueRangeTest, RelativeOverlayMargins) {
   // Values 100..200 on panes of several heights: gaps of 2 % above and 3 %
   // below, at least 7 and 14 pixels, the other way round when flipped.
-  const auto bars = panetest::Closes({100, 200});
+  const auto bars = formulatest::CloseBars({100, 200});
   const auto times = TimesOf(bars);
   struct Case {
     LONG height;
