@@ -1,5 +1,6 @@
 #include "chart/routines/ChartRoutines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +129,19 @@ void AntialiasedLine(const Pixels &px, int x0, int y0, int x1, int y1, COLORREF 
   px.Set(x1, y1, colour);
 }
 
+// Whether the point (px, py) lies at a squared distance below 9 from the
+// line through the origin and (dx, dy), not both 0. With g = |P|^2,
+// h = |D|^2 and l = 2 P.D the distance is g - l^2 / 4h = cross^2 / h, so the
+// test is cross^2 < 9h, exact in integers.
+bool SquaredDistanceBelow9(int64_t px, int64_t py, int64_t dx, int64_t dy) {
+  using Wide = __int128;
+  const Wide cross = static_cast<Wide>(dx) * py - static_cast<Wide>(dy) * px;
+  const Wide h = static_cast<Wide>(dx) * dx + static_cast<Wide>(dy) * dy;
+  const Wide bound = static_cast<Wide>(1) << 62;
+  if (cross >= bound || cross <= -bound) return false;  // far beyond 9h
+  return cross * cross < 9 * h;
+}
+
 }  // namespace
 
 void ComputeAxisStep(double range, double *step, int *decimals) {
@@ -146,6 +160,8 @@ void ComputeAxisStep(double range, double *step, int *decimals) {
   }
   const double factor = x <= 1.4 ? 0.2 : x <= 2.1 ? 0.3 : x <= 4.9 ? 0.5 : 1.0;
   s *= factor;
+  // A range so small that its step underflows keeps the default as well.
+  if (!(s > 0)) return;
   int d = s < 0.0001 ? 5 : s < 0.001 ? 4 : s < 0.01 ? 3 : s < 0.1 ? 2 : s < 1 ? 1 : 0;
   d -= d < count ? d : count;
   *step = s;
@@ -172,20 +188,13 @@ int CountDecimals(double value) {
 }
 
 bool IsPointOnSegment(POINT p, POINT a, POINT b) {
-  if (a.x == b.x) {
-    const long lo = a.y < b.y ? a.y : b.y, hi = a.y < b.y ? b.y : a.y;
-    return std::labs(p.x - a.x) < 3 && p.y >= lo && p.y <= hi;
-  }
-  const POINT &l = a.x < b.x ? a : b;
-  const POINT &r = a.x < b.x ? b : a;
-  if (a.y == b.y) return std::labs(p.y - a.y) < 3 && p.x >= l.x && p.x <= r.x;
-  if (p.x < l.x || p.x > r.x) return false;
-  auto sq = [](int64_t dx, int64_t dy) { return dx * dx + dy * dy; };
-  const int64_t g = sq(p.x - a.x, p.y - a.y);
-  const int64_t h = sq(b.x - a.x, b.y - a.y);
-  const int64_t l2 = g - sq(p.x - b.x, p.y - b.y) + h;
-  // g - l2^2 / (4h) < 9, in doubles: l2^2 leaves 64 bits for far-off points.
-  return static_cast<double>(g) - static_cast<double>(l2) * static_cast<double>(l2) / (4.0 * static_cast<double>(h)) < 9;
+  // Coordinates in 64 bits and the slanted test in 128: no difference or
+  // square overflows, however far off the points lie.
+  const int64_t px = p.x, py = p.y, ax = a.x, ay = a.y, bx = b.x, by = b.y;
+  if (ax == bx) return std::llabs(px - ax) < 3 && py >= std::min(ay, by) && py <= std::max(ay, by);
+  if (ay == by) return std::llabs(py - ay) < 3 && px >= std::min(ax, bx) && px <= std::max(ax, bx);
+  if (px < std::min(ax, bx) || px > std::max(ax, bx)) return false;
+  return SquaredDistanceBelow9(px - ax, py - ay, bx - ax, by - ay);
 }
 
 uint32_t FindBarByTime(const void *records, uint32_t count, uint32_t key) {

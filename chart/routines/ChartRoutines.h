@@ -15,7 +15,8 @@ class EDibBitmap;
 inline constexpr uint32_t kNoBar = 0xFFFFFFFFu;
 
 // Step and decimals of value labels over a range. A range that is not
-// finite or not above 0 gives step 1 and 0 decimals.
+// finite or not above 0, or so small that its step underflows, gives step 1
+// and 0 decimals.
 void ComputeAxisStep(double range, double *step, int *decimals);
 // Decimals a value needs (1-5), or minus its trailing zeros (0 to -8) for a
 // whole number; 0 below 1e-7.

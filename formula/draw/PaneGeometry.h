@@ -23,6 +23,9 @@ int ValueOffsetToY(const RECT &pane, bool flip, int offset);
 int ValueToY(const RECT &pane, bool flip, double value, double min, double pixelsPerUnit);
 // Plot height under the title line.
 inline int PlotHeight(const RECT &pane) { return static_cast<int>(pane.bottom - pane.top) - kPaneTitleHeight; }
+// Where sticks and volume bars start in the value range min to max: the
+// minimum when it is above 0, the maximum when it is below 0, else 0.
+inline double StickBase(double min, double max) { return min > 0 ? min : (max < 0 ? max : 0.0); }
 
 // Horizontal place of a chart bar `offset` bars right of the first visible
 // one: the slot from left to right (exclusive; left == right is one pixel

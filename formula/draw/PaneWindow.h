@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "chart/routines/ChartRoutines.h"
 #include "market/calendar/PackedTime.h"
 #include "market/series/KLineRecord.h"
 
@@ -28,3 +29,26 @@ struct PaneWindow {
   // the calculated count; kNoBar otherwise.
   uint32_t BarAt(uint32_t i) const;
 };
+
+// Calls fn(i, j) for each visible chart bar i that maps onto the
+// indicator's bar j, in order.
+template <class F>
+void ForEachMappedBar(const PaneWindow &window, F &&fn) {
+  const uint32_t end = window.End();
+  for (uint32_t i = window.first; i < end; ++i) {
+    const uint32_t j = window.BarAt(i);
+    if (j != kNoBar) fn(i, j);
+  }
+}
+
+// Whether hit(i, j) answers true for one of those bars; the first that does
+// ends the search.
+template <class F>
+bool AnyMappedBar(const PaneWindow &window, F &&hit) {
+  const uint32_t end = window.End();
+  for (uint32_t i = window.first; i < end; ++i) {
+    const uint32_t j = window.BarAt(i);
+    if (j != kNoBar && hit(i, j)) return true;
+  }
+  return false;
+}

@@ -23,6 +23,11 @@ inline constexpr uint32_t kIndexSystem = 0x8;
 inline constexpr uint32_t kIndexRelative = 0x10;
 inline constexpr uint32_t kIndexWholeSeries = 0x400;
 
+// A main-chart overlay in a value range of its own.
+inline bool IsRelativeOverlay(uint32_t flags) {
+  return (flags & kIndexKindMask) == 1 && (flags & kIndexRelative) != 0;
+}
+
 inline constexpr int kMaxIndexParams = 16;
 
 // One parameter as stored in the formula files.

@@ -266,6 +266,18 @@ void SdlPresenter::PassFocusFrom(const Shown &s) {
   SDL_SetWindowInputFocus(next->window);
 }
 
+// The modal window is the one that holds the focus, when that is another
+// enabled window shown here.
+void SdlPresenter::GiveKeyboardToModal(HWND disabled) {
+  const HWND focus = GetFocus();
+  const HWND top = focus != nullptr ? GetAncestor(focus, GA_ROOT) : nullptr;
+  if (top == nullptr || top == disabled || !IsWindowEnabled(top) || !IsWindowVisible(top)) return;
+  const Shown *modal = Find(top);
+  if (modal == nullptr || modal->window == nullptr) return;
+  SDL_RaiseWindow(modal->window);
+  SDL_SetWindowInputFocus(modal->window);
+}
+
 void SdlPresenter::SurfaceChanged(HWND hwnd, const RECT &dirty) {
   Shown *s = Find(hwnd);
   if (s != nullptr) Unite(&s->dirty, dirty);
@@ -518,6 +530,12 @@ void SdlPresenter::HandleWindowEvent(const SDL_WindowEvent &e) {
       if (s != nullptr) s->redraw = true;
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: {
+      // A window a modal one disabled takes no input: the modal window keeps
+      // the focus and takes the display's keyboard back.
+      if (!IsWindowEnabled(hwnd)) {
+        GiveKeyboardToModal(hwnd);
+        break;
+      }
       // The window comes to the top of the window layer's order too, so that
       // the mouse finds what the screen shows, and the focus returns to where
       // it was in it (the window itself the first time).

@@ -92,6 +92,9 @@ class SdlPresenter : public Presenter {
   void Release(Shown &s);
   // Gives the keyboard focus on when the window holding it hides or goes.
   void PassFocusFrom(const Shown &s);
+  // Hands the display's keyboard, which came to a disabled window, to the
+  // modal window that disabled it.
+  void GiveKeyboardToModal(HWND disabled);
   // Reads the displays' bounds and usable bounds, display 0 (the primary)
   // first: when opened and when SDL reports a change.
   void ReadDisplays();

@@ -14,14 +14,12 @@
 
 namespace {
 
-constexpr WORD kBmpMagic = 0x4D42;  // "BM"
-constexpr size_t kMaxFileSize = size_t{1} << 30;
 
 bool ReadFile(const std::string &path, std::vector<uint8_t> *bytes) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
   const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<uint64_t>(size) > kMaxFileSize) return false;
+  if (size < 0 || static_cast<uint64_t>(size) > kMaxBmpFileBytes) return false;
   in.seekg(0);
   bytes->resize(static_cast<size_t>(size));
   return static_cast<bool>(in.read(reinterpret_cast<char *>(bytes->data()), size));
@@ -41,55 +39,6 @@ void Put(std::vector<uint8_t> *out, size_t at, T value) {
 
 }  // namespace
 
-std::shared_ptr<PixelBuffer> DecodeBmp(const uint8_t *data, size_t size) {
-  if (!data || size < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return nullptr;
-  BITMAPFILEHEADER fh;
-  std::memcpy(&fh, data, sizeof fh);
-  if (fh.bfType != kBmpMagic) return nullptr;
-  // The header and colour table lie between the file header and the bits
-  // (or the end of the file when the offset is wrong).
-  const uint8_t *info = data + sizeof(BITMAPFILEHEADER);
-  const size_t infoLimit = size - sizeof(BITMAPFILEHEADER);
-  DWORD headerSize;
-  std::memcpy(&headerSize, info, 4);
-  if (headerSize < sizeof(BITMAPINFOHEADER) || headerSize > infoLimit) return nullptr;
-  // BITMAPINFO is read from an aligned copy.
-  const size_t infoSize = std::min<size_t>(infoLimit, headerSize + 12 + 256 * sizeof(RGBQUAD));
-  std::vector<uint32_t> infoCopy((infoSize + 3) / 4);
-  std::memcpy(infoCopy.data(), info, infoSize);
-  const auto *bmi = reinterpret_cast<const BITMAPINFO *>(infoCopy.data());
-  BITMAPINFOHEADER h = bmi->bmiHeader;
-  if (h.biPlanes != 1) return nullptr;
-  // A larger header carries the masks of BI_BITFIELDS inside itself.
-  if (h.biCompression == BI_BITFIELDS && headerSize < sizeof(BITMAPINFOHEADER) + 12 &&
-      headerSize != sizeof(BITMAPINFOHEADER))
-    return nullptr;
-  if (fh.bfOffBits < sizeof(BITMAPFILEHEADER) + headerSize || fh.bfOffBits > size) return nullptr;
-  const uint8_t *bits = data + fh.bfOffBits;
-  const size_t bitsSize = size - fh.bfOffBits;
-  if (bitsSize == 0) return nullptr;
-  DibView view;
-  if (!MakeDibView(bmi, infoSize, bits, bitsSize, &view)) return nullptr;
-  if (view.bitsPerPixel == 1 && view.colorCount == 2) {
-    const RGBQUAD &c0 = view.colors[0], &c1 = view.colors[1];
-    if (c0.rgbRed == 0 && c0.rgbGreen == 0 && c0.rgbBlue == 0 && c1.rgbRed == 255 &&
-        c1.rgbGreen == 255 && c1.rgbBlue == 255) {
-      auto px = PixelBuffer::Make(view.width, view.height, 1);
-      if (!px) return nullptr;
-      for (int y = 0; y < view.height; ++y)
-        std::memcpy(px->Row(y),
-                    view.bits + view.stride * static_cast<size_t>(view.topDown ? y : view.height - 1 - y),
-                    static_cast<size_t>(px->stride));
-      return px;
-    }
-  }
-  auto px = PixelBuffer::Make(view.width, view.height, 32);
-  if (!px) return nullptr;
-  for (int y = 0; y < view.height; ++y)
-    for (int x = 0; x < view.width; ++x) WritePixel(*px, x, y, view.Pixel(x, y));
-  return px;
-}
-
 std::shared_ptr<PixelBuffer> ReadBmpFile(const std::string &hostPath) {
   std::vector<uint8_t> bytes;
   if (!ReadFile(hostPath, &bytes)) return nullptr;
@@ -105,7 +54,7 @@ bool EncodeBmp(const PixelBuffer &pixels, int bitsPerPixel, std::vector<uint8_t>
   const size_t offset = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
   if (offset + image > 0xFFFFFFFFu) return false;
   out->assign(offset + image, 0);
-  BITMAPFILEHEADER fh{kBmpMagic, static_cast<DWORD>(offset + image), 0, 0,
+  BITMAPFILEHEADER fh{kBmpFileMagic, static_cast<DWORD>(offset + image), 0, 0,
                       static_cast<DWORD>(offset)};
   std::memcpy(out->data(), &fh, sizeof fh);
   BITMAPINFOHEADER h{};

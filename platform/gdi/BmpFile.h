@@ -3,6 +3,7 @@
 // And LoadImageA for bitmap files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,12 +12,20 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/PixelBuffer.h"
 
+// "BM", the first two bytes of a BMP file.
+inline constexpr WORD kBmpFileMagic = 0x4D42;
+// What the reader takes: files of at most 16 MiB, pictures of at most 4096
+// pixels a side. Pictures can come from files others wrote (those a formula
+// names), so the reader stays small and bounded.
+inline constexpr size_t kMaxBmpFileBytes = size_t{16} << 20;
+inline constexpr int kMaxBmpSide = 4096;
+
 // The pixels of a BMP image. A 1-bit image whose colour table is black then
 // white stays a 1-bit buffer; every other image becomes a 32-bit top-down
 // buffer. Null when the data is not a BMP, is truncated, uses compression,
-// or gives sizes out of reach.
+// gives sizes out of reach, or is larger than the limits above.
 std::shared_ptr<PixelBuffer> DecodeBmp(const uint8_t *data, size_t size);
-// A host path (UTF-8, slashes).
+// A host path (UTF-8, slashes); null for a file over the size limit.
 std::shared_ptr<PixelBuffer> ReadBmpFile(const std::string &hostPath);
 
 // A BMP file of the whole buffer with 24 or 32 bits per pixel, bottom-up

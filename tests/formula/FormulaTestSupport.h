@@ -59,6 +59,13 @@ inline std::vector<KLineRecord> CloseBars(const std::vector<double> &closes) {
   return MakeBars(shapes);
 }
 
+// The times of the bars, as a chart's bar-time array.
+inline std::vector<PackedMinuteStamp> TimesOf(const std::vector<KLineRecord> &bars) {
+  std::vector<PackedMinuteStamp> times;
+  for (const KLineRecord &b : bars) times.push_back(b.time);
+  return times;
+}
+
 inline StkNameRecord TestNameRecord(const char *code = "cu1009") {
   StkNameRecord r;
   std::memset(static_cast<void *>(&r), 0, sizeof r);

@@ -6,9 +6,11 @@
 // table and looks at its side panel, zoomed: the board's separators and
 // price colours and the rows under it; the option tab and the option list
 // sorted by price; the kind switched through the pop-up menu and back; the
+// trend chart's price-volume page with and without its comparison; the
 // panel hidden and shown through the pop-up menu. Then a foreign-futures
 // contract: its live ticks changing the panel, and its unit row switching
-// the unit.
+// the unit. Then a treasury-futures contract and a bond on the information
+// page, and the pane printed to a file typed into the print dialog.
 //
 // Scheme 0 paints the board's separators in the background's black: the run
 // gives them a colour of their own, so that they can be seen.
@@ -20,10 +22,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/PngFile.h"
@@ -59,9 +65,10 @@ constexpr COLORREF kSeparatorPatch = 0x00C08040;
 
 // The board's separators run across the panel, at least this wide.
 constexpr long kSeparatorMin = 120;
-// The tab strip at the panel's foot, and the place of the first tab.
+// The tab strip at the panel's foot; the first tab lies against the
+// panel's left edge.
 constexpr long kTabStripHeight = 16;
-constexpr long kTabStart = 5;
+constexpr long kTabStart = 0;
 // A tab is 6 pixels a caption byte and 24 more wide.
 constexpr long kTabBytePixels = 6;
 constexpr long kTabPadding = 24;
@@ -71,10 +78,29 @@ constexpr long kTitleGap = 6;
 // The zoom button lies this far in from the view's top-right corner.
 constexpr long kZoomButtonInset = 8;
 
+// The price-volume page: its header line lies 18 below its top; the
+// comparison check box's outline.
+constexpr long kPageHeaderLine = 18;
+constexpr long kCheckBoxLeft = 15;
+constexpr long kCheckBoxTop = 3;
+constexpr long kCheckBoxRight = 27;
+constexpr long kCheckBoxBottom = 15;
+constexpr int kLabelColour = 31;
+constexpr int kTotalColour = 33;
+// A printed page's notice starts this many dots above the picture.
+constexpr long kPrintNoticeAbove = 56;
+
 constexpr char kWizardCaption[] = "智能键盘";
+constexpr char kPrintCaption[] = "打印";
 constexpr char kMenuClass[] = "#32768";
 constexpr char kOptionTab[] = "权";
 constexpr char kPriceTab[] = "价";
+constexpr char kTicksTab[] = "笔";
+constexpr char kInfoTab[] = "资";
+// A treasury bond deliverable into the treasury-futures contracts, and the
+// rows of its conversion factors.
+constexpr char kBondCode[] = "019741";
+constexpr long kConversionRows = 4;
 constexpr int kCheckMarkColour = 24;
 
 using harness::ColourAt;
@@ -355,6 +381,145 @@ std::string CheckMarkX(const PixelBuffer &shot, const PanelShot &p, const Scheme
   return {};
 }
 
+// ------------------------------------------------------------ the 价 page
+
+// Where the price-volume page lies on a screenshot: its header line (18
+// below its top) and the line under the distribution, both across the
+// page, and the page's columns.
+struct PricePage {
+  long left = 0;
+  long right = 0;
+  long headerLine = 0;
+  long foot = 0;
+
+  long Top() const { return headerLine - kPageHeaderLine; }
+  long Centre() const { return left + (right - left) / 2; }
+};
+
+// The page over the panel's columns: its header line, the first line of
+// the frame colour across the panel from the top of the view down, and the
+// next such line under the distribution. With the trend chart's price pane
+// over its whole height, that line falls just below the page, where the
+// tab strip's top line is.
+std::string ReadPricePage(const PixelBuffer &shot, const PanelShot &p, long viewTop, const Scheme &scheme,
+                          PricePage *page) {
+  *page = PricePage{};
+  for (long y = viewTop + kPageHeaderLine; y < p.TabsTop(); ++y) {
+    long from = 0, to = 0;
+    if (LongestRun(shot, y, p.left - 2, p.right + 2, scheme[kSeparatorColour], &from, &to) < p.right - p.left - 2)
+      continue;
+    if (page->headerLine != 0) {
+      page->foot = y;
+      break;
+    }
+    page->left = from, page->right = to, page->headerLine = y;
+  }
+  if (page->headerLine == 0) return "no price-volume page";
+  if (page->foot == 0) page->foot = p.TabsTop();
+  if (page->foot - page->headerLine < 100)
+    return "the distribution is only " + std::to_string(page->foot - page->headerLine) + " lines high";
+  return {};
+}
+
+// The comparison check box's tick: ink of the label colour inside the box.
+bool CompareTicked(const PixelBuffer &shot, const PricePage &page, const Scheme &scheme) {
+  return CountColour(shot, page.left + kCheckBoxLeft + 1, page.Top() + kCheckBoxTop + 1, page.left + kCheckBoxRight - 1,
+                     page.Top() + kCheckBoxBottom - 1, scheme[kLabelColour]) > 0;
+}
+
+// The distribution between the two frame lines. Compared: rising bars end
+// at the centre line, falling ones start right of it, no total bars.
+// Otherwise: total bars from the page's left edge, no side bars and no
+// centre line.
+std::string Distribution(const PixelBuffer &shot, const PricePage &page, const Scheme &scheme, bool compared) {
+  const long top = page.headerLine + 1, bottom = page.foot - 1, centre = page.Centre();
+  auto count = [&](int colour, long from, long to) {
+    return CountColour(shot, from, top, to, bottom, scheme[colour]);
+  };
+  const long risingLeft = count(kRisingColour, page.left, centre), risingRight = count(kRisingColour, centre, page.right);
+  const long fallingLeft = count(kFallingColour, page.left, centre + 1),
+             fallingRight = count(kFallingColour, centre + 1, page.right);
+  const long total = count(kTotalColour, page.left, page.right);
+  const long centreLine = count(kSeparatorColour, centre, centre + 1);
+  if (compared) {
+    if (risingLeft == 0 || fallingRight == 0) return "no rising bars left or no falling bars right of the centre";
+    if (risingRight != 0 || fallingLeft != 0) return "side bars cross the centre";
+    if (total != 0) return "total bars in the comparison";
+    return centreLine == bottom - top ? std::string() : "no centre line";
+  }
+  if (risingLeft + risingRight + fallingLeft + fallingRight != 0) return "side bars without the comparison";
+  if (total == 0) return "no total bars";
+  for (long y = top; y < bottom; ++y)
+    if (CountColour(shot, page.left, y, page.right, y + 1, scheme[kTotalColour]) != 0 &&
+        ColourAt(shot, page.left, y) != scheme[kTotalColour])
+      return "a total bar at line " + std::to_string(y) + " does not start at the page's edge";
+  return centreLine == 0 ? std::string() : "a centre line without the comparison";
+}
+
+// ------------------------------------------------------------ the 资 page
+
+// The rows of the information page under the board: bands of lines with
+// label ink in the label column.
+long InfoRows(const PixelBuffer &shot, const PanelShot &p, const Scheme &scheme) {
+  const long from = p.left + 3, to = p.left + (p.right - p.left) / 2 - 3;
+  long rows = 0;
+  bool inRow = false;
+  for (long y = p.BoardBottom() + 1; y < p.TabsTop(); ++y) {
+    const bool ink = CountColour(shot, from, y, to, y + 1, scheme[kLabelColour]) > 0;
+    rows += ink && !inRow;
+    inRow = ink;
+  }
+  return rows;
+}
+
+// The treasury-futures contracts the run tree's Setting.ini names; the
+// first one given.
+std::string FirstTreasuryContract(const harness::RunTree &tree) {
+  const std::string ini = ReadHostFile(tree.Cfg() / "Setting.ini");
+  for (const char *key : {"TF03", "TF06", "TF09", "TF12"})
+    if (std::string code = harness::IniValue(ini, "Flexibility", key); !code.empty()) return code;
+  return {};
+}
+
+// ------------------------------------------------------------ the printed page
+
+bool Black(const PixelBuffer &page, long x, long y) { return ColourAt(page, x, y) == 0; }
+
+// A printed page: black and white only; the picture's frame a closed
+// rectangle whose corner lies at (mx - 1, my - 1), mx and my a twentieth of
+// the page, one pixel outside the picture; white around the frame but for
+// the notice above it. The frame's size in *width, *height.
+std::string PrintedPage(const PixelBuffer &page, long *width, long *height) {
+  const long w = page.width, h = page.height, mx = w / 20, my = h / 20;
+  for (long y = 0; y < h; ++y)
+    for (long x = 0; x < w; ++x)
+      if (const COLORREF c = ColourAt(page, x, y); c != 0 && c != 0xFFFFFF)
+        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + Hex(c);
+  const long left = mx - 1, top = my - 1;
+  if (!Black(page, left, top)) return "no frame corner at (" + std::to_string(left) + ", " + std::to_string(top) + ")";
+  long right = left, bottom = top;
+  while (right + 1 < w && Black(page, right + 1, top)) ++right;
+  while (bottom + 1 < h && Black(page, left, bottom + 1)) ++bottom;
+  for (long x = left; x <= right; ++x)
+    if (!Black(page, x, bottom)) return "the frame's foot is open at x " + std::to_string(x);
+  for (long y = top; y <= bottom; ++y)
+    if (!Black(page, right, y)) return "the frame's right side is open at y " + std::to_string(y);
+  long inside = 0;
+  for (long y = 0; y < h; ++y) {
+    for (long x = 0; x < w; ++x) {
+      const bool framed = x >= left && x <= right && y >= top && y <= bottom;
+      const bool notice = y >= my - kPrintNoticeAbove && y < top;
+      if (framed) inside += Black(page, x, y);
+      if (!framed && !notice && Black(page, x, y))
+        return "the margin is black at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    }
+  }
+  if (inside < 2 * (right - left + bottom - top) + 1000) return "the picture is almost white";
+  *width = right - left + 1;
+  *height = bottom - top + 1;
+  return {};
+}
+
 // ------------------------------------------------------------ the scenario
 
 class ChartPaneScenarioTest : public ::testing::Test {
@@ -403,6 +568,20 @@ class ChartPaneScenarioTest : public ::testing::Test {
     });
   }
 
+  // A click on the tab with the caption, waited for in the dump; all the
+  // panel's captions are one character.
+  std::string SelectTab(const PanelShot &p, const std::string &code, const char *caption) {
+    ChartRecord c;
+    if (std::string s = AwaitChart(code, [](const ChartRecord &) { return std::string(); }, &c); !s.empty()) return s;
+    const int index = c.TabIndex(caption);
+    if (index < 0) return std::string("no tab ") + caption;
+    const auto [x, y] = TabPoint(p, index, static_cast<long>(std::strlen(caption)));
+    if (std::string s = session_->Display().Click(x, y); !s.empty()) return s;
+    return AwaitChart(code, [&](const ChartRecord &now) {
+      return now.selectedTab == caption ? std::string() : "the selected tab is " + now.selectedTab;
+    });
+  }
+
   // Waits until the active chart passes `check`; its record in *chart.
   std::string AwaitChart(const std::string &code, const std::function<std::string(const ChartRecord &)> &check,
                          ChartRecord *chart = nullptr) {
@@ -416,6 +595,7 @@ class ChartPaneScenarioTest : public ::testing::Test {
   }
 
   harness::Session *session_ = nullptr;
+  TempFolder printFolder_{"cpprint"};
   // Put back after the terminal has ended.
   SeparatorColourPatch patch_;
   std::unique_ptr<harness::Terminal> terminal_;
@@ -533,6 +713,36 @@ TEST_F(ChartPaneScenarioTest, BoardTicksOptionsKindsPanelAndUnits) {
                        }),
             "");
 
+  // The 价 tab of the trend chart: the price-volume page over the panel,
+  // its bars compared (rising left, falling right of the centre) as a new
+  // view starts; a click on the 对比模式 check box shows the total bars,
+  // another the comparison again.
+  ASSERT_EQ(AwaitPanel("cp-trend", 10000, [](const PixelBuffer &, const PanelShot &) { return std::string(); }, &panel),
+            "");
+  ASSERT_EQ(SelectTab(panel, copper, kPriceTab), "");
+  const std::pair<const char *, bool> pageShots[] = {
+      {"cp-price-volume", true}, {"cp-price-volume-total", false}, {"cp-price-volume-again", true}};
+  PricePage page;
+  for (size_t i = 0; i < std::size(pageShots); ++i) {
+    const auto [name, compared] = pageShots[i];
+    if (i > 0) {
+      ASSERT_EQ(screen.Click(static_cast<int>(page.left + (kCheckBoxLeft + kCheckBoxRight) / 2),
+                             static_cast<int>(page.Top() + (kCheckBoxTop + kCheckBoxBottom) / 2)),
+                "");
+    }
+    ASSERT_EQ(screen.AwaitScreen(name, 10000,
+                                 [&](const PixelBuffer &shot) -> std::string {
+                                   if (std::string s = ReadPricePage(shot, panel, view_.top, scheme_, &page); !s.empty())
+                                     return s;
+                                   if (CompareTicked(shot, page, scheme_) != compared)
+                                     return compared ? "the check box is not ticked" : "the check box is still ticked";
+                                   return Distribution(shot, page, scheme_, compared);
+                                 }),
+              "")
+        << name;
+  }
+  ASSERT_EQ(SelectTab(panel, copper, kTicksTab), "");
+
   // (5) The pop-up menu's 信息窗口 (five up from the menu's end) hides the
   // panel; again, it is back.
   for (const bool shown : {false, true}) {
@@ -608,6 +818,81 @@ TEST_F(ChartPaneScenarioTest, BoardTicksOptionsKindsPanelAndUnits) {
                          return mark != markBefore ? std::string() : "the check mark has not moved";
                        }),
             "");
+
+  // (6b) A treasury-futures contract and a bond, both with the 资 tab: its
+  // rows under the board, for the bond four more (the conversion factors
+  // into the treasury-futures contracts).
+  const std::string treasury = FirstTreasuryContract(tree);
+  ASSERT_FALSE(treasury.empty()) << "Setting.ini names no treasury-futures contract";
+  ChartRecord futures;
+  ASSERT_EQ(ChooseInWizard(treasury, &futures), "");
+  EXPECT_TRUE(futures.HasTab(kInfoTab)) << futures.instrument;
+  PanelShot infoPanel;
+  ASSERT_EQ(AwaitPanel("cp-treasury", 10000, [](const PixelBuffer &, const PanelShot &) { return std::string(); },
+                       &infoPanel),
+            "");
+  ASSERT_EQ(SelectTab(infoPanel, treasury, kInfoTab), "");
+  long futuresRows = 0;
+  EXPECT_EQ(AwaitPanel("cp-treasury-info", 10000,
+                       [&](const PixelBuffer &shot, const PanelShot &p) -> std::string {
+                         futuresRows = InfoRows(shot, p, scheme_);
+                         return futuresRows >= 10 ? std::string()
+                                                  : "the page shows " + std::to_string(futuresRows) + " rows";
+                       }),
+            "");
+  ChartRecord bond;
+  ASSERT_EQ(ChooseInWizard(kBondCode, &bond), "");
+  EXPECT_EQ(AwaitChart(kBondCode,
+                       [](const ChartRecord &c) {
+                         return c.selectedTab == kInfoTab ? std::string() : "the selected tab is " + c.selectedTab;
+                       }),
+            "");
+  long bondRows = 0;
+  EXPECT_EQ(AwaitPanel("cp-bond-info", 10000,
+                       [&](const PixelBuffer &shot, const PanelShot &p) -> std::string {
+                         bondRows = InfoRows(shot, p, scheme_);
+                         return bondRows == futuresRows + kConversionRows
+                                    ? std::string()
+                                    : "the page shows " + std::to_string(bondRows) + " rows";
+                       }),
+            "")
+      << "the treasury-futures contract shows " << futuresRows;
+
+  // (7) The pop-up menu's 打印 (two up from its end), a file typed into the
+  // print dialog: a black-and-white page there, the picture's frame at the
+  // margins, turned a quarter (a wide view on an upright page).
+  const std::filesystem::path printed = printFolder_.Host("cp-printed.png");
+  ASSERT_EQ(OpenMenu(), "");
+  ASSERT_EQ(screen.Keys({"Up", "Up", "Return"}), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kPrintCaption)), "");
+  ASSERT_EQ(screen.Keys({"ctrl+a"}), "");
+  ASSERT_EQ(screen.Type(printFolder_.Win("cp-printed.png")), "");
+  EXPECT_EQ(screen.AwaitScreen("cp-print-dialog", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  // The keys went to the dialog's file field, not to the keyboard wizard.
+  ASSERT_EQ(terminal_->AwaitDump(5000,
+                                 [](const StateDump &d) -> std::string {
+                                   if (std::string s = harness::ShowsWindow(kPrintCaption)(d); !s.empty()) return s;
+                                   return harness::HidesWindow(kWizardCaption)(d);
+                                 }),
+            "");
+  ASSERT_EQ(screen.Keys({"Return"}), "");
+  std::shared_ptr<PixelBuffer> sheet;
+  ASSERT_EQ(harness::PollUntil(20000,
+                               [&] {
+                                 sheet = HostExists(printed) ? ReadPng(printed.string()) : nullptr;
+                                 return sheet ? std::string() : "no readable page at " + printed.string();
+                               }),
+            "");
+  std::error_code ignored;
+  std::filesystem::copy_file(printed, harness::ArtifactFolder() / "cp-printed.png",
+                             std::filesystem::copy_options::overwrite_existing, ignored);
+  long frameWidth = 0, frameHeight = 0;
+  ASSERT_EQ(PrintedPage(*sheet, &frameWidth, &frameHeight), "");
+  // The frame lies one pixel outside the picture at the top and the left,
+  // two at the right and the foot.
+  const double pictureRatio = static_cast<double>(frameWidth - 3) / static_cast<double>(frameHeight - 3);
+  const double viewRatio = static_cast<double>(view_.bottom - view_.top) / static_cast<double>(view_.right - view_.left);
+  EXPECT_NEAR(pictureRatio, viewRatio, 0.02 * viewRatio);
 }
 
 }  // namespace chartpane_scenario

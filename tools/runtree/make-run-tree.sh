@@ -63,14 +63,17 @@ pagemaker="$build/tools/pagemaker/zk_pagemaker"
 if [ -x "$pagemaker" ]; then
   "$pagemaker" "$(dirname "$0")/pages.txt" "$tree/Zenk"
 fi
-# The skins (bin/skin/<layout>/<index>/ with skin.ini and bitmaps) and the
-# login panel's pictures (bin/logo.bmp, bin/images/login/), drawn by the
-# skin tool from their descriptions kept in the repository.
+# The skins (bin/skin/<layout>/<index>/ with skin.ini and bitmaps), the
+# login panel's pictures (bin/logo.bmp, bin/images/login/) and the pictures
+# of the formulas' drawing functions (cfg/Icon, cfg/Bmp), drawn by the skin
+# tool from their descriptions kept in the repository.
 # Files that exist are left alone.
 skinmaker="$build/tools/skinmaker/zk_skinmaker"
 if [ -x "$skinmaker" ]; then
   "$skinmaker" "$(dirname "$0")/../skinmaker/skins.txt" "$tree/Zenk/bin"
   "$skinmaker" "$(dirname "$0")/../skinmaker/login.txt" "$tree/Zenk/bin"
+  # The formulas' icons (cfg/Icon) and sample picture (cfg/Bmp).
+  "$skinmaker" "$(dirname "$0")/../skinmaker/formulapictures.txt" "$tree/Zenk"
 fi
 install -m 755 "$build/app/zenk" "$tree/Zenk/bin/zenk"
 # The page viewer, for looking at a page of the tree from its program

@@ -127,6 +127,9 @@ void TDrawView::CreateComponents() {
   TabChooser->Parent = Panel1;
   TabChooser->Align = alBottom;
   TabChooser->Height = dview_create::kTabHeight;
+  // The first tab lies against the panel's left edge, where its drawing
+  // leaves its left side open.
+  TabChooser->StartMargin = 0;
   PriceVolume = new TPaintBox(this);
   PriceVolume->Parent = Panel1;
   PriceVolume->Align = alTop;

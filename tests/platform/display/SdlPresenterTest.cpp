@@ -339,6 +339,52 @@ TEST_F(SdlPresenterTest, WhatWindowsPaintReachesTheirSdlWindows) {
   DestroyWindow(hwnd);
 }
 
+SDL_Event WindowEvent(Uint32 id, Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = id;
+  e.window.event = event;
+  return e;
+}
+
+// The display may hand its keyboard to a window while a modal one has it
+// disabled (a menu over it closed, the user clicked it): the focus stays in
+// the modal window, which takes the display's keyboard back. An enabled
+// window takes the focus.
+TEST_F(SdlPresenterTest, AWindowAModalOneDisabledLeavesTheFocusWithIt) {
+  ZK_RUN_BODY_UNDER_XVFB();
+  HWND main = Show(200, 100);
+  ASSERT_NE(main, nullptr);
+  HWND dialog = CreateWindowExA(0, "ZkSdlPresenterTest", "打印", WS_POPUP | WS_CAPTION, 300, 200, 120, 60, nullptr,
+                                nullptr, nullptr, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  ASSERT_TRUE(presenter_.WaitShown(dialog, 10000));
+  SDL_Window *sdlDialog = SDL_GetWindowFromID(presenter_.SdlWindowId(dialog));
+  ASSERT_NE(sdlDialog, nullptr);
+  const struct {
+    bool modal;
+    HWND focus;
+  } cases[] = {{true, dialog}, {false, main}};
+  for (const auto &c : cases) {
+    EnableWindow(main, c.modal ? FALSE : TRUE);
+    SetFocus(dialog);
+    DeliverAll();
+    Push(WindowEvent(presenter_.SdlWindowId(main), SDL_WINDOWEVENT_FOCUS_GAINED));
+    DeliverAll();
+    EXPECT_EQ(GetFocus(), c.focus) << (c.modal ? "modal" : "not modal");
+    if (!c.modal) continue;
+    bool dialogHasKeys = false;
+    for (int i = 0; i < 500 && !dialogHasKeys; ++i, SDL_Delay(10)) {
+      DeliverAll();
+      dialogHasKeys = SDL_GetKeyboardFocus() == sdlDialog;
+    }
+    EXPECT_TRUE(dialogHasKeys) << "the keyboard is on " << SDL_GetKeyboardFocus();
+    EXPECT_EQ(GetFocus(), dialog);
+  }
+  DestroyWindow(dialog);
+  DestroyWindow(main);
+}
+
 TEST_F(SdlPresenterTest, SdlWindowsTakeTheKindTitleAndPlaceOfTheirWindows) {
   ZK_RUN_BODY_UNDER_XVFB();
   HWND main = Show(200, 100);

@@ -191,6 +191,46 @@ TEST(BmpTest, DamagedFilesAreRefused) {
   EXPECT_EQ(DecodeBmp(nullptr, 100), nullptr);
 }
 
+TEST(BmpTest, SizeLimits) {
+  // Pictures of up to 4096 pixels a side; the file of up to 16 MiB, trailing
+  // bytes after the rows included.
+  struct Case {
+    int width, height;
+    size_t fileSize;  // 0: just the rows
+    bool taken;
+  };
+  const Case cases[] = {
+      {4096, 1, 0, true},          {4097, 1, 0, false},       {1, 4096, 0, true},
+      {1, 4097, 0, false},         {1, -4097, 0, false},      {4096, 2, 16u << 20, true},
+      {4096, 2, (16u << 20) + 1, false},
+  };
+  const std::string dir = TempDir();
+  for (const Case &c : cases) {
+    const int rows = c.height < 0 ? -c.height : c.height;
+    const size_t stride = (static_cast<size_t>(c.width) * 3 + 3) / 4 * 4;
+    auto file = MakeFile(Header(c.width, c.height, 24), {}, std::vector<uint8_t>(stride * rows, 0x40));
+    if (c.fileSize != 0) file.resize(c.fileSize, 0);
+    auto px = DecodeBmp(file.data(), file.size());
+    EXPECT_EQ(px != nullptr, c.taken) << c.width << "x" << c.height << ", " << file.size() << " bytes";
+    if (px) {
+      EXPECT_EQ(ReadPixel(*px, c.width - 1, rows - 1), 0x404040u);
+    }
+    // The file reader and LoadImageA agree.
+    const std::string path = dir + "/limit.bmp";
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), f), file.size());
+    std::fclose(f);
+    EXPECT_EQ(ReadBmpFile(path) != nullptr, c.taken);
+    HANDLE bm = LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+    EXPECT_EQ(bm != nullptr, c.taken);
+    if (bm) {
+      DeleteObject(HGDI(bm));
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(BmpTest, FilesAndLoadImage) {
   const std::string dir = TempDir();
   const std::string path = dir + "/pic.bmp";

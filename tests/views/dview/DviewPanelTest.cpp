@@ -443,6 +443,27 @@ TEST_F(DviewPanelTest, TheTabSetPaintsItsTabs) {
   EXPECT_EQ(at(first + 10, pixels->height - 1), back);
 }
 
+// The first tab lies against the panel's left edge: selected, it opens to
+// the page from that edge on (no piece of the strip's top line left of it)
+// and its bottom line and corner reach the edge.
+TEST_F(DviewPanelTest, TheFirstTabStartsAtThePanelsLeftEdge) {
+  ChartView *view = MakeView(kViewTrend, FuturesAB());
+  view->RebuildTabs(true);
+  view->TabChooser->Invalidate();
+  UpdateWindow(view->TabChooser->Handle);
+  auto pixels = CaptureWindow(view->TabChooser->Handle);
+  ASSERT_NE(pixels, nullptr);
+  const auto at = [&pixels](int x, int y) { return PixelToColor(ReadPixel(*pixels, x, y)); };
+  const COLORREF line = Colour(14), back = Colour(1);
+  const int bottom = pixels->height - 1, right = 36;
+  for (int x = 0; x <= right + 1; ++x) EXPECT_EQ(at(x, 0), back) << x;
+  EXPECT_EQ(at(right + 2, 0), line);
+  EXPECT_EQ(at(0, bottom - 1), line);  // the corner
+  EXPECT_EQ(at(0, bottom), back);
+  for (int x = 1; x < right - 1; ++x) EXPECT_EQ(at(x, bottom), line) << x;
+  EXPECT_EQ(at(right, 5), line);  // its right side
+}
+
 // ---- Block tabs of the originating quote table -----------------------------------------------
 
 class BlockTabsTest : public DviewPanelTest {
