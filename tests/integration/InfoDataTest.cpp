@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "core/base/FileIO.h"
 #include "core/env/UserFolder.h"
 #include "market/series/HistoryRecords.h"
 #include "market/series/KLineRecord.h"
+#include "market/series/StoreFiles.h"
 #include "market/store/DataIO.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketHooks.h"
@@ -369,6 +371,13 @@ TEST_F(InfoDataTest, WeightDataIsStoredAsServed) {
     const std::string file = tree_.Read(path);
     EXPECT_EQ(file.size(), c.records * 36);
     EXPECT_EQ(file, AsString(Market().Weight(1000, Market().FindInstrument(served, c.code))));
+    // The path the chart reads the file from names what the client wrote.
+    const int32_t h = FileOpen(InstrumentFilePath(*GetMarketData(market), "weight", c.code, ".wgt").c_str(), "rb", 64);
+    ASSERT_GT(h, 0);
+    std::string read(static_cast<size_t>(std::max(FileSize(h), 0)), '\0');
+    EXPECT_EQ(FileRead(h, read.data(), 1, read.size()), static_cast<int32_t>(read.size()));
+    FileClose(h);
+    EXPECT_EQ(read, file);
     const LPARAM instrument = static_cast<LPARAM>(STKPTR(FindInstrumentByCode(c.code, market)).ToInt());
     EXPECT_EQ(std::count_if(replies.begin(), replies.end(),
                             [&](const Notice &n) { return n.wParam >> 16 == 18 && n.lParam == instrument; }),
