@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "market/calendar/PackedTime.h"
+#include "market/store/WeightRecord.h"
 
 namespace quotesim {
 
@@ -208,20 +209,8 @@ struct FinanceWire {
 static_assert(sizeof(FinanceWire) == 34);
 
 // One ex-rights record of a weight reply, stored by the client as it comes
-// (the weight file holds nothing else). Share counts are per 10 shares times
-// 10000; cash and prices in the instrument's price units.
-struct WeightWire {
-  PackedMinuteStamp date;   // the ex-rights day, hour and minute 0
-  uint32_t bonus;           // bonus shares
-  uint32_t rights;          // rights shares
-  uint32_t rightsPrice;     // the rights issue's price
-  uint32_t dividend;        // cash dividend per 10 shares
-  uint32_t conversion;      // shares converted from reserves
-  uint32_t totalShares;     // after the event, in 10000 shares
-  uint32_t tradableShares;  // after the event, in 10000 shares
-  uint32_t reserved;        // 0
-};
-static_assert(sizeof(WeightWire) == 36);
+// (the weight file holds nothing else).
+using WeightWire = WeightRecord;
 
 // One record of a bond-information reply (the layout of BondsInfo.dat);
 // keyed by market code and code. Dates are YYYYMMDD.
