@@ -521,7 +521,7 @@ class TTechForm : public TDrawView {
   TMenuItem *NewItem(TMenuItem *parent, const char *caption, TNotifyEvent click, int tag = 0);
   void ConnectFormEvents();
   void ReadSettingsOnce();
-  void TakePaneNames(int paneCount);
+  void TakePaneNames();
   void BuildPanes(int paneCount);
   void BuildPane(int pane);
   void RestoreRefLines(CZkIndex *index);

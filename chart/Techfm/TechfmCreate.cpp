@@ -112,7 +112,7 @@ TTechForm::TTechForm(const PaneViewArgs &args) : TDrawView(args, kViewKLine) {
   FirstBar = -1;
   const int paneCount = ClampPaneCount(Data->PaneCount == 0 ? 1 : Data->PaneCount);
   Attr.PaneCount = paneCount;
-  TakePaneNames(paneCount);
+  TakePaneNames();
   ActivePane = paneCount >= 2 ? paneCount - 1 : 0;
   Overlays = nullptr;
   BuildPanes(paneCount);
@@ -366,9 +366,8 @@ void TTechForm::ReadSettingsOnce() {
   LoadChartSettings();
 }
 
-void TTechForm::TakePaneNames(int paneCount) {
+void TTechForm::TakePaneNames() {
   std::memcpy(Attr.PaneIndicators, Data->PaneIndicators, sizeof Attr.PaneIndicators);
-  for (int i = paneCount; i < kTechPanes; ++i) std::memset(Attr.PaneIndicators[i], 0, kIndicatorNameSize);
 }
 
 void TTechForm::BuildPanes(int paneCount) {
