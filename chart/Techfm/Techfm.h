@@ -44,7 +44,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "views/Dview/Dview.h"
 
-class COverlappedStock;
+struct COverlappedStock;
 class CZkIndex;
 class TLine;
 struct PaneViewArgs;
