@@ -20,9 +20,11 @@ rtport=13793
 # exchanges (UTC+8), so that weekends and holidays still show a trading
 # market.
 day=$("$build/tools/zk_demomarket" --latest-workday)
+# At 10:00 market time every demo market is in a trading session, so the
+# program's charts follow the quotes the simulator moves on from there.
 simlog="$tree/quotesim.log"
 "$build/tools/zk_quotesim" --bind 127.0.0.1 --port "$port" --rt-port "$rtport" --date "$day" \
-  >"$simlog" 2>&1 &
+  --market-time 100000 >"$simlog" 2>&1 &
 sim=$!
 stop_simulator() {
   kill "$sim" 2>/dev/null || true

@@ -14,6 +14,14 @@ inline constexpr UINT kMsgSocketNotice = 883;
 // event, see net/realtime/RealtimeRecords.h).
 inline constexpr UINT kMsgDataEvent = 2026;
 
+// Between the K-line charts and the main window, which forwards both to
+// every K-line pane of the current page: an indicator's formula changed
+// (wParam an owned copy of its 16-byte name, freed by the main window after
+// forwarding; lParam 0); indicator parameters changed (wParam the chart
+// that changed them, lParam the period id, 0 all periods).
+inline constexpr UINT kMsgIndexFormulaChanged = 2125;
+inline constexpr UINT kMsgIndexParamsChanged = 2126;
+
 // Posted by a chart view to itself after its side panel was laid out
 // (WM_USER + 1103, 0, 0): the side lists move to their live positions.
 inline constexpr UINT kMsgPlaceSideLists = 2127;
@@ -73,6 +81,9 @@ inline constexpr UINT kMsgInstrumentDropped = 2552;
 // in lParam (x in the low 16 bits, y in the high 16 bits).
 inline constexpr UINT kMsgViewInfoWindow = 2553;
 inline constexpr UINT kMsgViewPeriodMenu = 2554;
+// From the zone statistics to its K-line chart: shade the zone between the
+// packed minute stamps in wParam and lParam.
+inline constexpr UINT kMsgZoneShade = 2555;
 // Sent by a series agent to its subscribed windows: wParam 0 the series
 // changed by a live update, 1-99 a reply is partly written (percent), 100
 // the series was rebuilt; lParam the agent's pool index.

@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "core/base/FileIO.h"
 #include "core/env/UserFolder.h"
 #include "market/series/HistoryRecords.h"
 #include "market/series/KLineRecord.h"
+#include "market/series/StoreFiles.h"
 #include "market/store/DataIO.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketHooks.h"
@@ -336,6 +338,50 @@ TEST_F(InfoDataTest, KLineHistoryOfEveryPeriod) {
     }
     EXPECT_EQ(got,
               (std::vector<WPARAM>{12u << 16 | 50u << 8 | p.code, 12u << 16 | 100u << 8 | p.code}));
+  }
+}
+
+// The weight answers are stored as they came: a share's file holds its
+// 36-byte ex-rights records, an index's file is empty; each answer posts
+// 2624 for its instrument.
+TEST_F(InfoDataTest, WeightDataIsStoredAsServed) {
+  ASSERT_NO_FATAL_FAILURE(LoginAndStartAsync());
+  const uint8_t market = FindMarketIndex(1000);
+  ASSERT_NE(market, kNoMarket);
+  const struct {
+    const char *code;
+    size_t records;
+  } cases[] = {{"609001", 3}, {"609004", 3}, {"000300", 0}};
+  for (const auto &c : cases) {
+    const StkNameRecord *name = FindInstrumentByCode(c.code, market);
+    ASSERT_NE(name, nullptr) << c.code;
+    RequestWeightData(market, name->index, window_);
+  }
+  auto answered = [] {
+    return std::count_if(replies.begin(), replies.end(), [](const Notice &n) { return n.wParam >> 16 == 18; });
+  };
+  ASSERT_TRUE(socktest::PumpUntil([&] { return answered() == 3 && OutstandingRequestCount() == 0; }));
+  EXPECT_EQ(sim_->Requests(kRequestWeight), 3u);
+
+  const demomarket::MarketPlan &served = *Market().FindMarket(1000);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string path = DataFile(market, "weight", std::string(c.code) + ".wgt");
+    ASSERT_TRUE(tree_.Exists(path));
+    const std::string file = tree_.Read(path);
+    EXPECT_EQ(file.size(), c.records * 36);
+    EXPECT_EQ(file, AsString(Market().Weight(1000, Market().FindInstrument(served, c.code))));
+    // The path the chart reads the file from names what the client wrote.
+    const int32_t h = FileOpen(InstrumentFilePath(*GetMarketData(market), "weight", c.code, ".wgt").c_str(), "rb", 64);
+    ASSERT_GT(h, 0);
+    std::string read(static_cast<size_t>(std::max(FileSize(h), 0)), '\0');
+    EXPECT_EQ(FileRead(h, read.data(), 1, read.size()), static_cast<int32_t>(read.size()));
+    FileClose(h);
+    EXPECT_EQ(read, file);
+    const LPARAM instrument = static_cast<LPARAM>(STKPTR(FindInstrumentByCode(c.code, market)).ToInt());
+    EXPECT_EQ(std::count_if(replies.begin(), replies.end(),
+                            [&](const Notice &n) { return n.wParam >> 16 == 18 && n.lParam == instrument; }),
+              1);
   }
 }
 

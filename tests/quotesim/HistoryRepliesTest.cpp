@@ -390,16 +390,33 @@ TEST_F(HistoryReplies, HistoryTrendOfTradingDaysOnly) {
   }
 }
 
-TEST_F(HistoryReplies, WeightDataFollowsTheEchoedHeader) {
-  const Instrument in = Busiest(2300);
-  ReplyFrames reply;
-  ASSERT_TRUE(Ask(client_, 18, WeightBody(in.market, in.code), &reply));
-  ASSERT_EQ(reply.type, 18);
-  ASSERT_EQ(reply.bodies.size(), 1u);
-  const std::vector<uint8_t> &body = reply.bodies[0];
-  ASSERT_GT(body.size(), 27u);
-  EXPECT_EQ(std::vector<uint8_t>(body.begin(), body.begin() + 27), WeightBody(in.market, in.code));
-  EXPECT_EQ(std::vector<uint8_t>(body.begin() + 27, body.end()), Market().Weight(in.market, in.index));
+TEST_F(HistoryReplies, WeightDataOfSharesOnlyFollowsTheEchoedHeader) {
+  const auto *stocks = Market().FindMarket(1000);
+  const int share = Market().FindInstrument(*stocks, "609002");
+  ASSERT_GE(share, 0);
+  const Instrument futures = Busiest(2300);
+  const struct {
+    Instrument in;
+    size_t records;
+  } cases[] = {
+      {{1000, share, "609002"}, 3},
+      {{1000, 2, stocks->instruments[2].name.code}, 0},  // an index
+      {futures, 0},
+      {{1000, -1, "609999"}, 0},  // a code the market does not hold
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.in.code);
+    ReplyFrames reply;
+    ASSERT_TRUE(Ask(client_, 18, WeightBody(c.in.market, c.in.code), &reply));
+    ASSERT_EQ(reply.type, 18);
+    ASSERT_EQ(reply.bodies.size(), 1u);
+    const std::vector<uint8_t> &body = reply.bodies[0];
+    ASSERT_EQ(body.size(), 27u + 36u * c.records);
+    EXPECT_EQ(std::vector<uint8_t>(body.begin(), body.begin() + 27), WeightBody(c.in.market, c.in.code));
+    if (c.records > 0) {
+      EXPECT_EQ(std::vector<uint8_t>(body.begin() + 27, body.end()), Market().Weight(c.in.market, c.in.index));
+    }
+  }
 }
 
 }  // namespace history_replies_test

@@ -422,7 +422,12 @@ TEST_F(LoginDownloads, BlockFilesDescribeDemoInstruments) {
     EXPECT_EQ(pos, joined.size());
   }
   ASSERT_EQ(blocks.count("沪深300"), 1u);
-  EXPECT_EQ(blocks["沪深300"].size(), Market().FindMarket(1000)->instruments.size());
+  // The indices of the stock market stand in for its members, not its shares.
+  const auto *stocks = Market().FindMarket(1000);
+  size_t indices = 0;
+  for (const auto &ip : stocks->instruments) indices += stocks->info.kinds[ip.name.kindIndex].type == 10 ? 1 : 0;
+  EXPECT_EQ(indices, 5u);
+  EXPECT_EQ(blocks["沪深300"].size(), indices);
   ASSERT_EQ(blocks.count("SHFE主力"), 1u);
   EXPECT_FALSE(blocks["SHFE主力"].empty());
 

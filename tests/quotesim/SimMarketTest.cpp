@@ -230,4 +230,86 @@ TEST(SimMarketContent, TheSameOptionsBuildTheSameContent) {
   EXPECT_EQ(a.Bars(2000, 0, quotesim::kPeriodDay).back().time, PackedMinuteStamp::Make(2025, 6, 16));
 }
 
+TEST(SimMarketContent, SharesCarryADividendABonusAndARightsIssueInTheBarRange) {
+  const SimMarket &m = Built();
+  size_t shares = 0;
+  for (const demomarket::MarketPlan &mp : m.Plan().markets) {
+    for (size_t i = 0; i < mp.instruments.size(); ++i) {
+      const int index = static_cast<int>(i);
+      const bool share = mp.info.type == 0 && mp.info.kinds[mp.instruments[i].name.kindIndex].type == 20;
+      SCOPED_TRACE(mp.instruments[i].name.code);
+      EXPECT_EQ(m.IsShare(mp.info.code, index), share);
+      const std::vector<quotesim::WeightWire> records = m.WeightRecords(mp.info.code, index);
+      const std::vector<uint8_t> bytes = m.Weight(mp.info.code, index);
+      ASSERT_EQ(bytes.size(), records.size() * 36);
+      EXPECT_TRUE(records.empty() || std::memcmp(bytes.data(), records.data(), bytes.size()) == 0);
+      if (!share) {
+        EXPECT_TRUE(records.empty());
+        continue;
+      }
+      ++shares;
+      ASSERT_EQ(records.size(), 3u);
+      const quotesim::InstrumentHistory &history = *m.History(mp.info.code, index);
+      const size_t today = history.Days().size() - 1;
+      int dividends = 0, bonuses = 0, rightsIssues = 0;
+      double total = 0;
+      for (size_t k = 0; k < records.size(); ++k) {
+        const quotesim::WeightWire &r = records[k];
+        SCOPED_TRACE(k);
+        // A trading day of the bar range before the quote day, in order.
+        const PackedMinuteStamp date = r.date;
+        EXPECT_EQ(date.Hour(), 0u);
+        EXPECT_EQ(date.Minute(), 0u);
+        const int day = m.DayIndex(date.Year() * 10000 + date.Month() * 100 + date.Day());
+        ASSERT_GE(day, 1);
+        EXPECT_LT(static_cast<size_t>(day), today);
+        if (k > 0) {
+          EXPECT_GT(date.value, records[k - 1].date.value);
+        }
+        EXPECT_EQ(V(r.conversion), 0u);
+        EXPECT_EQ(V(r.reserved), 0u);
+        const double close = history.Days()[static_cast<size_t>(day) - 1].bar.close;
+        const double before = total;
+        total = V(r.totalShares);
+        EXPECT_LE(V(r.tradableShares), V(r.totalShares));
+        EXPECT_GT(V(r.tradableShares), 0u);
+        if (V(r.dividend) != 0) {
+          ++dividends;
+          EXPECT_EQ(V(r.bonus) + V(r.rights) + V(r.rightsPrice), 0u);
+          EXPECT_GE(V(r.dividend), 10 * close * 0.01 - 1);
+          EXPECT_LE(V(r.dividend), 10 * close * 0.03 + 1);
+          if (k > 0) {
+            EXPECT_EQ(total, before) << "a dividend issues no shares";
+          }
+        } else if (V(r.bonus) != 0) {
+          ++bonuses;
+          EXPECT_EQ(V(r.rights) + V(r.rightsPrice), 0u);
+          EXPECT_EQ(V(r.bonus) % 10000, 0u);
+          if (k > 0) {
+            EXPECT_NEAR(total, before * (1 + V(r.bonus) / 1e5), 1.0);
+          }
+        } else {
+          ++rightsIssues;
+          EXPECT_GT(V(r.rights), 0u);
+          EXPECT_GE(V(r.rightsPrice), close * 0.7 - 1);
+          EXPECT_LE(V(r.rightsPrice), close * 0.85 + 1);
+          if (k > 0) {
+            EXPECT_NEAR(total, before * (1 + V(r.rights) / 1e5), 1.0);
+          }
+        }
+      }
+      EXPECT_EQ(dividends, 1);
+      EXPECT_EQ(bonuses, 1);
+      EXPECT_EQ(rightsIssues, 1);
+      // The capital after the last event is the finance record's.
+      for (const quotesim::FinanceWire &f : m.Finance(mp.info.code)) {
+        if (V(f.index) == i) {
+          EXPECT_NEAR(V(records.back().totalShares), V(f.values[4]), 1.0);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(shares, 4u);
+}
+
 }  // namespace sim_market_test

@@ -381,6 +381,14 @@ class Reader {
       }
     } else if (word == "bond") {
       if (!BondFields(r, p)) return false;
+    } else if (word == "share") {
+      p.what = ProductKind::Share;
+      if (!Keys(r, {"div", "unit", "price", "limit"}, {"tick", "vol"})) return false;
+      if (!Code(r, r.fields[2], 20) || !Scale(r, p, false) ||
+          !Real(r, r.keys.at("price"), "price", 1e-6, 1e7, p.price) ||
+          !Real(r, r.keys.at("limit"), "limit", 5, 50, p.limit) || !Activity(r, p, 100000, 0)) {
+        return false;
+      }
     } else {
       p.what = ProductKind::Option;
       if (!Keys(r, {"of", "tick", "div", "unit", "strikes", "step", "iv", "months"},
@@ -474,7 +482,7 @@ bool ParseDescription(std::string_view text, Description *out, std::string *erro
       ok = reader.Market(r, d);
     } else if (word == "kind") {
       ok = reader.Kind(r, d);
-    } else if (word == "future" || word == "index" || word == "option" || word == "bond") {
+    } else if (word == "future" || word == "index" || word == "option" || word == "bond" || word == "share") {
       ok = reader.Product(r, d);
     } else {
       ok = reader.Fail(line, "unknown record \"" + word + "\"");

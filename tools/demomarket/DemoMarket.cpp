@@ -273,6 +273,7 @@ class Planner {
         if (p.what == ProductKind::Futures && !AddFutures(m, p, mp)) return false;
         if (p.what == ProductKind::Index && !AddIndex(m, p, mp)) return false;
         if (p.what == ProductKind::Bond && !AddBond(m, p, mp)) return false;
+        if (p.what == ProductKind::Share && !AddShare(m, p, mp)) return false;
       }
       plan.markets.push_back(std::move(mp));
     }
@@ -416,6 +417,34 @@ class Planner {
     q.preSettle = q.preClose;
     q.amount = std::round(p.amount * 1e8 * (0.8 + 0.4 * rng.Next()));
     indices_[p.code] = {0, p.code, p.code, s.Value(q.preClose), s.Value(q.last), 10};
+    return true;
+  }
+
+  // A share: like an index its one reference is its previous close, and
+  // its daily limits lie `limit` percent either side of that close; it has
+  // a book and no settlement.
+  bool AddShare(const MarketLine &m, const ProductLine &p, MarketPlan &mp) {
+    const Scale s(p);
+    InstrumentPlan *ip = nullptr;
+    if (!NewInstrument(m, p, mp, p.code, "", p.name, ip)) return false;
+    Rng rng(p.code);
+    const KindLine &kind = m.kinds[p.kindIndex];
+    QuoteInputs in;
+    in.preSettle = s.Round(p.price * (1.0 + rng.Signed() * 0.004));
+    in.move = 0.02;
+    in.lastTarget = s.Round(s.Value(in.preSettle) * (1.0 + rng.Signed() * in.move));
+    in.volume = p.volume;
+    in.unit = p.unit;
+    in.minutes = KindMinutes(kind);
+    StkQuoteRecord &q = ip->quote;
+    // Drawn without limits: the day stays within 5 % of the close before,
+    // inside the limits set from that close below.
+    FillQuote(s, rng, in, q, CloseTime(kind));
+    const int32_t preClose = q.preClose;
+    q.preSettle = preClose;
+    q.settle = 0;
+    q.limitUp = s.Floor(s.Value(preClose) * (1.0 + p.limit / 100.0));
+    q.limitDown = std::max(s.tick, s.Ceil(s.Value(preClose) * (1.0 - p.limit / 100.0)));
     return true;
   }
 

@@ -59,19 +59,19 @@ struct MonthRule {
   int expiryFriday = 0;    // expiry=fri2 / fri3: 2 or 3; 0 none
 };
 
-enum class ProductKind { Futures, Index, Option, Bond };
+enum class ProductKind { Futures, Index, Option, Bond, Share };
 
 struct ProductLine {
   ProductKind what = ProductKind::Futures;
   int line = 0;          // line of the description
   int kindIndex = 0;     // index into the market's kinds
-  std::string code;      // product code (futures, options) or index code
+  std::string code;      // product code (futures, options) or index, bond or share code
   std::string name;      // code page 936
   double tick = 0;       // price step in exchange units
   uint32_t divisor = 1;  // price divisor of the records
   uint16_t unit = 1;     // contract multiplier (volumeUnit)
-  double price = 0;      // futures: previous settlement; index: previous close
-  double limit = 0;      // daily limit in percent (futures)
+  double price = 0;      // futures: previous settlement; index, share: previous close
+  double limit = 0;      // daily limit in percent (futures, shares)
   MonthRule months;
   double volume = 0;     // volume of the most active contract (lots)
   double openInt = 0;    // open interest of the most active contract

@@ -176,12 +176,90 @@ InstrumentHistory::InstrumentHistory(HistorySource source, std::vector<demomarke
     bar.otherVolume = static_cast<float>(bar.volume - d.sideVolume);
     previousSettle = bar.settle;
   }
+  quote_ = q;
+  if (source_.cut.value != 0) CutQuoteDay();
+}
+
+void InstrumentHistory::CutQuoteDay() {
+  const size_t today = days_.size() - 1;
+  wholeDay_ = days_[today];
+  cut_ = true;
+  std::vector<KLineRecord> bars = WholeDayMinuteBars(today);
+  size_t kept = 0;
+  while (kept < bars.size() && bars[kept].time.value <= source_.cut.value) ++kept;
+  keptMinutes_ = kept;
+  bars.resize(kept);
+
+  DayFigures &d = days_[today];
+  const PackedMinuteStamp date = d.bar.time;
+  if (bars.empty()) {
+    d.bar = KLineRecord{};
+    d.bar.openInt = openInt_ ? static_cast<int32_t>(d.preOpenInt) : 0;
+    d.sideVolume = 0;
+  } else {
+    d.bar = GroupMinuteBars(bars, bars.size()).front();
+    d.bar.settle = 0;  // the settlement is known after the close only
+    d.sideVolume = d.bar.sideVolume;
+  }
+  d.bar.time = date;
+  CutQuote(bars);
+}
+
+void InstrumentHistory::CutQuote(const std::vector<KLineRecord> &kept) {
+  const StkQuoteRecord &whole = source_.quote;
+  const DayFigures &d = days_.back();
+  StkQuoteRecord &q = quote_;
+  const uint32_t t = source_.cutHhmmss;
+  q.time = PackedSecondStamp::Make(static_cast<uint32_t>(d.date.month), static_cast<uint32_t>(d.date.day),
+                                   t / 10000 % 100, t / 100 % 100, t % 100);
+  q.open = d.bar.open;
+  q.high = d.bar.high;
+  q.low = d.bar.low;
+  q.last = d.bar.close;
+  q.settle = 0;
+  q.openInt = openInt_ ? static_cast<uint32_t>(d.bar.openInt) : 0;
+  double volume = 0;
+  double amount = 0;
+  double value = 0;  // volume times the bars' mid prices, as their amounts are spread
+  for (const KLineRecord &bar : kept) {
+    volume += bar.volume;
+    amount += bar.amount;
+    value += bar.volume * (bar.open + bar.close) / 2.0;
+  }
+  q.volume = volume;
+  q.amount = std::round(amount);
+  q.avgPrice = volume > 0 ? static_cast<int32_t>(std::llround(value / volume)) : 0;
+  q.curVolume = kept.empty() ? 0.0f : std::min<float>(whole.curVolume + 0.0f, static_cast<float>(kept.back().volume));
+
+  // The book: the levels the whole day's quote had, around the price at the
+  // cut, inside the limits; none before the first trade.
+  const int32_t limitDown = whole.limitDown;
+  const int32_t limitUp = whole.limitUp;
+  const int32_t floor = std::max(tick_, limitDown);
+  const int32_t ceiling = limitUp > 0 ? limitUp : std::numeric_limits<int32_t>::max() - tick_ * 11;
+  const int64_t last = q.last;
+  for (int i = 0; i < 10; ++i) {
+    const int32_t bidWas = whole.bid[i].price;
+    const int32_t askWas = whole.ask[i].price;
+    const uint32_t bidVolume = whole.bid[i].volume;
+    const uint32_t askVolume = whole.ask[i].volume;
+    q.bid[i] = QuoteLevel{0, 0};
+    q.ask[i] = QuoteLevel{0, 0};
+    if (last <= 0 || (bidWas <= 0 && askWas <= 0)) continue;
+    const int64_t bid = last - static_cast<int64_t>(i) * tick_;
+    const int64_t ask = last + static_cast<int64_t>(i + 1) * tick_;
+    // A level the whole day's limits emptied takes the other side's volume.
+    const uint32_t either = std::max(bidVolume, askVolume);
+    if (bid >= floor) q.bid[i] = QuoteLevel{static_cast<int32_t>(bid), bidVolume > 0 ? bidVolume : either};
+    if (ask <= ceiling) q.ask[i] = QuoteLevel{static_cast<int32_t>(ask), askVolume > 0 ? askVolume : either};
+  }
 }
 
 std::vector<KLineRecord> InstrumentHistory::DayBars() const {
   std::vector<KLineRecord> bars;
   bars.reserve(days_.size());
   for (const DayFigures &d : days_) bars.push_back(d.bar);
+  if (cut_ && keptMinutes_ == 0) bars.pop_back();
   return bars;
 }
 
@@ -190,12 +268,18 @@ std::vector<MinuteSlot> InstrumentHistory::Minutes(size_t day) const {
 }
 
 std::vector<KLineRecord> InstrumentHistory::MinuteBars(size_t day) const {
+  std::vector<KLineRecord> bars = WholeDayMinuteBars(day);
+  if (IsCutDay(day) && bars.size() > keptMinutes_) bars.resize(keptMinutes_);
+  return bars;
+}
+
+std::vector<KLineRecord> InstrumentHistory::WholeDayMinuteBars(size_t day) const {
   std::vector<KLineRecord> bars;
   if (day >= days_.size()) return bars;
   const std::vector<MinuteSlot> minutes = Minutes(day);
   const size_t n = minutes.size();
   if (n == 0) return bars;
-  const DayFigures &d = days_[day];
+  const DayFigures &d = IsCutDay(day) ? wholeDay_ : days_[day];
   const KLineRecord &dayBar = d.bar;
   SimRandom rng(source_.code + "|" + std::to_string(YmdOf(d.date)));
 
@@ -365,6 +449,7 @@ std::vector<WireTrendPoint> InstrumentHistory::TrendPoints(size_t day) const {
   std::vector<WireTrendPoint> points;
   if (day >= days_.size()) return points;
   const std::vector<KLineRecord> bars = MinuteBars(day);
+  if (bars.empty()) return points;  // cut before the day's first minute
   const KLineRecord &dayBar = days_[day].bar;
   WireTrendPoint first{};
   first.price = dayBar.open;

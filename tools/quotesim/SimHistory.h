@@ -7,6 +7,11 @@
 // the last day bar is the quote; a day's 1-minute bars open at its open,
 // close at its close, reach exactly its high and low and sum to its volume;
 // its trades and trend points are built from those bars.
+//
+// The quote day may be cut at a minute (HistorySource::cut): the day is then
+// generated whole from the quote as before, but its 1-minute bars, trades and
+// trend stop at the cut, and its day bar and the quote (Quote) become the
+// aggregate of the bars kept, as they stood at that minute.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +51,11 @@ struct HistorySource {
   StkQuoteRecord quote{};
   MarketKindRecord kind{};  // sessions in HHMM
   bool nightMarket = false;
+  // The end of the quote day as served: its 1-minute bars stamped up to this
+  // minute are kept (minute stamps compare as whole values); 0: the whole day.
+  PackedMinuteStamp cut{};
+  // The quote's time (hour, minute, second) at the cut.
+  uint32_t cutHhmmss = 0;
 };
 
 // Figures of one trading day.
@@ -66,8 +76,12 @@ class InstrumentHistory {
 
   // The price step found in the quote's order book (1 without a book).
   int32_t Tick() const { return tick_; }
+  // The quote as served: the source's quote, or with a cut the state at the
+  // cut (see below).
+  const StkQuoteRecord &Quote() const { return quote_; }
   // Oldest first; the last is the quote's day.
   const std::vector<DayFigures> &Days() const { return days_; }
+  // The day bars; the quote day's only when it traded before the cut.
   std::vector<KLineRecord> DayBars() const;
 
   // The 1-minute bars of day `day` (an index into Days()).
@@ -80,12 +94,23 @@ class InstrumentHistory {
 
  private:
   std::vector<MinuteSlot> Minutes(size_t day) const;
+  bool IsCutDay(size_t day) const { return cut_ && day + 1 == days_.size(); }
+  // A day's 1-minute bars made from its whole figures (the cut day's too).
+  std::vector<KLineRecord> WholeDayMinuteBars(size_t day) const;
+  // Keeps the quote day's bars up to the cut and makes its day bar and the
+  // quote their aggregate.
+  void CutQuoteDay();
+  void CutQuote(const std::vector<KLineRecord> &kept);
 
   HistorySource source_;
   std::vector<demomarket::Date> tradingDays_;
   std::vector<DayFigures> days_;
+  StkQuoteRecord quote_{};
   int32_t tick_ = 1;
   bool openInt_ = false;
+  bool cut_ = false;
+  DayFigures wholeDay_{};  // the quote day's figures before the cut
+  size_t keptMinutes_ = 0;  // the quote day's 1-minute bars up to the cut
 };
 
 // Joins the 1-minute bars of one trading day into bars of `size` minutes

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "market/store/KindTypes.h"
 #include "tools/quotesim/SimRandom.h"
 
 namespace quotesim {
@@ -27,7 +28,9 @@ void CopyText(char *field, size_t size, std::string_view text) {
   std::memcpy(field, text.data(), std::min(text.size(), size - 1));
 }
 
+constexpr uint8_t kStockMarketType = 0;
 constexpr uint8_t kForeignFuturesMarketType = 4;
+constexpr uint8_t kShareKindType = 20;
 
 std::vector<uint8_t> Bytes(const std::string &text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
@@ -61,6 +64,18 @@ bool HasProducts(const demomarket::MarketLine &m, demomarket::ProductKind kind) 
                      [kind](const demomarket::ProductLine &p) { return p.what == kind; });
 }
 
+uint8_t KindTypeOf(const demomarket::MarketPlan &mp, const demomarket::InstrumentPlan &ip) {
+  const uint8_t k = ip.name.kindIndex;
+  return k < std::min<int>(mp.info.kindCount, kMaxKindsPerMarket) ? mp.info.kinds[k].type : 0;
+}
+
+bool IsIndex(const demomarket::MarketPlan &mp, const demomarket::InstrumentPlan &ip) {
+  return IsIndexKindType(KindTypeOf(mp, ip));
+}
+
+// HHMMSS of a time of day.
+bool IsTimeOfDay(uint32_t hhmmss) { return hhmmss / 10000 < 24 && hhmmss / 100 % 100 < 60 && hhmmss % 100 < 60; }
+
 }  // namespace
 
 SimMarket::SimMarket() = default;
@@ -69,6 +84,17 @@ SimMarket::~SimMarket() = default;
 bool SimMarket::Build(const SimContentOptions &options, std::string *error) {
   if (!demomarket::ParseDescription(demomarket::BuiltInDescription(), &description_, error)) return false;
   if (!demomarket::BuildDemoPlan(description_, options.date, &plan_, error)) return false;
+  cutTime_ = options.cutTime;
+  cut_ = PackedMinuteStamp{};
+  if (cutTime_ != kWholeQuoteDay) {
+    if (!IsTimeOfDay(cutTime_)) {
+      if (error != nullptr) *error = "the market time " + std::to_string(cutTime_) + " is not a time HHMMSS";
+      return false;
+    }
+    const demomarket::Date &q = plan_.quoteDate;
+    cut_ = PackedMinuteStamp::Make(static_cast<uint32_t>(q.year), static_cast<uint32_t>(q.month),
+                                   static_cast<uint32_t>(q.day), cutTime_ / 10000, cutTime_ / 100 % 100);
+  }
 
   // The trading days of the bar range, and the one before them.
   tradingDays_.clear();
@@ -238,7 +264,7 @@ void SimMarket::BuildFiles(const SimContentOptions &options) {
       }
     } else {
       for (const demomarket::InstrumentPlan &ip : mp.instruments) {
-        detail(node(indices, NameOf(ip), 2, described.code), CodeOf(ip));
+        if (IsIndex(mp, ip)) detail(node(indices, NameOf(ip), 2, described.code), CodeOf(ip));
       }
     }
   }
@@ -248,18 +274,19 @@ void SimMarket::BuildFiles(const SimContentOptions &options) {
   add("usrmkt.dat", std::move(usrmkt));
 
   // hs300w.ini: the weights of the members of the block "沪深300" (the
-  // instruments of the index market stand in for its constituents).
+  // indices of the stock market stand in for its constituents).
   std::string weights = "[WEIGHT]\r\n";
   for (size_t m = 0; m < description_.markets.size(); ++m) {
     const demomarket::MarketLine &described = description_.markets[m];
     if (HasProducts(described, demomarket::ProductKind::Futures) || HasProducts(described, demomarket::ProductKind::Option)) {
       continue;
     }
-    const auto &instruments = plan_.markets[m].instruments;
-    for (size_t i = 0; i < instruments.size(); ++i) {
+    const demomarket::MarketPlan &mp = plan_.markets[m];
+    for (size_t i = 0; i < mp.instruments.size(); ++i) {
+      if (!IsIndex(mp, mp.instruments[i])) continue;
       char value[32];
       std::snprintf(value, sizeof value, "%.2f", 0.5 + static_cast<double>(i) * 0.25);
-      weights += CodeOf(instruments[i]) + "=" + value + "\r\n";
+      weights += CodeOf(mp.instruments[i]) + "=" + value + "\r\n";
     }
     break;
   }
@@ -351,8 +378,9 @@ void SimMarket::BuildBlocks() {
       continue;
     }
     Block block{kBlockTypeIndex, 2001, "沪深300", {}};
-    for (size_t i = 0; i < plan_.markets[m].instruments.size(); ++i) {
-      block.members.emplace_back(described.code, static_cast<int>(i));
+    const demomarket::MarketPlan &mp = plan_.markets[m];
+    for (size_t i = 0; i < mp.instruments.size(); ++i) {
+      if (IsIndex(mp, mp.instruments[i])) block.members.emplace_back(described.code, static_cast<int>(i));
     }
     blocks_.push_back(std::move(block));
     break;
@@ -540,6 +568,8 @@ const InstrumentHistory *SimMarket::History(int32_t marketCode, int index) const
     source.quote = ip.quote;
     source.kind = mp->info.kinds[std::min<int>(ip.name.kindIndex, kMaxKindsPerMarket - 1)];
     source.nightMarket = mp->info.dayClose >= 2400;
+    source.cut = cut_;
+    source.cutHhmmss = cutTime_ == kWholeQuoteDay ? 0 : cutTime_;
     slot = std::make_unique<InstrumentHistory>(std::move(source), tradingDays_);
   }
   return slot.get();
@@ -608,20 +638,73 @@ int SimMarket::DayIndex(uint32_t ymd) const {
   return -1;
 }
 
+StkQuoteRecord SimMarket::Quote(int32_t marketCode, int index) const {
+  const InstrumentHistory *history = History(marketCode, index);
+  return history != nullptr ? history->Quote() : StkQuoteRecord{};
+}
+
+bool SimMarket::IsShare(int32_t marketCode, int index) const {
+  const demomarket::MarketPlan *mp = FindMarket(marketCode);
+  if (mp == nullptr || index < 0 || static_cast<size_t>(index) >= mp->instruments.size()) return false;
+  return mp->info.type == kStockMarketType && KindTypeOf(*mp, mp->instruments[static_cast<size_t>(index)]) == kShareKindType;
+}
+
+std::vector<WeightWire> SimMarket::WeightRecords(int32_t marketCode, int index) const {
+  std::vector<WeightWire> out;
+  if (!IsShare(marketCode, index)) return out;
+  const demomarket::MarketPlan &mp = *FindMarket(marketCode);
+  const InstrumentHistory &history = *History(marketCode, index);
+  SimRandom rng(CodeOf(mp.instruments[static_cast<size_t>(index)]) + "|weight");
+
+  // The share capital after the last event is the finance record's; the
+  // events before it grew it by their bonus and rights shares.
+  double total = 1e5;
+  double tradable = 5e4;
+  for (const FinanceWire &f : Finance(marketCode)) {
+    if (f.index == index) {
+      total = f.values[4];
+      tradable = f.values[5];
+    }
+  }
+  const uint32_t bonus = static_cast<uint32_t>(1 + std::floor(rng.Next() * 5)) * 10000;   // 1-5 per 10
+  const uint32_t rights = static_cast<uint32_t>(1 + std::floor(rng.Next() * 3)) * 10000;  // 1-3 per 10
+  const double growth = (1.0 + bonus / 1e5) * (1.0 + rights / 1e5);
+  total /= growth;
+  tradable /= growth;
+
+  // One event in each third of the day-bar range: a dividend, a bonus issue,
+  // a rights issue. Cash and prices follow the close of the day before.
+  // The quote day stays clear of events.
+  const size_t third = (history.Days().size() - 1) / 3;
+  for (size_t k = 0; k < 3; ++k) {
+    const size_t day = std::max<size_t>(1, k * third + static_cast<size_t>(rng.Next() * static_cast<double>(third)));
+    const demomarket::Date &date = history.Days()[day].date;
+    const double close = history.Days()[day - 1].bar.close;
+    WeightWire r{};
+    r.date = PackedMinuteStamp::Make(static_cast<uint32_t>(date.year), static_cast<uint32_t>(date.month),
+                                     static_cast<uint32_t>(date.day));
+    if (k == 0) {
+      r.dividend = static_cast<uint32_t>(std::llround(10.0 * close * (0.01 + 0.02 * rng.Next())));
+    } else if (k == 1) {
+      r.bonus = bonus;
+      total *= 1.0 + bonus / 1e5;
+      tradable *= 1.0 + bonus / 1e5;
+    } else {
+      r.rights = rights;
+      r.rightsPrice = static_cast<uint32_t>(std::llround(close * (0.7 + 0.15 * rng.Next())));
+      total *= 1.0 + rights / 1e5;
+      tradable *= 1.0 + rights / 1e5;
+    }
+    r.totalShares = static_cast<uint32_t>(std::llround(total));
+    r.tradableShares = static_cast<uint32_t>(std::llround(tradable));
+    out.push_back(r);
+  }
+  return out;
+}
+
 std::vector<uint8_t> SimMarket::Weight(int32_t marketCode, int index) const {
   std::vector<uint8_t> out;
-  const demomarket::MarketPlan *mp = FindMarket(marketCode);
-  if (mp == nullptr || index < 0 || static_cast<size_t>(index) >= mp->instruments.size()) return out;
-  // Three opaque 16-byte records: a date of the bar range and three figures.
-  SimRandom rng(CodeOf(mp->instruments[static_cast<size_t>(index)]) + "|weight");
-  for (int i = 0; i < 3; ++i) {
-    const size_t day = static_cast<size_t>(rng.Next() * (tradingDays_.size() - 1)) + 1;
-    const uint32_t ymd = YmdOf(tradingDays_[day]);
-    const float figures[3] = {static_cast<float>(std::round(rng.Next() * 100.0) / 100.0),
-                              static_cast<float>(std::round(rng.Next() * 10.0) / 10.0), 1.0f};
-    Append(out, ymd);
-    Append(out, figures);
-  }
+  for (const WeightWire &r : WeightRecords(marketCode, index)) Append(out, r);
   return out;
 }
 

@@ -7,10 +7,15 @@
 // what it serves. After Build every member may be called from any thread.
 //
 // Content, for the built-in description and a date D:
-// - Markets: the nine demo markets (codes 1000, 2000, 2001, 2100, 2101,
-//   2200, 2201, 2300, 2301), their instruments and quotes as the demo market
-//   lays them down for D. The quote day ("today") is D, or the last trading
-//   day before it when D is a weekend or a closing day.
+// - Markets: the ten demo markets (codes 1000, 2000, 2001, 2100, 2101,
+//   2200, 2201, 2300, 2301, 4100), their instruments and quotes as the demo
+//   market lays them down for D. The quote day ("today") is D, or the last
+//   trading day before it when D is a weekend or a closing day.
+// - With a market time (SimContentOptions::cutTime) the quote day is cut at
+//   that minute: every instrument's quote is the aggregate of its 1-minute
+//   bars up to it (Quote), and its bars, trades and trend of the day stop
+//   there (SimHistory.h). Without one the day is whole and the quotes are
+//   the demo market's.
 // - Versions: the market information is "YYYYMMDD" of D as a u32 followed by
 //   the revision as a u32; every code table has version YYYYMMDD of D and
 //   sub-version 1 (as the demo market writes ntblhead).
@@ -26,8 +31,8 @@
 //   TimeZone.ini as the demo market writes them; usrmkt.dat (root branches
 //   "商品期货" with a whole-market group per commodity futures market,
 //   "金融期货" with a group per kind of the financial futures market, "期权"
-//   combining the option markets into one block, "指数" with the indices as
-//   single instruments, "主力合约" combining the most active contract of each
+//   combining the option markets into one block, "指数" with the indices of
+//   the stock market as single instruments, "主力合约" combining the most active contract of each
 //   product of the first commodity market); hs300w.ini (weights of the
 //   members of "沪深300"); mktcfgEx.ini (0 for every market);
 //   "<folder>_option.xml" for each futures market whose products have
@@ -36,13 +41,17 @@
 //   dollar's rate. daylight.ini is not served (total 0).
 // - Blocks: type 1 "主力合约" with one block per futures market (the most
 //   active contract of each product), type 2 "指数" with the block "沪深300"
-//   (every instrument of the index market).
+//   (every index of the stock market).
 // - Bond information (dates, coupon, payment type) of the demo market's
 //   treasury bonds, and their bond values: the conversion factors into the
 //   listed five-year treasury futures of each delivery month (March, June,
 //   September, December; 0 where no contract is listed). Finance records
 //   for market 1000, mapped codes for the type-1 markets, system and
-//   real-time messages, weight data.
+//   real-time messages.
+// - Weight data: for each share (a kind of type code 20 in a market of type
+//   0) three ex-rights records in date order on trading days of the day-bar
+//   range: a cash dividend, a bonus issue and a rights issue; nothing for
+//   other instruments.
 #pragma once
 
 #include <array>
@@ -70,8 +79,12 @@ struct SimFile {
   bool listed = true;  // named in sysdnlst.ini
 };
 
+// A content without a market time: the quote day is whole.
+constexpr uint32_t kWholeQuoteDay = UINT32_MAX;
+
 struct SimContentOptions {
   demomarket::Date date{2025, 6, 16};
+  uint32_t cutTime = kWholeQuoteDay;  // HHMMSS on the quote day where its trading is cut
   uint32_t marketInfoRevision = 1;  // second half of the market-information version
   bool serveFileList = true;        // false: sysdnlst.ini is unknown (total 0)
   std::vector<SimFile> extraFiles;  // served too; a name equal to a built-in file replaces it
@@ -160,7 +173,15 @@ class SimMarket {
   const std::vector<WireTick> &Ticks(int32_t marketCode, int index) const;
   // The index into History()->Days() of the trading day `ymd`, or -1.
   int DayIndex(uint32_t ymd) const;
-  // Opaque weight data of an instrument.
+  // The quote an instrument starts the real-time process from (the demo
+  // quote, or its state at the cut); zeros for an unknown instrument.
+  StkQuoteRecord Quote(int32_t marketCode, int index) const;
+  // Whether an instrument is a share: a kind of type code 20 in a market of
+  // type 0.
+  bool IsShare(int32_t marketCode, int index) const;
+  // The ex-rights records of a share (see above); empty for others.
+  std::vector<WeightWire> WeightRecords(int32_t marketCode, int index) const;
+  // The weight reply's data: the bytes of WeightRecords.
   std::vector<uint8_t> Weight(int32_t marketCode, int index) const;
 
   // --- Rankings --------------------------------------------------------------
@@ -177,6 +198,8 @@ class SimMarket {
   demomarket::Description description_;
   demomarket::DemoPlan plan_;
   std::vector<demomarket::Date> tradingDays_;  // ascending; one more day in front of the bar range
+  PackedMinuteStamp cut_{};                    // the quote day's cut; 0: whole
+  uint32_t cutTime_ = kWholeQuoteDay;
   uint32_t tableVersion_ = 0;
   std::array<uint8_t, 8> infoVersion_{};
   std::vector<uint8_t> infoStream_;

@@ -36,8 +36,8 @@ namespace quotesim {
 class SimMarket;
 
 // Where the values come from: the instrument's current quote and option
-// fields (the real-time side's state). Unset, or false, gives the demo
-// quote and no option fields.
+// fields (the real-time side's state). Unset, or false, gives the quote the
+// market serves (SimMarket::Quote) and no option fields.
 struct RankingSource {
   std::function<bool(int32_t marketCode, int index, StkQuoteRecord *out)> quote;
   std::function<std::vector<RtOptionItem>(int32_t marketCode, int index)> optionFields;

@@ -124,7 +124,10 @@ void RealtimeProcess::Init(RtInstrument &r) const {
     r.pushKind = kMixed[static_cast<size_t>(r.index) % 6];
   }
 
-  const StkQuoteRecord &demo = ip.quote;
+  // The state starts from the quote served; the process constants follow the
+  // whole day's demo quote, so that a cut day trades as the whole one would.
+  const StkQuoteRecord demo = market_.Quote(r.marketCode, r.index);
+  const StkQuoteRecord &whole = ip.quote;
   StkQuoteRecord &q = r.quote;
   q = StkQuoteRecord{};
   // The static part.
@@ -166,7 +169,8 @@ void RealtimeProcess::Init(RtInstrument &r) const {
   r.divisor = std::max<uint32_t>(1, divisor);
   r.unit = std::max<uint16_t>(1, unit);
   const int32_t reference = std::max<int32_t>(r.tick, preClose);
-  r.move = r.isIndex ? std::max<int32_t>(1, q.last / 20000) : r.tick;
+  const int32_t last = q.last;
+  r.move = r.isIndex ? std::max<int32_t>(1, (last > 0 ? last : preClose) / 20000) : r.tick;
   if (limitUp > 0 && limitDown > 0) {
     r.floor = std::max<int32_t>(r.tick, limitDown);
     r.ceiling = std::max<int32_t>(r.floor, limitUp);
@@ -174,9 +178,9 @@ void RealtimeProcess::Init(RtInstrument &r) const {
     r.floor = std::max<int32_t>(r.tick, reference / 2);
     r.ceiling = static_cast<int32_t>(std::min<int64_t>(INT32_MAX / 2, static_cast<int64_t>(reference) * 3 / 2));
   }
-  r.depth = std::max(10.0, std::floor(static_cast<double>(demo.volume) / 500.0));
-  r.lotsPerStep = std::max(1.0, std::floor(static_cast<double>(demo.avgVolume) / 20.0));
-  r.amountPerLot = demo.volume > 0 ? static_cast<double>(demo.amount) / static_cast<double>(demo.volume) : 0.0;
+  r.depth = std::max(10.0, std::floor(static_cast<double>(whole.volume) / 500.0));
+  r.lotsPerStep = std::max(1.0, std::floor(static_cast<double>(whole.avgVolume) / 20.0));
+  r.amountPerLot = whole.volume > 0 ? static_cast<double>(whole.amount) / static_cast<double>(whole.volume) : 0.0;
   r.random = SimRandom(std::to_string(r.marketCode) + "|" + r.code + "|rt|" + std::to_string(date_));
   if (r.isOption) ReadOptionTerms(r);
 }
@@ -276,7 +280,10 @@ void RealtimeProcess::StepOnce(RtInstrument &r) const {
 
   const double d = r.random.Next();
   const int delta = d < 0.3 ? -1 : d < 0.6 ? 1 : d < 0.9 ? 0 : d < 0.95 ? -2 : 2;
-  TradeAt(r, ClampPrice(static_cast<int64_t>(q.last) + static_cast<int64_t>(delta) * r.move, r.floor, r.ceiling));
+  // Before its first trade of the day an instrument moves from its previous close.
+  const int32_t last = q.last;
+  const int32_t from = last > 0 ? last : q.preClose;
+  TradeAt(r, ClampPrice(static_cast<int64_t>(from) + static_cast<int64_t>(delta) * r.move, r.floor, r.ceiling));
 }
 
 bool RealtimeProcess::MoveLast(int32_t marketCode, int index, int32_t price) {
@@ -292,6 +299,7 @@ bool RealtimeProcess::MoveLast(int32_t marketCode, int index, int32_t price) {
 void RealtimeProcess::TradeAt(RtInstrument &r, int32_t last) const {
   StkQuoteRecord &q = r.quote;
   q.last = last;
+  if (q.open == 0) q.open = last;  // the day's first trade
   const int32_t high = q.high;
   const int32_t low = q.low;
   q.high = std::max(high, last);

@@ -1,7 +1,8 @@
 // The real-time price process: the quote day of the demo market continued
 // step by step, one instrument at a time.
 //
-// Every instrument starts (step 0) from its demo quote, as a client holds it
+// Every instrument starts (step 0) from the quote the market serves (the demo
+// quote, or its state at the market time; SimMarket::Quote), as a client holds it
 // once the quote and the static part have been merged into a cleared record,
 // and moves on with numbers seeded by its market, its code and the quote
 // day, so its state at step k depends on nothing else: not on which other
@@ -11,6 +12,8 @@
 //
 // At each step an instrument trades (about half the time), changes only its
 // order book (about a quarter; never for an index) or stays:
+// - an instrument that has not traded yet moves from its previous close, and
+//   its first trade sets the open;
 // - a trade moves the last price by -2..2 price steps (a tick; for an index a
 //   step of about 0.005 %), inside the price limits (or half to one and a
 //   half times the previous close without limits), extends high and low,

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "market/calendar/PackedTime.h"
+#include "market/store/WeightRecord.h"
 
 namespace quotesim {
 
@@ -206,6 +207,10 @@ struct FinanceWire {
   float values[8];
 };
 static_assert(sizeof(FinanceWire) == 34);
+
+// One ex-rights record of a weight reply, stored by the client as it comes
+// (the weight file holds nothing else).
+using WeightWire = WeightRecord;
 
 // One record of a bond-information reply (the layout of BondsInfo.dat);
 // keyed by market code and code. Dates are YYYYMMDD.

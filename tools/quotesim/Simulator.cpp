@@ -429,6 +429,7 @@ bool Simulator::Start(std::string *error) {
   if (!s.marketBuilt) {
     SimContentOptions content;
     content.date = s.options.marketDate;
+    content.cutTime = s.options.cutAtMarketTime ? s.options.marketTime : kWholeQuoteDay;
     content.marketInfoRevision = s.options.marketInfoRevision;
     content.serveFileList = s.options.serveFileList;
     content.extraFiles = s.options.extraFiles;

@@ -72,6 +72,7 @@ struct SimOptions {
   uint32_t serverVersion = 0;          // the version check's answer (kind 18)
   uint8_t marketState = 2;             // market states: 0 dormant, 1 initialising, 2 running
   uint32_t marketTime = 153000;        // market states: HHMMSS on the quote day
+  bool cutAtMarketTime = false;        // the quote day's trading ends at marketTime (SimMarket.h)
   uint16_t codeRecordsPerRequest = 200;  // code-table records per request (several requests when longer)
 
   // Test controls.

@@ -1,11 +1,14 @@
 // zk_quotesim [--bind address] [--port n] [--account user:password]...
 //             [--refuse text] [--redirect address] [--date YYYYMMDD]
-//             [--delay ms] [--silent kind]...
+//             [--market-time HHMMSS] [--delay ms] [--silent kind]...
 //             [--rt-port n] [--push-rate n|max|0] [--encoding plain|lzw|zlib|rotate]
 //             [--control-port n]
 //
 // Runs the quote-server simulator until interrupted: --date chooses the
-// demo market's date (default 20250616), --delay holds every reply back for
+// demo market's date (default 20250616), --market-time cuts its quote day at
+// that minute (the quotes, the day's bars, trend and trades stand as they
+// were then, and the price process goes on from there, one market second a
+// step; default: the whole day, at 15:30), --delay holds every reply back for
 // that many milliseconds, --silent leaves a request kind unanswered. The
 // real-time server listens on --rt-port (default a free port) and pushes
 // --push-rate steps a second (default 2; max: as fast as the clients read;
@@ -35,7 +38,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: zk_quotesim [--bind address] [--port n] [--account user:password]...\n"
                "                   [--refuse text] [--redirect address] [--date YYYYMMDD]\n"
-               "                   [--delay ms] [--silent kind]...\n"
+               "                   [--market-time HHMMSS] [--delay ms] [--silent kind]...\n"
                "                   [--rt-port n] [--push-rate n|max|0] [--encoding plain|lzw|zlib|rotate]\n"
                "                   [--control-port n]\n"
                "control port (127.0.0.1, one command a line, answered \"ok\" or \"error <reason>\"):\n"
@@ -55,6 +58,15 @@ bool ParseNumber(const char *text, unsigned long limit, unsigned long *out) {
   const unsigned long value = std::strtoul(text, &end, 10);
   if (text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 || value > limit) return false;
   *out = value;
+  return true;
+}
+
+// A time of day HHMMSS (six digits).
+bool ParseTimeOfDay(const char *text, uint32_t *hhmmss) {
+  unsigned long value = 0;
+  if (std::strlen(text) != 6 || !ParseNumber(text, 235959, &value)) return false;
+  if (value / 100 % 100 >= 60 || value % 100 >= 60) return false;
+  *hhmmss = static_cast<uint32_t>(value);
   return true;
 }
 
@@ -94,6 +106,9 @@ int main(int argc, char **argv) {
       if (!ParseNumber(value, 99991231, &ymd)) return Usage();
       options.marketDate = {static_cast<int>(ymd / 10000), static_cast<int>(ymd / 100 % 100),
                             static_cast<int>(ymd % 100)};
+    } else if (std::strcmp(option, "--market-time") == 0) {
+      if (!ParseTimeOfDay(value, &options.marketTime)) return Usage();
+      options.cutAtMarketTime = true;
     } else if (std::strcmp(option, "--delay") == 0) {
       unsigned long ms = 0;
       if (!ParseNumber(value, 600000, &ms)) return Usage();

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/formula/draw/PaneTestSupport.h"
+#include "tests/formula/draw/SchemeGuard.h"
+#include "tests/support/DibSurface.h"
 
 namespace cycletable_test {
 
@@ -154,10 +155,10 @@ class CycleTablePaint : public ::testing::Test {
   static constexpr COLORREF kText = RGB(0, 255, 0);
 
   void SetUp() override {
-    panetest::Surface::SetColour(1, kFill);
-    panetest::Surface::SetColour(13, kFrame);
-    panetest::Surface::SetColour(30, kText);
-    panetest::Surface::SetFont(10, 0, 12, "宋体");
+    painttest::SchemeGuard::SetColour(1, kFill);
+    painttest::SchemeGuard::SetColour(13, kFrame);
+    painttest::SchemeGuard::SetColour(30, kText);
+    painttest::SchemeGuard::SetFont(10, 0, 12, "宋体");
   }
 
   // Whether any text pixel lies in [x0, x1) x [y0, y1).
@@ -168,7 +169,8 @@ class CycleTablePaint : public ::testing::Test {
     return false;
   }
 
-  panetest::Surface surface{260, 180, kOutside};
+  painttest::SchemeGuard scheme;
+  zktest::DibSurface surface{260, 180, kOutside};
 };
 
 TEST_F(CycleTablePaint, TwelvePixelFontGivesATable210By143) {

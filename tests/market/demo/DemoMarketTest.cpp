@@ -9,6 +9,7 @@
 #include <set>
 
 #include "market/calendar/WorkdayMgr.h"
+#include "market/store/DetailLayout.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketLookup.h"
 #include "market/store/STKPTR.h"
@@ -155,6 +156,14 @@ TEST_F(DemoTest, KindsAndCodeFormsFitTheExchanges) {
   EXPECT_EQ(FindInstrumentByCode("T2612", cffex), nullptr);
   EXPECT_EQ(FindMarketByCode(2300)->info.kinds[0].type, 100);  // index futures are kind 0
   EXPECT_TRUE(TMarketData::IsIndexKind(FindMarketIndex(1000), 0));
+  // The shares of the stock market: the kind SHSE2 of type 20, shown with
+  // the stock layout of the detail panel.
+  const StkNameRecord *share = FindInstrumentByCode("609001", FindMarketIndex(1000));
+  ASSERT_NE(share, nullptr);
+  EXPECT_EQ(TMarketData::GetKindRecord(share)->type, 20);
+  EXPECT_STREQ(TMarketData::GetKindRecord(share)->name, "SHSE2");
+  EXPECT_FALSE(TMarketData::IsIndexKind(FindMarketIndex(1000), share->kindIndex));
+  EXPECT_EQ(GetDetailLayout(STKPTR(share)), 1);
   for (const int optionMarket : {2001, 2101, 2201, 2301}) {
     const TMarketData *store = FindMarketByCode(optionMarket);
     ASSERT_NE(store, nullptr);
@@ -221,6 +230,7 @@ TEST_F(DemoTest, ReferencePricesFollowTheKindRules) {
   size_t settled = 0;
   size_t closed = 0;
   size_t bonds = 0;
+  size_t shares = 0;
   for (uint32_t m = 0; m < GetMarketCount(); ++m) {
     TMarketData *store = GetMarketData(m);
     for (uint16_t i = 0; i < store->instrumentCount; ++i) {
@@ -233,10 +243,20 @@ TEST_F(DemoTest, ReferencePricesFollowTheKindRules) {
         EXPECT_NE(+q.preSettle, +q.preClose);  // so that the rule shows
       } else {
         ++closed;
-        const bool bond = store->info.kinds[rec->kindIndex].type == 202;
+        const uint8_t kindType = store->info.kinds[rec->kindIndex].type;
+        const bool bond = kindType == 202;
+        const bool share = kindType == 20 && store->info.type == 0;
         bonds += bond ? 1 : 0;
-        EXPECT_TRUE(bond || TMarketData::IsIndexKind(static_cast<uint8_t>(m), rec->kindIndex));
+        shares += share ? 1 : 0;
+        EXPECT_TRUE(bond || share || TMarketData::IsIndexKind(static_cast<uint8_t>(m), rec->kindIndex));
         EXPECT_EQ(GetRefPrice(rec), +q.preClose);
+        if (share) {
+          // Limits of 10 % either side of the close, no settlement.
+          EXPECT_EQ(+q.preSettle, +q.preClose);
+          EXPECT_NEAR(q.limitUp, q.preClose * 1.1, 1.0);
+          EXPECT_NEAR(q.limitDown, q.preClose * 0.9, 1.0);
+          EXPECT_EQ(+q.settle, 0);
+        }
       }
       EXPECT_EQ(STKPTR(rec).GetRefPrice(), GetRefPrice(rec));
 
@@ -269,7 +289,8 @@ TEST_F(DemoTest, ReferencePricesFollowTheKindRules) {
   }
   EXPECT_GT(settled, 0u);
   EXPECT_EQ(bonds, 4u);
-  EXPECT_EQ(closed, 5u + bonds);  // the five indices and the bonds
+  EXPECT_EQ(shares, 4u);
+  EXPECT_EQ(closed, 5u + shares + bonds);  // the five indices, the shares and the bonds
 }
 
 TEST_F(DemoTest, OneDateAlwaysGivesTheSameBytes) {

@@ -51,7 +51,7 @@ inline std::map<int, size_t> CountInstruments(const std::string &text) {
     if (word == "market") {
       market = std::stoi(fields.at(0));
       counts[market] = 0;
-    } else if (word == "index" || word == "bond") {
+    } else if (word == "index" || word == "bond" || word == "share") {
       counts[market] += 1;
     } else if (word == "future") {
       counts[market] += keys["months"] + keys["quarterly"];

@@ -3,6 +3,7 @@
 // they could make records the program misreads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -17,7 +18,7 @@ using demomarket::Description;
 using demomarket::ParseDescription;
 
 // A night market with one futures product and options on it, and a day
-// market with an index and options on the index.
+// market with an index and a share.
 std::string Small() {
   return U8(u8"# a comment line\n"
          u8"zone 8 北京时间\n"
@@ -30,7 +31,9 @@ std::string Small() {
          u8"option 期权 AB 甲乙 of=AB tick=0.5 div=10 unit=10 strikes=3 step=100 iv=20 months=2\n"
          u8"market 1000 0 IDX 指数 0930 1500\n"
          u8"kind 10 指数 0930-1130,1300-1500\n"
-         u8"index 指数 000300 沪深300 div=100 unit=100 price=4000 vol=1000 amount=10\n");
+         u8"kind 20 SHSE2 0930-1130,1300-1500\n"
+         u8"index 指数 000300 沪深300 div=100 unit=100 price=4000 vol=1000 amount=10\n"
+         u8"share SHSE2 609001 甲股份 div=100 unit=100 price=20.00 limit=10 vol=5000\n");
 }
 
 TEST(DemoDescription, SmallDescriptionBecomesRecords) {
@@ -81,9 +84,29 @@ TEST(DemoDescription, SmallDescriptionBecomesRecords) {
   EXPECT_TRUE(index.keepsFinance);
   EXPECT_FALSE(index.keepsMappedCodes);
   EXPECT_EQ(+index.info.capacity, 128);
-  ASSERT_EQ(index.instruments.size(), 1u);
+  ASSERT_EQ(index.instruments.size(), 2u);
   EXPECT_EQ(index.instruments[0].name.market, 1);
   EXPECT_EQ(+index.instruments[0].quote.preSettle, +index.instruments[0].quote.preClose);
+  // The share: its kind, its close as its one reference, limits of 10 %
+  // either side of it on the cent, a book, no settlement, no open interest.
+  const demomarket::InstrumentPlan &share = index.instruments[1];
+  EXPECT_STREQ(share.name.code, "609001");
+  EXPECT_EQ(share.name.kindIndex, 1);
+  EXPECT_EQ(index.info.kinds[1].type, 20);
+  EXPECT_STREQ(index.info.kinds[1].name, "SHSE2");
+  EXPECT_EQ(+share.name.priceDivisor, 100u);
+  EXPECT_EQ(+share.name.volumeUnit, 100);
+  const StkQuoteRecord &q = share.quote;
+  const int32_t preClose = q.preClose;
+  EXPECT_NEAR(preClose, 2000, 20);
+  EXPECT_EQ(+q.preSettle, preClose);
+  EXPECT_EQ(+q.limitUp, static_cast<int32_t>(std::floor(preClose * 1.1 + 1e-9)));
+  EXPECT_EQ(+q.limitDown, static_cast<int32_t>(std::ceil(preClose * 0.9 - 1e-9)));
+  EXPECT_EQ(+q.settle, 0);
+  EXPECT_EQ(+q.openInt, 0u);
+  EXPECT_EQ(+q.bid[0].price, +q.last);
+  EXPECT_EQ(+q.ask[4].price, q.last + 5);
+  EXPECT_EQ(+q.ask[5].price, 0);
 
   // Calendars: weekdays of the listed days only, this year and the next.
   EXPECT_NE(plan.holidayIni.find("[NIGHT-2026]\r\n01=1,2\r\n10=1,2,5,6,7\r\n[NIGHT-2027]\r\n01=1\r\n"),
@@ -149,6 +172,9 @@ TEST(DemoDescription, RefusesWhatTheRecordsCannotHold) {
        head + product("bond", "K ab", "div=1 unit=1 price=100 coupon=2 term=5 age=1") +
            product("option", "K ab", (option + " of=ab months=1").c_str()),
        4},
+      {"share limit below 5 %", head + product("share", "K 600001", "div=100 unit=100 price=10 limit=3"), 3},
+      {"share with open interest", head + product("share", "K 600001", "div=100 unit=100 price=10 limit=10 oi=5"), 3},
+      {"share without a limit", head + product("share", "K 600001", "div=100 unit=100 price=10"), 3},
       {"bad holiday", "holiday 2026 0230-0101\n" + head, 1},
   };
   for (const Case &c : cases) {

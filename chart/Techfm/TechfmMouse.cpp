@@ -1,0 +1,13 @@
+// TTechForm: mouse navigation and selection.
+#include "chart/Techfm/Techfm.h"
+
+void TTechForm::FormMouseDown(TObject *, TMouseButton, TShiftState, int, int) {}
+
+void TTechForm::FormMouseMove(TObject *, TShiftState, int, int) {}
+
+void TTechForm::FormMouseUp(TObject *, TMouseButton, TShiftState, int, int) {}
+
+double TTechForm::GetPaneRatio(int pane) const {
+  if (pane < 0 || pane >= kTechPanes) return 0;
+  return AltLayout ? PaneSharesAlt[pane] : PaneShares[pane];
+}

@@ -1,0 +1,4 @@
+// TTechForm: zone statistics of the visible bars.
+#include "chart/Techfm/Techfm.h"
+
+void TTechForm::NZoneStatClick(TObject *) {}
