@@ -501,15 +501,18 @@ void TDrawView::PriceVolumeMouseDown(TObject *, TMouseButton Button, TShiftState
 
 void TDrawView::ComputePriceVolume() {
   using namespace dview_pv;
-  PvLong.clear();
-  PvShort.clear();
-  PvTotal.clear();
   const CDataAgent *agent = TickDetailAgent >= 0 ? GetDataAgent(TickDetailAgent) : nullptr;
-  if (agent == nullptr) return;
   void *records = nullptr;
   int32_t count = 0;
-  agent->GetRecords(records, count);
-  if (records == nullptr || count <= 0) return;
+  if (agent != nullptr) agent->GetRecords(records, count);
+  if (records == nullptr || count <= 0) {
+    PvLong.clear();
+    PvShort.clear();
+    PvTotal.clear();
+    return;
+  }
+  // The maps go in as they are: the statistics write them anew, keeping
+  // the entries of the prices they held.
   PriceVolumeStats stats = TakeStats(*this);
   ::ComputePriceVolume(stats, static_cast<const TickRecord *>(records), count, Settings(*this),
                        PriceVolumeFactsOf(Attr.Instrument));
