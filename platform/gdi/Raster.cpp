@@ -43,11 +43,15 @@ void CopyRect32(DeviceContext &dc, const RECT &c, uint32_t pixel) {
 
 // A 32-bit fill of at least this many bytes goes around the cache: it
 // would only push out what the cache holds, and stores that bypass it need
-// not read each line first.
+// not read each line first. Not on a memory DC: an off-screen picture is
+// drawn over and copied out right after its background, from the cache.
 constexpr int64_t kStreamingFillBytes = 1 << 18;
 
-bool StreamsFill(const PixelBuffer &b, const RECT &c, int rop2) {
-  if (rop2 != R2_COPYPEN || b.bitsPerPixel != 32 || c.right <= c.left || c.bottom <= c.top) return false;
+bool StreamsFill(const DeviceContext &dc, const RECT &c, int rop2) {
+  const PixelBuffer &b = *dc.target;
+  if (dc.memory || rop2 != R2_COPYPEN || b.bitsPerPixel != 32 || c.right <= c.left || c.bottom <= c.top) {
+    return false;
+  }
   return int64_t{c.right - c.left} * (c.bottom - c.top) * 4 >= kStreamingFillBytes;
 }
 
@@ -141,7 +145,7 @@ void RasterSpan(DeviceContext &dc, int y, int x0, int x1, uint32_t pixel, int ro
 
 void RasterRect(DeviceContext &dc, const RECT &r, uint32_t pixel, int rop2) {
   const RECT c = RectIntersect(r, dc.clipBounds);
-  if (StreamsFill(*dc.target, c, rop2)) {
+  if (StreamsFill(dc, c, rop2)) {
     StreamRect32(dc, c, pixel & kMask);
     return;
   }

@@ -961,10 +961,24 @@ void TWinControl::PaintControls(HDC DC) {
   }
 }
 
+// The window's own painting leaves out its opaque graphic controls, which
+// paint every pixel of theirs right after.
+void TWinControl::PaintWindowAroundControls(HDC DC) {
+  const int saved = SaveDC(DC);
+  int clip = SIMPLEREGION;
+  for (TControl *c : controls_) {
+    if (dynamic_cast<TWinControl *>(c) || !c->visible_ || !c->ControlStyle.Contains(csOpaque)) continue;
+    clip = ExcludeClipRect(DC, c->left_, c->top_, c->left_ + c->width_, c->top_ + c->height_);
+    if (clip == NULLREGION) break;
+  }
+  if (clip != NULLREGION) PaintWindow(DC);
+  RestoreDC(DC, saved);
+}
+
 void TWinControl::WMPaint(TMessage &m) {
   if (m.WParam) {
     HDC dc = reinterpret_cast<HDC>(m.WParam);
-    PaintWindow(dc);
+    PaintWindowAroundControls(dc);
     PaintControls(dc);
     return;
   }
@@ -972,7 +986,7 @@ void TWinControl::WMPaint(TMessage &m) {
   HDC dc = BeginPaint(handle_, &ps);
   if (dc) {
     try {
-      PaintWindow(dc);
+      PaintWindowAroundControls(dc);
       PaintControls(dc);
     } catch (...) {
       EndPaint(handle_, &ps);

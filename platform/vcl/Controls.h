@@ -427,6 +427,7 @@ class TWinControl : public TControl {
   friend LRESULT VclWindowProc(HWND, UINT, WPARAM, LPARAM);
   void CollectTabList(std::vector<TWinControl *> &list) const;
   void WMPaint(TMessage &m);
+  void PaintWindowAroundControls(HDC DC);
   void KeyMessage(TMessage &m);
   bool MouseToGraphicChild(TMessage &m);
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -287,6 +288,7 @@ class DviewBoardTest : public storetest::StoreTest {
   std::unique_ptr<viewtest::TestPage> page;
   TDrawView *view = nullptr;
   Metrics mt{};
+  int boardPaints = 0;
 
  private:
   std::unique_ptr<dviewtest::TestScheme> scheme_;
@@ -804,6 +806,84 @@ TEST_F(DviewBoardTest, TheBigOrderThresholdCountsOnlyWhenEnabled) {
     ShowInstrument(kFutures, 0);
     EXPECT_EQ(view->BigOrderMin, c.min);
   }
+}
+
+// --- Repaints -----------------------------------------------------------------------------
+
+TEST_F(DviewBoardTest, ARepaintShowsWhatAPaintFromScratchShows) {
+  // A repaint draws again only what changed on the kept picture (or all of
+  // it, where the size, the colours, the fonts or the instrument changed);
+  // either way the board must come out as a first paint draws it.
+  struct Case {
+    const char *name;
+    uint8_t market;
+    uint16_t index;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"the last price rises", kStock, 1, [] { Q(kStock, 1).last += 57; }},
+      {"a bid level empties", kStock, 1, [] { Q(kStock, 1).bid[2] = QuoteLevel{0, 0}; }},
+      {"an ask price grows longer", kStock, 1, [] { Q(kStock, 1).ask[0].price = 123456789; }},
+      {"the pointer underlines the open price", kStock, 1,
+       [this] {
+         const POINT on = Middle(view->BoardHotRects[12]);
+         view->MsgPageMouseMove(nullptr, TShiftState{}, on.x, on.y);
+       }},
+      {"the unit is switched", kForeign, 0, [this] { view->AltUnitOn = !view->AltUnitOn; }},
+      {"the labels take another colour", kStock, 1,
+       [] { ColorTable[kLabel] = static_cast<int32_t>(RGB(250, 5, 5)); }},
+      {"the background takes another colour", kStock, 1,
+       [] { ColorTable[kBackground] = static_cast<int32_t>(RGB(5, 5, 90)); }},
+      {"the fonts are made again", kFutures, 0, [] { CreateViewFonts(); }},
+      {"another instrument", kStock, 1, [this] { ShowInstrument(kStock, 0); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<int32_t> colours(ColorTable, ColorTable + kColorCount);
+    FillBook(Q(c.market, c.index), 5, 5);
+    ShowInstrument(c.market, c.index);
+    PaintBoard();
+    c.change();
+    PaintBoard();
+    const Shot repainted = Capture();
+    view->FreeBoardSurface();
+    PaintBoard();
+    const Shot fresh = Capture();
+    int differing = 0;
+    for (int y = 0; y < view->BoardHeight; ++y) {
+      for (int x = 0; x < kBoardWidth; ++x) differing += repainted.At(x, y) != fresh.At(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+    std::copy(colours.begin(), colours.end(), ColorTable);
+    BoardHoverUnderline = BoardUnderline{};
+    view->AltUnitOn = false;
+  }
+}
+
+TEST_F(DviewBoardTest, OneQuoteBringsOneBoardPaint) {
+  // The quote event and the series messages each ask for the board; the
+  // panel's next paint draws it once.
+  FillBook(Q(kStock, 1), 5, 5);
+  ShowInstrument(kStock, 1);
+  PaintBoard();
+  view->MsgPage->OnPaint = [this](TObject *s) {
+    ++boardPaints;
+    view->MsgPagePaint(s);
+  };
+  viewtest::PumpMessages();
+  boardPaints = 0;
+  Q(kStock, 1).last += 10;
+  for (int i = 0; i < 4; ++i) view->InvalidateQuoteBoard();
+  EXPECT_EQ(boardPaints, 0);
+  UpdateWindow(view->Panel1->Handle);
+  EXPECT_EQ(boardPaints, 1);
+  // 最新, the first general item, shows the new price.
+  char text[64];
+  int colour = 0;
+  view->FormatBoardValue(0, text, sizeof text, colour);
+  const int firstRow = view->BoardHotRects[9].top - (mt.R - mt.Dh) / 2 + mt.R + 1;
+  EXPECT_TRUE(Capture().ShowsText(mt.E - Extent(ViewFont3, text).cx, firstRow + (mt.R - mt.Dh) / 2, ViewFont3,
+                                  colour, text));
 }
 
 // --- When the board is not painted -------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,58 @@ TEST_F(DviewListsTest, TheListStaysAtTheNewestTickInBothOrdersUnlessBrowsing) {
     const std::string price = std::to_string(c.firstPrice) + ".00";
     const COLORREF colour = PriceColor(c.firstPrice * 100, H(1, 0).GetRefPrice());
     EXPECT_EQ(TickCell(view, 1, 1), Cell::Expected(Cell::kWidth, ViewFont3, colour, price.c_str(), 2));
+    CloseView(view);
+  }
+}
+
+TEST_F(DviewListsTest, ASeriesMessageRepaintsTheListOnlyWhenWhatItShowsChanged) {
+  // The trend's series tells the view of every quote, new trade or not.
+  using Change = std::function<void(TDrawView *, std::vector<TickRecord> &)>;
+  struct Case {
+    const char *what;
+    Change change;
+    bool repainted;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](TDrawView *, std::vector<TickRecord> &) {}, false},
+      {"a new tick",
+       [](TDrawView *view, std::vector<TickRecord> &ticks) {
+         ticks.push_back(Tick(9, 40, 551000, 2, 1));
+         Feed(view, ticks);
+       },
+       true},
+      {"the newest tick written again",
+       [](TDrawView *view, std::vector<TickRecord> &ticks) {
+         ticks.back().volume += 1;
+         Feed(view, ticks);
+       },
+       true},
+      {"the reference price", [](TDrawView *, std::vector<TickRecord> &) { Q(1, 0).preSettle += 100; }, true},
+      {"the price unit", [](TDrawView *view, std::vector<TickRecord> &) { view->AltUnitOn = !view->AltUnitOn; },
+       true},
+      {"the big-order threshold", [](TDrawView *view, std::vector<TickRecord> &) { view->BigOrderMin = 3; }, true},
+      {"the list scrolled off its live place",
+       [](TDrawView *view, std::vector<TickRecord> &) { view->StringGrid1->TopRow = 2; }, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TDrawView *view = View();
+    view->Visible = true;
+    std::vector<TickRecord> ticks;
+    for (int i = 0; i < 30; ++i) ticks.push_back(Tick(9, 30, 550000 + 100 * i, 1, 1));
+    Feed(view, ticks);
+    view->UpdateTickGrid(true);
+    HWND grid = view->StringGrid1->Handle;
+    UpdateWindow(grid);
+    ASSERT_FALSE(GetUpdateRect(grid, nullptr, FALSE));
+    const int liveTop = view->StringGrid1->TopRow;
+    c.change(view, ticks);
+    view->UpdateTickGrid(false);
+    EXPECT_EQ(GetUpdateRect(grid, nullptr, FALSE) != FALSE, c.repainted);
+    // Where the list stood off its place, it went back there.
+    if (view->StringGrid1->RowCount == 31) {
+      EXPECT_EQ(view->StringGrid1->TopRow, liveTop);
+    }
     CloseView(view);
   }
 }

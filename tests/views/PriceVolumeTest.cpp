@@ -198,6 +198,73 @@ TEST(PriceVolumeStatsTest, WithoutTicksOnlyTheMapsAreEmptied) {
   EXPECT_DOUBLE_EQ(s.PvLongVolume, 5);
 }
 
+TEST(PriceVolumeStatsTest, StatisticsComputedAgainHoldTheNewDayAlone) {
+  // First a day of 3000 prices, then one of two others and one of its
+  // prices, in the same statistics.
+  std::vector<TickRecord> many;
+  for (int i = 0; i < 3000; ++i) many.push_back(MakeTick({930, static_cast<uint8_t>(1 + i % 2), 1000 + 7 * i, 1.0 + i % 5, 0}));
+  PriceVolumeStats s;
+  ComputePriceVolume(s, many.data(), static_cast<int32_t>(many.size()), {}, Stocks());
+  EXPECT_EQ(s.PvTotal.size(), 3000u);
+  EXPECT_EQ(s.PvLong.size(), 1500u);
+  EXPECT_EQ(s.PvShort.size(), 1500u);
+  EXPECT_EQ(s.PvLong.at(1000 + 7 * 2998), 4);
+  EXPECT_EQ(s.PvShort.at(1000 + 7 * 2999), 5);
+  const std::vector<TickRecord> few = Ticks({{930, 1, 1007, 4, 0}, {931, 2, 50, 2, 0}, {932, 1, 1007, 1, 0}});
+  ComputePriceVolume(s, few.data(), static_cast<int32_t>(few.size()), {}, Stocks());
+  EXPECT_EQ(s.PvLong, (PriceMap{{1007, 5}}));
+  EXPECT_EQ(s.PvShort, (PriceMap{{50, 2}}));
+  EXPECT_EQ(s.PvTotal, (PriceMap{{50, 2}, {1007, 5}}));
+  EXPECT_EQ(s.PvMaxSide, 5);
+  EXPECT_EQ(s.PvMaxTotal, 5);
+}
+
+TEST(PriceVolumeStatsTest, WholeLotsBeyondTheInt32RangeStopEachCounterAtItsEnd) {
+  // Three trades of two billion lots at one price and one open interest:
+  // the entries, the maxima and T stop at the int32 end; the side's volume
+  // is a double and does not.
+  const PriceVolumeStats s =
+      Compute({{930, 1, 700, 2e9, 1000}, {931, 1, 700, 2e9, 1000}, {932, 1, 700, 2e9, 1000}}, Futures(1000));
+  constexpr int32_t kEnd = std::numeric_limits<int32_t>::max();
+  EXPECT_EQ(s.PvLong, (PriceMap{{700, kEnd}}));
+  EXPECT_EQ(s.PvTotal, (PriceMap{{700, kEnd}}));
+  EXPECT_EQ(s.PvMaxSide, kEnd);
+  EXPECT_EQ(s.PvMaxTotal, kEnd);
+  EXPECT_FLOAT_EQ(s.PvNature[kPvLongExchange], 100.0f);
+  EXPECT_DOUBLE_EQ(s.PvLongVolume, 6e9);
+  EXPECT_DOUBLE_EQ(s.PvLongAvg, 7.0);
+}
+
+TEST(PriceVolumeStatsTest, SideAveragesOfHugeTradesRoundAsTheirDoubleSumsDo) {
+  // Prices times volumes far beyond 2^53: the sums round tick by tick.
+  const int32_t p = 2000000011;
+  const double v = 2000000003;
+  const PriceVolumeStats s = Compute({{930, 1, p, v, 0}, {931, 1, p - 2, v, 0}, {932, 1, p, v, 0}}, Stocks());
+  double amount = 0;
+  for (int32_t price : {p, p - 2, p}) amount += static_cast<double>(price) * v;
+  EXPECT_EQ(s.PvLongAvg, amount / (3 * v) / 100);
+}
+
+TEST(PriceVolumeStatsTest, ChangesOfTheOpenInterestBeyondTheInt32Range) {
+  struct Case {
+    const char *what;
+    uint32_t previous;
+    float openInterest;
+    uint8_t side;
+    int nature;
+  };
+  const Case cases[] = {
+      {"a fall of four billion", 4000000000u, 0.0f, 1, kPvShortClose},
+      {"a rise of three billion", 0, 3e9f, 2, kPvShortOpen},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const PriceVolumeStats s = Compute({{930, c.side, 500, 10, c.openInterest}}, Futures(c.previous));
+    for (int k = 0; k < kPvNatureCount; ++k) EXPECT_FLOAT_EQ(s.PvNature[k], k == c.nature ? 100.0f : 0.0f) << k;
+    for (int k = 0; k < kPvRestCount; ++k) EXPECT_FLOAT_EQ(s.PvNatureRest[k], 0.0f) << k;
+  }
+}
+
 // --- Open-interest classes ------------------------------------------------------------
 
 TEST(PriceVolumeStatsTest, OpenInterestClasses) {

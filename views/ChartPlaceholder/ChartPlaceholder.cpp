@@ -74,7 +74,7 @@ int32_t TChartPlaceholder::NotifyEvent(int32_t code, STKPTR instrument, int32_t 
 void TChartPlaceholder::QuoteArrived() {
   ++QuoteNotices;
   TakeDayRange();
-  PaintQuoteBoard();
+  InvalidateQuoteBoard();
   Invalidate();
 }
 
@@ -142,7 +142,7 @@ void TChartPlaceholder::SeriesChanged(WPARAM progress, LPARAM agent) {
   const auto index = static_cast<int32_t>(agent);
   if (index < 0 || (index != TickAgent && index != TrendAgent && index != TickDetailAgent)) return;
   UpdateTickGrid(progress == chart_placeholder::kSeriesRebuilt);
-  PaintQuoteBoard();
+  InvalidateQuoteBoard();
   if (Attr.Kind == kViewTrend) PriceVolume->Invalidate();
 }
 

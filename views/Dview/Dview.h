@@ -14,12 +14,14 @@
 // price-volume page (DviewPriceVolume); the information page (DviewInfo).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "controls/ZenkTabSet.h"
+#include "market/series/HistoryRecords.h"
 #include "platform/print/PrintDialog.h"
 #include "platform/user/ScrollInfo.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -32,6 +34,7 @@
 struct PaneViewArgs;
 class CDrawViewDropTarget;
 class TMVCmdBox;
+struct QuoteBoardSurface;
 
 // Clickable values of the quote board: 0-4 ask 5..1, 5-9 bid 1..5, 10
 // pre-settlement, 11 low, 12 open, 13 high, 14 limit up, 15 limit down, 16
@@ -180,6 +183,40 @@ class TDrawView : public TChildView {
   bool MouseReady = false;
   bool UseAltChartRect = false;
   RECT *AltChartRect = nullptr;
+  // The quote board's off-screen surface, kept from one paint to the next;
+  // null until the first paint.
+  QuoteBoardSurface *BoardSurface = nullptr;
+  // Everything the tick list shows depends on, as it stood when the list
+  // was last filled (the grid's place as the filling left it): a series
+  // message that changes none of it leaves the list as it is.
+  struct TickListSource {
+    uint32_t instrument = 0;
+    const void *ticks = nullptr;
+    int32_t count = -1;
+    std::array<uint8_t, sizeof(TickRecord)> lastTick{};
+    int32_t refPrice = 0;
+    uint32_t preOpenInterest = 0;
+    int32_t bigOrderMin = 0;
+    bool altUnitOn = false;
+    double altUnitRate = 0.0;
+    int32_t altUnitDecimals = 0;
+    int32_t newestFirst = 0;
+    int32_t timeRefer = 0;
+    bool browse = false;
+    int digitWidth = 0;
+    int digitHeight = 0;
+    int glyphWidth = 0;
+    int glyphHeight = 0;
+    int panelWidth = 0;
+    int panelHeight = 0;
+    int boardHeight = 0;
+    int gridHeight = 0;
+    int rowCount = 0;
+    int topRow = 0;
+    int row = 0;
+    bool operator==(const TickListSource &) const = default;
+  };
+  TickListSource TickListShown;
 
   // ---- Construction, first show, geometry, window procedure, quote events,
   // ---- marks, cross-hair and close (DviewCreate) ------------------------------
@@ -233,7 +270,12 @@ class TDrawView : public TChildView {
   void FormResize(TObject *Sender);
 
   // ---- Quote board and per-instrument settings (DviewBoard) ---------------------
-  void PaintQuoteBoard();
+  // True when the board covered its box.
+  bool PaintQuoteBoard();
+  // The board painted with the side panel's next paint: what one quote
+  // brings asks for it several times, and it paints once.
+  void InvalidateQuoteBoard();
+  void FreeBoardSurface();
   // Text (at most size bytes with the NUL) and colour index of value type
   // 0-51 of the view's instrument.
   void FormatBoardValue(int type, char *text, size_t size, int &colour);
@@ -304,6 +346,9 @@ class TDrawView : public TChildView {
   void TabChooserDrawItem(TObject *Sender, HDC dc, RECT *rect, const AnsiString &caption, bool selected, bool hot);
   // The 价 tab's page: the price-volume box over the panel above the tabs.
   void ShowPriceVolumePage();
+  // What the panel paints under a box of its own: the board and the page
+  // cover theirs, and where they draw nothing they ask for this.
+  void PaintPanelUnder(TPaintBox *box);
 
   // ---- Dropped instruments (DviewDrop) ------------------------------------------
   // Creates and registers the drop target for the view's window; false
@@ -341,6 +386,8 @@ class TDrawView : public TChildView {
 
   // ---- Price-volume page (DviewPriceVolume) --------------------------------------
   void PriceVolumePaint(TObject *Sender);
+  // The page drawn; false when it drew nothing.
+  bool PaintPriceVolumePage();
   void PriceVolumeMouseMove(TObject *Sender, TShiftState Shift, int X, int Y);
   void PriceVolumeMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void ComputePriceVolume();
@@ -388,6 +435,7 @@ class TDrawView : public TChildView {
   void DrawCrossLines(int x, int y);
 
   // ---- Private: the side lists (DviewLists) --------------------------------------
+  void FillTickGrid(SIZE digit, SIZE glyph, bool full);
   void DrawTickCell(HDC dc, int col, int row, const RECT &rect);
   void AttachTickDetail();
   void SortOptionList();

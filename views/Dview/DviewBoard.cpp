@@ -1,10 +1,12 @@
 // TDrawView: the quote board at the top of the side panel, its values and
 // the per-instrument settings of the alternative price unit.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/base/SplitString.h"
 #include "core/base/WindowMessages.h"
@@ -16,6 +18,7 @@
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
+#include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/Input.h"
@@ -187,6 +190,80 @@ LevelModes LevelModesOf(const StkQuoteRecord &q, uint8_t marketType) {
   return modes;
 }
 
+// One thing the board draws: a text, a one-pixel line, a filled rectangle
+// or the check mark. A paint keeps the list of them, so that the next one
+// can tell what changed.
+struct BoardOp {
+  enum Kind : uint8_t { kText, kLine, kFill, kCheckMark };
+  Kind kind = kText;
+  HFONT font = nullptr;  // a text's font: the one selected when it is drawn
+  COLORREF colour = 0;
+  // A text's top left and its extent's bottom right; a line from (x, y) to
+  // (right, y); a fill's rectangle; the check mark's left end of its
+  // middle row at (x, y).
+  int x = 0;
+  int y = 0;
+  int right = 0;
+  int bottom = 0;
+  std::string text;
+
+  bool operator==(const BoardOp &) const = default;
+
+  // The pixels it may touch. A glyph's ink may stand out of its text's
+  // extent: a text's box takes in its height around it.
+  RECT Box() const {
+    switch (kind) {
+      case kText: {
+        const int margin = std::max(2, bottom - y);
+        return RECT{x - margin, y - margin, right + margin, bottom + margin};
+      }
+      case kLine: return RECT{std::min(x, right), y, std::max(x, right) + 1, y + 1};
+      case kFill: return RECT{x, y, right, bottom};
+      case kCheckMark: return RECT{x, y - 2, x + 7, y + 5};
+    }
+    return RECT{0, 0, 0, 0};
+  }
+};
+
+void DrawOp(HDC dc, const BoardOp &op) {
+  switch (op.kind) {
+    case BoardOp::kText:
+      SetTextColor(dc, op.colour);
+      TextOutA(dc, op.x, op.y, op.text.c_str(), static_cast<int>(op.text.size()));
+      break;
+    case BoardOp::kLine:
+      DrawLine(dc, op.colour, op.x, op.right, op.y);
+      break;
+    case BoardOp::kFill: {
+      const RECT rect{op.x, op.y, op.right, op.bottom};
+      HBRUSH fill = CreateSolidBrush(op.colour);
+      FillRect(dc, &rect, fill);
+      DeleteObject(HGDI(fill));
+      break;
+    }
+    case BoardOp::kCheckMark:
+      for (int i = 0; i < static_cast<int>(std::size(kCheckMarkTop)); ++i) {
+        for (int j = 0; j < kCheckMarkHeight; ++j) SetPixelV(dc, op.x + i, op.y + kCheckMarkTop[i] + j, op.colour);
+      }
+      break;
+  }
+}
+
+bool Meets(const RECT &a, const RECT &b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Draws the ops in their order; with a limit, those that may touch it
+// alone, each text's font selected all the same, as the full drawing
+// leaves it selected for the texts after.
+void DrawOps(HDC dc, const std::vector<BoardOp> &ops, const RECT *limit) {
+  SetBkMode(dc, TRANSPARENT);
+  for (const BoardOp &op : ops) {
+    if (op.kind == BoardOp::kText && op.font != nullptr) SelectObject(dc, HGDI(op.font));
+    if (limit == nullptr || Meets(op.Box(), *limit)) DrawOp(dc, op);
+  }
+}
+
 // The sizes everything on the board is placed by.
 struct Metrics {
   int m = kMargin;
@@ -201,35 +278,20 @@ struct Metrics {
   int R1 = 0;  // row height of level 1
 };
 
-Metrics MeasureBoard(HDC dc, int width) {
-  Metrics mt;
-  mt.W = width;
-  const SIZE label = TextExtent(dc, ViewFont2, "卖一");
-  const SIZE digit = TextExtent(dc, ViewFont3, "0");
-  mt.Lw = label.cx;
-  mt.Lh = label.cy;
-  mt.Dw = digit.cx;
-  mt.Dh = digit.cy;
-  mt.Bh = TextExtent(dc, ViewFontZoomed, "0").cy;
-  mt.E = mt.m + mt.Lw + 10 * mt.Dw;
-  mt.R = std::max(mt.Dh, mt.Lh) + 4;
-  mt.R1 = std::max(mt.Bh, mt.Lh) + 4;
-  return mt;
-}
-
-// Paints the board into a device context (the off-screen bitmap) and fills
-// the view's hot rectangles; Paint returns the board's height.
+// Lays the board out and lists what it draws, measuring its texts on a
+// device context (the off-screen surface's), and fills the view's hot
+// rectangles; Paint returns the board's height. A text the last paint
+// drew at the same place in its list keeps its measure.
 class BoardPainter {
  public:
-  BoardPainter(TDrawView &view, HDC dc, int width, const StkNameRecord &name)
-      : view_(view), dc_(dc), name_(name), h_(view.Attr.Instrument) {
+  BoardPainter(TDrawView &view, HDC dc, int width, const StkNameRecord &name, const std::vector<BoardOp> &last)
+      : view_(view), dc_(dc), name_(name), h_(view.Attr.Instrument), last_(last) {
     const TMarketData *store = GetMarketData(h_.market);
     marketType_ = store != nullptr ? store->info.type : 0;
-    mt_ = MeasureBoard(dc, width);
+    MeasureBoard(width);
   }
 
   int Paint() {
-    SetBkMode(dc_, TRANSPARENT);
     PaintTitle();
     Separator();
     if (TMarketData::IsIndexKind(h_.market, h_.kind) && (marketType_ == 0 || marketType_ == 6)) {
@@ -245,19 +307,76 @@ class BoardPainter {
     return y_;
   }
 
+  std::vector<BoardOp> TakeOps() { return std::move(ops_); }
+
  private:
+  void MeasureBoard(int width) {
+    mt_.W = width;
+    const SIZE label = Measure(ViewFont2, "卖一");
+    const SIZE digit = Measure(ViewFont3, "0");
+    mt_.Lw = label.cx;
+    mt_.Lh = label.cy;
+    mt_.Dw = digit.cx;
+    mt_.Dh = digit.cy;
+    mt_.Bh = Measure(ViewFontZoomed, "0").cy;
+    mt_.E = mt_.m + mt_.Lw + 10 * mt_.Dw;
+    mt_.R = std::max(mt_.Dh, mt_.Lh) + 4;
+    mt_.R1 = std::max(mt_.Bh, mt_.Lh) + 4;
+  }
+
+  // The extent of a text in a font (the one selected before when null),
+  // which stays selected.
+  SIZE Measure(HFONT font, const char *text) {
+    if (font != nullptr) selected_ = font;
+    const size_t next = ops_.size();
+    if (next < last_.size()) {
+      const BoardOp &was = last_[next];
+      if (was.kind == BoardOp::kText && was.font == selected_ && was.text == text) {
+        return SIZE{was.right - was.x, was.bottom - was.y};
+      }
+    }
+    return TextExtent(dc_, font, text);
+  }
+
   // Text at (x, y) in a font and colour; its box.
   RECT Text(HFONT font, int colour, int x, int y, const char *text) {
-    const SIZE size = TextExtent(dc_, font, text);
-    SetTextColor(dc_, SchemeColour(colour));
-    TextOutA(dc_, x, y, text, static_cast<int>(std::strlen(text)));
+    const SIZE size = Measure(font, text);
+    BoardOp op;
+    op.kind = BoardOp::kText;
+    op.font = selected_;
+    op.colour = SchemeColour(colour);
+    op.x = x;
+    op.y = y;
+    op.right = x + size.cx;
+    op.bottom = y + size.cy;
+    op.text = text;
+    ops_.push_back(std::move(op));
     return RECT{x, y, x + size.cx, y + size.cy};
   }
   RECT TextRight(HFONT font, int colour, int right, int y, const char *text) {
-    return Text(font, colour, right - TextExtent(dc_, font, text).cx, y, text);
+    return Text(font, colour, right - Measure(font, text).cx, y, text);
   }
   void Label(int x, int rowHeight, const char *text) {
     Text(ViewFont2, kLabel, x, y_ + (rowHeight - mt_.Lh) / 2, text);
+  }
+  void Line(COLORREF colour, int x1, int x2, int y) {
+    BoardOp op;
+    op.kind = BoardOp::kLine;
+    op.colour = colour;
+    op.x = x1;
+    op.y = y;
+    op.right = x2;
+    ops_.push_back(std::move(op));
+  }
+  void Fill(COLORREF colour, const RECT &rect) {
+    BoardOp op;
+    op.kind = BoardOp::kFill;
+    op.colour = colour;
+    op.x = rect.left;
+    op.y = rect.top;
+    op.right = rect.right;
+    op.bottom = rect.bottom;
+    ops_.push_back(std::move(op));
   }
 
   struct Value {
@@ -275,13 +394,13 @@ class BoardPainter {
   }
 
   void Separator() {
-    DrawLine(dc_, SchemeColour(kSeparator), 0, mt_.W, y_);
+    Line(SchemeColour(kSeparator), 0, mt_.W, y_);
     y_ += 1;
   }
 
   void PaintTitle() {
     const std::string title = TitleOf(h_, name_);
-    const SIZE size = TextExtent(dc_, ViewFont1, title.c_str());
+    const SIZE size = Measure(ViewFont1, title.c_str());
     Text(ViewFont1, kTitle, (mt_.W - size.cx) / 2, 2, title.c_str());
     y_ = size.cy + 4;
   }
@@ -306,7 +425,10 @@ class BoardPainter {
       const bool lastItem = i + 1 >= kDetailItemsSize || items[i + 1] == 0;
       PaintItem(id, lastItem);
     }
-    if (BoardHoverUnderline.Drawn) DrawUnderline(dc_, SchemeColour(kUnderline));
+    if (BoardHoverUnderline.Drawn) {
+      const BoardUnderline &u = BoardHoverUnderline;
+      Line(SchemeColour(kUnderline), u.X1, u.X2, u.Y);
+    }
   }
 
   void GroupBreak() {
@@ -334,7 +456,7 @@ class BoardPainter {
     const char *label = modes_.five ? (bid ? kBidLabels[0] : kAskLabels[0]) : (bid ? "买入" : "卖出");
     Label(mt_.m, mt_.R1, label);
     const Value price = ValueOf(id - 1);
-    const int width = TextExtent(dc_, ViewFontZoomed, price.text).cx;
+    const int width = Measure(ViewFontZoomed, price.text).cx;
     const int leftmost = mt_.Lw + 2 * mt_.m;
     const int right = mt_.E - width < leftmost ? leftmost + width : mt_.E;
     const int top = y_ + (mt_.R1 - mt_.Bh) / 2;
@@ -381,10 +503,7 @@ class BoardPainter {
 
   // The unit row: both unit names with a check mark before the one in use.
   void PaintUnitRow() {
-    const RECT row{0, y_, mt_.W, y_ + mt_.R};
-    HBRUSH fill = CreateSolidBrush(SchemeColour(kUnitRowFill));
-    FillRect(dc_, &row, fill);
-    DeleteObject(HGDI(fill));
+    Fill(SchemeColour(kUnitRowFill), RECT{0, y_, mt_.W, y_ + mt_.R});
     Label(mt_.m, mt_.R, "单位");
     const int textY = y_ + (mt_.R - mt_.Lh) / 2;
     const RECT unit = TextRight(ViewFont2, kLabel, mt_.W - mt_.m, textY, view_.UnitName);
@@ -395,16 +514,21 @@ class BoardPainter {
   }
 
   void CheckMark(int x0, int y0) {
-    const COLORREF colour = SchemeColour(kTitle);
-    for (int i = 0; i < static_cast<int>(std::size(kCheckMarkTop)); ++i) {
-      for (int j = 0; j < kCheckMarkHeight; ++j) SetPixelV(dc_, x0 + i, y0 + kCheckMarkTop[i] + j, colour);
-    }
+    BoardOp op;
+    op.kind = BoardOp::kCheckMark;
+    op.colour = SchemeColour(kTitle);
+    op.x = x0;
+    op.y = y0;
+    ops_.push_back(std::move(op));
   }
 
   TDrawView &view_;
   HDC dc_;
   const StkNameRecord &name_;
   STKPTR h_;
+  const std::vector<BoardOp> &last_;
+  std::vector<BoardOp> ops_;
+  HFONT selected_ = nullptr;
   uint8_t marketType_ = 0;
   Metrics mt_;
   LevelModes modes_;
@@ -448,23 +572,170 @@ class BoardCanvas {
   bool owned_;
 };
 
+// What a picture of the board was drawn for besides its list of ops: one
+// of another size, background, instrument or fonts is drawn afresh.
+struct BoardPictureKey {
+  int width = 0;
+  int height = 0;
+  COLORREF background = 0;
+  uint32_t instrument = 0;
+  std::array<HFONT, 4> fonts{};
+  // The fonts' descriptions: a font made anew may come back with the handle
+  // of one deleted.
+  std::array<std::array<unsigned char, sizeof(LOGFONTA)>, 4> fontLooks{};
+
+  bool operator==(const BoardPictureKey &) const = default;
+};
+
+}  // namespace dviewboard
+
+// The board's off-screen surface: a memory DC with a bitmap at least as
+// large as the board, made again only when the board outgrows it, and the
+// picture last drawn on it.
+struct QuoteBoardSurface {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ oldBitmap = nullptr;
+  int width = 0;
+  int height = 0;
+  // Whether the bitmap holds the picture of ops drawn for key.
+  bool pictureKept = false;
+  dviewboard::BoardPictureKey key;
+  std::vector<dviewboard::BoardOp> ops;
+
+  QuoteBoardSurface() = default;
+  QuoteBoardSurface(const QuoteBoardSurface &) = delete;
+  QuoteBoardSurface &operator=(const QuoteBoardSurface &) = delete;
+  ~QuoteBoardSurface() {
+    if (dc != nullptr) {
+      SelectObject(dc, oldBitmap);
+      DeleteDC(dc);
+    }
+    if (bitmap != nullptr) DeleteObject(HGDI(bitmap));
+  }
+
+  // The memory DC holding at least width x height; null when it cannot
+  // be had.
+  HDC Get(HDC target, int w, int h) {
+    if (dc == nullptr) dc = CreateCompatibleDC(target);
+    if (dc == nullptr) return nullptr;
+    if (bitmap != nullptr && width >= w && height >= h) return dc;
+    HBITMAP larger = CreateCompatibleBitmap(target, std::max(w, width), std::max(h, height));
+    if (larger == nullptr) return nullptr;
+    HGDIOBJ previous = SelectObject(dc, HGDI(larger));
+    if (bitmap != nullptr) {
+      DeleteObject(HGDI(bitmap));
+    } else {
+      oldBitmap = previous;
+    }
+    bitmap = larger;
+    width = std::max(w, width);
+    height = std::max(h, height);
+    pictureKept = false;
+    return dc;
+  }
+};
+
+namespace dviewboard {
+
+BoardPictureKey PictureKeyOf(const TDrawView &view, int width, int height) {
+  BoardPictureKey key;
+  key.width = width;
+  key.height = height;
+  key.background = SchemeColour(kBackground);
+  key.instrument = view.Attr.Instrument.ToInt();
+  key.fonts = {ViewFont1, ViewFont2, ViewFont3, ViewFontZoomed};
+  for (size_t i = 0; i < key.fonts.size(); ++i) {
+    if (key.fonts[i] != nullptr) GetObjectA(HGDI(key.fonts[i]), sizeof(LOGFONTA), key.fontLooks[i].data());
+  }
+  return key;
+}
+
+RECT Union(const RECT &a, const RECT &b) {
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+// Where two lists of ops draw differently: for each place in the lists
+// where they differ, the boxes of both ops there.
+std::vector<RECT> ChangedAreas(const std::vector<BoardOp> &was, const std::vector<BoardOp> &now) {
+  std::vector<RECT> areas;
+  for (size_t i = 0; i < std::max(was.size(), now.size()); ++i) {
+    if (i >= was.size()) {
+      areas.push_back(now[i].Box());
+    } else if (i >= now.size()) {
+      areas.push_back(was[i].Box());
+    } else if (!(was[i] == now[i])) {
+      areas.push_back(Union(was[i].Box(), now[i].Box()));
+    }
+  }
+  return areas;
+}
+
+// Brings the picture of one list of ops to that of the next: each area
+// where they differ is filled with the background again and the new ops
+// that may touch it are drawn there, clipped to it, as a whole paint would
+// leave it.
+void RedrawChanges(HDC dc, const std::vector<BoardOp> &was, const std::vector<BoardOp> &now, int width,
+                   int height) {
+  for (const RECT &changed : ChangedAreas(was, now)) {
+    const RECT area{std::max<LONG>(changed.left, 0), std::max<LONG>(changed.top, 0),
+                    std::min<LONG>(changed.right, width), std::min<LONG>(changed.bottom, height)};
+    if (area.left >= area.right || area.top >= area.bottom) continue;
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    HBRUSH brush = CreateSolidBrush(SchemeColour(kBackground));
+    FillRect(dc, &area, brush);
+    DeleteObject(HGDI(brush));
+    DrawOps(dc, now, &area);
+    RestoreDC(dc, saved);
+  }
+}
+
+// Without a surface the board is laid out all the same: its height and its
+// hot rectangles follow its rows.
+int LayOut(TDrawView &view, HDC target, int width, const StkNameRecord &name) {
+  HDC dc = CreateCompatibleDC(target);
+  const std::vector<BoardOp> none;
+  const int height = BoardPainter(view, dc, width, name, none).Paint();
+  if (dc != nullptr) DeleteDC(dc);
+  return height;
+}
+
 // Paints the board off-screen at the paint box's size and copies it over
-// in one piece; returns the board's height.
-int PaintOffScreen(TDrawView &view, HDC target, const StkNameRecord &name) {
+// in one piece, and gives the board's height; false when the surface could
+// not be had. The picture on the surface is kept: only what changed since
+// the last paint is drawn again, unless the size, the colours, the fonts
+// or the instrument changed.
+bool PaintOffScreen(TDrawView &view, HDC target, const StkNameRecord &name, int &boardHeight) {
   const int width = view.MsgPage->Width;
   const int height = view.MsgPage->Height;
-  HDC memory = CreateCompatibleDC(target);
-  HBITMAP bitmap = CreateCompatibleBitmap(target, std::max(width, 1), std::max(height, 1));
-  HGDIOBJ oldBitmap = SelectObject(memory, HGDI(bitmap));
+  if (view.BoardSurface == nullptr) view.BoardSurface = new QuoteBoardSurface;
+  QuoteBoardSurface &surface = *view.BoardSurface;
+  HDC memory = surface.Get(target, std::max(width, 1), std::max(height, 1));
+  if (memory == nullptr) {
+    boardHeight = LayOut(view, target, width, name);
+    return false;
+  }
+  const BoardPictureKey key = PictureKeyOf(view, width, height);
+  const bool kept = surface.pictureKept && surface.key == key;
+  if (!kept) surface.ops.clear();
   const int saved = SaveDC(memory);
-  FillBackground(memory, width, height);
-  const int boardHeight = BoardPainter(view, memory, width, name).Paint();
+  BoardPainter painter(view, memory, width, name, surface.ops);
+  boardHeight = painter.Paint();
+  std::vector<BoardOp> ops = painter.TakeOps();
+  if (kept) {
+    RedrawChanges(memory, surface.ops, ops, width, height);
+  } else {
+    FillBackground(memory, width, height);
+    DrawOps(memory, ops, nullptr);
+  }
   RestoreDC(memory, saved);
+  surface.ops = std::move(ops);
+  surface.key = key;
+  surface.pictureKept = true;
   if (target != nullptr) BitBlt(target, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, oldBitmap);
-  DeleteObject(HGDI(bitmap));
-  DeleteDC(memory);
-  return boardHeight;
+  return true;
 }
 
 // The board's height follows its rows; the panel is laid out again when it
@@ -505,21 +776,33 @@ void CopyUnitName(const char (&from)[kAltUnitFieldSize], char (&to)[kUnitNameSiz
 
 }  // namespace dviewboard
 
-void TDrawView::PaintQuoteBoard() {
+bool TDrawView::PaintQuoteBoard() {
   namespace db = dviewboard;
   const std::string tab = db::CurrentTabCaption(*this);
-  if (db::IsTab(tab, "价")) return;
+  if (db::IsTab(tab, "价")) return false;
   if (db::IsTab(tab, "资")) PaintBox1Paint(PaintBox1);
   std::fill(std::begin(BoardHotRects), std::end(BoardHotRects), RECT{0, 0, 0, 0});
-  if (MsgPage == nullptr) return;
+  if (MsgPage == nullptr) return false;
   db::BoardCanvas canvas(MsgPage);
   const StkNameRecord *name = Attr.Instrument.GetNameRecord();
   if (name == nullptr) {
-    if (canvas.Dc() != nullptr) db::FillBackground(canvas.Dc(), MsgPage->Width, MsgPage->Height);
-    return;
+    if (canvas.Dc() == nullptr) return false;
+    db::FillBackground(canvas.Dc(), MsgPage->Width, MsgPage->Height);
+    return true;
   }
-  const int height = db::PaintOffScreen(*this, canvas.Dc(), *name);
+  int height = 0;
+  const bool painted = db::PaintOffScreen(*this, canvas.Dc(), *name, height);
   db::FitBoardHeight(*this, height);
+  return painted && canvas.Dc() != nullptr;
+}
+
+void TDrawView::InvalidateQuoteBoard() {
+  if (MsgPage != nullptr) MsgPage->Invalidate();
+}
+
+void TDrawView::FreeBoardSurface() {
+  delete BoardSurface;
+  BoardSurface = nullptr;
 }
 
 void TDrawView::FormatBoardValue(int type, char *text, size_t size, int &colour) {

@@ -84,6 +84,7 @@ TDrawView::~TDrawView() {
   DetachAgents();
   FreeBigOrderRows();
   DeleteChartCmdBox();
+  FreeBoardSurface();
 }
 
 // The form TDRAWVIEW: a borderless black form with the side panel at the
@@ -134,6 +135,9 @@ void TDrawView::CreateComponents() {
   PriceVolume->Parent = Panel1;
   PriceVolume->Align = alTop;
   PriceVolume->Visible = false;
+  // The page covers its box, with the panel's background where it draws
+  // nothing: the panel neither erases nor paints under it.
+  PriceVolume->ControlStyle << csOpaque;
   PaintBox1 = new TPaintBox(this);
   PaintBox1->Parent = Panel1;
   PaintBox1->Visible = false;
@@ -236,7 +240,9 @@ void TDrawView::ConnectEvents() {
     TabChooserDrawItem(s, dc, r, caption, sel, hot);
   };
   TabChooser->OnLButtonDown = [this](TObject *s, int i, int offset) { return TabChooserLButtonDown(s, i, offset); };
-  PriceVolume->OnPaint = [this](TObject *s) { PriceVolumePaint(s); };
+  PriceVolume->OnPaint = [this](TObject *) {
+    if (!PaintPriceVolumePage()) PaintPanelUnder(PriceVolume);
+  };
   PriceVolume->OnMouseMove = [this](TObject *s, TShiftState sh, int x, int y) { PriceVolumeMouseMove(s, sh, x, y); };
   PriceVolume->OnMouseDown = [this](TObject *s, TMouseButton b, TShiftState sh, int x, int y) {
     PriceVolumeMouseDown(s, b, sh, x, y);
@@ -307,7 +313,11 @@ void TDrawView::AfterShow() {
 void TDrawView::ConnectShownEvents() {
   OnResize = [this](TObject *s) { FormResize(s); };
   OnPaint = [this](TObject *s) { FormPaint(s); };
-  MsgPage->OnPaint = [this](TObject *s) { MsgPagePaint(s); };
+  // From now on the board covers its box, as the page does its own.
+  MsgPage->OnPaint = [this](TObject *) {
+    if (!(Panel1 != nullptr && Panel1->Visible && PaintQuoteBoard())) PaintPanelUnder(MsgPage);
+  };
+  MsgPage->ControlStyle << csOpaque;
   StringGrid1->Invalidate();
   StringGrid2->Invalidate();
 }

@@ -82,6 +82,15 @@ bool HasNatureColumns(uint8_t marketType) { return marketType == kFuturesMarketT
 
 double VolumeFactor(const StkNameRecord &name) { return name.tradeUnit != 0 ? name.tradeUnit : 1.0; }
 
+// The source with the grid's size and place as they are.
+TDrawView::TickListSource WithGridPlace(TDrawView::TickListSource s, const TStringGrid &grid) {
+  s.gridHeight = grid.Height;
+  s.rowCount = grid.RowCount;
+  s.topRow = grid.TopRow;
+  s.row = grid.Row;
+  return s;
+}
+
 // The tick records the list reads: the day's ticks when that series is
 // attached, else the latest ticks; none without either.
 struct TickSpan {
@@ -278,6 +287,34 @@ int CompareByColumn(const TDrawView::OptionSortKey &a, const TDrawView::OptionSo
   }
 }
 
+// The tick list's source as it stands now, the grid's place included.
+TDrawView::TickListSource TickListSourceOf(const TDrawView &view, SIZE digit, SIZE glyph) {
+  TDrawView::TickListSource s;
+  const STKPTR h = view.Attr.Instrument;
+  s.instrument = h.ToInt();
+  const TickSpan span = TicksOf(view.TickDetailAgent, view.TickAgent);
+  s.ticks = span.ticks;
+  s.count = span.count;
+  if (span.count > 0) std::memcpy(s.lastTick.data(), &span.ticks[span.count - 1], sizeof(TickRecord));
+  s.refPrice = h.GetRefPrice();
+  if (const StkQuoteRecord *quote = h.GetQuote()) s.preOpenInterest = quote->preOpenInt;
+  s.bigOrderMin = view.BigOrderMin;
+  s.altUnitOn = view.AltUnitOn;
+  s.altUnitRate = view.AltUnitRate;
+  s.altUnitDecimals = view.AltUnitDecimals;
+  s.newestFirst = view.Attr.Property & kPropertyNewestFirst;
+  s.timeRefer = CReferMgr::Instance()->GetCurrentRefer();
+  s.browse = view.TickBrowse;
+  s.digitWidth = digit.cx;
+  s.digitHeight = digit.cy;
+  s.glyphWidth = glyph.cx;
+  s.glyphHeight = glyph.cy;
+  s.panelWidth = view.Panel1->Width;
+  s.panelHeight = view.Panel1->Height;
+  s.boardHeight = view.BoardHeight;
+  return WithGridPlace(s, *view.StringGrid1);
+}
+
 }  // namespace dview_lists
 
 // ------------------------------------------------------------------ tick list
@@ -287,6 +324,15 @@ void TDrawView::UpdateTickGrid(bool full) {
   TStringGrid &grid = *StringGrid1;
   const SIZE digit = dl::Extent(ViewFont3, "0");
   const SIZE glyph = dl::Extent(ViewFont2, "芝");
+  const TickListSource source = dl::TickListSourceOf(*this, digit, glyph);
+  if (!full && source == TickListShown) return;
+  FillTickGrid(digit, glyph, full);
+  TickListShown = dl::WithGridPlace(source, grid);
+}
+
+void TDrawView::FillTickGrid(SIZE digit, SIZE glyph, bool full) {
+  namespace dl = dview_lists;
+  TStringGrid &grid = *StringGrid1;
   const int dw = digit.cx;
   const int cw = glyph.cx;
   const int rowHeight = std::max(digit.cy, glyph.cy) + 6;

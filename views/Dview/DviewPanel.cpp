@@ -242,6 +242,17 @@ void TDrawView::ShowPriceVolumePage() {
   SetVisible(StringGrid2, false);
 }
 
+void TDrawView::PaintPanelUnder(TPaintBox *box) {
+  if (box == nullptr || Panel1 == nullptr) return;
+  HDC dc = box->Canvas->Handle;
+  if (dc == nullptr) return;
+  // The panel has neither bevel nor caption: its colour alone.
+  const RECT all{0, 0, box->Width, box->Height};
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(Panel1->Color));
+  FillRect(dc, &all, brush);
+  DeleteObject(HGDI(brush));
+}
+
 bool TDrawView::TabChooserLButtonDown(TObject *, int Index, int) {
   Activate();
   if (TabChooser != nullptr && Index >= 0 && Index < TabChooser->Tabs->Count && Index != TabChooser->TabIndex) {

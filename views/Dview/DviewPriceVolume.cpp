@@ -440,22 +440,24 @@ void GiveStats(PriceVolumeStats &stats, TDrawView &view) {
 
 }  // namespace dview_pv
 
-void TDrawView::PriceVolumePaint(TObject *) {
+void TDrawView::PriceVolumePaint(TObject *) { PaintPriceVolumePage(); }
+
+bool TDrawView::PaintPriceVolumePage() {
   using namespace dview_pv;
-  if (PriceVolume == nullptr || !PriceTabSelected(*this)) return;
+  if (PriceVolume == nullptr || !PriceTabSelected(*this)) return false;
   if (TickDetailAgent < 0) {
     // The series' arrival paints the page.
     TickDetailAgent = AttachDataAgent(Attr.Instrument, kSeriesTicks, 0,
                                       reinterpret_cast<intptr_t>(static_cast<HWND>(Handle)), kAttachWindow);
-    return;
+    return false;
   }
   ComputePriceVolume();
   HDC target = PriceVolume->Canvas->Handle;
   const int w = PriceVolume->Width;
   const int h = PriceVolume->Height;
-  if (target == nullptr || w <= 0 || h <= 0) return;
+  if (target == nullptr || w <= 0 || h <= 0) return false;
   HDC dc = PageSurface().Get(target, w, h);
-  if (dc == nullptr) return;
+  if (dc == nullptr) return false;
   const int savedDc = SaveDC(dc);
   IntersectClipRect(dc, 0, 0, w, h);
   SetBkMode(dc, TRANSPARENT);
@@ -472,6 +474,7 @@ void TDrawView::PriceVolumePaint(TObject *) {
   DrawSideAverages(dc, y);
   RestoreDC(dc, savedDc);
   BitBlt(target, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+  return true;
 }
 
 void TDrawView::PriceVolumeMouseMove(TObject *, TShiftState, int, int Y) {
@@ -501,15 +504,18 @@ void TDrawView::PriceVolumeMouseDown(TObject *, TMouseButton Button, TShiftState
 
 void TDrawView::ComputePriceVolume() {
   using namespace dview_pv;
-  PvLong.clear();
-  PvShort.clear();
-  PvTotal.clear();
   const CDataAgent *agent = TickDetailAgent >= 0 ? GetDataAgent(TickDetailAgent) : nullptr;
-  if (agent == nullptr) return;
   void *records = nullptr;
   int32_t count = 0;
-  agent->GetRecords(records, count);
-  if (records == nullptr || count <= 0) return;
+  if (agent != nullptr) agent->GetRecords(records, count);
+  if (records == nullptr || count <= 0) {
+    PvLong.clear();
+    PvShort.clear();
+    PvTotal.clear();
+    return;
+  }
+  // The maps go in as they are: the statistics write them anew, keeping
+  // the entries of the prices they held.
   PriceVolumeStats stats = TakeStats(*this);
   ::ComputePriceVolume(stats, static_cast<const TickRecord *>(records), count, Settings(*this),
                        PriceVolumeFactsOf(Attr.Instrument));

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace pv_stats {
@@ -72,7 +76,13 @@ class TickFilter {
   bool Passes(const TickRecord &tick) const {
     const double volume = tick.volume;
     if (!std::isfinite(volume) || volume < minVolume_) return false;
-    if (mode_ != kPvTimeRecent && mode_ != kPvTimeRange) return true;
+    return !Timed() || InTime(tick);
+  }
+
+  double MinVolume() const { return minVolume_; }
+  // Whether the setting limits the time at all.
+  bool Timed() const { return mode_ == kPvTimeRecent || mode_ == kPvTimeRange; }
+  bool InTime(const TickRecord &tick) const {
     const DateTimeRecord time = TickTimeRecord(tick, facts_);
     if (time.IsEarlier(start_)) return false;
     return mode_ != kPvTimeRange || !time.IsLater(end_);
@@ -268,6 +278,289 @@ Totals SumTicks(Columns &sides, Columns &all, const TickRecord *ticks, int32_t c
   return t;
 }
 
+// Writes a map anew in increasing order of its keys, keeping the entries of
+// the keys it held already: recomputed over much the same prices, the
+// statistics allocate little.
+class MapRewrite {
+ public:
+  explicit MapRewrite(std::map<int32_t, int32_t> &map) : map_(map), next_(map.begin()) {}
+  MapRewrite(const MapRewrite &) = delete;
+  MapRewrite &operator=(const MapRewrite &) = delete;
+  // The keys it held beyond the last one put are dropped.
+  ~MapRewrite() { map_.erase(next_, map_.end()); }
+
+  // key: above the one put before.
+  void Put(int32_t key, int32_t value) {
+    while (next_ != map_.end() && next_->first < key) next_ = map_.erase(next_);
+    if (next_ != map_.end() && next_->first == key) {
+      next_->second = value;
+      ++next_;
+    } else {
+      map_.emplace_hint(next_, key, value);
+    }
+  }
+
+ private:
+  std::map<int32_t, int32_t> &map_;
+  std::map<int32_t, int32_t>::iterator next_;
+};
+
+// Volume per price of both sides in whole lots: each price counted has a
+// slot, found through an open-addressing table of the prices, which holds
+// the short and the long side's sum. A sum some tick was counted in holds
+// kUsed besides (a sum of int32 volumes over int32 ticks stays below it).
+class PriceSlots {
+ public:
+  static constexpr int64_t kUsed = int64_t{1} << 62;
+
+  PriceSlots() : table_(kFirstTableSize), mask_(kFirstTableSize - 1) {}
+
+  void Add(int32_t price, size_t side, int64_t lots) {
+    int64_t &entry = sums_[SlotOf(price) * 2 + side];
+    entry = (entry + lots) | kUsed;
+  }
+
+  // The prices counted, each with its slot, in increasing order.
+  std::vector<std::pair<int32_t, uint32_t>> SortedPrices() const {
+    std::vector<std::pair<int32_t, uint32_t>> prices;
+    prices.reserve(prices_.size());
+    for (size_t slot = 0; slot < prices_.size(); ++slot) prices.emplace_back(prices_[slot], static_cast<uint32_t>(slot));
+    std::sort(prices.begin(), prices.end());
+    return prices;
+  }
+
+  // A side's sum at a slot, kUsed included; 0 when no tick was counted.
+  int64_t Sum(uint32_t slot, size_t side) const { return sums_[size_t{slot} * 2 + side]; }
+
+ private:
+  static constexpr size_t kFirstTableSize = 1024;
+  // A table entry: the price and its slot plus one, 0 for an empty entry.
+  struct Entry {
+    int32_t price = 0;
+    uint32_t slotPlusOne = 0;
+  };
+
+  uint32_t Home(int32_t price) const { return (static_cast<uint32_t>(price) * 0x9E3779B1u >> 7) & mask_; }
+
+  size_t SlotOf(int32_t price) {
+    for (uint32_t i = Home(price);; i = (i + 1) & mask_) {
+      const Entry &e = table_[i];
+      if (e.slotPlusOne == 0) [[unlikely]] return NewSlot(i, price);
+      if (e.price == price) return e.slotPlusOne - 1;
+    }
+  }
+
+  // Out of the summing loop, which it would crowd.
+  [[gnu::noinline]] size_t NewSlot(uint32_t i, int32_t price) {
+    const size_t slot = prices_.size();
+    prices_.push_back(price);
+    sums_.resize(sums_.size() + 2, 0);
+    table_[i] = Entry{price, static_cast<uint32_t>(slot + 1)};
+    // At most half full, so that a search ends soon.
+    if (2 * prices_.size() > table_.size()) Rehash();
+    return slot;
+  }
+
+  void Rehash() {
+    table_.assign(table_.size() * 2, Entry{});
+    mask_ = static_cast<uint32_t>(table_.size() - 1);
+    for (size_t slot = 0; slot < prices_.size(); ++slot) {
+      uint32_t i = Home(prices_[slot]);
+      while (table_[i].slotPlusOne != 0) i = (i + 1) & mask_;
+      table_[i] = Entry{prices_[slot], static_cast<uint32_t>(slot + 1)};
+    }
+  }
+
+  std::vector<Entry> table_;
+  // Not of the sums' type, which would have it read again after each
+  // addition.
+  uint32_t mask_;
+  std::vector<int32_t> prices_;  // by slot
+  std::vector<int64_t> sums_;    // short, long of each slot
+};
+
+// The class of a whole change q of the open interest made by a trade of v
+// lots (v from 0 up), as NatureCounters::ClassOf gives it: unchanged; else
+// up or down by the whole volume, or another rise or fall.
+size_t WholeClassOf(int64_t q, int64_t v) {
+  static_assert(kUpByVolume == 1 && kDownByVolume == 2 && kRise == 3 && kFall == 4);
+  const int64_t size = q < 0 ? -q : q;
+  const auto falls = static_cast<size_t>(q < 0);
+  const auto partly = static_cast<size_t>(size != v);
+  return static_cast<size_t>(q != 0) * (1 + falls + 2 * partly);
+}
+
+// The common day, summed without a check per addition: every counted
+// volume a whole number of lots from 0 up and, for futures, every open
+// interest whole. The sums are then exact in 64-bit integers and never
+// fall, so cutting them to the int32 range once at the end gives what
+// cutting after each addition gives, and each maximum is that of the final
+// entries. One pass over the ticks, whatever the spread of their prices.
+class WholeLotDay {
+ public:
+  WholeLotDay(const TickFilter &filter, const PriceVolumeFacts &facts) : filter_(filter), facts_(facts) {}
+
+  // Sums the ticks that pass the filter; false at the first tick that is
+  // not of this kind.
+  bool Sum(const TickRecord *ticks, int32_t count) {
+    return facts_.marketType == 1 ? SumTicks<true>(ticks, count) : SumTicks<false>(ticks, count);
+  }
+
+  // Writes the maps anew from the sums and gives the totals besides them;
+  // false, with the maps untouched, when the side averages could come out
+  // otherwise than the sums of price times volume in doubles give them.
+  bool MoveTo(PriceVolumeStats &stats, Totals &t) const {
+    const std::vector<std::pair<int32_t, uint32_t>> prices = prices_.SortedPrices();
+    if (!prices.empty() && !SideSumsExact(prices.front().first, prices.back().first)) return false;
+    int64_t amount[2] = {};
+    int64_t volume[2] = {};
+    MapRewrite shorts(stats.PvShort);
+    MapRewrite longs(stats.PvLong);
+    MapRewrite totals(stats.PvTotal);
+    MapRewrite *const sideMaps[2] = {&shorts, &longs};
+    for (const auto &[price, slot] : prices) {
+      int64_t all = 0;
+      for (size_t side = 0; side < 2; ++side) {
+        const int64_t entry = prices_.Sum(slot, side);
+        if (entry == 0) continue;
+        const int64_t sum = entry & ~PriceSlots::kUsed;
+        sideMaps[side]->Put(price, Cut(sum));
+        t.maxSide = std::max(t.maxSide, Cut(sum));
+        amount[side] += static_cast<int64_t>(price) * sum;
+        volume[side] += sum;
+        all += sum;
+      }
+      totals.Put(price, Cut(all));
+      t.maxTotal = std::max(t.maxTotal, Cut(all));
+    }
+    t.total = Cut(total_);
+    for (size_t side = 0; side < 2; ++side) {
+      t.amount[side] = static_cast<double>(amount[side]);
+      t.volume[side] = static_cast<double>(volume[side]);
+    }
+    t.counters = Counters();
+    return true;
+  }
+
+ private:
+  // The loop of Sum, with the open interest looked at for futures alone;
+  // compiled apart from the rest, so that its figures stay in registers.
+  template <bool classify>
+  [[gnu::noinline]] bool SumTicks(const TickRecord *ticks, int32_t count) {
+    const bool timed = filter_.Timed();
+    const double minVolume = filter_.MinVolume();
+    const size_t longSide = facts_.indexKind ? 0 : 1;
+    int64_t total = 0;
+    int64_t previousOpenInterest = facts_.prevOpenInterest;
+    for (int32_t i = 0; i < count; ++i) {
+      const TickRecord &tick = ticks[i];
+      int64_t change = 0;
+      if constexpr (classify) {
+        int64_t openInterest = 0;
+        if (!WholeOpenInterest(tick.secondQuantity, openInterest)) return false;
+        change = openInterest - previousOpenInterest;
+        previousOpenInterest = openInterest;
+      }
+      const double volume = tick.volume;
+      int64_t lots = 0;
+      if (!WholeLots(volume, lots)) return false;
+      if (volume < minVolume || (timed && !filter_.InTime(tick))) continue;
+      const size_t side = tick.direction == 1 ? longSide : 0;
+      prices_.Add(tick.price, side, lots);
+      total += lots;
+      if constexpr (classify) Classify(change, lots, side);
+    }
+    total_ = total;
+    return true;
+  }
+
+  // The side averages are sums of price times volume in doubles: exact, and
+  // so equal to integer sums, while no product and no partial sum passes
+  // 2^53. False when the prices counted and the day's volume could pass it.
+  bool SideSumsExact(int32_t lowest, int32_t highest) const {
+    constexpr int64_t kExact = int64_t{1} << 53;
+    const int64_t largest = std::max(std::abs(int64_t{lowest}), std::abs(int64_t{highest}));
+    return total_ < kExact && (largest == 0 || total_ <= kExact / largest);
+  }
+
+  static constexpr double kInt32End = 2147483648.0;
+
+  static int32_t Cut(int64_t sum) {
+    return static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+  }
+
+  static bool WholeLots(double volume, int64_t &lots) {
+    // From +0 up to below 2^31 alone (no sign, no NaN) the bit patterns lie
+    // below that of 2^31.
+    if (std::bit_cast<uint64_t>(volume) >= std::bit_cast<uint64_t>(kInt32End)) return false;
+    lots = static_cast<int32_t>(volume);
+    return static_cast<double>(lots) == volume;
+  }
+
+  // The change of two whole open interests is whole, and exact as the
+  // double the statistics take it as.
+  static bool WholeOpenInterest(float openInterest, int64_t &whole) {
+    if (!(std::fabs(openInterest) < static_cast<float>(kInt32End))) return false;
+    whole = static_cast<int32_t>(openInterest);
+    return static_cast<float>(whole) == openInterest;
+  }
+
+  // A change beyond the int32 range falls in the class and leaves the
+  // remainder (none) the whole-number tests give it.
+  void Classify(int64_t change, int64_t lots, size_t side) {
+    const size_t k = WholeClassOf(change, lots) * 2 + side;
+    byClass_[k] += lots;
+    restByClass_[k] += std::max<int64_t>(0, lots - (change < 0 ? -change : change));
+  }
+
+  // The class sums gathered into the counters they belong to.
+  NatureCounters Counters() const {
+    int64_t nature[kPvNatureCount + 1] = {};
+    int64_t rest[kPvRestCount + 1] = {};
+    for (size_t c = 0; c < kClassCount; ++c) {
+      for (size_t side = 0; side < 2; ++side) {
+        nature[kNatureOf[c][side]] += byClass_[c * 2 + side];
+        rest[kRestOf[c][side]] += restByClass_[c * 2 + side];
+      }
+    }
+    NatureCounters counters;
+    for (size_t k = 0; k < std::size(nature); ++k) counters.nature[k] = Cut(nature[k]);
+    for (size_t k = 0; k < std::size(rest); ++k) counters.rest[k] = Cut(rest[k]);
+    return counters;
+  }
+
+  const TickFilter &filter_;
+  const PriceVolumeFacts &facts_;
+  PriceSlots prices_;
+  int64_t total_ = 0;
+  // Volume and remainders by class and side (class * 2 + side).
+  int64_t byClass_[kClassCount * 2] = {};
+  int64_t restByClass_[kClassCount * 2] = {};
+};
+
+// The lowest and highest price of the ticks, counted or not.
+struct PriceRange {
+  int32_t low;
+  int32_t high;
+  int64_t Width() const { return static_cast<int64_t>(high) - low + 1; }
+};
+
+PriceRange PriceRangeOf(const TickRecord *ticks, int32_t count) {
+  PriceRange range{ticks[0].price, ticks[0].price};
+  for (int32_t i = 1; i < count; ++i) {
+    const int32_t price = ticks[i].price;  // a copy: the record's field is not aligned
+    range.low = std::min(range.low, price);
+    range.high = std::max(range.high, price);
+  }
+  return range;
+}
+
+void ClearColumns(PriceVolumeStats &stats) {
+  stats.PvLong.clear();
+  stats.PvShort.clear();
+  stats.PvTotal.clear();
+}
+
 float Percent(int32_t counter, int32_t total) {
   return static_cast<float>(static_cast<double>(counter) * 100.0 / total);
 }
@@ -335,17 +628,22 @@ void StepBackMinutes(DateTimeRecord &time, int64_t minutes) {
 void ComputePriceVolume(PriceVolumeStats &stats, const TickRecord *ticks, int32_t count,
                         const PriceVolumeSettings &settings, const PriceVolumeFacts &facts) {
   using namespace pv_stats;
-  stats.PvLong.clear();
-  stats.PvShort.clear();
-  stats.PvTotal.clear();
-  if (ticks == nullptr || count <= 0) return;
-  const auto [low, high] = std::minmax_element(ticks, ticks + count, [](const TickRecord &a, const TickRecord &b) {
-    return a.price < b.price;
-  });
-  const int64_t width = static_cast<int64_t>(high->price) - low->price + 1;
-  if (width <= kDenseRange) {
-    DenseColumns sides(low->price, width, 2);
-    DenseColumns all(low->price, width, 1);
+  if (ticks == nullptr || count <= 0) {
+    ClearColumns(stats);
+    return;
+  }
+  const TickFilter filter(ticks, count, settings, facts);
+  WholeLotDay day(filter, facts);
+  Totals totals;
+  if (day.Sum(ticks, count) && day.MoveTo(stats, totals)) {
+    StoreTotals(stats, totals, facts);
+    return;
+  }
+  ClearColumns(stats);
+  const PriceRange range = PriceRangeOf(ticks, count);
+  if (range.Width() <= kDenseRange) {
+    DenseColumns sides(range.low, range.Width(), 2);
+    DenseColumns all(range.low, range.Width(), 1);
     const Totals t = SumTicks(sides, all, ticks, count, settings, facts);
     std::map<int32_t, int32_t> *const sideMaps[2] = {&stats.PvShort, &stats.PvLong};
     std::map<int32_t, int32_t> *const totalMap[1] = {&stats.PvTotal};

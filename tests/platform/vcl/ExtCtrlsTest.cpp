@@ -129,6 +129,52 @@ TEST_F(ExtCtrlsTest, PaintBoxPaintsThroughOnPaint) {
   EXPECT_EQ(PixelAt(form->Handle, 30, 30), ColorToRGB(clBtnFace));
 }
 
+TEST_F(ExtCtrlsTest, APanelLeavesTheAreaOfAShownOpaqueGraphicControlToIt) {
+  // A box that paints nothing shows what the panel painted under it, or,
+  // when it is opaque (it promises to paint all of its area), what was
+  // there before the panel painted.
+  struct Case {
+    const char *what;
+    bool opaque;
+    bool visible;
+    TColor inside;
+  };
+  const Case cases[] = {
+      {"see-through", false, true, clYellow},
+      {"opaque", true, true, clLime},
+      {"opaque but hidden", true, false, clYellow},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<TForm> form(MakeForm());
+    auto *p = new TPanel(form.get());
+    p->Parent = form.get();
+    p->BevelOuter = bvNone;
+    p->SetBounds(10, 10, 100, 50);
+    p->Color = clYellow;
+    auto *box = new TPaintBox(form.get());
+    box->Parent = p;
+    box->SetBounds(20, 10, 30, 20);
+    if (c.opaque) box->ControlStyle << csOpaque;
+    box->Visible = c.visible;
+    form->Show();
+    Pump();
+    // Something else on the panel's pixels, then the panel painted again.
+    HWND h = p->Handle;
+    HDC dc = GetDC(h);
+    const RECT all{0, 0, 100, 50};
+    HBRUSH lime = CreateSolidBrush(ColorToRGB(clLime));
+    FillRect(dc, &all, lime);
+    DeleteObject(HGDI(lime));
+    ReleaseDC(h, dc);
+    InvalidateRect(h, nullptr, FALSE);
+    UpdateWindow(h);
+    EXPECT_EQ(PixelAt(h, 30, 20), ColorToRGB(c.inside));
+    EXPECT_EQ(PixelAt(h, 5, 5), ColorToRGB(clYellow));
+    EXPECT_EQ(PixelAt(h, 60, 40), ColorToRGB(clYellow));
+  }
+}
+
 TEST_F(ExtCtrlsTest, TimerFiresWhileTheLoopRunsAndStopsWhenDisabled) {
   SetTestClock(true);
   TTimer timer(nullptr);

@@ -174,6 +174,45 @@ TEST_F(PriceVolumeTest, NothingOnAnotherTab) {
   EXPECT_EQ(surface->At(5, 18), kMarker);
 }
 
+TEST_F(PriceVolumeTest, InThePanelsPaintTheBoxShowsThePanelWhereThePageDrawsNothing) {
+  // The panel paints nothing under the page's box: the page covers it, or
+  // the panel's colour does.
+  const COLORREF panel = RGB(200, 10, 10);
+  struct Case {
+    const char *what;
+    bool series;
+    bool priceTab;
+    COLORREF at;  // a pixel of the page's background
+  };
+  const Case cases[] = {
+      {"before the series is attached", false, true, panel},
+      {"under another tab", true, false, panel},
+      {"with its series", true, true, C(1)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TDrawView *view = PageView(H(kFuturesMarket, 0));
+    view->Panel1->Color = static_cast<TColor>(panel);
+    if (c.series) {
+      AttachTicks(view);
+      SetDistribution(view);
+    } else if (view->TickDetailAgent >= 0) {
+      DetachDataAgent(view->TickDetailAgent, reinterpret_cast<intptr_t>(static_cast<HWND>(view->Handle)),
+                      kAttachWindow);
+      view->TickDetailAgent = -1;
+    }
+    if (!c.priceTab) {
+      if (view->TabChooser->Tabs->IndexOf("笔") < 0) view->TabChooser->Tabs->Add("笔");
+      view->TabChooser->TabIndex = view->TabChooser->Tabs->IndexOf("笔");
+    }
+    surface->Fill(kMarker);
+    view->PriceVolume->OnPaint(view->PriceVolume);
+    EXPECT_EQ(surface->At(kWidth - 3, 30), c.at);
+    surface.reset();
+    delete view;
+  }
+}
+
 TEST_F(PriceVolumeTest, CheckBoxAndItsTickMark) {
   struct Case {
     STKPTR instrument;
