@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "chart/Overlappedstock/Overlappedstock.h"
+#include "chart/Techfm/ExRights.h"
 #include "chart/Techfm/Techfm.h"
+#include "chart/Techfm/TechfmGeometry.h"
 #include "core/base/WindowMessages.h"
 #include "core/wnd/PopupMenuFill.h"
 #include "market/series/DataAgent.h"
@@ -200,9 +202,49 @@ void TTechForm::ChangeInstrument(STKPTR instrument, int32_t block, int32_t recor
   PostMessageA(host->MainWindow(), kMsgRebuildSubscription, 0, 0);
 }
 
-// The tooltips over ex-rights marks and drawn objects need the main
-// window's chart tooltip, which the host does not offer yet.
-void TTechForm::ShowHoverTip(int, int) {}
+namespace techfm_messages {
+
+// The text of the ex-rights events within 3 pixels of the mouse, when it
+// rests on the main pane's ex-rights marks (at its bottom) or just under
+// its title line; false when there is none.
+bool ExRightsTip(const TTechForm &chart, int x, int y, char *text, size_t size) {
+  if (chart.TimeAxisCount == 0) return false;
+  const RECT &pane = chart.PaneRect[0];
+  const bool scaleLeft = (chart.Attr.Property & 0x60) == 0;
+  const int plotLeft = scaleLeft ? pane.left + chart.ScaleWidth : pane.left;
+  const double pitch = BarPitchAt(chart.ZoomLevel);
+  uint32_t hover = chart.FirstVisibleBar();
+  if (x >= plotLeft) hover += static_cast<uint32_t>((x - plotLeft) / pitch);
+  if (hover >= chart.TimeAxisCount) return false;
+  const bool marks = y > pane.bottom - 9 && y <= pane.bottom - 3;
+  const bool underTitle = y >= pane.top + kPaneTitleHeight - 2 && y < pane.top + kPaneTitleHeight + 6;
+  if (!marks && !underTitle) return false;
+  PackedMinuteStamp from;
+  PackedMinuteStamp to;
+  const bool dayBased = chart.Attr.Period >= 8 && chart.Attr.Period <= 12;
+  if (!ExRightsTipSpan(hover, pitch, chart.TimeAxis, chart.TimeAxisCount, dayBased, from, to)) return false;
+  return chart.FormatExRightsText(text, size, from.value, to.value);
+}
+
+}  // namespace techfm_messages
+
+// Drawn objects have no tooltip here: only the ex-rights events do.
+void TTechForm::ShowHoverTip(int x, int y) {
+  MainFrameServices *host = GetMainFrameServices();
+  char text[kExRightsTextSize] = {};
+  if (techfm_messages::ExRightsTip(*this, x, y, text, sizeof text)) {
+    POINT point{x, y + 21};
+    ::ClientToScreen(Handle, &point);
+    if (host != nullptr) host->ShowChartToolTip(point, text);
+    TipX = x;
+    TipY = y;
+    return;
+  }
+  if (TipX < 0 && TipY < 0) return;
+  if (host != nullptr) host->HideChartToolTip();
+  TipX = -1;
+  TipY = -1;
+}
 
 void TTechForm::MouseLeft() {
   if (TrackingMouse) {

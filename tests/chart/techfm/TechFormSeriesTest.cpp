@@ -485,6 +485,76 @@ TEST_F(ExRightsChartTest, ArrivedExRightsDataReloadsTheRecordsForTheChartsInstru
   EXPECT_EQ(chart->Bars[0].close, 1080);
 }
 
+TEST_F(ExRightsChartTest, HoveringOverTheMarksShowsTheEventsNearTheMouse) {
+  TTechForm *chart = Make(Record(1), H(0, 1));
+  chart->AfterShow();
+  Feed(chart->SeriesAgent, {Bar(Day(5), 1100), Bar(Day(6), 1090), Bar(Day(7), 1091)});
+  ASSERT_TRUE(chart->LoadSeries(false, true, 2));
+  chart->FirstBar = 0;
+  const RECT pane = chart->PaneRect[0];
+  const int plotLeft = pane.left + chart->ScaleWidth;
+  // Zoom level 16: 6 pixels a bar.
+  const int onEventBar = plotLeft + 6 + 2;
+  const int onLaterBar = plotLeft + 12 + 2;
+  struct Case {
+    const char *what;
+    int x;
+    int y;
+    bool armed;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"the mark band of the event's bar", onEventBar, static_cast<int>(pane.bottom) - 5, true, true},
+      {"just under the title line", onEventBar, static_cast<int>(pane.top) + 17, true, true},
+      {"not armed", onEventBar, static_cast<int>(pane.bottom) - 5, false, false},
+      {"mid pane", onEventBar, static_cast<int>(pane.top + pane.bottom) / 2, true, false},
+      {"a bar without an event", onLaterBar, static_cast<int>(pane.bottom) - 5, true, false},
+      {"past the last bar", plotLeft + 60, static_cast<int>(pane.bottom) - 5, true, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    host->tips.clear();
+    chart->TipX = chart->TipY = -1;
+    chart->HoverArmed = c.armed;
+    SendMessageA(chart->Handle, WM_MOUSEHOVER, 0, MAKELPARAM(c.x, c.y));
+    EXPECT_FALSE(chart->HoverArmed);
+    ASSERT_EQ(host->tips.size(), c.shown ? 1u : 0u);
+    if (!c.shown) continue;
+    POINT expected{c.x, c.y + 21};
+    ::ClientToScreen(chart->Handle, &expected);
+    EXPECT_EQ(host->tips[0].point.x, expected.x);
+    EXPECT_EQ(host->tips[0].point.y, expected.y);
+    EXPECT_EQ(host->tips[0].text, "除权日 2015-05-06\r\n每10股送红利1.00元");
+    EXPECT_EQ(chart->TipX, c.x);
+    EXPECT_EQ(chart->TipY, c.y);
+  }
+}
+
+TEST_F(ExRightsChartTest, AHoverAwayAndLeavingHideTheTip) {
+  TTechForm *chart = Make(Record(1), H(0, 1));
+  chart->AfterShow();
+  chart->TipX = 5;
+  chart->TipY = 6;
+  chart->HoverArmed = true;
+  const int hides = host->tooltipHides;
+  SendMessageA(chart->Handle, WM_MOUSEHOVER, 0, MAKELPARAM(10, 10));
+  EXPECT_EQ(host->tooltipHides, hides + 1);
+  EXPECT_EQ(chart->TipX, -1);
+  EXPECT_EQ(chart->TipY, -1);
+
+  chart->TipX = 5;
+  chart->TipY = 6;
+  chart->TrackingMouse = true;
+  chart->MouseX = 40;
+  chart->CursorIndex = kCursorCross;
+  SendMessageA(chart->Handle, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(host->tooltipHides, hides + 2);
+  EXPECT_FALSE(chart->TrackingMouse);
+  EXPECT_EQ(chart->MouseX, -1);
+  EXPECT_EQ(chart->CursorIndex, kCursorArrow);
+  EXPECT_EQ(chart->TipX, -1);
+}
+
 // ------------------------------------------------------------------ overlays
 
 TEST_F(TechFormSeriesTest, OverlaysTakeTheMainIndicatorAndTheirColours) {
