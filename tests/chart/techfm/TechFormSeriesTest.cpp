@@ -17,6 +17,7 @@
 #include "formula/eval/ZkIndexVariable.h"
 #include "market/series/SeriesHooks.h"
 #include "market/store/MarketData.h"
+#include "market/store/QuoteNotice.h"
 #include "market/store/WeightRecord.h"
 #include "platform/user/MessageBox.h"
 #include "tests/chart/techfm/TechFormFixture.h"
@@ -266,13 +267,15 @@ TEST_F(TechFormSeriesTest, OverlayHistoryIsAskedForOnlyWhenTheChartReachesFurthe
 // whole-series.
 class RecalcTest : public TechFormSeriesTest {
  protected:
-  TTechForm *Chart() {
+  // feed: the chart's agent gets five bars; otherwise it keeps what it
+  // built itself.
+  TTechForm *Chart(bool feed = true) {
     MVCDATA_16 *data = Record(3, {"K", "VOL", "MACD"});
     SetName(data->OverlayIndicators[0], "MA");
     TTechForm *chart = Shown({}, data);
     EXPECT_EQ(ChainNames(chart->PaneIndex[0]), (std::vector<std::string>{"K", "MA"}));
     chart->PaneIndex[2]->flags |= kIndexWholeSeries;
-    Feed(chart->SeriesAgent, Bars({1, 2, 3, 4, 5}));
+    if (feed) Feed(chart->SeriesAgent, Bars({1, 2, 3, 4, 5}));
     return chart;
   }
 };
@@ -306,6 +309,49 @@ TEST_F(RecalcTest, UpdatesRecalculateTheMainIndicatorAndTheTickTheRest) {
   log.events.clear();
   chart->NotifyEvent(kEventRefresh, chart->Attr.Instrument, kRefreshChartTick, 0);
   EXPECT_TRUE(log.events.empty());
+}
+
+TEST_F(RecalcTest, AQuoteNoticeReachesTheChartAsAnUpdate) {
+  TMarketData *store = GetMarketData(1);
+  ASSERT_NE(store, nullptr);
+  DateTimeRecord now{};
+  now.Set(2015, 5, 12, 10, 30, 0);
+  store->SetMarketTime(now);
+  store->ComputeTradeDate();
+  TTechForm *chart = Chart(false);
+  CalcLog log;
+  StkQuoteRecord &q = store->quotes[1];
+  q.open = q.high = q.low = 1000;
+  q.last = 1010;
+  q.volume = 20;
+  q.curVolume = 3;
+  q.amount = 20200;
+  const ZKMSGPKG notice{H(1, 1), kChangeNewTrade};
+  UpdateAgentsOnQuote(H(1, 1).ToInt(), &notice, kChangeNewTrade);
+  viewtest::PumpMessages();
+  EXPECT_GE(log.Count(chart->PaneIndex[0], false, true), 1);
+  EXPECT_EQ(log.Of(chart->PaneIndex[1]), 0);
+  EXPECT_TRUE(chart->SubPanesDirty);
+  EXPECT_EQ(chart->Bars[chart->BarCount - 1].close, 1010);
+
+  // Ten trades: ten calculations of the main indicator, the sub panes once
+  // on the tick.
+  log.events.clear();
+  for (int i = 1; i <= 10; ++i) {
+    q.last = 1010 + i;
+    q.volume = 20 + i;
+    q.curVolume = 1;
+    UpdateAgentsOnQuote(H(1, 1).ToInt(), &notice, kChangeNewTrade);
+  }
+  viewtest::PumpMessages();
+  EXPECT_EQ(log.Count(chart->PaneIndex[0], false, true), 10);
+  EXPECT_EQ(log.events.size(), 10u);
+  EXPECT_EQ(chart->Bars[chart->BarCount - 1].close, 1020);
+  log.events.clear();
+  chart->NotifyEvent(kEventRefresh, chart->Attr.Instrument, kRefreshChartTick, 0);
+  EXPECT_EQ(log.Count(chart->PaneIndex[1], true, true), 1);
+  EXPECT_EQ(log.Count(chart->PaneIndex[2], true, true), 1);
+  EXPECT_EQ(log.Count(chart->PaneIndex[0]->next, false, true), 1);
 }
 
 TEST_F(RecalcTest, AReloadRecalculatesInFullAndLeavesTheTickAlone) {
