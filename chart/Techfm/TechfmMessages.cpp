@@ -186,7 +186,7 @@ void TTechForm::ChangeInstrument(STKPTR instrument, int32_t block, int32_t recor
   Attr.Instrument = instrument;
   Attr.CurrentBlock = block;
   MainFrameServices *host = GetMainFrameServices();
-  if (IsActive && host != nullptr) host->SetOrderPanelFromQuote(instrument, 0);
+  if (IsActive && host != nullptr) host->SetOrderPanelFromQuote(instrument, 1);
   LoadDetailItems(Attr.Instrument, Attr.DetailItems, false);
   LoadExRights();
   AttachSeries(0, true);

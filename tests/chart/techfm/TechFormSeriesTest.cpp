@@ -758,8 +758,14 @@ TEST_F(TechFormSeriesTest, AnInstrumentChangeReattachesAndTellsTheMainWindow) {
   TTechForm *chart = Shown({"K"});
   viewtest::PumpMessages();
   host->messages.clear();
-  chart->NotifyEvent(kEventShowInstrument, H(1, 0), 0, 0);
+  host->calls.clear();
+  chart->IsActive = true;
+  chart->NotifyEvent(kEventShowInstrument, H(1, 0), 3, 0);
   EXPECT_EQ(chart->Attr.Instrument, H(1, 0));
+  EXPECT_EQ(chart->Attr.CurrentBlock, 3);
+  // The active pane hands the instrument to the order entry first.
+  ASSERT_FALSE(host->calls.empty());
+  EXPECT_EQ(host->calls[0], "SetOrderPanelFromQuote(" + std::to_string(H(1, 0).ToInt()) + ",1)");
   EXPECT_STREQ(chart->SeriesCode, "AB1509");
   EXPECT_STREQ(chart->NameCode, "AB1509");
   ASSERT_NE(chart->SeriesAgent, -1);
@@ -790,6 +796,54 @@ TEST_F(TechFormSeriesTest, NotificationsAboutOtherInstrumentsChangeNothing) {
   chart->NotifyEvent(kEventRefresh, chart->Attr.Instrument, kRefreshData, 0);
   EXPECT_TRUE(log.events.empty());
   EXPECT_EQ(chart->BarCount, 0u);
+}
+
+TEST_F(TechFormSeriesTest, TicksAndZoomArriveAsKeys) {
+  struct Case {
+    const char *what;
+    int32_t code;
+    int32_t param;
+    WPARAM key;  // 0: nothing posted
+  };
+  const Case cases[] = {
+      {"page-turn tick", kEventRefresh, kRefreshPageTurn, VK_NEXT},
+      {"the refresh period ran out", kEventRefresh, kRefreshData, 0},
+      {"zoom in", kEventTextZoom, 1, VK_UP},
+      {"zoom out", kEventTextZoom, -1, VK_DOWN},
+  };
+  TTechForm *chart = Shown({"K"});
+  viewtest::PumpMessages();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(chart->NotifyEvent(c.code, chart->Attr.Instrument, c.param, 0), 0);
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    MSG msg;
+    while (PeekMessageA(&msg, chart->Handle, WM_KEYDOWN, WM_KEYUP, PM_REMOVE)) keys.emplace_back(msg.message, msg.wParam);
+    if (c.key == 0) {
+      EXPECT_TRUE(keys.empty());
+    } else {
+      EXPECT_EQ(keys, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, c.key}, {WM_KEYUP, c.key}}));
+    }
+  }
+}
+
+TEST_F(TechFormSeriesTest, ReportsOfTheSidePanelsAgentsLeaveTheBarsAlone) {
+  TTechForm *chart = Shown({"K"});
+  ASSERT_GE(chart->TrendAgent, 0);
+  ASSERT_GE(chart->TickAgent, 0);
+  Feed(chart->SeriesAgent, Bars({1, 2}));
+  CalcLog log;
+  for (int32_t agent : {chart->TrendAgent, chart->TickAgent}) {
+    Report(chart, agent, 0);
+    Report(chart, agent, 100);
+  }
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_EQ(chart->BarCount, 0u);
+  EXPECT_FALSE(chart->SubPanesDirty);
+  // An agent the chart does not know counts as an overlay's.
+  Report(chart, chart->SeriesAgent + 1000, 0);
+  EXPECT_TRUE(chart->SubPanesDirty);
+  EXPECT_EQ(chart->BarCount, 2u);
 }
 
 TEST_F(TechFormSeriesTest, ZoneStampsArriveByValue) {
