@@ -21,6 +21,7 @@
 #include "market/store/WeightRecord.h"
 #include "platform/user/MessageBox.h"
 #include "tests/chart/techfm/TechFormFixture.h"
+#include "tests/support/FormulaKeySettings.h"
 #include "views/base/ViewEventCode.h"
 
 namespace techfmtest {
@@ -379,13 +380,39 @@ TEST_F(RecalcTest, AProgressReportOnlyShowsTheProgress) {
   EXPECT_EQ(chart->BarCount, 1u);
 }
 
-TEST_F(RecalcTest, EveryIndicatorIsCalculatedWithTheChartsLimit) {
+TEST_F(RecalcTest, EveryIndicatorKeepsTheChartsLimit) {
+  // The chart settings read the limit again with the colours.
+  tree.Write("Zenk/cfg/Setting.ini", std::string(formulakeys::kSection) + "[Parameter]\r\nCalcTimeLimit=777\r\n");
+  const uint32_t saved = CalcTimeLimit;
+  CalcTimeLimit = 777;
   TTechForm *chart = Chart();
-  for (int pane = 0; pane < 3; ++pane)
-    for (CZkIndex *index = chart->PaneIndex[pane]; index != nullptr; index = index->next)
-      EXPECT_EQ(index->calcTimeLimit, CalcTimeLimit) << pane;
+  auto expectLimit = [&](const char *when) {
+    SCOPED_TRACE(when);
+    for (int pane = 0; pane < 3; ++pane)
+      for (CZkIndex *index = chart->PaneIndex[pane]; index != nullptr; index = index->next)
+        EXPECT_EQ(index->calcTimeLimit, 777u) << pane << " " << index->name;
+    for (COverlappedStock *o = chart->Overlays; o != nullptr; o = o->Next) {
+      if (o->Index != nullptr) {
+        EXPECT_EQ(o->Index->calcTimeLimit, 777u) << "overlay";
+      }
+    }
+  };
+  expectLimit("made");
   chart->AddOverlay(H(3, 0), true, true);
-  EXPECT_EQ(chart->Overlays->Index->calcTimeLimit, CalcTimeLimit);
+  expectLimit("overlaid");
+  char name[kIndicatorNameSize] = {'K'};
+  SendMessageA(chart->Handle, kMsgIndexFormulaChanged, reinterpret_cast<WPARAM>(name), 0);
+  char ma[kIndicatorNameSize] = {'M', 'A'};
+  SendMessageA(chart->Handle, kMsgIndexFormulaChanged, reinterpret_cast<WPARAM>(ma), 0);
+  expectLimit("formulas copied again");
+  chart->SetArbitrage(H(1, 0), 3, kArbitrageBoth, true);
+  expectLimit("arbitrage");
+  chart->AddOverlay(H(3, 1), true, true);
+  expectLimit("overlaid after arbitrage");
+  chart->SetArbitrage(H(1, 0), 3, kArbitrageBoth, true);
+  chart->CancelArbitrage();
+  expectLimit("arbitrage cancelled");
+  CalcTimeLimit = saved;
 }
 
 TEST_F(RecalcTest, ParameterChangesReachTheChartsOfTheirPeriod) {
