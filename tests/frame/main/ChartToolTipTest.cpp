@@ -1,5 +1,7 @@
-// The tooltip the main window shows over the charts: placed below the
-// point, and kept inside the main window.
+// What the main window does for the K-line charts: the tooltip it shows
+// over them, placed below the point and kept inside the main window; the
+// changed formula's name it hands to every K-line pane and then frees.
+#include "core/base/Memory.h"
 #include "core/wnd/EToolTip.h"
 #include "tests/frame/main/FrameHubFixture.h"
 
@@ -39,6 +41,20 @@ TEST_F(ChartToolTipTest, TheTipStaysInsideTheMainWindow) {
   }
   frame->HideChartToolTip();
   EXPECT_EQ(GetWindowLongA(frame->ChartToolTip->GetHandle(), GWL_STYLE) & WS_VISIBLE, 0);
+}
+
+TEST_F(ChartToolTipTest, AChangedFormulaReachesEveryKLinePaneAndIsFreed) {
+  SpyPane *first = AddPane("first", kViewKLine);
+  SpyPane *trend = AddPane("trend", kViewTrend);
+  SpyPane *second = AddPane("second", kViewKLine);
+  // The sender's owned copy: all 16 bytes used, no NUL.
+  auto *name = static_cast<char *>(MemAlloc(16));
+  std::memcpy(name, "ABCDEFGHIJKLMNOP", 16);
+  Send(kMsgIndexFormulaChanged, reinterpret_cast<WPARAM>(name), 0);
+  EXPECT_EQ(first->formulaNames, std::vector<std::string>{"ABCDEFGHIJKLMNOP"});
+  EXPECT_EQ(second->formulaNames, std::vector<std::string>{"ABCDEFGHIJKLMNOP"});
+  EXPECT_TRUE(trend->formulaNames.empty());
+  // The block is gone: the address sanitizer reports it otherwise as leaked.
 }
 
 }  // namespace
