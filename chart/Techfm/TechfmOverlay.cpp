@@ -2,6 +2,7 @@
 // against a second instrument.
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "chart/Overlappedstock/Arbitrage.h"
 #include "chart/Overlappedstock/Overlappedstock.h"
@@ -16,7 +17,6 @@
 
 namespace techfm_overlay {
 
-constexpr int kFirstPalette = 3;
 constexpr const char *kArbitrageName = "套利分析";
 constexpr const char *kTooManyText = "最多只能叠加8个品种。";
 constexpr const char *kNoticeCaption = "提示";
@@ -135,7 +135,8 @@ void TTechForm::AddOverlay(STKPTR instrument, bool relative, bool repaint) {
   LoadIndexParams(index, Attr.Period);
   index->refLineCount = 0;
   if (const CZkIndex *main = PaneIndex[0]) {
-    for (uint32_t n = 0; n < index->paramCount && n < main->paramCount; ++n) index->params[n].value = main->params[n].value;
+    for (uint32_t n = 0; n < index->paramCount && n < main->paramCount; ++n)
+      index->params[n].value = main->params[n].value;
   }
   COverlappedStock **tail = &Overlays;
   for (; *tail != nullptr; tail = &(*tail)->Next) (*tail)->Relative = record->Relative;

@@ -21,7 +21,6 @@ namespace techfm_series {
 
 constexpr const char *kNoMemoryText = "内存不足，无法显示指标。  ";
 constexpr const char *kErrorCaption = "错误";
-constexpr int kFirstPalette = 3;
 
 intptr_t Subscriber(const TTechForm &chart) { return reinterpret_cast<intptr_t>(static_cast<HWND>(chart.Handle)); }
 
@@ -182,7 +181,10 @@ void TTechForm::AttachSeries(int mode, bool withOverlays) {
 bool TTechForm::LoadSeries(bool reloadLines, bool resetPosition, int mode) {
   namespace ts = techfm_series;
   BarCount = 0;
-  if (Bars == nullptr) Bars = static_cast<KLineRecord *>(MemAlloc(static_cast<size_t>(std::max(MaxDataRecords, 1)) * sizeof(KLineRecord)));
+  if (Bars == nullptr) {
+    const auto room = static_cast<size_t>(std::max(MaxDataRecords, 1));
+    Bars = static_cast<KLineRecord *>(MemAlloc(room * sizeof(KLineRecord)));
+  }
   if (Bars == nullptr) {
     CursorBar = -1;
     FirstBar = -1;
@@ -351,7 +353,8 @@ void TTechForm::RecalcIndicators(const STKPTR *instrument, bool incremental) {
           if (tk::Named(index)) tk::OverChart(*this, index, false, incremental);
       }
     } else if (main != nullptr) {
-      if (tk::Named(main) && main->RefersToInstrument(*instrument, false)) tk::OverChart(*this, main, false, incremental);
+      if (tk::Named(main) && main->RefersToInstrument(*instrument, false))
+        tk::OverChart(*this, main, false, incremental);
       if (chainToo) {
         for (CZkIndex *index = main->next; index != nullptr; index = index->next)
           if (tk::Named(index) && index->RefersToInstrument(*instrument, false))

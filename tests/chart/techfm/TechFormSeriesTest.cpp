@@ -750,7 +750,8 @@ TEST_F(TechFormSeriesTest, ArbitrageOutputsCompareTheTwoSeries) {
     const CZkIndexVariable *out = chart->PaneIndex[0]->variables;
     while (out != nullptr && (out->flags & kVarOutput) == 0) out = out->next;
     ASSERT_NE(out, nullptr);
-    for (size_t p = 0; p < c.first.size(); ++p) EXPECT_NEAR(out->GetValue(static_cast<uint32_t>(p)), c.first[p], 1e-9) << p;
+    for (size_t p = 0; p < c.first.size(); ++p)
+      EXPECT_NEAR(out->GetValue(static_cast<uint32_t>(p)), c.first[p], 1e-9) << p;
   }
 }
 
@@ -845,7 +846,8 @@ TEST_F(TechFormSeriesTest, TicksAndZoomArriveAsKeys) {
     EXPECT_EQ(chart->NotifyEvent(c.code, chart->Attr.Instrument, c.param, 0), 0);
     std::vector<std::pair<UINT, WPARAM>> keys;
     MSG msg;
-    while (PeekMessageA(&msg, chart->Handle, WM_KEYDOWN, WM_KEYUP, PM_REMOVE)) keys.emplace_back(msg.message, msg.wParam);
+    while (PeekMessageA(&msg, chart->Handle, WM_KEYDOWN, WM_KEYUP, PM_REMOVE))
+      keys.emplace_back(msg.message, msg.wParam);
     if (c.key == 0) {
       EXPECT_TRUE(keys.empty());
     } else {
@@ -886,7 +888,8 @@ TEST_F(TechFormSeriesTest, TheCursorMessageOfAChildGoesToTheBase) {
   EXPECT_EQ(SendMessageA(chart->Handle, WM_SETCURSOR, reinterpret_cast<WPARAM>(static_cast<HWND>(chart->Handle)), 0),
             1);
   EXPECT_EQ(GetCursor(), chart->Cursors[kCursorCross]);
-  EXPECT_EQ(SendMessageA(chart->Handle, WM_SETCURSOR, reinterpret_cast<WPARAM>(static_cast<HWND>(chart->Panel2->Handle)), 0), 0);
+  const auto child = reinterpret_cast<WPARAM>(static_cast<HWND>(chart->Panel2->Handle));
+  EXPECT_EQ(SendMessageA(chart->Handle, WM_SETCURSOR, child, 0), 0);
 }
 
 }  // namespace
