@@ -469,6 +469,45 @@ TEST_F(RecalcTest, AChangedFormulaIsCopiedAgainWhereverItIsShown) {
   EXPECT_TRUE(log.events.empty());
 }
 
+TEST_F(RecalcTest, AnOverlaysReportRecalculatesThatOverlay) {
+  TTechForm *chart = Chart();
+  chart->AddOverlay(H(3, 0), true, false);
+  chart->AddOverlay(H(3, 1), true, false);
+  COverlappedStock *first = chart->Overlays;
+  COverlappedStock *second = first->Next;
+  Feed(second->KLineAgent, Bars({2, 9}));
+  CalcLog log;
+  Report(chart, second->KLineAgent, 0);
+  ASSERT_EQ(log.events.size(), 1u);
+  EXPECT_EQ(log.events[0].overlay, second);
+  EXPECT_TRUE(log.events[0].incremental);
+  EXPECT_EQ(Axis(chart), Times({1, 2, 3, 4, 5, 9}));
+  // The tick brings the overlays' whole-series indicators, not the main
+  // pane's chain, which waits while instruments are overlaid.
+  log.events.clear();
+  chart->NotifyEvent(kEventRefresh, chart->Attr.Instrument, kRefreshChartTick, 0);
+  EXPECT_EQ(log.Of(chart->PaneIndex[0]->next), 0);
+  EXPECT_EQ(log.Count(chart->PaneIndex[1], true, true), 1);
+}
+
+TEST_F(RecalcTest, AnArbitrageChartKeepsItsComputedMainIndicator) {
+  TTechForm *chart = Chart();
+  chart->SetArbitrage(H(1, 0), 3, kArbitrageRatio, true);
+  CZkIndex *arbitrage = chart->PaneIndex[0];
+  ASSERT_STREQ(arbitrage->name, "套利分析");
+  char name[kIndicatorNameSize] = {};
+  std::memcpy(name, arbitrage->name, std::strlen(arbitrage->name));
+  CalcLog log;
+  SendMessageA(chart->Handle, kMsgIndexFormulaChanged, reinterpret_cast<WPARAM>(name), 0);
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_STREQ(chart->PaneIndex[0]->name, "套利分析");
+  // The chained MA after it is copied again.
+  char ma[kIndicatorNameSize] = {'M', 'A'};
+  SendMessageA(chart->Handle, kMsgIndexFormulaChanged, reinterpret_cast<WPARAM>(ma), 0);
+  ASSERT_NE(chart->PaneIndex[0]->next, nullptr);
+  EXPECT_EQ(log.Count(chart->PaneIndex[0]->next, true, false), 1);
+}
+
 // ------------------------------------------------------------------ ex-rights
 
 class ExRightsChartTest : public TechFormSeriesTest {
