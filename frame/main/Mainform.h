@@ -601,6 +601,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   bool TrendChartFirst() const override;
   void UncheckLinkItem() override;
   void HideChartToolTip() override;
+  void ShowChartToolTip(POINT point, const char *text) override;
   bool AutoSavePages() const override;
   void ActivateMainWindow() override;
   void BuildPageMenu(int selection) override;

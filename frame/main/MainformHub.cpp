@@ -169,6 +169,12 @@ bool TMFrame::HubMessage(TMessage &Message) {
   switch (Message.Msg) {
     case kMsgDataEvent: OnDataMessage(Message); return true;
     case hub::kMsgFormulaChanged:
+      // wParam is the sender's owned copy of the name: freed once every
+      // pane has seen it.
+      hub::ForEachPaneOfKind(CurrentPage, kViewKLine,
+                             [&](TMultiViewChild *view) { SendMessageA(view->Handle, Message.Msg, w, l); });
+      MemFree(reinterpret_cast<void *>(w));
+      return true;
     case hub::kMsgFormulaParameters:
       hub::ForEachPaneOfKind(CurrentPage, kViewKLine,
                              [&](TMultiViewChild *view) { SendMessageA(view->Handle, Message.Msg, w, l); });

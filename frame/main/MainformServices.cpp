@@ -1,4 +1,6 @@
 // What the view framework asks of the main window.
+#include <algorithm>
+
 #include "core/wnd/EMenuBar.h"
 #include "core/wnd/MenuBarSkin.h"
 #include "core/wnd/EToolTip.h"
@@ -51,6 +53,18 @@ void TMFrame::UncheckLinkItem() {
 
 void TMFrame::HideChartToolTip() {
   if (ChartToolTip != nullptr) ChartToolTip->Hide();
+}
+
+void TMFrame::ShowChartToolTip(POINT point, const char *text) {
+  if (text == nullptr) return;
+  if (ChartToolTip == nullptr) ChartToolTip = new EToolTip(Handle);
+  const SIZE size = ChartToolTip->MeasureText(text);
+  RECT window{};
+  GetWindowRect(Handle, &window);
+  if (point.y + size.cy > window.bottom) point.y = std::max<LONG>(0, point.y - size.cy - 22);
+  if (point.x + size.cx > window.right) point.x = std::max<LONG>(0, point.x - size.cx);
+  ::ScreenToClient(Handle, &point);
+  ChartToolTip->ShowAt(point, text);
 }
 
 bool TMFrame::AutoSavePages() const { return N17 != nullptr && N17->Checked; }

@@ -67,6 +67,10 @@ class MainFrameServices {
   virtual void PickOrderButton() {}
   // Hides the tool tip the main window shows over the charts.
   virtual void HideChartToolTip() {}
+  // Shows text in that tool tip at point (screen coordinates, 21 pixels
+  // below the mouse): above the point when it would pass the main window's
+  // bottom, left of it when it would pass the right edge.
+  virtual void ShowChartToolTip(POINT /*point*/, const char * /*text*/) {}
 
   virtual ~MainFrameServices() = default;
 };

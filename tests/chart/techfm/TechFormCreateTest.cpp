@@ -543,10 +543,12 @@ TEST_F(TechFormTest, ClosingBeforeTheFirstShowIsSafe) {
 TEST_F(TechFormTest, ClosingReleasesEverythingTheChartOwns) {
   TTechForm *chart = Make(Record(3, {"K", "VOL", "MACD"}));
   chart->AfterShow();
-  chart->Bars = static_cast<KLineRecord *>(MemAlloc(sizeof(KLineRecord) * 4));
+  // The first load made the bar and axis buffers.
+  ASSERT_NE(chart->Bars, nullptr);
+  ASSERT_NE(chart->TimeAxis, nullptr);
   chart->BarCount = 4;
-  chart->TimeAxis = static_cast<uint32_t *>(MemAlloc(sizeof(uint32_t) * 4));
   chart->TimeAxisCount = 4;
+  ASSERT_EQ(chart->ExRights, nullptr);
   chart->ExRights = static_cast<WeightRecord *>(MemAlloc(36 * 2));
   chart->ExRightsCount = 2;
   ASSERT_NE(chart->Canvas.GetHandle(), nullptr);
@@ -570,16 +572,16 @@ TEST_F(TechFormTest, AfterTheCloseTheAgentPoolIsAsBeforeTheChart) {
   chart->AfterShow();
   // The agents a shown chart holds: its bars, and the base's trend and
   // ticks.
-  const auto window = reinterpret_cast<intptr_t>(static_cast<HWND>(chart->Handle));
-  const STKPTR instrument = chart->Attr.Instrument;
   uint8_t type = 0;
   uint32_t period = 0;
   chart->SeriesTypeOfPeriod(type, period);
   EXPECT_EQ(type, kSeriesDayBars);
-  chart->SeriesAgent = AttachDataAgent(instrument, type, period, window, kAttachWindow);
-  chart->TrendAgent = AttachDataAgent(instrument, kSeriesTrend, 0, window, kAttachWindow);
-  chart->TickAgent = AttachDataAgent(instrument, kSeriesRecentTicks, 0, window, kAttachWindow);
   ASSERT_GE(chart->SeriesAgent, 0);
+  EXPECT_EQ(GetDataAgent(chart->SeriesAgent)->type, type);
+  ASSERT_GE(chart->TrendAgent, 0);
+  EXPECT_EQ(GetDataAgent(chart->TrendAgent)->type, kSeriesTrend);
+  ASSERT_GE(chart->TickAgent, 0);
+  EXPECT_EQ(GetDataAgent(chart->TickAgent)->type, kSeriesRecentTicks);
   ASSERT_GT(ActiveAgents(), before);
   Close(chart);
   EXPECT_EQ(ActiveAgents(), before);

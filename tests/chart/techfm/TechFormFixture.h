@@ -32,7 +32,13 @@ namespace techfmtest {
 class HostFrame : public viewtest::RecordingMainFrame {
  public:
   void HideChartToolTip() override { ++tooltipHides; }
+  void ShowChartToolTip(POINT point, const char *text) override { tips.push_back({point, text}); }
   int tooltipHides = 0;
+  struct Tip {
+    POINT point;
+    std::string text;
+  };
+  std::vector<Tip> tips;
 };
 
 // Colour k of the scheme (COLOR(k + 1)): every entry distinct, none black

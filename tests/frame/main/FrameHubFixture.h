@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/base/WindowMessages.h"
 #include "frame/main/Mainform.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
@@ -58,6 +60,15 @@ class SpyPane : public TChildView {
     for (const STKMS &item : subscribes) list->Add(item);
   }
   void AfterShow() override { ++afterShows; }
+  // The names of the changed formulas the main window forwarded.
+  std::vector<std::string> formulaNames;
+  void WndProc(TMessage &Message) override {
+    if (Message.Msg == kMsgIndexFormulaChanged && Message.WParam != 0) {
+      const char *text = reinterpret_cast<const char *>(Message.WParam);
+      formulaNames.emplace_back(text, strnlen(text, 16));
+    }
+    TChildView::WndProc(Message);
+  }
   void ApplyColors() override { ++colours; }
   void N16Click(TObject *) override {
     ++toggles;
