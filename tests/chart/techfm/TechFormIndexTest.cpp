@@ -12,6 +12,9 @@
 #include "formula/store/ZkIndexGroup.h"
 #include "net/info/NormalClnt.h"
 #include "platform/kernel/Gbk.h"
+#include "platform/kernel/ThreadApi.h"
+#include "platform/user/Hook.h"
+#include "platform/user/Menu.h"
 #include "platform/user/MessageBox.h"
 #include "tests/chart/techfm/TechFormFixture.h"
 #include "views/helpers/ViewFlags.h"
@@ -542,6 +545,60 @@ TEST_F(IndexTest, ThePaneCountKeepsTheActivePaneInRange) {
     EXPECT_EQ(chart->ActivePane, c.expectedActive);
     EXPECT_FALSE(chart->AltLayout);
   }
+}
+
+}  // namespace
+}  // namespace techfmtest
+
+namespace techfmtest {
+namespace {
+
+// Ends every menu loop of this thread as soon as it waits for input.
+HHOOK g_menuHook = nullptr;
+LRESULT EndMenuWhenIdle(int code, WPARAM w, LPARAM l) {
+  auto *cwp = reinterpret_cast<CWPSTRUCT *>(l);
+  if (code == HC_ACTION && cwp->message == WM_ENTERIDLE && cwp->wParam == MSGF_MENU) EndMenu();
+  return CallNextHookEx(g_menuHook, code, w, l);
+}
+
+TEST_F(IndexTest, ARightClickOpensTheIndicatorMenuOverASelectedIndicator) {
+  g_menuHook = SetWindowsHookExA(WH_CALLWNDPROC, EndMenuWhenIdle, nullptr, GetCurrentThreadId());
+  TTechForm *chart = Make(Record(2, {"K", "VOL"}));
+  std::vector<std::string> opened;
+  chart->PopupMenu2->OnPopup = [&](TObject *) { opened.push_back("indicator"); };
+  chart->PopupMenu1->OnPopup = [&](TObject *) { opened.push_back("view"); };
+  struct Case {
+    const char *what;
+    bool selectVol;
+    bool overlays;
+    bool arbitrage;
+    const char *menu;
+    bool zoneStat;
+  };
+  const Case cases[] = {
+      {"nothing selected", false, false, false, "view", true},
+      {"nothing selected, overlays", false, true, false, "view", false},
+      {"VOL selected", true, false, false, "indicator", true},
+      {"the arbitrage chart's main indicator", false, true, true, "indicator", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    opened.clear();
+    chart->NZoneStat->Visible = true;
+    chart->PaneIndex[1]->selected = c.selectVol ? 1 : 0;
+    chart->PaneIndex[0]->selected = c.arbitrage ? 1 : 0;
+    if (c.overlays) {
+      chart->Overlays = new COverlappedStock;
+      if (!c.arbitrage) chart->Overlays->Index = new CZkIndex;
+    }
+    chart->PopupContextMenu(100, 100);
+    EXPECT_EQ(opened, std::vector<std::string>{c.menu});
+    EXPECT_EQ(chart->NZoneStat->Visible, c.zoneStat);
+    delete chart->Overlays;
+    chart->Overlays = nullptr;
+  }
+  UnhookWindowsHookEx(g_menuHook);
+  g_menuHook = nullptr;
 }
 
 }  // namespace
