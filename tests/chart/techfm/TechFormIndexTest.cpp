@@ -9,6 +9,7 @@
 #include "core/base/Memory.h"
 #include "core/base/WindowMessages.h"
 #include "core/config/Configure.h"
+#include "formula/eval/ZkIndexVariable.h"
 #include "formula/store/ZkIndexGroup.h"
 #include "net/info/NormalClnt.h"
 #include "platform/kernel/Gbk.h"
@@ -231,6 +232,26 @@ TEST_F(IndexTest, OverlaidInstrumentsMirrorTheMainIndicator) {
   chart->ApplyIndex("BAR", true);
   for (COverlappedStock *o = chart->Overlays; o != nullptr; o = o->Next)
     EXPECT_EQ(ChainNames(o->Index), std::vector<std::string>{"BAR"});
+  // Eight overlays: COLOR05 .. COLOR11, then COLOR05 again.
+  for (int k = 3; k < 8; ++k) {
+    auto *overlay = new COverlappedStock;
+    overlay->Index = new CZkIndex;
+    *tail = overlay;
+    tail = &overlay->Next;
+  }
+  chart->ApplyIndex("K", true);
+  int k = 0;
+  for (COverlappedStock *o = chart->Overlays; o != nullptr; o = o->Next, ++k) {
+    int outputs = 0;
+    for (const CZkIndexVariable *v = o->Index->variables; v != nullptr; v = v->next) {
+      if ((v->flags & kVarOutput) == 0) continue;
+      ++outputs;
+      EXPECT_NE(v->flags & kVarHasColor, 0u) << k;
+      EXPECT_EQ(v->colour, static_cast<uint32_t>(ColorTable[4 + k % 7])) << k;
+    }
+    EXPECT_GT(outputs, 0) << k;
+  }
+  EXPECT_EQ(k, 8);
   delete chart->Overlays;
   chart->Overlays = nullptr;
 }

@@ -415,3 +415,38 @@ TEST_F(TechFormTest, TheBarListsLastColumnFollowsTheMarketType) {
 
 }  // namespace
 }  // namespace techfmtest
+
+namespace techfmtest {
+namespace {
+
+TEST_F(TechFormTest, RestoredMarketsFindTheInstrumentByItsCodeAgain) {
+  TTechForm *chart = Make(Record(1), H(1, 0));
+  std::strcpy(chart->NameCode, "cu1509");
+  chart->RestoreBlockTabs();
+  EXPECT_EQ(chart->Attr.Instrument.market, 1);
+  EXPECT_EQ(chart->Attr.Instrument.index, 1);
+  // A code the market no longer holds keeps the handle.
+  std::strcpy(chart->NameCode, "gone");
+  chart->RestoreBlockTabs();
+  EXPECT_EQ(chart->Attr.Instrument.index, 1);
+}
+
+TEST_F(TechFormTest, TheSidePanelToggleGivesTheChartItsWidthAndKeepsThePaneHeights) {
+  TTechForm *chart = Make(Record(2, {"K", "VOL"}));
+  chart->Panel1->Visible = false;
+  chart->Panel1->Align = alRight;
+  chart->FormResize(chart);
+  const RECT before = chart->ChartRect;
+  const RECT pane1 = chart->PaneRect[1];
+  chart->N5Click(nullptr);
+  ASSERT_TRUE(chart->Panel1->Visible);
+  EXPECT_EQ(chart->ChartRect.left, 0);
+  EXPECT_EQ(chart->ChartRect.right, before.right - static_cast<int>(chart->Panel1->Width));
+  EXPECT_EQ(chart->PaneRect[1].right, chart->ChartRect.right);
+  EXPECT_EQ(chart->PaneRect[1].top, pane1.top);
+  EXPECT_EQ(chart->PaneRect[1].bottom, pane1.bottom);
+  EXPECT_EQ(chart->Canvas.GetWidth(), chart->ChartRect.right);
+}
+
+}  // namespace
+}  // namespace techfmtest

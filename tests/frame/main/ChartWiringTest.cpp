@@ -1,12 +1,14 @@
 // The K-line chart in the main window: the view factory builds it for its
 // kind, and the period controls, the cycle settings, the wizard's
 // indicator, the zoom of the colour tool and the display options reach it.
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "chart/Techfm/ChartDialogs.h"
 #include "chart/Techfm/Techfm.h"
+#include "core/base/Memory.h"
 #include "core/base/WindowMessages.h"
 #include "core/config/Configure.h"
 #include "tests/frame/main/FrameTestSupport.h"
@@ -98,6 +100,18 @@ TEST_F(ChartWiring, TheCycleTableItemTogglesTheActiveChartsTable) {
   EXPECT_TRUE(chart->CycleTable);
   frame->LineItems[27]->Click();
   EXPECT_FALSE(chart->CycleTable);
+}
+
+// 2125 carries the sender's own copy of the name; the window frees it once
+// the charts have had it (the leak check of the test run would see it).
+TEST_F(ChartWiring, TheChangedFormulasNameIsFreedAfterForwarding) {
+  TTechForm *chart = SwitchToChart();
+  ASSERT_NE(chart, nullptr);
+  auto *name = static_cast<char *>(MemAlloc(16));
+  std::memset(name, 0, 16);
+  std::memcpy(name, "MACD", 4);
+  SendMessageA(frame->Handle, kMsgIndexFormulaChanged, reinterpret_cast<WPARAM>(name), 0);
+  SendMessageA(frame->Handle, kMsgIndexParamsChanged, reinterpret_cast<WPARAM>(chart), 8);
 }
 
 }  // namespace chartwiring
