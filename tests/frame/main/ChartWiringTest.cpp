@@ -11,6 +11,7 @@
 #include "core/base/Memory.h"
 #include "core/base/WindowMessages.h"
 #include "core/config/Configure.h"
+#include "core/env/CycleOrder.h"
 #include "tests/frame/main/FrameTestSupport.h"
 
 namespace chartwiring {
@@ -100,6 +101,31 @@ TEST_F(ChartWiring, TheCycleTableItemTogglesTheActiveChartsTable) {
   EXPECT_TRUE(chart->CycleTable);
   frame->LineItems[27]->Click();
   EXPECT_FALSE(chart->CycleTable);
+}
+
+TEST_F(ChartWiring, TheCycleCommandsStepTheChartsPeriodBothWays) {
+  TTechForm *chart = SwitchToChart();
+  ASSERT_NE(chart, nullptr);
+  uint8_t periods[kCyclePeriodCount];
+  uint8_t enabled[kCyclePeriodCount];
+  std::memcpy(periods, CyclePeriods, sizeof periods);
+  std::memcpy(enabled, CycleEnabled, sizeof enabled);
+  // 日线, 5分 and 周线 take part, in that order.
+  const uint8_t order[kCyclePeriodCount] = {8, 4, 9, 0, 1, 2, 3, 5, 6, 7, 10, 11, 12, 13, 14};
+  std::memcpy(CyclePeriods, order, sizeof order);
+  std::memset(CycleEnabled, 0, sizeof CycleEnabled);
+  CycleEnabled[0] = CycleEnabled[1] = CycleEnabled[2] = 1;
+  struct Step {
+    uint8_t code;
+    int32_t period;
+  };
+  const Step steps[] = {{42, 4}, {42, 9}, {42, 8}, {74, 9}, {74, 4}, {74, 8}};
+  for (const Step &s : steps) {
+    frame->ExecuteCommand(s.code);
+    EXPECT_EQ(chart->Attr.Period, s.period) << static_cast<int>(s.code);
+  }
+  std::memcpy(CyclePeriods, periods, sizeof periods);
+  std::memcpy(CycleEnabled, enabled, sizeof enabled);
 }
 
 // 2125 carries the sender's own copy of the name; the window frees it once
