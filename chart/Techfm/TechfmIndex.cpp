@@ -1,4 +1,6 @@
 // TTechForm: the indicators of the panes and their commands.
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,12 +69,21 @@ void PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Notice(HWND owner, const char *text) { MessageBoxA(owner, text, "提示", MB_ICONINFORMATION | MB_TOPMOST); }
 
-// The typed text's leading decimal number, 0 when it has none.
+// The typed text's leading decimal number (sign, digits, a fraction), 0
+// when it does not begin with one.
 double LeadingNumber(const std::string &text) {
-  const char *begin = text.c_str();
-  char *end = nullptr;
-  const double value = std::strtod(begin, &end);
-  return end == begin ? 0.0 : value;
+  size_t end = 0;
+  if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
+  const size_t digitsFrom = end;
+  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+  if (end < text.size() && text[end] == '.') {
+    ++end;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+  }
+  const std::string number = text.substr(0, end);
+  if (end == digitsFrom || number.find_first_of("0123456789") == std::string::npos) return 0.0;
+  const double value = std::strtod(number.c_str(), nullptr);
+  return std::isfinite(value) ? value : 0.0;
 }
 
 // Whether the edited formula differs from the stored one in what the

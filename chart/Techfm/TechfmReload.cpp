@@ -262,7 +262,7 @@ void TTechForm::ToggleMaximisedPane(int y) {
 // The cross-hair and the info window follow the bar under x, or stop.
 void TTechForm::ToggleCursorBar(int x) {
   const int scale = !ScaleHidden() && !ScaleOnRight() ? ScaleWidth : 0;
-  const double pitch = BarWidthAt(ZoomLevel) + BarGapAt(ZoomLevel);
+  const double pitch = BarPitchAt(ZoomLevel);
   const int64_t first = FirstVisibleBar();
   int64_t position = first;
   if (x >= ChartRect.left + scale && pitch > 0)

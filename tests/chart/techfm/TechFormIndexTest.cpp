@@ -373,7 +373,10 @@ TEST_F(IndexTest, TypedParametersAreTakenOnlyWithinTheirLimits) {
       {{"201", "1", "abc"}, false, {12, 26, 9}, 0, 0},    // above, below, no number (0): all dropped
       {{"12", "26", "9"}, false, {12, 26, 9}, 0, 0},      // equal: nothing
       {{"12", "26", "9"}, true, {12, 26, 9}, 1, 0},       // all periods: saved and announced anyway
-      {{"200", "2x", " 30"}, false, {200, 2, 30}, 1, 8},  // the limits themselves are taken
+      {{"200", "2x", "30"}, false, {200, 2, 30}, 1, 8},   // the limits themselves are taken
+      {{"nan", "inf", "0x10"}, false, {200, 2, 30}, 0, 0},  // not decimal numbers: 0, dropped
+      {{"1e9", "-5", " 12"}, false, {200, 2, 30}, 0, 0},   // 1, -5 and 0: all out of range
+      {{"150.5", "+3", "9."}, false, {150.5, 3, 9}, 1, 8},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.texts[0]);
