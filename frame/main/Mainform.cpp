@@ -121,13 +121,18 @@ void TMFrame::ConnectChartViews() {
 void TMFrame::ConnectPeriodControls() {
   for (TMenuItem *item : {MenuItem119, MenuItem120, MenuItem121, N23, N27, N28, N31, MenuItem122, MenuItem123,
                           MenuItem124, MenuItem125, N1201, N241, N29}) {
-    if (item != nullptr) item->OnClick = [this, item](TObject *) { ShowPeriodChart(item->Tag); };
+    if (item == nullptr) continue;
+    item->OnClick = [this, item](TObject *) { ShowPeriodChart(item->Tag); };
+    item->Enabled = true;
   }
   for (TToolButton *button : {CycleTick, Cycle1, Cycle2, Cycle3, Cycle4, Cycle5, Cycle6, Cycle7, Cycle8, Cycle9,
                               Cycle10, Cycle11, Cycle12, Cycle13, Cycle14}) {
     if (button != nullptr) button->OnClick = [this, button](TObject *) { ShowPeriodChart(button->Tag); };
   }
-  if (Y1 != nullptr) Y1->OnClick = [this](TObject *) { OpenCycleSettings(); };
+  if (Y1 != nullptr) {
+    Y1->OnClick = [this](TObject *) { OpenCycleSettings(); };
+    Y1->Enabled = true;
+  }
   constexpr int kCycleTableTool = 28;
   if (TMenuItem *item = LineItems[kCycleTableTool - 1]) {
     item->OnClick = [this](TObject *) {
@@ -136,6 +141,7 @@ void TMFrame::ConnectPeriodControls() {
       chart->CycleTable = !chart->CycleTable;
       chart->Invalidate();
     };
+    item->Enabled = true;
   }
 }
 
