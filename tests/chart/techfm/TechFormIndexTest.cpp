@@ -304,7 +304,7 @@ TEST_F(IndexTest, AListItemAppliesTheNameOfItsCaption) {
 
 // ------------------------------------------------------------------ the selected indicator
 
-TEST_F(IndexTest, TheSelectedIndicatorIsFoundInTheSpecifiedOrder) {
+TEST_F(IndexTest, TheSelectedIndicatorIsSearchedMainChartFirst) {
   TTechForm *chart = Make(Record(3, {"K", "VOL", "MACD"}));
   bool arbitrage = true;
   EXPECT_EQ(chart->FindSelectedIndex(arbitrage), nullptr);
