@@ -1,6 +1,7 @@
 // Reloading the chart's data, the subscription, settings changed outside the
 // chart, the double click and the bar-list cells.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "market/series/SeriesHooks.h"
 #include "market/store/MarketTables.h"
 #include "net/info/NormalClnt.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/PixelBuffer.h"
+#include "platform/gdi/SurfaceDc.h"
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageBox.h"
 #include "tests/chart/techfm/TechFormFixture.h"
@@ -446,6 +450,47 @@ TEST_F(TechFormTest, TheSidePanelToggleGivesTheChartItsWidthAndKeepsThePaneHeigh
   EXPECT_EQ(chart->PaneRect[1].top, pane1.top);
   EXPECT_EQ(chart->PaneRect[1].bottom, pane1.bottom);
   EXPECT_EQ(chart->Canvas.GetWidth(), chart->ChartRect.right);
+}
+
+}  // namespace
+}  // namespace techfmtest
+
+namespace techfmtest {
+namespace {
+
+// The bar list's cells painted into a surface: each row's background, and
+// text only where there is a bar.
+TEST_F(TechFormTest, BarListCellsFillTheirRowColourOnePixelWider) {
+  TTechForm *chart = Make(Record(1), H(1, 1));
+  std::shared_ptr<PixelBuffer> pixels = PixelBuffer::Make(200, 100, 32);
+  HDC dc = CreateSurfaceDC(pixels, POINT{0, 0}, nullptr, nullptr);
+  chart->DrawGrid1->Canvas->Handle = dc;
+  chart->DrawGrid1->RowCount = 5;
+  chart->DrawGrid1->Row = 3;
+  struct Case {
+    int row;
+    int colour;  // colour-table index of the background
+  };
+  const Case cases[] = {{0, 33}, {1, 16}, {2, 62}, {3, 63}, {4, 62}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.row);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) WritePixel(*pixels, x, y, ColorToPixel(RGB(1, 2, 3)));
+    const RECT cell{10, 10, 60, 30};
+    chart->DrawGrid1DrawCell(nullptr, 1, c.row, cell, TGridDrawState{});
+    const COLORREF expected = static_cast<COLORREF>(ColorTable[c.colour]);
+    EXPECT_EQ(PixelToColor(ReadPixel(*pixels, 10, 10)), expected);
+    EXPECT_EQ(PixelToColor(ReadPixel(*pixels, 60, 29)), expected);  // one pixel to the right
+    EXPECT_EQ(PixelToColor(ReadPixel(*pixels, 61, 20)), RGB(1, 2, 3));
+    EXPECT_EQ(PixelToColor(ReadPixel(*pixels, 35, 30)), RGB(1, 2, 3));
+    // No bars: the data rows show their background only.
+    bool text = false;
+    for (int y = 10; y < 30; ++y)
+      for (int x = 10; x < 61; ++x) text = text || PixelToColor(ReadPixel(*pixels, x, y)) != expected;
+    EXPECT_EQ(text, c.row == 0);
+  }
+  chart->DrawGrid1->Canvas->Handle = nullptr;
+  DeleteDC(dc);
 }
 
 }  // namespace
