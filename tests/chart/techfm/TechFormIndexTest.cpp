@@ -627,3 +627,38 @@ TEST_F(IndexTest, ARightClickOpensTheIndicatorMenuOverASelectedIndicator) {
 
 }  // namespace
 }  // namespace techfmtest
+
+namespace techfmtest {
+namespace {
+
+TEST_F(IndexTest, TheOtherIndicatorCommands) {
+  TTechForm *chart = Make(Record(1, {"K"}));
+  // 删除指标 hands the Delete key to the chart itself.
+  chart->EraseIdxClick(nullptr);
+  std::vector<std::pair<UINT, WPARAM>> keys;
+  MSG msg;
+  while (PeekMessageA(&msg, chart->Handle, WM_KEYDOWN, WM_KEYUP, PM_REMOVE)) keys.emplace_back(msg.message, msg.wParam);
+  EXPECT_EQ(keys, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 46}, {WM_KEYUP, 46}}));
+  // 参考线 edits the main pane's indicator with both modal flags up.
+  const CZkIndex *edited = nullptr;
+  GetChartDialogs().refLines = [&](CZkIndex &index) {
+    edited = &index;
+    EXPECT_TRUE(KeyRouterPaused && ModalDialogOpen);
+    return true;
+  };
+  chart->R3Click(nullptr);
+  EXPECT_EQ(edited, chart->PaneIndex[0]);
+  EXPECT_FALSE(KeyRouterPaused || ModalDialogOpen);
+  // 指标管理 opens the manager, nothing else.
+  int managed = 0;
+  GetChartDialogs().manageIndexes = [&] {
+    ++managed;
+    EXPECT_TRUE(KeyRouterPaused && ModalDialogOpen);
+  };
+  chart->N30Click(nullptr);
+  EXPECT_EQ(managed, 1);
+  EXPECT_FALSE(KeyRouterPaused || ModalDialogOpen);
+}
+
+}  // namespace
+}  // namespace techfmtest
