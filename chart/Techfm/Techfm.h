@@ -45,6 +45,7 @@
 #include "views/Dview/Dview.h"
 
 struct COverlappedStock;
+struct ChartParamAnswer;
 class CZkIndex;
 class TLine;
 struct PaneViewArgs;
@@ -466,12 +467,36 @@ class TTechForm : public TDrawView {
   // The indicator menu over a selected indicator, else the view's menu.
   void PopupContextMenu(int x, int y) override;
 
+ private:
+  // Steps of the indicator commands (TechfmIndex).
+  void ApplyMainOverlayIndex(const char *name, bool recalculate, uint8_t seriesType, uint32_t period);
+  void ApplyMainChartIndex(const char *name, bool recalculate, uint8_t seriesType, uint32_t period);
+  void ApplySubChartIndex(const char *name, bool recalculate, uint8_t seriesType, uint32_t period);
+  void ReplaceKeepingChain(CZkIndex *index, const char *name, bool recalculate, uint8_t seriesType, uint32_t period);
+  void CalculateOverlay(COverlappedStock *overlay, uint8_t seriesType, uint32_t period);
+  void RepaintChart();
+  CZkIndex *CommandTarget(const char *arbitrageText, const char *noneText);
+  bool TakeTypedParams(CZkIndex *target, const ChartParamAnswer &answer);
+  bool UnlockFormula(const CZkIndex &stored);
+  void EditStoredFormula(CZkIndex *stored);
+  void RemovePanesFrom(int first, int count);
+  void AddDefaultPanes(int count, int target);
+
+ public:
+
   // ---- Periods (TechfmPeriod) ------------------------------------------------------------------------------------
   // Switches the chart to a period (asking N for 任意分 and 任意天).
   void SetPeriod(int32_t period);
   void N12Click(TObject *Sender);  // a period item: SetPeriod(tag)
   // The main window's period controls from this chart's period.
   void SyncToolbar() override;
+
+ private:
+  // Steps of the period switch (TechfmPeriod).
+  bool AskPeriodCount(int32_t period, int32_t &count);
+  void LoadPeriodParams();
+
+ public:
 
   // ---- Pop-up menu and display commands (TechfmMenu) ---------------------------------------------------------------
   void PopupMenu1Popup(TObject *Sender);
@@ -504,7 +529,19 @@ class TTechForm : public TDrawView {
   int DoubleClickAt(int x, int y);
   void DrawGrid1DrawCell(TObject *Sender, int ACol, int ARow, const RECT &Rect, TGridDrawState State);
   void DrawGrid1MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // The bar list's header text of a column, and the text of a column of a
+  // bar with its colour-table index as the result.
+  void BarListHeader(int column, char *text, size_t size) const;
+  int BarListCell(int column, uint32_t bar, char *text, size_t size) const;
   void OnInfoPanelToggled() override;
+
+ private:
+  // Steps of the double click and the bar-list cells (TechfmReload).
+  void ToggleMaximisedPane(int y);
+  void ToggleCursorBar(int x);
+  void BarTimeText(PackedMinuteStamp stamp, char *text, size_t size) const;
+
+ public:
 
   // ---- Zone statistics (TechfmZone) -----------------------------------------------------------------------------------
   void NZoneStatClick(TObject *Sender);  // 区间统计

@@ -9,6 +9,7 @@
 #include "formula/store/DesEnc.h"
 #include "formula/store/FormulaKeys.h"
 #include "formula/store/IndexExportFormat.h"
+#include "formula/store/LockText.h"
 #include "formula/store/ZkIndexManager.h"
 #include "platform/kernel/FileApi.h"
 #include "platform/kernel/Gbk.h"
@@ -19,18 +20,12 @@ namespace {
 
 constexpr DWORD kMaxExportFile = 256u * 1024 * 1024;
 
-void WipeBytes(void *data, size_t n) {
-  volatile char *p = static_cast<char *>(data);
-  for (size_t i = 0; i < n; ++i) p[i] = 0;
-}
+void WipeBytes(void *data, size_t n) { WipeLockBytes(data, n); }
 
-void WipeString(std::string &text) {
-  WipeBytes(text.data(), text.size());
-  text.clear();
-}
+void WipeString(std::string &text) { WipeLockText(text); }
 
 bool LockTextEqual(const char *a, size_t aSize, const char *b, size_t bSize) {
-  return GbkEqualNoCase(std::string_view(a, strnlen(a, aSize)), std::string_view(b, strnlen(b, bSize)));
+  return LockTextMatches(a, aSize, b, bSize);
 }
 
 StoredIndexRecord RecordFromIndex(const CZkIndex &index) {

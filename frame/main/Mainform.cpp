@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "chart/Cycleorderdlg/Cycleorderdlg.h"
+#include "chart/Techfm/Techfm.h"
 #include "core/base/WindowMessages.h"
 #include "core/wnd/EMenuBar.h"
 #include "core/wnd/EToolTip.h"
@@ -24,6 +26,7 @@
 #include "trading/dispatch/TradeSession.h"
 #include "views/Dview/Dview.h"
 #include "views/Editblock/EdtBlkChooser.h"
+#include "views/helpers/ViewFlags.h"
 #include "views/page/Mvmain.h"
 
 TMFrame *MFrame = nullptr;
@@ -96,6 +99,59 @@ void TMFrame::ConnectChartViews() {
   reloadChartMarks = [](TMultiViewChild *pane) {
     if (auto *chart = dynamic_cast<TDrawView *>(pane)) chart->LoadOwnOrders();
   };
+  commandSeams.setKLinePeriod = [](TMultiViewChild *pane, int32_t period) {
+    if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->SetPeriod(period);
+  };
+  commandSeams.applyIndicator = [](TMultiViewChild *pane, const char *name) {
+    if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->ApplyIndex(name, true);
+  };
+  commandSeams.openCycleSettings = [this] { OpenCycleSettings(); };
+  setChartZoom = [](TMultiViewChild *pane, int zoom) {
+    if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->SetZoomLevel(zoom);
+  };
+  reloadViewProperties = [](TMultiViewChild *pane) {
+    if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->ReloadUiProperty();
+  };
+  ConnectPeriodControls();
+}
+
+// The period items of the main menu and the period buttons show the chart
+// of their period (the tag); 周期设置 opens the cycle order; 螺历 shows or
+// hides the time-cycle table of the active K-line chart.
+void TMFrame::ConnectPeriodControls() {
+  for (TMenuItem *item : {MenuItem119, MenuItem120, MenuItem121, N23, N27, N28, N31, MenuItem122, MenuItem123,
+                          MenuItem124, MenuItem125, N1201, N241, N29}) {
+    if (item == nullptr) continue;
+    item->OnClick = [this, item](TObject *) { ShowPeriodChart(item->Tag); };
+    item->Enabled = true;
+  }
+  for (TToolButton *button : {CycleTick, Cycle1, Cycle2, Cycle3, Cycle4, Cycle5, Cycle6, Cycle7, Cycle8, Cycle9,
+                              Cycle10, Cycle11, Cycle12, Cycle13, Cycle14}) {
+    if (button != nullptr) button->OnClick = [this, button](TObject *) { ShowPeriodChart(button->Tag); };
+  }
+  if (Y1 != nullptr) {
+    Y1->OnClick = [this](TObject *) { OpenCycleSettings(); };
+    Y1->Enabled = true;
+  }
+  constexpr int kCycleTableTool = 28;
+  if (TMenuItem *item = LineItems[kCycleTableTool - 1]) {
+    item->OnClick = [this](TObject *) {
+      auto *chart = dynamic_cast<TTechForm *>(ActivePaneOfPage());
+      if (chart == nullptr) return;
+      chart->CycleTable = !chart->CycleTable;
+      chart->Invalidate();
+    };
+    item->Enabled = true;
+  }
+}
+
+void TMFrame::OpenCycleSettings() {
+  TCycleOrder dialog(this);
+  KeyRouterPaused = true;
+  ModalDialogOpen = true;
+  dialog.ShowModal();
+  KeyRouterPaused = false;
+  ModalDialogOpen = false;
 }
 
 // Commands 63 and 64 (add, close a block tab), 65's block and the block

@@ -10,6 +10,8 @@
 // this header), each section below names its source.
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -548,6 +550,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   // repaint hook of the information client.
   void ConnectQuoteTables();
   void ConnectChartViews();
+  void ConnectPeriodControls();
+  // 周期设置: the period cycle's order, modal.
+  void OpenCycleSettings();
   TReport *QuoteTableOfRequest(HWND viewKey) const;
 
   // ==== Key router and hot-key captions (MainformKeys.cpp) ==================
@@ -595,6 +600,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   void ShowDrawingToolsItem(bool visible) override;
   void UpdateLineToolBox(bool kLineActive) override;
   void ReleasePeriodTools() override;
+  void PressPeriodTool(int32_t period) override;
+  std::array<TMenuItem *, 14> PeriodMenuItems() const;
   void PressQuoteTableTool() override;
   bool QuoteGridLines() const override;
   void SetOrderPanelFromQuote(STKPTR instrument, int announce) override;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "chart/Techfm/Techfm.h"
 #include "core/base/WindowMessages.h"
 #include "core/config/Configure.h"
 #include "core/env/ColorFont.h"
@@ -106,6 +107,7 @@ void TMFrame::CreateStepsBeforeLogin() {
   RunSeam(Seams.prepareTradePanelControls);
   RegisterQuoteTableView();
   RegisterChartPlaceholderViews();
+  RegisterTechFormView();  // the K-line chart replaces its placeholder
   ArbitrageCalc = CalcCenter::GetInstance()->GetCalculator(kCommonCalculator);
   GetZkIndexManager().Initialize();
   LoadPageIndex();

@@ -178,6 +178,8 @@ bool TMFrame::HubMessage(TMessage &Message) {
     case hub::kMsgFormulaParameters:
       hub::ForEachPaneOfKind(CurrentPage, kViewKLine,
                              [&](TMultiViewChild *view) { SendMessageA(view->Handle, Message.Msg, w, l); });
+      // The changed formula's name is the sender's own copy.
+      if (Message.Msg == hub::kMsgFormulaChanged && w != 0) MemFree(reinterpret_cast<void *>(w));
       return true;
     case hub::kMsgColorTool: OnColorTool(l); return true;
     case hub::kMsgShowTradePanel:

@@ -1,5 +1,6 @@
 // What the view framework asks of the main window.
 #include <algorithm>
+#include <array>
 
 #include "core/wnd/EMenuBar.h"
 #include "core/wnd/MenuBarSkin.h"
@@ -37,7 +38,35 @@ void TMFrame::ShowDrawingToolsItem(bool visible) { MenuItem128->Visible = visibl
 
 void TMFrame::UpdateLineToolBox(bool) {}
 
-void TMFrame::ReleasePeriodTools() {}
+void TMFrame::ReleasePeriodTools() {
+  for (TToolButton *button : {CycleReport, CycleTrend, CycleTick, Cycle1, Cycle2, Cycle3, Cycle4, Cycle5, Cycle6,
+                              Cycle7, Cycle8, Cycle9, Cycle10, Cycle11, Cycle12, Cycle13, Cycle14}) {
+    if (button != nullptr) button->Down = false;
+  }
+  for (TMenuItem *item : PeriodMenuItems()) {
+    if (item != nullptr) item->Checked = false;
+  }
+}
+
+// The period items of the main menu and the period buttons carry the period
+// as their tag.
+void TMFrame::PressPeriodTool(int32_t period) {
+  if (period >= 1 && period <= 14) {
+    for (TMenuItem *item : PeriodMenuItems()) {
+      if (item != nullptr && item->Tag == period) item->Checked = true;
+    }
+    for (TToolButton *button : {Cycle1, Cycle2, Cycle3, Cycle4, Cycle5, Cycle6, Cycle7, Cycle8, Cycle9, Cycle10,
+                                Cycle11, Cycle12, Cycle13, Cycle14}) {
+      if (button != nullptr && button->Tag == period) button->Down = true;
+    }
+  }
+  if (ToolBar1 != nullptr) ToolBar1->Invalidate();
+}
+
+std::array<TMenuItem *, 14> TMFrame::PeriodMenuItems() const {
+  return {MenuItem119, MenuItem120, MenuItem121, N23, N27, N28, N31, MenuItem122, MenuItem123, MenuItem124,
+          MenuItem125, N1201, N241, N29};
+}
 
 void TMFrame::PressQuoteTableTool() { CycleReport->Down = true; }
 

@@ -32,6 +32,9 @@ class MainFrameServices {
   // Presses the quote-table view button (CycleReport, "报价"); a quote
   // table does so after ReleasePeriodTools when it becomes active.
   virtual void PressQuoteTableTool() {}
+  // Checks the period item and presses the period button of a chart period
+  // (1-14; any other presses nothing), then repaints the tool bar.
+  virtual void PressPeriodTool(int32_t /*period*/) {}
   // Hands an instrument to the order-entry panel; announce 1 also names it
   // to the link-port peers.
   virtual void SetOrderPanelFromQuote(STKPTR instrument, int announce) = 0;

@@ -20,7 +20,8 @@ TEST_F(TechFormTest, ANewChartStartsWithItsDefaults) {
   EXPECT_EQ(chart->Attr.Kind, kViewKLine);
   EXPECT_EQ(chart->Attr.PaneCount, 1);
   EXPECT_STREQ(chart->Attr.PaneIndicators[0], "K");
-  EXPECT_EQ(ChainNames(chart->PaneIndex[0]), std::vector<std::string>{"K"});
+  // "MA" goes on the candles by the MaOnK setting (default 1).
+  EXPECT_EQ(ChainNames(chart->PaneIndex[0]), (std::vector<std::string>{"K", "MA"}));
   for (int i = 1; i < kTechPanes; ++i) EXPECT_EQ(chart->PaneIndex[i], nullptr) << i;
   EXPECT_EQ(chart->ActivePane, 0);
   EXPECT_EQ(chart->SeriesCode[0], '\0');
@@ -255,7 +256,7 @@ TEST_F(TechFormTest, TheMainPaneChainsTheStoredMainChartIndicators) {
   const Case cases[] = {
       {"in order, up to the first empty name", {"MA", "EMA", "", "BBI"}, false, {"K", "MA", "EMA"}},
       {"one the store lacks is left out", {"MA", "NOPE", "BOLL"}, false, {"K", "MA", "BOLL"}},
-      {"not with a stored overlay", {"MA", "EMA"}, true, {"K"}},
+      {"not with a stored overlay (MA by the MaOnK setting)", {"MA", "EMA"}, true, {"K", "MA"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
