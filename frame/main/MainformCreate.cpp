@@ -34,6 +34,7 @@
 #include "platform/user/SysColors.h"
 #include "platform/user/Window.h"
 #include "trading/link/TraderDllApi.h"
+#include "chart/Techfm/Techfm.h"
 #include "views/ChartPlaceholder/ChartPlaceholder.h"
 #include "views/page/Mvmain.h"
 #include "views/page/ViewFactory.h"
@@ -106,6 +107,7 @@ void TMFrame::CreateStepsBeforeLogin() {
   RunSeam(Seams.prepareTradePanelControls);
   RegisterQuoteTableView();
   RegisterChartPlaceholderViews();
+  RegisterTechFormView();
   ArbitrageCalc = CalcCenter::GetInstance()->GetCalculator(kCommonCalculator);
   GetZkIndexManager().Initialize();
   LoadPageIndex();
