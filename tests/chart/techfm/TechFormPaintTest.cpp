@@ -9,6 +9,8 @@
 
 #include "chart/Techfm/TechfmGeometry.h"
 #include "core/base/Memory.h"
+#include "core/env/SchemeFont.h"
+#include "platform/gdi/Text.h"
 #include "market/store/WeightRecord.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/DeviceContext.h"
@@ -386,6 +388,56 @@ TEST_F(TechFormTest, TheProgressBarCoversItsShareOfTheTitleRow) {
   // Complete: nothing drawn.
   chart->DrawLoadProgress(nullptr);
   EXPECT_NE(CanvasPixel(chart, 5, 17), Scheme(32));
+}
+
+// ------------------------------------------------------------------ pane title lines
+
+// An indicator "T" with parameter N = 5 over the formula, in place of
+// pane 1's, calculated over the chart's bars.
+void PutIndicator(TTechForm *chart, const char *formula) {
+  auto *index = new CZkIndex;
+  std::strncpy(index->name, "T", sizeof index->name - 1);
+  CZkIndexParam n{};
+  std::strncpy(n.name, "N", sizeof n.name - 1);
+  n.max = 100;
+  n.defaultValue = n.value = 5;
+  n.reserved = 1;
+  index->AddParam(n);
+  ASSERT_TRUE(index->Compile(formula, true));
+  delete chart->PaneIndex[1];
+  chart->PaneIndex[1] = index;
+  index->Calculate(nullptr, chart->SeriesCode, 0, 0, chart->Attr.Instrument.GetNameRecord(), chart->Bars,
+                   chart->BarCount, true, false);
+}
+
+int TitleWidth(const char *text) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateSchemeFont(10);
+  HGDIOBJ previous = SelectObject(dc, HGDI(font));
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+  SelectObject(dc, previous);
+  DeleteObject(HGDI(font));
+  DeleteDC(dc);
+  return static_cast<int>(size.cx);
+}
+
+TEST_F(TechFormTest, AnOutputNamedAfterAParameterReplacesTheHeader) {
+  // MA_N_ shows as MA5 and leaves the header out; a literal MA5 output shows
+  // the same value text after the header "T(5)" and 5 pixels.
+  TTechForm *chart = ShownChart(*this, Make(Record(2, {"K", "VOL"})), 30);
+  PutIndicator(chart, "MA_N_:MA(CLOSE,N);");
+  chart->PaintTechChart();
+  const int32_t *hidden = chart->PaneIndex[1]->labelRect;
+  const int hiddenLeft = hidden[0];
+  const int hiddenWidth = hidden[2] - hidden[0];
+  EXPECT_EQ(hiddenLeft, 61 + 2);
+  EXPECT_EQ(hidden[1], chart->PaneRect[1].top + 3);
+  PutIndicator(chart, "MA5:MA(CLOSE,N);");
+  chart->PaintTechChart();
+  const int32_t *shown = chart->PaneIndex[1]->labelRect;
+  EXPECT_EQ(shown[0], 61 + 2);
+  EXPECT_EQ(shown[2] - shown[0], hiddenWidth + TitleWidth("T(5)") + 5);
 }
 
 // ------------------------------------------------------------------ composition
