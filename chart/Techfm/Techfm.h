@@ -246,6 +246,8 @@ class TTechForm : public TDrawView {
   RECT OverlayLinkRect{0, 0, 0, 0};  // the title-row links 商品叠加 and 查看期权
   RECT OptionLinkRect{0, 0, 0, 0};
   int32_t TitleTextWidth = 0;  // width of the title quote text
+  // Quote notices of the chart's own instrument, for the state dump.
+  uint64_t QuoteNotices = 0;
 
   // ---- Construction, first show, colours, resize, pane layout (TechfmCreate) -----
   // The arguments every pane view takes; indicators, overlays and pane

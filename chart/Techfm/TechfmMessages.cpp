@@ -6,6 +6,8 @@ void TTechForm::WndProc(TMessage &Message) { TDrawView::WndProc(Message); }
 
 int32_t TTechForm::NotifyEvent(int32_t code, STKPTR instrument, int32_t param, int32_t data) {
   if (code == 0) TDrawView::NotifyEvent(code, instrument, param, data);
+  if (code == 0 && instrument.market == Attr.Instrument.market && instrument.index == Attr.Instrument.index)
+    ++QuoteNotices;
   return 0;
 }
 
