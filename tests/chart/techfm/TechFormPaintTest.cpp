@@ -164,6 +164,45 @@ TEST_F(TechFormTest, TheDarkTestWeighsTheBackgroundsComponents) {
   }
 }
 
+TEST_F(TechFormTest, TheMainRangeGetsItsMarginsAndSubPanesNone) {
+  // Value height h = pane height - 3: margins 2% above and 3% below, at
+  // least 7 and 14 pixels; swapped when the coordinates are reversed.
+  // The main pane takes 70% of the height between title and axis rows.
+  const struct {
+    int height;
+    int valueHeight;
+    bool reversed;
+    double top;
+    double bottom;
+  } cases[] = {
+      {600, 393, false, 0.02, 14.0 / 393},  // 7.86 pixels above, 11.79 below
+      {600, 393, true, 14.0 / 393, 0.02},
+      {200, 113, false, 7.0 / 113, 14.0 / 113},
+      {200, 113, true, 14.0 / 113, 7.0 / 113},
+      {1000, 673, false, 0.02, 0.03},       // 13.46 and 20.19 pixels
+  };
+  for (const auto &c : cases) {
+    TTechForm *chart = ShownChart(*this, Make(Record(2, {"K", "VOL"}), H(1, 1), 800, c.height), 10);
+    chart->FirstBar = 0;
+    chart->ZoomLevel = 28;
+    chart->N37->Checked = c.reversed;
+    const RECT value = chart->ValueRect(0);
+    ASSERT_EQ(value.bottom - value.top, c.valueHeight);
+    double min = 0, max = 0;
+    ASSERT_TRUE(chart->PaneIndex[0]->GetValueRange(value, 0, static_cast<uint32_t>(chart->VisibleBarCount()),
+                                                   reinterpret_cast<const PackedMinuteStamp *>(chart->TimeAxis),
+                                                   chart->TimeAxisCount, chart->Bars, chart->BarCount, &min, &max,
+                                                   c.reversed, true));
+    chart->PaintTechChart();
+    const double span = (max - min) / (1 - c.top - c.bottom);
+    EXPECT_NEAR(chart->PaneRange[0][0], min - c.bottom * span, 1e-9) << c.height << c.reversed;
+    EXPECT_NEAR(chart->PaneRange[0][1], max + c.top * span, 1e-9) << c.height << c.reversed;
+    // The volume pane keeps its own range: none drawn without a calculation.
+    EXPECT_EQ(chart->PaneRange[1][0], 0);
+    EXPECT_EQ(chart->PaneRange[1][1], 0.0001);
+  }
+}
+
 // ------------------------------------------------------------------ frame lines
 
 TEST_F(TechFormTest, FrameLinesRunUnderTheTitleOverTheAxisBesideTheScaleAndUnderEachPane) {
