@@ -349,12 +349,17 @@ TEST_F(TechFormTest, CandleBodiesStandOnTheBarCentreColumns) {
       const int y = static_cast<int>(value.bottom - (middle - min) / (max - min) * (value.bottom - value.top));
       EXPECT_NE(CanvasPixel(chart, chart->BarCentreX(i), y), Scheme(0)) << zoom << " bar " << i;
     }
-    if (zoom == 28) {
-      // Between two bodies lies background: the gap before bar 5's body.
-      const int gapX = chart->BarCentreX(5) - 12 - 2;
-      const double middle = 15.25;
-      const int y = static_cast<int>(value.bottom - (middle - min) / (max - min) * (value.bottom - value.top));
-      EXPECT_EQ(CanvasPixel(chart, gapX, y), Scheme(0));
+    // The body spans the bar width around the centre, with background in
+    // the gaps on both sides (zoom 16: 5 wide, gap 1; zoom 28: 25 wide,
+    // gap 3).
+    const int half = static_cast<int>(BarWidthAt(zoom) / 2);
+    if (zoom >= 16) {
+      const int y = static_cast<int>(value.bottom - (15.25 - min) / (max - min) * (value.bottom - value.top));
+      const int x = chart->BarCentreX(5);
+      EXPECT_NE(CanvasPixel(chart, x - half + 1, y), Scheme(0)) << zoom;
+      EXPECT_NE(CanvasPixel(chart, x + half - 1, y), Scheme(0)) << zoom;
+      EXPECT_EQ(CanvasPixel(chart, x - half - 2, y), Scheme(0)) << zoom;
+      EXPECT_EQ(CanvasPixel(chart, x + half + 2, y), Scheme(0)) << zoom;
     }
   }
 }
