@@ -103,7 +103,8 @@ void DrawArrowhead(HDC dc, int x, int b) {
 void ApplyMargins(double &min, double &max, int valueHeight, bool reversed) {
   double top = kTopMargin;
   double bottom = kBottomMargin;
-  if (valueHeight > 0 && valueHeight * top < kTopMarginPixels) top = static_cast<double>(kTopMarginPixels) / valueHeight;
+  if (valueHeight > 0 && valueHeight * top < kTopMarginPixels)
+    top = static_cast<double>(kTopMarginPixels) / valueHeight;
   if (valueHeight > 0 && valueHeight * bottom < kBottomMarginPixels)
     bottom = static_cast<double>(kBottomMarginPixels) / valueHeight;
   if (reversed) std::swap(top, bottom);

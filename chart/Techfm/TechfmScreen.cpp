@@ -101,6 +101,13 @@ COLORREF PriceColour(int32_t price, int32_t reference) {
   return static_cast<COLORREF>(ColorTable[GetPriceColorIndex(price, reference)]);
 }
 
+// Whether the stamp's date is the market's current trade date.
+bool IsTradeDate(PackedMinuteStamp stamp, const TMarketData &market) {
+  const DateTimeRecord &d = market.tradeDate;
+  return stamp.Year() == static_cast<uint32_t>(d.year) && stamp.Month() == static_cast<uint32_t>(d.month) &&
+         stamp.Day() == static_cast<uint32_t>(d.day);
+}
+
 }  // namespace techfm_screen
 
 // ------------------------------------------------------------------ composition
@@ -181,7 +188,8 @@ void TTechForm::DrawCursorLabels(bool erase, HDC given) {
     if (techfm_screen::IsEmpty(CursorMarks[0]) && techfm_screen::IsEmpty(CursorMarks[1])) return;
     techfm_screen::CanvasDc canvas(Canvas, dc);
     for (const RECT &r : CursorMarks) {
-      if (!techfm_screen::IsEmpty(r)) BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, canvas, r.left, r.top, SRCCOPY);
+      if (techfm_screen::IsEmpty(r)) continue;
+      BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, canvas, r.left, r.top, SRCCOPY);
     }
     CursorMarks[0] = CursorMarks[1] = RECT{0, 0, 0, 0};
     return;
@@ -315,9 +323,7 @@ void TTechForm::FillInfoPanel(uint32_t bar, uint8_t marketType) {
   bool live = false;
   const TMarketData *market = GetMarketData(Attr.Instrument.market);
   const StkQuoteRecord *quote = Attr.Instrument.GetQuote();
-  if (dayPeriod && market != nullptr && quote != nullptr && k.time.Year() == static_cast<uint32_t>(market->tradeDate.year) &&
-      k.time.Month() == static_cast<uint32_t>(market->tradeDate.month) &&
-      k.time.Day() == static_cast<uint32_t>(market->tradeDate.day)) {
+  if (dayPeriod && market != nullptr && quote != nullptr && techfm_screen::IsTradeDate(k.time, *market)) {
     close = quote->last;
     changeReference = Attr.Instrument.GetRefPrice();
     live = true;

@@ -327,8 +327,8 @@ void TTechForm::DrawIndexTitles(HDC dc, const RECT &box, CZkIndex *head, int pan
         std::snprintf(number, sizeof number, "%.0f", index->params[param].value + 0.1);
         name = name.substr(0, prefix) + number;
       }
-      const std::string text =
-          name.empty() ? tt::Number(value * factor, decimals) + " " : name + ":" + tt::Number(value * factor, decimals) + " ";
+      const std::string number = tt::Number(value * factor, decimals) + " ";
+      const std::string text = name.empty() ? number : name + ":" + number;
       const COLORREF colour =
           tt::OwnColourStyle(v->style) ? static_cast<COLORREF>(v->GetColor()) : td::Colour(tt::kHeaderText);
       x = tt::Put(dc, x, box.top, text, colour);
@@ -413,7 +413,8 @@ void TTechForm::DrawOverlayTitle(HDC dc, const RECT &box, uint32_t c) {
     x = tt::Put(dc, x, box.top, "价差:", td::Colour(tt::kHeaderText)) + 2;
     uint32_t count = 0;
     const KLineRecord *records = o->AgentRecords(count);
-    const uint32_t bar = records != nullptr && TimeAxisCount != 0 ? FindBarByTime(records, count, TimeAxis[at]) : kNoBar;
+    const uint32_t bar =
+        records != nullptr && TimeAxisCount != 0 ? FindBarByTime(records, count, TimeAxis[at]) : kNoBar;
     std::string text = "---";
     COLORREF colour = td::Colour(tt::kFallText);
     if (mainBar != kNoBar && bar != kNoBar) {
