@@ -246,6 +246,43 @@ TEST_F(TechFormTest, WithoutANameRecordTheChartIsOnlyBackground) {
     EXPECT_EQ(CanvasPixel(chart, x, y), Scheme(0)) << x << "," << y;
 }
 
+// ------------------------------------------------------------------ time-axis labels
+
+// Columns of the time-axis row holding COLOR30 text.
+std::set<int> LabelColumns(const TTechForm *chart) {
+  std::set<int> columns;
+  const int top = chart->ChartRect.bottom - 16 + 1;
+  for (int x = 61 + 1; x < chart->ChartRect.right; ++x)
+    for (int y = top; y < chart->ChartRect.bottom; ++y)
+      if (CanvasPixel(chart, x, y) == Scheme(29)) columns.insert(x);
+  return columns;
+}
+
+TEST_F(TechFormTest, DayBarsAreLabelledWhereTheMonthChanges) {
+  // Daily bars from 2015-03-02: the first label at position 1 (the long
+  // form, 201503), the next at April's first bar, position 30 (short, 04),
+  // none in between.
+  TTechForm *chart = ShownChart(*this, Make(Record(1)), 60);
+  chart->FirstBar = 0;
+  chart->ZoomLevel = 16;
+  chart->PaintTechChart();
+  const std::set<int> columns = LabelColumns(chart);
+  ASSERT_FALSE(columns.empty());
+  const auto near = [&](int centre, int reach) {
+    for (int x : columns)
+      if (std::abs(x - centre) <= reach) return true;
+    return false;
+  };
+  EXPECT_TRUE(near(chart->BarCentreX(1), 30));
+  EXPECT_TRUE(near(chart->BarCentreX(30), 10));
+  EXPECT_FALSE(near(chart->BarCentreX(15), 20));
+  EXPECT_FALSE(near(chart->BarCentreX(45), 20));
+  // The long label is wider than the short one.
+  int longWidth = 0, shortWidth = 0;
+  for (int x : columns) (x < chart->BarCentreX(15) ? longWidth : shortWidth)++;
+  EXPECT_GT(longWidth, shortWidth);
+}
+
 // ------------------------------------------------------------------ ex-rights marks
 
 TEST_F(TechFormTest, AnExRightsDayGetsAnUpwardArrowheadOnTheMainPanesBottom) {
