@@ -521,6 +521,51 @@ TEST_F(TechFormTest, AnOutputNamedAfterAParameterReplacesTheHeader) {
   EXPECT_EQ(shown[2] - shown[0], hiddenWidth + TitleWidth("T(5)") + 5);
 }
 
+// ------------------------------------------------------------------ info panel and cycle table
+
+TEST_F(TechFormTest, TheInfoPanelShowsTheCursorBarAgainstThePreviousOne) {
+  TTechForm *chart = ShownChart(*this, Make(Record(1)), 10);
+  for (uint32_t i = 0; i < chart->BarCount; ++i) chart->Bars[i].settle = chart->Bars[i].close;
+  chart->Bars[4].volume = 1234;
+  chart->Bars[4].openInt = 5678;
+  chart->Panel2->Visible = true;
+  chart->CursorBar = -1;
+  chart->UpdateInfoPanel();
+  EXPECT_EQ(static_cast<std::string>(chart->Label14->Caption), "------");
+  EXPECT_EQ(static_cast<std::string>(chart->Label9->Caption), "持    仓");  // a futures market
+  chart->CursorBar = 4;
+  chart->UpdateInfoPanel();
+  const std::pair<TLabel *, const char *> cases[] = {
+      {chart->Label11, "20150306"}, {chart->Label12, "+1.00"}, {chart->Label13, "+7.41%"},
+      {chart->Label14, "14.50"},    {chart->Label15, "14.00"}, {chart->Label16, "14.70"},
+      {chart->Label17, "13.80"},    {chart->Label18, "1234"},  {chart->Label19, "5678"},
+  };
+  for (const auto &[label, text] : cases) EXPECT_EQ(static_cast<std::string>(label->Caption), text) << text;
+  EXPECT_EQ(static_cast<COLORREF>(chart->Label14->Font->Color), Scheme(20));  // above the reference
+  EXPECT_EQ(static_cast<COLORREF>(chart->Label18->Font->Color), Scheme(32));
+  // The first bar has no reference: no change.
+  chart->CursorBar = 0;
+  chart->UpdateInfoPanel();
+  EXPECT_EQ(static_cast<std::string>(chart->Label12->Caption), "+0.00");
+  EXPECT_EQ(static_cast<std::string>(chart->Label13->Caption), "+0.00%");
+}
+
+TEST_F(TechFormTest, TheCycleTableIsComposedOverTheMainPaneNotIntoTheChart) {
+  TTechForm *chart = ShownChart(*this, Make(Record(1)), 10);
+  chart->CycleTable = true;
+  chart->RedrawScreen(true);
+  const int left = 61;
+  const int top = chart->PaneRect[0].top + kPaneTitleHeight;
+  auto pixels = CaptureWindow(chart->Handle);
+  EXPECT_EQ(PixelToColor(ReadPixel(*pixels, left, top + 5)), Scheme(12));  // its COLOR13 outline
+  EXPECT_EQ(PixelToColor(ReadPixel(*pixels, left + 5, top)), Scheme(12));
+  EXPECT_NE(CanvasPixel(chart, left + 5, top), Scheme(12));
+  chart->CycleTable = false;
+  chart->RedrawScreen(true);
+  pixels = CaptureWindow(chart->Handle);
+  EXPECT_NE(PixelToColor(ReadPixel(*pixels, left + 5, top)), Scheme(12));
+}
+
 // ------------------------------------------------------------------ composition
 
 std::vector<COLORREF> WindowPixels(TTechForm *chart) {
