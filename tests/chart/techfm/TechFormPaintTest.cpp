@@ -418,6 +418,27 @@ TEST_F(TechFormTest, LinksStandByTheSidePanelAndHideBehindTheQuoteLine) {
   EXPECT_EQ(chart->OverlayLinkRect.right, 0);
 }
 
+TEST_F(TechFormTest, TheQuoteLineIsDrawnOnlyWithoutTheSidePanelOnceLoaded) {
+  TTechForm *chart = ShownChart(*this, Make(Record(1)), 0);
+  const struct {
+    bool panel;
+    int32_t percent;
+    bool drawn;
+  } cases[] = {{false, 100, true}, {true, 100, false}, {false, 50, false}};
+  for (const auto &c : cases) {
+    chart->Panel1->Visible = c.panel;
+    chart->LoadPercent = c.percent;
+    chart->PaintTechChart();
+    EXPECT_EQ(chart->TitleTextWidth > 0, c.drawn) << c.panel << " " << c.percent;
+    // Labels in COLOR30 from chart left + 180 when drawn.
+    bool labels = false;
+    for (int x = chart->ChartRect.left + 180; x < chart->ChartRect.left + 260; ++x)
+      for (int y = 3; y < 18; ++y) labels |= CanvasPixel(chart, x, y) == Scheme(29);
+    EXPECT_EQ(labels, c.drawn) << c.panel << " " << c.percent;
+  }
+  chart->LoadPercent = 100;
+}
+
 TEST_F(TechFormTest, TheLinkUnderTheMouseTakesTheHoverColour) {
   TTechForm *chart = ShownChart(*this, Make(Record(1)), 0);
   chart->DrawOverlayLink(nullptr);
