@@ -247,6 +247,8 @@ class TTechForm : public TDrawView {
   RECT OverlayLinkRect{0, 0, 0, 0};  // the title-row links 商品叠加 and 查看期权
   RECT OptionLinkRect{0, 0, 0, 0};
   int32_t TitleTextWidth = 0;  // width of the title quote text
+  // Quote notices of the chart's own instrument, for the state dump.
+  uint64_t QuoteNotices = 0;
 
   // ---- Construction, first show, colours, resize, pane layout (TechfmCreate) -----
   // The arguments every pane view takes; indicators, overlays and pane
@@ -389,6 +391,56 @@ class TTechForm : public TDrawView {
   int PlotWidth() const;
   // Whether COLOR01 counts as a dark background.
   static bool IsDarkBackground();
+  // x of the centre of a time-axis position's bar.
+  int BarCentreX(int position) const;
+  // Time-axis position under x, -1 past the axis.
+  int PositionAt(int x) const;
+  // Whether the point lies in the plot area (below the title row, above the
+  // time-axis row, beside the price scale).
+  bool InPlotArea(int x, int y) const;
+  // A pane's value area and its price-scale column.
+  RECT ValueRect(int pane) const;
+  RECT ScaleRect(int pane) const;
+  // Coordinate reversal (坐标反转 启用), and whether a pane is shown reversed.
+  bool ReversalEnabled() const;
+  bool PaneReversed(int pane) const;
+  // Display factor of the main pane's prices.
+  double MainPriceFactor() const;
+
+ private:
+  // Steps of PaintTechChart.
+  void RefreshBarList();
+  void PaintFrame(HDC dc);
+  void PaintTitle(HDC dc);
+  void PaintPeriodCorner(HDC dc);
+  void PaintSeries(HDC dc);
+  void PaintBackgrounds(HDC dc, uint32_t first, uint32_t visible);
+  void PaintZone(HDC dc);
+  void PaintExRightsMarks(HDC dc, uint32_t first, uint32_t visible);
+  void PaintTimeLabels(HDC dc, uint32_t first, uint32_t visible);
+  void PaintArbitragePane(uint32_t first, uint32_t visible);
+  void PaintMainPane(uint32_t first, uint32_t visible);
+  void DrawOverlaySeries(const RECT &value, uint32_t first, uint32_t visible);
+  void DrawMainSeries(const RECT &value, uint32_t first, uint32_t visible, double min, double max);
+  void PaintSubPanes(uint32_t first, uint32_t visible);
+  void UpdateCursorBar();
+  const PackedMinuteStamp *AxisStamps() const;
+  bool FullDetail() const;
+  // Steps of the title rows.
+  bool OptionLinkShown() const;
+  void DrawLink(HDC dc, const char *text, int x, RECT &rect);
+  void DrawIndexTitles(HDC dc, const RECT &box, CZkIndex *head, int pane, uint32_t bar);
+  void DrawArbitrageTitle(HDC dc, const RECT &box, uint32_t position);
+  void DrawOverlayTitle(HDC dc, const RECT &box, uint32_t position);
+  // Steps of the composition.
+  void Compose(HDC target, bool forPaint);
+  void DrawPaneFrame(HDC dc);
+  void DrawLinesInto(HDC dc, bool handles);
+  void DrawValueLabel(HDC dc);
+  void DrawTimeLabel(HDC dc);
+  void FillInfoPanel(uint32_t bar, uint8_t marketType);
+
+ public:
 
   // ---- Title row and pane title lines (TechfmTitle) ------------------------------------------------
   // dc null: the window's own context.

@@ -35,8 +35,7 @@ TTechForm::~TTechForm() {
 
 void TTechForm::DetachSeriesAgent() {
   if (SeriesAgent == -1) return;
-  const auto window = reinterpret_cast<intptr_t>(HandleAllocated() ? static_cast<HWND>(Handle) : nullptr);
-  DetachDataAgent(SeriesAgent, window, kAttachWindow);
+  DetachDataAgent(SeriesAgent, AgentSubscriber(), kAttachWindow);
   SeriesAgent = -1;
 }
 

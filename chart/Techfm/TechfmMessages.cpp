@@ -150,7 +150,10 @@ int32_t TTechForm::NotifyEvent(int32_t code, STKPTR instrument, int32_t param, i
   namespace tm = techfm_messages;
   const bool mine = instrument == Attr.Instrument;
   switch (code) {
-    case kEventQuote: TDrawView::NotifyEvent(code, instrument, param, data); break;
+    case kEventQuote:
+      TDrawView::NotifyEvent(code, instrument, param, data);
+      if (mine) ++QuoteNotices;
+      break;
     case kEventShowInstrument:
       if (!mine) ChangeInstrument(instrument, param, data);
       break;

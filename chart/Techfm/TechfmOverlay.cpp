@@ -96,7 +96,7 @@ void TTechForm::ColorOverlays() {
 
 void TTechForm::FreeOverlays() {
   if (Overlays == nullptr) return;
-  Overlays->ReleaseAgents(Handle);
+  Overlays->ReleaseAgents(reinterpret_cast<HWND>(AgentSubscriber()));
   delete Overlays;
   Overlays = nullptr;
 }
@@ -110,7 +110,7 @@ void TTechForm::AddOverlay(STKPTR instrument, bool relative, bool repaint) {
     record->Relative = 1;
     record->RangeMin = 0;
     record->RangeMax = 0;
-    record->ReleaseAgents(Handle);
+    record->ReleaseAgents(reinterpret_cast<HWND>(AgentSubscriber()));
     to::RestoreMainIndex(*this, repaint);
   } else {
     if (FindOverlay(Overlays, instrument) != nullptr) return;
@@ -169,7 +169,7 @@ void TTechForm::SetArbitrage(STKPTR instrument, int32_t priceField, int32_t kind
   if (main == nullptr) return;
   COverlappedStock *leg = nullptr;
   if (Overlays != nullptr) {
-    Overlays->ReleaseAgents(Handle);
+    Overlays->ReleaseAgents(reinterpret_cast<HWND>(AgentSubscriber()));
     leg = Overlays;
     delete leg->Next;
     leg->Next = nullptr;

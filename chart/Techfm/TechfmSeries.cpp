@@ -22,7 +22,7 @@ namespace techfm_series {
 constexpr const char *kNoMemoryText = "内存不足，无法显示指标。  ";
 constexpr const char *kErrorCaption = "错误";
 
-intptr_t Subscriber(const TTechForm &chart) { return reinterpret_cast<intptr_t>(static_cast<HWND>(chart.Handle)); }
+intptr_t Subscriber(const TTechForm &chart) { return chart.AgentSubscriber(); }
 
 void Detach(const TTechForm &chart, int32_t &agent) {
   if (agent >= 0) DetachDataAgent(agent, Subscriber(chart), kAttachWindow);

@@ -68,7 +68,8 @@ PaneContext MakeContext(const CZkIndex &ix, const DrawRequest &r, double min, do
   c.factor = r.factor;
   c.antialias = r.antialias;
   if (ix.nameRecord != nullptr) {
-    c.divisor = std::max<uint32_t>(ix.nameRecord->priceDivisor, 1);
+    const uint32_t divisor = ix.nameRecord->priceDivisor;  // a packed field: copied, never bound
+    c.divisor = std::max<uint32_t>(divisor, 1);
     c.priceDecimals = ix.nameRecord->nameFlags;
   }
   return c;

@@ -4,6 +4,7 @@
 // a chart pane its side panel and tick records.
 #include <cstring>
 
+#include "chart/Techfm/Techfm.h"
 #include "frame/StateDump.h"
 #include "frame/main/Mainform.h"
 #include "market/series/DataAgent.h"
@@ -38,6 +39,7 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
   static uint64_t QuoteNoticesOf(const TMultiViewChild *pane) {
     if (const auto *table = dynamic_cast<const TReport *>(pane)) return table->QuoteNotices;
     if (const auto *chart = dynamic_cast<const TChartPlaceholder *>(pane)) return chart->QuoteNotices;
+    if (const auto *chart = dynamic_cast<const TTechForm *>(pane)) return chart->QuoteNotices;
     if (const auto *placeholder = dynamic_cast<const TPlaceholderView *>(pane))
       return static_cast<uint64_t>(placeholder->QuoteNotices());
     return 0;

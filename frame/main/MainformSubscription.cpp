@@ -86,7 +86,7 @@ void AddConditionOrders(List &list) {
 void AddAgents(List &list) {
   for (int32_t i = 0; i < GetDataAgentCount() && !Full(list); ++i) {
     const CDataAgent *agent = GetDataAgent(i);
-    if (agent != nullptr && agent->handle.IsValid()) AddUnderRules(list, agent->handle);
+    if (agent != nullptr && agent->IsActive() && agent->handle.IsValid()) AddUnderRules(list, agent->handle);
   }
 }
 

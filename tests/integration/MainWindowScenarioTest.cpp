@@ -2,8 +2,9 @@
 // window and out again. xdotool logs in through the login panel; the main
 // window then covers the virtual screen with its skinned menu bar, tool bar
 // and status bar and the start page (a quote table on top, a trend and a
-// K-line chart below, each a chart pane with its side panel whose chart
-// area, not built yet, counts live quotes).
+// K-line chart below, each a chart pane with its side panel; the trend
+// chart's area, not built yet, counts live quotes in its text, the K-line
+// chart counts them for the state dump).
 //
 // One run walks the start page, the hot keys, the simulator's commands and
 // the close: the skin's colours and the pane borders where the layout puts
@@ -322,17 +323,15 @@ TEST_F(MainWindowScenarioTest, StartPageHotKeysLinkAndClose) {
   ASSERT_EQ(start_.LayOut(session_->Tree()), "");
   EXPECT_EQ(BordersAsLaidOut(*start), "");
 
-  // (2) More notices for the charts: their quote lines show something else.
+  // (2) More notices for the charts: the trend chart's quote lines show
+  // something else.
   constexpr int kTextWidth = 200, kTextHeight = 90;
   const std::vector<uint32_t> trendBefore = Patch(*start, ViewCorner(1), kTextWidth, kTextHeight);
-  const std::vector<uint32_t> klineBefore = Patch(*start, ViewCorner(2), kTextWidth, kTextHeight);
   ASSERT_EQ(terminal->AwaitDump(20000, ChartsGrew(dump, 3), &dump), "");
   EXPECT_EQ(screen.AwaitScreen("main-quotes", 10000,
                                [&](const PixelBuffer &shot) -> std::string {
                                  if (Patch(shot, ViewCorner(1), kTextWidth, kTextHeight) == trendBefore)
                                    return "the trend chart's lines are as before";
-                                 if (Patch(shot, ViewCorner(2), kTextWidth, kTextHeight) == klineBefore)
-                                   return "the K-line chart's lines are as before";
                                  return {};
                                }),
             "");

@@ -156,7 +156,7 @@ void TChartPlaceholder::N16Click(TObject *) {
 
 void TChartPlaceholder::AttachChartAgents() {
   if (!Attr.Instrument.IsValid()) return;
-  const auto window = reinterpret_cast<intptr_t>(static_cast<HWND>(Handle));
+  const intptr_t window = AgentSubscriber();
   TickAgent = AttachDataAgent(Attr.Instrument, kSeriesRecentTicks, 0, window, kAttachWindow);
   TrendAgent = AttachDataAgent(Attr.Instrument, kSeriesTrend, 0, window, kAttachWindow);
 }
@@ -165,7 +165,7 @@ void TChartPlaceholder::AttachChartAgents() {
 // the new one.
 void TChartPlaceholder::ReattachTickDetailAgent() {
   if (TickDetailAgent < 0) return;
-  const auto window = reinterpret_cast<intptr_t>(static_cast<HWND>(Handle));
+  const intptr_t window = AgentSubscriber();
   DetachDataAgent(TickDetailAgent, window, kAttachWindow);
   TickDetailAgent = Attr.Instrument.IsValid()
                         ? AttachDataAgent(Attr.Instrument, kSeriesTicks, 0, window, kAttachWindow)
@@ -173,7 +173,7 @@ void TChartPlaceholder::ReattachTickDetailAgent() {
 }
 
 void TChartPlaceholder::DetachChartAgents() {
-  const auto window = reinterpret_cast<intptr_t>(static_cast<HWND>(Handle));
+  const intptr_t window = AgentSubscriber();
   for (int32_t *agent : {&TrendAgent, &TickAgent}) {
     if (*agent >= 0) DetachDataAgent(*agent, window, kAttachWindow);
     *agent = -1;

@@ -53,6 +53,10 @@ inline constexpr int32_t kPropertyPanelLeft = 0x4;
 
 class TDrawView : public TChildView {
  public:
+  // The id the series agents know the view by: its window handle,
+  // remembered so that the agents are let go after the window is gone too.
+  intptr_t AgentSubscriber() const;
+  mutable intptr_t AgentWindow = 0;
   // ---- Components of the form, in the form's order ------------------------
   TPanel *WatchPage = nullptr;  // hidden, not used by the base
   TPopupMenu *PopupMenu1 = nullptr;

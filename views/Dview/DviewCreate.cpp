@@ -598,8 +598,14 @@ void TDrawView::FormClose(TObject *Sender, TCloseAction &Action) {
   AltUnitOn = false;
 }
 
+intptr_t TDrawView::AgentSubscriber() const {
+  auto *self = const_cast<TDrawView *>(this);
+  if (self->HandleAllocated()) AgentWindow = reinterpret_cast<intptr_t>(static_cast<HWND>(self->Handle));
+  return AgentWindow;
+}
+
 void TDrawView::DetachAgents() {
-  const auto window = reinterpret_cast<intptr_t>(HandleAllocated() ? static_cast<HWND>(Handle) : nullptr);
+  const intptr_t window = AgentSubscriber();
   for (int32_t *agent : {&TrendAgent, &TickAgent, &TickDetailAgent}) {
     if (*agent >= 0) DetachDataAgent(*agent, window, kAttachWindow);
     *agent = -1;

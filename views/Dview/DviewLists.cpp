@@ -537,8 +537,7 @@ void TDrawView::StringGrid1DblClick(TObject *) {
 // The day's ticks for the side lists, attached once for the view's window.
 void TDrawView::AttachTickDetail() {
   if (TickDetailAgent >= 0) return;
-  TickDetailAgent = AttachDataAgent(Attr.Instrument, kSeriesTicks, 0, reinterpret_cast<intptr_t>(static_cast<HWND>(Handle)),
-                                    kAttachWindow);
+  TickDetailAgent = AttachDataAgent(Attr.Instrument, kSeriesTicks, 0, AgentSubscriber(), kAttachWindow);
 }
 
 void TDrawView::dadantiquClick(TObject *) {

@@ -232,7 +232,7 @@ void TDrawView::ShowPriceVolumePage() {
   }
   SetVisible(MsgPage, false);
   if (TickDetailAgent < 0) {
-    const auto window = reinterpret_cast<intptr_t>(static_cast<HWND>(Handle));
+    const intptr_t window = AgentSubscriber();
     TickDetailAgent = AttachDataAgent(Attr.Instrument, kSeriesTicks, 0, window, kAttachWindow);
   }
   PvCursorPrice = -1;

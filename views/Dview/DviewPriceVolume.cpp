@@ -447,8 +447,7 @@ bool TDrawView::PaintPriceVolumePage() {
   if (PriceVolume == nullptr || !PriceTabSelected(*this)) return false;
   if (TickDetailAgent < 0) {
     // The series' arrival paints the page.
-    TickDetailAgent = AttachDataAgent(Attr.Instrument, kSeriesTicks, 0,
-                                      reinterpret_cast<intptr_t>(static_cast<HWND>(Handle)), kAttachWindow);
+    TickDetailAgent = AttachDataAgent(Attr.Instrument, kSeriesTicks, 0, AgentSubscriber(), kAttachWindow);
     return false;
   }
   ComputePriceVolume();

@@ -11,6 +11,14 @@
 #include "tests/chart/techfm/TechFormFixture.h"
 
 namespace techfmtest {
+
+// The period-button calls among what the chart asked of the main window.
+std::vector<std::string> ToolCalls(const std::vector<std::string> &calls) {
+  std::vector<std::string> out;
+  for (const std::string &c : calls)
+    if (c.rfind("ReleasePeriodTools", 0) == 0 || c.rfind("PressPeriodTool", 0) == 0) out.push_back(c);
+  return out;
+}
 namespace {
 
 // The main window's stand-in that also records the pressed period.
@@ -72,7 +80,7 @@ TEST_F(PeriodTest, TheSamePeriodDoesNothingButTheCountPeriodsAskAgain) {
   ASSERT_EQ(chart->Attr.Period, 8);
   Answer({"30"});
   chart->SetPeriod(8);
-  EXPECT_TRUE(periodHost->calls.empty());
+  EXPECT_TRUE(ToolCalls(periodHost->calls).empty());
   EXPECT_TRUE(asked.empty());
   chart->SetPeriod(3);
   chart->SetPeriod(3);
@@ -104,9 +112,10 @@ TEST_F(PeriodTest, CountsOutsideTheirRangeKeepThePeriod) {
     EXPECT_EQ(chart->Attr.Period, c.taken ? c.period : 8);
     EXPECT_EQ(chart->Attr.TopRowOrN, c.taken ? c.count : 77);
     // Either way the period buttons follow the chart again.
-    ASSERT_GE(periodHost->calls.size(), 2u);
-    EXPECT_EQ(periodHost->calls[0], "ReleasePeriodTools()");
-    EXPECT_EQ(periodHost->calls[1], "PressPeriodTool(" + std::to_string(c.taken ? c.period : 8) + ")");
+    const std::vector<std::string> tools = ToolCalls(periodHost->calls);
+    ASSERT_GE(tools.size(), 2u);
+    EXPECT_EQ(tools[0], "ReleasePeriodTools()");
+    EXPECT_EQ(tools[1], "PressPeriodTool(" + std::to_string(c.taken ? c.period : 8) + ")");
   }
 }
 
@@ -137,7 +146,7 @@ TEST_F(PeriodTest, WithoutTheDialogsTheCountPeriodsAreCancelled) {
   periodHost->calls.clear();
   chart->SetPeriod(12);
   EXPECT_EQ(chart->Attr.Period, 8);
-  EXPECT_EQ(periodHost->calls, (std::vector<std::string>{"ReleasePeriodTools()", "PressPeriodTool(8)"}));
+  EXPECT_EQ(ToolCalls(periodHost->calls), (std::vector<std::string>{"ReleasePeriodTools()", "PressPeriodTool(8)"}));
 }
 
 TEST_F(PeriodTest, APeriodItemSwitchesAndIsChecked) {
@@ -147,7 +156,7 @@ TEST_F(PeriodTest, APeriodItemSwitchesAndIsChecked) {
   EXPECT_EQ(chart->Attr.Period, 5);
   EXPECT_TRUE(chart->N151->Checked);
   EXPECT_FALSE(chart->N12->Checked);
-  EXPECT_EQ(periodHost->calls, (std::vector<std::string>{"ReleasePeriodTools()", "PressPeriodTool(5)"}));
+  EXPECT_EQ(ToolCalls(periodHost->calls), (std::vector<std::string>{"ReleasePeriodTools()", "PressPeriodTool(5)"}));
 }
 
 TEST_F(PeriodTest, ANewPeriodLoadsTheParametersOfThatPeriod) {

@@ -10,7 +10,9 @@
 
 #include "chart/Overlappedstock/Arbitrage.h"
 #include "chart/Overlappedstock/Overlappedstock.h"
+#include "chart/Techfm/ExRights.h"
 #include "chart/Techfm/TechfmCalc.h"
+#include "chart/routines/ChartSettings.h"
 #include "core/base/Memory.h"
 #include "core/base/WindowMessages.h"
 #include "core/env/UtilData.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/config/Configure.h"
+#include "market/series/DataAgent.h"
 #include "market/blocks/BlockGroup.h"
 #include "market/store/MarketLookup.h"
 #include "net/info/LoginReply.h"
@@ -243,6 +244,28 @@ TEST_F(SubscriptionTest, NothingIsBuiltWithoutBothClientsOrAPage) {
   EXPECT_FALSE(Received().has_value());
   Send(kMsgRebuildSubscription, 7, 0);
   EXPECT_TRUE(Received().has_value());
+}
+
+
+// The series agents' instruments count while a window holds them; a freed
+// agent's slot keeps its instrument but adds nothing.
+TEST_F(SubscriptionTest, OnlyAgentsInUseAddTheirInstruments) {
+  using recordstest::kSH;
+  using recordstest::kSHFE;
+  StatusBar(nullptr);
+  pane_->subscribes = {Item(kSHFE, 0)};
+  const intptr_t window = 0x5150;
+  const int32_t agent = AttachDataAgent(STKPTR(kSH, 1), kSeriesTrend, 0, window, kAttachWindow);
+  ASSERT_GE(agent, 0);
+  frame->BuildSubscription(false);
+  std::optional<Sent> sent = Received();
+  ASSERT_TRUE(sent.has_value());
+  EXPECT_EQ(sent->items, (std::vector<std::pair<int, int>>{Wire(kSHFE, 0), Wire(kSH, 1)}));
+  DetachDataAgent(agent, window, kAttachWindow);
+  frame->BuildSubscription(false);
+  sent = Received();
+  ASSERT_TRUE(sent.has_value());
+  EXPECT_EQ(sent->items, (std::vector<std::pair<int, int>>{Wire(kSHFE, 0)}));
 }
 
 }  // namespace
