@@ -110,6 +110,46 @@ bool Overlaps(const RECT &a, const RECT &b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+bool IsColour(const PixelBuffer &b) { return b.bitsPerPixel == 24 || b.bitsPerPixel == 32; }
+
+// A pixel of a 24- or 32-bit row, and one written to such a row.
+uint32_t RowPixel(const uint8_t *row, int bytes, int x) {
+  const uint8_t *p = row + static_cast<ptrdiff_t>(bytes) * x;
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
+}
+
+void PutRowPixel(uint8_t *row, int bytes, int x, uint32_t pixel) {
+  uint8_t *p = row + static_cast<ptrdiff_t>(bytes) * x;
+  p[0] = static_cast<uint8_t>(pixel);
+  p[1] = static_cast<uint8_t>(pixel >> 8);
+  p[2] = static_cast<uint8_t>(pixel >> 16);
+  if (bytes == 4) p[3] = 0;
+}
+
+// An unstretched copy between colour buffers leaving out the source pixels
+// of the key colour, row by row within the clip.
+void KeyedCopy(DeviceContext &dc, const BlitMap &map, const PixelBuffer &s, uint32_t key) {
+  PixelBuffer &t = *dc.target;
+  const int dx = map.sx - map.dst.left, dy = map.sy - map.dst.top;
+  const int sourceBytes = s.bitsPerPixel / 8, targetBytes = t.bitsPerPixel / 8;
+  const RECT &b = dc.clipBounds;
+  const LONG top = std::max({map.dst.top, b.top, static_cast<LONG>(-dy)});
+  const LONG bottom = std::min({map.dst.bottom, b.bottom, static_cast<LONG>(s.height - dy)});
+  for (LONG y = top; y < bottom; ++y) {
+    const uint8_t *from = s.Row(static_cast<int>(y + dy));
+    uint8_t *to = t.Row(static_cast<int>(y));
+    for (const RECT &c : dc.clipRects) {
+      if (y < c.top || y >= c.bottom) continue;
+      const LONG left = std::max({map.dst.left, c.left, static_cast<LONG>(-dx)});
+      const LONG right = std::min({map.dst.right, c.right, static_cast<LONG>(s.width - dx)});
+      for (LONG x = left; x < right; ++x) {
+        const uint32_t p = RowPixel(from, sourceBytes, static_cast<int>(x + dx));
+        if (p != key) PutRowPixel(to, targetBytes, static_cast<int>(x), p);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 BOOL GradientFill(HDC hdc, TRIVERTEX *pVertex, ULONG nVertex, void *pMesh, ULONG nMesh,
@@ -222,6 +262,10 @@ BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, in
   const uint32_t key = ColorToPixel(crTransparent & 0xFFFFFF);
   PixelBuffer &t = *dc->target;
   const PixelBuffer &s = *source.pixels;
+  if (!map.Stretched() && IsColour(s) && IsColour(t) && !source.monoDdb && !source.toMono) {
+    KeyedCopy(*dc, map, s, key);
+    return TRUE;
+  }
   ForEachClipped(*dc, map.dst, [&](int x, int y) {
     const int sx = map.SourceX(x), sy = map.SourceY(y);
     if (!s.Contains(sx, sy)) return;

@@ -209,10 +209,39 @@ void AddDiscRows(std::vector<SpanRow> &rows, double cx, double cy, double radius
   }
 }
 
+namespace {
+
+bool RowBefore(const SpanRow &a, const SpanRow &b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; }
+
+// Runs of rows already in order beyond which a full sort is cheaper.
+constexpr size_t kMostMergedRuns = 8;
+
+// Rows in order. They mostly come as a few runs already in order (a
+// polygon's rows, a cap's): those are merged rather than sorted afresh.
+void SortRows(std::vector<SpanRow> &rows) {
+  std::vector<size_t> ends;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    if (!RowBefore(rows[i], rows[i - 1])) continue;
+    ends.push_back(i);
+    if (ends.size() >= kMostMergedRuns) {
+      std::sort(rows.begin(), rows.end(), RowBefore);
+      return;
+    }
+  }
+  ends.push_back(rows.size());
+  for (size_t k = 1; k < ends.size(); ++k) {
+    const auto first = rows.begin();
+    std::inplace_merge(first, first + static_cast<ptrdiff_t>(ends[k - 1]), first + static_cast<ptrdiff_t>(ends[k]),
+                       RowBefore);
+  }
+}
+
+}  // namespace
+
+// Touching spans of a row become one; how rows that sort alike were
+// ordered makes no difference to that.
 void NormalizeRows(std::vector<SpanRow> &rows) {
-  std::sort(rows.begin(), rows.end(), [](const SpanRow &a, const SpanRow &b) {
-    return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
-  });
+  SortRows(rows);
   std::vector<SpanRow> out;
   out.reserve(rows.size());
   for (const SpanRow &r : rows) {
