@@ -130,7 +130,13 @@ void RasterPixel(DeviceContext &dc, int x, int y, uint32_t pixel, int rop2) {
   for (const RECT &r : dc.clipRects) {
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
       PixelBuffer &t = *dc.target;
-      WritePixel(t, x, y, rop2 == R2_COPYPEN ? pixel : Rop2Pixel(rop2, ReadPixel(t, x, y), pixel));
+      if (rop2 == R2_COPYPEN && t.bitsPerPixel == 32) {
+        CopySpan32(t, y, x, x + 1, pixel & kMask);
+      } else if (rop2 == R2_COPYPEN && t.bitsPerPixel == 24) {
+        CopySpan24(t, y, x, x + 1, pixel);
+      } else {
+        WritePixel(t, x, y, rop2 == R2_COPYPEN ? pixel : Rop2Pixel(rop2, ReadPixel(t, x, y), pixel));
+      }
       return;
     }
   }
@@ -160,19 +166,28 @@ void RasterColumn(DeviceContext &dc, int x, int y0, int y1, uint32_t pixel, int 
   const RECT &b = dc.clipBounds;
   if (x < b.left || x >= b.right || y1 <= b.top || y0 >= b.bottom || rop2 == R2_NOP) return;
   PixelBuffer &t = *dc.target;
-  const bool copy = rop2 == R2_COPYPEN && (t.bitsPerPixel == 32 || t.bitsPerPixel == 24);
+  const int depth = t.bitsPerPixel;
+  const bool copy = rop2 == R2_COPYPEN && (depth == 32 || depth == 24);
+  // The bytes of the pixel as a 32-bit (alpha 0) or 24-bit buffer holds them.
+  const uint8_t bytes[4] = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
+                            static_cast<uint8_t>(pixel >> 16), 0};
+  const size_t size = static_cast<size_t>(depth / 8);
+  const ptrdiff_t down = t.bottomUp ? -ptrdiff_t{t.stride} : ptrdiff_t{t.stride};  // a row to the next below
   for (const RECT &r : dc.clipRects) {
     if (x < r.left || x >= r.right) continue;
     const int from = std::max<int>(y0, r.top), to = std::min<int>(y1, r.bottom);
-    for (int y = from; y < to; ++y) {
-      if (copy && t.bitsPerPixel == 32) {
-        CopySpan32(t, y, x, x + 1, pixel & kMask);
-      } else if (copy) {
-        CopySpan24(t, y, x, x + 1, pixel);
+    if (from >= to) continue;
+    if (copy) {
+      uint8_t *p = t.Row(from) + static_cast<ptrdiff_t>(size) * x;
+      if (size == 4) {
+        for (int y = from; y < to; ++y, p += down) std::memcpy(p, bytes, 4);
       } else {
-        WritePixel(t, x, y, rop2 == R2_COPYPEN ? pixel : Rop2Pixel(rop2, ReadPixel(t, x, y), pixel));
+        for (int y = from; y < to; ++y, p += down) std::memcpy(p, bytes, 3);
       }
+      continue;
     }
+    for (int y = from; y < to; ++y)
+      WritePixel(t, x, y, rop2 == R2_COPYPEN ? pixel : Rop2Pixel(rop2, ReadPixel(t, x, y), pixel));
   }
 }
 

@@ -161,6 +161,7 @@ std::vector<SpanRow> PolygonRowsF(const std::vector<std::vector<PointF>> &polygo
   std::vector<Cross> xs;
   const int yFirst = static_cast<int>(std::clamp<double>(std::ceil(minY - sample), range.from, range.to));
   const int yEnd = static_cast<int>(std::clamp<double>(std::ceil(maxY - sample), yFirst, range.to));
+  rows.reserve(static_cast<size_t>(yEnd - yFirst));
   for (int y = yFirst; y < yEnd; ++y) {
     const double yc = y + sample;
     xs.clear();
@@ -168,7 +169,12 @@ std::vector<SpanRow> PolygonRowsF(const std::vector<std::vector<PointF>> &polygo
       if (yc < e.y0 || yc >= e.y1) continue;
       xs.push_back({e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
     }
-    std::sort(xs.begin(), xs.end(), [](const Cross &a, const Cross &b) { return a.x < b.x; });
+    // Two crossings, the common case, need only be put in order.
+    if (xs.size() == 2) {
+      if (xs[1].x < xs[0].x) std::swap(xs[0], xs[1]);
+    } else {
+      std::sort(xs.begin(), xs.end(), [](const Cross &a, const Cross &b) { return a.x < b.x; });
+    }
     // Pixel j is in [from, to) when its sample point is in [xa, xb).
     auto add = [&](double xa, double xb) {
       const int from = ToInt(std::ceil(xa - sample));
@@ -242,16 +248,17 @@ void SortRows(std::vector<SpanRow> &rows) {
 // ordered makes no difference to that.
 void NormalizeRows(std::vector<SpanRow> &rows) {
   SortRows(rows);
-  std::vector<SpanRow> out;
-  out.reserve(rows.size());
-  for (const SpanRow &r : rows) {
+  // In place: the rows kept never outrun the rows read.
+  size_t kept = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SpanRow r = rows[i];
     if (r.x0 >= r.x1) continue;
-    if (!out.empty() && out.back().y == r.y && r.x0 <= out.back().x1)
-      out.back().x1 = std::max(out.back().x1, r.x1);
+    if (kept > 0 && rows[kept - 1].y == r.y && r.x0 <= rows[kept - 1].x1)
+      rows[kept - 1].x1 = std::max(rows[kept - 1].x1, r.x1);
     else
-      out.push_back(r);
+      rows[kept++] = r;
   }
-  rows.swap(out);
+  rows.resize(kept);
 }
 
 std::vector<SpanRow> SubtractRows(const std::vector<SpanRow> &a, const std::vector<SpanRow> &b) {
