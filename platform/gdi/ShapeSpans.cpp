@@ -132,6 +132,7 @@ std::vector<SpanRow> PolygonRowsF(const std::vector<std::vector<PointF>> &polygo
   struct Edge {
     double x0, y0, x1, y1;
     int dir;  // +1 downwards, -1 upwards
+    double dx = x1 - x0, dy = y1 - y0;
   };
   std::vector<Edge> edges;
   double minY = 0, maxY = 0;
@@ -159,6 +160,7 @@ std::vector<SpanRow> PolygonRowsF(const std::vector<std::vector<PointF>> &polygo
     int dir;
   };
   std::vector<Cross> xs;
+  xs.reserve(edges.size());
   const int yFirst = static_cast<int>(std::clamp<double>(std::ceil(minY - sample), range.from, range.to));
   const int yEnd = static_cast<int>(std::clamp<double>(std::ceil(maxY - sample), yFirst, range.to));
   rows.reserve(static_cast<size_t>(yEnd - yFirst));
@@ -167,7 +169,7 @@ std::vector<SpanRow> PolygonRowsF(const std::vector<std::vector<PointF>> &polygo
     xs.clear();
     for (const Edge &e : edges) {
       if (yc < e.y0 || yc >= e.y1) continue;
-      xs.push_back({e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+      xs.push_back({e.x0 + (yc - e.y0) * e.dx / e.dy, e.dir});
     }
     // Two crossings, the common case, need only be put in order.
     if (xs.size() == 2) {
