@@ -103,25 +103,24 @@ SIZE TextSize(HDC dc, HFONT font, const char *text, int length) {
   return size;
 }
 
-// The text drawn into a copy of the target under the cut rectangle, which
-// then goes back: the text is cut to the pane whatever the target's clip.
+// The text drawn straight into the target, cut to the cut rectangle: the
+// same pixels as drawing it on a copy of the target under that rectangle
+// and copying that back, as the text's background is transparent. The
+// text is laid out as on a fresh context (top-left aligned, no extra
+// spacing), and the target's own settings are put back after.
 void DrawCutText(HDC dc, HFONT font, const char *text, int length, COLORREF color, const RECT &label,
                  const RECT &cut) {
-  const int width = static_cast<int>(cut.right - cut.left);
-  const int height = static_cast<int>(cut.bottom - cut.top);
-  HDC memory = CreateCompatibleDC(dc);
-  HBITMAP copy = CreateCompatibleBitmap(dc, width, height);
-  HGDIOBJ previousBitmap = SelectObject(memory, HGDI(copy));
-  BitBlt(memory, 0, 0, width, height, dc, cut.left, cut.top, SRCCOPY);
-  HGDIOBJ previousFont = SelectObject(memory, font != nullptr ? HGDI(font) : GetCurrentObject(dc, OBJ_FONT));
-  SetTextColor(memory, color);
-  SetBkMode(memory, TRANSPARENT);
-  TextOutA(memory, label.left - cut.left, label.top - cut.top, text, length);
-  BitBlt(dc, cut.left, cut.top, width, height, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, previousFont);
-  SelectObject(memory, previousBitmap);
-  DeleteObject(HGDI(copy));
-  DeleteDC(memory);
+  HGDIOBJ previousFont = font != nullptr ? SelectObject(dc, HGDI(font)) : nullptr;
+  const COLORREF previousColor = SetTextColor(dc, color);
+  const int previousMode = SetBkMode(dc, TRANSPARENT);
+  const UINT previousAlign = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  const int previousExtra = SetTextCharacterExtra(dc, 0);
+  ExtTextOutA(dc, label.left, label.top, ETO_CLIPPED, &cut, text, static_cast<UINT>(length), nullptr);
+  SetTextCharacterExtra(dc, previousExtra);
+  SetTextAlign(dc, previousAlign);
+  SetBkMode(dc, previousMode);
+  SetTextColor(dc, previousColor);
+  if (font != nullptr) SelectObject(dc, previousFont);
 }
 
 void PaintTextLabel(const CZkIndexDraw &d, const Frame &f, int x, int y) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -227,6 +228,23 @@ COLORREF Blend(uint32_t from, uint32_t to, double f) {
   return out;
 }
 
+// A one-pixel pen of the colour asked for, made anew only when the colour
+// changes: neighbouring lines of a gradient mostly share theirs.
+class GradientPen {
+ public:
+  explicit GradientPen(HDC dc) : dc_(dc) {}
+  void Use(COLORREF colour) {
+    if (pen_.has_value() && colour == colour_) return;
+    pen_.emplace(dc_, 1, colour);
+    colour_ = colour;
+  }
+
+ private:
+  HDC dc_;
+  COLORREF colour_ = 0;
+  std::optional<PenScope> pen_;
+};
+
 // Lines shading from c1 to c2: d = 0 column by column left to right, d = 1
 // row by row top to bottom, under the title line.
 void PaintGradient(HDC dc, const RECT &pane, uint32_t c1, uint32_t c2, int64_t d) {
@@ -234,14 +252,15 @@ void PaintGradient(HDC dc, const RECT &pane, uint32_t c1, uint32_t c2, int64_t d
   const int top = static_cast<int>(pane.top) + kPaneTitleHeight;
   const int right = static_cast<int>(pane.right);
   const int bottom = static_cast<int>(pane.bottom);
+  GradientPen pen(dc);
   if (d == 0) {
     for (int x = left; x <= right - 2; ++x) {
-      PenScope pen(dc, 1, Blend(c1, c2, static_cast<double>(x - left) / (right - left)));
+      pen.Use(Blend(c1, c2, static_cast<double>(x - left) / (right - left)));
       Line(dc, x, top, x, bottom);
     }
   } else if (d == 1) {
     for (int y = top; y <= bottom - 1; ++y) {
-      PenScope pen(dc, 1, Blend(c1, c2, static_cast<double>(y - top) / (bottom - top)));
+      pen.Use(Blend(c1, c2, static_cast<double>(y - top) / (bottom - top)));
       Line(dc, left, y, right - 1, y);
     }
   }

@@ -489,6 +489,21 @@ void DrawPolyline(DeviceContext &dc, const POINT *pts, size_t n) {
     if (a < b) RasterSpan(dc, static_cast<int>(y), static_cast<int>(a), static_cast<int>(b), pen.pixel, pen.rop2);
     return;
   }
+  // A solid vertical line is one column.
+  if (n == 2 && pen.pattern.empty() && pts[0].x == pts[1].x) {
+    const int64_t x = pts[0].x + ox;
+    int64_t a = pts[0].y + oy, b = pts[1].y + oy;
+    if (a > b) {
+      std::swap(a, b);
+      ++a;
+      ++b;
+    }
+    if (x < window.left || x >= window.right) return;
+    a = std::max<int64_t>(a, window.top);
+    b = std::min<int64_t>(b, window.bottom);
+    if (a < b) RasterColumn(dc, static_cast<int>(x), static_cast<int>(a), static_cast<int>(b), pen.pixel, pen.rop2);
+    return;
+  }
   StylePlotter plot(dc, pen);
   for (size_t i = 0; i + 1 < n; ++i)
     CosmeticLine(plot, pts[i].x + ox, pts[i].y + oy, pts[i + 1].x + ox, pts[i + 1].y + oy, window);

@@ -110,6 +110,63 @@ bool Overlaps(const RECT &a, const RECT &b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+bool IsColour(const PixelBuffer &b) { return b.bitsPerPixel == 24 || b.bitsPerPixel == 32; }
+
+// A pixel of a row of `Bytes` bytes a pixel (3 or 4), and one written to
+// such a row (alpha 0).
+template <int Bytes>
+uint32_t RowPixel(const uint8_t *row, int x) {
+  const uint8_t *p = row + static_cast<ptrdiff_t>(Bytes) * x;
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
+}
+
+template <int Bytes>
+void PutRowPixel(uint8_t *row, int x, uint32_t pixel) {
+  uint8_t *p = row + static_cast<ptrdiff_t>(Bytes) * x;
+  p[0] = static_cast<uint8_t>(pixel);
+  p[1] = static_cast<uint8_t>(pixel >> 8);
+  p[2] = static_cast<uint8_t>(pixel >> 16);
+  if constexpr (Bytes == 4) p[3] = 0;
+}
+
+// The pixels [left, right) of a row with the source `dx` pixels along,
+// leaving out those of the key colour.
+template <int SourceBytes, int TargetBytes>
+void KeyedRow(const uint8_t *from, uint8_t *to, LONG left, LONG right, int dx, uint32_t key) {
+  for (LONG x = left; x < right; ++x) {
+    const uint32_t p = RowPixel<SourceBytes>(from, static_cast<int>(x + dx));
+    if (p != key) PutRowPixel<TargetBytes>(to, static_cast<int>(x), p);
+  }
+}
+
+using KeyedRowFn = void (*)(const uint8_t *, uint8_t *, LONG, LONG, int, uint32_t);
+
+KeyedRowFn KeyedRowFor(int sourceBits, int targetBits) {
+  if (sourceBits == 32) return targetBits == 32 ? KeyedRow<4, 4> : KeyedRow<4, 3>;
+  return targetBits == 32 ? KeyedRow<3, 4> : KeyedRow<3, 3>;
+}
+
+// An unstretched copy between colour buffers leaving out the source pixels
+// of the key colour, row by row within the clip.
+void KeyedCopy(DeviceContext &dc, const BlitMap &map, const PixelBuffer &s, uint32_t key) {
+  PixelBuffer &t = *dc.target;
+  const int dx = map.sx - map.dst.left, dy = map.sy - map.dst.top;
+  const KeyedRowFn row = KeyedRowFor(s.bitsPerPixel, t.bitsPerPixel);
+  const RECT &b = dc.clipBounds;
+  const LONG top = std::max({map.dst.top, b.top, static_cast<LONG>(-dy)});
+  const LONG bottom = std::min({map.dst.bottom, b.bottom, static_cast<LONG>(s.height - dy)});
+  for (LONG y = top; y < bottom; ++y) {
+    const uint8_t *from = s.Row(static_cast<int>(y + dy));
+    uint8_t *to = t.Row(static_cast<int>(y));
+    for (const RECT &c : dc.clipRects) {
+      if (y < c.top || y >= c.bottom) continue;
+      const LONG left = std::max({map.dst.left, c.left, static_cast<LONG>(-dx)});
+      const LONG right = std::min({map.dst.right, c.right, static_cast<LONG>(s.width - dx)});
+      row(from, to, left, right, dx, key);
+    }
+  }
+}
+
 }  // namespace
 
 BOOL GradientFill(HDC hdc, TRIVERTEX *pVertex, ULONG nVertex, void *pMesh, ULONG nMesh,
@@ -222,6 +279,10 @@ BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, in
   const uint32_t key = ColorToPixel(crTransparent & 0xFFFFFF);
   PixelBuffer &t = *dc->target;
   const PixelBuffer &s = *source.pixels;
+  if (!map.Stretched() && IsColour(s) && IsColour(t) && !source.monoDdb && !source.toMono) {
+    KeyedCopy(*dc, map, s, key);
+    return TRUE;
+  }
   ForEachClipped(*dc, map.dst, [&](int x, int y) {
     const int sx = map.SourceX(x), sy = map.SourceY(y);
     if (!s.Contains(sx, sy)) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,6 +30,20 @@ int Mod8(int v) { return v & 7; }
 void CopySpan32(PixelBuffer &b, int y, int x0, int x1, uint32_t pixel) {
   uint32_t *row = reinterpret_cast<uint32_t *>(b.Row(y));
   std::fill(row + x0, row + x1, pixel);
+}
+
+// A run of one colour in a 24-bit buffer with R2_COPYPEN: four pixels (12
+// bytes) a step, then the rest one by one.
+void CopySpan24(PixelBuffer &b, int y, int x0, int x1, uint32_t pixel) {
+  const uint8_t c[3] = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
+                        static_cast<uint8_t>(pixel >> 16)};
+  uint8_t *p = b.Row(y) + 3 * static_cast<ptrdiff_t>(x0);
+  int n = x1 - x0;
+  if (n >= 4) {
+    const uint8_t four[12] = {c[0], c[1], c[2], c[0], c[1], c[2], c[0], c[1], c[2], c[0], c[1], c[2]};
+    for (; n >= 4; n -= 4, p += 12) std::memcpy(p, four, 12);
+  }
+  for (; n > 0; --n, p += 3) std::memcpy(p, c, 3);
 }
 
 // The clipped rectangle c filled with one 32-bit colour, R2_COPYPEN: the
@@ -119,7 +134,13 @@ void RasterPixel(DeviceContext &dc, int x, int y, uint32_t pixel, int rop2) {
   for (const RECT &r : dc.clipRects) {
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
       PixelBuffer &t = *dc.target;
-      WritePixel(t, x, y, rop2 == R2_COPYPEN ? pixel : Rop2Pixel(rop2, ReadPixel(t, x, y), pixel));
+      if (rop2 == R2_COPYPEN && t.bitsPerPixel == 32) {
+        CopySpan32(t, y, x, x + 1, pixel & kMask);
+      } else if (rop2 == R2_COPYPEN && t.bitsPerPixel == 24) {
+        CopySpan24(t, y, x, x + 1, pixel);
+      } else {
+        WritePixel(t, x, y, rop2 == R2_COPYPEN ? pixel : Rop2Pixel(rop2, ReadPixel(t, x, y), pixel));
+      }
       return;
     }
   }
@@ -135,11 +156,42 @@ void RasterSpan(DeviceContext &dc, int y, int x0, int x1, uint32_t pixel, int ro
     if (from >= to) continue;
     if (rop2 == R2_COPYPEN && t.bitsPerPixel == 32) {
       CopySpan32(t, y, from, to, pixel & kMask);
+    } else if (rop2 == R2_COPYPEN && t.bitsPerPixel == 24) {
+      CopySpan24(t, y, from, to, pixel);
     } else if (rop2 == R2_NOP) {
     } else {
       for (int x = from; x < to; ++x)
         WritePixel(t, x, y, rop2 == R2_COPYPEN ? pixel : Rop2Pixel(rop2, ReadPixel(t, x, y), pixel));
     }
+  }
+}
+
+void RasterColumn(DeviceContext &dc, int x, int y0, int y1, uint32_t pixel, int rop2) {
+  const RECT &b = dc.clipBounds;
+  if (x < b.left || x >= b.right || y1 <= b.top || y0 >= b.bottom || rop2 == R2_NOP) return;
+  PixelBuffer &t = *dc.target;
+  const int depth = t.bitsPerPixel;
+  const bool copy = rop2 == R2_COPYPEN && (depth == 32 || depth == 24);
+  // The bytes of the pixel as a 32-bit (alpha 0) or 24-bit buffer holds them.
+  const uint8_t bytes[4] = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
+                            static_cast<uint8_t>(pixel >> 16), 0};
+  const size_t size = static_cast<size_t>(depth / 8);
+  const ptrdiff_t down = t.bottomUp ? -ptrdiff_t{t.stride} : ptrdiff_t{t.stride};  // a row to the next below
+  for (const RECT &r : dc.clipRects) {
+    if (x < r.left || x >= r.right) continue;
+    const int from = std::max<int>(y0, r.top), to = std::min<int>(y1, r.bottom);
+    if (from >= to) continue;
+    if (copy) {
+      uint8_t *p = t.Row(from) + static_cast<ptrdiff_t>(size) * x;
+      if (size == 4) {
+        for (int y = from; y < to; ++y, p += down) std::memcpy(p, bytes, 4);
+      } else {
+        for (int y = from; y < to; ++y, p += down) std::memcpy(p, bytes, 3);
+      }
+      continue;
+    }
+    for (int y = from; y < to; ++y)
+      WritePixel(t, x, y, rop2 == R2_COPYPEN ? pixel : Rop2Pixel(rop2, ReadPixel(t, x, y), pixel));
   }
 }
 

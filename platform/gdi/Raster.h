@@ -18,6 +18,8 @@ COLORREF BrushColor(const DeviceContext &dc, const BrushObject &brush);
 void RasterPixel(DeviceContext &dc, int x, int y, uint32_t pixel, int rop2);
 // The pixels [x0, x1) of row y, clipped.
 void RasterSpan(DeviceContext &dc, int y, int x0, int x1, uint32_t pixel, int rop2);
+// Rows [y0, y1) of column x, clipped: as RasterPixel on each, in one pass.
+void RasterColumn(DeviceContext &dc, int x, int y0, int y1, uint32_t pixel, int rop2);
 // A rectangle (right and bottom exclusive), clipped.
 void RasterRect(DeviceContext &dc, const RECT &r, uint32_t pixel, int rop2);
 

@@ -132,6 +132,7 @@ std::vector<SpanRow> PolygonRowsF(const std::vector<std::vector<PointF>> &polygo
   struct Edge {
     double x0, y0, x1, y1;
     int dir;  // +1 downwards, -1 upwards
+    double dx = x1 - x0, dy = y1 - y0;
   };
   std::vector<Edge> edges;
   double minY = 0, maxY = 0;
@@ -159,16 +160,23 @@ std::vector<SpanRow> PolygonRowsF(const std::vector<std::vector<PointF>> &polygo
     int dir;
   };
   std::vector<Cross> xs;
+  xs.reserve(edges.size());
   const int yFirst = static_cast<int>(std::clamp<double>(std::ceil(minY - sample), range.from, range.to));
   const int yEnd = static_cast<int>(std::clamp<double>(std::ceil(maxY - sample), yFirst, range.to));
+  rows.reserve(static_cast<size_t>(yEnd - yFirst));
   for (int y = yFirst; y < yEnd; ++y) {
     const double yc = y + sample;
     xs.clear();
     for (const Edge &e : edges) {
       if (yc < e.y0 || yc >= e.y1) continue;
-      xs.push_back({e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+      xs.push_back({e.x0 + (yc - e.y0) * e.dx / e.dy, e.dir});
     }
-    std::sort(xs.begin(), xs.end(), [](const Cross &a, const Cross &b) { return a.x < b.x; });
+    // Two crossings, the common case, need only be put in order.
+    if (xs.size() == 2) {
+      if (xs[1].x < xs[0].x) std::swap(xs[0], xs[1]);
+    } else {
+      std::sort(xs.begin(), xs.end(), [](const Cross &a, const Cross &b) { return a.x < b.x; });
+    }
     // Pixel j is in [from, to) when its sample point is in [xa, xb).
     auto add = [&](double xa, double xb) {
       const int from = ToInt(std::ceil(xa - sample));
@@ -209,20 +217,50 @@ void AddDiscRows(std::vector<SpanRow> &rows, double cx, double cy, double radius
   }
 }
 
-void NormalizeRows(std::vector<SpanRow> &rows) {
-  std::sort(rows.begin(), rows.end(), [](const SpanRow &a, const SpanRow &b) {
-    return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
-  });
-  std::vector<SpanRow> out;
-  out.reserve(rows.size());
-  for (const SpanRow &r : rows) {
-    if (r.x0 >= r.x1) continue;
-    if (!out.empty() && out.back().y == r.y && r.x0 <= out.back().x1)
-      out.back().x1 = std::max(out.back().x1, r.x1);
-    else
-      out.push_back(r);
+namespace {
+
+bool RowBefore(const SpanRow &a, const SpanRow &b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; }
+
+// Runs of rows already in order beyond which a full sort is cheaper.
+constexpr size_t kMostMergedRuns = 8;
+
+// Rows in order. They mostly come as a few runs already in order (a
+// polygon's rows, a cap's): those are merged rather than sorted afresh.
+void SortRows(std::vector<SpanRow> &rows) {
+  std::vector<size_t> ends;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    if (!RowBefore(rows[i], rows[i - 1])) continue;
+    ends.push_back(i);
+    if (ends.size() >= kMostMergedRuns) {
+      std::sort(rows.begin(), rows.end(), RowBefore);
+      return;
+    }
   }
-  rows.swap(out);
+  ends.push_back(rows.size());
+  for (size_t k = 1; k < ends.size(); ++k) {
+    const auto first = rows.begin();
+    std::inplace_merge(first, first + static_cast<ptrdiff_t>(ends[k - 1]), first + static_cast<ptrdiff_t>(ends[k]),
+                       RowBefore);
+  }
+}
+
+}  // namespace
+
+// Touching spans of a row become one; how rows that sort alike were
+// ordered makes no difference to that.
+void NormalizeRows(std::vector<SpanRow> &rows) {
+  SortRows(rows);
+  // In place: the rows kept never outrun the rows read.
+  size_t kept = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SpanRow r = rows[i];
+    if (r.x0 >= r.x1) continue;
+    if (kept > 0 && rows[kept - 1].y == r.y && r.x0 <= rows[kept - 1].x1)
+      rows[kept - 1].x1 = std::max(rows[kept - 1].x1, r.x1);
+    else
+      rows[kept++] = r;
+  }
+  rows.resize(kept);
 }
 
 std::vector<SpanRow> SubtractRows(const std::vector<SpanRow> &a, const std::vector<SpanRow> &b) {

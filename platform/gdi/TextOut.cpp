@@ -43,6 +43,22 @@ void WriteRuns32(PixelBuffer &t, const Glyph &g, int left, int top, uint32_t pix
   }
 }
 
+// The same for a 24-bit target: three bytes a pixel, blue first.
+void WriteRuns24(PixelBuffer &t, const Glyph &g, int left, int top, uint32_t pixel) {
+  uint8_t *const first = t.Row(top) + 3 * static_cast<ptrdiff_t>(left);
+  const ptrdiff_t step = t.bottomUp ? -ptrdiff_t{t.stride} : ptrdiff_t{t.stride};  // from a row to the next below
+  const uint8_t b = static_cast<uint8_t>(pixel), gr = static_cast<uint8_t>(pixel >> 8),
+                r = static_cast<uint8_t>(pixel >> 16);
+  for (const GlyphRun &run : g.runs) {
+    uint8_t *row = first + run.y * step;
+    for (int x = run.x0; x < run.x1; ++x) {
+      row[3 * x] = b;
+      row[3 * x + 1] = gr;
+      row[3 * x + 2] = r;
+    }
+  }
+}
+
 // The glyph's ink with its pen position at (penX, baseline), in runs per
 // row. A glyph that lies wholly inside `lim` and one clip rectangle of a
 // 32-bit target needs no clipping of its runs.
@@ -51,8 +67,10 @@ void PaintGlyph(DeviceContext &dc, const Glyph &g, int penX, int baseline, const
   if (g.runs.empty()) return;  // a space, or a control character
   const int left = penX + g.left, top = baseline - g.top;
   const RECT box{left, top, left + g.width, top + g.rows};
-  if (dc.target->bitsPerPixel == 32 && Contains(lim, box) && InsideOneClipRect(dc, box)) {
-    WriteRuns32(*dc.target, g, left, top, pixel & 0xFFFFFF);
+  const int depth = dc.target->bitsPerPixel;
+  if ((depth == 32 || depth == 24) && Contains(lim, box) && InsideOneClipRect(dc, box)) {
+    if (depth == 32) WriteRuns32(*dc.target, g, left, top, pixel & 0xFFFFFF);
+    else WriteRuns24(*dc.target, g, left, top, pixel);
     return;
   }
   for (const GlyphRun &run : g.runs) {
