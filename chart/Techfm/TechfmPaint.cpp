@@ -178,6 +178,8 @@ void TTechForm::PaintTechChart() {
   NameRecord = Attr.Instrument.GetNameRecord();
   if (NameRecord != nullptr) {
     const int saved = SaveDC(dc);
+    // Every text of the chart lies on its background.
+    SetBkMode(dc, TRANSPARENT);
     PaintFrame(dc);
     PaintTitle(dc);
     DrawOverlayLink(dc);
