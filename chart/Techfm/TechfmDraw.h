@@ -8,6 +8,7 @@
 #include "core/env/ColorFont.h"
 #include "market/store/MarketRecords.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/user/Paint.h"
 
 namespace techfm_draw {
 
@@ -62,5 +63,24 @@ void Frame(HDC dc, const RECT &rect, COLORREF colour);
 // gives (10 -> 1, 100 -> 2), 0 .. 10.
 double PriceDivisor(const StkNameRecord *record);
 int PriceDecimals(const StkNameRecord *record);
+
+// A context for a painter: the given one, or the window's own.
+class TargetDc {
+ public:
+  TargetDc(HWND window, HDC given) : window_(window), dc_(given), own_(given == nullptr) {
+    if (own_) dc_ = GetDC(window_);
+  }
+  ~TargetDc() {
+    if (own_) ReleaseDC(window_, dc_);
+  }
+  TargetDc(const TargetDc &) = delete;
+  TargetDc &operator=(const TargetDc &) = delete;
+  operator HDC() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+  bool own_;
+};
 
 }  // namespace techfm_draw

@@ -61,25 +61,6 @@ class CanvasDc {
   HGDIOBJ previous_;
 };
 
-// A context for a painter: the given one, or the window's own.
-class TargetDc {
- public:
-  TargetDc(HWND window, HDC given) : window_(window), dc_(given), own_(given == nullptr) {
-    if (own_) dc_ = GetDC(window_);
-  }
-  ~TargetDc() {
-    if (own_) ReleaseDC(window_, dc_);
-  }
-  TargetDc(const TargetDc &) = delete;
-  TargetDc &operator=(const TargetDc &) = delete;
-  operator HDC() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-  bool own_;
-};
-
 // A cursor label box: filled, framed and lettered in the colours of the
 // background's dark test.
 void DrawLabelBox(HDC dc, const RECT &box, const char *text) {
@@ -174,7 +155,7 @@ void TTechForm::DrawPaneFrame(HDC dc) {
 void TTechForm::DrawCrossHair(HDC given) {
   namespace td = techfm_draw;
   if (!CursorBarOn || !InPlotArea(DragPoint.x, DragPoint.y)) return;
-  techfm_screen::TargetDc dc(Handle, given);
+  techfm_draw::TargetDc dc(Handle, given);
   td::LineScope pen(dc, td::Colour(techfm_screen::kCrossHair), PS_SOLID, R2_XORPEN);
   const RECT &p = PaneRect[0];
   td::Line(dc, PlotLeft(p), DragPoint.y, PlotRight(p), DragPoint.y);
@@ -183,7 +164,7 @@ void TTechForm::DrawCrossHair(HDC given) {
 
 void TTechForm::DrawCursorLabels(bool erase, HDC given) {
   if (TimeAxisCount == 0 || Canvas.GetHandle() == nullptr) return;
-  techfm_screen::TargetDc dc(Handle, given);
+  techfm_draw::TargetDc dc(Handle, given);
   if (erase) {
     if (techfm_screen::IsEmpty(CursorMarks[0]) && techfm_screen::IsEmpty(CursorMarks[1])) return;
     techfm_screen::CanvasDc canvas(Canvas, dc);
@@ -258,7 +239,7 @@ void TTechForm::DrawTimeLabel(HDC dc) {
 
 void TTechForm::DrawSelectionFrame(HDC given) {
   if (!Selecting || SelectStart.x == SelectCurrent.x || SelectStart.y == SelectCurrent.y) return;
-  techfm_screen::TargetDc dc(Handle, given);
+  techfm_draw::TargetDc dc(Handle, given);
   techfm_draw::LineScope pen(dc, techfm_screen::kWhite, PS_SOLID, R2_XORPEN);
   const POINT path[] = {SelectStart, {SelectCurrent.x, SelectStart.y}, SelectCurrent, {SelectStart.x, SelectCurrent.y},
                         SelectStart};

@@ -67,25 +67,6 @@ int Put(HDC dc, int x, int y, const std::string &text, COLORREF colour) {
   return x + static_cast<int>(td::TextSize(dc, text.c_str()).cx);
 }
 
-// A context for a painter: the given one, or the window's own.
-class TargetDc {
- public:
-  TargetDc(HWND window, HDC given) : window_(window), dc_(given), own_(given == nullptr) {
-    if (own_) dc_ = GetDC(window_);
-  }
-  ~TargetDc() {
-    if (own_) ReleaseDC(window_, dc_);
-  }
-  TargetDc(const TargetDc &) = delete;
-  TargetDc &operator=(const TargetDc &) = delete;
-  operator HDC() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-  bool own_;
-};
-
 bool IsParamName(const CZkIndex &index, const char *text, size_t length, int &param) {
   for (int k = static_cast<int>(index.paramCount) - 1; k >= 0; --k) {
     const char *name = index.params[k].name;
@@ -149,7 +130,7 @@ void TTechForm::DrawTitleQuote(HDC given) {
   if (LoadPercent != 100 || Panel1->Visible || NameRecord == nullptr) return;
   const StkQuoteRecord *quote = Attr.Instrument.GetQuote();
   if (quote == nullptr) return;
-  tt::TargetDc dc(Handle, given);
+  techfm_draw::TargetDc dc(Handle, given);
   int x = ChartRect.left + tt::kQuoteOffset;
   td::Fill(dc, RECT{x, tt::kRowY, static_cast<int>(ClientWidth) - 1, kTitleRowHeight}, td::Colour(tt::kBackground));
   td::TextScope text(dc, tt::kTitleFont, td::Colour(tt::kLabelText));
@@ -210,7 +191,7 @@ void TTechForm::DrawLink(HDC given, const char *text, int x, RECT &rect) {
   GetCursorPos(&mouse);
   ::ScreenToClient(Handle, &mouse);
   const bool hovered = PtInRect(&rect, mouse) != 0;
-  tt::TargetDc dc(Handle, given);
+  techfm_draw::TargetDc dc(Handle, given);
   td::TextScope scope(dc, tt::kTitleFont, tt::LinkColour(hovered), true);
   td::TextAt(dc, x, tt::kRowY, text);
   const SIZE size = td::TextSize(dc, text);
@@ -250,7 +231,7 @@ void TTechForm::DrawLoadProgress(HDC given) {
   namespace td = techfm_draw;
   const int width = ChartRect.right - ChartRect.left;
   if (LoadPercent == 100 || width < 4) return;
-  tt::TargetDc dc(Handle, given);
+  techfm_draw::TargetDc dc(Handle, given);
   const int right = ChartRect.left + static_cast<int>(static_cast<int64_t>(width) * LoadPercent / 100);
   td::Fill(dc, RECT{ChartRect.left, ChartRect.top, right, ChartRect.top + kTitleRowHeight},
            td::Colour(tt::kProgressFill));
@@ -266,7 +247,7 @@ void TTechForm::DrawPaneTitles(HDC given, bool eraseCursor) {
   namespace tt = techfm_title;
   namespace td = techfm_draw;
   if (NameRecord == nullptr) return;
-  tt::TargetDc dc(Handle, given);
+  techfm_draw::TargetDc dc(Handle, given);
   if (eraseCursor) {
     DrawCursorLabels(true, dc);
     DrawCrossHair(dc);
