@@ -3,19 +3,13 @@
 #include <cstring>
 
 #include "core/env/SchemeFont.h"
+#include "market/store/NamePrices.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Text.h"
 
 namespace techfm_draw {
-
-bool IsDark(COLORREF background) {
-  const uint32_t r = background & 0xFF;
-  const uint32_t g = (background >> 8) & 0xFF;
-  const uint32_t b = (background >> 16) & 0xFF;
-  return 299 * r + 587 * g + 114 * b < 127001;
-}
 
 namespace {
 
@@ -85,15 +79,6 @@ void Frame(HDC dc, const RECT &rect, COLORREF colour) {
   DeleteObject(HGDI(brush));
 }
 
-double PriceDivisor(const StkNameRecord *record) {
-  return record != nullptr && record->priceDivisor != 0 ? static_cast<double>(record->priceDivisor) : 1.0;
-}
-
-int PriceDecimals(const StkNameRecord *record) {
-  if (record == nullptr) return 2;
-  int decimals = 0;
-  for (uint32_t d = record->priceDivisor; d >= 10 && decimals < 10; d /= 10) ++decimals;
-  return decimals;
-}
+double PriceDivisor(const StkNameRecord *record) { return static_cast<double>(::PriceDivisor(record)); }
 
 }  // namespace techfm_draw

@@ -15,9 +15,8 @@ namespace techfm_draw {
 // Scheme colour COLORnn.
 inline COLORREF Colour(int n) { return static_cast<COLORREF>(ColorTable[n - 1]); }
 
-// Whether a background colour counts as dark: 299 r + 587 g + 114 b below
-// 127001.
-bool IsDark(COLORREF background);
+// Whether a background colour counts as dark.
+inline bool IsDark(COLORREF background) { return IsDarkBackground(background); }
 
 // Scheme font FONTnn, a text colour and transparent text selected while the
 // object lives.
@@ -59,10 +58,8 @@ SIZE TextSize(HDC dc, const char *text);
 void Fill(HDC dc, const RECT &rect, COLORREF colour);
 void Frame(HDC dc, const RECT &rect, COLORREF colour);
 
-// The instrument's price divisor (1 for none or 0) and the decimals it
-// gives (10 -> 1, 100 -> 2), 0 .. 10.
+// The instrument's price divisor (1 for none or 0) as a double.
 double PriceDivisor(const StkNameRecord *record);
-int PriceDecimals(const StkNameRecord *record);
 
 // A context for a painter: the given one, or the window's own.
 class TargetDc {

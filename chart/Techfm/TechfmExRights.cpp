@@ -2,21 +2,9 @@
 // chart's bars.
 #include "chart/Techfm/ExRights.h"
 #include "chart/Techfm/Techfm.h"
+#include "market/store/NamePrices.h"
 #include "net/info/NormalClnt.h"
 #include "net/info/RequestOps.h"
-
-namespace techfm_exrights {
-
-// Decimals shown for the instrument's prices: the powers of ten in its
-// price divisor.
-int PriceDecimals(const StkNameRecord *record) {
-  if (record == nullptr) return 0;
-  int decimals = 0;
-  for (uint32_t d = record->priceDivisor; d >= 10; d /= 10) ++decimals;
-  return decimals;
-}
-
-}  // namespace techfm_exrights
 
 bool TTechForm::LoadExRights() {
   ExRightsCount = 0;
@@ -39,5 +27,5 @@ bool TTechForm::FormatExRightsText(char *buffer, size_t size, uint32_t from, uin
   const StkNameRecord *record = Attr.Instrument.GetNameRecord();
   const uint32_t divisor = record != nullptr ? record->priceDivisor : 1;
   return ::FormatExRightsText(buffer, size, ExRights, ExRightsCount, PackedMinuteStamp(from), PackedMinuteStamp(to),
-                              techfm_exrights::PriceDecimals(record), divisor);
+                              (record != nullptr ? PriceDecimals(record) : 0), divisor);
 }

@@ -6,6 +6,7 @@
 
 #include "chart/Techfm/Techfm.h"
 #include "chart/Techfm/TechfmDraw.h"
+#include "market/store/NamePrices.h"
 #include "chart/Techfm/TechfmGeometry.h"
 #include "chart/routines/ChartRoutines.h"
 #include "core/env/UtilData.h"
@@ -194,7 +195,7 @@ void TTechForm::DrawValueLabel(HDC dc) {
   if (span <= 0) return;
   const double fraction = PaneReversed(pane) ? (y - p.top - kPaneTitleHeight) / span : (p.bottom - y) / span;
   double value = PaneRange[pane][0] + (PaneRange[pane][1] - PaneRange[pane][0]) * fraction;
-  int decimals = techfm_draw::PriceDecimals(NameRecord);
+  int decimals = ::PriceDecimals(NameRecord);
   if (pane == 0 && AltUnitOn) {
     value *= AltUnitRate;
     decimals = AltUnitDecimals;
@@ -312,7 +313,7 @@ void TTechForm::FillInfoPanel(uint32_t bar, uint8_t marketType) {
   const double change = bar > 0 || live ? (close - changeReference) / divisor : 0;
   const double percent = changeReference != 0 ? change * divisor * 100 / changeReference : 0;
   const double factor = AltUnitOn ? AltUnitRate : 1.0;
-  const int decimals = AltUnitOn ? AltUnitDecimals : td::PriceDecimals(NameRecord);
+  const int decimals = AltUnitOn ? AltUnitDecimals : ::PriceDecimals(NameRecord);
   char time[32];
   if (techfm_screen::IsMinutePeriod(Attr.Period) || Attr.Period == 0) {
     PackedMinuteStamp s = k.time;

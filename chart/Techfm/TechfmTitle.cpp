@@ -9,6 +9,7 @@
 #include "chart/Overlappedstock/Overlappedstock.h"
 #include "chart/Techfm/Techfm.h"
 #include "chart/Techfm/TechfmDraw.h"
+#include "market/store/NamePrices.h"
 #include "chart/Techfm/TechfmGeometry.h"
 #include "chart/routines/ChartRoutines.h"
 #include "core/env/UtilData.h"
@@ -142,7 +143,7 @@ void TTechForm::DrawTitleQuote(HDC given) {
                 static_cast<int>(time.Minute()), static_cast<int>(time.Second()));
   x = tt::Put(dc, x, tt::kRowY, label, td::Colour(tt::kLabelText));
   const double divisor = td::PriceDivisor(NameRecord);
-  const int decimals = td::PriceDecimals(NameRecord);
+  const int decimals = ::PriceDecimals(NameRecord);
   const int32_t reference = quote->preSettle;
   std::string last = "---";
   if (quote->last != 0) {
@@ -345,7 +346,7 @@ void TTechForm::DrawArbitrageTitle(HDC dc, const RECT &box, uint32_t c) {
   const auto decimalsOf = [&](double value) {
     int d = std::clamp(CountDecimals(value), 0, 4);
     if (leg->Relative != 0)
-      d = std::min(d, std::max(td::PriceDecimals(NameRecord), td::PriceDecimals(leg->NameRecord)));
+      d = std::min(d, std::max(::PriceDecimals(NameRecord), ::PriceDecimals(leg->NameRecord)));
     return d;
   };
   const auto valueOf = [&](int output) {
@@ -401,7 +402,7 @@ void TTechForm::DrawOverlayTitle(HDC dc, const RECT &box, uint32_t c) {
     if (mainBar != kNoBar && bar != kNoBar) {
       const double diff = Bars[mainBar].close / td::PriceDivisor(NameRecord) -
                           records[bar].close / td::PriceDivisor(o->NameRecord);
-      text = tt::Number(diff, td::PriceDecimals(NameRecord));
+      text = tt::Number(diff, ::PriceDecimals(NameRecord));
       colour = td::Colour(diff > 0 ? tt::kRiseText : tt::kFallText);
     }
     x = tt::Put(dc, x, box.top, text, colour);

@@ -21,6 +21,12 @@ struct FontRecord {
   int32_t height;             // pixels; fonts are created with -height
 };
 
+// Whether a background colour counts as dark (light glyphs and labels go
+// on it): 299 r + 587 g + 114 b below 127001.
+inline bool IsDarkBackground(uint32_t c) {
+  return 299 * (c & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * ((c >> 16) & 0xFF) < 127001;
+}
+
 // Index i holds COLORi+1 (a COLORREF).
 extern int32_t ColorTable[kColorCount];
 // Index i holds FONTi+1.

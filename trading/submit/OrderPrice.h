@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "market/store/MarketRecords.h"
+#include "market/store/NamePrices.h"
 #include "market/store/STKPTR.h"
 
 // The panel instrument: the quote handle of the contract the order panel
@@ -51,8 +52,3 @@ enum class CloseFallback {
 // does. 0 when the quote does not give it.
 int32_t PriceWordQuote(int word, bool buy, const StkQuoteRecord &quote, CloseFallback fallback, bool filterAll);
 
-// The price divisor of an instrument (1 when it holds 0).
-uint32_t PriceDivisor(const StkNameRecord *record);
-// The number of decimals of an instrument's prices, from its divisor
-// (10 → 1, 100 → 2); 2 without a record.
-int PriceDecimals(const StkNameRecord *record);

@@ -11,10 +11,6 @@
 namespace {
 
 constexpr int kPlacementInset = 3;
-// Backgrounds darker than this (299 r + 587 g + 114 b) get light glyphs.
-constexpr int kDarkLuminance = 127001;
-
-int Luminance(COLORREF c) { return 299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c); }
 
 }  // namespace
 
@@ -66,7 +62,7 @@ int TMVCmdBox::ButtonAt(int x) const {
 
 void TMVCmdBox::UpdateColors() {
   BackColor_ = static_cast<COLORREF>(ColorTable[0]);
-  GlyphColor_ = Luminance(BackColor_) < kDarkLuminance ? kDarkBackGlyph : kLightBackGlyph;
+  GlyphColor_ = IsDarkBackground(BackColor_) ? kDarkBackGlyph : kLightBackGlyph;
 }
 
 void TMVCmdBox::Redraw() {
