@@ -15,7 +15,7 @@ namespace {
 // single-byte letters; the second byte of a double-byte character is kept.
 void CopyUpperCode(char (&to)[21], const char *from) {
   std::memset(to, 0, sizeof to);
-  std::strncpy(to, from, sizeof to - 1);
+  std::memcpy(to, from, strnlen(from, sizeof to - 1));
   for (size_t i = 0; i < sizeof to && to[i] != '\0'; ++i) {
     const auto c = static_cast<unsigned char>(to[i]);
     if (IsDBCSLeadByte(c)) {
