@@ -84,6 +84,9 @@ inline constexpr UINT kMsgViewPeriodMenu = 2554;
 // From the zone statistics to its K-line chart: shade the zone between the
 // packed minute stamps in wParam and lParam.
 inline constexpr UINT kMsgZoneShade = 2555;
+// To the main window from an intraday chart whose overlays would stretch its
+// time axis past one day (wParam 0, lParam 0); the overlays were removed.
+inline constexpr UINT kMsgOverlayAxisTooLong = 2556;
 // Sent by a series agent to its subscribed windows: wParam 0 the series
 // changed by a live update, 1-99 a reply is partly written (percent), 100
 // the series was rebuilt; lParam the agent's pool index.
