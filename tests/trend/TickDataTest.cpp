@@ -116,6 +116,18 @@ TEST_F(DayTest, DayExtremes) {
   EXPECT_EQ(day.MinOIOfDay(), 5000u);
 }
 
+TEST_F(DayTest, ExtremesComeBackAsTheMinutesOwnPrices) {
+  // Through real prices and back: 10.2 * 100 must not lose a unit.
+  for (int32_t price : {1020, 1019, 35124, 70001, 1}) {
+    SCOPED_TRACE(price);
+    auto minutes = Minutes(1, price);
+    CTickData day;
+    ASSERT_TRUE(day.LoadRecords(minutes.data(), 1, Attr(H(kShares, kShare))));
+    EXPECT_EQ(day.MaxPriceOfDay(0), price);
+    EXPECT_EQ(day.MinPriceOfDay(0), price);
+  }
+}
+
 TEST_F(DayTest, FirstMinutesDeviationIsNotLookedAt) {
   auto minutes = Minutes(3, 1000);
   minutes[0].counter1 = 5000;  // +50 %

@@ -322,6 +322,14 @@ double OverlayExtreme(const TrendMinuteRecord *minutes, int32_t count, double di
   return best;
 }
 
+// A real price back in scaled units: truncated, except that a product a
+// rounding error short of a whole unit (10.2 * 100) is that unit.
+int32_t ScaledPrice(double real, double divisor) {
+  const double scaled = real * divisor;
+  const double nearest = std::round(scaled);
+  return ToInt32(Trunc64(std::fabs(scaled - nearest) < 1e-6 ? nearest : scaled));
+}
+
 }  // namespace
 
 int32_t CTickData::MaxPriceOfDay(int32_t reference) const {
@@ -334,7 +342,7 @@ int32_t CTickData::MaxPriceOfDay(int32_t reference) const {
     const double own = PriceDivisor(overlayInstruments_[slot].GetNameRecord());
     best = OverlayExtreme(overlayMinutes_[slot].get(), overlayMinuteCounts_[slot], own, larger, best);
   }
-  return ToInt32(Trunc64(best * divisor));
+  return ScaledPrice(best, divisor);
 }
 
 int32_t CTickData::MinPriceOfDay(int32_t reference) const {
@@ -347,7 +355,7 @@ int32_t CTickData::MinPriceOfDay(int32_t reference) const {
     const double own = PriceDivisor(overlayInstruments_[slot].GetNameRecord());
     best = OverlayExtreme(overlayMinutes_[slot].get(), overlayMinuteCounts_[slot], own, smaller, best);
   }
-  return ToInt32(Trunc64(best * divisor));
+  return ScaledPrice(best, divisor);
 }
 
 double CTickData::MaxVolumeOfDay() const {
