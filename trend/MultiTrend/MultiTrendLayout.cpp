@@ -1,6 +1,7 @@
 // CMultiTrend: the layout of the days across the chart, the ranges they
 // share, the reference price and the step of the price scale.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "market/series/HistoryFiles.h"
@@ -213,13 +214,14 @@ int32_t CMultiTrend::VolumeSteps() const {
 
 void CMultiTrend::ScaleVolume(const VIEW_ATTR_15 &attr) {
   const double steps = VolumeSteps();
+  if (!std::isfinite(maxVolume_)) maxVolume_ = 0;
   if (maxVolume_ < steps) {
     const int32_t marketType = MarketTypeOf(attr.Instrument);
     const int32_t kindType = KindTypeOf(attr.Instrument);
     const bool hundreds = marketType == 0 || marketType == 3 || kindType == 10 || kindType == 40 || kindType == 120;
     maxVolume_ = hundreds ? steps * 100 : steps;
   }
-  const double rounded = steps * static_cast<double>(static_cast<int64_t>(maxVolume_ / steps));
+  const double rounded = steps * std::floor(maxVolume_ / steps);
   maxVolume_ = rounded < maxVolume_ ? rounded + steps : rounded;
 }
 

@@ -150,7 +150,7 @@ uint32_t TimeKeyInsertPos(const TimeKey *keys, uint32_t count, uint32_t minute, 
 // the earlier session). minuteShift is added to every minute of day.
 // Returns the kind's trading minutes T and writes T + 1 labels when room
 // allows; 0 (nothing written) when the instrument has no kind record or its
-// kind has no trading minutes.
+// kind has no trading minutes. T is at most the store's longest day.
 int32_t SessionLabels(STKPTR instrument, int32_t minuteShift, TimeKey *labels, int32_t room);
 
 class CTickData {

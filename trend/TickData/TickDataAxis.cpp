@@ -42,7 +42,8 @@ int32_t SessionLabels(STKPTR instrument, int32_t minuteShift, TimeKey *labels, i
   const TMarketData *store = GetMarketData(instrument.market);
   const MarketKindRecord *kind = TMarketData::GetKindRecord(name);
   if (store == nullptr || kind == nullptr || kind->totalMinutes <= 0) return 0;
-  const int32_t total = kind->totalMinutes;
+  // The store holds no longer day; a record that claims one is cut to it.
+  const int32_t total = std::min<int32_t>(kind->totalMinutes, kMaxTotalMinutes);
   const uint32_t kindIndex = name->kindIndex;
   auto start = [&](int32_t i) { return store->MinuteIndexToTime(std::min(i, total - 1), kindIndex); };
   auto put = [&](int32_t at, int32_t minuteOfDay) {

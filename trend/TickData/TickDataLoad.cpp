@@ -49,7 +49,7 @@ bool CTickData::LoadRecords(const TrendMinuteRecord *records, int32_t count, con
     decimals_ = name->nameFlags;
     priceDivisor_ = name->priceDivisor;
     const MarketKindRecord *kind = TMarketData::GetKindRecord(name);
-    const int32_t total = kind != nullptr ? std::max<int32_t>(kind->totalMinutes, 0) : 0;
+    const int32_t total = kind != nullptr ? std::clamp<int32_t>(kind->totalMinutes, 0, kMaxTotalMinutes) : 0;
     timeKeyCount_ = static_cast<uint32_t>(total) + 1;
   }
   minuteCount_ = 0;
