@@ -18,6 +18,7 @@
 #include "market/store/MarketRecords.h"
 #include "market/store/STKPTR.h"
 #include "platform/kernel/WinDef.h"
+#include "trend/TickData/TickData.h"
 
 // One drawn point of the tick chart; the same fields as the day model's
 // points. Volume bars carry the trade's direction in RawPrice.
@@ -61,7 +62,6 @@ struct TickSegment {
 };
 
 inline constexpr int kTickGridLines = 61;     // room of each scale
-inline constexpr int32_t kHiddenTitle = -16;  // anchor of a hidden title
 inline constexpr int32_t kNoSeparator = -10;  // SeparatorY without a volume pane
 inline constexpr int32_t kDefaultTickZoomLevel = 5;
 
