@@ -71,7 +71,7 @@ uint8_t RelationTo(int32_t price, int32_t refPrice) { return price > refPrice ? 
 
 }  // namespace distribute_price
 
-namespace dp = distribute_price;
+namespace dprice = distribute_price;
 
 bool CDistributePrice::LoadTicksWith(const TickRecord *ticks, int32_t count, const DistributeFacts &facts) {
   Decimals = facts.Decimals;
@@ -81,7 +81,7 @@ bool CDistributePrice::LoadTicksWith(const TickRecord *ticks, int32_t count, con
     if (Ticks.capacity() < static_cast<size_t>(count)) {
       Ticks.clear();
       Ticks.shrink_to_fit();
-      Ticks.reserve(static_cast<size_t>(std::max<int64_t>(dp::kMinBuffer, static_cast<int64_t>(count) * 133 / 100)));
+      Ticks.reserve(static_cast<size_t>(std::max<int64_t>(dprice::kMinBuffer, static_cast<int64_t>(count) * 133 / 100)));
     }
     Ticks.assign(ticks, ticks + count);
   } catch (const std::bad_alloc &) {
@@ -106,7 +106,7 @@ void CDistributePrice::BuildWith(const DistributeFacts &facts) {
   ClearCounters();
   lastBucket_ = 0;
   if (!facts.Named) return;
-  const uint32_t unit = dp::CountingUnit(facts.VolumeUnit);
+  const uint32_t unit = dprice::CountingUnit(facts.VolumeUnit);
   int64_t total = 0;
   int64_t previous = facts.PreOpenInterest;
   try {
@@ -124,7 +124,7 @@ void CDistributePrice::BuildWith(const DistributeFacts &facts) {
     ReportDistributeMemoryFailure();
     return;
   }
-  TotalVolume = dp::ClampInt(total);
+  TotalVolume = dprice::ClampInt(total);
   for (const PriceBar &bucket : Buckets)
     MaxBucketVolume = std::max(MaxBucketVolume, bucket.SellVolume + bucket.BuyVolume);
 }
@@ -142,38 +142,38 @@ void CDistributePrice::ClearCounters() {
 // side's share of a trade is its whole volume, half of it for a neutral
 // trade, 0 for the other side's trade; adding 0 leaves a counter as it is.
 void CDistributePrice::ClassifyTrade(const TickRecord &tick, int64_t change, uint32_t unit) {
-  const double V = dp::VolumeOf(tick);
-  const dp::SideShares share = dp::SharesOf(tick.direction);
+  const double V = dprice::VolumeOf(tick);
+  const dprice::SideShares share = dprice::SharesOf(tick.direction);
   const int64_t d = unit == 1 ? change : change / static_cast<int64_t>(unit);
-  const int64_t v = dp::TruncWide(unit == 1 ? V : V / unit);
+  const int64_t v = dprice::TruncWide(unit == 1 ? V : V / unit);
   if (d == 0) {
-    ExchangeBuy = dp::Added(ExchangeBuy, V * share.buy);
-    ExchangeSell = dp::Added(ExchangeSell, V * share.sell);
+    ExchangeBuy = dprice::Added(ExchangeBuy, V * share.buy);
+    ExchangeSell = dprice::Added(ExchangeSell, V * share.sell);
   } else if (d == v) {
-    DualOpen = dp::Added(DualOpen, V);
+    DualOpen = dprice::Added(DualOpen, V);
   } else if (d == -v) {
-    DualClose = dp::Added(DualClose, V);
+    DualClose = dprice::Added(DualClose, V);
   } else {
     // Opening (d > 0) or closing: the other side's part is V - |change|
     // when the volume covers the change, else 0. Both choices are made
     // without branching: they go either way from trade to trade.
     const double c = std::fabs(static_cast<double>(change));
-    const double other = dp::KeptIf(V - c, std::fabs(V) >= c);
+    const double other = dprice::KeptIf(V - c, std::fabs(V) >= c);
     uint32_t *const kinds[2][4] = {{&CloseBuy, &CloseSell, &CloseBuyOther, &CloseSellOther},
                                    {&OpenBuy, &OpenSell, &OpenBuyOther, &OpenSellOther}};
     uint32_t *const *counters = kinds[d > 0 ? 1 : 0];
-    *counters[0] = dp::Added(*counters[0], V * share.buy);
-    *counters[1] = dp::Added(*counters[1], V * share.sell);
-    *counters[2] = dp::Added(*counters[2], other * share.buy);
-    *counters[3] = dp::Added(*counters[3], other * share.sell);
+    *counters[0] = dprice::Added(*counters[0], V * share.buy);
+    *counters[1] = dprice::Added(*counters[1], V * share.sell);
+    *counters[2] = dprice::Added(*counters[2], other * share.buy);
+    *counters[3] = dprice::Added(*counters[3], other * share.sell);
   }
 }
 
 void CDistributePrice::AddToBucket(PriceBar &bucket, const TickRecord &tick) const {
-  const double volume = dp::VolumeOf(tick);
-  const dp::SideShares share = dp::SharesOf(tick.direction);
-  bucket.BuyVolume = dp::Added(bucket.BuyVolume, volume * share.buy);
-  bucket.SellVolume = dp::Added(bucket.SellVolume, volume * share.sell);
+  const double volume = dprice::VolumeOf(tick);
+  const dprice::SideShares share = dprice::SharesOf(tick.direction);
+  bucket.BuyVolume = dprice::Added(bucket.BuyVolume, volume * share.buy);
+  bucket.SellVolume = dprice::Added(bucket.SellVolume, volume * share.sell);
 }
 
 // The buckets of the whole day at once, when the day's prices lie close
@@ -191,7 +191,7 @@ bool CDistributePrice::PrepareSlots() {
   }
   slotsLow_ = low;
   const int64_t span = static_cast<int64_t>(high) - low + 1;
-  if (span > std::max<int64_t>(dp::kMinPriceSlots, static_cast<int64_t>(TickCount) * dp::kPriceSlotsPerTrade))
+  if (span > std::max<int64_t>(dprice::kMinPriceSlots, static_cast<int64_t>(TickCount) * dprice::kPriceSlotsPerTrade))
     return false;
   try {
     slots_.assign(static_cast<size_t>(span), PriceBar{0, 0, 0, 0});
@@ -205,7 +205,7 @@ int32_t CDistributePrice::AddToSlot(const TickRecord &tick) {
   PriceBar &slot = slots_[static_cast<size_t>(static_cast<int64_t>(tick.price) - slotsLow_)];
   slot.Relation = 1;  // used
   AddToBucket(slot, tick);
-  return dp::ClampInt(dp::TruncWide(dp::VolumeOf(tick)));
+  return dprice::ClampInt(dprice::TruncWide(dprice::VolumeOf(tick)));
 }
 
 void CDistributePrice::BucketsFromSlots(int32_t refPrice) {
@@ -213,7 +213,7 @@ void CDistributePrice::BucketsFromSlots(int32_t refPrice) {
     const PriceBar &slot = slots_[k];
     if (slot.Relation == 0) continue;
     const int32_t price = static_cast<int32_t>(slotsLow_ + static_cast<int64_t>(k));
-    Buckets.push_back(PriceBar{price, slot.SellVolume, slot.BuyVolume, dp::RelationTo(price, refPrice)});
+    Buckets.push_back(PriceBar{price, slot.SellVolume, slot.BuyVolume, dprice::RelationTo(price, refPrice)});
   }
 }
 
@@ -229,9 +229,9 @@ int32_t CDistributePrice::AccumulateTick(const TickRecord &tick, int32_t refPric
                                              [&](const PriceBar &b) { return b.Price > tick.price; });
     at = static_cast<size_t>(higher - Buckets.begin());
     if (higher == Buckets.end() || higher->Price != tick.price)
-      Buckets.insert(higher, PriceBar{tick.price, 0, 0, dp::RelationTo(tick.price, refPrice)});
+      Buckets.insert(higher, PriceBar{tick.price, 0, 0, dprice::RelationTo(tick.price, refPrice)});
   }
   lastBucket_ = at;
   AddToBucket(Buckets[at], tick);
-  return dp::ClampInt(dp::TruncWide(dp::VolumeOf(tick)));
+  return dprice::ClampInt(dprice::TruncWide(dprice::VolumeOf(tick)));
 }
