@@ -113,6 +113,30 @@ TEST(DistributeBuckets, AccumulateReturnsTheTruncatedVolume) {
   EXPECT_EQ(BucketsOf(model), (std::vector<Bucket>{{100, 0, 7, 2}, {90, 2, 0, 3}}));
 }
 
+TEST(DistributeBuckets, BuildMatchesAddingTradeByTrade) {
+  // Prices close together (a slot per price) and far apart (one bucket at
+  // a time): the build gives the buckets AccumulateTick gives trade by
+  // trade, fractional and neutral volumes included.
+  for (int32_t step : {1, 10, 100000}) {
+    SCOPED_TRACE(step);
+    std::vector<TickRecord> trades;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 300; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const int32_t level = static_cast<int32_t>(seed >> 16) % 40;
+      const double volume = static_cast<double>((seed >> 8) % 50) / 4;
+      trades.push_back(Trade(5000 + level * step, volume, static_cast<uint8_t>(seed % 3)));
+    }
+    CDistributePrice built;
+    Build(built, trades, Facts(5000 + 20 * step));
+    CDistributePrice added;
+    int64_t total = 0;
+    for (const TickRecord &t : trades) total += added.AccumulateTick(t, 5000 + 20 * step);
+    EXPECT_EQ(BucketsOf(built), BucketsOf(added));
+    EXPECT_EQ(built.TotalVolume, total);
+  }
+}
+
 TEST(DistributeKinds, OneTradeByItsChangeOfOpenInterest) {
   // One trade of volume 10 after an open interest of 1000 on the previous
   // day; the change is the trade's open interest less 1000.

@@ -506,6 +506,8 @@ TEST(TickPanes, LowPanesHideTheirTitles) {
   } cases[] = {
       {436, 0.5f, true, true, 220},
       {40, 0.7f, false, false, 13},  // both panes too low for their margins
+      // No room for the price pane: it is given 3T + 1 from the volume pane.
+      {400, 0.0f, true, true, 31},
       {400, 0.95f, true, true, kNoSeparator},
   };
   const std::vector<TickRecord> trades = Flat(20, 3500);

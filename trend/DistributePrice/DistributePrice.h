@@ -72,10 +72,13 @@ class CDistributePrice {
 
  private:
   void ClearCounters();
-  void ComputeOpenInterestChanges(uint32_t preOpenInterest);
   void ClassifyTrade(const TickRecord &tick, int64_t change, uint32_t unit);
   void AddToBucket(PriceBar &bucket, const TickRecord &tick) const;
+  bool PrepareSlots();
+  int32_t AddToSlot(const TickRecord &tick);
+  void BucketsFromSlots(int32_t refPrice);
 
-  std::vector<int64_t> changes_;  // open-interest change per trade
+  std::vector<PriceBar> slots_;  // a slot per price of the day's span, from slotsLow_
+  int32_t slotsLow_ = 0;
   size_t lastBucket_ = 0;         // the bucket the previous trade went to
 };

@@ -19,8 +19,6 @@ int32_t Height(const RECT &r) { return r.bottom - r.top; }
 
 }  // namespace tick_layout
 
-using tick_math::Trunc;
-
 bool _Tick::LayoutWith(const TickInstrumentFacts &facts, int32_t property) {
   ClearLayout();
   SplitPanes();
@@ -55,7 +53,7 @@ void _Tick::SplitPanes() {
   if (!std::isfinite(PriceRatio)) PriceRatio = 0.7f;
   const RECT &w = WholeRect;
   const double valueHeight = static_cast<double>(w.bottom - w.top) - 2.0 * TopMargin - BottomMargin;
-  PriceRect = {w.left, w.top, w.right, Trunc(w.top + valueHeight * PriceRatio + 2.0 * TopMargin)};
+  PriceRect = {w.left, w.top, w.right, tick_math::Trunc(w.top + valueHeight * PriceRatio + 2.0 * TopMargin)};
   VolumeRect = {w.left, PriceRect.bottom, w.right, w.bottom};
   SeparatorY = PriceRect.bottom;
   if (PriceRatio > tick_layout::kNoVolumeRatio) {
@@ -78,14 +76,14 @@ void _Tick::ComputeCapacity() {
     return;
   }
   const double plot = static_cast<double>(PriceRect.right - PriceRect.left) - LeftMargin - RightMargin;
-  VisibleCapacity = std::max(0, Trunc(plot / Zoom));
+  VisibleCapacity = std::max(0, tick_math::Trunc(plot / Zoom));
 }
 
 // A window scrolled back to within one trade of a following window's size
 // follows the newest trade again; one that leaves more than a plot of
 // trades after it no longer does.
 void _Tick::ApplySnapRule() {
-  const int64_t target = Trunc(tick_layout::kShownShare * VisibleCapacity);
+  const int64_t target = tick_math::Trunc(tick_layout::kShownShare * VisibleCapacity);
   if (FirstTick != -1) {
     const int64_t shown = static_cast<int64_t>(EndTick) - FirstTick;
     if (shown >= target - 1 && shown <= target + 1) FirstTick = -1;
@@ -109,12 +107,12 @@ void _Tick::FillOpenInterestGaps() {
 void _Tick::PlaceWindow() {
   const double shown = tick_layout::kShownShare * VisibleCapacity;
   if (FirstTick < 0) {
-    FirstTick = std::max(0, Trunc(TickCount - shown));
+    FirstTick = std::max(0, tick_math::Trunc(TickCount - shown));
     EndTick = TickCount;
   } else {
     EndTick = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(FirstTick) + VisibleCapacity, TickCount));
   }
-  if (static_cast<double>(EndTick) - FirstTick < shown) FirstTick = std::max(0, Trunc(EndTick - shown));
+  if (static_cast<double>(EndTick) - FirstTick < shown) FirstTick = std::max(0, tick_math::Trunc(EndTick - shown));
 }
 
 // The volume-weighted average from the first trade on (a trade below 0.001
@@ -155,8 +153,8 @@ void _Tick::ComputeRanges(int32_t factor) {
   if (ShowAverage == 0) return;
   for (int32_t i = FirstTick; i < EndTick; ++i) {
     const double average = runningAverage_[static_cast<size_t>(i)];
-    if (average < MinPrice) MinPrice = tick_math::Clamp(static_cast<int64_t>(Trunc(average)) - factor);
-    if (average > MaxPrice) MaxPrice = tick_math::Clamp(static_cast<int64_t>(Trunc(average)) + factor);
+    if (average < MinPrice) MinPrice = tick_math::Clamp(static_cast<int64_t>(tick_math::Trunc(average)) - factor);
+    if (average > MaxPrice) MaxPrice = tick_math::Clamp(static_cast<int64_t>(tick_math::Trunc(average)) + factor);
   }
 }
 

@@ -15,7 +15,9 @@
 inline int32_t TickOpenInterest(const TickRecord &tick) {
   const float value = tick.secondQuantity;
   if (!std::isfinite(value) || value < 0.0f) return 0;
-  const double rounded = std::round(static_cast<double>(value));
+  // Half away from zero: a non-negative float plus 0.5 is exact in double,
+  // and the conversion truncates.
+  const double rounded = static_cast<double>(value) + 0.5;
   constexpr double kMax = std::numeric_limits<int32_t>::max();
   return rounded >= kMax ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(rounded);
 }

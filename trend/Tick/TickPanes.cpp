@@ -86,10 +86,8 @@ double ValueAtY(const TickGridLine *lines, int32_t count, int32_t y) {
 
 }  // namespace tick_panes
 
-using tick_math::Trunc;
-
 int32_t _Tick::PointX(int32_t position) const {
-  return Trunc(position * static_cast<double>(Zoom)) + LeftMargin + PriceRect.left + 1;
+  return tick_math::Trunc(position * static_cast<double>(Zoom)) + LeftMargin + PriceRect.left + 1;
 }
 
 bool _Tick::BuildPricePane(const TickInstrumentFacts &facts) {
@@ -136,7 +134,7 @@ bool _Tick::BuildPricePane(const TickInstrumentFacts &facts) {
     const TickGridLine &b = PriceGrid[static_cast<size_t>(k) + 1];
     if (!(a.Value >= refUnits && refUnits >= b.Value)) continue;
     const double span = static_cast<double>(a.Value) - b.Value;
-    const int32_t lift = span == 0 ? 0 : Trunc((refUnits - b.Value) * (b.Y - a.Y) / span);
+    const int32_t lift = span == 0 ? 0 : tick_math::Trunc((refUnits - b.Value) * (b.Y - a.Y) / span);
     ReferenceLine = {a.XLeft, b.Y - lift, a.XRight, b.Y - lift};
     break;
   }
@@ -179,7 +177,7 @@ int32_t _Tick::ValueToY(double value) const {
     if (!(g[k].Value >= value && value >= g[k + 1].Value)) continue;
     const double span = static_cast<double>(g[k].Value) - g[k + 1].Value;
     const int32_t pixels = g[k + 1].Y - g[k].Y;
-    int32_t rise = span == 0 ? 0 : Trunc(pixels * (value - g[k + 1].Value) / span);
+    int32_t rise = span == 0 ? 0 : tick_math::Trunc(pixels * (value - g[k + 1].Value) / span);
     if (rise == 0 && k == last - 1) rise = 2;
     if (rise == pixels && k == 0) rise -= 2;
     return g[k + 1].Y - rise - 1;
@@ -231,7 +229,7 @@ void _Tick::BuildVolumePane(const TickInstrumentFacts &facts, int32_t property) 
     TickPoint &bar = VolumeBars[static_cast<size_t>(p)];
     bar = TickPoint{};
     bar.X = PointX(p);
-    bar.Y = Trunc(base - tick_math::VolumeOf(t) * scale);
+    bar.Y = tick_math::Trunc(base - tick_math::VolumeOf(t) * scale);
     bar.RawPrice = t.direction;
     if (!facts.Futures) continue;
     TickPoint &oi = OIPoints[static_cast<size_t>(p)];
@@ -282,5 +280,5 @@ float _Tick::PriceAt(int32_t y, bool fromCursor) const {
 }
 
 int32_t _Tick::YToVolume(int32_t y) const {
-  return Trunc(tick_panes::ValueAtY(VolumeGrid.data(), VolumeGridCount, y));
+  return tick_math::Trunc(tick_panes::ValueAtY(VolumeGrid.data(), VolumeGridCount, y));
 }
