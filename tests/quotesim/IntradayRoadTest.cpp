@@ -1,10 +1,16 @@
-// The full-tick agent on the real road against a simulator at 10:00 market
-// time: the information login and store load, the agent built from the
-// day's tick reply, the real-time login and subscription, then pushes step
-// by step. The agent must hold exactly the day's trades as served followed
-// by one trade per pushed quote whose volume grew: same prices, per-trade
-// volumes and open interest, no trade twice and none left out, whether the
-// subscription's full quote arrives before the tick reply or after it.
+// The intraday series agents on the real road against a simulator at 10:00
+// market time: the information login and store load, the agents built from
+// the day's replies, the real-time login and subscription, then pushes step
+// by step.
+// - The full-tick agent must hold exactly the day's trades as served
+//   followed by one trade per pushed quote whose volume grew: same prices,
+//   per-trade volumes and open interest, no trade twice and none left out,
+//   whether the subscription's full quote arrives before the tick reply or
+//   after it.
+// - The trend agent must hold the served day as the client reads either
+//   trend layout: open interest, the server's average and side volume of a
+//   futures contract, the unweighted index and its members of an index,
+//   ending at the quote a new subscriber gets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,13 +51,20 @@
 
 // The tests in a namespace of their own: the names below reach no other
 // source compiled in the same batch.
-namespace tick_agent_road_test {
+namespace intraday_road_test {
 
 namespace {
 
 constexpr const char *kUser = "ticker";
 constexpr const char *kPassword = "pw1357";
 constexpr uint32_t kTen = 100000;
+
+// A copy of a value, so that a field of a packed record can go into a check
+// that takes its arguments by reference.
+template <typename T>
+T V(T value) {
+  return value;
+}
 
 // What the chart window was told by its agent.
 std::vector<std::pair<WPARAM, LPARAM>> agentNotes;
@@ -64,14 +77,18 @@ LRESULT MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         UpdateAgentsOnQuote(slot->instrument.ToInt(), slot, slot->mask);
       }
       return 0;
-    case kMsgInfoReply:
-      // The day's ticks go to the tick agents as the main window hands them on.
+    case kMsgInfoReply: {
+      // The day's ticks and trend go to the agents as the main window hands
+      // them on.
+      const uint16_t detail = LOWORD(wParam);
       if (HIWORD(wParam) == kReplyTicks) {
-        const uint16_t detail = LOWORD(wParam);
         UpdateAgentsOnHistory(static_cast<uint32_t>(lParam), kSeriesTicks, 0, detail & 0xFF,
                               (detail >> 8) != 0 ? 1 : 0);
+      } else if (HIWORD(wParam) == kReplyTrend) {
+        UpdateAgentsOnHistory(static_cast<uint32_t>(lParam), kSeriesTrend, 0, detail, 0);
       }
       return 0;
+    }
     default:
       return DefWindowProcA(hwnd, message, wParam, lParam);
   }
@@ -118,21 +135,21 @@ Pushed PushedQuote(const std::vector<uint8_t> &record) {  // the word, then the 
   return {h.marketCode, std::string(h.code, strnlen(h.code, kCodeSize)), h.last, h.volume, h.openInt};
 }
 
-class TickAgentRoad : public ::testing::TestWithParam<RoadCase> {
+class IntradayRoad : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(socktest::StartSockets());
     integration::PrepareInstalledTree(tree_, kUser, kPassword);
     WNDCLASSA main{};
     main.lpfnWndProc = MainProc;
-    main.lpszClassName = "TickAgentRoadMain";
+    main.lpszClassName = "IntradayRoadMain";
     RegisterClassA(&main);
     WNDCLASSA chart{};
     chart.lpfnWndProc = ChartProc;
-    chart.lpszClassName = "TickAgentRoadChart";
+    chart.lpszClassName = "IntradayRoadChart";
     RegisterClassA(&chart);
-    window_ = CreateWindowExA(0, "TickAgentRoadMain", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    chart_ = CreateWindowExA(0, "TickAgentRoadChart", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    window_ = CreateWindowExA(0, "IntradayRoadMain", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    chart_ = CreateWindowExA(0, "IntradayRoadChart", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
     ASSERT_NE(chart_, nullptr);
     agentNotes.clear();
@@ -211,15 +228,32 @@ class TickAgentRoad : public ::testing::TestWithParam<RoadCase> {
   }
 
   // Waits until every request is answered and the agent was rebuilt from
-  // the day's ticks.
-  void WaitForTickReply(int32_t agent) {
+  // the day's reply.
+  static void WaitForReply(int32_t agent) {
     ASSERT_TRUE(socktest::PumpUntil([&] {
       const bool rebuilt = std::any_of(agentNotes.begin(), agentNotes.end(), [agent](const auto &n) {
         return n.first == 100 && n.second == agent;
       });
       return rebuilt && OutstandingRequestCount() == 0 && QueuedRequestCount() == 0;
     }));
-    EXPECT_EQ(sim_->Requests(kRequestTicks), 1u);
+  }
+
+  // The busiest instrument of a market whose code starts with `prefix`, or
+  // the one with this code.
+  std::string CodeOf(int32_t marketCode, const std::string &code, const std::string &prefix) const {
+    if (!code.empty()) return code;
+    const demomarket::MarketPlan &mp = *sim_->Market().FindMarket(marketCode);
+    std::string best;
+    double most = -1;
+    for (size_t i = 0; i < mp.instruments.size(); ++i) {
+      const std::string each(mp.instruments[i].name.code, strnlen(mp.instruments[i].name.code, kCodeSize));
+      const double volume = sim_->Market().Quote(marketCode, static_cast<int>(i)).volume;
+      if (each.rfind(prefix, 0) == 0 && volume > most) {
+        most = volume;
+        best = each;
+      }
+    }
+    return best;
   }
 
   // Pushes `steps` steps and waits until the client's quote of the
@@ -296,23 +330,13 @@ class TickAgentRoad : public ::testing::TestWithParam<RoadCase> {
 
 }  // namespace
 
+class TickAgentRoad : public IntradayRoad, public ::testing::WithParamInterface<RoadCase> {};
+
 TEST_P(TickAgentRoad, TheAgentHoldsExactlyTheServedAndPushedTrades) {
   const RoadCase &c = GetParam();
   ASSERT_NO_FATAL_FAILURE(LoginBoth());
-  const demomarket::MarketPlan &mp = *sim_->Market().FindMarket(c.market);
-  std::string code = c.code;
-  if (code.empty()) {
-    double most = -1;
-    for (size_t i = 0; i < mp.instruments.size(); ++i) {
-      const std::string each(mp.instruments[i].name.code, strnlen(mp.instruments[i].name.code, kCodeSize));
-      const double volume = sim_->Market().Quote(c.market, static_cast<int>(i)).volume;
-      if (each.rfind(c.prefix, 0) == 0 && volume > most) {
-        most = volume;
-        code = each;
-      }
-    }
-  }
-  const int index = sim_->Market().FindInstrument(mp, code);
+  const std::string code = CodeOf(c.market, c.code, c.prefix);
+  const int index = sim_->Market().FindInstrument(*sim_->Market().FindMarket(c.market), code);
   ASSERT_GE(index, 0) << code;
   const STKPTR instrument = Find(c.market, code.c_str());
   ASSERT_TRUE(instrument.IsValid()) << code;
@@ -325,7 +349,8 @@ TEST_P(TickAgentRoad, TheAgentHoldsExactlyTheServedAndPushedTrades) {
   }
   const int32_t agent = AttachDataAgent(instrument, kSeriesTicks, 0, reinterpret_cast<intptr_t>(chart_), kAttachWindow);
   ASSERT_GE(agent, 0);
-  ASSERT_NO_FATAL_FAILURE(WaitForTickReply(agent));
+  ASSERT_NO_FATAL_FAILURE(WaitForReply(agent));
+  EXPECT_EQ(sim_->Requests(kRequestTicks), 1u);
   if (!c.subscribeFirst) {
     ASSERT_NO_FATAL_FAILURE(Subscribe(instrument));
     ASSERT_NO_FATAL_FAILURE(PushAndFollow(instrument, c.market, 0));
@@ -351,4 +376,69 @@ INSTANTIATE_TEST_SUITE_P(Roads, TickAgentRoad,
                                            RoadCase{"ShareBeforeIt", 1000, "609001", "", true}),
                          [](const ::testing::TestParamInfo<RoadCase> &param) { return std::string(param.param.what); });
 
-}  // namespace tick_agent_road_test
+// The trend agents of a gold contract, index futures and the index 000300,
+// built from the day's trend replies: every served point as the model made
+// it, in the fields the reply's layout carries, the last one at the quote.
+TEST_F(IntradayRoad, TheTrendAgentHoldsTheServedDayInEitherLayout) {
+  struct Case {
+    int32_t market;
+    const char *code;
+    const char *prefix;
+    bool index;
+  };
+  const Case cases[] = {{2000, "", "au", false}, {2300, "", "IF", false}, {1000, "000300", "", true}};
+  ASSERT_NO_FATAL_FAILURE(LoginBoth());
+  for (const Case &c : cases) {
+    const std::string code = CodeOf(c.market, c.code, c.prefix);
+    SCOPED_TRACE(code);
+    const int index = sim_->Market().FindInstrument(*sim_->Market().FindMarket(c.market), code);
+    ASSERT_GE(index, 0);
+    const STKPTR instrument = Find(c.market, code.c_str());
+    ASSERT_TRUE(instrument.IsValid());
+    ASSERT_NO_FATAL_FAILURE(Subscribe(instrument));
+    ASSERT_NO_FATAL_FAILURE(PushAndFollow(instrument, c.market, 0));
+    agentNotes.clear();  // a freed agent's index comes back
+    const int32_t agent = AttachDataAgent(instrument, kSeriesTrend, 0, reinterpret_cast<intptr_t>(chart_), kAttachWindow);
+    ASSERT_GE(agent, 0);
+    ASSERT_NO_FATAL_FAILURE(WaitForReply(agent));
+
+    const quotesim::InstrumentHistory &history = *sim_->Market().History(c.market, index);
+    const std::vector<quotesim::SimTrendPoint> served = history.TrendPoints(history.Days().size() - 1);
+    void *records = nullptr;
+    int32_t count = 0;
+    GetDataAgent(agent)->GetRecords(records, count);
+    const auto *held = static_cast<const TrendPoint *>(records);
+    ASSERT_EQ(static_cast<size_t>(count), served.size());
+    for (size_t i = 0; i < served.size(); ++i) {
+      const TrendPoint &h = held[i];
+      const quotesim::SimTrendPoint &s = served[i];
+      ASSERT_EQ(V(h.price), s.price) << "point " << i;
+      ASSERT_EQ(V(h.volume), s.volume) << "point " << i;
+      if (c.index) {
+        ASSERT_EQ(V(h.counter1), s.breadth.deviation) << "point " << i;
+        ASSERT_EQ(V(h.counter2), s.breadth.rising) << "point " << i;
+        ASSERT_EQ(V(h.counter3), s.breadth.falling) << "point " << i;
+      } else {
+        ASSERT_EQ(V(h.openInt), s.openInt) << "point " << i;
+        ASSERT_EQ(V(h.avgPrice), s.avgPrice) << "point " << i;
+        ASSERT_EQ(V(h.sideVolume), static_cast<float>(s.sideVolume)) << "point " << i;
+        ASSERT_EQ(V(h.otherVolume), static_cast<float>(s.volume - static_cast<float>(s.sideVolume))) << "point " << i;
+      }
+    }
+    const StkQuoteRecord &q = *instrument.GetQuote();
+    const TrendPoint &last = held[count - 1];
+    EXPECT_EQ(V(last.price), V(q.last));
+    EXPECT_EQ(V(last.volume), V(q.volume));
+    if (c.index) {
+      EXPECT_EQ(V(last.counter1), V(q.counter1));
+      EXPECT_EQ(V(last.counter2), V(q.counter2));
+      EXPECT_EQ(V(last.counter3), V(q.counter3));
+    } else {
+      EXPECT_EQ(V(last.openInt), static_cast<int32_t>(q.openInt));
+      EXPECT_EQ(V(last.avgPrice), V(q.avgPrice));
+    }
+    DetachDataAgent(agent, reinterpret_cast<intptr_t>(chart_), kAttachWindow);
+  }
+}
+
+}  // namespace intraday_road_test
