@@ -296,13 +296,15 @@ TEST_F(HistoryReplies, TrendFromTheLastPointHeld) {
   const quotesim::InstrumentHistory *history = Market().History(in.market, in.index);
   const size_t today = history->Days().size() - 1;
   const size_t points = history->MinuteBars(today).size() + 1;
+  const std::vector<quotesim::SimTrendPoint> trend = history->TrendPoints(today);
+  ASSERT_EQ(trend.size(), points);
 
   for (uint16_t lastHeld : {uint16_t{0}, uint16_t{100}, static_cast<uint16_t>(points - 1), uint16_t{9000}}) {
     SCOPED_TRACE(lastHeld);
     ReplyFrames reply;
     ASSERT_TRUE(Ask(client_, 10, TrendBody(in.market, in.code, lastHeld), &reply));
     ASSERT_EQ(reply.type, 10);
-    std::vector<quotesim::WireTrendPoint> got;
+    std::vector<quotesim::WireTrendPointB> got;
     const size_t from = std::min<size_t>(lastHeld, points - 1);
     for (size_t p = 0; p < reply.bodies.size(); ++p) {
       const auto &body = reply.bodies[p];
@@ -310,7 +312,7 @@ TEST_F(HistoryReplies, TrendFromTheLastPointHeld) {
       EXPECT_EQ(At<uint16_t>(body, 0), in.market);
       EXPECT_EQ(TextAt(body, 2, 21), in.code);
       EXPECT_EQ(At<uint16_t>(body, 23), from + got.size());
-      EXPECT_EQ(body[25], 2);  // layout A
+      EXPECT_EQ(body[25], quotesim::kTrendLayoutB);  // futures: open interest and average
       size_t at = 26;
       if (p == 0) {
         ASSERT_GE(body.size(), 50u);
@@ -323,7 +325,7 @@ TEST_F(HistoryReplies, TrendFromTheLastPointHeld) {
         at = 50;
       }
       ASSERT_EQ((body.size() - at) % 44, 0u);
-      const auto part = Records<quotesim::WireTrendPoint>(body, at);
+      const auto part = Records<quotesim::WireTrendPointB>(body, at);
       EXPECT_LE(part.size(), 180u);
       got.insert(got.end(), part.begin(), part.end());
     }
@@ -333,9 +335,12 @@ TEST_F(HistoryReplies, TrendFromTheLastPointHeld) {
     if (from == 0) {
       EXPECT_EQ(V(got.front().price), V(q.open));
       EXPECT_EQ(V(got.front().volume), 0.0);
-    } else {
-      EXPECT_EQ(V(got.front().counter1), static_cast<int32_t>(from));
     }
+    // The resent point is the one held last.
+    EXPECT_EQ(V(got.front().price), trend[from].price);
+    EXPECT_EQ(V(got.front().volume), trend[from].volume);
+    EXPECT_EQ(V(got.front().openInt), trend[from].openInt);
+    EXPECT_EQ(V(got.front().avgPrice), trend[from].avgPrice);
   }
 }
 
@@ -351,27 +356,29 @@ TEST_F(HistoryReplies, HistoryTrendOfTradingDaysOnly) {
   ReplyFrames reply;
   ASSERT_TRUE(Ask(client_, 31, HistoryTrendBody(in.market, in.code, friday), &reply));
   ASSERT_EQ(reply.type, 31);
-  std::vector<quotesim::WireHistoryTrendPoint> got;
+  std::vector<quotesim::WireHistoryTrendPointB> got;
   for (size_t p = 0; p < reply.bodies.size(); ++p) {
     const auto &body = reply.bodies[p];
     ASSERT_GE(body.size(), 28u);
     EXPECT_EQ(At<uint32_t>(body, 23), friday.value);
-    EXPECT_EQ(body[27], 2);
+    EXPECT_EQ(body[27], quotesim::kTrendLayoutB);
     size_t at = 28;
     if (p == 0) {
       ASSERT_GE(body.size(), 48u);
       EXPECT_EQ(std::memcmp(body.data() + 28, &tail, 20), 0);
       at = 48;
     }
-    ASSERT_EQ((body.size() - at) % 28, 0u);
-    const auto part = Records<quotesim::WireHistoryTrendPoint>(body, at);
+    ASSERT_EQ((body.size() - at) % 36, 0u);
+    const auto part = Records<quotesim::WireHistoryTrendPointB>(body, at);
     got.insert(got.end(), part.begin(), part.end());
   }
   ASSERT_EQ(got.size(), points.size());
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(V(got[i].price), V(points[i].price));
     EXPECT_EQ(V(got[i].volume), V(points[i].volume));
-    EXPECT_EQ(V(got[i].counter1), V(points[i].counter1));
+    EXPECT_EQ(V(got[i].openInt), points[i].openInt);
+    EXPECT_EQ(V(got[i].avgPrice), points[i].avgPrice);
+    EXPECT_EQ(V(got[i].sideVolume), points[i].sideVolume);
   }
   // The day's last point closes the day bar.
   EXPECT_EQ(V(got.back().price), V(history->Days()[static_cast<size_t>(dayIndex)].bar.close));

@@ -124,8 +124,11 @@ TEST_F(LoginDownloads, MarketStatesCarryTheTablesVersionAndTotal) {
     const quotesim::MarketStateRecord &s = states[i];
     EXPECT_EQ(V(s.marketCode), quotesim::kDemoMarketCodes[i]);
     EXPECT_EQ(s.state, 2);
-    EXPECT_EQ(V(s.date), 20250616u);
-    EXPECT_EQ(V(s.time), 153000u);
+    // Markets whose day runs past midnight read 15:30, past their close, on
+    // the evening their day opened (Friday), with 24 added to the hour.
+    const bool night = Market().Plan().markets[i].info.dayClose >= 2400;
+    EXPECT_EQ(V(s.date), night ? 20250613u : 20250616u);
+    EXPECT_EQ(V(s.time), night ? 393000u : 153000u);
     EXPECT_EQ(V(s.tableVersion), 20250616u);
     EXPECT_EQ(V(s.tableSubVersion), 1);
     EXPECT_EQ(V(s.tableTotal), Market().Plan().markets[i].instruments.size());

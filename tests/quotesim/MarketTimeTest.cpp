@@ -4,12 +4,8 @@
 // the bars kept, the real-time process goes on from there, and the
 // simulator and its program take the time as an option.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -19,6 +15,7 @@
 #include "TestPaths.h"
 #include "tests/quotesim/RawClient.h"
 #include "tests/quotesim/SimExchange.h"
+#include "tests/quotesim/SimProgram.h"
 #include "tools/quotesim/SimMarket.h"
 #include "tools/quotesim/SimRealtimeProcess.h"
 #include "tools/quotesim/SimRecords.h"
@@ -35,6 +32,7 @@ using quotesim::WireTrendPoint;
 using quotesim_test::Ask;
 using quotesim_test::RawClient;
 using quotesim_test::ReplyFrames;
+using quotesim_test::SimProgram;
 using quotesim_test::V;
 
 namespace {
@@ -178,7 +176,7 @@ size_t CheckCutDay(const SimMarket &cut, uint32_t hhmmss, int32_t market, int in
     EXPECT_EQ(V(ticks.back().price), V(traded->close));
     EXPECT_EQ(V(ticks.back().volume), volume);
   }
-  const std::vector<WireTrendPoint> points = history.TrendPoints(today);
+  const std::vector<quotesim::SimTrendPoint> points = history.TrendPoints(today);
   EXPECT_EQ(points.size(), kept + 1);
   EXPECT_TRUE(SameRecords(points, whole.TrendPoints(today), points.size()));
   EXPECT_EQ(V(history.TrendTail(today).volume), static_cast<uint32_t>(volume));
@@ -323,7 +321,10 @@ TEST(MarketTime, TheSimulatorServesTheDayAsItStoodAtTheMarketTime) {
   ASSERT_TRUE(Ask(client, 61, {}, &reply));
   ASSERT_EQ(reply.type, 61);
   for (const auto &s : quotesim_test::Records<quotesim::MarketStateRecord>(reply.bodies[0], 0)) {
-    EXPECT_EQ(V(s.time), 100000u);
+    // A night market's 10:00 is the morning after its Friday evening open.
+    const bool night = sim.Market().FindMarket(s.marketCode)->info.dayClose >= 2400;
+    EXPECT_EQ(V(s.time), night ? 340000u : 100000u) << V(s.marketCode);
+    EXPECT_EQ(V(s.date), night ? 20250613u : 20250616u) << V(s.marketCode);
   }
 
   const int index = IndexOf(1000, "000300");
@@ -366,79 +367,15 @@ TEST(MarketTime, TimesThatAreNoneAreRefused) {
   }
 }
 
-namespace {
-
-// The simulator program run with some arguments, its output read line by
-// line.
-class Program {
- public:
-  explicit Program(const std::vector<std::string> &args) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[1], STDOUT_FILENO);
-      dup2(fds[1], STDERR_FILENO);
-      close(fds[0]);
-      std::string program = ZK_QUOTESIM;
-      std::vector<std::string> copies = args;
-      std::vector<char *> argv{program.data()};
-      for (std::string &a : copies) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    close(fds[1]);
-    out_ = fdopen(fds[0], "r");
-  }
-  ~Program() { Stop(0); }
-
-  // The next line of output; empty at its end.
-  std::string Line() {
-    char line[256] = {};
-    if (out_ == nullptr || std::fgets(line, sizeof line, out_) == nullptr) return "";
-    return line;
-  }
-  // Waits up to `graceMs` for it to end, then stops it; its exit status,
-  // -1 when it did not exit.
-  int Stop(int graceMs) {
-    if (pid_ > 0) {
-      int status = 0;
-      bool ended = false;
-      for (int waited = 0; !ended; waited += 10) {
-        ended = waitpid(pid_, &status, WNOHANG) == pid_;
-        if (ended || waited >= graceMs) break;
-        usleep(10000);
-      }
-      if (!ended) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, &status, 0);
-      }
-      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      pid_ = -1;
-    }
-    if (out_ != nullptr) std::fclose(out_);
-    out_ = nullptr;
-    return status_;
-  }
-
- private:
-  pid_t pid_ = -1;
-  FILE *out_ = nullptr;
-  int status_ = -1;
-};
-
-}  // namespace
-
 TEST(MarketTime, TheProgramTakesTheMarketTimeAsHhmmss) {
   for (const char *bad : {"240000", "106000", "100060", "10000", "1000000", "abcdef", ""}) {
-    Program program({"--port", "0", "--rt-port", "0", "--market-time", bad});
+    SimProgram program(ZK_QUOTESIM, {"--port", "0", "--rt-port", "0", "--market-time", bad});
     const std::string line = program.Line();
     EXPECT_EQ(line.rfind("usage:", 0), 0u) << bad << ": " << line;
     EXPECT_EQ(program.Stop(10000), 2) << bad;
   }
 
-  Program program({"--port", "0", "--rt-port", "0", "--market-time", "100000"});
+  SimProgram program(ZK_QUOTESIM, {"--port", "0", "--rt-port", "0", "--market-time", "100000"});
   const std::string line = program.Line();
   const std::string head = "listening on 127.0.0.1:";
   ASSERT_EQ(line.rfind(head, 0), 0u) << line;
@@ -449,7 +386,9 @@ TEST(MarketTime, TheProgramTakesTheMarketTimeAsHhmmss) {
   ASSERT_EQ(reply.type, 61);
   const auto states = quotesim_test::Records<quotesim::MarketStateRecord>(reply.bodies[0], 0);
   ASSERT_FALSE(states.empty());
-  for (const auto &s : states) EXPECT_EQ(V(s.time), 100000u);
+  for (const auto &s : states) {
+    EXPECT_EQ(V(s.time), V(s.marketCode) == 1000 || V(s.marketCode) >= 2300 ? 100000u : 340000u) << V(s.marketCode);
+  }
   EXPECT_EQ(program.Stop(0), 0);
 }
 

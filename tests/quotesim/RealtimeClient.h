@@ -108,15 +108,18 @@ inline std::vector<uint8_t> SubscriptionFrame(const std::vector<std::pair<int32_
   return MakeFrame(kRtSubscribeType, SubscriptionBody(items, leading));
 }
 
-// Logs in on the information side and returns the session id issued.
-inline uint32_t InfoSession(quotesim::Simulator &sim) {
+// Logs in on the information side listening on `port` and returns the
+// session id issued; 0 when there was none.
+inline uint32_t InfoSessionAt(uint16_t port) {
   RawClient info;
-  if (!info.Connect(sim.Port())) return 0;
+  if (!info.Connect(port)) return 0;
   if (!info.Send(LoginFrame("demo", "secret"))) return 0;
   Frame reply;
   if (!info.ReadFrame(&reply) || reply.header.type != 3 || reply.body.size() < 13) return 0;
   return U32At(reply.body, 9);
 }
+
+inline uint32_t InfoSession(quotesim::Simulator &sim) { return InfoSessionAt(sim.Port()); }
 
 // The quote records a client builds from the pushed sub-records, merged by
 // the market model's rule as the real-time client merges them (no masks),

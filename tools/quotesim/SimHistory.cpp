@@ -101,6 +101,71 @@ struct Aggregates {
 
 }  // namespace
 
+IndexBreadth IndexBreadthAt(int32_t price, int32_t reference, double noise, double quiet) {
+  IndexBreadth b;
+  if (reference <= 0 || price <= 0) return b;
+  const double move = static_cast<double>(price - reference) / reference;
+  const double deviation = std::round(10000.0 * 1.15 * move + 6.0 * (noise - 0.5));
+  b.deviation = static_cast<int32_t>(std::clamp(deviation, -32767.0, 32767.0));
+  const int unchanged = 5 + static_cast<int>(std::floor(quiet * 16.0));
+  const int moved = kIndexMembers - std::min(unchanged, 20);
+  const double risingShare = std::clamp(0.5 + b.deviation / 400.0, 0.02, 0.98);
+  const int rising = static_cast<int>(std::llround(moved * risingShare));
+  b.rising = static_cast<int16_t>(rising);
+  b.falling = static_cast<int16_t>(moved - rising);
+  return b;
+}
+
+WireTrendPoint TrendPointA(const SimTrendPoint &p) {
+  WireTrendPoint w{};
+  w.price = p.price;
+  w.counter1 = p.breadth.deviation;
+  w.volume = p.volume;
+  w.amount = p.amount;
+  w.counter2 = p.breadth.rising;
+  w.counter3 = p.breadth.falling;
+  w.open = p.open;
+  w.high = p.high;
+  w.low = p.low;
+  return w;
+}
+
+WireTrendPointB TrendPointB(const SimTrendPoint &p) {
+  WireTrendPointB w{};
+  w.price = p.price;
+  w.openInt = p.openInt;
+  w.volume = p.volume;
+  w.amount = p.amount;
+  w.open = p.open;
+  w.high = p.high;
+  w.low = p.low;
+  w.sideVolume = static_cast<float>(p.sideVolume);
+  w.avgPrice = p.avgPrice;
+  return w;
+}
+
+WireHistoryTrendPoint HistoryPointA(const SimTrendPoint &p) {
+  WireHistoryTrendPoint w{};
+  w.price = p.price;
+  w.counter1 = p.breadth.deviation;
+  w.volume = p.volume;
+  w.amount = p.amount;
+  w.counter2 = p.breadth.rising;
+  w.counter3 = p.breadth.falling;
+  return w;
+}
+
+WireHistoryTrendPointB HistoryPointB(const SimTrendPoint &p) {
+  WireHistoryTrendPointB w{};
+  w.price = p.price;
+  w.avgPrice = p.avgPrice;
+  w.openInt = p.openInt;
+  w.volume = p.volume;
+  w.amount = p.amount;
+  w.sideVolume = p.sideVolume;
+  return w;
+}
+
 InstrumentHistory::InstrumentHistory(HistorySource source, std::vector<demomarket::Date> tradingDays)
     : source_(std::move(source)), tradingDays_(std::move(tradingDays)) {
   const StkQuoteRecord &q = source_.quote;
@@ -445,36 +510,41 @@ std::vector<WireTick> InstrumentHistory::Ticks(size_t day) const {
   return ticks;
 }
 
-std::vector<WireTrendPoint> InstrumentHistory::TrendPoints(size_t day) const {
-  std::vector<WireTrendPoint> points;
+std::vector<SimTrendPoint> InstrumentHistory::TrendPoints(size_t day) const {
+  std::vector<SimTrendPoint> points;
   if (day >= days_.size()) return points;
   const std::vector<KLineRecord> bars = MinuteBars(day);
   if (bars.empty()) return points;  // cut before the day's first minute
-  const KLineRecord &dayBar = days_[day].bar;
-  WireTrendPoint first{};
-  first.price = dayBar.open;
-  first.open = first.high = first.low = dayBar.open;
+  const DayFigures &d = days_[day];
+  const int32_t open = d.bar.open;
+  SimRandom rng(source_.code + "|breadth|" + std::to_string(YmdOf(d.date)));
+  auto breadth = [&](int32_t price) {
+    const double noise = rng.Next();
+    const double quiet = rng.Next();
+    return source_.index ? IndexBreadthAt(price, d.preClose, noise, quiet) : IndexBreadth{};
+  };
+
+  SimTrendPoint first;
+  first.price = first.open = first.high = first.low = open;
+  first.openInt = openInt_ ? static_cast<int32_t>(d.preOpenInt) : 0;
+  first.avgPrice = open;
+  first.breadth = breadth(open);
   points.push_back(first);
-  double volume = 0;
-  double amount = 0;
-  int16_t rises = 0;
-  int16_t falls = 0;
-  for (size_t i = 0; i < bars.size(); ++i) {
-    const KLineRecord &bar = bars[i];
-    volume += bar.volume;
-    amount += bar.amount;
-    if (bar.close > bar.open) ++rises;
-    if (bar.close < bar.open) ++falls;
-    WireTrendPoint p{};
+  double value = 0;  // volume times the bars' mid prices, as the cut quote's average takes it
+  for (const KLineRecord &bar : bars) {
+    const SimTrendPoint &previous = points.back();
+    SimTrendPoint p;
     p.price = bar.close;
-    p.counter1 = static_cast<int32_t>(i + 1);
-    p.volume = volume;
-    p.amount = amount;
-    p.counter2 = rises;
-    p.counter3 = falls;
     p.open = bar.open;
     p.high = bar.high;
     p.low = bar.low;
+    p.volume = previous.volume + bar.volume;
+    p.amount = previous.amount + bar.amount;
+    p.sideVolume = previous.sideVolume + bar.sideVolume;
+    p.openInt = openInt_ ? int32_t{bar.openInt} : 0;
+    value += bar.volume * (bar.open + bar.close) / 2.0;
+    p.avgPrice = p.volume > 0 ? static_cast<int32_t>(std::llround(value / p.volume)) : previous.avgPrice;
+    p.breadth = breadth(p.price);
     points.push_back(p);
   }
   return points;

@@ -45,12 +45,54 @@ struct MinuteSlot {
 std::vector<MinuteSlot> TradingMinutes(const MarketKindRecord &kind, bool nightMarket, const demomarket::Date &evening,
                                        const demomarket::Date &day);
 
+// Members of every index: the rising and falling ones together never
+// exceed this.
+constexpr int kIndexMembers = 300;
+
+// The breadth of an index at one price: the unweighted index as a deviation
+// from the reference price in 1/10000 (its value is reference x (1 +
+// deviation x 0.0001)) and the members that rose and fell.
+struct IndexBreadth {
+  int32_t deviation = 0;  // within the int16 range of the live record
+  int16_t rising = 0;
+  int16_t falling = 0;
+};
+
+// The breadth at `price` against `reference`: the unweighted index moves a
+// little more than the index itself (by `noise` in [0, 1), at most 3/10000
+// either way); between 5 and 20 members stay unchanged (by `quiet` in
+// [0, 1)) and the others rise or fall in the ratio of the unweighted
+// index's move, so more rise than fall when it is above the reference.
+// All zero without a price or a reference.
+IndexBreadth IndexBreadthAt(int32_t price, int32_t reference, double noise, double quiet);
+
+// One point of a day's trend with everything either reply layout carries.
+struct SimTrendPoint {
+  int32_t price = 0;
+  int32_t open = 0;
+  int32_t high = 0;
+  int32_t low = 0;
+  double volume = 0;      // cumulative
+  double amount = 0;      // cumulative
+  double sideVolume = 0;  // cumulative volume reported separately
+  int32_t openInt = 0;    // 0 for instruments without open interest
+  int32_t avgPrice = 0;   // the volume-weighted average of the day so far
+  IndexBreadth breadth;   // index instruments only
+};
+
+// The wire forms of a trend point.
+WireTrendPoint TrendPointA(const SimTrendPoint &p);
+WireTrendPointB TrendPointB(const SimTrendPoint &p);
+WireHistoryTrendPoint HistoryPointA(const SimTrendPoint &p);
+WireHistoryTrendPointB HistoryPointB(const SimTrendPoint &p);
+
 // What the history of an instrument is made from.
 struct HistorySource {
   std::string code;
   StkQuoteRecord quote{};
   MarketKindRecord kind{};  // sessions in HHMM
   bool nightMarket = false;
+  bool index = false;  // an index kind: its trend carries the breadth
   // The end of the quote day as served: its 1-minute bars stamped up to this
   // minute are kept (minute stamps compare as whole values); 0: the whole day.
   PackedMinuteStamp cut{};
@@ -88,8 +130,14 @@ class InstrumentHistory {
   std::vector<KLineRecord> MinuteBars(size_t day) const;
   // The trades of a day: up to four a minute, the last one at the day's close.
   std::vector<WireTick> Ticks(size_t day) const;
-  // A day's trend: a point for the open and one for each trading minute.
-  std::vector<WireTrendPoint> TrendPoints(size_t day) const;
+  // Whether the instrument is an index (its trend replies use layout A).
+  bool IsIndex() const { return source_.index; }
+  // A day's trend: a point for the open and one for each trading minute
+  // (up to the cut on the cut day). Prices, volumes, amounts and open
+  // interest are those of the minute bars; the average price of a point is
+  // the volume-weighted mean of its bars' mid prices so far, so that on the
+  // cut day the last point's is the quote's.
+  std::vector<SimTrendPoint> TrendPoints(size_t day) const;
   TrendHeaderTail TrendTail(size_t day) const;
 
  private:

@@ -153,14 +153,32 @@ int SimMarket::FindInstrument(const demomarket::MarketPlan &market, std::string_
   return it == codeIndex_[m].end() ? -1 : it->second;
 }
 
+MarketClock SimMarket::ClockAt(int32_t marketCode, uint32_t hhmmss) const {
+  const uint32_t today = YmdOf(plan_.quoteDate);
+  const demomarket::MarketPlan *mp = FindMarket(marketCode);
+  if (mp == nullptr || mp->info.dayClose < 2400 || tradingDays_.size() < 2) return {today, hhmmss};
+  // The client's folding rule: a time outside the hours whose next-day
+  // reading is inside them, or past the close, belongs to the evening before.
+  auto minutes = [](int hhmm) { return hhmm / 100 * 60 + hhmm % 100; };
+  const int open = minutes(mp->info.dayOpen);
+  const int close = minutes(mp->info.dayClose);
+  const int m = static_cast<int>(hhmmss / 10000 * 60 + hhmmss / 100 % 100);
+  auto inHours = [open, close](int minute) { return open <= minute && minute < close; };
+  if (!inHours(m) && (inHours(m + 1440) || m + 1440 > close)) {
+    return {YmdOf(tradingDays_[tradingDays_.size() - 2]), hhmmss + 240000};
+  }
+  return {today, hhmmss};
+}
+
 std::vector<MarketStateRecord> SimMarket::MarketStates(uint8_t state, uint32_t hhmmss) const {
   std::vector<MarketStateRecord> records;
   for (const demomarket::MarketPlan &m : plan_.markets) {
     MarketStateRecord r{};
+    const MarketClock clock = ClockAt(m.info.code, hhmmss);
     r.marketCode = static_cast<uint16_t>(m.info.code);
     r.state = state;
-    r.date = YmdOf(plan_.quoteDate);
-    r.time = hhmmss;
+    r.date = clock.date;
+    r.time = clock.time;
     r.tableVersion = tableVersion_;
     r.tableSubVersion = kTableSubVersion;
     r.tableTotal = static_cast<uint16_t>(m.instruments.size());
@@ -568,6 +586,7 @@ const InstrumentHistory *SimMarket::History(int32_t marketCode, int index) const
     source.quote = ip.quote;
     source.kind = mp->info.kinds[std::min<int>(ip.name.kindIndex, kMaxKindsPerMarket - 1)];
     source.nightMarket = mp->info.dayClose >= 2400;
+    source.index = IsIndex(*mp, ip);
     source.cut = cut_;
     source.cutHhmmss = cutTime_ == kWholeQuoteDay ? 0 : cutTime_;
     slot = std::make_unique<InstrumentHistory>(std::move(source), tradingDays_);

@@ -79,6 +79,12 @@ struct SimFile {
   bool listed = true;  // named in sysdnlst.ini
 };
 
+// A market's time as its market-time and market-state records carry it.
+struct MarketClock {
+  uint32_t date = 0;  // YYYYMMDD
+  uint32_t time = 0;  // HHMMSS; hours 24-47 in night-hours form
+};
+
 // A content without a market time: the quote day is whole.
 constexpr uint32_t kWholeQuoteDay = UINT32_MAX;
 
@@ -136,7 +142,17 @@ class SimMarket {
   // The joined bodies of a market-information reply: the version, the u16
   // market count, then each market's 54-byte block and 54-byte kind blocks.
   const std::vector<uint8_t> &MarketInfoStream() const { return infoStream_; }
-  // One record per market, dated with the quote day.
+  // The time of a market at `hhmmss` of the quote day in its own form: a
+  // market whose day runs past midnight (day close 2400 and above) reads a
+  // time before its evening open, or past its close, in night-hours form, as
+  // a client folds its own clock: hours 24-47 on the evening of the previous
+  // trading day, as its minute stamps are (SimHistory.h). That covers the
+  // hours after midnight, the day session and the afternoon after the close,
+  // though not the close minute itself. Other markets, and unknown codes,
+  // read the quote day and `hhmmss`.
+  MarketClock ClockAt(int32_t marketCode, uint32_t hhmmss) const;
+  // One record per market with its time at `hhmmss` of the quote day
+  // (ClockAt).
   std::vector<MarketStateRecord> MarketStates(uint8_t state, uint32_t hhmmss) const;
 
   // --- Files -----------------------------------------------------------------

@@ -38,42 +38,15 @@ int64_t ThirdFriday(int year, int month) {
   return day + 14;
 }
 
-// The trading day before `date`, found as the market's history finds its
-// trading days; the calendar day before when none is within a year.
-uint32_t PreviousTradingDay(const demomarket::Description &description, const demomarket::Date &date) {
-  const int64_t day = DayNumber(date);
-  for (int64_t back = 1; back <= 366; ++back) {
-    const demomarket::Date d = DateOfDayNumber(day - back);
-    if (demomarket::IsTradingDay(description, d)) return YmdOf(d);
-  }
-  return YmdOf(DateOfDayNumber(day - 1));
-}
-
-int HhmmToMinutes(int hhmm) { return hhmm / 100 * 60 + hhmm % 100; }
-
 }  // namespace
 
 RealtimeProcess::RealtimeProcess(const SimMarket &market, RtProcessOptions options)
     : market_(market),
       options_(options),
-      date_(YmdOf(market.QuoteDate())),
-      evening_(PreviousTradingDay(market.Description(), market.QuoteDate())) {}
+      date_(YmdOf(market.QuoteDate())) {}
 
 RtMarketClock RealtimeProcess::MarketTimeAt(int32_t marketCode, uint64_t step) const {
-  const uint32_t t = TimeAt(step);
-  const demomarket::MarketPlan *mp = market_.FindMarket(marketCode);
-  if (mp == nullptr) return {date_, t};
-  const int16_t dayOpen = mp->info.dayOpen;
-  const int16_t dayClose = mp->info.dayClose;
-  if (dayClose < 2400) return {date_, t};
-  // The client's folding rule: a time outside the hours whose next-day
-  // reading is inside them, or past the close, belongs to the evening before.
-  const int open = HhmmToMinutes(dayOpen);
-  const int close = HhmmToMinutes(dayClose);
-  const int m = static_cast<int>(t / 10000 * 60 + t / 100 % 100);
-  auto inHours = [open, close](int minute) { return open <= minute && minute < close; };
-  if (!inHours(m) && (inHours(m + 1440) || m + 1440 > close)) return {evening_, t + 240000};
-  return {date_, t};
+  return market_.ClockAt(marketCode, TimeAt(step));
 }
 
 uint32_t RealtimeProcess::TimeAt(uint64_t step) const {
@@ -160,6 +133,16 @@ void RealtimeProcess::Init(RtInstrument &r) const {
 
   const InstrumentHistory *history = market_.History(r.marketCode, r.index);
   r.tick = history != nullptr ? std::max<int32_t>(1, history->Tick()) : 1;
+  // An index goes on with the breadth its day's trend ends with.
+  if (r.isIndex && history != nullptr) {
+    const std::vector<SimTrendPoint> trend = history->TrendPoints(history->Days().size() - 1);
+    if (!trend.empty()) {
+      const IndexBreadth &b = trend.back().breadth;
+      q.counter1 = static_cast<int16_t>(b.deviation);
+      q.counter2 = b.rising;
+      q.counter3 = b.falling;
+    }
+  }
   // Packed fields are copied before they meet a function taking references.
   const uint32_t divisor = ip.name.priceDivisor;
   const uint16_t unit = ip.name.volumeUnit;
@@ -311,11 +294,12 @@ void RealtimeProcess::TradeAt(RtInstrument &r, int32_t last) const {
     const int32_t preClose = q.preClose;
     const double value = r.amountPerLot * static_cast<double>(last) / std::max<int32_t>(1, preClose);
     q.amount = std::round(q.amount + lots * value);
-    const int16_t rising = static_cast<int16_t>(std::floor(r.random.Next() * 300));
-    const int16_t falling = static_cast<int16_t>(std::floor(r.random.Next() * (300 - rising)));
-    q.counter1 = rising;
-    q.counter2 = falling;
-    q.counter3 = static_cast<int16_t>(300 - rising - falling);
+    const double noise = r.random.Next();
+    const double quiet = r.random.Next();
+    const IndexBreadth breadth = IndexBreadthAt(last, preClose, noise, quiet);
+    q.counter1 = static_cast<int16_t>(breadth.deviation);
+    q.counter2 = breadth.rising;
+    q.counter3 = breadth.falling;
     return;
   }
   q.amount = std::round(q.amount + lots * static_cast<double>(last) / r.divisor * r.unit);

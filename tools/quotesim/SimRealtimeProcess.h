@@ -2,7 +2,8 @@
 // step by step, one instrument at a time.
 //
 // Every instrument starts (step 0) from the quote the market serves (the demo
-// quote, or its state at the market time; SimMarket::Quote), as a client holds it
+// quote, or its state at the market time; SimMarket::Quote; an index with
+// the counters its day's last trend point carries), as a client holds it
 // once the quote and the static part have been merged into a cleared record,
 // and moves on with numbers seeded by its market, its code and the quote
 // day, so its state at step k depends on nothing else: not on which other
@@ -25,8 +26,9 @@
 //   with drawn volumes; a book change draws the volumes again;
 // - an instrument pushed with the settlement (kinds 5 and 6) takes its
 //   average price (on the tick grid, inside the limits) as its settlement;
-// - an index sets its three counters to drawn numbers of rising, falling and
-//   unchanged members (300 in all).
+// - an index sets its three counters as its trend points carry them
+//   (IndexBreadthAt, SimHistory.h): the unweighted index's deviation from
+//   the previous close in 1/10000, the rising and the falling members.
 //
 // Which quote kind an instrument is pushed with: 10 for index kinds; else
 // the option's kind (1-6), or when that is 0 the kind {2, 6, 1, 5, 3, 4}
@@ -34,12 +36,9 @@
 // whole day.
 //
 // Market time: step k is at the option's start time plus k seconds per step
-// on the quote day (kept at 23:59:59 once it gets there). A market whose day
-// runs past midnight (day close 2400 and above) reports the times before its
-// evening open in night-hours form, as a client folds its own clock: hours
-// 24-47 on the evening of the previous trading day, as its minute stamps are
-// (SimHistory.h). That covers the hours after midnight, the day session and
-// the afternoon after the close, though not the close minute itself.
+// on the quote day (kept at 23:59:59 once it gets there), each market's in
+// its own form (SimMarket::ClockAt: night-hours form for a market whose day
+// runs past midnight).
 #pragma once
 
 #include <cstdint>
@@ -49,12 +48,11 @@
 #include <vector>
 
 #include "market/store/MarketRecords.h"
+#include "tools/quotesim/SimMarket.h"
 #include "tools/quotesim/SimRandom.h"
 #include "tools/quotesim/SimRealtimeRecords.h"
 
 namespace quotesim {
-
-class SimMarket;
 
 struct RtProcessOptions {
   uint32_t startTime = 153000;  // HHMMSS of step 0
@@ -73,11 +71,7 @@ struct RtOptionTerms {
   int underlyingIndex = -1;   // -1: the underlying is not in the demo market
 };
 
-// A market's time as its market-time and market-state records carry it.
-struct RtMarketClock {
-  uint32_t date = 0;  // YYYYMMDD
-  uint32_t time = 0;  // HHMMSS; hours 24-47 in night-hours form
-};
+using RtMarketClock = MarketClock;
 
 struct RtInstrument {
   int32_t marketCode = 0;
@@ -164,7 +158,6 @@ class RealtimeProcess {
   const SimMarket &market_;
   RtProcessOptions options_;
   uint32_t date_ = 0;
-  uint32_t evening_ = 0;  // YYYYMMDD of the trading day before the quote day
   uint64_t step_ = 0;
   std::map<std::pair<int32_t, int>, std::unique_ptr<RtInstrument>> instruments_;
 };

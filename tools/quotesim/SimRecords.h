@@ -55,7 +55,13 @@ struct TrendHeaderTail {
 static_assert(sizeof(TrendHeaderTail) == 24);
 constexpr size_t kHistoryTrendTailSize = 20;
 
-// One minute of today's trend, layout A (2).
+// The layout byte of the trend replies: A carries the three counters (index
+// instruments), B the open interest, the server's average price and the
+// volume reported separately (all other instruments).
+constexpr uint8_t kTrendLayoutA = 2;
+constexpr uint8_t kTrendLayoutB = 1;
+
+// One minute of today's trend, layout A.
 struct WireTrendPoint {
   int32_t price;
   int32_t counter1;
@@ -71,7 +77,23 @@ struct WireTrendPoint {
 static_assert(sizeof(WireTrendPoint) == 44);
 static_assert(offsetof(WireTrendPoint, open) == 28);
 
-// One minute of a history day, the 28-byte layout (2).
+// One minute of today's trend, layout B.
+struct WireTrendPointB {
+  int32_t price;
+  int32_t openInt;
+  double volume;  // cumulative
+  double amount;  // cumulative
+  int32_t open;
+  int32_t high;
+  int32_t low;
+  float sideVolume;  // cumulative
+  int32_t avgPrice;
+};
+static_assert(sizeof(WireTrendPointB) == 44);
+static_assert(offsetof(WireTrendPointB, open) == 24);
+static_assert(offsetof(WireTrendPointB, sideVolume) == 36);
+
+// One minute of a history day, the 28-byte layout (A).
 struct WireHistoryTrendPoint {
   int32_t price;
   int32_t counter1;
@@ -81,6 +103,19 @@ struct WireHistoryTrendPoint {
   int16_t counter3;
 };
 static_assert(sizeof(WireHistoryTrendPoint) == 28);
+
+// One minute of a history day, the 36-byte layout (B).
+struct WireHistoryTrendPointB {
+  int32_t price;
+  int32_t avgPrice;
+  int32_t openInt;
+  double volume;      // cumulative
+  double amount;      // cumulative
+  double sideVolume;  // cumulative
+};
+static_assert(sizeof(WireHistoryTrendPointB) == 36);
+static_assert(offsetof(WireHistoryTrendPointB, volume) == 12);
+static_assert(offsetof(WireHistoryTrendPointB, sideVolume) == 28);
 
 // One market of a market-state reply.
 struct MarketStateRecord {
@@ -261,5 +296,7 @@ static_assert(std::endian::native == std::endian::little, "records are written a
 static_assert(std::is_trivially_copyable_v<WireBar>);
 static_assert(std::is_trivially_copyable_v<WireTick>);
 static_assert(std::is_trivially_copyable_v<WireTrendPoint>);
+static_assert(std::is_trivially_copyable_v<WireTrendPointB>);
+static_assert(std::is_trivially_copyable_v<WireHistoryTrendPointB>);
 
 }  // namespace quotesim

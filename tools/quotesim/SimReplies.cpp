@@ -171,29 +171,44 @@ Reply KLine(const uint8_t *body, const SimMarket &market) {
   });
 }
 
+// Records behind a header, as RecordPackets lays them out, from points
+// converted to one wire form.
+template <typename Wire>
+Reply TrendPackets(uint8_t type, const std::vector<SimTrendPoint> &points, Wire (*convert)(const SimTrendPoint &),
+                   size_t perPacket, const std::function<std::vector<uint8_t>(size_t first, size_t count)> &header) {
+  std::vector<Wire> wire;
+  wire.reserve(points.size());
+  for (const SimTrendPoint &p : points) wire.push_back(convert(p));
+  return RecordPackets<Wire>(type, wire, perPacket, header);
+}
+
 Reply Trend(const uint8_t *body, const SimMarket &market) {
   const uint16_t marketCode = U16(body);
   const uint16_t held = U16(body + 23);
   const int index = InstrumentOf(market, marketCode, CodeAt(body, 2));
-  std::vector<WireTrendPoint> points;
+  std::vector<SimTrendPoint> points;
   TrendHeaderTail tail{};
   size_t from = 0;
+  bool layoutA = false;
   if (index >= 0) {
     const InstrumentHistory *history = market.History(marketCode, index);
     const size_t today = history->Days().size() - 1;
     points = history->TrendPoints(today);
     tail = history->TrendTail(today);
+    layoutA = history->IsIndex();
     // From the last point held on: the client overwrites it with the resent one.
     from = points.empty() ? 0 : std::min<size_t>(held, points.size() - 1);
     points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(from));
   }
-  return RecordPackets<WireTrendPoint>(10, points, kTrendPointsPerPacket, [&](size_t first, size_t) {
+  auto header = [&](size_t first, size_t) {
     std::vector<uint8_t> head(body, body + 23);
     Put(head, static_cast<uint16_t>(from + first));
-    head.push_back(2);
+    head.push_back(layoutA ? kTrendLayoutA : kTrendLayoutB);
     if (first == 0) Put(head, tail);
     return head;
-  });
+  };
+  return layoutA ? TrendPackets(10, points, &TrendPointA, kTrendPointsPerPacket, header)
+                 : TrendPackets(10, points, &TrendPointB, kTrendPointsPerPacket, header);
 }
 
 Reply RecentTicks(const uint8_t *body, const SimMarket &market) {
@@ -344,16 +359,16 @@ Reply HistoryTrend(const uint8_t *body, const SimMarket &market) {
   if (index < 0 || dayIndex < 0) return NoticeReply(0, {});
   const InstrumentHistory *history = market.History(marketCode, index);
   const TrendHeaderTail tail = history->TrendTail(static_cast<size_t>(dayIndex));
-  std::vector<WireHistoryTrendPoint> points;
-  for (const WireTrendPoint &p : history->TrendPoints(static_cast<size_t>(dayIndex))) {
-    points.push_back({p.price, p.counter1, p.volume, p.amount, p.counter2, p.counter3});
-  }
-  return RecordPackets<WireHistoryTrendPoint>(31, points, kHistoryPointsPerPacket, [&](size_t first, size_t) {
+  const std::vector<SimTrendPoint> points = history->TrendPoints(static_cast<size_t>(dayIndex));
+  const bool layoutA = history->IsIndex();
+  auto header = [&](size_t first, size_t) {
     std::vector<uint8_t> head(body, body + 27);
-    head.push_back(2);
+    head.push_back(layoutA ? kTrendLayoutA : kTrendLayoutB);
     if (first == 0) PutBytes(head, reinterpret_cast<const uint8_t *>(&tail), kHistoryTrendTailSize);
     return head;
-  });
+  };
+  return layoutA ? TrendPackets(31, points, &HistoryPointA, kHistoryPointsPerPacket, header)
+                 : TrendPackets(31, points, &HistoryPointB, kHistoryPointsBPerPacket, header);
 }
 
 Reply NameTable(const uint8_t *body, const SimMarket &market) {

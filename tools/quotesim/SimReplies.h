@@ -19,8 +19,10 @@
 //   and at most `count` WireBars: the latest bars without stamps, the first
 //   bars from the start stamp on, or the latest bars up to the end stamp.
 // - 9: 10, the 26-byte header {market code, code, u16 first point of the
-//   packet, layout 2}; packet 0 then carries the 24-byte TrendHeaderTail;
-//   the points from the one the request names (the last held) on.
+//   packet, layout}; packet 0 then carries the 24-byte TrendHeaderTail;
+//   the points from the one the request names (the last held) on: 44-byte
+//   points of layout A (2) for index instruments, of layout B (1) for the
+//   others (SimRecords.h).
 // - 10: 11, the 27-byte header {market code, code, u32 count asked} and the
 //   latest trades of the day.
 // - 12: 18, the 27-byte header {market code, u32 0, code} and the weight data.
@@ -41,9 +43,11 @@
 // - 28: 114, Block%u.idx of the type in byte 0 of the request.
 // - 29: 111, the %u.dat files of the items joined, cut into packets of at
 //   least 7 bytes.
-// - 30: 31, the 28-byte header {market code, code, u32 day, layout 2}; packet
-//   0 then carries 20 bytes of the day's TrendHeaderTail; 28-byte points. A
-//   type-2 notice ("no data") for a day or instrument without history.
+// - 30: 31, the 28-byte header {market code, code, u32 day, layout}; packet
+//   0 then carries 20 bytes of the day's TrendHeaderTail; 28-byte points of
+//   layout A (2) for index instruments, 36-byte points of layout B (1) for
+//   the others. A type-2 notice ("no data") for a day or instrument without
+//   history.
 // - 31: 34, the 6-byte header {market code, u16 first, u16 count} and
 //   42-byte {code, mapped code} records.
 // - 32: 14, the 9-byte request echoed in the first packet, then 34-byte
@@ -83,7 +87,8 @@ struct ReplySettings {
 constexpr size_t kBarsPerPacket = 170;
 constexpr size_t kTicksPerPacket = 380;
 constexpr size_t kTrendPointsPerPacket = 180;
-constexpr size_t kHistoryPointsPerPacket = 280;
+constexpr size_t kHistoryPointsPerPacket = 280;  // 28-byte points
+constexpr size_t kHistoryPointsBPerPacket = 220;  // 36-byte points
 constexpr size_t kCodeRecordsPerPacket = 150;
 constexpr size_t kMappedCodesPerPacket = 190;
 constexpr size_t kFinancePerPacket = 240;

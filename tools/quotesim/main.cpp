@@ -1,14 +1,16 @@
 // zk_quotesim [--bind address] [--port n] [--account user:password]...
 //             [--refuse text] [--redirect address] [--date YYYYMMDD]
-//             [--market-time HHMMSS] [--delay ms] [--silent kind]...
+//             [--market-time HHMMSS] [--seconds-per-step n] [--delay ms] [--silent kind]...
 //             [--rt-port n] [--push-rate n|max|0] [--encoding plain|lzw|zlib|rotate]
 //             [--control-port n]
 //
 // Runs the quote-server simulator until interrupted: --date chooses the
 // demo market's date (default 20250616), --market-time cuts its quote day at
 // that minute (the quotes, the day's bars, trend and trades stand as they
-// were then, and the price process goes on from there, one market second a
-// step; default: the whole day, at 15:30), --delay holds every reply back for
+// were then, and the price process goes on from there; default: the whole
+// day, at 15:30), --seconds-per-step sets how far the market clock moves at
+// each step of the price process (default 1; 0 keeps it at the market time
+// while prices still move), --delay holds every reply back for
 // that many milliseconds, --silent leaves a request kind unanswered. The
 // real-time server listens on --rt-port (default a free port) and pushes
 // --push-rate steps a second (default 2; max: as fast as the clients read;
@@ -38,7 +40,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: zk_quotesim [--bind address] [--port n] [--account user:password]...\n"
                "                   [--refuse text] [--redirect address] [--date YYYYMMDD]\n"
-               "                   [--market-time HHMMSS] [--delay ms] [--silent kind]...\n"
+               "                   [--market-time HHMMSS] [--seconds-per-step n] [--delay ms] [--silent kind]...\n"
                "                   [--rt-port n] [--push-rate n|max|0] [--encoding plain|lzw|zlib|rotate]\n"
                "                   [--control-port n]\n"
                "control port (127.0.0.1, one command a line, answered \"ok\" or \"error <reason>\"):\n"
@@ -109,6 +111,10 @@ int main(int argc, char **argv) {
     } else if (std::strcmp(option, "--market-time") == 0) {
       if (!ParseTimeOfDay(value, &options.marketTime)) return Usage();
       options.cutAtMarketTime = true;
+    } else if (std::strcmp(option, "--seconds-per-step") == 0) {
+      unsigned long seconds = 0;
+      if (!ParseNumber(value, 86400, &seconds)) return Usage();
+      options.realtime.secondsPerStep = static_cast<uint32_t>(seconds);
     } else if (std::strcmp(option, "--delay") == 0) {
       unsigned long ms = 0;
       if (!ParseNumber(value, 600000, &ms)) return Usage();
