@@ -104,8 +104,8 @@ int TMonthCalendar::CellWidth() const {
 int TMonthCalendar::CellHeight() const { return FontLineHeight(Font) + 4; }
 
 RECT TMonthCalendar::TitleRect() const {
-  using namespace month_calendar;
-  return RECT{kFrame, kFrame, kFrame + 2 * kMargin + 7 * CellWidth(), kFrame + CellHeight() + 8};
+  const int frame = month_calendar::kFrame;
+  return RECT{frame, frame, frame + 2 * month_calendar::kMargin + 7 * CellWidth(), frame + CellHeight() + 8};
 }
 
 int TMonthCalendar::WeekdayTop() const { return TitleRect().bottom + 2; }
@@ -114,8 +114,8 @@ int TMonthCalendar::WeekdayTop() const { return TitleRect().bottom + 2; }
 int TMonthCalendar::GridTop() const { return WeekdayTop() + CellHeight() + 2; }
 
 SIZE TMonthCalendar::NaturalSize() const {
-  using namespace month_calendar;
-  return SIZE{2 * kFrame + 2 * kMargin + 7 * CellWidth(), GridTop() + 6 * CellHeight() + kMargin + kFrame};
+  const int frame = month_calendar::kFrame, margin = month_calendar::kMargin;
+  return SIZE{2 * frame + 2 * margin + 7 * CellWidth(), GridTop() + 6 * CellHeight() + margin + frame};
 }
 
 RECT TMonthCalendar::CellRect(int Cell) const {
