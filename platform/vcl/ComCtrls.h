@@ -4,6 +4,7 @@
 
 #include "platform/vcl/ListViews.h"
 #include "platform/vcl/DateTimePickers.h"
+#include "platform/vcl/MonthCalendars.h"
 #include "platform/vcl/PageControls.h"
 #include "platform/vcl/StatusBars.h"
 #include "platform/vcl/ToolBars.h"

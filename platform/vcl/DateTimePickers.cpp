@@ -54,6 +54,11 @@ bool TryEncodeDateTime(int Year, int Month, int Day, int Hour, int Minute, int S
   return true;
 }
 
+const char *ShortWeekdayName(int Weekday) {
+  static const char *const kNames[] = {"日", "一", "二", "三", "四", "五", "六"};
+  return Weekday >= 0 && Weekday < 7 ? kNames[Weekday] : "";
+}
+
 void DecodeDateTime(TDateTime Value, int &Year, int &Month, int &Day, int &Hour, int &Minute, int &Second) {
   double whole = std::floor(Value);
   auto secs = static_cast<int64_t>(std::llround((Value - whole) * 86400.0));
@@ -578,10 +583,9 @@ void TMonthCalendarPopup::Paint() {
   InflateRect(&next, -2, -2);
   PaintArrowButton(dc, prev, false, false, true, false);
   PaintArrowButton(dc, next, false, true, true, false);
-  static const char *const kWeekdays[] = {"日", "一", "二", "三", "四", "五", "六"};
   for (int i = 0; i < 7; ++i) {
     RECT r{3 + i * cw, title.bottom, 3 + (i + 1) * cw, title.bottom + ch};
-    DrawTextIn(dc, Font, kWeekdays[i], r, DT_SINGLELINE | DT_CENTER | DT_VCENTER, GetSysColor(COLOR_GRAYTEXT));
+    DrawTextIn(dc, Font, ShortWeekdayName(i), r, DT_SINGLELINE | DT_CENTER | DT_VCENTER, GetSysColor(COLOR_GRAYTEXT));
   }
   for (int d = 1; d <= DaysInMonth(Year, Month); ++d) {
     RECT r = DayRect(d);

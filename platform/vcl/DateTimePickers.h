@@ -150,3 +150,7 @@ class TMonthCalendarPopup : public TCustomControl {
 // date that does not exist.
 bool TryEncodeDateTime(int Year, int Month, int Day, int Hour, int Minute, int Second, TDateTime &Result);
 void DecodeDateTime(TDateTime Value, int &Year, int &Month, int &Day, int &Hour, int &Minute, int &Second);
+
+// The short name of a weekday in the platform's language (Chinese, one
+// character: "日" for Sunday, 0, to "六" for Saturday, 6); "" outside 0-6.
+const char *ShortWeekdayName(int Weekday);

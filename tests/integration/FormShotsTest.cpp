@@ -1,12 +1,13 @@
-// The login panel, the server editor, the password dialog and the message
-// box that ends a login shown for real through SDL under Xvfb by the capture
-// program, in a program tree with a few servers. The captures are kept as
-// artifacts of the run:
-// $ZK_ARTIFACT_DIR/{login-panel,server-editor,password-dialog,message-box}.png,
-// or <build>/artifacts/. Checked: the panel's one-pixel frame, the flat
-// frames of the fields, areas that are not blank, the password dialog pixel
-// for pixel as painted headless, and the message box's text pixel for pixel
-// as DrawText draws it, with its icon and the control set's button.
+// The login panel, the server editor, the password dialog, the date picker
+// and the message box that ends a login shown for real through SDL under
+// Xvfb by the capture program, in a program tree with a few servers. The
+// captures are kept as artifacts of the run: $ZK_ARTIFACT_DIR/{login-panel,
+// server-editor,password-dialog,date-picker,message-box}.png, or
+// <build>/artifacts/. Checked: the panel's one-pixel frame, the flat frames
+// of the fields, areas that are not blank, the password dialog and the date
+// picker pixel for pixel as painted headless, and the message box's text
+// pixel for pixel as DrawText draws it, with its icon and the control set's
+// button.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@
 #include "tests/support/ProgramTree.h"
 #include "tools/formshots/FormShots.h"
 #include "tools/skinmaker/SkinWriter.h"
+#include "trend/Datepicker/Datepicker.h"
 #include "TestPaths.h"
 
 namespace {
@@ -155,7 +157,9 @@ TEST_F(FormShotsTest, TheFormsAndAMessageBoxShownThroughSdlUnderXvfb) {
   if (!fs::exists(program)) ZK_SKIP_MISSING() << program << " is not built";
   const fs::path dir = ArtifactDir();
   fs::create_directories(dir);
-  const char *const names[] = {"login-panel.png", "server-editor.png", "password-dialog.png", "message-box.png"};
+  const char *const names[] = {"login-panel.png", "server-editor.png", "password-dialog.png", "message-box.png",
+                               "date-picker.png"};
+  const TDateTime shotDay = TMonthCalendar::Today();
   for (const char *name : names) fs::remove(dir / name);
   ASSERT_EQ(RunUnderXvfb({program.string(), dir.string()}), 0);
 
@@ -216,6 +220,28 @@ TEST_F(FormShotsTest, TheFormsAndAMessageBoxShownThroughSdlUnderXvfb) {
   EXPECT_EQ(ColorAt(*shown, name.right - 1, (name.top + name.bottom) / 2), kFlatFrame);
   EXPECT_GE(ColoursIn(*shown, {name.left + 2, name.top + 2, name.right - 2, name.bottom - 2}), 2u);
   dialog.Hide();
+  Application->ProcessMessages();
+
+  // The date picker: sized round its calendar, as painted headless (today
+  // chosen and framed), unless the day changed while the program ran.
+  std::shared_ptr<PixelBuffer> pickerShown = ReadPng((dir / names[4]).string());
+  ASSERT_NE(pickerShown, nullptr);
+  TDatePickerDlg picker(nullptr);
+  picker.Show();
+  Application->ProcessMessages();
+  std::shared_ptr<PixelBuffer> pickerHeadless = CaptureWindow(picker.Handle);
+  ASSERT_NE(pickerHeadless, nullptr);
+  ASSERT_EQ(pickerShown->width, picker.MonthCalendar1->Width + 6);
+  ASSERT_EQ(pickerShown->height, picker.MonthCalendar1->Height + 63);
+  if (picker.MonthCalendar1->Date == shotDay) {
+    long pickerDiffers = 0;
+    for (int y = 0; y < pickerShown->height; ++y)
+      for (int x = 0; x < pickerShown->width; ++x)
+        pickerDiffers += (ReadPixel(*pickerShown, x, y) & 0xFFFFFF) != (ReadPixel(*pickerHeadless, x, y) & 0xFFFFFF);
+    EXPECT_EQ(pickerDiffers, 0);
+  }
+  EXPECT_GT(CountColour(*pickerShown, RGB(255, 0, 0)), 20);
+  picker.Hide();
   Application->ProcessMessages();
 
   // The message box that ends a login: laid out as the layout says, its text

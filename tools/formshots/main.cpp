@@ -2,14 +2,15 @@
 //
 // Run in the program folder of a program tree (.\server.ini, ..\cfg\ and
 // the user folder ..\..\ZenkUser\). Shows the login panel, the server
-// editor and the password dialog one after the other through the SDL
-// presenter, reads back what SDL displays of each and writes it to
-// login-panel.png, server-editor.png and password-dialog.png in the output
-// folder; then shows the message box that ends a login (kFarewellText)
-// over the login panel as the program shows it, with the control set's
-// buttons, writes it to message-box.png and answers it with Enter. Exits 0
-// when all four are written (and the box answered IDOK), 2 without a
-// display, 3 when a capture failed. Nothing is logged in and no password is
+// editor, the password dialog and the intraday chart's date picker one
+// after the other through the SDL presenter, reads back what SDL displays
+// of each and writes it to login-panel.png, server-editor.png,
+// password-dialog.png and date-picker.png in the output folder; then shows
+// the message box that ends a login (kFarewellText) over the login panel as
+// the program shows it, with the control set's buttons, writes it to
+// message-box.png and answers it with Enter. Exits 0 when all five are
+// written (and the box answered IDOK), 2 without a display, 3 when a
+// capture failed. Nothing is logged in and no password is
 // remembered: the panel's login steps refuse and its secret store keeps
 // nothing.
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "platform/user/MessageBoxWindow.h"
 #include "platform/user/User32.h"
 #include "tools/formshots/FormShots.h"
+#include "trend/Datepicker/Datepicker.h"
 
 namespace {
 
@@ -141,6 +143,14 @@ bool ShootPasswordDialog(SdlPresenter &presenter, const std::string &folder) {
   return ok;
 }
 
+bool ShootDatePicker(SdlPresenter &presenter, const std::string &folder) {
+  TDatePickerDlg picker(nullptr);
+  picker.Show();
+  const bool ok = Capture(presenter, picker, folder, "date-picker.png");
+  picker.Hide();
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -161,6 +171,7 @@ int main(int argc, char **argv) {
   bool ok = ShootLoginPanel(presenter, folder);
   ok = ShootServerEditor(presenter, folder) && ok;
   ok = ShootPasswordDialog(presenter, folder) && ok;
+  ok = ShootDatePicker(presenter, folder) && ok;
   ok = ShootMessageBox(presenter, folder) && ok;
   Application->ProcessMessages();
   SetPresenter(nullptr);
