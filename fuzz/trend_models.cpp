@@ -64,8 +64,8 @@ void CheckTick(const _Tick &tick) {
   Check(tick.FirstTick >= 0 && tick.FirstTick <= tick.EndTick && tick.EndTick <= tick.TickCount);
   Check(tick.VisibleTickCount == tick.EndTick - tick.FirstTick);
   Check(tick.PricePoints.empty() || tick.PricePoints.size() == static_cast<size_t>(tick.VisibleTickCount));
-  Check(tick.PriceGridCount >= 0 && tick.PriceGridCount <= kTickGridLines);
-  Check(tick.VolumeGridCount >= 0 && tick.VolumeGridCount <= kTickGridLines);
+  Check(tick.PriceGridCount >= 0 && tick.PriceGridCount <= kGridLines);
+  Check(tick.VolumeGridCount >= 0 && tick.VolumeGridCount <= kGridLines);
 }
 
 struct TickPicture {
@@ -75,8 +75,8 @@ struct TickPicture {
 
 TickPicture Picture(const _Tick &tick) {
   TickPicture p{tick.FirstTick, tick.EndTick, tick.MaxPrice, tick.MinPrice, tick.PriceGridCount, {}};
-  for (const TickPoint &point : tick.PricePoints) p.ys.push_back(point.Y);
-  for (const TickPoint &point : tick.VolumeBars) p.ys.push_back(point.Y);
+  for (const ChartPoint &point : tick.PricePoints) p.ys.push_back(point.y);
+  for (const ChartPoint &point : tick.VolumeBars) p.ys.push_back(point.y);
   return p;
 }
 

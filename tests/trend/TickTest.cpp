@@ -71,7 +71,7 @@ inline _Tick Laid(const std::vector<TickRecord> &trades, const TickInstrumentFac
 
 inline std::vector<float> GridValues(const _Tick &tick) {
   std::vector<float> values;
-  for (int32_t i = 0; i < tick.PriceGridCount; ++i) values.push_back(tick.PriceGrid[static_cast<size_t>(i)].Value);
+  for (int32_t i = 0; i < tick.PriceGridCount; ++i) values.push_back(tick.PriceGrid[static_cast<size_t>(i)].value);
   return values;
 }
 
@@ -143,8 +143,8 @@ TEST(TickWindow, FollowingWindowShowsTheNewestNinetyPercent) {
   ASSERT_EQ(tick.PricePoints.size(), 90u);
   // One step of 4 pixels per trade from the plot's left edge + 1: the
   // newest trade sits at 89 * 4, leaving the right tenth empty.
-  EXPECT_EQ(tick.PricePoints.front().X, kLeft + 1);
-  EXPECT_EQ(tick.PricePoints.back().X, kLeft + 1 + 89 * 4);
+  EXPECT_EQ(tick.PricePoints.front().x, kLeft + 1);
+  EXPECT_EQ(tick.PricePoints.back().x, kLeft + 1 + 89 * 4);
 }
 
 TEST(TickWindow, FewTradesStartAtTheLeft) {
@@ -240,16 +240,16 @@ TEST(TickPriceScale, FlatWindowGetsFourStepsAroundThePrice) {
     EXPECT_EQ(tick.MaxPrice, c.maxPrice);
     EXPECT_EQ(tick.MinPrice, c.minPrice);
     for (int v = 0; v < 5; ++v) {
-      const TickGridLine &g = tick.PriceGrid[static_cast<size_t>(v)];
-      EXPECT_EQ(g.Y, kTop * 2 + 50 * v);
-      EXPECT_EQ(g.Y2, g.Y);
-      EXPECT_EQ(g.XLeft, kLeft);
-      EXPECT_EQ(g.XRight, 400 + kLeft);
-      EXPECT_EQ(g.Kind, v < 3 ? 1 : 3);
-      EXPECT_EQ(g.Visible, 1);
+      const GridLine &g = tick.PriceGrid[static_cast<size_t>(v)];
+      EXPECT_EQ(g.y, kTop * 2 + 50 * v);
+      EXPECT_EQ(g.y2, g.y);
+      EXPECT_EQ(g.xLeft, kLeft);
+      EXPECT_EQ(g.xRight, 400 + kLeft);
+      EXPECT_EQ(g.kind, v < 3 ? 1 : 3);
+      EXPECT_EQ(g.visible, 1);
     }
-    EXPECT_FLOAT_EQ(tick.PriceGrid[0].Percent, 2 * 100.0f / 3500);
-    EXPECT_FLOAT_EQ(tick.PriceGrid[4].Percent, -2 * 100.0f / 3500);
+    EXPECT_FLOAT_EQ(tick.PriceGrid[0].percent, 2 * 100.0f / 3500);
+    EXPECT_FLOAT_EQ(tick.PriceGrid[4].percent, -2 * 100.0f / 3500);
     // The reference (3500) lies on line 2.
     EXPECT_EQ(tick.ReferenceLine.Y1, 120);
     EXPECT_EQ(tick.ReferenceLine.Y2, 120);
@@ -286,7 +286,7 @@ TEST(TickPriceScale, RangesDivideIntoFourToSixSteps) {
     EXPECT_EQ(tick.PriceGridCount, c.lines + 1);
     const float step = static_cast<float>(c.maxPrice - c.minPrice) / static_cast<float>(c.lines);
     for (int v = 0; v < tick.PriceGridCount; ++v)
-      EXPECT_EQ(tick.PriceGrid[static_cast<size_t>(v)].Value, static_cast<float>(c.maxPrice) - step * static_cast<float>(v));
+      EXPECT_EQ(tick.PriceGrid[static_cast<size_t>(v)].value, static_cast<float>(c.maxPrice) - step * static_cast<float>(v));
   }
 }
 
@@ -300,7 +300,7 @@ TEST(TickPriceScale, EmptyWindowCentresOnTheReference) {
   const _Tick noRef = Laid({}, Facts(0));
   EXPECT_EQ(noRef.MaxPrice, 202);
   EXPECT_EQ(noRef.MinPrice, -200);
-  EXPECT_EQ(noRef.PriceGrid[0].Percent, 0.0f);
+  EXPECT_EQ(noRef.PriceGrid[0].percent, 0.0f);
   EXPECT_TRUE(noRef.PricePoints.empty());
 }
 
@@ -318,7 +318,7 @@ TEST(TickPriceScale, LinesCloserThanEighteenPixelsAreHidden) {
     tick.LoadTicksWith(trades.data(), 10, Facts(3500));
     tick.LayoutWith(Facts(3500), 0);
     ASSERT_EQ(tick.PriceGridCount, 5);
-    for (int v = 0; v < 5; ++v) EXPECT_EQ(tick.PriceGrid[static_cast<size_t>(v)].Visible, c.visible);
+    for (int v = 0; v < 5; ++v) EXPECT_EQ(tick.PriceGrid[static_cast<size_t>(v)].visible, c.visible);
   }
 }
 
@@ -352,9 +352,9 @@ TEST(TickPricePoints, PointsCarryDisplayUnitsAndTheirY) {
   ASSERT_EQ(tick.PricePoints.size(), 3u);
   const float values[] = {3502, 3500, 3499};
   for (size_t p = 0; p < 3; ++p) {
-    EXPECT_EQ(tick.PricePoints[p].Value, values[p]);
-    EXPECT_EQ(tick.PricePoints[p].Y, tick.ValueToY(values[p]));
-    EXPECT_EQ(tick.PricePoints[p].X, kLeft + 1 + static_cast<int32_t>(p) * 4);
+    EXPECT_EQ(tick.PricePoints[p].value, values[p]);
+    EXPECT_EQ(tick.PricePoints[p].y, tick.ValueToY(values[p]));
+    EXPECT_EQ(tick.PricePoints[p].x, kLeft + 1 + static_cast<int32_t>(p) * 4);
   }
 }
 
@@ -372,9 +372,9 @@ TEST(TickAverage, RunningVolumeWeightedAverageFromTheFirstTrade) {
     const _Tick tick = Laid(c.trades, Facts(200));
     ASSERT_EQ(tick.AveragePoints.size(), c.averages.size());
     for (size_t p = 0; p < c.averages.size(); ++p) {
-      EXPECT_FLOAT_EQ(tick.AveragePoints[p].Value, c.averages[p]);
-      EXPECT_EQ(tick.AveragePoints[p].X, tick.PricePoints[p].X);
-      EXPECT_EQ(tick.AveragePoints[p].Y, tick.ValueToY(c.averages[p]));
+      EXPECT_FLOAT_EQ(tick.AveragePoints[p].value, c.averages[p]);
+      EXPECT_EQ(tick.AveragePoints[p].x, tick.PricePoints[p].x);
+      EXPECT_EQ(tick.AveragePoints[p].y, tick.ValueToY(c.averages[p]));
     }
   }
 }
@@ -383,7 +383,7 @@ TEST(TickAverage, TradesWithoutVolumeGiveNoAverageLine) {
   const _Tick tick = Laid({Trade(100, 0), Trade(200, 0.0009), Trade(300, 0)}, Facts(200));
   EXPECT_EQ(tick.PricePoints.size(), 3u);
   EXPECT_TRUE(tick.AveragePoints.empty());
-  EXPECT_EQ(tick.AverageAtX(tick.PricePoints[0].X), 0);
+  EXPECT_EQ(tick.AverageAtX(tick.PricePoints[0].x), 0);
 }
 
 TEST(TickAverage, ShownAverageWidensTheRange) {
@@ -397,7 +397,7 @@ TEST(TickAverage, ShownAverageWidensTheRange) {
   // (200 * 1000 + 11 * 2000) / 211 = 1052.13, less one factor.
   EXPECT_EQ(shown.MinPrice, 1051);
   EXPECT_EQ(shown.MaxPrice, 2003);
-  EXPECT_EQ(shown.AverageAtX(shown.PricePoints[0].X), 1052);
+  EXPECT_EQ(shown.AverageAtX(shown.PricePoints[0].x), 1052);
 
   _Tick hidden(5);
   hidden.ShowAverage = 0;
@@ -417,21 +417,21 @@ TEST(TickVolume, ScaleRoundsToTheLinesAndBarsCarryTheDirection) {
   const RECT v = tick.VolumeRect;
   for (int i = 0; i <= 6; ++i) {
     SCOPED_TRACE(i);
-    const TickGridLine &g = tick.VolumeGrid[static_cast<size_t>(i)];
-    EXPECT_EQ(g.Y, v.top + kTop + 190 * i / 6);
-    EXPECT_EQ(g.Value, static_cast<float>(12 - 2 * i));
-    EXPECT_EQ(g.Percent, static_cast<float>(100 - 16 * i));
-    EXPECT_EQ(g.XLeft, i == 6 ? v.left : v.left + kLeft);
-    EXPECT_EQ(g.XRight, i == 6 ? v.right : v.right - kRight);
-    EXPECT_EQ(g.Visible, 1);
+    const GridLine &g = tick.VolumeGrid[static_cast<size_t>(i)];
+    EXPECT_EQ(g.y, v.top + kTop + 190 * i / 6);
+    EXPECT_EQ(g.value, static_cast<float>(12 - 2 * i));
+    EXPECT_EQ(g.percent, static_cast<float>(100 - 16 * i));
+    EXPECT_EQ(g.xLeft, i == 6 ? v.left : v.left + kLeft);
+    EXPECT_EQ(g.xRight, i == 6 ? v.right : v.right - kRight);
+    EXPECT_EQ(g.visible, 1);
   }
   ASSERT_EQ(tick.VolumeBars.size(), 3u);
   const double scale = 188.0 / 12;
   const int32_t base = v.bottom - kBottom;
   for (size_t p = 0; p < 3; ++p) {
-    EXPECT_EQ(tick.VolumeBars[p].Y, static_cast<int32_t>(base - trades[p].volume * scale));
-    EXPECT_EQ(tick.VolumeBars[p].X, tick.PricePoints[p].X);
-    EXPECT_EQ(tick.VolumeBars[p].RawPrice, trades[p].direction);
+    EXPECT_EQ(tick.VolumeBars[p].y, static_cast<int32_t>(base - trades[p].volume * scale));
+    EXPECT_EQ(tick.VolumeBars[p].x, tick.PricePoints[p].x);
+    EXPECT_EQ(tick.VolumeBars[p].rawPrice, trades[p].direction);
   }
   EXPECT_TRUE(tick.OIPoints.empty());  // not futures
 }
@@ -439,7 +439,7 @@ TEST(TickVolume, ScaleRoundsToTheLinesAndBarsCarryTheDirection) {
 TEST(TickVolume, SmallVolumesAreRaisedToTheLineCount) {
   const _Tick tick = Laid({Trade(3500, 0.5), Trade(3500, 1)}, Facts(3500));
   EXPECT_EQ(tick.MaxVolume, 6.0);
-  EXPECT_EQ(tick.VolumeGrid[5].Value, 1.0f);
+  EXPECT_EQ(tick.VolumeGrid[5].value, 1.0f);
 }
 
 TEST(TickOpenInterestLine, GapsFilledAndScaledOverHalfOrAllLines) {
@@ -461,12 +461,12 @@ TEST(TickOpenInterestLine, GapsFilledAndScaledOverHalfOrAllLines) {
     EXPECT_EQ(tick.MinOI, 100u);
     EXPECT_EQ(tick.MaxOI, 130u);
     ASSERT_EQ(tick.VolumeGridCount, 7);
-    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(tick.VolumeGrid[i].OIValue, c.oiValues[i]);
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(tick.VolumeGrid[i].oiValue, c.oiValues[i]);
     ASSERT_EQ(tick.OIPoints.size(), 4u);
     // The highest count one pixel under the top line, the lowest on its line.
-    EXPECT_EQ(tick.OIPoints[0].Y, tick.VolumeGrid[c.property == 0 ? 3 : 6].Y);
-    EXPECT_EQ(tick.OIPoints[3].Y, tick.VolumeGrid[0].Y + 1);
-    EXPECT_EQ(tick.OIPoints[1].X, tick.PricePoints[1].X);
+    EXPECT_EQ(tick.OIPoints[0].y, tick.VolumeGrid[c.property == 0 ? 3 : 6].y);
+    EXPECT_EQ(tick.OIPoints[3].y, tick.VolumeGrid[0].y + 1);
+    EXPECT_EQ(tick.OIPoints[1].x, tick.PricePoints[1].x);
   }
 }
 
@@ -519,9 +519,9 @@ TEST(TickPanes, LowPanesHideTheirTitles) {
     tick.LoadTicksWith(trades.data(), 20, Facts(3500));
     EXPECT_TRUE(tick.LayoutWith(Facts(3500), 0));
     EXPECT_EQ(tick.SeparatorY, c.separator);
-    EXPECT_EQ(tick.Titles[0].X != kHiddenTitle, c.priceTitles);
-    EXPECT_EQ(tick.Titles[1].X != kHiddenTitle, c.priceTitles);
-    EXPECT_EQ(tick.Titles[2].X != kHiddenTitle, c.volumeTitle);
+    EXPECT_EQ(tick.Titles[0].x != kHiddenTitle, c.priceTitles);
+    EXPECT_EQ(tick.Titles[1].x != kHiddenTitle, c.priceTitles);
+    EXPECT_EQ(tick.Titles[2].x != kHiddenTitle, c.volumeTitle);
   }
 }
 
@@ -539,12 +539,12 @@ TEST(TickPanes, NoVolumePaneAboveNinetyPercent) {
 
 TEST(TickPanes, TitlesAndBordersOfANormalChart) {
   const _Tick tick = Laid(Flat(20, 3500), Facts(3500));
-  EXPECT_EQ(tick.Titles[0].X, 2);
-  EXPECT_EQ(tick.Titles[0].Y, 3);
-  EXPECT_EQ(tick.Titles[1].X, kLeft + 3);
-  EXPECT_EQ(tick.Titles[1].Y, kTop + 4);
-  EXPECT_EQ(tick.Titles[2].X, kLeft + 3);
-  EXPECT_EQ(tick.Titles[2].Y, 220 + 4);
+  EXPECT_EQ(tick.Titles[0].x, 2);
+  EXPECT_EQ(tick.Titles[0].y, 3);
+  EXPECT_EQ(tick.Titles[1].x, kLeft + 3);
+  EXPECT_EQ(tick.Titles[1].y, kTop + 4);
+  EXPECT_EQ(tick.Titles[2].x, kLeft + 3);
+  EXPECT_EQ(tick.Titles[2].y, 220 + 4);
   EXPECT_EQ(tick.TopBorder[0].X1, 0);
   EXPECT_EQ(tick.TopBorder[0].X2, 500);
   EXPECT_EQ(tick.TopBorder[0].Y1, kTop);
@@ -577,7 +577,7 @@ TEST(TickCursor, FollowsTheVisibleTrades) {
   EXPECT_EQ(tick.CursorNext(x, y), &tick.Ticks[2]);  // stops at the end
   EXPECT_EQ(tick.CursorPrev(x, y), &tick.Ticks[1]);
   EXPECT_EQ(x, x0 + 4);
-  EXPECT_EQ(y, tick.PricePoints[1].Y);
+  EXPECT_EQ(y, tick.PricePoints[1].y);
   EXPECT_EQ(tick.CursorPrev(x, y), &tick.Ticks[0]);
   EXPECT_EQ(tick.CursorPrev(x, y), &tick.Ticks[0]);  // stops at the start
   tick.CursorTick = 7;
@@ -601,8 +601,8 @@ TEST(TickCursor, ValuesAtAHeight) {
     EXPECT_EQ(tick.PriceAt(c.y, false), c.price);
   }
   // Volume lines from 12 down to 0, six steps of 190 / 6 pixels.
-  const int32_t top = tick.VolumeGrid[0].Y;
-  const int32_t last = tick.VolumeGrid[6].Y;
+  const int32_t top = tick.VolumeGrid[0].y;
+  const int32_t last = tick.VolumeGrid[6].y;
   EXPECT_EQ(tick.YToVolume(top), 12);
   EXPECT_EQ(tick.YToVolume(last), 0);
   EXPECT_EQ(tick.YToVolume(top - 1), -1);
@@ -679,7 +679,7 @@ TEST_F(TickStoreTest, LoadsAndLaysOutAStoreInstrument) {
   EXPECT_TRUE(none.PricePoints.empty());
 }
 
-TEST(TickDisplayFactorTest, DigitsOfTheDivisorBeyondTheDecimals) {
+TEST(DisplayFactor, DigitsOfTheDivisorBeyondTheDecimals) {
   const struct {
     uint32_t divisor;
     uint8_t decimals;
@@ -689,9 +689,9 @@ TEST(TickDisplayFactorTest, DigitsOfTheDivisorBeyondTheDecimals) {
     SCOPED_TRACE(c.divisor);
     StkNameRecord name = storetest::MakeName(0, "X", "x", c.divisor);
     name.nameFlags = c.decimals;
-    EXPECT_EQ(TickDisplayFactor(&name), c.factor);
+    EXPECT_EQ(DisplayFactorOf(&name), c.factor);
   }
-  EXPECT_EQ(TickDisplayFactor(nullptr), 0);
+  EXPECT_EQ(DisplayFactorOf(nullptr), 0);
 }
 
 }  // namespace ticktest

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "trend/Tick/TickOpenInterest.h"
+#include "trend/TickData/TrendPoints.h"
 
 namespace distribute_price {
 
@@ -20,9 +21,6 @@ constexpr int64_t kMinPriceSlots = 4096;
 constexpr int64_t kPriceSlotsPerTrade = 4;
 constexpr uint8_t kBuyerInitiated = 1;
 constexpr uint8_t kSellerInitiated = 2;
-
-// The volume counting unit of an instrument; a unit of 0 counts as 1.
-inline uint32_t CountingUnit(uint16_t unit) { return unit == 0 ? 1u : unit; }
 
 // A trade's volume; 0 when the record holds no finite number.
 inline double VolumeOf(const TickRecord &tick) { return std::isfinite(tick.volume) ? tick.volume : 0.0; }
@@ -106,7 +104,7 @@ void CDistributePrice::BuildWith(const DistributeFacts &facts) {
   ClearCounters();
   lastBucket_ = 0;
   if (!facts.Named) return;
-  const uint32_t unit = dprice::CountingUnit(facts.VolumeUnit);
+  const uint32_t unit = VolumeUnitOf(facts.VolumeUnit);
   int64_t total = 0;
   int64_t previous = facts.PreOpenInterest;
   try {

@@ -18,40 +18,7 @@
 #include "market/store/MarketRecords.h"
 #include "market/store/STKPTR.h"
 #include "platform/kernel/WinDef.h"
-#include "trend/TickData/TickData.h"
-
-// One drawn point of the tick chart; the same fields as the day model's
-// points. Volume bars carry the trade's direction in RawPrice.
-struct TickPoint {
-  int32_t X;
-  int32_t Y;
-  float Value;
-  int32_t Hour;
-  int32_t Minute;
-  int32_t RawPrice;
-  double Volume;
-  int32_t OpenInterest;
-  double Amount;
-};
-
-// One horizontal scale line; the same fields as the day model's lines.
-struct TickGridLine {
-  int32_t XLeft;
-  int32_t Y;
-  int32_t XRight;
-  int32_t Y2;
-  float Value;      // price pane: display units; volume pane: volume
-  float Percent;    // price pane: change against the reference; volume pane: 100 .. 0
-  uint32_t OIValue;  // volume pane of futures: open interest of the line
-  uint8_t Kind;     // 1 above the reference, 3 below
-  uint8_t Visible;
-};
-
-// Where the painter puts a title; x = y = -16 hides it.
-struct TickTitleAnchor {
-  int32_t X;
-  int32_t Y;
-};
+#include "trend/TickData/TrendPoints.h"
 
 // A line from (X1, Y1) to (X2, Y2).
 struct TickSegment {
@@ -61,7 +28,6 @@ struct TickSegment {
   int32_t Y2;
 };
 
-inline constexpr int kTickGridLines = 61;     // room of each scale
 inline constexpr int32_t kNoSeparator = -10;  // SeparatorY without a volume pane
 inline constexpr int32_t kDefaultTickZoomLevel = 5;
 
@@ -79,10 +45,6 @@ struct TickInstrumentFacts {
 // Pixels per trade of a zoom level: 0 -> 0.25, 1 -> 0.5, n >= 2 -> n - 1.
 // Levels below 0 count as 0.
 float TickZoomForLevel(int32_t level);
-// 10 to the power (digits of the divisor beyond the first - decimals), 1
-// when that is not above 0, 0 without a record: the step of the shown
-// decimals in integer prices.
-int32_t TickDisplayFactor(const StkNameRecord *name);
 // The facts of an instrument out of its records: name record, its market's
 // record (null: no kind, not futures) and its reference price.
 TickInstrumentFacts TickFactsFromRecords(const StkNameRecord *name, const MarketInfoRecord *market, int32_t refPrice);
@@ -151,7 +113,7 @@ class _Tick {
   int32_t DragStartX = 0;     // kept by the view while the trades are dragged
   uint8_t SplitDragging = 0;
   uint8_t ScrollDragging = 0;
-  std::array<TickTitleAnchor, 3> Titles{};  // day, price pane, volume pane
+  std::array<TitleAnchor, 3> Titles{};  // day, price pane, volume pane
   std::array<TickSegment, 2> TopBorder{};   // the first: along the top of the price value area
   TickSegment ReferenceLine{};
   uint8_t FollowEnd = 1;
@@ -164,12 +126,12 @@ class _Tick {
   std::vector<TickRecord> Ticks;      // the day's trades
   std::vector<int32_t> OpenInterest;  // per trade, gaps filled by the layout
   int32_t TickCount = 0;
-  std::vector<TickPoint> PricePoints;    // one per visible trade
-  std::vector<TickPoint> AveragePoints;  // empty when no trade has volume
-  std::vector<TickPoint> VolumeBars;
-  std::array<TickGridLine, kTickGridLines> PriceGrid{};
-  std::array<TickGridLine, kTickGridLines> VolumeGrid{};
-  std::vector<TickPoint> OIPoints;       // futures only
+  std::vector<ChartPoint> PricePoints;    // one per visible trade
+  std::vector<ChartPoint> AveragePoints;  // empty when no trade has volume
+  std::vector<ChartPoint> VolumeBars;     // the trade's direction in rawPrice
+  std::array<GridLine, kGridLines> PriceGrid{};  // kinds kGridAbove and kGridBelow
+  std::array<GridLine, kGridLines> VolumeGrid{};
+  std::vector<ChartPoint> OIPoints;       // futures only
   int32_t MinuteCount = 1;
   RECT PriceRect{};
   RECT VolumeRect{};

@@ -10,16 +10,6 @@ float TickZoomForLevel(int32_t level) {
   return static_cast<float>(level - 1);
 }
 
-int32_t TickDisplayFactor(const StkNameRecord *name) {
-  if (name == nullptr) return 0;
-  int32_t digits = 0;
-  for (uint32_t d = name->priceDivisor; d / 10 > 0; d /= 10) ++digits;
-  const int32_t decimals = name->nameFlags;
-  int32_t factor = 1;
-  for (int32_t k = decimals; k < digits; ++k) factor *= 10;
-  return factor;
-}
-
 TickInstrumentFacts TickFactsFromRecords(const StkNameRecord *name, const MarketInfoRecord *market, int32_t refPrice) {
   TickInstrumentFacts facts;
   if (name == nullptr) return facts;
@@ -27,7 +17,7 @@ TickInstrumentFacts TickFactsFromRecords(const StkNameRecord *name, const Market
   facts.Decimals = name->nameFlags;
   const uint32_t divisor = name->priceDivisor == 0 ? 1 : name->priceDivisor;
   facts.PriceDivisor = divisor > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(divisor);
-  facts.DisplayFactor = TickDisplayFactor(name);
+  facts.DisplayFactor = DisplayFactorOf(name);
   facts.RefPrice = refPrice;
   if (market == nullptr) return facts;
   const bool kindKnown = name->kindIndex < market->kindCount && name->kindIndex < kMaxKindsPerMarket;

@@ -20,7 +20,7 @@ size_t BufferSize(int32_t count) {
 }  // namespace tick_load
 
 _Tick::_Tick(int32_t zoomLevel) : Zoom(TickZoomForLevel(zoomLevel)) {
-  for (TickTitleAnchor &title : Titles) title = {kHiddenTitle, kHiddenTitle};
+  for (TitleAnchor &title : Titles) title = {kHiddenTitle, kHiddenTitle};
 }
 
 void _Tick::SetZoomLevel(int32_t level) { Zoom = TickZoomForLevel(level); }

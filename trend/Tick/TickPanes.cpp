@@ -15,7 +15,7 @@ constexpr int32_t kLinePitch = 60;      // pixels per two scale lines asked for
 constexpr int32_t kMinLineGap = 18;     // closer lines are all hidden
 constexpr int32_t kMinPriceLines = 4;
 constexpr int32_t kMaxPriceLines = 6;
-constexpr int32_t kMaxVolumeLines = kTickGridLines - 1;
+constexpr int32_t kMaxVolumeLines = kGridLines - 1;
 constexpr double kLineShrink = 0.8333333;
 constexpr double kRangeSlack = 1.2;
 
@@ -64,22 +64,22 @@ PriceScale ChooseScale(int64_t maxPrice, int64_t minPrice, int64_t factor, int32
 }
 
 // Every line of a scale is hidden when line 1 is too close below line 0.
-void ApplyLineGap(TickGridLine *lines, int32_t count) {
-  const bool visible = count < 2 || lines[1].Y - lines[0].Y >= kMinLineGap;
-  for (int32_t i = 0; i < count; ++i) lines[i].Visible = visible ? 1 : 0;
+void ApplyLineGap(GridLine *lines, int32_t count) {
+  const bool visible = count < 2 || lines[1].y - lines[0].y >= kMinLineGap;
+  for (int32_t i = 0; i < count; ++i) lines[i].visible = visible ? 1 : 0;
 }
 
 // The value of a scale at y between the two lines around it, in whole
 // steps; -1 when y lies between no two lines.
-double ValueAtY(const TickGridLine *lines, int32_t count, int32_t y) {
+double ValueAtY(const GridLine *lines, int32_t count, int32_t y) {
   for (int32_t k = 0; k + 1 < count; ++k) {
-    const TickGridLine &a = lines[k];
-    const TickGridLine &b = lines[k + 1];
-    if (a.Y > y || y > b.Y) continue;
-    const double pixels = static_cast<double>(b.Y) - a.Y;
-    if (pixels == 0) return b.Value;
-    const double span = std::trunc(static_cast<double>(a.Value) - b.Value);
-    return static_cast<double>(b.Value) + std::trunc((static_cast<double>(b.Y) - y) * span / pixels);
+    const GridLine &a = lines[k];
+    const GridLine &b = lines[k + 1];
+    if (a.y > y || y > b.y) continue;
+    const double pixels = static_cast<double>(b.y) - a.y;
+    if (pixels == 0) return b.value;
+    const double span = std::trunc(static_cast<double>(a.value) - b.value);
+    return static_cast<double>(b.value) + std::trunc((static_cast<double>(b.y) - y) * span / pixels);
   }
   return -1;
 }
@@ -118,24 +118,24 @@ bool _Tick::BuildPricePane(const TickInstrumentFacts &facts) {
   PriceGridCount = lines + 1;
   const int64_t refUnits = r / F;
   for (int32_t v = 0; v <= lines; ++v) {
-    TickGridLine &g = PriceGrid[static_cast<size_t>(v)];
-    g.XLeft = PriceRect.left + LeftMargin;
-    g.XRight = PriceRect.right - RightMargin;
-    g.Y = g.Y2 = PriceRect.top + 2 * TopMargin + H * v / lines;
+    GridLine &g = PriceGrid[static_cast<size_t>(v)];
+    g.xLeft = PriceRect.left + LeftMargin;
+    g.xRight = PriceRect.right - RightMargin;
+    g.y = g.y2 = PriceRect.top + 2 * TopMargin + H * v / lines;
     const double top = MaxPrice;
     const double value = std::trunc((top - (top - MinPrice) * v / lines) / static_cast<double>(F));
-    g.Value = static_cast<float>(value);
-    g.Kind = value < static_cast<double>(refUnits) ? 3 : 1;
-    g.Percent = r == 0 ? 0.0f : static_cast<float>(F * (value - refUnits) * 100.0 / static_cast<double>(r));
+    g.value = static_cast<float>(value);
+    g.kind = value < static_cast<double>(refUnits) ? kGridBelow : kGridAbove;
+    g.percent = r == 0 ? 0.0f : static_cast<float>(F * (value - refUnits) * 100.0 / static_cast<double>(r));
   }
   tick_panes::ApplyLineGap(PriceGrid.data(), PriceGridCount);
   for (int32_t k = 0; k < lines; ++k) {
-    const TickGridLine &a = PriceGrid[static_cast<size_t>(k)];
-    const TickGridLine &b = PriceGrid[static_cast<size_t>(k) + 1];
-    if (!(a.Value >= refUnits && refUnits >= b.Value)) continue;
-    const double span = static_cast<double>(a.Value) - b.Value;
-    const int32_t lift = span == 0 ? 0 : tick_math::Trunc((refUnits - b.Value) * (b.Y - a.Y) / span);
-    ReferenceLine = {a.XLeft, b.Y - lift, a.XRight, b.Y - lift};
+    const GridLine &a = PriceGrid[static_cast<size_t>(k)];
+    const GridLine &b = PriceGrid[static_cast<size_t>(k) + 1];
+    if (!(a.value >= refUnits && refUnits >= b.value)) continue;
+    const double span = static_cast<double>(a.value) - b.value;
+    const int32_t lift = span == 0 ? 0 : tick_math::Trunc((refUnits - b.value) * (b.y - a.y) / span);
+    ReferenceLine = {a.xLeft, b.y - lift, a.xRight, b.y - lift};
     break;
   }
   try {
@@ -152,37 +152,37 @@ bool _Tick::BuildPricePane(const TickInstrumentFacts &facts) {
     const int32_t i = FirstTick + p;
     const int32_t x = PointX(p);
     const int32_t units = static_cast<int32_t>(Ticks[static_cast<size_t>(i)].price / F);
-    PricePoints[static_cast<size_t>(p)] = TickPoint{};
-    PricePoints[static_cast<size_t>(p)].X = x;
-    PricePoints[static_cast<size_t>(p)].Y = ValueToY(units);
-    PricePoints[static_cast<size_t>(p)].Value = static_cast<float>(units);
+    PricePoints[static_cast<size_t>(p)] = ChartPoint{};
+    PricePoints[static_cast<size_t>(p)].x = x;
+    PricePoints[static_cast<size_t>(p)].y = ValueToY(units);
+    PricePoints[static_cast<size_t>(p)].value = static_cast<float>(units);
     if (!anyVolume_) continue;
     const double average = runningAverage_[static_cast<size_t>(i)];
-    AveragePoints[static_cast<size_t>(p)] = TickPoint{};
-    AveragePoints[static_cast<size_t>(p)].X = x;
-    AveragePoints[static_cast<size_t>(p)].Y = ValueToY(average / static_cast<double>(F));
-    AveragePoints[static_cast<size_t>(p)].Value = static_cast<float>(average);
+    AveragePoints[static_cast<size_t>(p)] = ChartPoint{};
+    AveragePoints[static_cast<size_t>(p)].x = x;
+    AveragePoints[static_cast<size_t>(p)].y = ValueToY(average / static_cast<double>(F));
+    AveragePoints[static_cast<size_t>(p)].value = static_cast<float>(average);
   }
   return true;
 }
 
 int32_t _Tick::ValueToY(double value) const {
   if (PriceGridCount < 2) return 0;
-  const TickGridLine *g = PriceGrid.data();
+  const GridLine *g = PriceGrid.data();
   const int32_t last = PriceGridCount - 1;
   const double F = factor_;
-  if (value >= MaxPrice / F) return g[0].Y + 1;
-  if (value <= MinPrice / F) return g[last].Y - 2;
+  if (value >= MaxPrice / F) return g[0].y + 1;
+  if (value <= MinPrice / F) return g[last].y - 2;
   for (int32_t k = 0; k < last; ++k) {
-    if (!(g[k].Value >= value && value >= g[k + 1].Value)) continue;
-    const double span = static_cast<double>(g[k].Value) - g[k + 1].Value;
-    const int32_t pixels = g[k + 1].Y - g[k].Y;
-    int32_t rise = span == 0 ? 0 : tick_math::Trunc(pixels * (value - g[k + 1].Value) / span);
+    if (!(g[k].value >= value && value >= g[k + 1].value)) continue;
+    const double span = static_cast<double>(g[k].value) - g[k + 1].value;
+    const int32_t pixels = g[k + 1].y - g[k].y;
+    int32_t rise = span == 0 ? 0 : tick_math::Trunc(pixels * (value - g[k + 1].value) / span);
     if (rise == 0 && k == last - 1) rise = 2;
     if (rise == pixels && k == 0) rise -= 2;
-    return g[k + 1].Y - rise - 1;
+    return g[k + 1].y - rise - 1;
   }
-  return g[last].Y - 2;
+  return g[last].y - 2;
 }
 
 void _Tick::BuildVolumePane(const TickInstrumentFacts &facts, int32_t property) {
@@ -201,16 +201,16 @@ void _Tick::BuildVolumePane(const TickInstrumentFacts &facts, int32_t property) 
   const int32_t oiLines = wholePane ? c : c / 2;
   const uint64_t oiSpread = static_cast<uint32_t>(MaxOI - MinOI);
   for (int32_t i = 0; i <= c; ++i) {
-    TickGridLine &g = VolumeGrid[static_cast<size_t>(i)];
+    GridLine &g = VolumeGrid[static_cast<size_t>(i)];
     const bool last = i == c;
-    g.XLeft = last ? VolumeRect.left : VolumeRect.left + LeftMargin;
-    g.XRight = last ? VolumeRect.right : VolumeRect.right - RightMargin;
-    g.Y = g.Y2 = VolumeRect.top + TopMargin + h * i / c;
+    g.xLeft = last ? VolumeRect.left : VolumeRect.left + LeftMargin;
+    g.xRight = last ? VolumeRect.right : VolumeRect.right - RightMargin;
+    g.y = g.y2 = VolumeRect.top + TopMargin + h * i / c;
     const int32_t percent = 100 - (100 / c) * i;
-    g.Percent = static_cast<float>(percent);
-    g.Value = MaxVolume == 0 ? static_cast<float>(percent) : static_cast<float>(MaxVolume - i * step);
+    g.percent = static_cast<float>(percent);
+    g.value = MaxVolume == 0 ? static_cast<float>(percent) : static_cast<float>(MaxVolume - i * step);
     if (facts.Futures && i <= oiLines && oiLines > 0)
-      g.OIValue = static_cast<uint32_t>(static_cast<uint64_t>(oiLines - i) * oiSpread / static_cast<uint64_t>(oiLines) + MinOI);
+      g.oiValue = static_cast<uint32_t>(static_cast<uint64_t>(oiLines - i) * oiSpread / static_cast<uint64_t>(oiLines) + MinOI);
   }
   tick_panes::ApplyLineGap(VolumeGrid.data(), VolumeGridCount);
   try {
@@ -226,17 +226,17 @@ void _Tick::BuildVolumePane(const TickInstrumentFacts &facts, int32_t property) 
   const int32_t base = VolumeRect.bottom - BottomMargin;
   for (int32_t p = 0; p < VisibleTickCount; ++p) {
     const TickRecord &t = Ticks[static_cast<size_t>(FirstTick + p)];
-    TickPoint &bar = VolumeBars[static_cast<size_t>(p)];
-    bar = TickPoint{};
-    bar.X = PointX(p);
-    bar.Y = tick_math::Trunc(base - tick_math::VolumeOf(t) * scale);
-    bar.RawPrice = t.direction;
+    ChartPoint &bar = VolumeBars[static_cast<size_t>(p)];
+    bar = ChartPoint{};
+    bar.x = PointX(p);
+    bar.y = tick_math::Trunc(base - tick_math::VolumeOf(t) * scale);
+    bar.rawPrice = t.direction;
     if (!facts.Futures) continue;
-    TickPoint &oi = OIPoints[static_cast<size_t>(p)];
-    oi = TickPoint{};
-    oi.X = bar.X;
+    ChartPoint &oi = OIPoints[static_cast<size_t>(p)];
+    oi = ChartPoint{};
+    oi.x = bar.x;
     const uint32_t value = static_cast<uint32_t>(OpenInterest[static_cast<size_t>(FirstTick + p)]);
-    oi.Y = MaxOI == MinOI ? base : OIToY(value);
+    oi.y = MaxOI == MinOI ? base : OIToY(value);
   }
 }
 
@@ -259,16 +259,16 @@ void _Tick::ScaleOpenInterest(int32_t lines) {
 }
 
 int32_t _Tick::OIToY(uint32_t value) const {
-  const TickGridLine *g = VolumeGrid.data();
+  const GridLine *g = VolumeGrid.data();
   for (int32_t k = 0; k + 1 < VolumeGridCount; ++k) {
-    if (!(g[k].OIValue >= value && value >= g[k + 1].OIValue)) continue;
-    const uint64_t span = g[k].OIValue - g[k + 1].OIValue;
-    const int64_t pixels = g[k + 1].Y - g[k].Y;
-    int64_t rise = span == 0 ? 0 : static_cast<int64_t>((value - g[k + 1].OIValue) * static_cast<uint64_t>(pixels) / span);
+    if (!(g[k].oiValue >= value && value >= g[k + 1].oiValue)) continue;
+    const uint64_t span = g[k].oiValue - g[k + 1].oiValue;
+    const int64_t pixels = g[k + 1].y - g[k].y;
+    int64_t rise = span == 0 ? 0 : static_cast<int64_t>((value - g[k + 1].oiValue) * static_cast<uint64_t>(pixels) / span);
     if (k == 0 && rise == pixels) --rise;
-    return static_cast<int32_t>(g[k + 1].Y - rise);
+    return static_cast<int32_t>(g[k + 1].y - rise);
   }
-  return VolumeGridCount > 0 ? g[VolumeGridCount - 1].Y : 0;
+  return VolumeGridCount > 0 ? g[VolumeGridCount - 1].y : 0;
 }
 
 float _Tick::PriceAt(int32_t y, bool fromCursor) const {

@@ -16,16 +16,6 @@ void ShowNoMemory(const char *text) { MessageBoxA(nullptr, text, kErrorCaption, 
 
 }  // namespace tickdata
 
-int32_t DisplayFactorOf(const StkNameRecord *record) {
-  if (record == nullptr) return 0;
-  int32_t powers = 0;
-  for (uint32_t d = record->priceDivisor; d / 10 > 0; d /= 10) ++powers;
-  const int32_t decimals = record->nameFlags;
-  int32_t factor = 1;
-  for (int32_t k = decimals; k < powers; ++k) factor *= 10;
-  return factor;
-}
-
 int32_t DisplayFactor(const VIEW_ATTR_15 &attr) { return DisplayFactorOf(attr.Instrument.GetNameRecord()); }
 
 CTickData::CTickData() { date_.Clear(); }

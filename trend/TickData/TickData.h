@@ -17,6 +17,7 @@
 #include "market/series/HistoryRecords.h"
 #include "market/store/STKPTR.h"
 #include "platform/kernel/WinDef.h"
+#include "trend/TickData/TrendPoints.h"
 
 struct VIEW_ATTR_15;
 
@@ -31,25 +32,10 @@ static_assert(sizeof(TrendMinuteRecord) == 56);
 inline constexpr int32_t kDayMinutes = 1441;    // minute records of one instrument
 inline constexpr int32_t kDayPoints = 1450;     // points of one drawn line
 inline constexpr int32_t kLeadPoints = 1451;    // the reference point and one per minute
-inline constexpr int32_t kGridLines = 61;       // horizontal scale lines of a pane
-inline constexpr int32_t kGridHalf = 30;        // scale lines on one side of the reference
 inline constexpr int32_t kTimeLines = 97;       // vertical time lines and their labels
 inline constexpr int32_t kOverlaySlots = 7;
 // Keys the merged axis of a day may hold; one more key gives up the overlays.
 inline constexpr uint32_t kMaxAxisKeys = 1441;
-
-// One drawn point.
-struct ChartPoint {
-  int32_t x = 0;
-  int32_t y = 0;
-  float value = 0;  // price lines: price / divisor; average and lead: scaled price
-  int32_t hour = 0;  // of the minute's label, 24-47 after midnight
-  int32_t minute = 0;
-  int32_t rawPrice = 0;
-  double volume = 0;
-  int32_t openInterest = 0;
-  double amount = 0;
-};
 
 // A key of the minute axis, ordered by hour, then minute.
 struct TimeKey {
@@ -59,24 +45,6 @@ struct TimeKey {
   friend bool operator<(const TimeKey &a, const TimeKey &b) {
     return a.hour != b.hour ? a.hour < b.hour : a.minute < b.minute;
   }
-};
-
-// Kinds of a horizontal price line.
-inline constexpr uint8_t kGridAbove = 1;
-inline constexpr uint8_t kGridReference = 2;
-inline constexpr uint8_t kGridBelow = 3;
-
-// One horizontal scale line.
-struct GridLine {
-  int32_t xLeft = 0;
-  int32_t y = 0;
-  int32_t xRight = 0;
-  int32_t y2 = 0;
-  float value = 0;    // price pane: display units; volume pane: volume
-  float percent = 0;  // price pane: change against the reference; volume pane: 100 down to 0
-  uint32_t oiValue = 0;  // volume pane of futures: open interest of the line
-  uint8_t kind = 0;
-  uint8_t visible = 0;
 };
 
 // One vertical time line.
@@ -97,18 +65,6 @@ struct TimeLabel {
   uint8_t visible = 0;
   int32_t minute = 0;
 };
-
-// Where the painter puts a title; x = y = -16 hides it. room is the
-// painter's: the rectangle it last drew the title in.
-struct TitleAnchor {
-  int32_t x = 0;
-  int32_t y = 0;
-  RECT room{};
-};
-inline constexpr int32_t kHiddenTitle = -16;
-inline constexpr int kDayTitle = 0;
-inline constexpr int kPriceTitle = 1;
-inline constexpr int kVolumeTitle = 2;
 
 // How the average-price line of an ordinary instrument is computed.
 enum class AverageMode : int32_t {
@@ -133,11 +89,8 @@ inline constexpr int32_t kFirstDay = 2;
 inline constexpr int32_t kLastDay = 3;
 inline constexpr int32_t kMiddleDay = 4;
 
-// The power of ten that turns the instrument's integer prices into steps of
-// its shown decimals: 10 ^ (powers of ten in the divisor - decimals), at
-// least 1; 0 without a name record.
+// DisplayFactorOf the name record of the view attributes' instrument.
 int32_t DisplayFactor(const VIEW_ATTR_15 &attr);
-int32_t DisplayFactorOf(const StkNameRecord *record);
 
 // Exact search of a key; -1 for an empty array, a key outside the keys or
 // one that falls between two of them.

@@ -5,10 +5,6 @@
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"
 
-uint32_t TrendVolumeUnit(const StkNameRecord *record) {
-  return record != nullptr && record->tradeUnit != 0 ? record->tradeUnit : 1;
-}
-
 uint32_t TrendContractMultiplier(const StkNameRecord *record) {
   return record != nullptr && record->volumeUnit != 0 ? record->volumeUnit : 1;
 }

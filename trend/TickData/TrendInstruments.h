@@ -1,17 +1,15 @@
-// Instrument facts the intraday chart's parts share: the volume counting
-// unit and contract multiplier of a name record, the index-futures kinds
-// and the index their basis is taken against, and the kind tests of the
-// average and open-interest lines.
+// Instrument facts the intraday chart's parts share: the contract
+// multiplier of a name record (its volume counting unit is in
+// TrendPoints.h), the index-futures kinds and the index their basis is
+// taken against, and the kind tests of the average and open-interest lines.
 #pragma once
 
 #include <cstdint>
 
 #include "market/store/MarketRecords.h"
 #include "market/store/STKPTR.h"
+#include "trend/TickData/TrendPoints.h"
 
-// The volume counting unit that shown volumes and open-interest changes are
-// divided by; a unit of 0 counts as 1.
-uint32_t TrendVolumeUnit(const StkNameRecord *record);
 // The contract multiplier of amounts; 0 (or no record) counts as 1.
 uint32_t TrendContractMultiplier(const StkNameRecord *record);
 
