@@ -173,6 +173,12 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   uint32_t ChartPaints = 0;
   // Quote notices of the view's own instrument, for the state dump.
   uint64_t QuoteNotices = 0;
+  // The next instrument change comes from stepping the origin list (set by
+  // the keyboard): the view keeps its hold on the list.
+  bool BrowseStepChange = false;
+  // Program-wide: the user steps through instruments with PageUp or
+  // PageDown; the subscription is rebuilt once at the key-up.
+  static bool SteppingInstruments;
 
   // ---- Construction, first show, resize, paint, colours, close (DynformCreate) ---
   explicit TRendForm(const PaneViewArgs &args);
@@ -326,7 +332,6 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   void ReattachAgent(int32_t &slot, STKPTR instrument, uint8_t type);
   void LoadTickModel();
   void RefreshTickList(bool toEnd);
-  void ReadShownDay(CTickData &day, uint32_t request);
   void DeleteCachedFiles() const;
 
   // ---- Private: the refresh (DynformRefresh) ---------------------------------------------------
@@ -346,8 +351,13 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   void LoadDayAndOverlays(CTickData &day, uint32_t request);
   bool EnsureSingleDay(bool &changed);
 
-  // Older days' overlay minutes as read, per (instrument, packed date).
-  std::map<std::pair<uint32_t, uint32_t>, std::vector<TrendMinuteRecord>> overlayHistory_;
+  // Older days' overlay minutes as read (count -1: not stored yet), per
+  // (instrument, packed date).
+  struct KeptOverlayDay {
+    int32_t count = 0;
+    std::vector<TrendMinuteRecord> minutes;
+  };
+  std::map<std::pair<uint32_t, uint32_t>, KeptOverlayDay> overlayHistory_;
 };
 
 // The history days' gap rule, on records in order (cumulative values):
