@@ -1,6 +1,7 @@
 // The intraday chart view's series feed: 2559 bursts and the 250 ms timer,
 // the progress bar, the reload command and its guard, the subscription's
 // limit, and the display settings' refreshes.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,39 @@ TEST_F(DynformTest, OnTheTickDetailPageSeriesDataRefreshesAtOnce) {
   EXPECT_EQ(view->RefreshPending, 0);
   EXPECT_TRUE(view->Panel2->Visible);
   EXPECT_EQ(view->TickReloads, reloads);  // the page reads the agent itself
+}
+
+// ------------------------------------------------------------------ instrument change
+
+TEST_F(DynformTest, AnotherInstrumentIsShownAndAnnouncedTheSameOneChangesNothing) {
+  TRendForm *view = Shown(H(kFutures, kDayFuture));
+  TakeMessages(host->MainWindow());
+  struct Case {
+    const char *name;
+    STKPTR instrument;
+    bool stepping;
+    int linked;
+    int rebuilds;
+  };
+  const Case cases[] = {
+      {"the same instrument", H(kFutures, kDayFuture), false, 0, 0},
+      {"another instrument", H(kFutures, kEarlyAfternoon), false, 1, 1},
+      {"stepping with PageDown: no rebuild per instrument", H(kFutures, kDayFuture), true, 1, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    host->messages.clear();
+    TRendForm::SteppingInstruments = c.stepping;
+    const uint32_t paints = view->ChartPaints;
+    view->NotifyEvent(1, c.instrument, 0, 0);
+    TRendForm::SteppingInstruments = false;
+    EXPECT_EQ(view->Attr.Instrument.index, c.instrument.index);
+    EXPECT_EQ(static_cast<int>(std::count(host->messages.begin(), host->messages.end(), kMsgLinkedInstrument)),
+              c.linked);
+    EXPECT_EQ(CountMessages(TakeMessages(host->MainWindow()), kMsgRebuildSubscription), c.rebuilds);
+    EXPECT_EQ(view->ChartPaints - paints, static_cast<uint32_t>(c.linked));
+  }
+  EXPECT_STREQ(view->InstrumentCode, "m1509");
 }
 
 // ------------------------------------------------------------------ progress
