@@ -233,6 +233,33 @@ TEST_F(DynformTest, TheSubscriptionListGetsTheInstrumentOnceAndNothingAt256) {
   std::memcpy(MarketRights, saved, sizeof saved);
 }
 
+// ------------------------------------------------------------------ price-volume page
+
+TEST_F(DynformTest, ThePriceVolumePageFitsItsColumnsAndShowsNoFixedRowWithoutTrades) {
+  struct Case {
+    int width;
+    int outer;
+    int middle;
+  };
+  for (const Case c : {Case{160, 20, 100}, Case{400, 50, 280}}) {
+    SCOPED_TRACE(c.width);
+    TRendForm *view = Shown(H(kFutures, kDayFuture), kTrendPricePage, nullptr, c.width, 400);
+    ASSERT_EQ(view->ChartRect.right - view->ChartRect.left, c.width);
+    EXPECT_TRUE(view->Panel3->Visible);
+    for (TDrawGrid *grid : {view->DrawGrid2, view->DrawGrid3}) {
+      EXPECT_EQ(grid->ColCount, 3);
+      EXPECT_EQ(grid->ColWidths[0], c.outer);
+      EXPECT_EQ(grid->ColWidths[1], c.middle);
+      EXPECT_EQ(grid->ColWidths[2], c.outer);
+    }
+    EXPECT_EQ(view->DrawGrid2->RowCount, 1);
+    EXPECT_EQ(view->DrawGrid2->FixedRows, 0);
+    // A futures market shows the kinds of the trades below.
+    EXPECT_TRUE(view->DrawGrid3->Visible);
+    EXPECT_EQ(view->DrawGrid3->RowCount, 9);
+  }
+}
+
 // ------------------------------------------------------------------ display settings
 
 TEST_F(DynformTest, EachChangedPropertyBitRefreshesOnceAndOnlyTheOwnMarksBitReloads) {

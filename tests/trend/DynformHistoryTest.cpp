@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "chart/Overlappedstock/Overlappedstock.h"
+#include "market/series/DataAgent.h"
 #include "market/series/SeriesHooks.h"
 #include "market/store/MarketHooks.h"
 #include "tests/trend/DynformFixture.h"
@@ -161,8 +163,9 @@ class RecallTest : public DynformTest {
     if (HasFatalFailure()) return;
     savedHooks_ = GetSeriesRequestHooks();
     GetSeriesRequestHooks().infoClientExists = [] { return true; };
-    GetSeriesRequestHooks().requestHistoryTrend = [this](int32_t, int32_t, PackedMinuteStamp date, uint32_t request) {
-      requests.push_back({date.value, request});
+    GetSeriesRequestHooks().requestHistoryTrend = [this](int32_t, int32_t instrument, PackedMinuteStamp date,
+                                                         uint32_t request) {
+      requests.push_back({date.value, request, instrument});
     };
     DateTimeRecord monday{};
     monday.Set(2026, 12, 14, 10, 0, 0);
@@ -183,6 +186,7 @@ class RecallTest : public DynformTest {
   struct Request {
     uint32_t date;
     uint32_t id;
+    int32_t instrument;
   };
   std::vector<Request> requests;
 
@@ -257,6 +261,49 @@ TEST_F(RecallTest, AChosenDateShowsOneDayAFutureOrTodaysDateTheLiveDay) {
   // The page's 2541 hands a packed date.
   view->ShowHistoryDate(Packed(2026, 12, 10));
   EXPECT_EQ(Dates(*view), (std::vector<std::string>{"2026-12-10 h"}));
+}
+
+// Older days' overlay history is read once per instrument and date: the
+// timer's refreshes reuse it, the arrival of that date's history reads it
+// again.
+TEST_F(RecallTest, OlderDaysOverlayHistoryIsReadOnceUntilItsDateArrives) {
+  TRendForm *view = Shown(H(kFutures, kDayFuture));
+  const STKPTR other = H(kFutures, trendtest::kEarlyAfternoon);
+  auto *overlay = new COverlappedStock;
+  overlay->Stock = other;
+  overlay->TrendAgent = AttachDataAgent(other, kSeriesTrend, 0, view->AgentSubscriber(), kAttachWindow);
+  ASSERT_GE(overlay->TrendAgent, 0);
+  view->Overlays = overlay;
+  view->OverlayShown = true;
+  // Today's minutes of the overlay, so that the days carry it.
+  CDataAgent *agent = GetDataAgent(overlay->TrendAgent);
+  ASSERT_NE(agent->records, nullptr);
+  auto *points = static_cast<TrendPoint *>(agent->records);
+  for (int i = 0; i < 3; ++i) {
+    points[i] = TrendPoint{};
+    points[i].price = 1000 + i;
+    points[i].volume = 10.0 * (i + 1);
+  }
+  agent->recordCount = 3;
+  other.GetQuote()->last = 1002;
+  auto overlayRequests = [&] {
+    int n = 0;
+    for (const Request &r : requests) n += r.date == Packed(2026, 12, 11) && r.instrument == other.index ? 1 : 0;
+    return n;
+  };
+  view->HistoryRecall(view->N21);
+  ASSERT_EQ(view->Trend.DayCount(), 2);
+  ASSERT_EQ(view->Trend.Day(0)->OverlayCount(), 1);
+  EXPECT_EQ(overlayRequests(), 1);
+  const int32_t count = view->Trend.Day(0)->OverlayMinuteCount(0);
+  for (int tick = 0; tick < 3; ++tick) {
+    view->RefreshPending = 1;
+    view->Timer1Timer(view->Timer1);
+  }
+  EXPECT_EQ(overlayRequests(), 1);
+  EXPECT_EQ(view->Trend.Day(0)->OverlayMinuteCount(0), count);
+  view->NotifyEvent(18, other, static_cast<int32_t>(Packed(2026, 12, 11)), 0);
+  EXPECT_EQ(overlayRequests(), 2);
 }
 
 TEST_F(RecallTest, RecallDoesNothingInTickModeOrOnAPage) {
