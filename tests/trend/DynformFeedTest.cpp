@@ -155,7 +155,8 @@ class ReloadTest : public DynformTest {
     return "Zenk/data/" + MarketFolderName(markets[static_cast<size_t>(market)]) + "/" + folder + "/" + code +
            extension;
   }
-  static constexpr const char *kFiles[][2] = {{"tick", ".tk1"}, {"htrend", ".ot4"}, {"trend", ".tr4"}, {"tick", ".nt2"}};
+  static constexpr const char *kFiles[][2] = {
+      {"tick", ".tk1"}, {"htrend", ".ot4"}, {"trend", ".tr4"}, {"tick", ".nt2"}};
   void WriteCacheFiles(int market, const char *code) const {
     for (const auto &f : kFiles) tree.Write(CachePath(market, code, f[0], f[1]), "x");
     tree.Write(CachePath(market, code, "day", ".da2"), "x");
