@@ -100,5 +100,24 @@ TEST_F(DynformTest, AResizeThatKeepsTheSizeKeepsBitmapAndPanesAndStillRefreshes)
   EXPECT_NE(view->PaneRect[0].bottom, price.bottom);
 }
 
+TEST_F(DynformTest, TheSidePanelOnTheLeftMovesTheChartRightAndHidingItGivesTheWidthBack) {
+  TRendForm *view = Shown(H(kFutures, kDayFuture), 0, nullptr, 900, 500);
+  ASSERT_FALSE(view->Panel1->Visible);
+  EXPECT_EQ(view->ChartRect.left, 0);
+  EXPECT_EQ(view->ChartRect.right, 900);
+  view->Panel1->Align = alLeft;
+  view->N5Click(view->N5);
+  ASSERT_TRUE(view->Panel1->Visible);
+  const int panel = view->Panel1->Width;
+  EXPECT_EQ(view->ChartRect.left, panel);
+  EXPECT_EQ(view->ChartRect.right, 900);
+  EXPECT_EQ(view->PaneRect[0].left, panel);
+  EXPECT_EQ(view->WatchPage->Left, panel + 1);
+  SendMessageA(view->Handle, kMsgViewInfoWindow, 0, 0);  // 2553 toggles it again
+  EXPECT_FALSE(view->Panel1->Visible);
+  EXPECT_EQ(view->ChartRect.left, 0);
+  EXPECT_EQ(view->PaneRect[1].right, 900);
+}
+
 }  // namespace
 }  // namespace dynformtest

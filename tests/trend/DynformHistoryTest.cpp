@@ -314,9 +314,20 @@ TEST_F(RecallTest, RecallDoesNothingInTickModeOrOnAPage) {
   EXPECT_EQ(view->Attr.ModeFlags, 0);
   view->HistoryRecall(view->N31);
   EXPECT_EQ(view->Trend.DayCount(), 3);
-  // The mode switch keeps only the newest day, made live.
+  // The mode switch keeps only the newest day and drops the overlays.
+  view->Overlays = new COverlappedStock;
+  view->Overlays->Stock = H(kFutures, trendtest::kEarlyAfternoon);
+  view->OverlayShown = true;
   view->N16Click(nullptr);
   EXPECT_EQ(Dates(*view), (std::vector<std::string>{"2026-12-14"}));
+  EXPECT_EQ(view->Overlays, nullptr);
+  EXPECT_FALSE(view->OverlayShown);
+  EXPECT_FALSE(view->N13->Visible);
+  // Back without an item: minute mode, one live day of today.
+  view->N16Click(nullptr);
+  EXPECT_EQ(view->Attr.ModeFlags, 0);
+  EXPECT_EQ(Dates(*view), (std::vector<std::string>{"2026-12-14"}));
+  EXPECT_TRUE(view->N13->Visible);
 }
 
 }  // namespace
