@@ -5,6 +5,7 @@
 
 #include "chart/Cycleorderdlg/Cycleorderdlg.h"
 #include "chart/Techfm/Techfm.h"
+#include "trend/Dynform/Dynform.h"
 #include "core/base/WindowMessages.h"
 #include "core/wnd/EMenuBar.h"
 #include "core/wnd/EToolTip.h"
@@ -109,8 +110,12 @@ void TMFrame::ConnectChartViews() {
   setChartZoom = [](TMultiViewChild *pane, int zoom) {
     if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->SetZoomLevel(zoom);
   };
+  setTickZoom = [](TMultiViewChild *pane, int zoom) {
+    if (auto *chart = dynamic_cast<TRendForm *>(pane)) chart->SetTickZoom(zoom);
+  };
   reloadViewProperties = [](TMultiViewChild *pane) {
     if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->ReloadUiProperty();
+    if (auto *trend = dynamic_cast<TRendForm *>(pane)) trend->ApplyViewProperties();
   };
   ConnectPeriodControls();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "chart/Techfm/Techfm.h"
+#include "trend/Dynform/Dynform.h"
 #include "core/base/WindowMessages.h"
 #include "core/config/Configure.h"
 #include "core/env/ColorFont.h"
@@ -108,6 +109,7 @@ void TMFrame::CreateStepsBeforeLogin() {
   RegisterQuoteTableView();
   RegisterChartPlaceholderViews();
   RegisterTechFormView();  // the K-line chart replaces its placeholder
+  RegisterTrendFormView();  // and the intraday chart its own
   ArbitrageCalc = CalcCenter::GetInstance()->GetCalculator(kCommonCalculator);
   GetZkIndexManager().Initialize();
   LoadPageIndex();

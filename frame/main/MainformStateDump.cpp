@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chart/Techfm/Techfm.h"
+#include "trend/Dynform/Dynform.h"
 #include "frame/StateDump.h"
 #include "frame/main/Mainform.h"
 #include "market/series/DataAgent.h"
@@ -40,6 +41,7 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
     if (const auto *table = dynamic_cast<const TReport *>(pane)) return table->QuoteNotices;
     if (const auto *chart = dynamic_cast<const TChartPlaceholder *>(pane)) return chart->QuoteNotices;
     if (const auto *chart = dynamic_cast<const TTechForm *>(pane)) return chart->QuoteNotices;
+    if (const auto *chart = dynamic_cast<const TRendForm *>(pane)) return chart->QuoteNotices;
     if (const auto *placeholder = dynamic_cast<const TPlaceholderView *>(pane))
       return static_cast<uint64_t>(placeholder->QuoteNotices());
     return 0;

@@ -68,6 +68,9 @@ class MainFrameServices {
   virtual void SetOrderFromChart(STKPTR /*instrument*/, double /*price*/, int /*flag*/) {}
   // Focuses the buy or sell button of the order entry.
   virtual void PickOrderButton() {}
+  // The checked item of the main window's average-price menu for the trend
+  // charts: 0 服务端优先, 1 采用金额, 2 累计金额, 3 累计笔数.
+  virtual int32_t TrendAverageItem() const { return 0; }
   // Hides the tool tip the main window shows over the charts.
   virtual void HideChartToolTip() {}
   // Shows text in that tool tip at point (screen coordinates, 21 pixels

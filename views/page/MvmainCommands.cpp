@@ -123,7 +123,13 @@ void TMultiViewMain::SwitchView(UINT command, WPARAM wParam, TMultiViewChild *vi
   const uint16_t kind = TargetKind(command);
   std::string url;
   int webMode = 1;
-  if (!WantsSwitch(command, view, url, webMode)) return;
+  if (!WantsSwitch(command, view, url, webMode)) {
+    // A trend chart already in the pane shows the date it was handed.
+    if (command == kMsgPaneMinuteChart && wParam != 0 && view->Attr.Kind == kViewTrend) {
+      if (auto *child = dynamic_cast<TChildView *>(view)) child->ShowHistoryDate(static_cast<uint32_t>(wParam));
+    }
+    return;
+  }
   VIEW_ATTR_15 attr;
   ViewHistory &history = *view->History;
   const int saved = viewhistory::FindNewestOfKind(history, kind);

@@ -1,0 +1,28 @@
+// What the sources of TRendForm share: colour-table access, the Property
+// bytes and the copy of the off-screen chart to a device context.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gdi/GdiTypes.h"
+#include "platform/kernel/WinDef.h"
+
+namespace dynform {
+
+// Colour-table indexes (COLORnn is nn - 1).
+inline constexpr int kBackground = 0;    // COLOR01
+inline constexpr int kTitleText = 21;    // COLOR22
+inline constexpr int kInfoText = 30;     // COLOR31
+inline constexpr int kVolumeText = 32;   // COLOR33
+inline constexpr int kFixedCells = 33;   // COLOR34
+
+COLORREF SchemeColour(int index);
+
+// Property byte 0 and byte 1 of the view attributes.
+inline uint8_t PropertyLow(int32_t property) { return static_cast<uint8_t>(property & 0xFF); }
+inline uint8_t PropertyHigh(int32_t property) { return static_cast<uint8_t>((property >> 8) & 0xFF); }
+
+// Copies the part of bitmap inside rect to the same place of target.
+void CopyBitmapPart(HDC target, HBITMAP bitmap, const RECT &rect);
+
+}  // namespace dynform
