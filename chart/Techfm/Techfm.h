@@ -330,6 +330,9 @@ class TTechForm : public TDrawView {
   // The refresh tick's deferred recalculation; true when anything was
   // calculated.
   bool RecalcDeferred();
+  // Its calculations alone, nothing painted; true when anything was
+  // calculated.
+  bool CalcDeferred();
   // 2125: the formula of the named indicator changed.
   void ReloadChangedIndex(const char *name);
   // 2126: indicator parameters changed in `sender` for a period (0 all).
