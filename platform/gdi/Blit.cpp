@@ -43,10 +43,47 @@ inline uint32_t Apply(uint32_t table, uint32_t p, uint32_t s, uint32_t d) {
   }
 }
 
-// Fast path: an unstretched SRCCOPY between 32-bit buffers, row by row
-// (from the bottom when the destination lies below the source in the same
-// buffer, so overlapping copies read the rows before they are written).
-void CopyRows32(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) {
+// n pixels of a row from one depth to the other (24 to 32 bits or back):
+// what ReadPixel and WritePixel would carry, a 32-bit source's fourth byte
+// dropped and a 32-bit destination's cleared. Four pixels (12 bytes of a
+// 24-bit row) a step, as three words, then the rest one by one.
+void ConvertSpan(uint8_t *to, const uint8_t *from, int fromBits, size_t n) {
+  if (fromBits == 24) {
+    for (; n >= 4; n -= 4, to += 16, from += 12) {
+      uint32_t w[3];
+      std::memcpy(w, from, sizeof w);
+      const uint32_t p[4] = {w[0] & kMask, w[0] >> 24 | (w[1] & 0xFFFF) << 8, w[1] >> 16 | (w[2] & 0xFF) << 16,
+                             w[2] >> 8};
+      std::memcpy(to, p, sizeof p);
+    }
+    for (; n > 0; --n, to += 4, from += 3) {
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+      to[3] = 0;
+    }
+    return;
+  }
+  for (; n >= 4; n -= 4, to += 12, from += 16) {
+    uint32_t p[4];
+    std::memcpy(p, from, sizeof p);
+    const uint32_t w[3] = {(p[0] & kMask) | p[1] << 24, (p[1] & kMask) >> 8 | p[2] << 16,
+                           (p[2] & kMask) >> 16 | p[3] << 8};
+    std::memcpy(to, w, sizeof w);
+  }
+  for (; n > 0; --n, to += 3, from += 4) {
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+  }
+}
+
+// Fast path: an unstretched SRCCOPY between 24- and 32-bit buffers, row by
+// row (from the bottom when the destination lies below the source in the
+// same buffer, so overlapping copies read the rows before they are
+// written). Buffers of one depth copy their bytes, the fourth of 32-bit
+// pixels along; of two depths each pixel is converted.
+void CopyRows(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) {
   PixelBuffer &t = *dst.target;
   const int dx = map.sx - map.dst.left, dy = map.sy - map.dst.top;
   // The destination limited to what the source can give.
@@ -58,6 +95,7 @@ void CopyRows32(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) 
   r = RectIntersect(r, dst.clipBounds);
   if (r.left >= r.right || r.top >= r.bottom) return;
   const bool upward = &src == &t && dy < 0;
+  const int toBytes = t.bitsPerPixel / 8, fromBytes = src.bitsPerPixel / 8;
   for (LONG i = 0; i < r.bottom - r.top; ++i) {
     const LONG y = upward ? r.bottom - 1 - i : r.top + i;
     const uint8_t *from = src.Row(static_cast<int>(y + dy));
@@ -66,10 +104,16 @@ void CopyRows32(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) 
       if (y < c.top || y >= c.bottom) continue;
       const LONG a = std::max(r.left, c.left), b = std::min(r.right, c.right);
       if (a >= b) continue;
-      std::memmove(to + 4 * a, from + 4 * (a + dx), static_cast<size_t>(b - a) * 4);
+      if (toBytes == fromBytes) {
+        std::memmove(to + toBytes * a, from + fromBytes * (a + dx), static_cast<size_t>(b - a) * toBytes);
+      } else {
+        ConvertSpan(to + toBytes * a, from + fromBytes * (a + dx), src.bitsPerPixel, static_cast<size_t>(b - a));
+      }
     }
   }
 }
+
+bool RowCopyDepth(int bitsPerPixel) { return bitsPerPixel == 24 || bitsPerPixel == 32; }
 
 // What the source pixels under destination pixel (x, y) give when
 // shrinking; false when none lies inside the source.
@@ -213,9 +257,9 @@ void TransferPixels(DeviceContext &dst, const BlitMap &map, const BlitSource *so
   if (!DcDrawable(dst) || !source || !source->pixels) return;
   const uint32_t table = TableOf(rop);
   PixelBuffer &t = *dst.target;
-  if (table == 0xCC && !map.Stretched() && t.bitsPerPixel == 32 &&
-      source->pixels->bitsPerPixel == 32) {
-    CopyRows32(dst, map, *source->pixels);
+  if (table == 0xCC && !map.Stretched() && !source->monoDdb && !source->toMono && RowCopyDepth(t.bitsPerPixel) &&
+      RowCopyDepth(source->pixels->bitsPerPixel)) {
+    CopyRows(dst, map, *source->pixels);
     return;
   }
   // Reading from the buffer being written: work from a copy of the source
