@@ -10,6 +10,14 @@
 #include "platform/gdi/Raster.h"
 #include "platform/kernel/Handles.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <tmmintrin.h>
+#define ZK_BLIT_SSSE3 1
+#endif
+
 namespace {
 
 constexpr uint32_t kMask = 0xFFFFFF;
@@ -43,33 +51,90 @@ inline uint32_t Apply(uint32_t table, uint32_t p, uint32_t s, uint32_t d) {
   }
 }
 
-// n pixels of a row from one depth to the other (24 to 32 bits or back):
-// what ReadPixel and WritePixel would carry, a 32-bit source's fourth byte
-// dropped and a 32-bit destination's cleared. Four pixels (12 bytes of a
-// 24-bit row) a step, as three words, then the rest one by one.
-void ConvertSpan(uint8_t *to, const uint8_t *from, int fromBits, size_t n) {
-  if (fromBits == 24) {
-    for (; n >= 4; n -= 4, to += 16, from += 12) {
-      uint32_t w[3];
-      std::memcpy(w, from, sizeof w);
-      const uint32_t p[4] = {w[0] & kMask, w[0] >> 24 | (w[1] & 0xFFFF) << 8, w[1] >> 16 | (w[2] & 0xFF) << 16,
-                             w[2] >> 8};
-      std::memcpy(to, p, sizeof p);
-    }
-    for (; n > 0; --n, to += 4, from += 3) {
-      to[0] = from[0];
-      to[1] = from[1];
-      to[2] = from[2];
-      to[3] = 0;
-    }
-    return;
+// Four 24-bit pixels (12 bytes) as the two words of four 32-bit ones, the
+// fourth byte of each 0 as WritePixel leaves it.
+inline void WidenFour(const uint8_t *from, uint64_t &first, uint64_t &second) {
+  uint64_t low;
+  uint32_t high;
+  std::memcpy(&low, from, sizeof low);
+  std::memcpy(&high, from + 8, sizeof high);
+  first = (low & kMask) | (low << 8 & 0xFFFFFF00000000u);
+  second = (low >> 48 | (high & 0xFF) << 16) | static_cast<uint64_t>(high >> 8) << 32;
+}
+
+inline void WidenOne(uint8_t *to, const uint8_t *from) {
+  to[0] = from[0];
+  to[1] = from[1];
+  to[2] = from[2];
+  to[3] = 0;
+}
+
+#if defined(ZK_BLIT_SSSE3)
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+// Four pixels a step by one byte shuffle, while 16 bytes can be read (six
+// pixels or more left); the pointers and the count move past what was
+// done. The stores stream when stream is set, to must then be 16-byte
+// aligned.
+__attribute__((target("ssse3"))) void WidenBySsse3(uint8_t *&to, const uint8_t *&from, size_t &n, bool stream) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  for (; n >= 6; n -= 4, to += 16, from += 12) {
+    const __m128i four = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), spread);
+    if (stream)
+      _mm_stream_si128(reinterpret_cast<__m128i *>(to), four);
+    else
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(to), four);
   }
+}
+#endif
+
+// n pixels of a 24-bit row into a 32-bit one, four a step. With stream
+// the steps are written around the cache (from the first 16-byte boundary
+// on): a copy larger than the cache would only push out what it holds, and
+// such stores need not read each line first.
+void WidenSpan(uint8_t *to, const uint8_t *from, size_t n, bool stream) {
+#if defined(__SSE2__)
+  if (stream) {
+    for (; n > 0 && (reinterpret_cast<uintptr_t>(to) & 15) != 0; --n, to += 4, from += 3) WidenOne(to, from);
+#if defined(ZK_BLIT_SSSE3)
+    if (HasSsse3()) WidenBySsse3(to, from, n, true);
+#endif
+    for (; n >= 4; n -= 4, to += 16, from += 12) {
+      uint64_t first, second;
+      WidenFour(from, first, second);
+      _mm_stream_si128(reinterpret_cast<__m128i *>(to),
+                       _mm_set_epi64x(static_cast<long long>(second), static_cast<long long>(first)));
+    }
+  }
+#else
+  (void)stream;
+#endif
+#if defined(ZK_BLIT_SSSE3)
+  if (HasSsse3()) WidenBySsse3(to, from, n, false);
+#endif
+  for (; n >= 4; n -= 4, to += 16, from += 12) {
+    uint64_t first, second;
+    WidenFour(from, first, second);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + 8, &second, sizeof second);
+  }
+  for (; n > 0; --n, to += 4, from += 3) WidenOne(to, from);
+}
+
+// n pixels of a 32-bit row into a 24-bit one, the fourth bytes dropped;
+// four a step (16 bytes into 12).
+void NarrowSpan(uint8_t *to, const uint8_t *from, size_t n) {
   for (; n >= 4; n -= 4, to += 12, from += 16) {
-    uint32_t p[4];
-    std::memcpy(p, from, sizeof p);
-    const uint32_t w[3] = {(p[0] & kMask) | p[1] << 24, (p[1] & kMask) >> 8 | p[2] << 16,
-                           (p[2] & kMask) >> 16 | p[3] << 8};
-    std::memcpy(to, w, sizeof w);
+    uint64_t first, second;
+    std::memcpy(&first, from, sizeof first);
+    std::memcpy(&second, from + 8, sizeof second);
+    const uint64_t low = (first & kMask) | (first >> 8 & 0xFFFFFF000000u) | second << 48;
+    const auto high = static_cast<uint32_t>((second >> 16 & 0xFF) | (second >> 24 & 0xFFFFFF00u));
+    std::memcpy(to, &low, sizeof low);
+    std::memcpy(to + 8, &high, sizeof high);
   }
   for (; n > 0; --n, to += 3, from += 4) {
     to[0] = from[0];
@@ -78,11 +143,15 @@ void ConvertSpan(uint8_t *to, const uint8_t *from, int fromBits, size_t n) {
   }
 }
 
+// A widening copy of at least this many destination bytes streams.
+constexpr int64_t kStreamingCopyBytes = 1 << 18;
+
 // Fast path: an unstretched SRCCOPY between 24- and 32-bit buffers, row by
 // row (from the bottom when the destination lies below the source in the
 // same buffer, so overlapping copies read the rows before they are
 // written). Buffers of one depth copy their bytes, the fourth of 32-bit
-// pixels along; of two depths each pixel is converted.
+// pixels along; of two depths each pixel is converted as ReadPixel and
+// WritePixel would carry it.
 void CopyRows(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) {
   PixelBuffer &t = *dst.target;
   const int dx = map.sx - map.dst.left, dy = map.sy - map.dst.top;
@@ -96,6 +165,8 @@ void CopyRows(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) {
   if (r.left >= r.right || r.top >= r.bottom) return;
   const bool upward = &src == &t && dy < 0;
   const int toBytes = t.bitsPerPixel / 8, fromBytes = src.bitsPerPixel / 8;
+  const bool widen = toBytes > fromBytes;
+  const bool stream = widen && int64_t{r.right - r.left} * (r.bottom - r.top) * toBytes >= kStreamingCopyBytes;
   for (LONG i = 0; i < r.bottom - r.top; ++i) {
     const LONG y = upward ? r.bottom - 1 - i : r.top + i;
     const uint8_t *from = src.Row(static_cast<int>(y + dy));
@@ -104,13 +175,21 @@ void CopyRows(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) {
       if (y < c.top || y >= c.bottom) continue;
       const LONG a = std::max(r.left, c.left), b = std::min(r.right, c.right);
       if (a >= b) continue;
+      uint8_t *into = to + toBytes * a;
+      const uint8_t *out = from + fromBytes * (a + dx);
+      const auto n = static_cast<size_t>(b - a);
       if (toBytes == fromBytes) {
-        std::memmove(to + toBytes * a, from + fromBytes * (a + dx), static_cast<size_t>(b - a) * toBytes);
+        std::memmove(into, out, n * static_cast<size_t>(toBytes));
+      } else if (widen) {
+        WidenSpan(into, out, n, stream);
       } else {
-        ConvertSpan(to + toBytes * a, from + fromBytes * (a + dx), src.bitsPerPixel, static_cast<size_t>(b - a));
+        NarrowSpan(into, out, n);
       }
     }
   }
+#if defined(__SSE2__)
+  if (stream) _mm_sfence();  // the streamed pixels are seen before anything after the copy
+#endif
 }
 
 bool RowCopyDepth(int bitsPerPixel) { return bitsPerPixel == 24 || bitsPerPixel == 32; }

@@ -2,6 +2,7 @@
 // stretching, overlap, clipping and coordinates.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/gdi/Draw.h"
@@ -344,6 +345,32 @@ TEST(BlitTest, CopiesBetweenDepthsKeepEveryColour) {
     DeleteObject(HGDI(more));
     DeleteObject(HGDI(clip));
   }
+}
+
+// A copy larger than the cache into a 32-bit bitmap, starting off a 16-byte
+// boundary, gives the same colours.
+TEST(BlitTest, LargeCopiesIntoThirtyTwoBitsKeepEveryColour) {
+  constexpr int kW = 341, kH = 230;
+  Canvas src(kW, kH, 24), dst(kW, kH, 32);
+  auto colour = [](int x, int y) { return static_cast<uint32_t>(x * 0x010307 + y * 0x0B0503) & 0xFFFFFF; };
+  const int stride = PixelBuffer::StrideFor(kW, 24);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const uint32_t p = colour(x, y);
+      uint8_t *q = src.bits() + static_cast<size_t>(y) * stride + 3 * x;
+      q[0] = static_cast<uint8_t>(p);
+      q[1] = static_cast<uint8_t>(p >> 8);
+      q[2] = static_cast<uint8_t>(p >> 16);
+    }
+  dst.Fill(0xFFFFFFFF);
+  ASSERT_TRUE(BitBlt(dst.dc(), 3, 1, kW - 3, kH - 1, src.dc(), 0, 0, SRCCOPY));
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const bool inside = x >= 3 && y >= 1;
+      uint32_t word;
+      std::memcpy(&word, dst.bits() + (static_cast<size_t>(y) * kW + x) * 4, 4);
+      ASSERT_EQ(word, inside ? colour(x - 3, y - 1) : 0xFFFFFFFFu) << x << "," << y;
+    }
 }
 
 // A copy within one 24-bit bitmap to the right of and below itself reads
