@@ -5,7 +5,8 @@
 //  BM_KLineFullRepaint       300 day bars with K and MA, VOL and MACD: the
 //                            off-screen chart painted and composed onto the
 //                            window, against one BitBlt of the whole surface;
-//                            "repaint_ms" is one repaint in milliseconds;
+//                            "repaint_ms" is one repaint in milliseconds,
+//                            "paint_ms" its off-screen painting;
 //  BM_KLineQuoteToScreen/n   one trade of the chart's instrument over 15,000
 //                            day bars, with n instruments laid over the
 //                            chart (each with 15,000 day bars of its own), as
@@ -341,11 +342,14 @@ void BM_KLineFullRepaint(benchmark::State &state) {
   }
   benchpage::Surface from(kWidth, kHeight);
   benchpage::Surface to(kWidth, kHeight);
-  double repaintNs = 0, blitNs = 0;
+  double repaintNs = 0, blitNs = 0, paintNs = 0;
   for (auto _ : state) {
     const double t0 = bench::NowNs();
-    Repaint(*chart);
+    chart->PaintTechChart();
+    const double painted = bench::NowNs();
+    chart->RedrawScreen(true);
     const double t1 = bench::NowNs();
+    paintNs += painted - t0;
     BitBlt(to.dc, 0, 0, kWidth, kHeight, from.dc, 0, 0, SRCCOPY);
     benchmark::ClobberMemory();
     const double t2 = bench::NowNs();
@@ -355,6 +359,7 @@ void BM_KLineFullRepaint(benchmark::State &state) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["repaint_ms"] = repaintNs / n / 1e6;
+  state.counters["paint_ms"] = paintNs / n / 1e6;
   state.counters["blit_ns"] = blitNs / n;
   state.counters["ratio"] = blitNs > 0 ? repaintNs / blitNs : 0;
 }
