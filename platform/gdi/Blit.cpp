@@ -10,9 +10,6 @@
 #include "platform/gdi/Raster.h"
 #include "platform/kernel/Handles.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <tmmintrin.h>
 #define ZK_BLIT_SSSE3 1
@@ -77,43 +74,20 @@ bool HasSsse3() {
 
 // Four pixels a step by one byte shuffle, while 16 bytes can be read (six
 // pixels or more left); the pointers and the count move past what was
-// done. The stores stream when stream is set, to must then be 16-byte
-// aligned.
-__attribute__((target("ssse3"))) void WidenBySsse3(uint8_t *&to, const uint8_t *&from, size_t &n, bool stream) {
+// done.
+__attribute__((target("ssse3"))) void WidenBySsse3(uint8_t *&to, const uint8_t *&from, size_t &n) {
   const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   for (; n >= 6; n -= 4, to += 16, from += 12) {
     const __m128i four = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), spread);
-    if (stream)
-      _mm_stream_si128(reinterpret_cast<__m128i *>(to), four);
-    else
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(to), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to), four);
   }
 }
 #endif
 
-// n pixels of a 24-bit row into a 32-bit one, four a step. With stream
-// the steps are written around the cache (from the first 16-byte boundary
-// on): a copy larger than the cache would only push out what it holds, and
-// such stores need not read each line first.
-void WidenSpan(uint8_t *to, const uint8_t *from, size_t n, bool stream) {
-#if defined(__SSE2__)
-  if (stream) {
-    for (; n > 0 && (reinterpret_cast<uintptr_t>(to) & 15) != 0; --n, to += 4, from += 3) WidenOne(to, from);
+// n pixels of a 24-bit row into a 32-bit one, four a step.
+void WidenSpan(uint8_t *to, const uint8_t *from, size_t n) {
 #if defined(ZK_BLIT_SSSE3)
-    if (HasSsse3()) WidenBySsse3(to, from, n, true);
-#endif
-    for (; n >= 4; n -= 4, to += 16, from += 12) {
-      uint64_t first, second;
-      WidenFour(from, first, second);
-      _mm_stream_si128(reinterpret_cast<__m128i *>(to),
-                       _mm_set_epi64x(static_cast<long long>(second), static_cast<long long>(first)));
-    }
-  }
-#else
-  (void)stream;
-#endif
-#if defined(ZK_BLIT_SSSE3)
-  if (HasSsse3()) WidenBySsse3(to, from, n, false);
+  if (HasSsse3()) WidenBySsse3(to, from, n);
 #endif
   for (; n >= 4; n -= 4, to += 16, from += 12) {
     uint64_t first, second;
@@ -143,9 +117,6 @@ void NarrowSpan(uint8_t *to, const uint8_t *from, size_t n) {
   }
 }
 
-// A widening copy of at least this many destination bytes streams.
-constexpr int64_t kStreamingCopyBytes = 1 << 18;
-
 // Fast path: an unstretched SRCCOPY between 24- and 32-bit buffers, row by
 // row (from the bottom when the destination lies below the source in the
 // same buffer, so overlapping copies read the rows before they are
@@ -166,7 +137,6 @@ void CopyRows(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) {
   const bool upward = &src == &t && dy < 0;
   const int toBytes = t.bitsPerPixel / 8, fromBytes = src.bitsPerPixel / 8;
   const bool widen = toBytes > fromBytes;
-  const bool stream = widen && int64_t{r.right - r.left} * (r.bottom - r.top) * toBytes >= kStreamingCopyBytes;
   for (LONG i = 0; i < r.bottom - r.top; ++i) {
     const LONG y = upward ? r.bottom - 1 - i : r.top + i;
     const uint8_t *from = src.Row(static_cast<int>(y + dy));
@@ -181,15 +151,12 @@ void CopyRows(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) {
       if (toBytes == fromBytes) {
         std::memmove(into, out, n * static_cast<size_t>(toBytes));
       } else if (widen) {
-        WidenSpan(into, out, n, stream);
+        WidenSpan(into, out, n);
       } else {
         NarrowSpan(into, out, n);
       }
     }
   }
-#if defined(__SSE2__)
-  if (stream) _mm_sfence();  // the streamed pixels are seen before anything after the copy
-#endif
 }
 
 bool RowCopyDepth(int bitsPerPixel) { return bitsPerPixel == 24 || bitsPerPixel == 32; }

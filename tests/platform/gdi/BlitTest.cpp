@@ -347,8 +347,8 @@ TEST(BlitTest, CopiesBetweenDepthsKeepEveryColour) {
   }
 }
 
-// A copy larger than the cache into a 32-bit bitmap, starting off a 16-byte
-// boundary, gives the same colours.
+// A large copy into a 32-bit bitmap, its rows long and starting off a
+// 16-byte boundary, gives the same colours.
 TEST(BlitTest, LargeCopiesIntoThirtyTwoBitsKeepEveryColour) {
   constexpr int kW = 341, kH = 230;
   Canvas src(kW, kH, 24), dst(kW, kH, 32);
