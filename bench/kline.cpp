@@ -285,7 +285,7 @@ struct Environment {
   }
 };
 
-// The chart's main-pane indicators in the order named.
+// Names of the chart's main-pane indicators, the head of the chain first.
 std::vector<std::string> MainChain(const TTechForm &chart) {
   std::vector<std::string> names;
   for (const CZkIndex *index = chart.PaneIndex[0]; index != nullptr; index = index->next)
