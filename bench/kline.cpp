@@ -237,7 +237,9 @@ struct Environment {
   bool PrepareDayBars(STKPTR instrument, int count) const {
     StkQuoteRecord *quote = instrument.GetQuote();
     if (quote == nullptr) return false;
-    quote->last = std::max(quote->last, 1000);
+    // The quote record is packed: its fields are read and written by value.
+    const int32_t last = quote->last;
+    quote->last = std::max<int32_t>(last, 1000);
     quote->open = quote->high = quote->low = quote->last;
     return WriteDayFile(instrument, count - 1);
   }
@@ -295,9 +297,12 @@ std::vector<std::string> MainChain(const TTechForm &chart) {
 
 // The next trade of the quote: its price a step of a walk, its volume up.
 void NextTrade(StkQuoteRecord &quote, int32_t base, int step) {
-  quote.last = base + (step * 7) % 23 - 11;
-  quote.high = std::max(quote.high, quote.last);
-  quote.low = quote.low == 0 ? quote.last : std::min(quote.low, quote.last);
+  const int32_t last = base + (step * 7) % 23 - 11;
+  const int32_t high = quote.high;
+  const int32_t low = quote.low;
+  quote.last = last;
+  quote.high = std::max(high, last);
+  quote.low = low == 0 ? last : std::min(low, last);
   quote.curVolume = static_cast<float>(1 + step % 5);
   quote.volume += quote.curVolume;
   quote.amount += static_cast<double>(quote.curVolume) * quote.last;
