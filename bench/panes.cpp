@@ -16,14 +16,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/support/BenchPage.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/RunTreeSeeds.h"
 #include "chart/routines/ChartRoutines.h"
 #include "core/env/ColorFont.h"
 #include "core/env/UserFolder.h"
@@ -32,7 +31,6 @@
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
-#include "platform/kernel/Gbk.h"
 #include "tools/panedemo/PaneDemo.h"
 
 namespace {
@@ -61,18 +59,8 @@ constexpr char kEveryBarFormula[] =
     "DRAWTEXT(1,UPPER,'上轨'),ALIGN1,VALIGN2,COLORFFFFFF;\r\n"
     "DRAWNUMBER(1,CLOSE,CLOSE,0),ALIGN1,VALIGN1,COLOR00FFFF;";
 
-// A text seed of the run tree's cfg folder as the run-tree script lays it:
-// code page 936 with CR LF line ends.
-std::string Seed(const char *name) {
-  std::ifstream in(std::string(ZK_RUNTREE "/seeds/cfg/") + name, std::ios::binary);
-  const std::string gbk = Utf8ToGbk(std::string(std::istreambuf_iterator<char>(in), {}));
-  std::string crlf;
-  for (char c : gbk) {
-    if (c == '\n') crlf += '\r';
-    crlf += c;
-  }
-  return crlf;
-}
+// A text seed of the run tree's cfg folder.
+std::string Seed(const char *name) { return bench::SeedText(ZK_RUNTREE "/seeds/cfg", name); }
 
 // The off-screen bitmap of the picture, selected into a memory DC.
 struct Picture {

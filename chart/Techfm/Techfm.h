@@ -249,6 +249,10 @@ class TTechForm : public TDrawView {
   int32_t TitleTextWidth = 0;  // width of the title quote text
   // Quote notices of the chart's own instrument, for the state dump.
   uint64_t QuoteNotices = 0;
+  // The bitmap the window's composition is made in (compatible with the
+  // window), kept from one composition to the next while its size stays.
+  HBITMAP ComposeBitmap = nullptr;
+  SIZE ComposeSize{0, 0};
 
   // ---- Construction, first show, colours, resize, pane layout (TechfmCreate) -----
   // The arguments every pane view takes; indicators, overlays and pane
@@ -330,6 +334,9 @@ class TTechForm : public TDrawView {
   // The refresh tick's deferred recalculation; true when anything was
   // calculated.
   bool RecalcDeferred();
+  // Its calculations alone, nothing painted; true when anything was
+  // calculated.
+  bool CalcDeferred();
   // 2125: the formula of the named indicator changed.
   void ReloadChangedIndex(const char *name);
   // 2126: indicator parameters changed in `sender` for a period (0 all).
@@ -434,6 +441,7 @@ class TTechForm : public TDrawView {
   void DrawOverlayTitle(HDC dc, const RECT &box, uint32_t position);
   // Steps of the composition.
   void Compose(HDC target, bool forPaint);
+  HBITMAP ComposeBuffer(HDC target, int width, int height);
   void DrawPaneFrame(HDC dc);
   void DrawLinesInto(HDC dc, bool handles);
   void DrawValueLabel(HDC dc);

@@ -5,6 +5,7 @@
 #include "core/base/Memory.h"
 #include "formula/compiler/ZkIndex.h"
 #include "market/series/DataAgent.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/user/Cursor.h"
 #include "views/base/MainFrameServices.h"
 
@@ -57,4 +58,7 @@ void TTechForm::FreeBuffers() {
   if (ExRights != nullptr) MemFree(ExRights);
   ExRights = nullptr;
   ExRightsCount = 0;
+  if (ComposeBitmap != nullptr) DeleteObject(HGDI(ComposeBitmap));
+  ComposeBitmap = nullptr;
+  ComposeSize = SIZE{0, 0};
 }

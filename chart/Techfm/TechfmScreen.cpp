@@ -120,7 +120,7 @@ void TTechForm::Compose(HDC target, bool) {
   const int width = c.right - c.left;
   const int height = c.bottom - c.top;
   HDC memory = CreateCompatibleDC(target);
-  HBITMAP bitmap = CreateCompatibleBitmap(target, std::max<LONG>(c.right, 1), std::max<LONG>(c.bottom, 1));
+  HBITMAP bitmap = ComposeBuffer(target, std::max<LONG>(c.right, 1), std::max<LONG>(c.bottom, 1));
   HGDIOBJ previous = SelectObject(memory, HGDI(bitmap));
   {
     techfm_screen::CanvasDc canvas(Canvas, target);
@@ -135,8 +135,18 @@ void TTechForm::Compose(HDC target, bool) {
   DrawLoadProgress(memory);
   BitBlt(target, c.left, c.top, width, height, memory, c.left, c.top, SRCCOPY);
   SelectObject(memory, previous);
-  DeleteObject(HGDI(bitmap));
   DeleteDC(memory);
+}
+
+// Every composition first copies the chart over the whole chart rectangle,
+// and only that rectangle is copied out: what an earlier one left in the
+// bitmap is never shown.
+HBITMAP TTechForm::ComposeBuffer(HDC target, int width, int height) {
+  if (ComposeBitmap != nullptr && ComposeSize.cx == width && ComposeSize.cy == height) return ComposeBitmap;
+  if (ComposeBitmap != nullptr) DeleteObject(HGDI(ComposeBitmap));
+  ComposeBitmap = CreateCompatibleBitmap(target, width, height);
+  ComposeSize = SIZE{ComposeBitmap != nullptr ? width : 0, ComposeBitmap != nullptr ? height : 0};
+  return ComposeBitmap;
 }
 
 // The frame of the selected sub pane's price-scale column.

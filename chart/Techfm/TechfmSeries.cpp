@@ -383,6 +383,15 @@ void TTechForm::RecalcIndicators(const STKPTR *instrument, bool incremental) {
 }
 
 bool TTechForm::RecalcDeferred() {
+  const bool any = CalcDeferred();
+  if (any) {
+    PaintTechChart();
+    RedrawScreen(true);
+  }
+  return any;
+}
+
+bool TTechForm::CalcDeferred() {
   namespace tk = techfm_calc;
   namespace ts = techfm_series;
   bool any = false;
@@ -425,10 +434,6 @@ bool TTechForm::RecalcDeferred() {
     }
     for (int pane = 1; pane < count; ++pane)
       for (CZkIndex *index = PaneIndex[pane]; index != nullptr; index = index->next) full(index);
-  }
-  if (any) {
-    PaintTechChart();
-    RedrawScreen(true);
   }
   return any;
 }

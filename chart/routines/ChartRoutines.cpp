@@ -46,10 +46,11 @@ uint32_t Bisect(uint32_t count, uint32_t key, TimeAt at) {
 
 int Luminance(BYTE r, BYTE g, BYTE b) { return 299 * r + 587 * g + 114 * b; }
 
-// One channel of the line colour c blended toward the background b by t/255.
-BYTE BlendChannel(BYTE c, BYTE b, int t) {
-  if (c < b) return static_cast<BYTE>(static_cast<int>(c + t / 255.0 * (b - c)));
-  return static_cast<BYTE>(static_cast<int>(b + t / 255.0 * (c - b)));
+// One channel of the line colour c blended toward the background b by
+// share (t / 255.0, worked out once for the three channels).
+BYTE BlendChannel(BYTE c, BYTE b, double share) {
+  if (c < b) return static_cast<BYTE>(static_cast<int>(c + share * (b - c)));
+  return static_cast<BYTE>(static_cast<int>(b + share * (c - b)));
 }
 
 // Pixel access of the two targets.
@@ -64,10 +65,32 @@ struct DcPixels {
   void Set(int x, int y, COLORREF c) const { SetPixel(dc, x, y, c); }
 };
 
+// The bitmap's pixels reached in place, as its GetPixel and SetPixel reach
+// them: a point outside reads black and takes nothing.
 struct DibPixels {
-  EDibBitmap *bitmap;
-  void Get(int x, int y, BYTE *r, BYTE *g, BYTE *b) const { bitmap->GetPixel(x, y, r, g, b); }
-  void Set(int x, int y, COLORREF c) const { bitmap->SetPixel(x, y, c); }
+  explicit DibPixels(const EDibBitmap &bitmap)
+      : bits(bitmap.GetBits()), width(bitmap.GetWidth()), height(bitmap.GetHeight()), stride(bitmap.GetStride()) {}
+  uint8_t *At(int x, int y) const {
+    if (bits == nullptr || x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+    return bits + static_cast<ptrdiff_t>(height - 1 - y) * stride + 3 * x;
+  }
+  void Get(int x, int y, BYTE *r, BYTE *g, BYTE *b) const {
+    const uint8_t *p = At(x, y);
+    *r = p != nullptr ? p[2] : 0;
+    *g = p != nullptr ? p[1] : 0;
+    *b = p != nullptr ? p[0] : 0;
+  }
+  void Set(int x, int y, COLORREF c) const {
+    uint8_t *p = At(x, y);
+    if (p == nullptr) return;
+    p[0] = static_cast<uint8_t>(c >> 16);
+    p[1] = static_cast<uint8_t>(c >> 8);
+    p[2] = static_cast<uint8_t>(c);
+  }
+  uint8_t *bits;
+  int width;
+  int height;
+  int stride;
 };
 
 // Blends one pixel: the main pixel leans to the line colour as the weight
@@ -79,7 +102,8 @@ void BlendPixel(const Pixels &px, int x, int y, COLORREF colour, int weight, boo
   const BYTE cr = GetRValue(colour), cg = GetGValue(colour), cb = GetBValue(colour);
   const bool lighter = Luminance(cr, cg, cb) >= Luminance(br, bg, bb);
   const int t = (lighter != neighbour) ? (weight ^ 255) : weight;
-  px.Set(x, y, RGB(BlendChannel(cr, br, t), BlendChannel(cg, bg, t), BlendChannel(cb, bb, t)));
+  const double share = t / 255.0;
+  px.Set(x, y, RGB(BlendChannel(cr, br, share), BlendChannel(cg, bg, share), BlendChannel(cb, bb, share)));
 }
 
 template <typename Pixels>
@@ -213,7 +237,7 @@ void DrawAntialiasedLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour
 
 void DrawAntialiasedLineDib(EDibBitmap *bitmap, int x0, int y0, int x1, int y1, COLORREF colour) {
   if (bitmap == nullptr) return;
-  AntialiasedLine(DibPixels{bitmap}, x0, y0, x1, y1, colour);
+  AntialiasedLine(DibPixels(*bitmap), x0, y0, x1, y1, colour);
 }
 
 bool HasAntialiasLibrary() { return false; }

@@ -15,8 +15,21 @@ bool PaneWindow::Overlaps() const {
   return times[first].value <= bars[lastCalculated].time.value && bars[0].time.value <= times[end - 1].value;
 }
 
+namespace {
+
+// Whether bar i of the ascending bars holds key and neither neighbour does:
+// the search for key would find i. So it is for every bar of a chart
+// without overlays, whose times are its bars'.
+bool OnlyBarAt(const KLineRecord *bars, uint32_t count, uint32_t i, uint32_t key) {
+  return bars != nullptr && i < count && bars[i].time.value == key && (i == 0 || bars[i - 1].time.value != key) &&
+         (i + 1 == count || bars[i + 1].time.value != key);
+}
+
+}  // namespace
+
 uint32_t PaneWindow::BarAt(uint32_t i) const {
   if (i >= timeCount) return kNoBar;
-  const uint32_t j = FindBarByTime(bars, barLength, times[i].value);
+  const uint32_t key = times[i].value;
+  const uint32_t j = OnlyBarAt(bars, barLength, i, key) ? i : FindBarByTime(bars, barLength, key);
   return j < calculated ? j : kNoBar;
 }

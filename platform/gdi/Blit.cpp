@@ -10,6 +10,11 @@
 #include "platform/gdi/Raster.h"
 #include "platform/kernel/Handles.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <tmmintrin.h>
+#define ZK_BLIT_SSSE3 1
+#endif
+
 namespace {
 
 constexpr uint32_t kMask = 0xFFFFFF;
@@ -43,10 +48,82 @@ inline uint32_t Apply(uint32_t table, uint32_t p, uint32_t s, uint32_t d) {
   }
 }
 
-// Fast path: an unstretched SRCCOPY between 32-bit buffers, row by row
-// (from the bottom when the destination lies below the source in the same
-// buffer, so overlapping copies read the rows before they are written).
-void CopyRows32(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) {
+// Four 24-bit pixels (12 bytes) as the two words of four 32-bit ones, the
+// fourth byte of each 0 as WritePixel leaves it.
+inline void WidenFour(const uint8_t *from, uint64_t &first, uint64_t &second) {
+  uint64_t low;
+  uint32_t high;
+  std::memcpy(&low, from, sizeof low);
+  std::memcpy(&high, from + 8, sizeof high);
+  first = (low & kMask) | (low << 8 & 0xFFFFFF00000000u);
+  second = (low >> 48 | (high & 0xFF) << 16) | static_cast<uint64_t>(high >> 8) << 32;
+}
+
+inline void WidenOne(uint8_t *to, const uint8_t *from) {
+  to[0] = from[0];
+  to[1] = from[1];
+  to[2] = from[2];
+  to[3] = 0;
+}
+
+#if defined(ZK_BLIT_SSSE3)
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+// Four pixels a step by one byte shuffle, while 16 bytes can be read (six
+// pixels or more left); the pointers and the count move past what was
+// done.
+__attribute__((target("ssse3"))) void WidenBySsse3(uint8_t *&to, const uint8_t *&from, size_t &n) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  for (; n >= 6; n -= 4, to += 16, from += 12) {
+    const __m128i four = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), spread);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to), four);
+  }
+}
+#endif
+
+// n pixels of a 24-bit row into a 32-bit one, four a step.
+void WidenSpan(uint8_t *to, const uint8_t *from, size_t n) {
+#if defined(ZK_BLIT_SSSE3)
+  if (HasSsse3()) WidenBySsse3(to, from, n);
+#endif
+  for (; n >= 4; n -= 4, to += 16, from += 12) {
+    uint64_t first, second;
+    WidenFour(from, first, second);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + 8, &second, sizeof second);
+  }
+  for (; n > 0; --n, to += 4, from += 3) WidenOne(to, from);
+}
+
+// n pixels of a 32-bit row into a 24-bit one, the fourth bytes dropped;
+// four a step (16 bytes into 12).
+void NarrowSpan(uint8_t *to, const uint8_t *from, size_t n) {
+  for (; n >= 4; n -= 4, to += 12, from += 16) {
+    uint64_t first, second;
+    std::memcpy(&first, from, sizeof first);
+    std::memcpy(&second, from + 8, sizeof second);
+    const uint64_t low = (first & kMask) | (first >> 8 & 0xFFFFFF000000u) | second << 48;
+    const auto high = static_cast<uint32_t>((second >> 16 & 0xFF) | (second >> 24 & 0xFFFFFF00u));
+    std::memcpy(to, &low, sizeof low);
+    std::memcpy(to + 8, &high, sizeof high);
+  }
+  for (; n > 0; --n, to += 3, from += 4) {
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+  }
+}
+
+// Fast path: an unstretched SRCCOPY between 24- and 32-bit buffers, row by
+// row (from the bottom when the destination lies below the source in the
+// same buffer, so overlapping copies read the rows before they are
+// written). Buffers of one depth copy their bytes, the fourth of 32-bit
+// pixels along; of two depths each pixel is converted as ReadPixel and
+// WritePixel would carry it.
+void CopyRows(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) {
   PixelBuffer &t = *dst.target;
   const int dx = map.sx - map.dst.left, dy = map.sy - map.dst.top;
   // The destination limited to what the source can give.
@@ -58,6 +135,8 @@ void CopyRows32(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) 
   r = RectIntersect(r, dst.clipBounds);
   if (r.left >= r.right || r.top >= r.bottom) return;
   const bool upward = &src == &t && dy < 0;
+  const int toBytes = t.bitsPerPixel / 8, fromBytes = src.bitsPerPixel / 8;
+  const bool widen = toBytes > fromBytes;
   for (LONG i = 0; i < r.bottom - r.top; ++i) {
     const LONG y = upward ? r.bottom - 1 - i : r.top + i;
     const uint8_t *from = src.Row(static_cast<int>(y + dy));
@@ -66,10 +145,21 @@ void CopyRows32(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) 
       if (y < c.top || y >= c.bottom) continue;
       const LONG a = std::max(r.left, c.left), b = std::min(r.right, c.right);
       if (a >= b) continue;
-      std::memmove(to + 4 * a, from + 4 * (a + dx), static_cast<size_t>(b - a) * 4);
+      uint8_t *into = to + toBytes * a;
+      const uint8_t *out = from + fromBytes * (a + dx);
+      const auto n = static_cast<size_t>(b - a);
+      if (toBytes == fromBytes) {
+        std::memmove(into, out, n * static_cast<size_t>(toBytes));
+      } else if (widen) {
+        WidenSpan(into, out, n);
+      } else {
+        NarrowSpan(into, out, n);
+      }
     }
   }
 }
+
+bool RowCopyDepth(int bitsPerPixel) { return bitsPerPixel == 24 || bitsPerPixel == 32; }
 
 // What the source pixels under destination pixel (x, y) give when
 // shrinking; false when none lies inside the source.
@@ -213,9 +303,9 @@ void TransferPixels(DeviceContext &dst, const BlitMap &map, const BlitSource *so
   if (!DcDrawable(dst) || !source || !source->pixels) return;
   const uint32_t table = TableOf(rop);
   PixelBuffer &t = *dst.target;
-  if (table == 0xCC && !map.Stretched() && t.bitsPerPixel == 32 &&
-      source->pixels->bitsPerPixel == 32) {
-    CopyRows32(dst, map, *source->pixels);
+  if (table == 0xCC && !map.Stretched() && !source->monoDdb && !source->toMono && RowCopyDepth(t.bitsPerPixel) &&
+      RowCopyDepth(source->pixels->bitsPerPixel)) {
+    CopyRows(dst, map, *source->pixels);
     return;
   }
   // Reading from the buffer being written: work from a copy of the source

@@ -56,6 +56,22 @@ void CopyRect32(DeviceContext &dc, const RECT &c, uint32_t pixel) {
   }
 }
 
+// The clipped rectangle c filled with one 24-bit colour, R2_COPYPEN: the
+// first row of the part inside each clip rectangle pixel by pixel, the
+// rows below it copies of that one.
+void CopyRect24(DeviceContext &dc, const RECT &c, uint32_t pixel) {
+  PixelBuffer &t = *dc.target;
+  for (const RECT &r : dc.clipRects) {
+    const RECT part = RectIntersect(c, r);
+    if (part.left >= part.right || part.top >= part.bottom) continue;
+    CopySpan24(t, part.top, part.left, part.right, pixel);
+    const uint8_t *first = t.Row(part.top) + 3 * static_cast<ptrdiff_t>(part.left);
+    const auto bytes = static_cast<size_t>(part.right - part.left) * 3;
+    for (LONG y = part.top + 1; y < part.bottom; ++y)
+      std::memcpy(t.Row(y) + 3 * static_cast<ptrdiff_t>(part.left), first, bytes);
+  }
+}
+
 // A 32-bit fill of at least this many bytes goes around the cache: it
 // would only push out what the cache holds, and stores that bypass it need
 // not read each line first. Not on a memory DC: an off-screen picture is
@@ -203,6 +219,10 @@ void RasterRect(DeviceContext &dc, const RECT &r, uint32_t pixel, int rop2) {
   }
   if (rop2 == R2_COPYPEN && dc.target->bitsPerPixel == 32) {
     CopyRect32(dc, c, pixel & kMask);
+    return;
+  }
+  if (rop2 == R2_COPYPEN && dc.target->bitsPerPixel == 24) {
+    CopyRect24(dc, c, pixel);
     return;
   }
   for (LONG y = c.top; y < c.bottom; ++y) RasterSpan(dc, y, c.left, c.right, pixel, rop2);

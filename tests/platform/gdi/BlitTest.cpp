@@ -2,6 +2,7 @@
 // stretching, overlap, clipping and coordinates.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/gdi/Draw.h"
@@ -297,6 +298,92 @@ TEST(BlitTest, ClipAndOriginsApply) {
       const uint32_t expected = inside ? static_cast<uint32_t>((x - 2 + 1) + 16 * (y - 1)) : 0xABCDEF;
       EXPECT_EQ(dst.At(x, y), expected) << x << "," << y;
     }
+}
+
+// Unstretched copies between 24- and 32-bit bitmaps take each pixel's
+// colour, whatever the depths, the span lengths and the clip: a 32-bit
+// source's fourth byte is not carried, and a 32-bit destination's is 0.
+TEST(BlitTest, CopiesBetweenDepthsKeepEveryColour) {
+  struct Case {
+    int from;
+    int to;
+  };
+  const Case cases[] = {{24, 32}, {32, 24}, {24, 24}, {32, 32}};
+  constexpr int kW = 13, kH = 5;
+  auto colour = [](int x, int y) { return static_cast<uint32_t>(0x10305 * (x + 1) + 0x4A0B00 * y) & 0xFFFFFF; };
+  for (const Case &c : cases) {
+    Canvas src(kW, kH, c.from), dst(kW, kH, c.to);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const uint32_t p = colour(x, y);
+        SetPixel(src.dc(), x, y, RGB(p >> 16, (p >> 8) & 0xFF, p & 0xFF));
+        SetPixel(dst.dc(), x, y, RGB(0xAB, 0xCD, 0xEF));
+      }
+    if (c.from == 32) {
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) src.bits()[static_cast<size_t>(y) * kW * 4 + 4 * x + 3] = 0x7F;
+    }
+    // Spans of 1, 5 and 9 pixels: clip [2, 3) and [4, 13) of a copy of
+    // columns 1 .. 11 to 2 .. 12.
+    HRGN clip = CreateRectRgn(2, 0, 3, kH);
+    HRGN more = CreateRectRgn(4, 1, kW, kH);
+    CombineRgn(clip, clip, more, RGN_OR);
+    SelectClipRgn(dst.dc(), clip);
+    ASSERT_TRUE(BitBlt(dst.dc(), 2, 0, 11, kH, src.dc(), 1, 0, SRCCOPY));
+    // GetPixel reads inside the clip only.
+    SelectClipRgn(dst.dc(), nullptr);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const bool inside = x == 2 || (x >= 4 && y >= 1);
+        const uint32_t p = inside ? colour(x - 1, y) : 0xABCDEF;
+        EXPECT_EQ(GetPixel(dst.dc(), x, y), RGB(p >> 16, (p >> 8) & 0xFF, p & 0xFF))
+            << c.from << " to " << c.to << " at " << x << "," << y;
+        if (c.to == 32 && c.from == 24 && inside) {
+          EXPECT_EQ(dst.bits()[static_cast<size_t>(y) * kW * 4 + 4 * x + 3], 0) << x << "," << y;
+        }
+      }
+    DeleteObject(HGDI(more));
+    DeleteObject(HGDI(clip));
+  }
+}
+
+// A large copy into a 32-bit bitmap, its rows long and starting off a
+// 16-byte boundary, gives the same colours.
+TEST(BlitTest, LargeCopiesIntoThirtyTwoBitsKeepEveryColour) {
+  constexpr int kW = 341, kH = 230;
+  Canvas src(kW, kH, 24), dst(kW, kH, 32);
+  auto colour = [](int x, int y) { return static_cast<uint32_t>(x * 0x010307 + y * 0x0B0503) & 0xFFFFFF; };
+  const int stride = PixelBuffer::StrideFor(kW, 24);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const uint32_t p = colour(x, y);
+      uint8_t *q = src.bits() + static_cast<size_t>(y) * stride + 3 * x;
+      q[0] = static_cast<uint8_t>(p);
+      q[1] = static_cast<uint8_t>(p >> 8);
+      q[2] = static_cast<uint8_t>(p >> 16);
+    }
+  dst.Fill(0xFFFFFFFF);
+  ASSERT_TRUE(BitBlt(dst.dc(), 3, 1, kW - 3, kH - 1, src.dc(), 0, 0, SRCCOPY));
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const bool inside = x >= 3 && y >= 1;
+      uint32_t word;
+      std::memcpy(&word, dst.bits() + (static_cast<size_t>(y) * kW + x) * 4, 4);
+      ASSERT_EQ(word, inside ? colour(x - 3, y - 1) : 0xFFFFFFFFu) << x << "," << y;
+    }
+}
+
+// A copy within one 24-bit bitmap to the right of and below itself reads
+// every row before it is written.
+TEST(BlitTest, OverlappingCopiesWithinATwentyFourBitBitmap) {
+  Canvas c(9, 6, 24);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 9; ++x) SetPixel(c.dc(), x, y, RGB(x * 20, y * 30, 7));
+  ASSERT_TRUE(BitBlt(c.dc(), 2, 1, 7, 5, c.dc(), 0, 0, SRCCOPY));
+  for (int y = 1; y < 6; ++y)
+    for (int x = 2; x < 9; ++x)
+      EXPECT_EQ(GetPixel(c.dc(), x, y), RGB((x - 2) * 20, (y - 1) * 30, 7)) << x << "," << y;
+  EXPECT_EQ(GetPixel(c.dc(), 1, 3), RGB(20, 90, 7));
 }
 
 TEST(BlitTest, SurfaceDcsReadAndWriteAtTheirOrigin) {
