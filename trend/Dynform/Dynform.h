@@ -72,7 +72,7 @@ enum class TrendAverageChoice : int32_t {
 class TRendForm;
 
 // Runs the date picker modally over the view; true with the chosen
-// calendar date on OK. Until one is set, 选择日期 does nothing.
+// calendar date on OK. The dialog 选择日期 unless another is set (tests).
 using TrendDatePicker = std::function<bool(TRendForm &view, DateTimeRecord &date)>;
 void SetTrendDatePicker(TrendDatePicker picker);
 

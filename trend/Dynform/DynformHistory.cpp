@@ -11,7 +11,9 @@
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
 #include "platform/user/MessageBox.h"
+#include "platform/vcl/DateTimePickers.h"
 #include "trend/Dynform/Dynform.h"
+#include "trend/Datepicker/Datepicker.h"
 #include "trend/Dynform/TradingDays.h"
 #include "trend/TickData/TrendInstruments.h"
 #include "views/helpers/ViewFlags.h"
@@ -23,8 +25,18 @@ constexpr int kLastRecentTag = 9;
 // Room for one day of the history store (its longest day plus one point).
 constexpr int32_t kHistoryRoom = kMaxTotalMinutes + 1;
 
+// The dialog 选择日期, made per use with the view as its owner.
+bool RunDatePickerDialog(TRendForm &view, DateTimeRecord &date) {
+  TDatePickerDlg dialog(&view);
+  if (dialog.ShowModal() != mrOk) return false;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  DecodeDateTime(dialog.MonthCalendar1->Date, year, month, day, hour, minute, second);
+  date.SetDate(year, month, day);
+  return true;
+}
+
 TrendDatePicker &Picker() {
-  static TrendDatePicker picker;
+  static TrendDatePicker picker = RunDatePickerDialog;
   return picker;
 }
 
