@@ -231,10 +231,16 @@ TEST_F(MultiTrendTest, NoTradeTodayShowsNoMinutes) {
 
 TEST_F(MultiTrendTest, HistoryDaysKeepTheirMinutesAndTakeOverlaySlots) {
   CMultiTrend set;
+  struct : TrendDayOwner {
+    void RemoveAllOverlays() override {}
+    AverageMode GetAverageMode() const override { return {}; }
+  } owner;
+  set.BindView(&owner);
   auto minutes = Minutes(5, 1000);
   set.AddHistoryDay(minutes.data(), 5, Attr(H(kShares, kShare)));
   set.AddHistoryDay(minutes.data(), 3, Attr(H(kShares, kShare)));
   ASSERT_EQ(set.DayCount(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(set.Day(i)->Owner(), &owner);  // days added later know the view too
   EXPECT_EQ(set.Day(0)->MinuteCount(), 3);  // the newest added is the oldest shown
   auto today = Cumulative(Minutes(7, 1000));
   Quote(H(kShares, kShare)).last = 1000;

@@ -283,7 +283,6 @@ void TRendForm::ShowRecentDays(int32_t want) {
   int32_t added = 0;
   while (added < want - shown && Trend.AddHistoryDay(nullptr, 0, Attr) == 1) ++added;
   if (added == 0) return;
-  Trend.BindView(this);
   const uint8_t market = Attr.Instrument.market;
   for (int32_t i = added - 1; i >= 0; --i) {
     if (!StepBackTradingDay(market, date)) {

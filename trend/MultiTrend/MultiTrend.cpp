@@ -79,6 +79,7 @@ void CMultiTrend::ClearOverlays() {
 
 int32_t CMultiTrend::AddHistoryDay(const TrendMinuteRecord *records, int32_t count, const VIEW_ATTR_15 &attr) {
   auto day = std::make_unique<CTickData>();
+  day->SetOwner(ownerView_);
   day->LoadRecords(records, count, attr);
   day->SetHistory(true);
   days_.insert(days_.begin(), std::move(day));
