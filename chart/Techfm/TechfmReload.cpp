@@ -16,7 +16,6 @@
 #include "market/calendar/ReferMgr.h"
 #include "market/series/SeriesHooks.h"
 #include "market/series/StoreFiles.h"
-#include "market/store/DetailLayout.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"
@@ -194,26 +193,15 @@ void TTechForm::CollectSubscriptions(EArray<STKMS> *list) {
 
 void TTechForm::ReloadUiProperty() {
   namespace tr = techfm_reload;
-  const int32_t before = Attr.Property;
-  uint8_t fieldsBefore[kDetailItemsSize];
-  std::memcpy(fieldsBefore, Attr.DetailItems, sizeof fieldsBefore);
-  Attr.LoadUiProperty();
-  std::memset(Attr.DetailItems, 0, sizeof Attr.DetailItems);
-  LoadDetailItems(Attr.Instrument, Attr.DetailItems, false);
-  const int32_t changed = before ^ Attr.Property;
-  Panel1->Align = (Attr.Property & tr::kUiPanelLeft) != 0 ? alLeft : alRight;
+  const PropertyReload reload = ReloadViewProperties();
+  const int32_t changed = reload.changedBits;
   if ((changed & (tr::kUiPanelLeft | tr::kUiScaleHidden | tr::kUiScaleRight)) != 0) {
     ChartRect = RECT{0, 0, 0, 0};
     FormResize(this);
   }
   if ((changed & tr::kUiSeries) != 0) RefreshSeries();
-  if (std::memcmp(fieldsBefore, Attr.DetailItems, sizeof fieldsBefore) != 0) MsgPagePaint(nullptr);
-  if ((changed & tr::kUiTickOrder) != 0) {
-    TickBrowse = false;
-    UpdateTickGrid(true);
-    StringGrid1->Invalidate();
-    StringGrid1->Update();
-  }
+  if (reload.detailItemsChanged) MsgPagePaint(nullptr);
+  if ((changed & tr::kUiTickOrder) != 0) RestartTickList();
   if ((changed & tr::kUiOwnMarks) != 0) RepaintChart();
 }
 

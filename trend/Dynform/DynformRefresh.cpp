@@ -2,12 +2,10 @@
 // 250 ms deferred timer, the display settings, the average mode of the
 // trend layout and the destructor.
 #include <algorithm>
-#include <cstring>
 
 #include "chart/Overlappedstock/Overlappedstock.h"
 #include "core/env/ColorFont.h"
 #include "core/env/SchemeFont.h"
-#include "market/store/DetailLayout.h"
 #include "market/store/MarketData.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Text.h"
@@ -229,14 +227,8 @@ void TRendForm::NPropertyClick(TObject *) {}
 
 bool TRendForm::ApplyViewProperties() {
   namespace dr = dynform_refresh;
-  const int32_t before = Attr.Property;
-  uint8_t fieldsBefore[kDetailItemsSize];
-  std::memcpy(fieldsBefore, Attr.DetailItems, sizeof fieldsBefore);
-  Attr.LoadUiProperty();
-  std::memset(Attr.DetailItems, 0, sizeof Attr.DetailItems);
-  LoadDetailItems(Attr.Instrument, Attr.DetailItems, false);
-  const int32_t changed = before ^ Attr.Property;
-  Panel1->Align = (Attr.Property & dr::kPanelLeft) != 0 ? alLeft : alRight;
+  const PropertyReload reload = ReloadViewProperties();
+  const int32_t changed = reload.changedBits;
   if ((changed & dr::kPanelLeft) != 0) {
     ChartRect = RECT{0, 0, 0, 0};
     FormResize(this);
@@ -245,15 +237,12 @@ bool TRendForm::ApplyViewProperties() {
   if ((changed & (dr::kMiddleReference | dr::kTickAverageHidden | dr::kVolumeByDirection | dr::kWholePaneOI)) != 0)
     RefreshChart(0);
   if ((changed & dr::kMiddleReference) != 0) PriceVolumePaint(nullptr);
-  if (std::memcmp(fieldsBefore, Attr.DetailItems, sizeof fieldsBefore) != 0) {
+  if (reload.detailItemsChanged) {
     MsgPagePaint(nullptr);
     PriceVolumePaint(nullptr);
   }
   if ((changed & dr::kTickOrder) != 0) {
-    TickBrowse = false;
-    UpdateTickGrid(true);
-    StringGrid1->Invalidate();
-    StringGrid1->Update();
+    RestartTickList();
     PriceVolumePaint(nullptr);
   }
   if ((changed & dr::kOwnMarksHidden) != 0) return RefreshChart(1);

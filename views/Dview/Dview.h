@@ -292,6 +292,17 @@ class TDrawView : public TChildView {
   void MsgPageDblClick(TObject *Sender);
 
   // ---- Tick list, option list and subscriptions (DviewLists) --------------------
+  // The view properties read again from the settings with the detail
+  // items, and the side panel put on the side they give: which property
+  // bits changed and whether the detail items did.
+  struct PropertyReload {
+    int32_t changedBits;
+    bool detailItemsChanged;
+  };
+  PropertyReload ReloadViewProperties();
+  // The tick list back to its newest trades, in the order the properties
+  // now give.
+  void RestartTickList();
   void UpdateTickGrid(bool full);
   // key: 38 up, 40 down.
   void ScrollTickGrid(WORD key);

@@ -10,6 +10,7 @@
 #include "core/env/ColorFont.h"
 #include "market/blocks/BlockGroup.h"
 #include "market/series/DataAgent.h"
+#include "market/store/DetailLayout.h"
 #include "market/store/MarketData.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
@@ -356,4 +357,24 @@ void TDrawView::RestoreBlockTabs() {
   entry->BlockCount = j;
   Attr.BlockCount = std::min(j, dview_panel::kOwnTabSlots);
   if (Data != nullptr) Data->BlockCount = j;
+}
+
+// ------------------------------------------------------------------ properties
+
+TDrawView::PropertyReload TDrawView::ReloadViewProperties() {
+  const int32_t before = Attr.Property;
+  uint8_t itemsBefore[kDetailItemsSize];
+  std::memcpy(itemsBefore, Attr.DetailItems, sizeof itemsBefore);
+  Attr.LoadUiProperty();
+  std::memset(Attr.DetailItems, 0, sizeof Attr.DetailItems);
+  LoadDetailItems(Attr.Instrument, Attr.DetailItems, false);
+  Panel1->Align = (Attr.Property & kPropertyPanelLeft) != 0 ? alLeft : alRight;
+  return {before ^ Attr.Property, std::memcmp(itemsBefore, Attr.DetailItems, sizeof itemsBefore) != 0};
+}
+
+void TDrawView::RestartTickList() {
+  TickBrowse = false;
+  UpdateTickGrid(true);
+  StringGrid1->Invalidate();
+  StringGrid1->Update();
 }
