@@ -441,3 +441,5 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   }
   return SrcHeight < 0 ? -SrcHeight : SrcHeight;
 }
+
+#undef ZK_BLIT_SSSE3
