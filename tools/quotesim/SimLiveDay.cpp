@@ -34,7 +34,8 @@ LiveDay::LiveDay(std::shared_ptr<const std::vector<MinuteSlot>> minutes, const I
   amount_ = q.amount;
   const std::vector<KLineRecord> bars = history.MinuteBars(today);
   served_ = bars.size();
-  if (served_ == 0 || minutes_ == nullptr || minutes_->size() < served_) return;
+  if (minutes_ != nullptr && minutes_->size() < served_) minutes_ = nullptr;  // not the day's minutes: record nothing
+  if (served_ == 0 || minutes_ == nullptr) return;
   const std::vector<SimTrendPoint> points = history.TrendPoints(today);
   first_ = served_ - 1;
   bars_.push_back(bars.back());
@@ -97,8 +98,11 @@ void LiveDay::Trade(const LiveTrade &trade) {
   p.amount = amount_;
   p.sideVolume = side_;
   p.openInt = bar.openInt;
-  if (!index_) p.avgPrice = trade.avgPrice;
-  if (index_) p.breadth = trade.breadth;
+  if (index_) {
+    p.breadth = trade.breadth;
+  } else {
+    p.avgPrice = trade.avgPrice;
+  }
   AddTick(trade, minute);
 }
 
