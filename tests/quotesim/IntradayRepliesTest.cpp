@@ -587,8 +587,8 @@ TEST_F(IntradayReplies, IndexCountersAreTheUnweightedIndexAndItsMembers) {
 
 // Seconds per step: the market time of each step is 10:00 plus that many
 // seconds a step; with 0 the clock stands at 10:00 while prices move. Either
-// way the day served still ends at 10:00 and the live trades go on from its
-// quote.
+// way a subscriber at the start gets the quote of the day cut at 10:00 and
+// the live trades go on from it.
 TEST(IntradayClock, TheMarketClockMovesByTheSecondsPerStep) {
   for (const uint32_t seconds : {6u, 0u}) {
     SCOPED_TRACE(seconds);
