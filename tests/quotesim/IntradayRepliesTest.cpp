@@ -5,13 +5,16 @@
 // volume (layout B, today's and the 36-byte history days'), those of index
 // instruments the unweighted index's deviation and the rising and falling
 // members (layout A), as the live index records do; and the market clock
-// moves by the seconds per step asked for, or stands still.
+// moves by the seconds per step asked for, or stands still. Once the clock
+// has moved, the same series go on with the live trades to the clock's
+// minute and agree with the quote a new subscriber gets then.
 //
 // Points are read at the byte offsets the information client reads them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -24,6 +27,7 @@
 #include "tests/quotesim/RealtimeClient.h"
 #include "tests/quotesim/SimExchange.h"
 #include "tests/quotesim/SimProgram.h"
+#include "tools/quotesim/SimLiveDay.h"
 #include "tools/quotesim/SimMarket.h"
 #include "tools/quotesim/Simulator.h"
 
@@ -156,6 +160,137 @@ struct Picked {
   return ::testing::AssertionSuccess();
 }
 
+// The instrument of a market's kind whose code starts with `prefix` that
+// traded most by the market time.
+Picked BusiestOf(const quotesim::SimMarket &content, int32_t market, int kind, const std::string &prefix) {
+  const demomarket::MarketPlan *mp = content.FindMarket(market);
+  Picked best{market, -1, ""};
+  double most = -1;
+  for (size_t i = 0; mp != nullptr && i < mp->instruments.size(); ++i) {
+    const StkNameRecord &name = mp->instruments[i].name;
+    const std::string code = CodeOf(name.code);
+    if (name.kindIndex != kind || code.rfind(prefix, 0) != 0) continue;
+    const double volume = content.Quote(market, static_cast<int>(i)).volume;
+    if (volume > most) {
+      most = volume;
+      best = {market, static_cast<int>(i), code};
+    }
+  }
+  return best;
+}
+
+TrendReply TrendOf(RawClient &client, const Picked &in) {
+  TrendReply out;
+  ReplyFrames reply;
+  EXPECT_TRUE(Ask(client, 10, TrendBody(static_cast<uint16_t>(in.market), in.code, 0), &reply));
+  EXPECT_EQ(reply.type, 10);
+  for (size_t p = 0; p < reply.bodies.size(); ++p) {
+    const std::vector<uint8_t> &body = reply.bodies[p];
+    if (body.size() < 26) {
+      ADD_FAILURE() << "short trend packet";
+      return out;
+    }
+    out.layout = body[25];
+    size_t at = 26;
+    if (p == 0) {
+      if (body.size() < 50) {
+        ADD_FAILURE() << "no header tail";
+        return out;
+      }
+      std::memcpy(reinterpret_cast<uint8_t *>(&out.tail) + 25, body.data() + 26, 24);
+      at = 50;
+    }
+    EXPECT_EQ((body.size() - at) % 44, 0u);
+    for (; at + 44 <= body.size(); at += 44) {
+      out.points.push_back(TodayPoint(body.data() + at, out.layout == 2));
+    }
+  }
+  return out;
+}
+
+TrendReply HistoryTrendOf(RawClient &client, const Picked &in, PackedMinuteStamp day) {
+  TrendReply out;
+  ReplyFrames reply;
+  EXPECT_TRUE(Ask(client, 31, HistoryTrendBody(static_cast<uint16_t>(in.market), in.code, day), &reply));
+  EXPECT_EQ(reply.type, 31);
+  for (size_t p = 0; p < reply.bodies.size(); ++p) {
+    const std::vector<uint8_t> &body = reply.bodies[p];
+    if (body.size() < 28) {
+      ADD_FAILURE() << "short history packet";
+      return out;
+    }
+    EXPECT_EQ(At<uint32_t>(body, 23), day.value);
+    EXPECT_LE(body.size(), 8192u);
+    out.layout = body[27];
+    const size_t size = out.layout == 2 ? 28 : 36;
+    size_t at = 28;
+    if (p == 0) {
+      std::memcpy(reinterpret_cast<uint8_t *>(&out.tail) + 25, body.data() + 28, 20);
+      at = 48;
+    }
+    EXPECT_EQ((body.size() - at) % size, 0u);
+    for (; at + size <= body.size(); at += size) out.points.push_back(HistoryPoint(body.data() + at, size == 28));
+  }
+  return out;
+}
+
+// Every trade of the day, paged by the number held.
+std::vector<TickRecord> TicksOf(RawClient &client, const Picked &in) {
+  std::vector<TickRecord> ticks;
+  uint32_t total = 0;
+  for (int requests = 0; requests < 20; ++requests) {
+    ReplyFrames reply;
+    EXPECT_TRUE(Ask(client, 20, TicksBody(static_cast<uint16_t>(in.market), in.code,
+                                          static_cast<uint32_t>(ticks.size())), &reply));
+    EXPECT_EQ(reply.type, 20);
+    for (const std::vector<uint8_t> &body : reply.bodies) {
+      if (body.size() < 33) return ticks;
+      total = At<uint32_t>(body, 29);
+      const auto part = Records<TickRecord>(body, 33);
+      ticks.insert(ticks.end(), part.begin(), part.end());
+    }
+    if (ticks.size() >= total) break;
+  }
+  EXPECT_EQ(ticks.size(), total);
+  return ticks;
+}
+
+// The 1-minute bars from `from` on (at most 500).
+std::vector<::WireBar> MinuteBarsOf(RawClient &client, const Picked &in, PackedMinuteStamp from) {
+  ReplyFrames reply;
+  EXPECT_TRUE(Ask(client, 12, KLineBody(quotesim::kPeriodMinute1, static_cast<uint16_t>(in.market), in.code,
+                                        from.value, 0), &reply));
+  EXPECT_EQ(reply.type, 12);
+  std::vector<::WireBar> bars;
+  for (const std::vector<uint8_t> &body : reply.bodies) {
+    const auto part = Records<::WireBar>(body, 28);
+    bars.insert(bars.end(), part.begin(), part.end());
+  }
+  return bars;
+}
+
+// The 1-minute bars from `from` on, asked for 500 at a time.
+std::vector<::WireBar> DayBarsOf(RawClient &client, const Picked &in, PackedMinuteStamp from) {
+  std::vector<::WireBar> bars;
+  for (int requests = 0; requests < 10; ++requests) {
+    const std::vector<::WireBar> part = MinuteBarsOf(client, in, from);
+    bars.insert(bars.end(), part.begin(), part.end());
+    if (part.size() < 500) break;
+    from = PackedMinuteStamp(part.back().time.value + 1);
+  }
+  return bars;
+}
+
+// "D HH:MM" of a minute stamp, for messages.
+std::string DayMinute(PackedMinuteStamp stamp) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u %02u:%02u", stamp.Day(), stamp.Hour(), stamp.Minute());
+  return text;
+}
+
+// Seconds of the day of an HHMMSS time.
+uint32_t SecondsOf(uint32_t hhmmss) { return hhmmss / 10000 * 3600 + hhmmss / 100 % 100 * 60 + hhmmss % 100; }
+
 // The quotes the real-time server gives a new subscriber of `items`.
 QuoteMirror QuotesOfNewSubscriber(quotesim::Simulator &sim, RtClient &rt, const std::vector<Picked> &items) {
   std::vector<std::pair<int32_t, int>> set;
@@ -168,10 +303,10 @@ QuoteMirror QuotesOfNewSubscriber(quotesim::Simulator &sim, RtClient &rt, const 
   return mirror;
 }
 
-// A simulator at 10:00 market time.
-std::unique_ptr<quotesim::Simulator> StartAtTen(uint32_t secondsPerStep = 1, bool recordPushes = false) {
+// A simulator at a market time whose clock moves by `secondsPerStep`.
+std::unique_ptr<quotesim::Simulator> StartAt(uint32_t marketTime, uint32_t secondsPerStep, bool recordPushes = false) {
   quotesim::SimOptions options;
-  options.marketTime = kTen;
+  options.marketTime = marketTime;
   options.cutAtMarketTime = true;
   options.realtime.secondsPerStep = secondsPerStep;
   options.realtime.recordPushes = recordPushes;
@@ -179,6 +314,11 @@ std::unique_ptr<quotesim::Simulator> StartAtTen(uint32_t secondsPerStep = 1, boo
   std::string error;
   EXPECT_TRUE(sim->Start(&error)) << error;
   return sim;
+}
+
+// A simulator at 10:00 market time.
+std::unique_ptr<quotesim::Simulator> StartAtTen(uint32_t secondsPerStep = 1, bool recordPushes = false) {
+  return StartAt(kTen, secondsPerStep, recordPushes);
 }
 
 class IntradayReplies : public ::testing::Test {
@@ -200,113 +340,15 @@ class IntradayReplies : public ::testing::Test {
 
   static const quotesim::SimMarket &Market() { return sim_->Market(); }
 
-  // The instrument of a market's kind whose code starts with `prefix` that
-  // traded most by the market time.
   static Picked Busiest(int32_t market, int kind, const std::string &prefix) {
-    const demomarket::MarketPlan *mp = Market().FindMarket(market);
-    Picked best{market, -1, ""};
-    double most = -1;
-    for (size_t i = 0; mp != nullptr && i < mp->instruments.size(); ++i) {
-      const StkNameRecord &name = mp->instruments[i].name;
-      const std::string code = CodeOf(name.code);
-      if (name.kindIndex != kind || code.rfind(prefix, 0) != 0) continue;
-      const double volume = Market().Quote(market, static_cast<int>(i)).volume;
-      if (volume > most) {
-        most = volume;
-        best = {market, static_cast<int>(i), code};
-      }
-    }
-    return best;
+    return BusiestOf(Market(), market, kind, prefix);
   }
 
-  TrendReply AskTrend(const Picked &in) {
-    TrendReply out;
-    ReplyFrames reply;
-    EXPECT_TRUE(Ask(client_, 10, TrendBody(static_cast<uint16_t>(in.market), in.code, 0), &reply));
-    EXPECT_EQ(reply.type, 10);
-    for (size_t p = 0; p < reply.bodies.size(); ++p) {
-      const std::vector<uint8_t> &body = reply.bodies[p];
-      if (body.size() < 26) {
-        ADD_FAILURE() << "short trend packet";
-        return out;
-      }
-      out.layout = body[25];
-      size_t at = 26;
-      if (p == 0) {
-        if (body.size() < 50) {
-          ADD_FAILURE() << "no header tail";
-          return out;
-        }
-        std::memcpy(reinterpret_cast<uint8_t *>(&out.tail) + 25, body.data() + 26, 24);
-        at = 50;
-      }
-      EXPECT_EQ((body.size() - at) % 44, 0u);
-      for (; at + 44 <= body.size(); at += 44) {
-        out.points.push_back(TodayPoint(body.data() + at, out.layout == 2));
-      }
-    }
-    return out;
-  }
-
-  TrendReply AskHistoryTrend(const Picked &in, PackedMinuteStamp day) {
-    TrendReply out;
-    ReplyFrames reply;
-    EXPECT_TRUE(Ask(client_, 31, HistoryTrendBody(static_cast<uint16_t>(in.market), in.code, day), &reply));
-    EXPECT_EQ(reply.type, 31);
-    for (size_t p = 0; p < reply.bodies.size(); ++p) {
-      const std::vector<uint8_t> &body = reply.bodies[p];
-      if (body.size() < 28) {
-        ADD_FAILURE() << "short history packet";
-        return out;
-      }
-      EXPECT_EQ(At<uint32_t>(body, 23), day.value);
-      EXPECT_LE(body.size(), 8192u);
-      out.layout = body[27];
-      const size_t size = out.layout == 2 ? 28 : 36;
-      size_t at = 28;
-      if (p == 0) {
-        std::memcpy(reinterpret_cast<uint8_t *>(&out.tail) + 25, body.data() + 28, 20);
-        at = 48;
-      }
-      EXPECT_EQ((body.size() - at) % size, 0u);
-      for (; at + size <= body.size(); at += size) out.points.push_back(HistoryPoint(body.data() + at, size == 28));
-    }
-    return out;
-  }
-
-  // Every trade of the day, paged by the number held.
-  std::vector<TickRecord> AskTicks(const Picked &in) {
-    std::vector<TickRecord> ticks;
-    uint32_t total = 0;
-    for (int requests = 0; requests < 20; ++requests) {
-      ReplyFrames reply;
-      EXPECT_TRUE(Ask(client_, 20, TicksBody(static_cast<uint16_t>(in.market), in.code,
-                                             static_cast<uint32_t>(ticks.size())), &reply));
-      EXPECT_EQ(reply.type, 20);
-      for (const std::vector<uint8_t> &body : reply.bodies) {
-        if (body.size() < 33) return ticks;
-        total = At<uint32_t>(body, 29);
-        const auto part = Records<TickRecord>(body, 33);
-        ticks.insert(ticks.end(), part.begin(), part.end());
-      }
-      if (ticks.size() >= total) break;
-    }
-    EXPECT_EQ(ticks.size(), total);
-    return ticks;
-  }
-
-  // The 1-minute bars from `from` on (at most 500).
+  TrendReply AskTrend(const Picked &in) { return TrendOf(client_, in); }
+  TrendReply AskHistoryTrend(const Picked &in, PackedMinuteStamp day) { return HistoryTrendOf(client_, in, day); }
+  std::vector<TickRecord> AskTicks(const Picked &in) { return TicksOf(client_, in); }
   std::vector<::WireBar> AskMinuteBars(const Picked &in, PackedMinuteStamp from) {
-    ReplyFrames reply;
-    EXPECT_TRUE(Ask(client_, 12, KLineBody(quotesim::kPeriodMinute1, static_cast<uint16_t>(in.market), in.code,
-                                           from.value, 0), &reply));
-    EXPECT_EQ(reply.type, 12);
-    std::vector<::WireBar> bars;
-    for (const std::vector<uint8_t> &body : reply.bodies) {
-      const auto part = Records<::WireBar>(body, 28);
-      bars.insert(bars.end(), part.begin(), part.end());
-    }
-    return bars;
+    return MinuteBarsOf(client_, in, from);
   }
 
   static QuoteMirror SubscribedQuotes(RtClient &rt, const std::vector<Picked> &items) {
@@ -545,8 +587,8 @@ TEST_F(IntradayReplies, IndexCountersAreTheUnweightedIndexAndItsMembers) {
 
 // Seconds per step: the market time of each step is 10:00 plus that many
 // seconds a step; with 0 the clock stands at 10:00 while prices move. Either
-// way the day served still ends at 10:00 and the live trades go on from its
-// quote.
+// way a subscriber at the start gets the quote of the day cut at 10:00 and
+// the live trades go on from it.
 TEST(IntradayClock, TheMarketClockMovesByTheSecondsPerStep) {
   for (const uint32_t seconds : {6u, 0u}) {
     SCOPED_TRACE(seconds);
@@ -645,6 +687,222 @@ TEST(IntradayClock, TheProgramTakesTheSecondsPerStep) {
   ASSERT_GE(prices.size(), 20u);
   EXPECT_NE(*std::min_element(prices.begin(), prices.end()), *std::max_element(prices.begin(), prices.end()));
   EXPECT_EQ(program.Stop(0), 0);
+}
+
+// After the process has run: a new subscriber's quote, and today's 1-minute
+// bars, trend and trades asked for then, for futures of a night and a day
+// market, index futures, a share and an index. The bars hold every trading
+// minute of the day once, up to the last one that began before the market
+// clock (a whole day's minutes tell which); bars, trend and trades add up to
+// the quote; the live trades carry times between the start and the clock,
+// and the side volume grows by the lots of the rising ones.
+TEST(IntradayLive, AfterTheClockMovedTheSeriesEndAtItsMinuteAndAgreeWithTheQuote) {
+  struct Case {
+    const char *what;
+    uint32_t start;
+    uint32_t secondsPerStep;
+    uint64_t steps;
+  };
+  const Case cases[] = {
+      {"a minute a step", 100000, 60, 7},
+      {"90 seconds, a second a step", 100000, 1, 90},
+      {"the clock held: the served last minute goes on", 100000, 0, 20},
+      {"into the futures' morning break", 101000, 60, 10},
+      {"into the lunch break", 112000, 60, 30},
+      {"past the close", 145000, 60, 40},
+  };
+  quotesim::SimMarket whole;
+  std::string error;
+  ASSERT_TRUE(whole.Build({}, &error)) << error;
+  const demomarket::Date day = whole.QuoteDate();
+
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<quotesim::Simulator> sim = StartAt(c.start, c.secondsPerStep);
+    const quotesim::SimMarket &served = sim->Market();
+    const Picked index300{1000, served.FindInstrument(*served.FindMarket(1000), "000300"), "000300"};
+    const std::vector<Picked> picks = {BusiestOf(served, 2000, 1, "au"), BusiestOf(served, 2100, 1, ""),
+                                       BusiestOf(served, 2300, 0, ""), BusiestOf(served, 1000, 1, ""), index300};
+    ASSERT_EQ(sim->Realtime().PushStep(c.steps), c.steps);
+    RtClient rt;
+    QuoteMirror quotes = QuotesOfNewSubscriber(*sim, rt, picks);
+    RawClient client;
+    ASSERT_TRUE(client.Connect(sim->Port()));
+
+    const uint32_t start = SecondsOf(c.start);
+    const uint32_t clock = start + static_cast<uint32_t>(c.steps) * c.secondsPerStep;
+    const uint32_t minuteEnd = (clock + 59) / 60;  // the end of the minute that holds the clock
+    const PackedMinuteStamp lastBegun =
+        PackedMinuteStamp::Make(static_cast<uint32_t>(day.year), static_cast<uint32_t>(day.month),
+                                static_cast<uint32_t>(day.day), minuteEnd / 60, minuteEnd % 60);
+    for (const Picked &in : picks) {
+      SCOPED_TRACE(in.code);
+      ASSERT_GE(in.index, 0);
+      const bool index = in.market == index300.market && in.index == index300.index;
+      ASSERT_TRUE(quotes.Has(in.market, in.code));
+      const StkQuoteRecord q = quotes.Quote(in.market, in.code);
+      ASSERT_GT(V(q.volume), V(served.Quote(in.market, in.index).volume)) << "no live trade";
+
+      const quotesim::InstrumentHistory &wholeDay = *whole.History(in.market, in.index);
+      std::vector<uint32_t> minutes;
+      for (const KLineRecord &b : wholeDay.MinuteBars(wholeDay.Days().size() - 1)) {
+        if (b.time.value <= lastBegun.value) minutes.push_back(b.time.value);
+      }
+      ASSERT_FALSE(minutes.empty());
+      const std::vector<::WireBar> bars = DayBarsOf(client, in, PackedMinuteStamp(minutes.front()));
+      std::vector<uint32_t> stamps;
+      for (const ::WireBar &b : bars) stamps.push_back(b.time.value);
+      ASSERT_FALSE(bars.empty());
+      ASSERT_EQ(stamps.size(), minutes.size()) << "last bar " << DayMinute(bars.back().time) << ", last minute "
+                                               << DayMinute(PackedMinuteStamp(minutes.back()));
+      ASSERT_TRUE(stamps == minutes) << "a minute left out or held twice";
+      double volume = 0;
+      int32_t high = bars.front().high;
+      int32_t low = bars.front().low;
+      for (const ::WireBar &b : bars) {
+        volume += b.volume;
+        high = std::max<int32_t>(high, b.high + 0);
+        low = std::min<int32_t>(low, b.low + 0);
+      }
+      EXPECT_EQ(volume, V(q.volume));
+      EXPECT_EQ(high, V(q.high));
+      EXPECT_EQ(low, V(q.low));
+      EXPECT_EQ(V(bars.front().open), V(q.open));
+      EXPECT_EQ(V(bars.back().close), V(q.last));
+      EXPECT_EQ(V(bars.back().openInt), static_cast<int32_t>(q.openInt));
+
+      const TrendReply trend = TrendOf(client, in);
+      EXPECT_EQ(trend.layout, index ? 2 : 1);
+      ASSERT_EQ(trend.points.size(), bars.size() + 1);
+      EXPECT_EQ(trend.points.front().price, V(q.open));
+      for (size_t i = 1; i < trend.points.size(); ++i) {
+        const Point &p = trend.points[i];
+        const ::WireBar &b = bars[i - 1];
+        ASSERT_EQ(p.price, V(b.close)) << "point " << i;
+        ASSERT_EQ(p.volume - trend.points[i - 1].volume, V(b.volume)) << "point " << i;
+        ASSERT_EQ(p.high, V(b.high)) << "point " << i;
+        ASSERT_EQ(p.low, V(b.low)) << "point " << i;
+        if (!index) {
+          ASSERT_EQ(p.openInt, V(b.openInt)) << "point " << i;
+        }
+      }
+      const Point &last = trend.points.back();
+      EXPECT_EQ(last.price, V(q.last));
+      EXPECT_EQ(last.volume, V(q.volume));
+      EXPECT_EQ(V(trend.tail.dayVolume), static_cast<uint32_t>(q.volume));
+      EXPECT_FLOAT_EQ(V(trend.tail.firstSideVolume) + V(trend.tail.secondSideVolume), static_cast<float>(q.volume));
+      if (index) {
+        EXPECT_EQ(last.counter1, V(q.counter1));
+        EXPECT_EQ(last.counter2, V(q.counter2));
+        EXPECT_EQ(last.counter3, V(q.counter3));
+      } else {
+        EXPECT_EQ(last.openInt, static_cast<int32_t>(q.openInt));
+        EXPECT_EQ(last.avgPrice, V(q.avgPrice));
+        EXPECT_FLOAT_EQ(static_cast<float>(last.sideVolume), V(trend.tail.firstSideVolume));
+      }
+
+      const std::vector<TickRecord> ticks = TicksOf(client, in);
+      const std::vector<quotesim::WireTick> &servedTicks = served.Ticks(in.market, in.index);
+      ASSERT_GT(ticks.size(), servedTicks.size());
+      ASSERT_EQ(std::memcmp(ticks.data(), servedTicks.data(), servedTicks.size() * sizeof(TickRecord)), 0);
+      const TickRecord &t = ticks.back();
+      EXPECT_EQ(V(t.price), V(q.last));
+      EXPECT_EQ(V(t.volume), V(q.volume));
+      if (V(q.openInt) > 0) {
+        EXPECT_EQ(V(t.secondQuantity), static_cast<float>(q.openInt));
+      }
+      double rising = 0;
+      for (size_t i = servedTicks.size(); i < ticks.size(); ++i) {
+        const TickRecord &each = ticks[i];
+        const double lots = V(each.volume) - V(ticks[i - 1].volume);
+        ASSERT_GT(lots, 0.0) << "trade " << i;
+        ASSERT_EQ(each.direction == 1, V(each.price) > V(ticks[i - 1].price)) << "trade " << i;
+        if (each.direction == 1) rising += lots;
+        const uint32_t at = each.time.Hour() % 24 * 3600 + each.time.Minute() * 60 + each.time.Second();
+        ASSERT_GE(at, start) << "trade " << i;
+        ASSERT_LE(at, clock) << "trade " << i;
+      }
+      if (!index) {
+        const quotesim::InstrumentHistory &history = *served.History(in.market, in.index);
+        const double servedSide = history.TrendPoints(history.Days().size() - 1).back().sideVolume;
+        EXPECT_EQ(last.sideVolume, servedSide + rising);
+      }
+
+      // The latest trades are the last of them.
+      ReplyFrames recent;
+      ASSERT_TRUE(Ask(client, 11, RecentTicksBody(static_cast<uint16_t>(in.market), in.code, 50), &recent));
+      ASSERT_EQ(recent.type, 11);
+      ASSERT_EQ(recent.bodies.size(), 1u);
+      ASSERT_EQ(recent.bodies[0].size(), 27u + 50 * sizeof(TickRecord));
+      EXPECT_EQ(std::memcmp(recent.bodies[0].data() + 27, ticks.data() + ticks.size() - 50, 50 * sizeof(TickRecord)),
+                0);
+    }
+    EXPECT_TRUE(sim->MalformedRequests().empty());
+  }
+}
+
+// A day of trading at a second a step, run on past the close: the trades
+// served stop after the first kMaxLiveTrades live ones, while the bars (one
+// per trading minute, no more) and the trend count every trade of the quote.
+TEST(IntradayLive, LiveTradesStopAtTheCapWhileTheMinutesCountThemAll) {
+  const std::unique_ptr<quotesim::Simulator> sim = StartAtTen(1);
+  const quotesim::SimMarket &served = sim->Market();
+  const Picked in{1000, served.FindInstrument(*served.FindMarket(1000), "609001"), "609001"};
+  ASSERT_GE(in.index, 0);
+  const uint64_t steps = 3 * quotesim::kMaxLiveTrades;
+  ASSERT_EQ(sim->Realtime().PushStep(steps), steps);
+  quotesim::RtInstrument r;
+  ASSERT_TRUE(sim->Realtime().Instrument(in.market, in.index, &r));
+  const StkQuoteRecord &q = r.quote;
+  RawClient client;
+  ASSERT_TRUE(client.Connect(sim->Port()));
+
+  const std::vector<TickRecord> ticks = TicksOf(client, in);
+  ASSERT_EQ(ticks.size(), served.Ticks(in.market, in.index).size() + quotesim::kMaxLiveTrades);
+  EXPECT_LT(V(ticks.back().volume), V(q.volume)) << "the process made no more trades than the cap";
+
+  const quotesim::InstrumentHistory &history = *served.History(in.market, in.index);
+  const std::vector<::WireBar> bars = DayBarsOf(client, in, history.MinuteBars(history.Days().size() - 1).front().time);
+  ASSERT_EQ(bars.size(), history.QuoteDayMinutes().size());
+  EXPECT_EQ(bars.back().time, PackedMinuteStamp::Make(2025, 6, 16, 15, 0));
+  double volume = 0;
+  for (const ::WireBar &b : bars) volume += b.volume;
+  EXPECT_EQ(volume, V(q.volume));
+  EXPECT_EQ(V(bars.back().close), V(q.last));
+  const TrendReply trend = TrendOf(client, in);
+  ASSERT_EQ(trend.points.size(), bars.size() + 1);
+  EXPECT_EQ(trend.points.back().volume, V(q.volume));
+  EXPECT_EQ(V(trend.tail.dayVolume), static_cast<uint32_t>(q.volume));
+}
+
+// A trade forced at a price is served as the day's last trade, the close of
+// the current minute and the trend's last price.
+TEST(IntradayLive, AForcedTradeIsServedAsTheLastTrade) {
+  const std::unique_ptr<quotesim::Simulator> sim = StartAtTen(60);
+  const quotesim::SimMarket &served = sim->Market();
+  const Picked in{1000, served.FindInstrument(*served.FindMarket(1000), "609001"), "609001"};
+  ASSERT_GE(in.index, 0);
+  sim->Realtime().PushStep(3);
+  quotesim::RtInstrument r;
+  ASSERT_TRUE(sim->Realtime().Instrument(in.market, in.index, &r));
+  const int32_t price = r.quote.last + 3 * r.tick;
+  ASSERT_TRUE(sim->Realtime().MovePrice(in.market, in.index, price));
+  ASSERT_TRUE(sim->Realtime().Instrument(in.market, in.index, &r));
+  RawClient client;
+  ASSERT_TRUE(client.Connect(sim->Port()));
+
+  const std::vector<TickRecord> ticks = TicksOf(client, in);
+  ASSERT_FALSE(ticks.empty());
+  EXPECT_EQ(V(ticks.back().price), price);
+  EXPECT_EQ(V(ticks.back().volume), V(r.quote.volume));
+  const std::vector<::WireBar> bars = MinuteBarsOf(client, in, kTenOClock);
+  ASSERT_FALSE(bars.empty());
+  EXPECT_EQ(bars.back().time, PackedMinuteStamp::Make(2025, 6, 16, 10, 3));
+  EXPECT_EQ(V(bars.back().close), price);
+  const TrendReply trend = TrendOf(client, in);
+  ASSERT_FALSE(trend.points.empty());
+  EXPECT_EQ(trend.points.back().price, price);
+  EXPECT_EQ(trend.points.back().volume, V(r.quote.volume));
 }
 
 }  // namespace intraday_replies_test

@@ -11,6 +11,9 @@
 //   trend layout: open interest, the server's average and side volume of a
 //   futures contract, the unweighted index and its members of an index,
 //   ending at the quote a new subscriber gets.
+// - Agents attached after the process has run get the live trades and
+//   minutes with the day: a tick agent holds each trade once, a trend agent
+//   ends at the clock's minute and the quote.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -184,12 +187,14 @@ class IntradayRoad : public ::testing::Test {
   }
 
   // The information login with its downloads and the store load, the
-  // information client on notices, then the real-time login.
-  void LoginBoth() {
+  // information client on notices, then the real-time login; the market
+  // clock moves by `secondsPerStep` a step.
+  void LoginBoth(uint32_t secondsPerStep = 1) {
     quotesim::SimOptions options;
     options.accounts = {{kUser, kPassword}};
     options.marketTime = kTen;
     options.cutAtMarketTime = true;
+    options.realtime.secondsPerStep = secondsPerStep;
     options.realtime.recordPushes = true;
     sim_ = std::make_unique<quotesim::Simulator>(std::move(options));
     std::string error;
@@ -429,6 +434,100 @@ TEST_F(IntradayRoad, TheTrendAgentHoldsTheServedDayInEitherLayout) {
     const TrendPoint &last = held[count - 1];
     EXPECT_EQ(V(last.price), V(q.last));
     EXPECT_EQ(V(last.volume), V(q.volume));
+    if (c.index) {
+      EXPECT_EQ(V(last.counter1), V(q.counter1));
+      EXPECT_EQ(V(last.counter2), V(q.counter2));
+      EXPECT_EQ(V(last.counter3), V(q.counter3));
+    } else {
+      EXPECT_EQ(V(last.openInt), static_cast<int32_t>(q.openInt));
+      EXPECT_EQ(V(last.avgPrice), V(q.avgPrice));
+    }
+    DetachDataAgent(agent, reinterpret_cast<intptr_t>(chart_), kAttachWindow);
+  }
+}
+
+// A tick agent attached after the process has traded for a while, the
+// subscription made before: the tick reply carries the live trades as well,
+// so the agent holds the served day, the trades since and those pushed after
+// the reply, each once.
+class LateTickAgentRoad : public IntradayRoad, public ::testing::WithParamInterface<RoadCase> {};
+
+TEST_P(LateTickAgentRoad, TheAgentHoldsTheLiveTradesOnce) {
+  const RoadCase &c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(LoginBoth());
+  const std::string code = CodeOf(c.market, c.code, c.prefix);
+  const int index = sim_->Market().FindInstrument(*sim_->Market().FindMarket(c.market), code);
+  ASSERT_GE(index, 0) << code;
+  const STKPTR instrument = Find(c.market, code.c_str());
+  ASSERT_TRUE(instrument.IsValid()) << code;
+  const bool openInterest = sim_->Market().Quote(c.market, index).openInt > 0;
+  ASSERT_NO_FATAL_FAILURE(Subscribe(instrument));
+  ASSERT_NO_FATAL_FAILURE(PushAndFollow(instrument, c.market, 0));
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_NO_FATAL_FAILURE(PushAndFollow(instrument, c.market, 15));
+  }
+
+  const int32_t agent = AttachDataAgent(instrument, kSeriesTicks, 0, reinterpret_cast<intptr_t>(chart_), kAttachWindow);
+  ASSERT_GE(agent, 0);
+  ASSERT_NO_FATAL_FAILURE(WaitForReply(agent));
+  const std::vector<Trade> before = ExpectedTrades(c.market, index, code);
+  EXPECT_GT(before.size(), sim_->Market().Ticks(c.market, index).size() + 5) << "too few live trades";
+  ExpectSameTrades(HeldTrades(agent), before, openInterest);
+
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_NO_FATAL_FAILURE(PushAndFollow(instrument, c.market, 15));
+  }
+  const std::vector<Trade> after = ExpectedTrades(c.market, index, code);
+  EXPECT_GT(after.size(), before.size());
+  ExpectSameTrades(HeldTrades(agent), after, openInterest);
+  DetachDataAgent(agent, reinterpret_cast<intptr_t>(chart_), kAttachWindow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LateTickAgentRoad,
+                         ::testing::Values(RoadCase{"Gold", 2000, "", "au", true},
+                                           RoadCase{"Share", 1000, "609001", "", true}),
+                         [](const ::testing::TestParamInfo<RoadCase> &param) { return std::string(param.param.what); });
+
+// Trend agents attached after the clock has moved on a minute a step: each
+// holds a point for the opening and every minute up to the clock's, the last
+// one at the quote the client holds.
+TEST_F(IntradayRoad, ALateTrendAgentEndsAtTheClocksMinuteAndTheQuote) {
+  struct Case {
+    int32_t market;
+    const char *code;
+    const char *prefix;
+    bool index;
+  };
+  const Case cases[] = {{2000, "", "au", false}, {2300, "", "IF", false}, {1000, "000300", "", true}};
+  ASSERT_NO_FATAL_FAILURE(LoginBoth(60));
+  for (const Case &c : cases) {
+    const std::string code = CodeOf(c.market, c.code, c.prefix);
+    SCOPED_TRACE(code);
+    const int index = sim_->Market().FindInstrument(*sim_->Market().FindMarket(c.market), code);
+    ASSERT_GE(index, 0);
+    const STKPTR instrument = Find(c.market, code.c_str());
+    ASSERT_TRUE(instrument.IsValid());
+    ASSERT_NO_FATAL_FAILURE(Subscribe(instrument));
+    ASSERT_NO_FATAL_FAILURE(PushAndFollow(instrument, c.market, 5));
+    agentNotes.clear();  // a freed agent's index comes back
+    const int32_t agent = AttachDataAgent(instrument, kSeriesTrend, 0, reinterpret_cast<intptr_t>(chart_), kAttachWindow);
+    ASSERT_GE(agent, 0);
+    ASSERT_NO_FATAL_FAILURE(WaitForReply(agent));
+
+    // Served to 10:00, then one minute a step (all before the morning break).
+    const quotesim::InstrumentHistory &history = *sim_->Market().History(c.market, index);
+    const size_t served = history.MinuteBars(history.Days().size() - 1).size();
+    void *records = nullptr;
+    int32_t count = 0;
+    GetDataAgent(agent)->GetRecords(records, count);
+    const auto *held = static_cast<const TrendPoint *>(records);
+    ASSERT_EQ(static_cast<size_t>(count), served + sim_->Realtime().Step() + 1);
+    for (int32_t i = 1; i < count; ++i) ASSERT_GE(V(held[i].volume), V(held[i - 1].volume)) << "point " << i;
+    const StkQuoteRecord &q = *instrument.GetQuote();
+    const TrendPoint &last = held[count - 1];
+    EXPECT_EQ(V(last.price), V(q.last));
+    EXPECT_EQ(V(last.volume), V(q.volume));
+    EXPECT_GT(V(q.volume), V(sim_->Market().Quote(c.market, index).volume)) << "no live trade";
     if (c.index) {
       EXPECT_EQ(V(last.counter1), V(q.counter1));
       EXPECT_EQ(V(last.counter2), V(q.counter2));

@@ -64,6 +64,7 @@ std::vector<MinuteSlot> TradingMinutes(const MarketKindRecord &kind, bool nightM
                                              static_cast<uint32_t>(end % 60));
       slot.tradeTime = PackedSecondStamp::Make(static_cast<uint32_t>(base.month), static_cast<uint32_t>(base.day),
                                                static_cast<uint32_t>(start / 60), static_cast<uint32_t>(start % 60), 0);
+      slot.dayMinute = nightMarket ? m - 1440 : m;
       minutes.push_back(slot);
     }
   }

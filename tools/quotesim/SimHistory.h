@@ -35,6 +35,10 @@ uint32_t YmdOf(const demomarket::Date &date);
 struct MinuteSlot {
   PackedMinuteStamp barTime;    // the minute's end: the stamp of its 1-minute bar
   PackedSecondStamp tradeTime;  // the minute's start, in night-hours form (seconds 0)
+  // The minute's start counted from the midnight that opens the trading day
+  // (negative on the evening before), so that minutes order by it and a
+  // time of the trading day's own date finds its minute.
+  int32_t dayMinute = 0;
 };
 
 // The trading minutes of a kind on the trading day `day`, in trading order.
@@ -132,6 +136,10 @@ class InstrumentHistory {
   std::vector<WireTick> Ticks(size_t day) const;
   // Whether the instrument is an index (its trend replies use layout A).
   bool IsIndex() const { return source_.index; }
+  // Whether it carries open interest (its quote does).
+  bool HasOpenInterest() const { return openInt_; }
+  // The trading minutes of the quote day (TradingMinutes), whole.
+  std::vector<MinuteSlot> QuoteDayMinutes() const { return Minutes(days_.size() - 1); }
   // A day's trend: a point for the open and one for each trading minute
   // (up to the cut on the cut day). Prices, volumes, amounts and open
   // interest are those of the minute bars; the average price of a point is

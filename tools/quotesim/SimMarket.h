@@ -15,7 +15,8 @@
 //   that minute: every instrument's quote is the aggregate of its 1-minute
 //   bars up to it (Quote), and its bars, trades and trend of the day stop
 //   there (SimHistory.h). Without one the day is whole and the quotes are
-//   the demo market's.
+//   the demo market's. (The simulator serves the day on from there with the
+//   real-time process's trades: SimLiveDay.h.)
 // - Versions: the market information is "YYYYMMDD" of D as a u32 followed by
 //   the revision as a u32; every code table has version YYYYMMDD of D and
 //   sub-version 1 (as the demo market writes ntblhead).

@@ -612,6 +612,12 @@ std::vector<RtOptionItem> SimRealtime::OptionFields(int32_t marketCode, int inde
   return r == nullptr ? std::vector<RtOptionItem>{} : impl_->process->OptionFields(*r);
 }
 
+LiveDay SimRealtime::Day(int32_t marketCode, int index) const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  if (impl_->process == nullptr) return {};
+  return impl_->process->Day(marketCode, index);
+}
+
 std::vector<SimRtPush> SimRealtime::Pushed() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   return impl_->pushed;

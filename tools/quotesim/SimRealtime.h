@@ -138,6 +138,9 @@ class SimRealtime {
   // (and before the first Start).
   bool Instrument(int32_t marketCode, int index, RtInstrument *out) const;
   std::vector<RtOptionItem> OptionFields(int32_t marketCode, int index) const;
+  // An instrument's quote day up to the current step
+  // (RealtimeProcess::Day); holds nothing before the first Start.
+  LiveDay Day(int32_t marketCode, int index) const;
   // Everything sent, in order (with recordPushes).
   std::vector<SimRtPush> Pushed() const;
 

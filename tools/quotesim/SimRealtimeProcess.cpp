@@ -57,26 +57,45 @@ uint32_t RealtimeProcess::TimeAt(uint64_t step) const {
   return static_cast<uint32_t>(seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60);
 }
 
-RtInstrument *RealtimeProcess::Find(int32_t marketCode, int index) {
+RealtimeProcess::Tracked *RealtimeProcess::Find(int32_t marketCode, int index) {
   const auto key = std::make_pair(marketCode, index);
   auto it = instruments_.find(key);
   if (it == instruments_.end()) {
     const demomarket::MarketPlan *mp = market_.FindMarket(marketCode);
     if (mp == nullptr || index < 0 || static_cast<size_t>(index) >= mp->instruments.size()) return nullptr;
-    auto r = std::make_unique<RtInstrument>();
-    r->marketCode = marketCode;
-    r->index = index;
-    Init(*r);
-    it = instruments_.emplace(key, std::move(r)).first;
+    auto t = std::make_unique<Tracked>();
+    t->state.marketCode = marketCode;
+    t->state.index = index;
+    Init(t->state);
+    t->day = StartDay(t->state);
+    it = instruments_.emplace(key, std::move(t)).first;
   }
   return it->second.get();
 }
 
 const RtInstrument *RealtimeProcess::Instrument(int32_t marketCode, int index) {
-  RtInstrument *r = Find(marketCode, index);
-  if (r == nullptr) return nullptr;
-  while (r->step < step_) StepOnce(*r);
-  return r;
+  Tracked *t = Find(marketCode, index);
+  if (t == nullptr) return nullptr;
+  while (t->state.step < step_) StepOnce(*t);
+  return &t->state;
+}
+
+LiveDay RealtimeProcess::Day(int32_t marketCode, int index) {
+  if (Instrument(marketCode, index) == nullptr) return {};
+  LiveDay day = Find(marketCode, index)->day;
+  if (step_ > 0) day.FillTo(Time());
+  return day;
+}
+
+// The served day of the instrument, with the trading minutes shared by its kind.
+LiveDay RealtimeProcess::StartDay(const RtInstrument &r) {
+  const InstrumentHistory *history = market_.History(r.marketCode, r.index);
+  if (history == nullptr) return {};
+  const demomarket::MarketPlan &mp = *market_.FindMarket(r.marketCode);
+  const uint8_t kind = mp.instruments[static_cast<size_t>(r.index)].name.kindIndex;
+  std::shared_ptr<const std::vector<MinuteSlot>> &minutes = minutes_[{r.marketCode, kind}];
+  if (minutes == nullptr) minutes = std::make_shared<const std::vector<MinuteSlot>>(history->QuoteDayMinutes());
+  return LiveDay(minutes, *history);
 }
 
 void RealtimeProcess::Init(RtInstrument &r) const {
@@ -246,7 +265,8 @@ void RealtimeProcess::DrawBook(RtInstrument &r) const {
   }
 }
 
-void RealtimeProcess::StepOnce(RtInstrument &r) const {
+void RealtimeProcess::StepOnce(Tracked &t) const {
+  RtInstrument &r = t.state;
   const uint64_t next = r.step + 1;
   r.step = next;
   StkQuoteRecord &q = r.quote;
@@ -266,20 +286,39 @@ void RealtimeProcess::StepOnce(RtInstrument &r) const {
   // Before its first trade of the day an instrument moves from its previous close.
   const int32_t last = q.last;
   const int32_t from = last > 0 ? last : q.preClose;
-  TradeAt(r, ClampPrice(static_cast<int64_t>(from) + static_cast<int64_t>(delta) * r.move, r.floor, r.ceiling));
+  TradeAt(t, ClampPrice(static_cast<int64_t>(from) + static_cast<int64_t>(delta) * r.move, r.floor, r.ceiling));
 }
 
 bool RealtimeProcess::MoveLast(int32_t marketCode, int index, int32_t price) {
   if (Instrument(marketCode, index) == nullptr) return false;
-  RtInstrument &r = *Find(marketCode, index);
+  Tracked &t = *Find(marketCode, index);
+  RtInstrument &r = t.state;
   if (price < r.floor || price > r.ceiling) return false;
   r.changedAt = step_;
   r.time = TimeAt(step_);
-  TradeAt(r, price);
+  TradeAt(t, price);
   return true;
 }
 
-void RealtimeProcess::TradeAt(RtInstrument &r, int32_t last) const {
+void RealtimeProcess::TradeAt(Tracked &t, int32_t last) const {
+  RtInstrument &r = t.state;
+  StkQuoteRecord &q = r.quote;
+  const int32_t before = q.last;
+  const int32_t preClose = q.preClose;
+  LiveTrade trade;
+  trade.previous = before > 0 ? before : preClose;
+  TradeQuote(r, last);
+  trade.time = r.time;
+  trade.price = q.last;
+  trade.volume = q.volume;
+  trade.amount = q.amount;
+  trade.openInt = static_cast<int32_t>(q.openInt);
+  trade.avgPrice = q.avgPrice;
+  trade.breadth = IndexBreadth{q.counter1, q.counter2, q.counter3};
+  t.day.Trade(trade);
+}
+
+void RealtimeProcess::TradeQuote(RtInstrument &r, int32_t last) const {
   StkQuoteRecord &q = r.quote;
   q.last = last;
   if (q.open == 0) q.open = last;  // the day's first trade

@@ -35,6 +35,11 @@
 // [instrument index % 6]. Levels deeper than the kind's are empty for the
 // whole day.
 //
+// The quote day: each trade an instrument makes (MoveLast's too) goes into
+// its LiveDay (SimLiveDay.h), which holds the day's minutes, trend and
+// trades from the market's last served minute on; Day gives it up to the
+// current step.
+//
 // Market time: step k is at the option's start time plus k seconds per step
 // on the quote day (kept at 23:59:59 once it gets there), each market's in
 // its own form (SimMarket::ClockAt: night-hours form for a market whose day
@@ -48,6 +53,7 @@
 #include <vector>
 
 #include "market/store/MarketRecords.h"
+#include "tools/quotesim/SimLiveDay.h"
 #include "tools/quotesim/SimMarket.h"
 #include "tools/quotesim/SimRandom.h"
 #include "tools/quotesim/SimRealtimeRecords.h"
@@ -126,6 +132,11 @@ class RealtimeProcess {
   // does not hold.
   const RtInstrument *Instrument(int32_t marketCode, int index);
 
+  // The quote day as the instrument has traded it up to the current step
+  // (a copy), its minutes held up to the clock's once the process has
+  // stepped; holds nothing for one the demo market does not hold.
+  LiveDay Day(int32_t marketCode, int index);
+
   // A trade at `price` at the current step, outside the walk: the
   // instrument's quote moves as a trade of the walk moves it, and the walk
   // goes on from there. False (nothing changed) for an unknown instrument or
@@ -146,20 +157,32 @@ class RealtimeProcess {
   std::vector<RtOptionItem> OptionFields(const RtInstrument &instrument);
 
  private:
-  RtInstrument *Find(int32_t marketCode, int index);
+  // An instrument's state and its quote day.
+  struct Tracked {
+    RtInstrument state;
+    LiveDay day;
+  };
+
+  Tracked *Find(int32_t marketCode, int index);
   void Init(RtInstrument &r) const;
+  LiveDay StartDay(const RtInstrument &r);
   void ReadOptionTerms(RtInstrument &r) const;
-  void StepOnce(RtInstrument &r) const;
+  void StepOnce(Tracked &t) const;
+  // A trade at `last`: the quote moves (TradeQuote) and the trade goes into
+  // the quote day.
+  void TradeAt(Tracked &t, int32_t last) const;
   // The trade part of a step: last, high and low, volumes, amount, open
   // interest, average price, settlement and book.
-  void TradeAt(RtInstrument &r, int32_t last) const;
+  void TradeQuote(RtInstrument &r, int32_t last) const;
   void DrawBook(RtInstrument &r) const;
 
   const SimMarket &market_;
   RtProcessOptions options_;
   uint32_t date_ = 0;
   uint64_t step_ = 0;
-  std::map<std::pair<int32_t, int>, std::unique_ptr<RtInstrument>> instruments_;
+  std::map<std::pair<int32_t, int>, std::unique_ptr<Tracked>> instruments_;
+  // The quote day's trading minutes per market and kind index.
+  std::map<std::pair<int32_t, uint8_t>, std::shared_ptr<const std::vector<MinuteSlot>>> minutes_;
 };
 
 }  // namespace quotesim

@@ -129,7 +129,7 @@ Reply CodeTable(const uint8_t *body, const SimMarket &market, const ReplySetting
   return reply;
 }
 
-Reply KLine(const uint8_t *body, const SimMarket &market) {
+Reply KLine(const uint8_t *body, const SimMarket &market, const ReplySettings &settings) {
   const uint8_t period = body[0];
   const uint16_t marketCode = U16(body + 1);
   const uint32_t count = U32(body + 24);
@@ -138,7 +138,14 @@ Reply KLine(const uint8_t *body, const SimMarket &market) {
   const int index = InstrumentOf(market, marketCode, CodeAt(body, 3));
   std::vector<WireBar> bars;
   if (index >= 0) {
-    const std::vector<KLineRecord> &all = market.Bars(marketCode, index, period);
+    const std::vector<KLineRecord> &served = market.Bars(marketCode, index, period);
+    std::vector<KLineRecord> joined;
+    const LiveDay live = period == kPeriodMinute1 && settings.liveDay ? settings.liveDay(marketCode, index) : LiveDay{};
+    if (live.Holds()) {
+      joined = served;
+      live.JoinBars(joined);
+    }
+    const std::vector<KLineRecord> &all = live.Holds() ? joined : served;
     // The range asked for, then the first `count` of it going forward or the
     // last `count` otherwise.
     auto from = all.begin();
@@ -182,7 +189,7 @@ Reply TrendPackets(uint8_t type, const std::vector<SimTrendPoint> &points, Wire 
   return RecordPackets<Wire>(type, wire, perPacket, header);
 }
 
-Reply Trend(const uint8_t *body, const SimMarket &market) {
+Reply Trend(const uint8_t *body, const SimMarket &market, const ReplySettings &settings) {
   const uint16_t marketCode = U16(body);
   const uint16_t held = U16(body + 23);
   const int index = InstrumentOf(market, marketCode, CodeAt(body, 2));
@@ -195,6 +202,11 @@ Reply Trend(const uint8_t *body, const SimMarket &market) {
     const size_t today = history->Days().size() - 1;
     points = history->TrendPoints(today);
     tail = history->TrendTail(today);
+    if (settings.liveDay) {
+      const LiveDay live = settings.liveDay(marketCode, index);
+      live.JoinPoints(points);
+      live.JoinTail(tail);
+    }
     layoutA = history->IsIndex();
     // From the last point held on: the client overwrites it with the resent one.
     from = points.empty() ? 0 : std::min<size_t>(held, points.size() - 1);
@@ -211,13 +223,20 @@ Reply Trend(const uint8_t *body, const SimMarket &market) {
                  : TrendPackets(10, points, &TrendPointB, kTrendPointsPerPacket, header);
 }
 
-Reply RecentTicks(const uint8_t *body, const SimMarket &market) {
+// The quote day's trades as served, followed by the live process's.
+std::vector<WireTick> DayTicks(const SimMarket &market, const ReplySettings &settings, int32_t marketCode, int index) {
+  std::vector<WireTick> ticks = market.Ticks(marketCode, index);
+  if (settings.liveDay) settings.liveDay(marketCode, index).JoinTicks(ticks);
+  return ticks;
+}
+
+Reply RecentTicks(const uint8_t *body, const SimMarket &market, const ReplySettings &settings) {
   const uint16_t marketCode = U16(body);
   const uint32_t wanted = U32(body + 23);
   const int index = InstrumentOf(market, marketCode, CodeAt(body, 2));
   std::vector<WireTick> ticks;
   if (index >= 0) {
-    const std::vector<WireTick> &all = market.Ticks(marketCode, index);
+    const std::vector<WireTick> all = DayTicks(market, settings, marketCode, index);
     ticks.assign(all.end() - static_cast<std::ptrdiff_t>(std::min<size_t>(wanted, all.size())), all.end());
   }
   return RecordPackets<WireTick>(11, ticks, kTicksPerPacket,
@@ -238,14 +257,14 @@ Reply Weight(const uint8_t *body, const SimMarket &market) {
   return reply;
 }
 
-Reply Ticks(const uint8_t *body, const SimMarket &market) {
+Reply Ticks(const uint8_t *body, const SimMarket &market, const ReplySettings &settings) {
   const uint16_t marketCode = U16(body);
   const uint32_t held = U32(body + 23);
   const int index = InstrumentOf(market, marketCode, CodeAt(body, 2));
   std::vector<WireTick> ticks;
   uint32_t total = 0;
   if (index >= 0) {
-    const std::vector<WireTick> &all = market.Ticks(marketCode, index);
+    const std::vector<WireTick> all = DayTicks(market, settings, marketCode, index);
     total = static_cast<uint32_t>(all.size());
     if (held < all.size()) {
       const size_t n = std::min<size_t>(kTickBatch, all.size() - held);
@@ -420,15 +439,15 @@ Reply BuildReply(uint8_t kind, const uint8_t *body, size_t length, const SimMark
     case kKindCodeTable:
       return CodeTable(body, market, settings);
     case kKindKLine:
-      return KLine(body, market);
+      return KLine(body, market, settings);
     case kKindTrend:
-      return Trend(body, market);
+      return Trend(body, market, settings);
     case kKindRecentTicks:
-      return RecentTicks(body, market);
+      return RecentTicks(body, market, settings);
     case kKindWeight:
       return Weight(body, market);
     case kKindTicks:
-      return Ticks(body, market);
+      return Ticks(body, market, settings);
     case kKindVersion: {
       std::vector<uint8_t> version;
       Put(version, settings.serverVersion);

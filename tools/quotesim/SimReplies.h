@@ -18,6 +18,8 @@
 // - 8: 12, the 28-byte header {period, market code, code, count as asked}
 //   and at most `count` WireBars: the latest bars without stamps, the first
 //   bars from the start stamp on, or the latest bars up to the end stamp.
+//   1-minute bars run on with the live process's minutes (liveDay), as do
+//   the quote day's trend (9) and trades (10, 13).
 // - 9: 10, the 26-byte header {market code, code, u16 first point of the
 //   packet, layout}; packet 0 then carries the 24-byte TrendHeaderTail;
 //   the points from the one the request names (the last held) on: 44-byte
@@ -59,10 +61,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <vector>
 
+#include "tools/quotesim/SimLiveDay.h"
 #include "tools/quotesim/SimRanking.h"
 
 namespace quotesim {
@@ -81,6 +85,9 @@ struct ReplySettings {
   uint32_t marketTime = 153000;          // kind 4: HHMMSS
   uint16_t codeRecordsPerRequest = 200;  // kind 5
   RankingSource ranking;                 // kind 22
+  // Kinds 8 (1-minute bars), 9, 10 and 13: what the live process added to
+  // an instrument's quote day (market code, index); unset: nothing.
+  std::function<LiveDay(int32_t, int)> liveDay;
 };
 
 // Records per packet.

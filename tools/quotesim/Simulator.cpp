@@ -96,6 +96,8 @@ struct Simulator::Impl {
     replySettings.ranking.optionFields = [this](int32_t marketCode, int index) {
       return realtime.OptionFields(marketCode, index);
     };
+    // The quote day's minutes, trend and trades run on with the live trades.
+    replySettings.liveDay = [this](int32_t marketCode, int index) { return realtime.Day(marketCode, index); };
   }
 
   SimOptions options;  // the accounts change with password changes (serving thread)

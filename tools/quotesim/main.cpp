@@ -7,8 +7,9 @@
 // Runs the quote-server simulator until interrupted: --date chooses the
 // demo market's date (default 20250616), --market-time cuts its quote day at
 // that minute (the quotes, the day's bars, trend and trades stand as they
-// were then, and the price process goes on from there; default: the whole
-// day, at 15:30), --seconds-per-step sets how far the market clock moves at
+// were then, and the price process goes on from there, the day's 1-minute
+// bars, trend and trades with it; default: the whole day, at 15:30),
+// --seconds-per-step sets how far the market clock moves at
 // each step of the price process (default 1; 0 keeps it at the market time
 // while prices still move), --delay holds every reply back for
 // that many milliseconds, --silent leaves a request kind unanswered. The
