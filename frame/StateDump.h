@@ -36,8 +36,8 @@
 //           centre column on the screen, -1 when it is not in sight; the
 //           info panel's rectangle on the screen, empty while hidden; the
 //           centre columns of the bars in sight that carry ex-rights
-//           records (the first bar on or after each record's date), joined
-//           by ','
+//           records (the first bar on or after each record's day; none for
+//           a record before the first bar's day), joined by ','
 // then the lines of the other sources. The window lines come from the window
 // layer itself; every other line comes from a source that a part of the
 // program adds while it exists (the main window for its panes; the trading

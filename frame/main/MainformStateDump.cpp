@@ -98,12 +98,19 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       state.infoPanelShown = true;
       state.infoPanel = RECT{at.x, at.y, at.x + chart.Panel2->Width, at.y + chart.Panel2->Height};
     }
-    for (uint32_t i = 0; chart.ExRights != nullptr && i < chart.ExRightsCount; ++i) {
-      const int x = BarXInSight(chart, chart.ExRights[i].date.value, origin.x);
+    for (uint32_t i = 0; chart.ExRights != nullptr && chart.TimeAxisCount != 0 && i < chart.ExRightsCount; ++i) {
+      const uint32_t day = DayOf(chart.ExRights[i].date.value);
+      if (day < DayOf(chart.TimeAxis[0])) continue;  // before the first bar
+      const int x = BarXInSight(chart, day, origin.x);
       if (x >= 0 && std::find(state.exRightsX.begin(), state.exRightsX.end(), x) == state.exRightsX.end())
         state.exRightsX.push_back(x);
     }
     return state;
+  }
+
+  static uint32_t DayOf(uint32_t stamp) {
+    const PackedMinuteStamp s(stamp);
+    return PackedMinuteStamp::Make(s.Year(), s.Month(), s.Day()).value;
   }
 
   // The screen column of the centre of the first bar on or after the time,

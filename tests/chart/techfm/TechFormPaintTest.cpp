@@ -605,6 +605,27 @@ TEST_F(TechFormTest, TheInfoPanelShowsTheCursorBarAgainstThePreviousOne) {
   EXPECT_EQ(static_cast<std::string>(chart->Label13->Caption), "+0.00%");
 }
 
+TEST_F(TechFormTest, ADoubleClickOnABarKeepsItAsTheCursorBarThroughTheNextRepaint) {
+  // The pointer moves onto bar 10 and double-clicks there: the cross-hair
+  // point is the pointer's, and a repaint (as a quote brings) keeps bar 10
+  // in the info panel.
+  TTechForm *chart = ShownChart(*this, Make(Record(1)), 60);
+  chart->FirstBar = 0;
+  chart->ZoomLevel = 16;
+  chart->PaintTechChart();
+  const int x = chart->BarCentreX(10);
+  const int y = (chart->PaneRect[0].top + chart->PaneRect[0].bottom) / 2;
+  chart->FormMouseMove(nullptr, TShiftState(), x, y);
+  EXPECT_EQ(std::make_pair(chart->MouseX, chart->MouseY), std::make_pair(x, y));
+  chart->DoubleClickAt(x, y);
+  ASSERT_TRUE(chart->CursorBarOn);
+  EXPECT_EQ(chart->DragPoint.x, x);
+  chart->PaintTechChart();
+  chart->UpdateInfoPanel();
+  EXPECT_EQ(chart->CursorBar, 10);
+  EXPECT_EQ(static_cast<std::string>(chart->Label14->Caption), "20.50");  // bar 10's close
+}
+
 TEST_F(TechFormTest, TheCycleTableIsComposedOverTheMainPaneNotIntoTheChart) {
   TTechForm *chart = ShownChart(*this, Make(Record(1)), 10);
   chart->CycleTable = true;
