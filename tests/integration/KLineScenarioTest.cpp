@@ -6,12 +6,12 @@
 // One run opens a copper contract's day chart from the start page's quote
 // table (6, Enter) and walks it: the pane separators on the 60/16/24 rows
 // and the newest bar's candle at about 93 % of the plot; live quotes
-// changing the newest bar and the side panel while the older bars stay;
-// F8 to the week bars, which leave the right half of the main plot empty;
-// KDJ typed into the selected sub pane; a double click maximising the
-// volume pane, another on the main pane showing the info panel; and a share
-// with ex-rights records, whose event bars carry arrowheads on the main
-// pane's bottom edge.
+// changing the side panel while the older bars stay; F8 to the week bars,
+// which leave the right half of the main plot empty and whose newest bar
+// follows the quotes; KDJ typed into the selected sub pane; a double click
+// maximising the volume pane, another on the main pane showing the info
+// panel with the bar's values; and a share with ex-rights records, whose
+// event bars carry arrowheads on the main pane's bottom edge.
 //
 // Scheme 0 paints the chart's separators in the background's black: the run
 // gives them a colour of their own, so that they can be seen.
@@ -323,20 +323,17 @@ std::string ArrowheadAt(const PixelBuffer &shot, long x, long b, COLORREF colour
   return {};
 }
 
-// Middle columns of the arrowheads on the main pane's bottom edge: runs of
-// the colour on the line b - 3, seven pixels wide.
-std::vector<long> ArrowheadColumns(const PixelBuffer &shot, const KLineState &k, long b, COLORREF colour) {
-  std::vector<long> middles;
-  long start = -1;
-  for (long x = k.plotLeft; x <= k.plotRight; ++x) {
-    const bool in = x < k.plotRight && ColourAt(shot, x, b - 3) == colour;
-    if (in && start < 0) start = x;
-    if (!in && start >= 0) {
-      middles.push_back((start + x - 1) / 2);
-      start = -1;
-    }
+// Columns of the line b - 3 above the main pane's bottom edge b that hold
+// the colour further than three columns from every arrowhead's middle.
+std::vector<long> StrayMarkColumns(const PixelBuffer &shot, const KLineState &k, long b, COLORREF colour,
+                                   const std::vector<long> &middles) {
+  std::vector<long> stray;
+  for (long x = k.plotLeft; x < k.plotRight; ++x) {
+    if (ColourAt(shot, x, b - 3) != colour) continue;
+    if (std::none_of(middles.begin(), middles.end(), [x](long m) { return std::labs(x - m) <= 3; }))
+      stray.push_back(x);
   }
-  return middles;
+  return stray;
 }
 
 // ------------------------------------------------------------ the scenario
@@ -455,7 +452,8 @@ TEST_F(KLineScenarioTest, DayBarsLiveQuotesWeeksIndicatorPanesAndExRights) {
                          if (k.PaneNames() != "K,MA;VOL;MACD") return "the panes show " + k.PaneNames();
                          // More bars than the plot holds: the newest at about 93 % of it.
                          const double at = kNewestBarAt * static_cast<double>(k.PlotWidth());
-                         if (k.newestX < 0 || std::fabs(static_cast<double>(k.newestX - k.plotLeft) - at) > k.Pitch() + 1)
+                         const double off = std::fabs(static_cast<double>(k.newestX - k.plotLeft) - at);
+                         if (k.newestX < 0 || off > k.Pitch() + 1)
                            return std::to_string(k.bars) + " bars, the newest at x " + std::to_string(k.newestX);
                          return {};
                        },
@@ -480,7 +478,8 @@ TEST_F(KLineScenarioTest, DayBarsLiveQuotesWeeksIndicatorPanesAndExRights) {
                                  const long beside = CountColour(shot, day.plotLeft, main.top, day.plotLeft + 1,
                                                                  day.panes.back().bottom, line);
                                  if (beside != day.panes.back().bottom - main.top)
-                                   return "the scale's edge holds " + std::to_string(beside) + " pixels in " + Hex(line);
+                                   return "the scale's edge holds " + std::to_string(beside) + " pixels in " +
+                                          Hex(line);
                                  if (CountBodies(shot, scheme_, day.newestX, ValueTop(main), day.newestX + 1,
                                                  ValueBottom(main)) == 0)
                                    return "no candle in the newest bar's column " + std::to_string(day.newestX);
@@ -527,7 +526,8 @@ TEST_F(KLineScenarioTest, DayBarsLiveQuotesWeeksIndicatorPanesAndExRights) {
                   for (size_t i = 0; i < day.panes.size(); ++i) {
                     const Rect &p = day.panes[i];
                     const long top = p.top + kPaneTitleHeight, bottom = p.bottom;
-                    if (Patch(shot, scaleLeft, top, scaleRight, bottom) != Patch(*before, scaleLeft, top, scaleRight, bottom))
+                    if (Patch(shot, scaleLeft, top, scaleRight, bottom) !=
+                        Patch(*before, scaleLeft, top, scaleRight, bottom))
                       continue;
                     ++compared;
                     if (Patch(shot, day.plotLeft + 1, top, olderRight, bottom) !=
@@ -667,11 +667,10 @@ TEST_F(KLineScenarioTest, DayBarsLiveQuotesWeeksIndicatorPanesAndExRights) {
                                [&](const PixelBuffer &shot) -> std::string {
                                  for (const long x : share.exRightsX)
                                    if (std::string s = ArrowheadAt(shot, x, edge, mark); !s.empty()) return s;
-                                 const std::vector<long> found = ArrowheadColumns(shot, share, edge, mark);
-                                 if (found != share.exRightsX)
-                                   return std::to_string(found.size()) + " arrowheads, " +
-                                          std::to_string(share.exRightsX.size()) + " event bars in sight";
-                                 return {};
+                                 const std::vector<long> stray =
+                                     StrayMarkColumns(shot, share, edge, mark, share.exRightsX);
+                                 if (stray.empty()) return {};
+                                 return "a mark at x " + std::to_string(stray.front()) + ", by no event bar";
                                }),
             "");
 }

@@ -58,7 +58,12 @@ bool Session::StartSimulator(const SessionOptions &session, std::string *why) {
   options.date = LatestWorkday();
   options.controlPort = session.simulatorControl;
   if (!session.marketTime.empty()) options.extraArgs = {"--market-time", session.marketTime};
-  if (!simulator_.Start(options, (tree_.root / "quotesim.log").string(), why)) return false;
+  // A log of its own for each start: the ports are read from the log, and
+  // an old log names the old ones.
+  ++simulatorStarts_;
+  const std::string log =
+      simulatorStarts_ == 1 ? "quotesim.log" : "quotesim-" + std::to_string(simulatorStarts_) + ".log";
+  if (!simulator_.Start(options, (tree_.root / log).string(), why)) return false;
   control_ = session.simulatorControl;
   marketTime_ = session.marketTime;
   return PointServerList(tree_, simulator_.Port(), simulator_.RealtimePort(), why);

@@ -57,6 +57,7 @@ class Session {
   QuoteSimulator simulator_;
   bool control_ = false;
   std::string marketTime_;
+  int simulatorStarts_ = 0;
 };
 
 }  // namespace harness
