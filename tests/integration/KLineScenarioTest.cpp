@@ -235,6 +235,23 @@ long CountBodies(const PixelBuffer &shot, const Scheme &scheme, long left, long 
   return n;
 }
 
+// A candle's body across the column x: a row where x and its neighbours
+// on both sides take the same body colour, two on each side for the flat
+// colour (which the first moving average's line takes too; a line
+// crossing the column does not run that far in one row).
+bool BodyAt(const PixelBuffer &shot, const Scheme &scheme, long x, long top, long bottom) {
+  const COLORREF flat = ~scheme[kBackgroundColour] & 0xFFFFFFu;
+  for (long y = top; y < bottom; ++y) {
+    const COLORREF c = ColourAt(shot, x, y);
+    if (!BodyColour(scheme, c)) continue;
+    const long reach = c == flat ? 2 : 1;
+    bool across = true;
+    for (long d = 1; d <= reach && across; ++d) across = ColourAt(shot, x - d, y) == c && ColourAt(shot, x + d, y) == c;
+    if (across) return true;
+  }
+  return false;
+}
+
 // The main pane's value rows: under its title line, above its bottom edge.
 long ValueTop(const Rect &pane) { return pane.top + kPaneTitleHeight; }
 long ValueBottom(const Rect &pane) { return pane.bottom - kPaneBottomMargin; }
@@ -480,8 +497,7 @@ TEST_F(KLineScenarioTest, DayBarsLiveQuotesWeeksIndicatorPanesAndExRights) {
                                  if (beside != day.panes.back().bottom - main.top)
                                    return "the scale's edge holds " + std::to_string(beside) + " pixels in " +
                                           Hex(line);
-                                 if (CountBodies(shot, scheme_, day.newestX, ValueTop(main), day.newestX + 1,
-                                                 ValueBottom(main)) == 0)
+                                 if (!BodyAt(shot, scheme_, day.newestX, ValueTop(main), ValueBottom(main)))
                                    return "no candle in the newest bar's column " + std::to_string(day.newestX);
                                  const long past = day.newestX + static_cast<long>(day.Pitch()) + 1;
                                  if (CountBodies(shot, scheme_, past, ValueTop(main), day.plotRight,
