@@ -1,10 +1,10 @@
 // TTechForm: the title row (quote line, links, load progress) and the pane
 // title lines.
 #include <algorithm>
-#include <iterator>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "chart/Overlappedstock/Overlappedstock.h"
