@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "core/base/SafeFiles.h"
+#include "market/calendar/PackedTime.h"
 #include "platform/kernel/Gbk.h"
 #include "platform/kernel/PathMap.h"
 #include "platform/kernel/ThreadApi.h"
@@ -83,6 +85,28 @@ void WriteRequested() {
 
 void OnDumpSignal(int) { RaiseSignalWake(); }
 
+template <class T, class Text>
+std::string Joined(const std::vector<T> &items, char separator, Text text) {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i != 0) out += separator;
+    out += text(items[i]);
+  }
+  return out;
+}
+
+std::string RectText(const RECT &r) {
+  return std::to_string(r.left) + ',' + std::to_string(r.top) + ',' + std::to_string(r.right) + ',' +
+         std::to_string(r.bottom);
+}
+
+std::string StampText(uint32_t packed) {
+  const PackedMinuteStamp s(packed);
+  char text[24];
+  std::snprintf(text, sizeof text, "%04u%02u%02u%02u%02u", s.Year(), s.Month(), s.Day(), s.Hour(), s.Minute());
+  return text;
+}
+
 }  // namespace statedump
 
 void AddStateDumpSource(StateDumpSource *source) {
@@ -131,6 +155,23 @@ void AppendChartLine(std::string &out, const ChartPaneState &chart) {
                                                 : std::string_view();
   AppendStateLine(out, {"chart", std::to_string(chart.kind), chart.instrument, chart.panelShown ? "1" : "0", tabs,
                         selectedTab, std::to_string(chart.tickRecords)});
+}
+
+void AppendKLineLine(std::string &out, const KLineChartState &chart) {
+  using statedump::Joined;
+  const auto same = [](const std::string &s) { return s; };
+  const auto number = [](int n) { return std::to_string(n); };
+  const std::string indicators =
+      Joined(chart.indicators, ';', [&](const std::vector<std::string> &pane) { return Joined(pane, ',', same); });
+  const std::string panes = Joined(chart.panes, ';', statedump::RectText);
+  const std::string plot = std::to_string(chart.plotLeft) + ',' + std::to_string(chart.plotRight);
+  AppendStateLine(out, {"kline", chart.instrument, std::to_string(chart.period), std::to_string(chart.bars),
+                        chart.hasNewest ? statedump::StampText(chart.newestTime) : std::string(),
+                        chart.hasNewest ? std::to_string(chart.newestClose) : std::string(), indicators,
+                        std::to_string(chart.selectedPane), panes, plot, std::to_string(chart.zoomLevel),
+                        std::to_string(chart.newestX),
+                        chart.infoPanelShown ? statedump::RectText(chart.infoPanel) : std::string(),
+                        Joined(chart.exRightsX, ',', number)});
 }
 
 std::string StateDumpText(uint64_t serial) {

@@ -23,6 +23,21 @@
 //           one per chart pane, after its pane line (the tick records the
 //           pane's tick series holds, 0 without one; the selected tab
 //           empty when none is)
+//   kline   <instrument> <period> <bars> <newest bar's time YYYYMMDDHHMM>
+//           <newest bar's close> <indicators> <selected pane> <panes>
+//           <plot> <zoom level> <newest bar's x> <info panel>
+//           <ex-rights marks>
+//           one per K-line chart, after its chart line: the close as
+//           stored (in 1 / price divisor), the time and close empty without
+//           bars; the indicators pane by pane joined by ';', the main
+//           pane's chain joined by ','; the panes' rectangles
+//           "left,top,right,bottom" joined by ';' and the plot's columns
+//           "left,right" of the main pane, on the screen; the newest bar's
+//           centre column on the screen, -1 when it is not in sight; the
+//           info panel's rectangle on the screen, empty while hidden; the
+//           centre columns of the bars in sight that carry ex-rights
+//           records (the first bar on or after each record's day; none for
+//           a record before the first bar's day), joined by ','
 // then the lines of the other sources. The window lines come from the window
 // layer itself; every other line comes from a source that a part of the
 // program adds while it exists (the main window for its panes; the trading
@@ -34,6 +49,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/kernel/WinDef.h"
 
 // A part of the program that adds lines to the snapshot. Called on the GUI
 // thread while the snapshot is written.
@@ -74,6 +91,27 @@ struct ChartPaneState {
   int64_t tickRecords = 0;
 };
 void AppendChartLine(std::string &out, const ChartPaneState &chart);
+// What the snapshot shows of a K-line chart; rectangles and columns on the
+// screen.
+struct KLineChartState {
+  std::string instrument;
+  int period = 0;
+  uint32_t bars = 0;
+  bool hasNewest = false;
+  uint32_t newestTime = 0;  // packed minute stamp
+  int32_t newestClose = 0;
+  std::vector<std::vector<std::string>> indicators;  // by pane
+  int selectedPane = 0;
+  std::vector<RECT> panes;
+  int plotLeft = 0;
+  int plotRight = 0;
+  int zoomLevel = 0;
+  int newestX = -1;
+  bool infoPanelShown = false;
+  RECT infoPanel{0, 0, 0, 0};
+  std::vector<int> exRightsX;
+};
+void AppendKLineLine(std::string &out, const KLineChartState &chart);
 
 // The whole snapshot as it stands, numbered `serial`.
 std::string StateDumpText(uint64_t serial);

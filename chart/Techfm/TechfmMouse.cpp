@@ -3,7 +3,11 @@
 
 void TTechForm::FormMouseDown(TObject *, TMouseButton, TShiftState, int, int) {}
 
-void TTechForm::FormMouseMove(TObject *, TShiftState, int, int) {}
+// The pointer's position, which the cursor bar and the cross-hair follow.
+void TTechForm::FormMouseMove(TObject *, TShiftState, int X, int Y) {
+  MouseX = X;
+  MouseY = Y;
+}
 
 void TTechForm::FormMouseUp(TObject *, TMouseButton, TShiftState, int, int) {}
 

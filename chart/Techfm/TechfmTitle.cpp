@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "chart/Overlappedstock/Overlappedstock.h"
@@ -119,6 +120,12 @@ bool HidesHeader(const CZkIndex &index) {
     if (ShownInTitle(*v) && SplitParamName(index, v->name, prefix, param)) return true;
   }
   return false;
+}
+
+// No title rectangle over the chain: nothing of it to click on.
+void ClearTitleRects(CZkIndex *head) {
+  for (CZkIndex *index = head; index != nullptr; index = index->next)
+    std::fill(std::begin(index->labelRect), std::end(index->labelRect), 0);
 }
 
 }  // namespace techfm_title
@@ -261,6 +268,12 @@ void TTechForm::DrawPaneTitles(HDC given, bool eraseCursor) {
     for (int p = 0; p < PaneCount(); ++p) {
       const RECT &pane = PaneRect[p];
       const RECT box{PlotLeft(pane) + 2, pane.top + 3, PlotRight(pane) - 1, pane.top + kPaneTitleHeight};
+      // A pane lower than its title line (the rest beside a maximised sub
+      // pane) shows none: the line would cover the time-axis row.
+      if (pane.bottom < box.bottom) {
+        tt::ClearTitleRects(PaneIndex[p]);
+        continue;
+      }
       td::Fill(dc, box, td::Colour(tt::kBackground));
       const int saved = SaveDC(dc);
       IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);

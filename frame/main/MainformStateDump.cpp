@@ -1,14 +1,19 @@
 // The main window's lines of the test snapshot: the active pane, then every
 // pane of the current page with its kind, instrument and quote notices,
 // for a quote table its block, rows, selected row and sort column, and for
-// a chart pane its side panel and tick records.
+// a chart pane its side panel and tick records, and for a K-line chart its
+// period, bars, indicators and where its parts lie on the screen.
+#include <algorithm>
 #include <cstring>
 
 #include "chart/Techfm/Techfm.h"
 #include "trend/Dynform/Dynform.h"
 #include "frame/StateDump.h"
 #include "frame/main/Mainform.h"
+#include "formula/compiler/ZkIndex.h"
 #include "market/series/DataAgent.h"
+#include "market/store/WeightRecord.h"
+#include "platform/gdi/Rects.h"
 #include "quotetable/Reptform/Reptform.h"
 #include "views/ChartPlaceholder/ChartPlaceholder.h"
 #include "views/base/Mvchild.h"
@@ -32,6 +37,7 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       AppendPaneLine(out, pane->Attr.Kind, InstrumentText(pane->Attr.Instrument), QuoteNoticesOf(pane));
       if (table != nullptr) AppendQuoteTableLine(out, TableState(*table));
       if (const auto *chart = dynamic_cast<const TDrawView *>(pane)) AppendChartLine(out, ChartState(*chart));
+      if (const auto *chart = dynamic_cast<const TTechForm *>(pane)) AppendKLineLine(out, KLineState(*chart));
     }
   }
 
@@ -61,6 +67,64 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
     const int32_t agent = chart.TickDetailAgent >= 0 ? chart.TickDetailAgent : chart.TickAgent;
     if (const CDataAgent *series = agent >= 0 ? GetDataAgent(agent) : nullptr) state.tickRecords = series->recordCount;
     return state;
+  }
+
+  // The K-line chart: its period and bars, its indicators, and its panes,
+  // newest bar, info panel and ex-rights bars on the screen.
+  static KLineChartState KLineState(const TTechForm &chart) {
+    KLineChartState state;
+    state.instrument = InstrumentText(chart.Attr.Instrument);
+    state.period = chart.Attr.Period;
+    state.bars = chart.Bars != nullptr ? chart.BarCount : 0;
+    if (state.bars != 0) {
+      state.hasNewest = true;
+      state.newestTime = chart.Bars[state.bars - 1].time.value;
+      state.newestClose = chart.Bars[state.bars - 1].close;
+    }
+    state.selectedPane = chart.ActivePane;
+    const POINT origin = chart.ClientToScreen(POINT{0, 0});
+    for (int i = 0; i < chart.PaneCount(); ++i) {
+      state.indicators.emplace_back();
+      for (const CZkIndex *index = chart.PaneIndex[i]; index != nullptr; index = index->next)
+        state.indicators.back().emplace_back(index->name, strnlen(index->name, sizeof index->name));
+      RECT r = chart.PaneRect[i];
+      OffsetRect(&r, origin.x, origin.y);
+      state.panes.push_back(r);
+    }
+    state.plotLeft = chart.PlotLeft(chart.PaneRect[0]) + origin.x;
+    state.plotRight = chart.PlotRight(chart.PaneRect[0]) + origin.x;
+    state.zoomLevel = chart.ZoomLevel;
+    if (state.hasNewest) state.newestX = BarXInSight(chart, chart.Bars[state.bars - 1].time.value, origin.x);
+    if (chart.Panel2 != nullptr && chart.Panel2->Showing()) {
+      const POINT at = chart.Panel2->ClientToScreen(POINT{0, 0});
+      state.infoPanelShown = true;
+      state.infoPanel = RECT{at.x, at.y, at.x + chart.Panel2->Width, at.y + chart.Panel2->Height};
+    }
+    for (uint32_t i = 0; chart.ExRights != nullptr && chart.TimeAxisCount != 0 && i < chart.ExRightsCount; ++i) {
+      const uint32_t day = DayOf(chart.ExRights[i].date.value);
+      if (day < DayOf(chart.TimeAxis[0])) continue;  // before the first bar
+      const int x = BarXInSight(chart, day, origin.x);
+      if (x >= 0 && std::find(state.exRightsX.begin(), state.exRightsX.end(), x) == state.exRightsX.end())
+        state.exRightsX.push_back(x);
+    }
+    return state;
+  }
+
+  static uint32_t DayOf(uint32_t stamp) {
+    const PackedMinuteStamp s(stamp);
+    return PackedMinuteStamp::Make(s.Year(), s.Month(), s.Day()).value;
+  }
+
+  // The screen column of the centre of the first bar on or after the time,
+  // -1 when that bar is not in sight.
+  static int BarXInSight(const TTechForm &chart, uint32_t time, long originX) {
+    if (chart.TimeAxis == nullptr) return -1;
+    const uint32_t position = TTechForm::LowerBoundStamp(chart.TimeAxis, chart.TimeAxisCount, time);
+    const uint32_t first = chart.FirstVisibleBar();
+    if (position >= chart.TimeAxisCount || position < first ||
+        position >= first + static_cast<uint32_t>(chart.VisibleBarCount()))
+      return -1;
+    return chart.BarCentreX(static_cast<int>(position)) + static_cast<int>(originX);
   }
 
   static QuoteTableState TableState(const TReport &table) {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "frame/StateDump.h"
+#include "market/calendar/PackedTime.h"
 #include "platform/kernel/ThreadApi.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
@@ -199,6 +200,42 @@ TEST(StateDumpChartLine, GivesTheKindInstrumentPanelTabsSelectedTabAndTickRecord
     const std::vector<std::vector<std::string>> charts = dump.Records("chart");
     ASSERT_EQ(charts.size(), 1u) << c.name << "\n" << text;
     EXPECT_EQ(charts[0], c.fields) << c.name << "\n" << text;
+  }
+}
+
+TEST(StateDumpKLineLine, GivesThePeriodBarsIndicatorsAndTheChartsPartsOnTheScreen) {
+  // 2026-06-15 00:00 and 2026-06-12 14:59 as packed minute stamps.
+  const uint32_t day = PackedMinuteStamp::Make(2026, 6, 15).value;
+  const uint32_t minute = PackedMinuteStamp::Make(2026, 6, 12, 14, 59).value;
+  struct Case {
+    const char *name;
+    KLineChartState chart;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"day bars, three panes, the info panel and two ex-rights bars",
+       {"SHFE cu2607", 8, 300, true, day, 7215000, {{"K", "MA"}, {"VOL"}, {"MACD"}}, 2,
+        {RECT{10, 40, 900, 400}, RECT{10, 400, 900, 500}, RECT{10, 500, 900, 650}}, 72, 900, 16, 860, true,
+        RECT{10, 58, 71, 300}, {120, 486}},
+       {"kline", "SHFE cu2607", "8", "300", "202606150000", "7215000", "K,MA;VOL;MACD", "2",
+        "10,40,900,400;10,400,900,500;10,500,900,650", "72,900", "16", "860", "10,58,71,300", "120,486"}},
+      {"minute bars, one pane, the newest bar out of sight, the panel hidden",
+       {"CFFEX IF2606", 4, 12, true, minute, -5, {{"K"}}, 0, {RECT{0, 18, 640, 480}}, 0, 640, 28, -1, false,
+        RECT{1, 2, 3, 4}, {}},
+       {"kline", "CFFEX IF2606", "4", "12", "202606121459", "-5", "K", "0", "0,18,640,480", "0,640", "28", "-1", "",
+        ""}},
+      {"no bars yet, an empty pane",
+       {"", 8, 0, false, 0, 0, {{}, {"VOL"}}, 1, {RECT{}, RECT{}}, 0, 0, 16, -1, false, RECT{}, {}},
+       {"kline", "", "8", "0", "", "", ";VOL", "1", "0,0,0,0;0,0,0,0", "0,0", "16", "-1", "", ""}},
+  };
+  for (const Case &c : cases) {
+    std::string text;
+    AppendStateLine(text, {"state", "1", "1"});
+    AppendKLineLine(text, c.chart);
+    const harness::StateDump dump = Parse(text);
+    const std::vector<std::vector<std::string>> lines = dump.Records("kline");
+    ASSERT_EQ(lines.size(), 1u) << c.name << "\n" << text;
+    EXPECT_EQ(lines[0], c.fields) << c.name << "\n" << text;
   }
 }
 

@@ -545,6 +545,37 @@ TEST_F(TechFormTest, AnOutputNamedAfterAParameterReplacesTheHeader) {
   EXPECT_EQ(shown[2] - shown[0], hiddenWidth + TitleWidth("T(5)") + 5);
 }
 
+TEST_F(TechFormTest, APaneTooLowForItsTitleLineLeavesTheTimeAxisRowAlone) {
+  // A double click on the volume pane gives it the sub panes' height; the
+  // last pane keeps what is left over, under a row. Its title line is not
+  // drawn over the time-axis row, whose labels stay, and leaves no title
+  // rectangle to click on.
+  TTechForm *chart = ShownChart(*this, Make(Record(3, {"K", "VOL", "MACD"})), 60);
+  chart->FirstBar = 0;
+  chart->ZoomLevel = 16;
+  chart->PaintTechChart();
+  const std::set<int> labels = LabelColumns(chart);
+  ASSERT_FALSE(labels.empty());
+  const RECT volume = chart->PaneRect[1];
+  chart->DoubleClickAt(300, (volume.top + volume.bottom) / 2);
+  ASSERT_TRUE(chart->AltLayout);
+  ASSERT_LE(chart->PaneRect[2].bottom - chart->PaneRect[2].top, 1);
+  EXPECT_EQ(LabelColumns(chart), labels);
+  const COLORREF header = Scheme(12);
+  for (int y = chart->PaneRect[2].bottom; y < chart->ChartRect.bottom; ++y)
+    for (int x = 61 + 1; x < chart->ChartRect.right; ++x) ASSERT_NE(CanvasPixel(chart, x, y), header) << x << "," << y;
+  const int32_t *title = chart->PaneIndex[2]->labelRect;
+  EXPECT_TRUE(title[2] <= title[0] || title[3] <= title[1]);
+  // Back to three panes: the title line again.
+  chart->DoubleClickAt(300, (volume.top + volume.bottom) / 2);
+  ASSERT_FALSE(chart->AltLayout);
+  const RECT last = chart->PaneRect[2];
+  int ink = 0;
+  for (int y = last.top + 3; y < last.top + kPaneTitleHeight; ++y)
+    for (int x = 61 + 2; x < 400; ++x) ink += CanvasPixel(chart, x, y) == header;
+  EXPECT_GT(ink, 0);
+}
+
 // ------------------------------------------------------------------ info panel and cycle table
 
 TEST_F(TechFormTest, TheInfoPanelShowsTheCursorBarAgainstThePreviousOne) {
@@ -572,6 +603,27 @@ TEST_F(TechFormTest, TheInfoPanelShowsTheCursorBarAgainstThePreviousOne) {
   chart->UpdateInfoPanel();
   EXPECT_EQ(static_cast<std::string>(chart->Label12->Caption), "+0.00");
   EXPECT_EQ(static_cast<std::string>(chart->Label13->Caption), "+0.00%");
+}
+
+TEST_F(TechFormTest, ADoubleClickOnABarKeepsItAsTheCursorBarThroughTheNextRepaint) {
+  // The pointer moves onto bar 10 and double-clicks there: the cross-hair
+  // point is the pointer's, and a repaint (as a quote brings) keeps bar 10
+  // in the info panel.
+  TTechForm *chart = ShownChart(*this, Make(Record(1)), 60);
+  chart->FirstBar = 0;
+  chart->ZoomLevel = 16;
+  chart->PaintTechChart();
+  const int x = chart->BarCentreX(10);
+  const int y = (chart->PaneRect[0].top + chart->PaneRect[0].bottom) / 2;
+  chart->FormMouseMove(nullptr, TShiftState(), x, y);
+  EXPECT_EQ(std::make_pair(chart->MouseX, chart->MouseY), std::make_pair(x, y));
+  chart->DoubleClickAt(x, y);
+  ASSERT_TRUE(chart->CursorBarOn);
+  EXPECT_EQ(chart->DragPoint.x, x);
+  chart->PaintTechChart();
+  chart->UpdateInfoPanel();
+  EXPECT_EQ(chart->CursorBar, 10);
+  EXPECT_EQ(static_cast<std::string>(chart->Label14->Caption), "20.50");  // bar 10's close
 }
 
 TEST_F(TechFormTest, TheCycleTableIsComposedOverTheMainPaneNotIntoTheChart) {

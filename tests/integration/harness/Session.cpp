@@ -35,8 +35,12 @@ Session *Session::Get(const SessionOptions &options, std::string *why, bool *mis
     auto made = std::make_unique<Session>();
     if (!made->Start(options, why)) return nullptr;
     shared = std::move(made);
-  } else if (options.simulatorControl && !shared->control_ && !shared->StartSimulator(true, why)) {
-    return nullptr;
+  } else if ((options.simulatorControl && !shared->control_) || options.marketTime != shared->marketTime_) {
+    // A simulator of another hour, or one without the control port the
+    // scenario needs: started again as asked.
+    SessionOptions restart = options;
+    restart.simulatorControl = options.simulatorControl || shared->control_;
+    if (!shared->StartSimulator(restart, why)) return nullptr;
   }
   return shared.get();
 }
@@ -45,16 +49,23 @@ bool Session::Start(const SessionOptions &options, std::string *why) {
   tree_.root = folder_.Host("");
   if (!MakeRunTree(tree_.root, why)) return false;
   if (!display_.Start(kScreenSize, (tree_.root / "xvfb.log").string(), why)) return false;
-  return StartSimulator(options.simulatorControl, why);
+  return StartSimulator(options, why);
 }
 
-bool Session::StartSimulator(bool control, std::string *why) {
+bool Session::StartSimulator(const SessionOptions &session, std::string *why) {
   simulator_.Stop();
   SimulatorOptions options;
   options.date = LatestWorkday();
-  options.controlPort = control;
-  if (!simulator_.Start(options, (tree_.root / "quotesim.log").string(), why)) return false;
-  control_ = control;
+  options.controlPort = session.simulatorControl;
+  if (!session.marketTime.empty()) options.extraArgs = {"--market-time", session.marketTime};
+  // A log of its own for each start: the ports are read from the log, and
+  // an old log names the old ones.
+  ++simulatorStarts_;
+  const std::string log =
+      simulatorStarts_ == 1 ? "quotesim.log" : "quotesim-" + std::to_string(simulatorStarts_) + ".log";
+  if (!simulator_.Start(options, (tree_.root / log).string(), why)) return false;
+  control_ = session.simulatorControl;
+  marketTime_ = session.marketTime;
   return PointServerList(tree_, simulator_.Port(), simulator_.RealtimePort(), why);
 }
 
@@ -62,10 +73,10 @@ std::unique_ptr<Terminal> Session::StartTerminal(const std::string &name) const 
   return std::make_unique<Terminal>(tree_, display_.Name(), name);
 }
 
-Session *Session::ForScenario(std::string *skipWhy) {
+Session *Session::ForScenario(std::string *skipWhy, const SessionOptions &options) {
   std::string why;
   bool missing = false;
-  Session *session = Get(SessionOptions{}, &why, &missing);
+  Session *session = Get(options, &why, &missing);
   if (missing) {
     *skipWhy = why;
     return nullptr;

@@ -17,6 +17,9 @@ namespace harness {
 
 struct SessionOptions {
   bool simulatorControl = true;  // the simulator's control port, for scenarios that send commands
+  // The minute (HHMMSS) at which the simulator cuts its quote day, from
+  // which its prices move on; "" the simulator's own hour.
+  std::string marketTime;
 };
 
 constexpr char kScreenSize[] = "1280x800x24";
@@ -30,7 +33,7 @@ class Session {
   // The session with the default options for a scenario: null when a
   // program or tool is missing (*skipWhy says which; the scenario skips) or
   // when it could not start (recorded as a test failure).
-  static Session *ForScenario(std::string *skipWhy);
+  static Session *ForScenario(std::string *skipWhy, const SessionOptions &options = {});
 
   const RunTree &Tree() const { return tree_; }
   QuoteSimulator &Simulator() { return simulator_; }
@@ -46,13 +49,15 @@ class Session {
 
  private:
   bool Start(const SessionOptions &options, std::string *why);
-  bool StartSimulator(bool control, std::string *why);
+  bool StartSimulator(const SessionOptions &options, std::string *why);
 
   TempFolder folder_{"zkscenario"};
   RunTree tree_;
   XDisplay display_;
   QuoteSimulator simulator_;
   bool control_ = false;
+  std::string marketTime_;
+  int simulatorStarts_ = 0;
 };
 
 }  // namespace harness
