@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "market/store/MarketLookup.h"
 #include "market/store/NamePrices.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Text.h"
-#include "platform/user/Paint.h"
 #include "trend/Dynform/Dynform.h"
 #include "trend/Dynform/DynformPaint.h"
 #include "trend/Dynform/DynformPaintSteps.h"
@@ -231,7 +231,8 @@ int VolumeBarColour(const TrendPaint &p, const CTickData &day, int32_t i, int32_
   return previous.PricePoints()[n - 1].rawPrice < prices[0].rawPrice ? kAboveReference : kBelowReference;
 }
 
-// 13. Volume bars up from two pixels above the band's bottom.
+// 13. Volume bars up from two pixels above the band's bottom, one pen per
+// colour.
 void DrawVolumeBars(const TrendPaint &p, const CTickData &day, int32_t i) {
   const ChartPoint *bars = day.VolumeBars();
   if (bars == nullptr) return;
@@ -240,28 +241,14 @@ void DrawVolumeBars(const TrendPaint &p, const CTickData &day, int32_t i) {
   day.GetVolumeBand(bandTop, bandBottom);
   const int32_t b = bandBottom - 2;
   const double reference = day.IsHistory() ? 0 : ShownReference(p);
-  int current = -1;
-  HPEN pen = nullptr;
-  HGDIOBJ previous = nullptr;
-  for (int32_t k = 0; k < day.MinuteCount(); ++k) {
-    if (!(bars[k].y < b)) continue;
-    const int entry = VolumeBarColour(p, day, i, k, reference);
-    if (entry != current) {
-      HPEN next = CreatePen(PS_SOLID, 1, Colour(entry));
-      HGDIOBJ old = SelectObject(p.dc, HGDI(next));
-      if (pen == nullptr) {
-        previous = old;
-      } else {
-        DeleteObject(HGDI(pen));
-      }
-      pen = next;
-      current = entry;
-    }
-    Line(p.dc, bars[k].x, b, bars[k].x, bars[k].y);
+  const int32_t n = day.MinuteCount();
+  std::vector<int> entries(static_cast<size_t>(std::max(n, 0)));
+  for (int32_t k = 0; k < n; ++k) entries[static_cast<size_t>(k)] = VolumeBarColour(p, day, i, k, reference);
+  for (const int entry : {kVolume, kAboveReference, kBelowReference}) {
+    PenScope pen(p.dc, Colour(entry));
+    for (int32_t k = 0; k < n; ++k)
+      if (entries[static_cast<size_t>(k)] == entry && bars[k].y < b) Line(p.dc, bars[k].x, b, bars[k].x, bars[k].y);
   }
-  if (pen == nullptr) return;
-  SelectObject(p.dc, previous);
-  DeleteObject(HGDI(pen));
 }
 
 // 14. Time labels: every visible one of a single day, else the day's date.
