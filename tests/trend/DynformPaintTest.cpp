@@ -437,6 +437,96 @@ TEST_F(MarkTest, OrderMarksNeedTheFirstEntryAndToday) {
   }
 }
 
+// The profit of a long position of 2 lots at 30.00 with a multiplier of
+// 10: COLOR03 for a profit or no last price, COLOR02 for a loss.
+TEST_F(MarkTest, PositionProfitColour) {
+  TRendForm *view = MarkedView();
+  view->PositionMarks[0] = Position(30000);
+  struct Case {
+    const char *name;
+    int32_t last;
+    COLORREF shown;
+    COLORREF absent;
+  } cases[] = {
+      {"profit", 3100, Entry(3), Entry(2)},
+      {"loss", 2950, Entry(2), Entry(3)},
+      {"no last price", 0, Entry(3), Entry(2)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Quote(view->Attr.Instrument).last = c.last;
+    const auto pixels = Paint(view);
+    const CTickData &day = Today(view);
+    const int32_t y = day.ValueToY(3000);
+    const int right = view->PaneRect[0].right - day.RightMargin();
+    EXPECT_TRUE(AnyIn(*pixels, right - 150, y - 16, right, y + 16, {c.shown}));
+    EXPECT_FALSE(AnyIn(*pixels, right - 150, y - 16, right, y + 16, {c.absent}));
+  }
+}
+
+// ------------------------------------------------------------------ title strip
+
+// The basis of an index future against 000300 (index minus future), in
+// COLOR21 above 0 and COLOR19 otherwise ("---" without prices).
+TEST_F(PaintTest, TheBasisOfAnIndexFuture) {
+  const STKPTR index = H(kShares, kBasisIndex);
+  struct Case {
+    const char *name;
+    STKPTR instrument;
+    int32_t future;
+    int32_t indexLast;
+    int32_t indexClose;
+    COLORREF shown;  // kNone: no basis at all
+  } cases[] = {
+      {"index above", H(kIndexFutures, 0), 36000, 361000, 0, Entry(21)},
+      {"index below", H(kIndexFutures, 0), 36200, 361000, 0, Entry(19)},
+      {"index from its close", H(kIndexFutures, 0), 36000, 0, 362000, Entry(21)},
+      {"no prices", H(kIndexFutures, 0), 0, 0, 362000, Entry(19)},
+      {"not an index future", H(kFutures, kDayFuture), 36000, 361000, 0, kNone},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TRendForm *view = Shown(c.instrument);
+    Quote(c.instrument).preSettle = 36000;
+    SetToday(view, Minutes(3, 36000));
+    Quote(c.instrument).last = c.future;
+    Quote(index).last = c.indexLast;
+    Quote(index).preClose = c.indexClose;
+    const auto pixels = Paint(view);
+    const TitleAnchor &title = Today(view).Titles()[kDayTitle];
+    const bool rising = AnyIn(*pixels, title.x, title.y, view->ChartRect.right, title.y + 16, {Entry(21)});
+    const bool falling = AnyIn(*pixels, title.x, title.y, view->ChartRect.right, title.y + 16, {Entry(19)});
+    EXPECT_EQ(rising, c.shown == Entry(21));
+    EXPECT_EQ(falling, c.shown == Entry(19));
+  }
+}
+
+// The spread legend stops at the overlay button of the previous paint: the
+// first paint (no button yet) shows only "叠加", the next the overlay's
+// spread in its slot colour.
+TEST_F(PaintTest, TheSpreadLegendFitsLeftOfTheOverlayButton) {
+  TRendForm *view = Shown(H(kFutures, kEarlyAfternoon));
+  Quote(view->Attr.Instrument).preSettle = 3000;
+  SetToday(view, Minutes(3, 3000));
+  const STKPTR other = H(kFutures, kDayFuture);
+  Quote(other).last = 2900;
+  view->Overlays = new COverlappedStock;
+  view->Overlays->Stock = other;
+  view->OverlayShown = true;
+  view->OverlayButtonRect = RECT{0, 0, 0, 0};
+  auto titleHas = [&](const PixelBuffer &pixels, COLORREF colour) {
+    const TitleAnchor &title = Today(view).Titles()[kDayTitle];
+    return AnyIn(pixels, view->LegendX, title.y, view->ChartRect.right, title.y + 16, {colour});
+  };
+  const auto first = Paint(view);
+  EXPECT_TRUE(titleHas(*first, Entry(30)));
+  EXPECT_FALSE(titleHas(*first, Entry(6)));
+  ASSERT_GT(view->OverlayButtonRect.left, view->LegendX);
+  const auto second = Paint(view);
+  EXPECT_TRUE(titleHas(*second, Entry(6)));
+  EXPECT_TRUE(titleHas(*second, Entry(21)));  // 30.00 - 2900 / 1000 > 0
+}
+
 // ------------------------------------------------------------------ estimated delivery
 
 TEST_F(PaintTest, TheEstimatedDeliveryBoxOfADeliveryContract) {
@@ -625,6 +715,23 @@ TEST_F(TickPaintTest, TimeLabelsAtTenMinuteMarks) {
     EXPECT_GE(starts[0], x);
     EXPECT_LE(starts[0], x + 3);
   }
+}
+
+// One trade is a single price pixel without time labels; a hidden volume
+// pane drops the bars, scales, open interest and legends of volume.
+TEST_F(TickPaintTest, OneTradeAndAHiddenVolumePane) {
+  TRendForm *view = ShownInTickMode(H(kFutures, kDayFuture));
+  Quote(view->Attr.Instrument).preSettle = 3000000;
+  view->Tick.PriceRatio = 1.0f;
+  const auto pixels = PaintTicks(view, {Trade(10, 0, 5, 3001000, 20)});
+  const _Tick &tick = view->Tick;
+  ASSERT_EQ(tick.VisibleTickCount, 1);
+  const ChartPoint &point = tick.PricePoints[0];
+  EXPECT_EQ(At(*pixels, point.x, point.y), Entry(44));
+  EXPECT_EQ(At(*pixels, point.x + 1, point.y), Entry(1));
+  EXPECT_FALSE(AnyIn(*pixels, 0, 0, pixels->width, pixels->height, {Entry(33), Entry(51)}));
+  const RECT inner = tick.GetInnerBounds();
+  EXPECT_FALSE(AnyIn(*pixels, inner.left, inner.bottom + 1, inner.right, pixels->height, {Entry(30)}));
 }
 
 TEST_F(TickPaintTest, ScrollStepsMoveTheFirstTrade) {
