@@ -168,7 +168,7 @@ RECT DrawButton(HWND window, HDC dc, int32_t x, const char *caption, const RECT 
 void OverlaySpread(const TRendForm &view, const COverlappedStock &overlay, int32_t slot, char *text, size_t size,
                    double &spread) {
   spread = 0;
-  const double main = QuotePrice(view.Attr.Instrument);
+  const double own = QuotePrice(view.Attr.Instrument);
   const double other = QuotePrice(overlay.Stock);
   if (view.CrossHair) {
     bool history = false;
@@ -180,9 +180,9 @@ void OverlaySpread(const TRendForm &view, const COverlappedStock &overlay, int32
     }
     spread = static_cast<double>(a->value) - b->value;
   } else {
-    spread = main - other;
+    spread = own - other;
   }
-  if (main != 0 || other != 0)
+  if (own != 0 || other != 0)
     std::snprintf(text, size, "%.*f", Decimals(view.Attr.Instrument), spread);
   else
     std::snprintf(text, size, "---");
