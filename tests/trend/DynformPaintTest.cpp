@@ -527,6 +527,45 @@ TEST_F(PaintTest, TheSpreadLegendFitsLeftOfTheOverlayButton) {
   EXPECT_TRUE(titleHas(*second, Entry(21)));  // 30.00 - 2900 / 1000 > 0
 }
 
+// With the cross-hair on, the spread is the difference of the two lines at
+// the cursor, "---" where either has no point; off, that of the quotes.
+TEST_F(PaintTest, TheSpreadAtTheCursor) {
+  TRendForm *view = Shown(H(kFutures, kEarlyAfternoon));
+  Quote(view->Attr.Instrument).preSettle = 3000;
+  const STKPTR other = H(kFutures, kDayFuture);
+  view->Overlays = new COverlappedStock;
+  view->Overlays->Stock = other;
+  view->OverlayShown = true;
+  struct Case {
+    const char *name;
+    bool crossHair;
+    bool onPoint;
+    COLORREF colour;
+  } cases[] = {
+      {"quotes: 30.00 - 35.00", false, false, Entry(19)},
+      {"cursor on a minute: 30.00 - 2.00", true, true, Entry(21)},
+      {"cursor past the minutes", true, false, Entry(19)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    SetToday(view, Minutes(3, 3000));
+    const std::vector<TrendMinuteRecord> overlay = Cumulative(Minutes(3, 2000));  // 2.000
+    ASSERT_GT(view->Trend.SetOverlayData(overlay.data(), 3, other, 0), 0);
+    Quote(other).last = 35000;
+    Paint(view);  // places the overlay button the legend is bounded by
+    const CTickData &day = Today(view);
+    view->CrossHair = c.crossHair;
+    view->MouseX = c.onPoint ? day.PricePoints()[1].x : view->ChartRect.right - 100;
+    const auto pixels = Paint(view);
+    const TitleAnchor &title = day.Titles()[kDayTitle];
+    const int right = view->OverlayButtonRect.left;
+    const COLORREF otherColour = c.colour == Entry(21) ? Entry(19) : Entry(21);
+    EXPECT_TRUE(AnyIn(*pixels, view->LegendX, title.y, right, title.y + 16, {c.colour}));
+    EXPECT_FALSE(AnyIn(*pixels, view->LegendX, title.y, right, title.y + 16, {otherColour}));
+    view->CrossHair = false;
+  }
+}
+
 // ------------------------------------------------------------------ estimated delivery
 
 TEST_F(PaintTest, TheEstimatedDeliveryBoxOfADeliveryContract) {
