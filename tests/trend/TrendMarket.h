@@ -3,9 +3,11 @@
 //  0  1000 "SH"    shares: index kind (type 10) and share kind
 //  1  2200 "DCE"   futures 09:00-11:30 / 13:30-15:00, a kind without
 //                  sessions and a kind whose afternoon opens at 13:00
-//  2  2300 "CFFEX" index futures 09:30-11:30 / 13:00-15:00
+//  2  2300 "CFFEX" index futures 09:30-11:30 / 13:00-15:00 (one a
+//                  delivery contract, code 0401...)
 //  3  2400 "NIGHT" a night kind 21:00-02:30 (stored as 26:30)
 //  4  2500 "WHOLE" a whole day 00:00-24:00 and its two halves
+//  5  2600 "OPT"   an index option on 000300
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,12 +22,13 @@
 
 namespace trendtest {
 
-enum Market { kShares = 0, kFutures = 1, kIndexFutures = 2, kNight = 3, kWhole = 4 };
+enum Market { kShares = 0, kFutures = 1, kIndexFutures = 2, kNight = 3, kWhole = 4, kOptions = 5 };
 
 // Instruments by market.
 enum SharesItem { kIndexA = 0, kBasisIndex = 1, kShare = 2, kPlainKind10 = 3 };
 enum FuturesItem { kDayFuture = 0, kNoSessions = 1, kEarlyAfternoon = 2 };
 enum WholeItem { kWholeDay = 0, kMorningHalf = 1, kEveningHalf = 2 };
+enum IndexFuturesItem { kIndexFuture = 0, kDeliveryFuture = 1 };
 
 // The day's owner as a test sees it: overlay removals counted, the average
 // mode chosen.
@@ -58,15 +61,20 @@ class TrendMarketTest : public storetest::StoreTest {
         MakeMarket(2400, 1, "NIGHT", 8, 2100, 2630, {{100, "Night", {{2100, 2630}}}}),
         MakeMarket(2500, 1, "WHOLE", 8, 0, 2400,
                    {{100, "Whole", {{0, 2400}}}, {100, "Morning", {{0, 1200}}}, {100, "Evening", {{1200, 2400}}}}),
+        MakeMarket(2600, 1, "OPT", 8, 930, 1500, {{112, "IdxOpt", stock}}),
     };
     const std::vector<std::vector<StkNameRecord>> names = {
         {Name(0, "000001", 100, 2), Name(0, "000300", 100, 2), Name(1, "600000", 100, 2), Name(0, "888888", 100, 2)},
         {Name(0, "m1509", 1000, 1), Name(1, "z0", 100, 2), Name(2, "x1509", 100, 2)},
-        {Name(0, "IF1509", 10, 1)},
+        {Name(0, "IF1509", 10, 1), Name(0, "0401IF", 10, 1)},
         {Name(0, "au1512", 100, 2)},
         {Name(0, "w0", 100, 2), Name(1, "h1", 100, 2), Name(2, "h2", 100, 2)},
+        {Name(0, "IO1509-C-3500", 100, 2)},
     };
     for (size_t m = 0; m < names.size(); ++m) WriteTable(static_cast<int>(m), "nametbl", storetest::Bytes(names[m]));
+    // The option's code is read through the market's mapped codes.
+    tree.Write("Zenk/cfg/Trading.ini", storetest::TradingIni("3000,9999,2200,2600"));
+    WriteTable(kOptions, "nametble", storetest::Bytes(std::vector<MappedCodeRecord>{storetest::MakeMapped("IO1509-C-3500")}));
     ASSERT_TRUE(Load());
   }
 

@@ -16,7 +16,10 @@
 //   DynformHistory       history recall and the history days' minutes
 //   DynformModes         the switch between minute and tick chart
 //   DynformProgress      the loading progress bar
-//   DynformPaintPending  layout and painting of the trend and tick charts
+//   DynformPaintTrend    layout and painting of the trend chart
+//   DynformPaintMarks    own orders and positions, the estimated delivery
+//   DynformPaintTitle    the trend chart's title strip, legend and buttons
+//   DynformPaintTick     painting of the tick chart and its scroll steps
 //   DynformPending       keyboard, mouse, pages, overlays, the info window,
 //                        the cursor overlay and the menus
 #pragma once
@@ -258,7 +261,7 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   // dc null: the window's own context.
   void DrawLoadProgress(HDC dc);
 
-  // ---- Layout and painting (DynformPaintPending) -----------------------------------------
+  // ---- Layout and painting (DynformPaintTrend, DynformPaintTitle, DynformPaintTick) ----
   bool LayoutChart();
   void PaintTrendChart();
   void PaintTickChart();
