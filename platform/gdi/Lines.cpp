@@ -466,6 +466,12 @@ void DrawPolyline(DeviceContext &dc, const POINT *pts, size_t n) {
   const PenState pen = PenOf(dc);
   if (pen.null) return;
   const int64_t ox = dc.OffsetX(), oy = dc.OffsetY();
+  if (pen.wide && n == 2 && pen.pattern.empty()) {
+    const PointF a{double(pts[0].x + ox), double(pts[0].y + oy)};
+    const PointF b{double(pts[1].x + ox), double(pts[1].y + oy)};
+    PaintWideSegment(dc, pen, a, b, DrawWindow(dc, pen.width + 2));
+    return;
+  }
   if (pen.wide) {
     std::vector<PointF> f;
     f.reserve(n);

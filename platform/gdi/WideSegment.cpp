@@ -1,0 +1,198 @@
+// One straight piece of a solid wide pen: its outline is a parallelogram
+// (the segment moved half the width to either side), scanned row by row
+// along its four sides, with the end caps' rows joined to it. The pixels
+// are those of the general stroke: the same corners, each side crossed with
+// a row's sample line by the same sums, the same rounding to columns.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/gdi/Raster.h"
+#include "platform/gdi/Stroke.h"
+
+namespace widesegment {
+
+// One side of the outline with its upper end first, as the polygon filler
+// keeps it; +1 when it runs downwards along the outline, -1 upwards.
+struct Side {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int dir = 0;  // 0: a level side, crossing no row
+  double dx = 0, dy = 0;
+
+  static Side Between(PointF a, PointF b) {
+    Side s;
+    if (a.y == b.y) return s;
+    if (a.y < b.y) s = Side{a.x, a.y, b.x, b.y, 1};
+    else s = Side{b.x, b.y, a.x, a.y, -1};
+    s.dx = s.x1 - s.x0;
+    s.dy = s.y1 - s.y0;
+    return s;
+  }
+  bool Crosses(double yc) const { return dir != 0 && yc >= y0 && yc < y1; }
+  double X(double yc) const { return x0 + (yc - y0) * dx / dy; }
+};
+
+// A column kept within int range, as the polygon filler keeps it.
+int Column(double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); }
+
+// Where a row's sample line crosses the outline.
+struct Crossing {
+  double x;
+  int dir;
+};
+
+// The parallelogram's rows, top to bottom, limited to the range.
+class Parallelogram {
+ public:
+  Parallelogram(const PointF (&corner)[4], RowRange range) {
+    double top = corner[0].y, bottom = corner[0].y;
+    for (int i = 0; i < 4; ++i) {
+      side_[i] = Side::Between(corner[i], corner[(i + 1) % 4]);
+      top = std::min(top, corner[i].y);
+      bottom = std::max(bottom, corner[i].y);
+    }
+    first_ = static_cast<int>(std::clamp<double>(std::ceil(top - kPenSample), range.from, range.to));
+    end_ = static_cast<int>(std::clamp<double>(std::ceil(bottom - kPenSample), first_, range.to));
+  }
+  int First() const { return first_; }
+  int End() const { return end_; }
+
+  // The spans of row y (one, unless the outline folds by rounding), added
+  // to out; their count.
+  int Row(int y, SpanRow *out) const {
+    const double yc = y + kPenSample;
+    Crossing xs[4];
+    int n = 0;
+    for (const Side &s : side_) {
+      if (s.Crosses(yc)) xs[n++] = Crossing{s.X(yc), s.dir};
+    }
+    if (n == 2) return Add(y, xs[0].x < xs[1].x ? xs[0].x : xs[1].x, xs[0].x < xs[1].x ? xs[1].x : xs[0].x, out, 0);
+    // In order of x, ties kept as found, then filled by the winding rule.
+    for (int i = 1; i < n; ++i) {
+      for (int j = i; j > 0 && xs[j].x < xs[j - 1].x; --j) std::swap(xs[j], xs[j - 1]);
+    }
+    int count = 0, wind = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+      wind += xs[i].dir;
+      if (wind != 0) count = Add(y, xs[i].x, xs[i + 1].x, out, count);
+    }
+    return count;
+  }
+
+ private:
+  // Pixel x is in the span when its sample point lies in [xa, xb); a span
+  // touching the one before joins it.
+  static int Add(int y, double xa, double xb, SpanRow *out, int count) {
+    const int from = Column(std::ceil(xa - kPenSample));
+    const int to = Column(std::ceil(xb - kPenSample));
+    if (from >= to) return count;
+    if (count > 0 && out[count - 1].x1 >= from) {
+      out[count - 1].x1 = std::max(out[count - 1].x1, to);
+      return count;
+    }
+    out[count] = SpanRow{y, from, to};
+    return count + 1;
+  }
+
+  Side side_[4];
+  int first_ = 0;
+  int end_ = 0;
+};
+
+// The spans of one row in order of x, those that overlap or touch joined.
+int JoinRow(SpanRow *spans, int n) {
+  for (int i = 1; i < n; ++i) {
+    for (int j = i; j > 0 && spans[j].x0 < spans[j - 1].x0; --j) std::swap(spans[j], spans[j - 1]);
+  }
+  int kept = 0;
+  for (int i = 0; i < n; ++i) {
+    if (kept > 0 && spans[i].x0 <= spans[kept - 1].x1) {
+      spans[kept - 1].x1 = std::max(spans[kept - 1].x1, spans[i].x1);
+    } else {
+      spans[kept++] = spans[i];
+    }
+  }
+  return kept;
+}
+
+// The rows of a cap, one span each, ascending; read along with the
+// parallelogram's.
+class CapRows {
+ public:
+  CapRows(const std::vector<SpanRow> &rows, size_t from, size_t to) : rows_(rows), at_(from), end_(to) {}
+  bool Done() const { return at_ == end_; }
+  int NextY() const { return rows_[at_].y; }
+  // The cap's span of row y, when it has one, added to out.
+  int Take(int y, SpanRow *out, int count) {
+    if (Done() || rows_[at_].y != y) return count;
+    out[count] = rows_[at_++];
+    return count + 1;
+  }
+
+ private:
+  const std::vector<SpanRow> &rows_;
+  size_t at_, end_;
+};
+
+// Calls row(SpanRow) for the normalised rows of the segment a-b: the
+// parallelogram, and round caps' discs or square caps' lengthening. False
+// (nothing called) for a point, which the general stroke draws.
+template <class Row>
+bool ForEachRow(const PenState &pen, PointF a, PointF b, const RECT &window, Row row) {
+  const double half = pen.width / 2.0;
+  const PointF d{b.x - a.x, b.y - a.y};
+  const double len = std::sqrt(d.x * d.x + d.y * d.y);
+  if (len == 0) return false;
+  const PointF u{d.x * (1.0 / len), d.y * (1.0 / len)};
+  const PointF n{-u.y * half, u.x * half};
+  if (pen.endCap == PS_ENDCAP_SQUARE) {
+    a = PointF{a.x - u.x * half, a.y - u.y * half};
+    b = PointF{b.x + u.x * half, b.y + u.y * half};
+  }
+  const PointF corner[4] = {{a.x + n.x, a.y + n.y}, {b.x + n.x, b.y + n.y}, {b.x - n.x, b.y - n.y},
+                            {a.x - n.x, a.y - n.y}};
+  const RowRange range = RowsOf(window);
+  const Parallelogram body(corner, range);
+  std::vector<SpanRow> discs;
+  if (pen.endCap == PS_ENDCAP_ROUND) {
+    AddDiscRows(discs, a.x, a.y, half, range);
+    const size_t split = discs.size();
+    AddDiscRows(discs, b.x, b.y, half, range);
+    CapRows capA(discs, 0, split), capB(discs, split, discs.size());
+    int y = body.First();
+    if (!capA.Done()) y = std::min(y, capA.NextY());
+    if (!capB.Done()) y = std::min(y, capB.NextY());
+    for (;; ++y) {
+      const bool inBody = y >= body.First() && y < body.End();
+      if (!inBody && y >= body.First() && capA.Done() && capB.Done()) break;
+      SpanRow spans[4];
+      int count = inBody ? body.Row(y, spans) : 0;
+      count = capB.Take(y, spans, capA.Take(y, spans, count));
+      count = JoinRow(spans, count);
+      for (int i = 0; i < count; ++i) row(spans[i]);
+    }
+    return true;
+  }
+  for (int y = body.First(); y < body.End(); ++y) {
+    SpanRow spans[2];
+    const int count = body.Row(y, spans);
+    for (int i = 0; i < count; ++i) row(spans[i]);
+  }
+  return true;
+}
+
+}  // namespace widesegment
+
+std::vector<SpanRow> WideSegmentRows(const PenState &pen, PointF a, PointF b, const RECT &window) {
+  std::vector<SpanRow> rows;
+  if (!widesegment::ForEachRow(pen, a, b, window, [&rows](const SpanRow &r) { rows.push_back(r); })) {
+    return WideStrokeRows(pen, {a, b}, false, window);
+  }
+  return rows;
+}
+
+void PaintWideSegment(DeviceContext &dc, const PenState &pen, PointF a, PointF b, const RECT &window) {
+  const bool painted = widesegment::ForEachRow(
+      pen, a, b, window, [&](const SpanRow &r) { RasterSpan(dc, r.y, r.x0, r.x1, pen.pixel, pen.rop2); });
+  if (!painted) PaintPenRows(dc, pen, WideStrokeRows(pen, {a, b}, false, window));
+}
