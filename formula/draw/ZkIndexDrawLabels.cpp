@@ -146,15 +146,14 @@ void PaintPictureLabel(CZkIndexDraw &d, const Frame &f, int x, int y) {
   const int height = static_cast<int>(cut.bottom - cut.top);
   const int fromX = static_cast<int>(cut.left - label.left);
   const int fromY = static_cast<int>(cut.top - label.top);
-  HDC memory = CreateCompatibleDC(f.dc);
-  HGDIOBJ previous = SelectObject(memory, HGDI(picture));
+  const PictureSource memory(f.dc, picture);
+  if (memory.get() == nullptr) return;
   if (d.kind == kDrawIcon) {
-    TransparentBlt(f.dc, cut.left, cut.top, width, height, memory, fromX, fromY, width, height, kIconTransparent);
+    TransparentBlt(f.dc, cut.left, cut.top, width, height, memory.get(), fromX, fromY, width, height,
+                   kIconTransparent);
   } else {
-    BitBlt(f.dc, cut.left, cut.top, width, height, memory, fromX, fromY, SRCCOPY);
+    BitBlt(f.dc, cut.left, cut.top, width, height, memory.get(), fromX, fromY, SRCCOPY);
   }
-  SelectObject(memory, previous);
-  DeleteDC(memory);
 }
 
 }  // namespace
