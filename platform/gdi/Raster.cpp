@@ -32,13 +32,18 @@ void CopySpan32(PixelBuffer &b, int y, int x0, int x1, uint32_t pixel) {
   std::fill(row + x0, row + x1, pixel);
 }
 
-// A run of one colour in a 24-bit buffer with R2_COPYPEN: four pixels (12
-// bytes) a step, then the rest one by one.
+// A run of one colour in a 24-bit buffer with R2_COPYPEN: sixteen pixels
+// (48 bytes) a step, then four (12 bytes), then the rest one by one.
 void CopySpan24(PixelBuffer &b, int y, int x0, int x1, uint32_t pixel) {
   const uint8_t c[3] = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
                         static_cast<uint8_t>(pixel >> 16)};
   uint8_t *p = b.Row(y) + 3 * static_cast<ptrdiff_t>(x0);
   int n = x1 - x0;
+  if (n >= 16) {
+    uint8_t sixteen[48];
+    for (int i = 0; i < 48; ++i) sixteen[i] = c[i % 3];
+    for (; n >= 16; n -= 16, p += 48) std::memcpy(p, sixteen, 48);
+  }
   if (n >= 4) {
     const uint8_t four[12] = {c[0], c[1], c[2], c[0], c[1], c[2], c[0], c[1], c[2], c[0], c[1], c[2]};
     for (; n >= 4; n -= 4, p += 12) std::memcpy(p, four, 12);
@@ -53,6 +58,16 @@ void CopyRect32(DeviceContext &dc, const RECT &c, uint32_t pixel) {
   for (const RECT &r : dc.clipRects) {
     const RECT part = RectIntersect(c, r);
     for (LONG y = part.top; y < part.bottom; ++y) CopySpan32(t, y, part.left, part.right, pixel);
+  }
+}
+
+// The clipped rectangle c filled with one colour in a 24-bit buffer,
+// R2_COPYPEN: the part inside each clip rectangle, row by row.
+void CopyRect24(DeviceContext &dc, const RECT &c, uint32_t pixel) {
+  PixelBuffer &t = *dc.target;
+  for (const RECT &r : dc.clipRects) {
+    const RECT part = RectIntersect(c, r);
+    for (LONG y = part.top; y < part.bottom; ++y) CopySpan24(t, y, part.left, part.right, pixel);
   }
 }
 
@@ -203,6 +218,10 @@ void RasterRect(DeviceContext &dc, const RECT &r, uint32_t pixel, int rop2) {
   }
   if (rop2 == R2_COPYPEN && dc.target->bitsPerPixel == 32) {
     CopyRect32(dc, c, pixel & kMask);
+    return;
+  }
+  if (rop2 == R2_COPYPEN && dc.target->bitsPerPixel == 24) {
+    CopyRect24(dc, c, pixel);
     return;
   }
   for (LONG y = c.top; y < c.bottom; ++y) RasterSpan(dc, y, c.left, c.right, pixel, rop2);
