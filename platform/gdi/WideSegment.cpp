@@ -122,6 +122,7 @@ class CapRows {
   CapRows(const std::vector<SpanRow> &rows, size_t from, size_t to) : rows_(rows), at_(from), end_(to) {}
   bool Done() const { return at_ == end_; }
   int NextY() const { return rows_[at_].y; }
+  bool Has(int y) const { return !Done() && rows_[at_].y == y; }
   // The cap's span of row y, when it has one, added to out.
   int Take(int y, SpanRow *out, int count) {
     if (Done() || rows_[at_].y != y) return count;
@@ -167,8 +168,10 @@ bool ForEachRow(const PenState &pen, PointF a, PointF b, const RECT &window, Row
       if (!inBody && y >= body.First() && capA.Done() && capB.Done()) break;
       SpanRow spans[4];
       int count = inBody ? body.Row(y, spans) : 0;
-      count = capB.Take(y, spans, capA.Take(y, spans, count));
-      count = JoinRow(spans, count);
+      // Most rows are the body's alone.
+      if (capA.Has(y) || capB.Has(y)) {
+        count = JoinRow(spans, capB.Take(y, spans, capA.Take(y, spans, count)));
+      }
       for (int i = 0; i < count; ++i) row(spans[i]);
     }
     return true;
