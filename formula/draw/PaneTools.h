@@ -3,13 +3,42 @@
 // scope.
 #pragma once
 
+#include <vector>
+
 #include "core/env/ColorFont.h"
 #include "platform/gdi/GdiTypes.h"
 
 // Scheme colour COLORnn.
 inline COLORREF SchemeColour(int n) { return static_cast<COLORREF>(ColorTable[n - 1]); }
 
-// A solid pen selected into a context while the object lives, then deleted.
+// While one lives, the solid pens of PenScope on this thread are made once
+// for each width and colour and deleted with the scope, not made and
+// deleted around each line: a pane's painters draw bar after bar with the
+// same few pens. Scopes may nest; the innermost keeps the pens.
+class PenCache {
+ public:
+  PenCache();
+  ~PenCache();
+  PenCache(const PenCache &) = delete;
+  PenCache &operator=(const PenCache &) = delete;
+  // The innermost scope of this thread, if any.
+  static PenCache *Current();
+  // The pen of that width and colour, made at its first use; null when the
+  // scope holds as many pens as it keeps (the caller then makes its own).
+  HPEN Get(int width, COLORREF colour);
+
+ private:
+  struct Entry {
+    int width;
+    COLORREF colour;
+    HPEN pen;
+  };
+  std::vector<Entry> pens_;
+  PenCache *outer_;
+};
+
+// A solid pen selected into a context while the object lives, then deleted
+// (or left to the PenCache that made it).
 class PenScope {
  public:
   PenScope(HDC dc, int width, COLORREF colour);
@@ -18,7 +47,11 @@ class PenScope {
   PenScope &operator=(const PenScope &) = delete;
 
  private:
+  // The cache's pen, when a cache lives and keeps it; else one made here.
+  static HPEN PenOf(int width, COLORREF colour, bool *owned);
+
   HDC dc_;
+  bool owned_ = false;
   HPEN pen_;
   HGDIOBJ previous_;
 };
