@@ -61,12 +61,26 @@ void CopyRect32(DeviceContext &dc, const RECT &c, uint32_t pixel) {
   }
 }
 
+// Rows [y0, y1) of column x in one colour in a 24-bit buffer, R2_COPYPEN.
+void CopyColumn24(PixelBuffer &b, int x, int y0, int y1, uint32_t pixel) {
+  const uint8_t c[3] = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
+                        static_cast<uint8_t>(pixel >> 16)};
+  const ptrdiff_t down = b.bottomUp ? -ptrdiff_t{b.stride} : ptrdiff_t{b.stride};  // a row to the next below
+  uint8_t *p = b.Row(y0) + 3 * static_cast<ptrdiff_t>(x);
+  for (int y = y0; y < y1; ++y, p += down) std::memcpy(p, c, 3);
+}
+
 // The clipped rectangle c filled with one colour in a 24-bit buffer,
-// R2_COPYPEN: the part inside each clip rectangle, row by row.
+// R2_COPYPEN: the part inside each clip rectangle, row by row, or as one
+// column when it is one pixel wide (the sides of frames).
 void CopyRect24(DeviceContext &dc, const RECT &c, uint32_t pixel) {
   PixelBuffer &t = *dc.target;
   for (const RECT &r : dc.clipRects) {
     const RECT part = RectIntersect(c, r);
+    if (part.right - part.left == 1) {
+      CopyColumn24(t, part.left, part.top, part.bottom, pixel);
+      continue;
+    }
     for (LONG y = part.top; y < part.bottom; ++y) CopySpan24(t, y, part.left, part.right, pixel);
   }
 }
