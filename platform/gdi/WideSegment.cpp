@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/Stroke.h"
@@ -18,6 +19,8 @@ struct Side {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   int dir = 0;  // 0: a level side, crossing no row
   double dx = 0, dy = 0;
+  // The rows [from, to) whose sample line it crosses: y0 <= y + sample < y1.
+  int from = 0, to = 0;
 
   static Side Between(PointF a, PointF b) {
     Side s;
@@ -28,9 +31,18 @@ struct Side {
     s.dy = s.y1 - s.y0;
     return s;
   }
-  bool Crosses(double yc) const { return dir != 0 && yc >= y0 && yc < y1; }
   double X(double yc) const { return x0 + (yc - y0) * dx / dy; }
 };
+
+// The first row y of [low, high] whose sample line y + sample lies at v or
+// below it (high when none does): rounded first, then settled by the very
+// sum the rows are scanned with.
+int FirstRowAtOrBelow(double v, int low, int high) {
+  double r = std::clamp(std::ceil(v - kPenSample), double(low), double(high));
+  while (r > low && (r - 1) + kPenSample >= v) r -= 1;
+  while (r < high && r + kPenSample < v) r += 1;
+  return static_cast<int>(r);
+}
 
 // A column kept within int range, as the polygon filler keeps it.
 int Column(double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); }
@@ -41,7 +53,9 @@ struct Crossing {
   int dir;
 };
 
-// The parallelogram's rows, top to bottom, limited to the range.
+// The parallelogram's rows, top to bottom, limited to the range. The sides
+// a row crosses change only at a few rows: between those the row's two
+// crossings are worked out without testing the others.
 class Parallelogram {
  public:
   Parallelogram(const PointF (&corner)[4], RowRange range) {
@@ -53,26 +67,32 @@ class Parallelogram {
     }
     first_ = static_cast<int>(std::clamp<double>(std::ceil(top - kPenSample), range.from, range.to));
     end_ = static_cast<int>(std::clamp<double>(std::ceil(bottom - kPenSample), first_, range.to));
+    for (Side &side : side_) {
+      if (side.dir == 0) continue;
+      side.from = FirstRowAtOrBelow(side.y0, first_, end_);
+      side.to = FirstRowAtOrBelow(side.y1, first_, end_);
+    }
   }
   int First() const { return first_; }
   int End() const { return end_; }
 
   // The spans of row y (one, unless the outline folds by rounding), added
-  // to out; their count.
-  int Row(int y, SpanRow *out) const {
+  // to out; their count. Rows are asked top to bottom.
+  int Row(int y, SpanRow *out) {
+    if (y >= nextChange_) Activate(y);
     const double yc = y + kPenSample;
-    Crossing xs[4];
-    int n = 0;
-    for (const Side &s : side_) {
-      if (s.Crosses(yc)) xs[n++] = Crossing{s.X(yc), s.dir};
+    if (activeCount_ == 2) {
+      const double a = side_[active_[0]].X(yc), b = side_[active_[1]].X(yc);
+      return a < b ? Add(y, a, b, out, 0) : Add(y, b, a, out, 0);
     }
-    if (n == 2) return Add(y, xs[0].x < xs[1].x ? xs[0].x : xs[1].x, xs[0].x < xs[1].x ? xs[1].x : xs[0].x, out, 0);
+    Crossing xs[4];
+    for (int i = 0; i < activeCount_; ++i) xs[i] = Crossing{side_[active_[i]].X(yc), side_[active_[i]].dir};
     // In order of x, ties kept as found, then filled by the winding rule.
-    for (int i = 1; i < n; ++i) {
+    for (int i = 1; i < activeCount_; ++i) {
       for (int j = i; j > 0 && xs[j].x < xs[j - 1].x; --j) std::swap(xs[j], xs[j - 1]);
     }
     int count = 0, wind = 0;
-    for (int i = 0; i + 1 < n; ++i) {
+    for (int i = 0; i + 1 < activeCount_; ++i) {
       wind += xs[i].dir;
       if (wind != 0) count = Add(y, xs[i].x, xs[i + 1].x, out, count);
     }
@@ -80,6 +100,20 @@ class Parallelogram {
   }
 
  private:
+  // The sides row y crosses, in the outline's order, and the next row at
+  // which that changes.
+  void Activate(int y) {
+    activeCount_ = 0;
+    nextChange_ = end_;
+    for (int i = 0; i < 4; ++i) {
+      const Side &side = side_[i];
+      if (side.dir == 0) continue;
+      if (y >= side.from && y < side.to) active_[activeCount_++] = i;
+      if (side.from > y) nextChange_ = std::min(nextChange_, side.from);
+      if (side.to > y) nextChange_ = std::min(nextChange_, side.to);
+    }
+  }
+
   // Pixel x is in the span when its sample point lies in [xa, xb); a span
   // touching the one before joins it.
   static int Add(int y, double xa, double xb, SpanRow *out, int count) {
@@ -97,6 +131,9 @@ class Parallelogram {
   Side side_[4];
   int first_ = 0;
   int end_ = 0;
+  int active_[4] = {};
+  int activeCount_ = 0;
+  int nextChange_ = std::numeric_limits<int>::min();
 };
 
 // The spans of one row in order of x, those that overlap or touch joined.
@@ -153,7 +190,7 @@ bool ForEachRow(const PenState &pen, PointF a, PointF b, const RECT &window, Row
   const PointF corner[4] = {{a.x + n.x, a.y + n.y}, {b.x + n.x, b.y + n.y}, {b.x - n.x, b.y - n.y},
                             {a.x - n.x, a.y - n.y}};
   const RowRange range = RowsOf(window);
-  const Parallelogram body(corner, range);
+  Parallelogram body(corner, range);
   std::vector<SpanRow> discs;
   if (pen.endCap == PS_ENDCAP_ROUND) {
     AddDiscRows(discs, a.x, a.y, half, range);
