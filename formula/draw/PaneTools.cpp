@@ -7,36 +7,51 @@
 
 namespace {
 
-// The innermost pen cache of this thread.
-thread_local PenCache *currentPenCache = nullptr;
-// Pens a cache keeps at most: a pane's statements and outputs use a few;
+// The innermost tool cache of this thread.
+thread_local ToolCache *currentToolCache = nullptr;
+// Tools a cache keeps at most: a pane's statements and outputs use a few;
 // a painter shading through many colours makes the rest itself.
-constexpr size_t kMostCachedPens = 64;
+constexpr size_t kMostCachedTools = 64;
 
 }  // namespace
 
-PenCache::PenCache() : outer_(currentPenCache) { currentPenCache = this; }
+ToolCache::ToolCache() : outer_(currentToolCache) { currentToolCache = this; }
 
-PenCache::~PenCache() {
-  for (const Entry &e : pens_) DeleteObject(HGDI(e.pen));
-  currentPenCache = outer_;
+ToolCache::~ToolCache() {
+  for (const Entry &e : tools_) DeleteObject(e.object);
+  currentToolCache = outer_;
 }
 
-PenCache *PenCache::Current() { return currentPenCache; }
+ToolCache *ToolCache::Current() { return currentToolCache; }
 
-HPEN PenCache::Get(int width, COLORREF colour) {
-  for (const Entry &e : pens_) {
-    if (e.width == width && e.colour == colour) return e.pen;
+HGDIOBJ ToolCache::Find(bool brush, int width, COLORREF colour) const {
+  for (const Entry &e : tools_) {
+    if (e.brush == brush && e.width == width && e.colour == colour) return e.object;
   }
-  if (pens_.size() >= kMostCachedPens) return nullptr;
+  return nullptr;
+}
+
+bool ToolCache::Full() const { return tools_.size() >= kMostCachedTools; }
+
+HPEN ToolCache::Pen(int width, COLORREF colour) {
+  if (HGDIOBJ pen = Find(false, width, colour)) return GdiCast<HPEN>(pen);
+  if (Full()) return nullptr;
   HPEN pen = CreatePen(PS_SOLID, width, colour);
-  if (pen != nullptr) pens_.push_back(Entry{width, colour, pen});
+  if (pen != nullptr) tools_.push_back(Entry{false, width, colour, HGDI(pen)});
   return pen;
 }
 
+HBRUSH ToolCache::Brush(COLORREF colour) {
+  if (HGDIOBJ brush = Find(true, 0, colour)) return GdiCast<HBRUSH>(brush);
+  if (Full()) return nullptr;
+  HBRUSH brush = CreateSolidBrush(colour);
+  if (brush != nullptr) tools_.push_back(Entry{true, 0, colour, HGDI(brush)});
+  return brush;
+}
+
 HPEN PenScope::PenOf(int width, COLORREF colour, bool *owned) {
-  PenCache *cache = PenCache::Current();
-  HPEN pen = cache != nullptr ? cache->Get(width, colour) : nullptr;
+  ToolCache *cache = ToolCache::Current();
+  HPEN pen = cache != nullptr ? cache->Pen(width, colour) : nullptr;
   *owned = pen == nullptr;
   return pen != nullptr ? pen : CreatePen(PS_SOLID, width, colour);
 }

@@ -11,34 +11,41 @@
 // Scheme colour COLORnn.
 inline COLORREF SchemeColour(int n) { return static_cast<COLORREF>(ColorTable[n - 1]); }
 
-// While one lives, the solid pens of PenScope on this thread are made once
-// for each width and colour and deleted with the scope, not made and
-// deleted around each line: a pane's painters draw bar after bar with the
-// same few pens. Scopes may nest; the innermost keeps the pens.
-class PenCache {
+// While one lives, the solid pens of PenScope and the solid brushes of the
+// statement painters on this thread are made once for each width and
+// colour and deleted with the scope, not made and deleted around each
+// line or box: a pane's painters draw bar after bar with the same few.
+// Scopes may nest; the innermost keeps the tools.
+class ToolCache {
  public:
-  PenCache();
-  ~PenCache();
-  PenCache(const PenCache &) = delete;
-  PenCache &operator=(const PenCache &) = delete;
+  ToolCache();
+  ~ToolCache();
+  ToolCache(const ToolCache &) = delete;
+  ToolCache &operator=(const ToolCache &) = delete;
   // The innermost scope of this thread, if any.
-  static PenCache *Current();
-  // The pen of that width and colour, made at its first use; null when the
-  // scope holds as many pens as it keeps (the caller then makes its own).
-  HPEN Get(int width, COLORREF colour);
+  static ToolCache *Current();
+  // The pen or brush of that width and colour, made at its first use; null
+  // when the scope holds as many as it keeps (the caller then makes its
+  // own).
+  HPEN Pen(int width, COLORREF colour);
+  HBRUSH Brush(COLORREF colour);
 
  private:
   struct Entry {
+    bool brush;
     int width;
     COLORREF colour;
-    HPEN pen;
+    HGDIOBJ object;
   };
-  std::vector<Entry> pens_;
-  PenCache *outer_;
+  HGDIOBJ Find(bool brush, int width, COLORREF colour) const;
+  bool Full() const;
+
+  std::vector<Entry> tools_;
+  ToolCache *outer_;
 };
 
 // A solid pen selected into a context while the object lives, then deleted
-// (or left to the PenCache that made it).
+// (or left to the ToolCache that made it).
 class PenScope {
  public:
   PenScope(HDC dc, int width, COLORREF colour);

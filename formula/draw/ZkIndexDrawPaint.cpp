@@ -53,9 +53,16 @@ COLORREF BarColor(const CZkIndexDraw &d, double open, double close) {
   return InverseBackground();
 }
 
-BrushScope::BrushScope(COLORREF color) : brush_(CreateSolidBrush(color)) {}
+BrushScope::BrushScope(COLORREF color) {
+  ToolCache *cache = ToolCache::Current();
+  brush_ = cache != nullptr ? cache->Brush(color) : nullptr;
+  owned_ = brush_ == nullptr;
+  if (owned_) brush_ = CreateSolidBrush(color);
+}
 
-BrushScope::~BrushScope() { DeleteObject(HGDI(brush_)); }
+BrushScope::~BrushScope() {
+  if (owned_) DeleteObject(HGDI(brush_));
+}
 
 void Line(HDC dc, int x0, int y0, int x1, int y1) {
   MoveToEx(dc, x0, y0, nullptr);

@@ -48,7 +48,8 @@ COLORREF InverseBackground();
 // Falling, rising and flat bar colours of DRAWKLINE and DRAWBARLINE.
 COLORREF BarColor(const CZkIndexDraw &d, double open, double close);
 
-// A solid brush for one scope.
+// A solid brush for one scope: the ToolCache's while one lives, else one
+// made and deleted here.
 class BrushScope {
  public:
   explicit BrushScope(COLORREF color);
@@ -58,7 +59,8 @@ class BrushScope {
   HBRUSH get() const { return brush_; }
 
  private:
-  HBRUSH brush_;
+  HBRUSH brush_ = nullptr;
+  bool owned_ = false;
 };
 
 // A line from (x0, y0) up to but not including (x1, y1) in the current pen.

@@ -172,7 +172,7 @@ bool PaintIndicator(CZkIndex &ix, const DrawRequest &r) {
   const PaneContext c = MakeContext(ix, r, min, max);
   if (!c.window.Overlaps() || PlotHeight(r.pane) <= 0) return false;
   const PaneTextScope text(c.dc);
-  const PenCache pens;
+  const ToolCache tools;
   if (r.lastPriceLine) PaintLastPriceLine(c, r.lastPrice);
   PaintStatements(ix, c, true);
   PaintOutputs(ix, c);
