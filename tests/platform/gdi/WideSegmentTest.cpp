@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,24 @@ TEST(WideSegment, FarOffEndsAndAPointAsTheGeneralStroke) {
       EXPECT_EQ(Text(WideSegmentRows(pen, c.a, c.b, window)), Text(WideStrokeRows(pen, {c.a, c.b}, false, window)))
           << "cap " << cap << " from " << c.a.x << "," << c.a.y;
     }
+  }
+}
+
+TEST(WideSegment, TheRowsOfTheGeneralStrokeForManySegments) {
+  // Ends anywhere on and around a 200 x 200 window, every width up to 9
+  // and every cap: ties of crossings with column edges come up often.
+  std::mt19937 random(20261213);
+  std::uniform_int_distribution<int> coordinate(-50, 250);
+  std::uniform_int_distribution<int> width(2, 9);
+  std::uniform_int_distribution<int> cap(0, 2);
+  const RECT window{0, 0, 200, 200};
+  for (int n = 0; n < 3000; ++n) {
+    const PenState pen = WidePen(width(random), kCaps[cap(random)]);
+    const PointF a{double(coordinate(random)), double(coordinate(random))};
+    const PointF b{double(coordinate(random)), double(coordinate(random))};
+    ASSERT_EQ(Text(WideSegmentRows(pen, a, b, window)), Text(WideStrokeRows(pen, {a, b}, false, window)))
+        << "width " << pen.width << " cap " << pen.endCap << " from " << a.x << "," << a.y << " to " << b.x << ","
+        << b.y;
   }
 }
 
