@@ -1,9 +1,11 @@
 // Labels of drawing statements: DRAWTEXT and DRAWNUMBER texts, DRAWICON
 // icons and DRAWBMP pictures, placed by the statement's alignment around
 // the point of the bar and cut to the pane.
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "formula/draw/ZkIndexDrawPaint.h"
 #include "platform/gdi/Bitmaps.h"
@@ -27,6 +29,9 @@ constexpr LabelPads kPicturePads{0, 0};
 constexpr COLORREF kIconTransparent = 0xFF00FF;
 // Decimals of DRAWNUMBER: as many as the formula asks, 0 to 15.
 constexpr int kMostNumberDecimals = 15;
+// Room for any finite double with those decimals: sign, 309 digits, point
+// and decimals.
+constexpr size_t kLongestNumber = 1 + 309 + 1 + kMostNumberDecimals + 1;
 
 int LabelLeft(uint32_t alignment, int x, int width, LabelPads pads) {
   switch (alignment & 0xFFFFu) {
@@ -74,14 +79,20 @@ int NumberDecimals(double decimals) {
 }
 
 // DRAWNUMBER's text: the value with the decimals the statement gives at
-// the bar, cut to the text field.
+// the bar, as "%.*f" writes it, cut to the text field.
 bool FormatNumber(CZkIndexDraw &d, int32_t dataBar) {
   double value = 0;
   double decimals = 0;
   if (!SeriesAt(d, 1, dataBar, &value) || !SeriesAt(d, 2, dataBar, &decimals) || !std::isfinite(value)) {
     return false;
   }
-  std::snprintf(d.text, sizeof d.text, "%.*f", NumberDecimals(decimals), value);
+  char number[kLongestNumber];
+  const std::to_chars_result r =
+      std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, NumberDecimals(decimals));
+  if (r.ec != std::errc()) return false;
+  const size_t length = std::min(static_cast<size_t>(r.ptr - number), sizeof d.text - 1);
+  std::memcpy(d.text, number, length);
+  d.text[length] = '\0';
   return true;
 }
 
