@@ -492,7 +492,8 @@ std::vector<SpanRow> WideStrokeRows(const PenState &pen, const std::vector<Point
 }
 
 void PaintPenRows(DeviceContext &dc, const PenState &pen, const std::vector<SpanRow> &rows) {
-  for (const SpanRow &r : rows) RasterSpan(dc, r.y, r.x0, r.x1, pen.pixel, pen.rop2);
+  SpanPainter spans(dc, pen.pixel, pen.rop2);
+  for (const SpanRow &r : rows) spans.Paint(r.y, r.x0, r.x1);
 }
 
 void PaintBrushRows(DeviceContext &dc, const std::vector<SpanRow> &rows) {

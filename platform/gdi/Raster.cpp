@@ -241,6 +241,21 @@ void RasterRect(DeviceContext &dc, const RECT &r, uint32_t pixel, int rop2) {
   for (LONG y = c.top; y < c.bottom; ++y) RasterSpan(dc, y, c.left, c.right, pixel, rop2);
 }
 
+SpanPainter::SpanPainter(DeviceContext &dc, uint32_t pixel, int rop2) : dc_(dc), pixel_(pixel), rop2_(rop2) {
+  const int depth = dc.target ? dc.target->bitsPerPixel : 0;
+  direct_ = rop2 == R2_COPYPEN && (depth == 24 || depth == 32) && dc.clipRects.size() == 1;
+  if (direct_) clip_ = dc.clipRects[0];
+}
+
+void SpanPainter::Write(int y, int from, int to) {
+  PixelBuffer &t = *dc_.target;
+  if (t.bitsPerPixel == 32) {
+    CopySpan32(t, y, from, to, pixel_ & kMask);
+  } else {
+    CopySpan24(t, y, from, to, pixel_);
+  }
+}
+
 bool BrushPaints(const BrushObject *brush) { return brush && brush->style != BS_NULL; }
 
 bool BrushPixel(const DeviceContext &dc, const BrushObject &brush, int x, int y, uint32_t *pixel) {

@@ -232,7 +232,8 @@ std::vector<SpanRow> WideSegmentRows(const PenState &pen, PointF a, PointF b, co
 }
 
 void PaintWideSegment(DeviceContext &dc, const PenState &pen, PointF a, PointF b, const RECT &window) {
-  const bool painted = widesegment::ForEachRow(
-      pen, a, b, window, [&](const SpanRow &r) { RasterSpan(dc, r.y, r.x0, r.x1, pen.pixel, pen.rop2); });
+  SpanPainter spans(dc, pen.pixel, pen.rop2);
+  const bool painted =
+      widesegment::ForEachRow(pen, a, b, window, [&spans](const SpanRow &r) { spans.Paint(r.y, r.x0, r.x1); });
   if (!painted) PaintPenRows(dc, pen, WideStrokeRows(pen, {a, b}, false, window));
 }
