@@ -44,8 +44,16 @@ int FirstRowAtOrBelow(double v, int low, int high) {
   return static_cast<int>(r);
 }
 
-// A column kept within int range, as the polygon filler keeps it.
-int Column(double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); }
+// The first column at or right of v, kept within +-1e9 as the polygon
+// filler keeps it (ceil, then clamp): within that range the truncation,
+// and one more when it lies below v.
+int CeilColumn(double v) {
+  if (v > -1e9 && v < 1e9) {
+    const int i = static_cast<int>(v);
+    return i < v ? i + 1 : i;
+  }
+  return v >= 1e9 ? 1000000000 : -1000000000;
+}
 
 // Where a row's sample line crosses the outline.
 struct Crossing {
@@ -80,11 +88,20 @@ class Parallelogram {
   // to out; their count. Rows are asked top to bottom.
   int Row(int y, SpanRow *out) {
     if (y >= nextChange_) Activate(y);
+    if (activeCount_ != 2) return FoldedRow(y, out);
+    // Columns grow with x, so the nearer crossing gives the first column.
     const double yc = y + kPenSample;
-    if (activeCount_ == 2) {
-      const double a = side_[active_[0]].X(yc), b = side_[active_[1]].X(yc);
-      return a < b ? Add(y, a, b, out, 0) : Add(y, b, a, out, 0);
-    }
+    const int a = CeilColumn(side_[active_[0]].X(yc) - kPenSample);
+    const int b = CeilColumn(side_[active_[1]].X(yc) - kPenSample);
+    if (a == b) return 0;
+    out[0] = SpanRow{y, std::min(a, b), std::max(a, b)};
+    return 1;
+  }
+
+ private:
+  // A row that crosses other than two sides, by the winding rule.
+  int FoldedRow(int y, SpanRow *out) const {
+    const double yc = y + kPenSample;
     Crossing xs[4];
     for (int i = 0; i < activeCount_; ++i) xs[i] = Crossing{side_[active_[i]].X(yc), side_[active_[i]].dir};
     // In order of x, ties kept as found, then filled by the winding rule.
@@ -99,7 +116,6 @@ class Parallelogram {
     return count;
   }
 
- private:
   // The sides row y crosses, in the outline's order, and the next row at
   // which that changes.
   void Activate(int y) {
@@ -117,8 +133,8 @@ class Parallelogram {
   // Pixel x is in the span when its sample point lies in [xa, xb); a span
   // touching the one before joins it.
   static int Add(int y, double xa, double xb, SpanRow *out, int count) {
-    const int from = Column(std::ceil(xa - kPenSample));
-    const int to = Column(std::ceil(xb - kPenSample));
+    const int from = CeilColumn(xa - kPenSample);
+    const int to = CeilColumn(xb - kPenSample);
     if (from >= to) return count;
     if (count > 0 && out[count - 1].x1 >= from) {
       out[count - 1].x1 = std::max(out[count - 1].x1, to);
