@@ -118,19 +118,21 @@ SIZE TextSize(HDC dc, HFONT font, const char *text, int length) {
 // same pixels as drawing it on a copy of the target under that rectangle
 // and copying that back, as the text's background is transparent. The
 // text is laid out as on a fresh context (top-left aligned, no extra
-// spacing), and the target's own settings are put back after.
+// spacing), and the target's own settings are put back after (those that
+// it had already are left as they are).
 void DrawCutText(HDC dc, HFONT font, const char *text, int length, COLORREF color, const RECT &label,
                  const RECT &cut) {
+  constexpr UINT kAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
   HGDIOBJ previousFont = font != nullptr ? SelectObject(dc, HGDI(font)) : nullptr;
   const COLORREF previousColor = SetTextColor(dc, color);
   const int previousMode = SetBkMode(dc, TRANSPARENT);
-  const UINT previousAlign = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  const UINT previousAlign = SetTextAlign(dc, kAlign);
   const int previousExtra = SetTextCharacterExtra(dc, 0);
   ExtTextOutA(dc, label.left, label.top, ETO_CLIPPED, &cut, text, static_cast<UINT>(length), nullptr);
-  SetTextCharacterExtra(dc, previousExtra);
-  SetTextAlign(dc, previousAlign);
-  SetBkMode(dc, previousMode);
-  SetTextColor(dc, previousColor);
+  if (previousExtra != 0) SetTextCharacterExtra(dc, previousExtra);
+  if (previousAlign != kAlign) SetTextAlign(dc, previousAlign);
+  if (previousMode != TRANSPARENT) SetBkMode(dc, previousMode);
+  if (previousColor != color) SetTextColor(dc, previousColor);
   if (font != nullptr) SelectObject(dc, previousFont);
 }
 
