@@ -30,13 +30,35 @@ struct PaneWindow {
   uint32_t BarAt(uint32_t i) const;
 };
 
+// BarAt for chart bars asked in ascending order: each search goes on from
+// the indicator's bar the last one reached instead of bisecting all of
+// them. A chart bar before the last one asked starts the walk again; a
+// time several bars share is answered by BarAt, as the bisection picks
+// its own one of them.
+class BarWalk {
+ public:
+  explicit BarWalk(const PaneWindow &window) : window_(window) {}
+  uint32_t At(uint32_t i);
+
+ private:
+  uint32_t TimeOf(uint32_t j) const { return window_.bars[j].time.value; }
+  // The first of the indicator's bars from `from` on not earlier than key.
+  uint32_t FirstNotBefore(uint32_t from, uint32_t key) const;
+
+  const PaneWindow &window_;
+  bool started_ = false;
+  uint32_t lastKey_ = 0;
+  uint32_t next_ = 0;  // the first bar not earlier than lastKey_
+};
+
 // Calls fn(i, j) for each visible chart bar i that maps onto the
 // indicator's bar j, in order.
 template <class F>
 void ForEachMappedBar(const PaneWindow &window, F &&fn) {
   const uint32_t end = window.End();
+  BarWalk walk(window);
   for (uint32_t i = window.first; i < end; ++i) {
-    const uint32_t j = window.BarAt(i);
+    const uint32_t j = walk.At(i);
     if (j != kNoBar) fn(i, j);
   }
 }
@@ -46,8 +68,9 @@ void ForEachMappedBar(const PaneWindow &window, F &&fn) {
 template <class F>
 bool AnyMappedBar(const PaneWindow &window, F &&hit) {
   const uint32_t end = window.End();
+  BarWalk walk(window);
   for (uint32_t i = window.first; i < end; ++i) {
-    const uint32_t j = window.BarAt(i);
+    const uint32_t j = walk.At(i);
     if (j != kNoBar && hit(i, j)) return true;
   }
   return false;

@@ -63,6 +63,27 @@ void RasteriseEdge(int x0, int y0, int x1, int y1, ColumnRows *rows) {
   }
 }
 
+// The columns xa..xb of the fill, each from its least to its greatest row,
+// as one line a column in one call; the current position is left at the
+// end of the last, as drawing them one by one leaves it.
+void PaintColumns(HDC dc, int xa, int xb, const ColumnRows *rows, COLORREF colour) {
+  POINT points[2 * kFillColumns];
+  DWORD counts[kFillColumns];
+  DWORD lines = 0;
+  for (int x = xa; x <= xb; ++x) {
+    const ColumnRows &c = rows[x - xa];
+    if (!c.reached) continue;
+    points[2 * lines] = POINT{x, c.least};
+    points[2 * lines + 1] = POINT{x, c.greatest + 1};
+    counts[lines++] = 2;
+  }
+  if (lines == 0) return;
+  PenScope pen(dc, 1, colour);
+  PolyPolyline(dc, points, counts, lines);
+  const POINT &end = points[2 * lines - 1];
+  MoveToEx(dc, end.x, end.y, nullptr);
+}
+
 bool AllFinite(std::initializer_list<double> values) {
   return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
@@ -125,11 +146,7 @@ void PaintFillRgn(const CZkIndexDraw &d, const Frame &f, int32_t bar, int32_t pr
   ColumnRows rows[kFillColumns];
   RasteriseEdge(xa, f.Y(a1), xb, f.Y(b1), rows);
   RasteriseEdge(xa, f.Y(a2), xb, f.Y(b2), rows);
-  PenScope pen(f.dc, 1, StatementColor(d));
-  for (int x = xa; x <= xb; ++x) {
-    const ColumnRows &c = rows[x - xa];
-    if (c.reached) Line(f.dc, x, c.least, x, c.greatest + 1);
-  }
+  PaintColumns(f.dc, xa, xb, rows, StatementColor(d));
 }
 
 void PaintStickLine(const CZkIndexDraw &d, const Frame &f, int32_t bar, int32_t dataBar) {

@@ -1,9 +1,11 @@
 // Labels of drawing statements: DRAWTEXT and DRAWNUMBER texts, DRAWICON
 // icons and DRAWBMP pictures, placed by the statement's alignment around
 // the point of the bar and cut to the pane.
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "formula/draw/ZkIndexDrawPaint.h"
 #include "platform/gdi/Bitmaps.h"
@@ -27,6 +29,9 @@ constexpr LabelPads kPicturePads{0, 0};
 constexpr COLORREF kIconTransparent = 0xFF00FF;
 // Decimals of DRAWNUMBER: as many as the formula asks, 0 to 15.
 constexpr int kMostNumberDecimals = 15;
+// Room for any finite double with those decimals: sign, 309 digits, point
+// and decimals.
+constexpr size_t kLongestNumber = 1 + 309 + 1 + kMostNumberDecimals + 1;
 
 int LabelLeft(uint32_t alignment, int x, int width, LabelPads pads) {
   switch (alignment & 0xFFFFu) {
@@ -74,14 +79,20 @@ int NumberDecimals(double decimals) {
 }
 
 // DRAWNUMBER's text: the value with the decimals the statement gives at
-// the bar, cut to the text field.
+// the bar, as "%.*f" writes it, cut to the text field.
 bool FormatNumber(CZkIndexDraw &d, int32_t dataBar) {
   double value = 0;
   double decimals = 0;
   if (!SeriesAt(d, 1, dataBar, &value) || !SeriesAt(d, 2, dataBar, &decimals) || !std::isfinite(value)) {
     return false;
   }
-  std::snprintf(d.text, sizeof d.text, "%.*f", NumberDecimals(decimals), value);
+  char number[kLongestNumber];
+  const std::to_chars_result r =
+      std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, NumberDecimals(decimals));
+  if (r.ec != std::errc()) return false;
+  const size_t length = std::min(static_cast<size_t>(r.ptr - number), sizeof d.text - 1);
+  std::memcpy(d.text, number, length);
+  d.text[length] = '\0';
   return true;
 }
 
@@ -107,19 +118,21 @@ SIZE TextSize(HDC dc, HFONT font, const char *text, int length) {
 // same pixels as drawing it on a copy of the target under that rectangle
 // and copying that back, as the text's background is transparent. The
 // text is laid out as on a fresh context (top-left aligned, no extra
-// spacing), and the target's own settings are put back after.
+// spacing), and the target's own settings are put back after (those that
+// it had already are left as they are).
 void DrawCutText(HDC dc, HFONT font, const char *text, int length, COLORREF color, const RECT &label,
                  const RECT &cut) {
+  constexpr UINT kAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
   HGDIOBJ previousFont = font != nullptr ? SelectObject(dc, HGDI(font)) : nullptr;
   const COLORREF previousColor = SetTextColor(dc, color);
   const int previousMode = SetBkMode(dc, TRANSPARENT);
-  const UINT previousAlign = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  const UINT previousAlign = SetTextAlign(dc, kAlign);
   const int previousExtra = SetTextCharacterExtra(dc, 0);
   ExtTextOutA(dc, label.left, label.top, ETO_CLIPPED, &cut, text, static_cast<UINT>(length), nullptr);
-  SetTextCharacterExtra(dc, previousExtra);
-  SetTextAlign(dc, previousAlign);
-  SetBkMode(dc, previousMode);
-  SetTextColor(dc, previousColor);
+  if (previousExtra != 0) SetTextCharacterExtra(dc, previousExtra);
+  if (previousAlign != kAlign) SetTextAlign(dc, previousAlign);
+  if (previousMode != TRANSPARENT) SetBkMode(dc, previousMode);
+  if (previousColor != color) SetTextColor(dc, previousColor);
   if (font != nullptr) SelectObject(dc, previousFont);
 }
 
@@ -146,15 +159,14 @@ void PaintPictureLabel(CZkIndexDraw &d, const Frame &f, int x, int y) {
   const int height = static_cast<int>(cut.bottom - cut.top);
   const int fromX = static_cast<int>(cut.left - label.left);
   const int fromY = static_cast<int>(cut.top - label.top);
-  HDC memory = CreateCompatibleDC(f.dc);
-  HGDIOBJ previous = SelectObject(memory, HGDI(picture));
+  const PictureSource memory(f.dc, picture);
+  if (memory.get() == nullptr) return;
   if (d.kind == kDrawIcon) {
-    TransparentBlt(f.dc, cut.left, cut.top, width, height, memory, fromX, fromY, width, height, kIconTransparent);
+    TransparentBlt(f.dc, cut.left, cut.top, width, height, memory.get(), fromX, fromY, width, height,
+                   kIconTransparent);
   } else {
-    BitBlt(f.dc, cut.left, cut.top, width, height, memory, fromX, fromY, SRCCOPY);
+    BitBlt(f.dc, cut.left, cut.top, width, height, memory.get(), fromX, fromY, SRCCOPY);
   }
-  SelectObject(memory, previous);
-  DeleteDC(memory);
 }
 
 }  // namespace

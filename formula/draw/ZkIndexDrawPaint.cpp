@@ -53,9 +53,16 @@ COLORREF BarColor(const CZkIndexDraw &d, double open, double close) {
   return InverseBackground();
 }
 
-BrushScope::BrushScope(COLORREF color) : brush_(CreateSolidBrush(color)) {}
+BrushScope::BrushScope(COLORREF color) {
+  ToolCache *cache = ToolCache::Current();
+  brush_ = cache != nullptr ? cache->Brush(color) : nullptr;
+  owned_ = brush_ == nullptr;
+  if (owned_) brush_ = CreateSolidBrush(color);
+}
 
-BrushScope::~BrushScope() { DeleteObject(HGDI(brush_)); }
+BrushScope::~BrushScope() {
+  if (owned_) DeleteObject(HGDI(brush_));
+}
 
 void Line(HDC dc, int x0, int y0, int x1, int y1) {
   MoveToEx(dc, x0, y0, nullptr);
@@ -197,12 +204,10 @@ void PaintBackPicture(HDC dc, const RECT &pane, HBITMAP picture) {
   if (!IntersectRect(&cut, &placed, &pane)) return;
   const int width = static_cast<int>(cut.right - cut.left) - 1;
   if (width <= 0) return;
-  HDC memory = CreateCompatibleDC(dc);
-  HGDIOBJ previous = SelectObject(memory, HGDI(picture));
-  BitBlt(dc, cut.left, cut.top, width, static_cast<int>(cut.bottom - cut.top), memory, cut.left - left,
+  const PictureSource memory(dc, picture);
+  if (memory.get() == nullptr) return;
+  BitBlt(dc, cut.left, cut.top, width, static_cast<int>(cut.bottom - cut.top), memory.get(), cut.left - left,
          cut.top - top, SRCCOPY);
-  SelectObject(memory, previous);
-  DeleteDC(memory);
 }
 
 // A double as an integer for colours and modes: rounded half up, kept in
@@ -267,6 +272,49 @@ void PaintGradient(HDC dc, const RECT &pane, uint32_t c1, uint32_t c2, int64_t d
 }
 
 }  // namespace
+
+namespace {
+
+// The innermost scope of this thread's painting, if any.
+thread_local PictureContexts *currentPictureContexts = nullptr;
+
+}  // namespace
+
+PictureContexts::PictureContexts() : outer_(currentPictureContexts) { currentPictureContexts = this; }
+
+PictureContexts::~PictureContexts() {
+  for (const Entry &e : entries_) {
+    SelectObject(e.dc, e.previous);
+    DeleteDC(e.dc);
+  }
+  currentPictureContexts = outer_;
+}
+
+HDC PictureContexts::ContextOf(HDC like, HBITMAP picture) {
+  for (const Entry &e : entries_) {
+    if (e.picture == picture) return e.dc;
+  }
+  HDC dc = CreateCompatibleDC(like);
+  if (dc == nullptr) return nullptr;
+  entries_.push_back(Entry{picture, dc, SelectObject(dc, HGDI(picture))});
+  return dc;
+}
+
+PictureSource::PictureSource(HDC like, HBITMAP picture) {
+  if (currentPictureContexts != nullptr) {
+    dc_ = currentPictureContexts->ContextOf(like, picture);
+    return;
+  }
+  dc_ = CreateCompatibleDC(like);
+  owned_ = dc_ != nullptr;
+  if (owned_) previous_ = SelectObject(dc_, HGDI(picture));
+}
+
+PictureSource::~PictureSource() {
+  if (!owned_) return;
+  SelectObject(dc_, previous_);
+  DeleteDC(dc_);
+}
 
 HBITMAP StatementPicture(CZkIndexDraw &d) {
   if (d.bitmap == nullptr) {

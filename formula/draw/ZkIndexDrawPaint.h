@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "formula/draw/PaneGeometry.h"
 #include "formula/draw/PaneTools.h"
@@ -47,7 +48,8 @@ COLORREF InverseBackground();
 // Falling, rising and flat bar colours of DRAWKLINE and DRAWBARLINE.
 COLORREF BarColor(const CZkIndexDraw &d, double open, double close);
 
-// A solid brush for one scope.
+// A solid brush for one scope: the ToolCache's while one lives, else one
+// made and deleted here.
 class BrushScope {
  public:
   explicit BrushScope(COLORREF color);
@@ -57,7 +59,8 @@ class BrushScope {
   HBRUSH get() const { return brush_; }
 
  private:
-  HBRUSH brush_;
+  HBRUSH brush_ = nullptr;
+  bool owned_ = false;
 };
 
 // A line from (x0, y0) up to but not including (x1, y1) in the current pen.
@@ -86,6 +89,50 @@ void PaintPolyLine(CZkIndexDraw &d, const Frame &f, int32_t bar, int32_t dataBar
 void PaintDrawLine(CZkIndexDraw &d, const Frame &f, int32_t bar, int32_t dataBar);
 void PaintDrawSl(const CZkIndexDraw &d, const Frame &f, int32_t bar, int32_t dataBar);
 void PaintVertLine(const CZkIndexDraw &d, const Frame &f, int32_t bar);
+
+// While one lives, the pictures the painters copy on this thread stay
+// selected into memory contexts of their own, one a picture, made at its
+// first copy and deleted with the scope: a statement painted at every bar
+// then makes one context rather than one a bar. Scopes may nest.
+class PictureContexts {
+ public:
+  PictureContexts();
+  ~PictureContexts();
+  PictureContexts(const PictureContexts &) = delete;
+  PictureContexts &operator=(const PictureContexts &) = delete;
+
+ private:
+  friend class PictureSource;
+  struct Entry {
+    HBITMAP picture;
+    HDC dc;
+    HGDIOBJ previous;
+  };
+  // The context of a picture, made when it has none yet; null when none
+  // can be made.
+  HDC ContextOf(HDC like, HBITMAP picture);
+
+  std::vector<Entry> entries_;
+  PictureContexts *outer_;
+};
+
+// A memory context with the picture selected, for the copies of one
+// painter: the scope's when one lives, else one of its own, deleted with
+// this object.
+class PictureSource {
+ public:
+  PictureSource(HDC like, HBITMAP picture);
+  ~PictureSource();
+  PictureSource(const PictureSource &) = delete;
+  PictureSource &operator=(const PictureSource &) = delete;
+  // Null when no context could be made.
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
+  bool owned_ = false;
+};
 
 // The statement's picture (DRAWBMP, DRAWBKBMP: the file its text names;
 // DRAWICON: the icon of its number), loaded when it is not yet; null while

@@ -109,8 +109,9 @@ bool HitsDots(const CZkIndexVariable &v, const PaneWindow &window, const PaneMap
 bool HitsLine(const CZkIndexVariable &v, const PaneWindow &window, const PaneMapping &m, POINT p) {
   bool inPiece = false;
   POINT last{};
+  BarWalk walk(window);
   for (uint32_t i = window.first; i < window.End(); ++i) {
-    const uint32_t j = window.BarAt(i);
+    const uint32_t j = walk.At(i);
     double value;
     if (j == kNoBar || !SeriesValue(v, j, &value)) {
       inPiece = false;

@@ -8,6 +8,7 @@
 #include "core/wnd/EDibBitmap.h"
 #include "formula/compiler/ZkIndex.h"
 #include "formula/draw/ChartMarks.h"
+#include "formula/draw/ZkIndexDrawPaint.h"
 #include "formula/draw/ZkIndexMarks.h"
 #include "formula/draw/ZkIndexPaint.h"
 #include "formula/draw/ZkIndexStatementBars.h"
@@ -88,6 +89,7 @@ void PaintLastPriceLine(const PaneContext &c, double lastPrice) {
 void PaintStatement(CZkIndexDraw &d, const PaneContext &c) {
   d.lastX = kNoPoint;
   d.lastY = kNoPoint;
+  const statementpaint::PictureContexts pictures;
   ForEachStatementBar(d, c.window, [&](const StatementBar &b) {
     d.Paint(c.bitmap, c.gap, c.width, static_cast<int32_t>(b.bar), b.previousBar, c.window.first, c.window.count,
             static_cast<int32_t>(b.dataBar), b.previousDataBar, c.pixelsPerUnit, c.min, c.max, c.pane, c.flip);
@@ -170,6 +172,7 @@ bool PaintIndicator(CZkIndex &ix, const DrawRequest &r) {
   const PaneContext c = MakeContext(ix, r, min, max);
   if (!c.window.Overlaps() || PlotHeight(r.pane) <= 0) return false;
   const PaneTextScope text(c.dc);
+  const ToolCache tools;
   if (r.lastPriceLine) PaintLastPriceLine(c, r.lastPrice);
   PaintStatements(ix, c, true);
   PaintOutputs(ix, c);

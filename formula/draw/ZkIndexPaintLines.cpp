@@ -159,8 +159,9 @@ void PaintLine(const PaneContext &c, const CZkIndexVariable &v, SelectionMarks &
   const PenScope pen(c.dc, static_cast<int>(v.lineThick), colour);
   LineTracer line(c, colour, smooth);
   const uint32_t end = c.window.End();
+  BarWalk walk(c.window);
   for (uint32_t i = c.window.first; i < end; ++i) {
-    const double value = DrawnValue(v, c.window.BarAt(i));
+    const double value = DrawnValue(v, walk.At(i));
     if (!std::isfinite(value)) {
       line.Break();
       continue;

@@ -170,8 +170,9 @@ void AddDrawnBars(const CZkIndexDraw &d, const PaneWindow &window, Extremes *e) 
 void AddDrawnLines(const CZkIndexDraw &d, const PaneWindow &window, Extremes *e) {
   if (d.mask == nullptr || d.series[0] == nullptr || d.series[2] == nullptr) return;
   bool start = true;
+  BarWalk walk(window);
   for (uint32_t i = 0; i < window.End(); ++i) {
-    const uint32_t j = window.BarAt(i);
+    const uint32_t j = walk.At(i);
     if (j == kNoBar || !d.GetMask(j)) continue;
     if (i >= window.first) e->Both(d.series[start ? 0 : 2][j]);
     start = !start;

@@ -21,8 +21,9 @@ namespace statementbars {
 // fn(bar) for chart bars from..end-1 that map and whose condition bit is set.
 template <class F>
 void ForEachMarked(const CZkIndexDraw &d, const PaneWindow &w, uint32_t from, uint32_t end, F &&fn) {
+  BarWalk walk(w);
   for (uint32_t i = from; i < end; ++i) {
-    const uint32_t j = w.BarAt(i);
+    const uint32_t j = walk.At(i);
     if (j != kNoBar && d.GetMask(j)) fn(StatementBar{i, -1, j, -1});
   }
 }
@@ -58,15 +59,18 @@ void ForEachStatementBar(const CZkIndexDraw &d, const PaneWindow &w, F &&fn) {
     case kDrawGbk:
       return;
     case kFillRgn:
-    case kPartLine:
+    case kPartLine: {
+      BarWalk walk(w);
+      uint32_t before = walk.At(w.first);  // the indicator's bar of chart bar i - 1
       for (uint32_t i = w.first + 1; i < end; ++i) {
-        const uint32_t j = w.BarAt(i);
-        if (j == kNoBar || !d.GetMask(j)) continue;
-        const uint32_t before = w.BarAt(i - 1);
-        if (before == kNoBar) continue;
-        fn(StatementBar{i, static_cast<int32_t>(i - 1), j, static_cast<int32_t>(before)});
+        const uint32_t j = walk.At(i);
+        if (j != kNoBar && d.GetMask(j) && before != kNoBar) {
+          fn(StatementBar{i, static_cast<int32_t>(i - 1), j, static_cast<int32_t>(before)});
+        }
+        before = j;
       }
       return;
+    }
     case kPolyLine:
       statementbars::ForEachMarked(d, w, statementbars::PolylineStart(d, w), end, fn);
       return;
@@ -75,10 +79,7 @@ void ForEachStatementBar(const CZkIndexDraw &d, const PaneWindow &w, F &&fn) {
       return;
     case kDrawKLine:
     case kDrawBarLine:
-      for (uint32_t i = w.first; i < end; ++i) {
-        const uint32_t j = w.BarAt(i);
-        if (j != kNoBar) fn(StatementBar{i, -1, j, -1});
-      }
+      ForEachMappedBar(w, [&fn](uint32_t i, uint32_t j) { fn(StatementBar{i, -1, j, -1}); });
       return;
     default:
       statementbars::ForEachMarked(d, w, w.first, end, fn);

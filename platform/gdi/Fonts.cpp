@@ -2,6 +2,8 @@
 // the LOGFONT height, and the text metrics.
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Text.h"
@@ -60,6 +62,51 @@ LOGFONTA DefaultLog() {
   return lf;
 }
 
+// The code points of the characters of a text that is not all ASCII: one
+// conversion for the whole text; when a byte that is no character makes
+// the counts differ, each character is converted by itself.
+void ConvertCodePoints(const char *text, size_t length, std::vector<GbkChar> &chars) {
+  std::vector<uint32_t> cps = Utf8CodePoints(GbkToUtf8(std::string_view(text, length)));
+  if (cps.size() == chars.size()) {
+    for (size_t k = 0; k < chars.size(); ++k) chars[k].cp = cps[k];
+    return;
+  }
+  for (GbkChar &c : chars) {
+    std::vector<uint32_t> one =
+        Utf8CodePoints(GbkToUtf8(std::string_view(text + c.offset, static_cast<size_t>(c.bytes))));
+    c.cp = one.size() == 1 ? one[0] : '?';
+  }
+}
+
+// Texts this thread converted lately with their characters' code points: a
+// chart writes the same label at bar after bar, and a conversion through
+// the code-page tables costs more than the drawing. Short texts only.
+struct RecentText {
+  std::string bytes;
+  std::vector<uint32_t> cps;
+};
+constexpr size_t kRecentTexts = 8;
+constexpr size_t kLongestRecentText = 64;
+thread_local RecentText recentTexts[kRecentTexts];
+thread_local size_t nextRecentText = 0;
+
+const RecentText *FindRecentText(std::string_view bytes) {
+  for (const RecentText &r : recentTexts) {
+    if (!r.bytes.empty() && r.bytes == bytes) return &r;
+  }
+  return nullptr;
+}
+
+// Kept in place of the oldest.
+void RememberText(std::string_view bytes, const std::vector<GbkChar> &chars) {
+  if (bytes.size() > kLongestRecentText) return;
+  RecentText &r = recentTexts[nextRecentText];
+  nextRecentText = (nextRecentText + 1) % kRecentTexts;
+  r.bytes.assign(bytes);
+  r.cps.clear();
+  for (const GbkChar &c : chars) r.cps.push_back(c.cp);
+}
+
 }  // namespace
 
 std::vector<GbkChar> DecodeGbk(const char *text, size_t length) {
@@ -86,18 +133,13 @@ void DecodeGbk(const char *text, size_t length, std::vector<GbkChar> &chars) {
   // Bytes below 0x80 are the same characters in both code pages: digits and
   // letters, most of what the quote tables draw, need no conversion.
   if (ascii) return;
-  // One conversion for the whole text; when a byte that is no character
-  // makes the counts differ, each character is converted by itself.
-  std::vector<uint32_t> cps = Utf8CodePoints(GbkToUtf8(std::string_view(text, length)));
-  if (cps.size() == chars.size()) {
-    for (size_t k = 0; k < chars.size(); ++k) chars[k].cp = cps[k];
-  } else {
-    for (GbkChar &c : chars) {
-      std::vector<uint32_t> one = Utf8CodePoints(
-          GbkToUtf8(std::string_view(text + c.offset, static_cast<size_t>(c.bytes))));
-      c.cp = one.size() == 1 ? one[0] : '?';
-    }
+  const std::string_view bytes(text, length);
+  if (const RecentText *recent = FindRecentText(bytes)) {
+    for (size_t k = 0; k < chars.size(); ++k) chars[k].cp = recent->cps[k];
+    return;
   }
+  ConvertCodePoints(text, length, chars);
+  RememberText(bytes, chars);
 }
 
 RealizedFont &Realize(FontObject &font) {

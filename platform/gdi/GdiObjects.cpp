@@ -1,5 +1,6 @@
 #include "platform/gdi/GdiObjects.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/kernel/SlotHandles.h"
@@ -46,7 +47,24 @@ struct GdiTable::Impl {
   mutable std::mutex lock;
   SlotHandles<Entry> handles;
   HGDIOBJ stock[kStockCount] = {};
+  // Counts the DCs that left the table: a thread's last DC (below) stands
+  // only while the count is the one it was looked up under.
+  std::atomic<uint64_t> dcRemovals{0};
 };
+
+namespace {
+
+// The DC this thread looked up last. Painting asks for the same DC call
+// after call; while no DC has left the table since, the handle still names
+// it and the table's lock need not be taken again.
+struct LastDc {
+  HDC handle = nullptr;
+  uint64_t removals = 0;
+  std::shared_ptr<DeviceContext> dc;
+};
+thread_local LastDc lastDc;
+
+}  // namespace
 
 GdiTable &GdiTable::Instance() {
   static GdiTable *table = new GdiTable;  // lives until exit, after every user
@@ -114,16 +132,30 @@ HDC GdiTable::InsertDc(std::shared_ptr<DeviceContext> dc) {
 }
 
 std::shared_ptr<DeviceContext> GdiTable::FindDc(HDC h) const {
-  std::lock_guard<std::mutex> hold(impl_->lock);
-  const Entry *e = impl_->handles.Lookup(reinterpret_cast<uintptr_t>(h));
-  return e ? e->dc : nullptr;
+  const uint64_t removals = impl_->dcRemovals.load(std::memory_order_acquire);
+  if (lastDc.dc != nullptr && lastDc.handle == h && lastDc.removals == removals) return lastDc.dc;
+  std::shared_ptr<DeviceContext> dc;
+  {
+    std::lock_guard<std::mutex> hold(impl_->lock);
+    const Entry *e = impl_->handles.Lookup(reinterpret_cast<uintptr_t>(h));
+    if (e) dc = e->dc;
+  }
+  if (dc != nullptr) lastDc = LastDc{h, removals, dc};
+  return dc;
 }
 
 std::shared_ptr<DeviceContext> GdiTable::RemoveDc(HDC h) {
-  std::lock_guard<std::mutex> hold(impl_->lock);
-  const Entry *e = impl_->handles.Lookup(reinterpret_cast<uintptr_t>(h));
-  if (!e || !e->dc) return nullptr;
-  return impl_->handles.Free(reinterpret_cast<uintptr_t>(h)).dc;
+  std::shared_ptr<DeviceContext> dc;
+  {
+    std::lock_guard<std::mutex> hold(impl_->lock);
+    const Entry *e = impl_->handles.Lookup(reinterpret_cast<uintptr_t>(h));
+    if (!e || !e->dc) return nullptr;
+    dc = impl_->handles.Free(reinterpret_cast<uintptr_t>(h)).dc;
+    impl_->dcRemovals.fetch_add(1, std::memory_order_release);
+  }
+  // Other threads let go of it at their next look-up.
+  if (lastDc.handle == h) lastDc = LastDc{};
+  return dc;
 }
 
 HGDIOBJ GdiTable::Stock(int index) {

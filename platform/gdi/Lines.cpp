@@ -108,6 +108,52 @@ void WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT &w, Plo
   }
 }
 
+// The pixels of solid one-pixel lines, painted a run at a time: pixels
+// that follow one another along a row make one span, along a column one
+// column. Each pixel is painted once, as when plotted by itself.
+class RunPlotter {
+ public:
+  RunPlotter(DeviceContext &dc, const PenState &pen) : dc_(dc), pen_(pen) {}
+  void Plot(int x, int y) {
+    if (count_ > 0 && Extends(x, y)) {
+      ++count_;
+      lastX_ = x;
+      lastY_ = y;
+      return;
+    }
+    Flush();
+    firstX_ = lastX_ = x;
+    firstY_ = lastY_ = y;
+    count_ = 1;
+  }
+  void Flush() {
+    if (count_ == 0) return;
+    if (firstY_ == lastY_ && count_ > 1) {
+      RasterSpan(dc_, firstY_, std::min(firstX_, lastX_), std::max(firstX_, lastX_) + 1, pen_.pixel, pen_.rop2);
+    } else if (count_ > 1) {
+      RasterColumn(dc_, firstX_, std::min(firstY_, lastY_), std::max(firstY_, lastY_) + 1, pen_.pixel, pen_.rop2);
+    } else {
+      RasterPixel(dc_, firstX_, firstY_, pen_.pixel, pen_.rop2);
+    }
+    count_ = 0;
+  }
+
+ private:
+  // Whether (x, y) is the next pixel of the run: beside its last one, in
+  // the run's direction once it has one.
+  bool Extends(int x, int y) const {
+    const int dx = x - lastX_, dy = y - lastY_;
+    if (count_ == 1) return (dy == 0 && (dx == 1 || dx == -1)) || (dx == 0 && (dy == 1 || dy == -1));
+    return dx == Sign(lastX_ - firstX_) && dy == Sign(lastY_ - firstY_);
+  }
+  static int Sign(int v) { return (v > 0) - (v < 0); }
+
+  DeviceContext &dc_;
+  const PenState &pen_;
+  int firstX_ = 0, firstY_ = 0, lastX_ = 0, lastY_ = 0;
+  int count_ = 0;
+};
+
 const std::vector<int> &StylePattern(int style) {
   static const std::vector<int> none;
   static const std::vector<int> dash{6, 2};
@@ -446,7 +492,8 @@ std::vector<SpanRow> WideStrokeRows(const PenState &pen, const std::vector<Point
 }
 
 void PaintPenRows(DeviceContext &dc, const PenState &pen, const std::vector<SpanRow> &rows) {
-  for (const SpanRow &r : rows) RasterSpan(dc, r.y, r.x0, r.x1, pen.pixel, pen.rop2);
+  SpanPainter spans(dc, pen.pixel, pen.rop2);
+  for (const SpanRow &r : rows) spans.Paint(r.y, r.x0, r.x1);
 }
 
 void PaintBrushRows(DeviceContext &dc, const std::vector<SpanRow> &rows) {
@@ -466,6 +513,12 @@ void DrawPolyline(DeviceContext &dc, const POINT *pts, size_t n) {
   const PenState pen = PenOf(dc);
   if (pen.null) return;
   const int64_t ox = dc.OffsetX(), oy = dc.OffsetY();
+  if (pen.wide && n == 2 && pen.pattern.empty()) {
+    const PointF a{double(pts[0].x + ox), double(pts[0].y + oy)};
+    const PointF b{double(pts[1].x + ox), double(pts[1].y + oy)};
+    PaintWideSegment(dc, pen, a, b, DrawWindow(dc, pen.width + 2));
+    return;
+  }
   if (pen.wide) {
     std::vector<PointF> f;
     f.reserve(n);
@@ -502,6 +555,16 @@ void DrawPolyline(DeviceContext &dc, const POINT *pts, size_t n) {
     a = std::max<int64_t>(a, window.top);
     b = std::min<int64_t>(b, window.bottom);
     if (a < b) RasterColumn(dc, static_cast<int>(x), static_cast<int>(a), static_cast<int>(b), pen.pixel, pen.rop2);
+    return;
+  }
+  if (pen.pattern.empty()) {
+    RunPlotter runs(dc, pen);
+    for (size_t i = 0; i + 1 < n; ++i) {
+      WalkLine(
+          pts[i].x + ox, pts[i].y + oy, pts[i + 1].x + ox, pts[i + 1].y + oy, window,
+          [&runs](int x, int y) { runs.Plot(x, y); }, [](int64_t) {});
+    }
+    runs.Flush();
     return;
   }
   StylePlotter plot(dc, pen);

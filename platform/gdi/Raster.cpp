@@ -32,13 +32,18 @@ void CopySpan32(PixelBuffer &b, int y, int x0, int x1, uint32_t pixel) {
   std::fill(row + x0, row + x1, pixel);
 }
 
-// A run of one colour in a 24-bit buffer with R2_COPYPEN: four pixels (12
-// bytes) a step, then the rest one by one.
+// A run of one colour in a 24-bit buffer with R2_COPYPEN: sixteen pixels
+// (48 bytes) a step, then four (12 bytes), then the rest one by one.
 void CopySpan24(PixelBuffer &b, int y, int x0, int x1, uint32_t pixel) {
   const uint8_t c[3] = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
                         static_cast<uint8_t>(pixel >> 16)};
   uint8_t *p = b.Row(y) + 3 * static_cast<ptrdiff_t>(x0);
   int n = x1 - x0;
+  if (n >= 16) {
+    uint8_t sixteen[48];
+    for (int i = 0; i < 48; ++i) sixteen[i] = c[i % 3];
+    for (; n >= 16; n -= 16, p += 48) std::memcpy(p, sixteen, 48);
+  }
   if (n >= 4) {
     const uint8_t four[12] = {c[0], c[1], c[2], c[0], c[1], c[2], c[0], c[1], c[2], c[0], c[1], c[2]};
     for (; n >= 4; n -= 4, p += 12) std::memcpy(p, four, 12);
@@ -56,14 +61,28 @@ void CopyRect32(DeviceContext &dc, const RECT &c, uint32_t pixel) {
   }
 }
 
-// The clipped rectangle c filled with one 24-bit colour, R2_COPYPEN: the
-// first row of the part inside each clip rectangle pixel by pixel, the
-// rows below it copies of that one.
+// Rows [y0, y1) of column x in one colour in a 24-bit buffer, R2_COPYPEN.
+void CopyColumn24(PixelBuffer &b, int x, int y0, int y1, uint32_t pixel) {
+  const uint8_t c[3] = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
+                        static_cast<uint8_t>(pixel >> 16)};
+  const ptrdiff_t down = b.bottomUp ? -ptrdiff_t{b.stride} : ptrdiff_t{b.stride};  // a row to the next below
+  uint8_t *p = b.Row(y0) + 3 * static_cast<ptrdiff_t>(x);
+  for (int y = y0; y < y1; ++y, p += down) std::memcpy(p, c, 3);
+}
+
+// The clipped rectangle c filled with one colour in a 24-bit buffer,
+// R2_COPYPEN: the part inside each clip rectangle as one column when it is
+// one pixel wide (the sides of frames), else its first row pixel by pixel
+// and the rows below it copies of that one.
 void CopyRect24(DeviceContext &dc, const RECT &c, uint32_t pixel) {
   PixelBuffer &t = *dc.target;
   for (const RECT &r : dc.clipRects) {
     const RECT part = RectIntersect(c, r);
     if (part.left >= part.right || part.top >= part.bottom) continue;
+    if (part.right - part.left == 1) {
+      CopyColumn24(t, part.left, part.top, part.bottom, pixel);
+      continue;
+    }
     CopySpan24(t, part.top, part.left, part.right, pixel);
     const uint8_t *first = t.Row(part.top) + 3 * static_cast<ptrdiff_t>(part.left);
     const auto bytes = static_cast<size_t>(part.right - part.left) * 3;
@@ -226,6 +245,21 @@ void RasterRect(DeviceContext &dc, const RECT &r, uint32_t pixel, int rop2) {
     return;
   }
   for (LONG y = c.top; y < c.bottom; ++y) RasterSpan(dc, y, c.left, c.right, pixel, rop2);
+}
+
+SpanPainter::SpanPainter(DeviceContext &dc, uint32_t pixel, int rop2) : dc_(dc), pixel_(pixel), rop2_(rop2) {
+  const int depth = dc.target ? dc.target->bitsPerPixel : 0;
+  direct_ = rop2 == R2_COPYPEN && (depth == 24 || depth == 32) && dc.clipRects.size() == 1;
+  if (direct_) clip_ = dc.clipRects[0];
+}
+
+void SpanPainter::Write(int y, int from, int to) {
+  PixelBuffer &t = *dc_.target;
+  if (t.bitsPerPixel == 32) {
+    CopySpan32(t, y, from, to, pixel_ & kMask);
+  } else {
+    CopySpan24(t, y, from, to, pixel_);
+  }
 }
 
 bool BrushPaints(const BrushObject *brush) { return brush && brush->style != BS_NULL; }

@@ -23,6 +23,34 @@ void RasterColumn(DeviceContext &dc, int x, int y0, int y1, uint32_t pixel, int 
 // A rectangle (right and bottom exclusive), clipped.
 void RasterRect(DeviceContext &dc, const RECT &r, uint32_t pixel, int rop2);
 
+// Spans of one colour and raster operation, many in a row: as RasterSpan
+// each, with what stays the same from span to span settled once. A copy
+// into 24- or 32-bit pixels through one clip rectangle, the common case,
+// writes straight into the row.
+class SpanPainter {
+ public:
+  SpanPainter(DeviceContext &dc, uint32_t pixel, int rop2);
+  void Paint(int y, int x0, int x1) {
+    if (!direct_) {
+      RasterSpan(dc_, y, x0, x1, pixel_, rop2_);
+      return;
+    }
+    if (y < clip_.top || y >= clip_.bottom) return;
+    const int from = x0 > clip_.left ? x0 : static_cast<int>(clip_.left);
+    const int to = x1 < clip_.right ? x1 : static_cast<int>(clip_.right);
+    if (from < to) Write(y, from, to);
+  }
+
+ private:
+  void Write(int y, int from, int to);
+
+  DeviceContext &dc_;
+  uint32_t pixel_;
+  int rop2_;
+  bool direct_ = false;
+  RECT clip_{};
+};
+
 // True when the brush paints anything (not BS_NULL).
 bool BrushPaints(const BrushObject *brush);
 // The brush's pixel at a target point, aligned to the DC's brush origin

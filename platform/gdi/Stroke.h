@@ -65,6 +65,11 @@ void CosmeticLinePixels(std::vector<POINT> &out, int64_t x0, int64_t y0, int64_t
 // end caps unless closed), dashed when the pen is styled. Normalised rows.
 std::vector<SpanRow> WideStrokeRows(const PenState &pen, const std::vector<PointF> &points,
                                     bool closed, const RECT &window);
+// The same pixels for one segment of a solid wide pen, its parallelogram
+// scanned directly (a point goes to the general stroke).
+std::vector<SpanRow> WideSegmentRows(const PenState &pen, PointF a, PointF b, const RECT &window);
+// Paints those rows with the pen's colour and raster operation.
+void PaintWideSegment(DeviceContext &dc, const PenState &pen, PointF a, PointF b, const RECT &window);
 // Paints normalised rows with the pen's colour and raster operation.
 void PaintPenRows(DeviceContext &dc, const PenState &pen, const std::vector<SpanRow> &rows);
 // Paints normalised rows with the DC's brush and raster operation.

@@ -161,6 +161,14 @@ TEST_F(DrawLabelsTest, NumberDecimalsAreClampedToFifteen) {
       {"3.14159,-3", "3"},
       {"3.14159,40", "3.141590000000000"},
       {"-2.5,1", "-2.5"},
+      // Halves of the binary value round to even, a negative value rounded
+      // to zero keeps its sign, and large values are written out in full.
+      {"2.5,0", "2"},
+      {"3.5,0", "4"},
+      {"0.125,2", "0.12"},
+      {"-0.4,0", "-0"},
+      {"0.1,15", "0.100000000000000"},
+      {"1000000000*1000000000*1000,0", "1000000000000000000000"},
   };
   for (const Case &c : cases) {
     const std::string formula = std::string("DRAWNUMBER(C=1,50,") + c.args + "),ALIGN0,VALIGN0,COLOR0000FF";

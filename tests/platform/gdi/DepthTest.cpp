@@ -1,6 +1,7 @@
-// Drawing on a 24-bit surface gives the pixels the same drawing gives on a
-// 32-bit one: lines, columns, fills, text and keyed copies, each with and
-// without a clip of several rectangles, from a busy starting picture.
+// Drawing on a 24-bit surface, its rows top-down or bottom-up, gives the
+// pixels the same drawing gives on a 32-bit one: lines, columns, fills,
+// frames, text and keyed copies, each with and without a clip of several
+// rectangles, from a busy starting picture.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,12 +22,13 @@ namespace {
 constexpr int kWidth = 37;
 constexpr int kHeight = 23;
 
-// A memory DC over a top-down buffer of the given depth, filled with noise.
+// A memory DC over a buffer of the given depth and row order, filled with
+// noise.
 class DepthSurface {
  public:
-  explicit DepthSurface(int bitsPerPixel) {
+  explicit DepthSurface(int bitsPerPixel, bool bottomUp = false) {
     auto bm = std::make_shared<BitmapObject>();
-    bm->pixels = PixelBuffer::Make(kWidth, kHeight, bitsPerPixel);
+    bm->pixels = PixelBuffer::Make(kWidth, kHeight, bitsPerPixel, bottomUp);
     pixels_ = bm->pixels;
     bitmap_ = GdiTable::Instance().Insert(bm);
     dc_ = CreateCompatibleDC(nullptr);
@@ -145,6 +147,12 @@ std::vector<DrawCase> Cases() {
            FillRect(dc, &r, brush);
          DeleteObject(HGDI(brush));
        }},
+      {"frames, thin and thick", [=](HDC dc) {
+         HBRUSH brush = CreateSolidBrush(RGB(9, 180, 40));
+         for (const RECT &r : {RECT{2, 2, 6, 20}, RECT{1, 1, 2, 22}, RECT{20, 5, 36, 6}, RECT{8, 0, 37, 23}})
+           FrameRect(dc, &r, brush);
+         DeleteObject(HGDI(brush));
+       }},
       {"text", [=](HDC dc) {
          HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "宋体");
@@ -171,17 +179,21 @@ TEST(DepthTest, TwentyFourBitsGiveThePixelsOfThirtyTwo) {
   for (const DrawCase &c : Cases()) {
     for (bool clipped : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (clipped ? ", clipped" : ""));
-      DepthSurface deep(32), shallow(24);
+      DepthSurface deep(32), shallow(24), shallowUp(24, true);
       if (clipped) {
         ClipToPieces(deep.dc());
         ClipToPieces(shallow.dc());
+        ClipToPieces(shallowUp.dc());
       }
       const std::vector<uint32_t> before = shallow.Pixels();
       ASSERT_EQ(deep.Pixels(), before);
+      ASSERT_EQ(shallowUp.Pixels(), before);
       c.draw(deep.dc());
       c.draw(shallow.dc());
+      c.draw(shallowUp.dc());
       EXPECT_NE(shallow.Pixels(), before);
       EXPECT_EQ(shallow.Pixels(), deep.Pixels());
+      EXPECT_EQ(shallowUp.Pixels(), deep.Pixels()) << "bottom-up rows";
     }
   }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/gdi/Regions.h"
 #include "tests/platform/gdi/BitmapTestUtil.h"
@@ -213,6 +214,23 @@ TEST(MsImgTest, TransparentBltLeavesTheKeyColourOut) {
   EXPECT_FALSE(TransparentBlt(dst.dc(), 0, 0, 0, 2, src.dc(), 0, 0, 3, 2, 0));
   EXPECT_FALSE(TransparentBlt(dst.dc(), 0, 0, 3, 2, src.dc(), 0, 0, -3, 2, 0));
   EXPECT_FALSE(TransparentBlt(dst.dc(), 0, 0, 3, 2, nullptr, 0, 0, 3, 2, 0));
+}
+
+TEST(MsImgTest, TransparentBltLeavesEveryByteUnderTheKeyAsItWas) {
+  // A 32-bit target whose fourth bytes are not 0: under the key all four
+  // bytes stay; a copied pixel is written with its fourth byte 0.
+  Canvas src(4, 1), dst(4, 1);
+  const uint32_t magenta = 0xFF00FF;
+  src.Fill(magenta);
+  src.Set(2, 0, 0x102030);
+  dst.Fill(0x7F405060);
+  ASSERT_TRUE(TransparentBlt(dst.dc(), 0, 0, 4, 1, src.dc(), 0, 0, 4, 1, RGB(255, 0, 255)));
+  uint32_t raw[4];
+  std::memcpy(raw, dst.bits(), sizeof raw);
+  EXPECT_EQ(raw[0], 0x7F405060u);
+  EXPECT_EQ(raw[1], 0x7F405060u);
+  EXPECT_EQ(raw[2], 0x00102030u);
+  EXPECT_EQ(raw[3], 0x7F405060u);
 }
 
 TEST(MsImgTest, TransparentBltFromACutOfAStrip) {
