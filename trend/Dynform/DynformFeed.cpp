@@ -122,7 +122,7 @@ void TRendForm::AttachSeriesAgents(int mode) {
   const StkNameRecord *name = Attr.Instrument.GetNameRecord();
   if (name == nullptr) return;
   std::memset(InstrumentCode, 0, sizeof InstrumentCode);
-  std::strncpy(InstrumentCode, name->code, std::min(sizeof InstrumentCode, sizeof name->code) - 1);
+  std::memcpy(InstrumentCode, name->code, strnlen(name->code, std::min(sizeof InstrumentCode, sizeof name->code) - 1));
   ReattachAgent(TrendAgent, Attr.Instrument, kSeriesTrend);
   for (COverlappedStock *overlay = Overlays; overlay != nullptr; overlay = overlay->Next)
     ReattachAgent(overlay->TrendAgent, overlay->Stock, kSeriesTrend);
