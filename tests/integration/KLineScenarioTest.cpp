@@ -203,13 +203,6 @@ std::string TableInstrument(const StateDump &dump) {
   return {};
 }
 
-// The quote notices the active pane has counted.
-uint64_t ActiveNotices(const StateDump &dump) {
-  for (const harness::DumpPane &p : dump.panes)
-    if (dump.active && p.kind == dump.active->kind && p.instrument == dump.active->instrument) return p.notices;
-  return 0;
-}
-
 // ------------------------------------------------------------ the screen
 
 using Scheme = harness::SchemeColours;
@@ -509,22 +502,22 @@ TEST_F(KLineScenarioTest, DayBarsLiveQuotesWeeksIndicatorPanesAndExRights) {
   std::shared_ptr<PixelBuffer> before = Picture("kl-a-day");
   ASSERT_TRUE(before);
 
-  // (B) Live quotes: once more quotes of the instrument have reached the
-  // chart, the screen differs in the newest bar's column or on the side
+  // (B) Live quotes: once the day chart's newest bar (today's, made from
+  // the quote) has moved, the screen differs in its column or on the side
   // panel's board, and the plot left of the newest three bars stays as it
-  // was in every pane whose scale stayed. (The day bar itself stays: the
-  // simulator serves the quote day's bar with the history, and the series
-  // drops a quote's bar of a day it holds already; the week's bar below
-  // follows the quotes.)
-  ASSERT_EQ(terminal_->AwaitDump(5000, [](const StateDump &) { return std::string(); }, &dump), "");
-  const uint64_t noticesBefore = ActiveNotices(dump);
-  ASSERT_EQ(terminal_->AwaitDump(30000,
-                                 [&](const StateDump &d) {
-                                   return ActiveNotices(d) >= noticesBefore + 3 ? std::string()
-                                                                                : "too few quote notices yet";
-                                 },
-                                 &dump),
+  // was in every pane whose scale stayed.
+  KLineState moved;
+  ASSERT_EQ(AwaitKLine(copper, 30000,
+                       [&](const KLineState &k) -> std::string {
+                         if (k.period != kDayPeriod) return "the period is " + std::to_string(k.period);
+                         return k.Newest() != day.Newest() ? std::string() : "the newest bar is still " + k.Newest();
+                       },
+                       &moved),
             "");
+  // Today's bar is the newest once, in the same place, and moves within it.
+  EXPECT_EQ(moved.newestTime, day.newestTime);
+  EXPECT_EQ(moved.bars, day.bars);
+  EXPECT_EQ(moved.newestX, day.newestX);
   const long newestLeft = day.newestX - static_cast<long>(day.Pitch());
   const long newestRight = day.newestX + static_cast<long>(day.Pitch()) + 1;
   const long olderRight = day.newestX - static_cast<long>(std::ceil(2.5 * day.Pitch()));
