@@ -23,7 +23,9 @@
 //   day trades (SimMarket::QuoteDayTrading at `clock`), day, 5-minute and
 //   60-minute bars end before it: its day bar and its partial groups are
 //   made by the client from the quote and the trend, and a copy served here
-//   would stand in for them (the day bar) or be shown beside them.
+//   would stand in for them (the day bar) or be shown beside them. (The
+//   client drops the trend's minutes that 1-minute bars served have stamped
+//   already, so those run on.)
 // - 9: 10, the 26-byte header {market code, code, u16 first point of the
 //   packet, layout}; packet 0 then carries the 24-byte TrendHeaderTail;
 //   the points from the one the request names (the last held) on: 44-byte
