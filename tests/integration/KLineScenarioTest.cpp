@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -203,13 +204,6 @@ std::string TableInstrument(const StateDump &dump) {
   return {};
 }
 
-// The quote notices the active pane has counted.
-uint64_t ActiveNotices(const StateDump &dump) {
-  for (const harness::DumpPane &p : dump.panes)
-    if (dump.active && p.kind == dump.active->kind && p.instrument == dump.active->instrument) return p.notices;
-  return 0;
-}
-
 // ------------------------------------------------------------ the screen
 
 using Scheme = harness::SchemeColours;
@@ -355,6 +349,34 @@ std::vector<long> StrayMarkColumns(const PixelBuffer &shot, const KLineState &k,
 
 // ------------------------------------------------------------ the scenario
 
+// Scenarios before this one ran their simulator at a later market time of
+// the same day (the session's run tree is shared): the bars, trends and
+// ticks they cached hold the quote day as it stood then, its day bar among
+// them, which a terminal at 10:00 would take for history. Removed before the
+// terminal starts; empty when nothing was left, else what could not be.
+std::string ForgetQuoteDayCaches(const harness::RunTree &tree) {
+  static const char *const kCacheFolders[] = {"min1", "min5", "min60", "day", "trend", "tick"};
+  const std::filesystem::path data = tree.Zenk() / "data";
+  std::error_code error;
+  if (!std::filesystem::is_directory(data, error)) return {};
+  std::vector<std::filesystem::path> caches;
+  for (const auto &market : std::filesystem::directory_iterator(data, error)) {
+    if (!market.is_directory(error)) continue;
+    for (const auto &folder : std::filesystem::directory_iterator(market.path(), error)) {
+      std::string name = folder.path().filename().string();
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+      if (std::find(std::begin(kCacheFolders), std::end(kCacheFolders), name) != std::end(kCacheFolders))
+        caches.push_back(folder.path());
+    }
+  }
+  if (error) return data.string() + ": " + error.message();
+  for (const std::filesystem::path &folder : caches) {
+    std::filesystem::remove_all(folder, error);
+    if (error) return folder.string() + ": " + error.message();
+  }
+  return {};
+}
+
 class KLineScenarioTest : public ::testing::Test {
  protected:
   bool Open() {
@@ -421,6 +443,7 @@ TEST_F(KLineScenarioTest, DayBarsLiveQuotesWeeksIndicatorPanesAndExRights) {
   ASSERT_EQ(patch_.Apply(tree, kSeparatorColour, kSeparatorPatch), "");
   ASSERT_EQ(scheme_.Read(tree), "");
   ASSERT_EQ(start_.ReadSkin(tree), "");
+  ASSERT_EQ(ForgetQuoteDayCaches(tree), "");
   terminal_ = session_->StartTerminal("kline");
   ASSERT_TRUE(terminal_->Started());
   StateDump dump;
@@ -509,22 +532,22 @@ TEST_F(KLineScenarioTest, DayBarsLiveQuotesWeeksIndicatorPanesAndExRights) {
   std::shared_ptr<PixelBuffer> before = Picture("kl-a-day");
   ASSERT_TRUE(before);
 
-  // (B) Live quotes: once more quotes of the instrument have reached the
-  // chart, the screen differs in the newest bar's column or on the side
+  // (B) Live quotes: once the day chart's newest bar (today's, made from
+  // the quote) has moved, the screen differs in its column or on the side
   // panel's board, and the plot left of the newest three bars stays as it
-  // was in every pane whose scale stayed. (The day bar itself stays: the
-  // simulator serves the quote day's bar with the history, and the series
-  // drops a quote's bar of a day it holds already; the week's bar below
-  // follows the quotes.)
-  ASSERT_EQ(terminal_->AwaitDump(5000, [](const StateDump &) { return std::string(); }, &dump), "");
-  const uint64_t noticesBefore = ActiveNotices(dump);
-  ASSERT_EQ(terminal_->AwaitDump(30000,
-                                 [&](const StateDump &d) {
-                                   return ActiveNotices(d) >= noticesBefore + 3 ? std::string()
-                                                                                : "too few quote notices yet";
-                                 },
-                                 &dump),
+  // was in every pane whose scale stayed.
+  KLineState moved;
+  ASSERT_EQ(AwaitKLine(copper, 30000,
+                       [&](const KLineState &k) -> std::string {
+                         if (k.period != kDayPeriod) return "the period is " + std::to_string(k.period);
+                         return k.Newest() != day.Newest() ? std::string() : "the newest bar is still " + k.Newest();
+                       },
+                       &moved),
             "");
+  // Today's bar is the newest once, in the same place, and moves within it.
+  EXPECT_EQ(moved.newestTime, day.newestTime);
+  EXPECT_EQ(moved.bars, day.bars);
+  EXPECT_EQ(moved.newestX, day.newestX);
   const long newestLeft = day.newestX - static_cast<long>(day.Pitch());
   const long newestRight = day.newestX + static_cast<long>(day.Pitch()) + 1;
   const long olderRight = day.newestX - static_cast<long>(std::ceil(2.5 * day.Pitch()));

@@ -333,9 +333,19 @@ TEST(MarketTime, TheSimulatorServesTheDayAsItStoodAtTheMarketTime) {
   ASSERT_EQ(reply.type, 12);
   const std::vector<quotesim::WireBar> bars = quotesim_test::Records<quotesim::WireBar>(reply.bodies.back(), 28);
   ASSERT_FALSE(bars.empty());
-  EXPECT_EQ(bars.back().time.value, PackedMinuteStamp::Make(2025, 6, 16).value);
-  EXPECT_EQ(V(bars.back().close), V(q.last));
-  EXPECT_EQ(V(bars.back().volume), V(q.volume));
+  // The day still trades: the day bars end with Friday's, the day before.
+  const std::vector<KLineRecord> &days = sim.Market().Bars(1000, index, quotesim::kPeriodDay);
+  ASSERT_GE(days.size(), 2u);
+  EXPECT_EQ(V(days.back().close), V(q.last));
+  EXPECT_EQ(V(days.back().volume), V(q.volume));
+  EXPECT_EQ(bars.back().time.value, PackedMinuteStamp::Make(2025, 6, 13).value);
+  EXPECT_EQ(V(bars.back().close), V(days[days.size() - 2].close));
+  ASSERT_TRUE(Ask(client, 12, quotesim_test::KLineBody(quotesim::kPeriodMinute1, 1000, "000300", 0, 0), &reply));
+  ASSERT_EQ(reply.type, 12);
+  const std::vector<quotesim::WireBar> minutes = quotesim_test::Records<quotesim::WireBar>(reply.bodies.back(), 28);
+  ASSERT_FALSE(minutes.empty());
+  EXPECT_EQ(minutes.back().time.value, CutStamp(100000).value);
+  EXPECT_EQ(V(minutes.back().close), V(q.last));
   ASSERT_TRUE(Ask(client, 10, quotesim_test::TrendBody(1000, "000300", 0), &reply));
   ASSERT_EQ(reply.type, 10);
   size_t points = 0;

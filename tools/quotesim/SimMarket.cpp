@@ -170,6 +170,18 @@ MarketClock SimMarket::ClockAt(int32_t marketCode, uint32_t hhmmss) const {
   return {today, hhmmss};
 }
 
+bool SimMarket::QuoteDayTrading(int32_t marketCode, uint32_t hhmmss) const {
+  const demomarket::MarketPlan *mp = FindMarket(marketCode);
+  if (mp == nullptr) return false;
+  auto minutes = [](int hhmm) { return hhmm / 100 * 60 + hhmm % 100; };
+  // Hours from 2400 on are those of the quote day's own date.
+  const int shift = mp->info.dayClose >= 2400 ? 1440 : 0;
+  const int open = minutes(mp->info.dayOpen) - shift;
+  const int close = minutes(mp->info.dayClose) - shift;
+  const int m = static_cast<int>(hhmmss / 10000 * 60 + hhmmss / 100 % 100);
+  return open <= m && m < close;
+}
+
 std::vector<MarketStateRecord> SimMarket::MarketStates(uint8_t state, uint32_t hhmmss) const {
   std::vector<MarketStateRecord> records;
   for (const demomarket::MarketPlan &m : plan_.markets) {

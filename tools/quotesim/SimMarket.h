@@ -155,6 +155,11 @@ class SimMarket {
   // One record per market with its time at `hhmmss` of the quote day
   // (ClockAt).
   std::vector<MarketStateRecord> MarketStates(uint8_t state, uint32_t hhmmss) const;
+  // Whether a market's quote day is still trading at `hhmmss` of the quote
+  // day: from its open (for a market whose day runs past midnight, the
+  // evening before, so any time before the close) to its close. False for
+  // an unknown code.
+  bool QuoteDayTrading(int32_t marketCode, uint32_t hhmmss) const;
 
   // --- Files -----------------------------------------------------------------
   // The file of this name, or null.

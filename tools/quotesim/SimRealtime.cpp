@@ -587,6 +587,13 @@ uint64_t SimRealtime::Step() const {
   return impl_->process == nullptr ? 0 : impl_->process->Step();
 }
 
+uint32_t SimRealtime::Time() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  if (impl_->process != nullptr) return impl_->process->Time();
+  const uint32_t start = impl_->options.startTime;
+  return start == kRtStartAtMarketTime ? RtProcessOptions{}.startTime : start;
+}
+
 void SimRealtime::SetPushRate(uint32_t pushesPerSecond) {
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);

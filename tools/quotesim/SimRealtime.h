@@ -132,6 +132,9 @@ class SimRealtime {
   // step reached; 0 (and nothing done) before the first Start.
   uint64_t PushStep(uint64_t steps = 1);
   uint64_t Step() const;
+  // The process's time on the quote day (HHMMSS) at the current step; the
+  // start time before the first Start.
+  uint32_t Time() const;
   void SetPushRate(uint32_t pushesPerSecond);
 
   // An instrument's state at the current step; false for an unknown one

@@ -129,6 +129,24 @@ Reply CodeTable(const uint8_t *body, const SimMarket &market, const ReplySetting
   return reply;
 }
 
+// The first stamp of the quote day's bars of a period that are kept back
+// while the day trades (see SimReplies.h), or 0 when all are served.
+uint32_t HeldBackFrom(const SimMarket &market, uint16_t marketCode, int index, uint8_t period,
+                      const ReplySettings &settings) {
+  if (period == kPeriodMinute1) return 0;
+  const uint32_t now = settings.clock ? settings.clock() : settings.marketTime;
+  if (!market.QuoteDayTrading(marketCode, now)) return 0;
+  const demomarket::Date q = market.QuoteDate();
+  const PackedMinuteStamp day = PackedMinuteStamp::Make(static_cast<uint32_t>(q.year), static_cast<uint32_t>(q.month),
+                                                        static_cast<uint32_t>(q.day));
+  if (period == kPeriodDay) return day.value;
+  // Minute bars of the quote day begin with the end of its first minute (on
+  // the evening before in a market with night hours).
+  const InstrumentHistory *history = market.History(marketCode, index);
+  const std::vector<MinuteSlot> minutes = history != nullptr ? history->QuoteDayMinutes() : std::vector<MinuteSlot>{};
+  return minutes.empty() ? day.value : minutes.front().barTime.value;
+}
+
 Reply KLine(const uint8_t *body, const SimMarket &market, const ReplySettings &settings) {
   const uint8_t period = body[0];
   const uint16_t marketCode = U16(body + 1);
@@ -146,16 +164,16 @@ Reply KLine(const uint8_t *body, const SimMarket &market, const ReplySettings &s
       live.JoinBars(joined);
     }
     const std::vector<KLineRecord> &all = live.Holds() ? joined : served;
-    // The range asked for, then the first `count` of it going forward or the
-    // last `count` otherwise.
+    // The range asked for within the bars served now, then the first
+    // `count` of it going forward or the last `count` otherwise.
+    auto before = [](const KLineRecord &bar, uint32_t stamp) { return bar.time.value < stamp; };
+    const uint32_t heldBack = HeldBackFrom(market, marketCode, index, period, settings);
+    const auto servedEnd = heldBack == 0 ? all.end() : std::lower_bound(all.begin(), all.end(), heldBack, before);
     auto from = all.begin();
-    auto to = all.end();
-    if (start != 0) {
-      from = std::lower_bound(all.begin(), all.end(), start,
-                              [](const KLineRecord &bar, uint32_t stamp) { return bar.time.value < stamp; });
-    }
+    auto to = servedEnd;
+    if (start != 0) from = std::lower_bound(all.begin(), all.end(), start, before);
     if (end != 0) {
-      to = std::upper_bound(all.begin(), all.end(), end,
+      to = std::upper_bound(all.begin(), servedEnd, end,
                             [](uint32_t stamp, const KLineRecord &bar) { return stamp < bar.time.value; });
     }
     if (to < from) to = from;

@@ -19,7 +19,13 @@
 //   and at most `count` WireBars: the latest bars without stamps, the first
 //   bars from the start stamp on, or the latest bars up to the end stamp.
 //   1-minute bars run on with the live process's minutes (liveDay), as do
-//   the quote day's trend (9) and trades (10, 13).
+//   the quote day's trend (9) and trades (10, 13). While the market's quote
+//   day trades (SimMarket::QuoteDayTrading at `clock`), day, 5-minute and
+//   60-minute bars end before it: its day bar and its partial groups are
+//   made by the client from the quote and the trend, and a copy served here
+//   would stand in for them (the day bar) or be shown beside them. (The
+//   client drops the trend's minutes that 1-minute bars served have stamped
+//   already, so those run on.)
 // - 9: 10, the 26-byte header {market code, code, u16 first point of the
 //   packet, layout}; packet 0 then carries the 24-byte TrendHeaderTail;
 //   the points from the one the request names (the last held) on: 44-byte
@@ -88,6 +94,9 @@ struct ReplySettings {
   // Kinds 8 (1-minute bars), 9, 10 and 13: what the live process added to
   // an instrument's quote day (market code, index); unset: nothing.
   std::function<LiveDay(int32_t, int)> liveDay;
+  // Kind 8: the time of the quote day now (HHMMSS), which decides whether
+  // the quote day is still trading; unset: marketTime.
+  std::function<uint32_t()> clock;
 };
 
 // Records per packet.

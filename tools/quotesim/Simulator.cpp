@@ -98,6 +98,8 @@ struct Simulator::Impl {
     };
     // The quote day's minutes, trend and trades run on with the live trades.
     replySettings.liveDay = [this](int32_t marketCode, int index) { return realtime.Day(marketCode, index); };
+    // Whether the quote day still trades goes by the real-time process's clock.
+    replySettings.clock = [this] { return realtime.Time(); };
   }
 
   SimOptions options;  // the accounts change with password changes (serving thread)

@@ -10,7 +10,9 @@
 //   SimMarket (the demo market of `marketDate` and what is derived from it;
 //   SimMarket.h lists it) in the layouts SimReplies.h lists; the quote day's
 //   1-minute bars, trend and trades go on with what the real-time process
-//   has traded up to its current step (SimLiveDay.h);
+//   has traded up to its current step (SimLiveDay.h), and its day, 5- and
+//   60-minute bars are held back while the process's clock is within the
+//   market's hours (SimReplies.h);
 // - the password change (kind 25, type 30) by changing the account's
 //   password when the user name and the current password match (any account
 //   when no accounts are configured), else a type-2 notice with code 20 and
