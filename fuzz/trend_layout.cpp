@@ -4,9 +4,10 @@
 //
 // Input (trend_layout_input.h): a head with the chart rectangle, margins,
 // price ratio, Property flags, the history files' values, the series'
-// counts and the order they come in, a day command between layouts, four markets (market record with up to three kinds and their
-// sessions, three name and quote records each), then minute records the
-// series draw from.
+// counts and the order they come in and a day command between layouts;
+// four markets (market record with up to three kinds and their sessions,
+// three name and quote records each); then minute records the series draw
+// from.
 //
 // Besides memory errors, undefined behaviour and hangs the target checks:
 // every count of a day (minutes, overlay minutes, axis keys, scale lines,
@@ -177,6 +178,24 @@ void FeedOverlays(CMultiTrend &set, const LayoutHead &head, MinutePool &pool, bo
   }
 }
 
+// The view reads the overlays of history days from the history files
+// straight into the days' slot buffers (a day's room at most) and sets the
+// slots' counts; slot s takes the count of the input's overlay s.
+void FillHistoryOverlays(CMultiTrend &set, const LayoutHead &head, MinutePool &pool) {
+  for (int32_t i = 0; i < set.DayCount(); ++i) {
+    CTickData &day = *set.Day(i);
+    if (!day.IsHistory()) continue;
+    for (int32_t slot = 0; slot < day.OverlayCount(); ++slot) {
+      TrendMinuteRecord *target = day.OverlayMinutes(slot);
+      if (target == nullptr) continue;
+      const int32_t count = Shown(head.overlays[slot].series.count);
+      const std::vector<TrendMinuteRecord> records = pool.Take(static_cast<int16_t>(std::min(count, kDayMinutes)));
+      std::copy(records.begin(), records.end(), target);
+      day.SetOverlayMinuteCount(slot, count);
+    }
+  }
+}
+
 void Feed(CMultiTrend &set, const LayoutHead &head, const VIEW_ATTR_15 &attr, MinutePool &pool) {
   const std::vector<TrendMinuteRecord> today = pool.Take(head.today.count);
   const bool todayLast = head.todayLast % 2 == 1;
@@ -190,6 +209,7 @@ void Feed(CMultiTrend &set, const LayoutHead &head, const VIEW_ATTR_15 &attr, Mi
     set.Day(0)->SetDate(DateOf(history.year, history.month, history.day));
   }
   FeedOverlays(set, head, pool, true);
+  FillHistoryOverlays(set, head, pool);
   if (todayLast) set.SetTodayData(today.data(), Shown(head.today.count), attr);
 }
 
@@ -220,6 +240,7 @@ void AskPainterQuestions(const CMultiTrend &set) {
     int32_t bottom = 0;
     set.Day(i)->GetVolumeBand(top, bottom);
     set.Day(i)->GetVolumeRect();
+    for (int32_t slot = -1; slot <= kOverlaySlots; ++slot) set.Day(i)->OverlayInstrument(slot);
   }
 }
 

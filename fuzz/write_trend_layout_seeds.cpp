@@ -1,9 +1,9 @@
 // Seeds of the multi-day trend layout: a futures day, an index with its
 // members' counts and two overlays, an index future with its basis index, a
-// night market with a day market overlaid, history days with their files,
-// a single chosen day with and without its files, a kind without trading
-// minutes, charts too low for their margins, and a whole-day market whose
-// overlays pass a day's length.
+// night market with a day market overlaid, history days with their files
+// and overlays, a single chosen day with and without its files, a kind
+// without trading minutes, charts too low for their margins, and a
+// whole-day market whose overlays pass a day's length.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -200,6 +200,7 @@ Seed HistoryDays() {
   s.head.today = {225, 1, 0};
   for (int d = 0; d < kHistoryDays; ++d) s.head.history[d] = {225, 35000 - d * 100, 2015, 9, 10 + d};
   Overlay(s.head, 0, 225, 1, 1, 0, true);
+  Overlay(s.head, 1, 330, 3, 0, 1, true);
   s.minutes = Minutes(225, 35000);
   return s;
 }
