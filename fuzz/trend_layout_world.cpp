@@ -5,8 +5,9 @@
 // (NamePrices.cpp) and the dates (PackedTime.cpp) are the real ones.
 //
 // Stood in, each as the real one behaves on the records it is given:
-//  - TMarketData::Create (the record copied and its kinds' totals computed,
-//    no files, no arrays: the world hands each store its names and quotes),
+//  - TMarketData::Create (the record copied; no files, no arrays: the
+//    world rebuilds each store for every input as the store builds one and
+//    hands it its names and quotes),
 //    GetKind, GetKindRecord, GetKindIndex, FindIndexByCode (exact codes),
 //    TotalMinutes, MinuteIndexToTime, ToTradeDate (no calendar: the date);
 //  - GetMarketCount, GetMarketInfo (the store's copy of its record),
