@@ -183,6 +183,40 @@ TEST_F(MultiTrendTest, VolumeScaleOfSmallVolumes) {
   }
 }
 
+// The value under the cursor in the volume pane: ordinary volumes give
+// their scale lines back; volumes past what the scale's lines hold still
+// give a volume at every y between the lines.
+TEST_F(MultiTrendTest, VolumeAtYOfOrdinaryAndHugeVolumes) {
+  const STKPTR instrument = H(kFutures, kDayFuture);
+  struct Case {
+    const char *name;
+    double volume;
+    bool exact;  // the top line gives the scale's maximum, the bottom 0
+  } cases[] = {
+      {"ordinary", 8, true},
+      {"a span times the pixels past 64 bits", 1e30, false},
+      {"lines past a float", 1e300, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    CMultiTrend set;
+    Today(set, instrument, 1, 35000, 0, 35000);
+    auto minutes = Minutes(1, 35000);
+    minutes[0].volume = c.volume;
+    set.SetTodayData(minutes.data(), 1, Attr(instrument));
+    ASSERT_TRUE(Lay(set, instrument, 620, 500));
+    const CTickData &day = *set.Day(0);
+    const GridLine *lines = day.VolumeGrid();
+    const int32_t last = day.VolumeGridCount() - 1;
+    ASSERT_GT(last, 0);
+    for (int32_t y = lines[0].y; y <= lines[last].y; ++y) EXPECT_GE(set.VolumeAtY(y), 0) << "y " << y;
+    if (c.exact) {
+      EXPECT_DOUBLE_EQ(set.VolumeAtY(lines[0].y), set.GetMaxVolume());
+      EXPECT_DOUBLE_EQ(set.VolumeAtY(lines[last].y), 0);
+    }
+  }
+}
+
 TEST_F(MultiTrendTest, OpenInterestScaleInHalfSteps) {
   struct Case {
     const char *name;

@@ -240,15 +240,17 @@ int32_t CTickData::ValueToY(double value) const {
 
 namespace {
 
-// The value at y between the lines that span it; -1 outside them.
+// The value at y between the lines that span it; -1 outside them. The
+// share of the span is taken in reals: a span of a volume scale past the
+// 64-bit range, times the pixels, overflows any integer.
 double ValueAtY(const GridLine *lines, int32_t count, int32_t y) {
   for (int32_t k = 0; k + 1 < count; ++k) {
     if (!(lines[k].y <= y && y <= lines[k + 1].y)) continue;
-    const int64_t distance = static_cast<int64_t>(lines[k + 1].y) - lines[k].y;
-    const int64_t span = Trunc64(static_cast<double>(lines[k].value) - lines[k + 1].value);
-    const int64_t above = static_cast<int64_t>(lines[k + 1].y) - y;
-    const int64_t part = distance != 0 ? above * span / distance : 0;
-    return lines[k + 1].value + static_cast<double>(part);
+    const double distance = static_cast<double>(lines[k + 1].y) - lines[k].y;
+    const double span = static_cast<double>(Trunc64(static_cast<double>(lines[k].value) - lines[k + 1].value));
+    const double above = static_cast<double>(lines[k + 1].y) - y;
+    const double part = distance != 0 ? std::trunc(above * span / distance) : 0;
+    return lines[k + 1].value + part;
   }
   return -1;
 }
