@@ -174,6 +174,12 @@ void AppendKLineLine(std::string &out, const KLineChartState &chart) {
                         Joined(chart.exRightsX, ',', number)});
 }
 
+void AppendIntradayLine(std::string &out, const IntradayChartState &chart) {
+  AppendStateLine(out, {"trend", chart.instrument, chart.tickMode ? "tick" : "minute", std::to_string(chart.days),
+                        std::to_string(chart.lastMinute), std::to_string(chart.notices),
+                        std::to_string(chart.tickReloads), std::to_string(chart.pictures)});
+}
+
 std::string StateDumpText(uint64_t serial) {
   std::string out;
   AppendStateLine(out, {"state", std::to_string(getpid()), std::to_string(serial)});

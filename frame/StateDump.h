@@ -38,6 +38,13 @@
 //           centre columns of the bars in sight that carry ex-rights
 //           records (the first bar on or after each record's day; none for
 //           a record before the first bar's day), joined by ','
+//   trend   <instrument> minute|tick <days shown> <last point's minute>
+//           <quote notices> <tick reloads> <pictures shown>
+//           one per intraday chart, after its chart line: the mode shown
+//           (the tick chart or the minute trend chart); the newest day's
+//           last minute point as its position among the day's minutes, -1
+//           without points; the reloads of the tick chart's trades and the
+//           pictures the chart put on its window
 // then the lines of the other sources. The window lines come from the window
 // layer itself; every other line comes from a source that a part of the
 // program adds while it exists (the main window for its panes; the trading
@@ -112,6 +119,17 @@ struct KLineChartState {
   std::vector<int> exRightsX;
 };
 void AppendKLineLine(std::string &out, const KLineChartState &chart);
+// What the snapshot shows of an intraday chart.
+struct IntradayChartState {
+  std::string instrument;
+  bool tickMode = false;
+  int32_t days = 0;
+  int32_t lastMinute = -1;  // the newest day's last point, -1 none
+  uint64_t notices = 0;
+  uint32_t tickReloads = 0;
+  uint32_t pictures = 0;
+};
+void AppendIntradayLine(std::string &out, const IntradayChartState &chart);
 
 // The whole snapshot as it stands, numbered `serial`.
 std::string StateDumpText(uint64_t serial);

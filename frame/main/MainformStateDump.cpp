@@ -1,8 +1,9 @@
 // The main window's lines of the test snapshot: the active pane, then every
 // pane of the current page with its kind, instrument and quote notices,
-// for a quote table its block, rows, selected row and sort column, and for
-// a chart pane its side panel and tick records, and for a K-line chart its
-// period, bars, indicators and where its parts lie on the screen.
+// for a quote table its block, rows, selected row and sort column, for a
+// chart pane its side panel and tick records, for a K-line chart its period,
+// bars, indicators and where its parts lie on the screen, and for an
+// intraday chart its mode, days and refreshes.
 #include <algorithm>
 #include <cstring>
 
@@ -38,6 +39,7 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       if (table != nullptr) AppendQuoteTableLine(out, TableState(*table));
       if (const auto *chart = dynamic_cast<const TDrawView *>(pane)) AppendChartLine(out, ChartState(*chart));
       if (const auto *chart = dynamic_cast<const TTechForm *>(pane)) AppendKLineLine(out, KLineState(*chart));
+      if (const auto *chart = dynamic_cast<const TRendForm *>(pane)) AppendIntradayLine(out, IntradayState(*chart));
     }
   }
 
@@ -107,6 +109,21 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       if (x >= 0 && std::find(state.exRightsX.begin(), state.exRightsX.end(), x) == state.exRightsX.end())
         state.exRightsX.push_back(x);
     }
+    return state;
+  }
+
+  // The intraday chart: its mode, the days it shows, the newest day's last
+  // point and what its refreshes did.
+  static IntradayChartState IntradayState(const TRendForm &chart) {
+    IntradayChartState state;
+    state.instrument = InstrumentText(chart.Attr.Instrument);
+    state.tickMode = (chart.Attr.ModeFlags & kTrendTickMode) != 0;
+    state.days = chart.Trend.DayCount();
+    const CTickData *newest = state.days > 0 ? chart.Trend.Day(state.days - 1) : nullptr;
+    if (newest != nullptr && newest->MinuteCount() > 0) state.lastMinute = newest->MinuteCount() - 1;
+    state.notices = chart.QuoteNotices;
+    state.tickReloads = chart.TickReloads;
+    state.pictures = chart.ChartPaints;
     return state;
   }
 

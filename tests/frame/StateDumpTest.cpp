@@ -239,6 +239,33 @@ TEST(StateDumpKLineLine, GivesThePeriodBarsIndicatorsAndTheChartsPartsOnTheScree
   }
 }
 
+TEST(StateDumpIntradayLine, GivesTheModeDaysLastMinuteAndRefreshes) {
+  struct Case {
+    const char *name;
+    IntradayChartState chart;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"minute chart of one day", {"SHFE cu2607", false, 1, 344, 12, 3, 9},
+       {"trend", "SHFE cu2607", "minute", "1", "344", "12", "3", "9"}},
+      {"tick chart over three days", {"COMEX GC2608", true, 3, 0, 0, 7, 1},
+       {"trend", "COMEX GC2608", "tick", "3", "0", "0", "7", "1"}},
+      {"no points yet, no instrument", {"", false, 0, -1, 0, 0, 0}, {"trend", "", "minute", "0", "-1", "0", "0", "0"}},
+      {"counters at their limits",
+       {"cu2607", false, 1, 1440, 5000000000ULL, 4294967295u, 4294967295u},
+       {"trend", "cu2607", "minute", "1", "1440", "5000000000", "4294967295", "4294967295"}},
+  };
+  for (const Case &c : cases) {
+    std::string text;
+    AppendStateLine(text, {"state", "1", "1"});
+    AppendIntradayLine(text, c.chart);
+    const harness::StateDump dump = Parse(text);
+    const std::vector<std::vector<std::string>> lines = dump.Records("trend");
+    ASSERT_EQ(lines.size(), 1u) << c.name << "\n" << text;
+    EXPECT_EQ(lines[0], c.fields) << c.name << "\n" << text;
+  }
+}
+
 TEST_F(StateDumpTest, EachWriteReplacesTheWholeFileWithTheNextSnapshot) {
   const fs::path path = folder_.Host("dump.txt");
   WriteHostFile(path, std::string(100000, 'x'));

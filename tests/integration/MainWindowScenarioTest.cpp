@@ -2,9 +2,9 @@
 // window and out again. xdotool logs in through the login panel; the main
 // window then covers the virtual screen with its skinned menu bar, tool bar
 // and status bar and the start page (a quote table on top, a trend and a
-// K-line chart below, each a chart pane with its side panel; the trend
-// chart's area, not built yet, counts live quotes in its text, the K-line
-// chart counts them for the state dump).
+// K-line chart below, each a chart pane with its side panel; both charts
+// count live quotes for the state dump, the trend chart its refreshes
+// besides).
 //
 // One run walks the start page, the hot keys, the simulator's commands and
 // the close: the skin's colours and the pane borders where the layout puts
@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -86,6 +88,51 @@ DumpCheck ChartsGrew(const StateDump &before, uint64_t more) {
     if (NoticesOf(d, kViewTrend) >= trend + more && NoticesOf(d, kViewKLine) >= kline + more) return {};
     return "the charts' notices stand at " + std::to_string(NoticesOf(d, kViewTrend)) + " and " +
            std::to_string(NoticesOf(d, kViewKLine));
+  };
+}
+
+// The trend record of the first intraday chart.
+struct TrendRecord {
+  std::string instrument;
+  std::string mode;
+  long days = 0;
+  long lastMinute = -1;
+  uint64_t notices = 0;
+  uint64_t tickReloads = 0;
+  uint64_t pictures = 0;
+};
+
+std::string ReadTrend(const StateDump &d, TrendRecord *trend) {
+  const std::vector<std::vector<std::string>> records = d.Records("trend");
+  if (records.empty()) return "no trend record";
+  const std::vector<std::string> &r = records.front();
+  if (r.size() != 8) return "a trend record of " + std::to_string(r.size()) + " fields";
+  try {
+    trend->instrument = r[1];
+    trend->mode = r[2];
+    trend->days = std::stol(r[3]);
+    trend->lastMinute = std::stol(r[4]);
+    trend->notices = std::stoull(r[5]);
+    trend->tickReloads = std::stoull(r[6]);
+    trend->pictures = std::stoull(r[7]);
+  } catch (const std::exception &) {
+    return "a trend record with a field that is no number";
+  }
+  return {};
+}
+
+// The intraday chart of the same instrument and mode has had at least
+// `more` notices and pictures since `before`, its last point not gone back.
+DumpCheck TrendRefreshed(const TrendRecord &before, uint64_t more) {
+  return [=](const StateDump &d) -> std::string {
+    TrendRecord now;
+    if (std::string s = ReadTrend(d, &now); !s.empty()) return s;
+    if (now.instrument != before.instrument || now.mode != before.mode) return "another trend chart: " + now.instrument;
+    if (now.lastMinute < before.lastMinute) return "the last minute went back to " + std::to_string(now.lastMinute);
+    if (now.notices < before.notices + more || now.pictures < before.pictures + more)
+      return "the trend chart's notices and pictures stand at " + std::to_string(now.notices) + " and " +
+             std::to_string(now.pictures);
+    return {};
   };
 }
 
@@ -276,6 +323,15 @@ class MainWindowScenarioTest : public ::testing::Test {
     const RECT view = start_.ViewOnScreen(leaf);
     return POINT{view.left, view.top};
   }
+  // The top left of the quote board's values and rows in a chart pane's
+  // side panel (on the right, under the panel's title).
+  POINT BoardCorner(int leaf) const {
+    const RECT view = start_.ViewOnScreen(leaf);
+    return POINT{view.right - kBoardInset, view.top + kBoardTop};
+  }
+  static constexpr LONG kBoardInset = 180;
+  static constexpr LONG kBoardTop = 20;
+  static constexpr int kBoardWidth = 170, kBoardHeight = 300;
 
   harness::Session *session_ = nullptr;
   std::string skipWhy_;
@@ -323,15 +379,20 @@ TEST_F(MainWindowScenarioTest, StartPageHotKeysLinkAndClose) {
   ASSERT_EQ(start_.LayOut(session_->Tree()), "");
   EXPECT_EQ(BordersAsLaidOut(*start), "");
 
-  // (2) More notices for the charts: the trend chart's quote lines show
-  // something else.
-  constexpr int kTextWidth = 200, kTextHeight = 90;
-  const std::vector<uint32_t> trendBefore = Patch(*start, ViewCorner(1), kTextWidth, kTextHeight);
+  // (2) More notices for the charts: the trend chart, a minute chart of
+  // one day, counts them and refreshes its picture; its side panel's board
+  // shows something else.
+  TrendRecord trendBefore;
+  ASSERT_EQ(ReadTrend(dump, &trendBefore), "");
+  EXPECT_EQ(trendBefore.mode, "minute");
+  EXPECT_EQ(trendBefore.days, 1);
+  const std::vector<uint32_t> boardBefore = Patch(*start, BoardCorner(1), kBoardWidth, kBoardHeight);
   ASSERT_EQ(terminal->AwaitDump(20000, ChartsGrew(dump, 3), &dump), "");
+  EXPECT_EQ(terminal->AwaitDump(10000, TrendRefreshed(trendBefore, 3)), "");
   EXPECT_EQ(screen.AwaitScreen("main-quotes", 10000,
                                [&](const PixelBuffer &shot) -> std::string {
-                                 if (Patch(shot, ViewCorner(1), kTextWidth, kTextHeight) == trendBefore)
-                                   return "the trend chart's lines are as before";
+                                 if (Patch(shot, BoardCorner(1), kBoardWidth, kBoardHeight) == boardBefore)
+                                   return "the trend chart's board is as before";
                                  return {};
                                }),
             "");

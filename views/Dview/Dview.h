@@ -403,6 +403,8 @@ class TDrawView : public TChildView {
   void PriceVolumePaint(TObject *Sender);
   // The page drawn; false when it drew nothing.
   bool PaintPriceVolumePage();
+  // The page drawn through an off-screen surface onto the DC of the box.
+  bool PaintPriceVolumeOn(HDC target);
   void PriceVolumeMouseMove(TObject *Sender, TShiftState Shift, int X, int Y);
   void PriceVolumeMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void ComputePriceVolume();

@@ -451,7 +451,17 @@ bool TDrawView::PaintPriceVolumePage() {
     return false;
   }
   ComputePriceVolume();
-  HDC target = PriceVolume->Canvas->Handle;
+  // Outside a paint the canvas takes a DC of the panel for this paint alone:
+  // one kept from an earlier call has the box's place and clip of that time.
+  TControlCanvas &canvas = *PriceVolume->Canvas;
+  canvas.FreeHandle();
+  const bool painted = PaintPriceVolumeOn(canvas.Handle);
+  canvas.FreeHandle();
+  return painted;
+}
+
+bool TDrawView::PaintPriceVolumeOn(HDC target) {
+  using namespace dview_pv;
   const int w = PriceVolume->Width;
   const int h = PriceVolume->Height;
   if (target == nullptr || w <= 0 || h <= 0) return false;
@@ -535,8 +545,13 @@ void TDrawView::DrawPriceVolumeCursor(HDC dc) {
   using namespace dview_pv;
   if (TrendPriceMax == TrendPriceMin) return;
   if (dc == nullptr) {
-    if (PriceVolume == nullptr || PriceVolume->Canvas->Handle == nullptr) return;
-    dc = PriceVolume->Canvas->Handle;
+    if (PriceVolume == nullptr) return;
+    // A DC of the panel for this drawing alone, as for the page.
+    TControlCanvas &canvas = *PriceVolume->Canvas;
+    canvas.FreeHandle();
+    if (canvas.Handle != nullptr) DrawPriceVolumeCursor(canvas.Handle);
+    canvas.FreeHandle();
+    return;
   }
   const Geometry g = GeometryOf(*this, dc);
   const int32_t price = NearestPrice(PvTotal, CursorTarget(*this));

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "market/series/DataAgent.h"
+#include "platform/gdi/PixelBuffer.h"
 #include "platform/gdi/Text.h"
+#include "platform/user/WindowCapture.h"
 #include "tests/support/DialogTestSupport.h"
 #include "tests/views/dview/DrawViewFixture.h"
 #include "views/PriceVolume/PriceVolumeSettingDialog.h"
@@ -139,6 +141,22 @@ class PriceVolumeTest : public DrawViewTest {
     return row;
   }
 
+  // The windowed children of a control.
+  static std::vector<TControl *> ChildWindows(TWinControl *parent) {
+    std::vector<TControl *> windows;
+    for (int i = 0; i < parent->ControlCount; ++i)
+      if (auto *w = dynamic_cast<TWinControl *>(parent->Controls[i])) windows.push_back(w);
+    return windows;
+  }
+  static void FillWindow(HWND window, COLORREF colour) {
+    HDC dc = GetDC(window);
+    HBRUSH brush = CreateSolidBrush(colour);
+    const RECT all{0, 0, kWidth, kPanelHeight};
+    FillRect(dc, &all, brush);
+    DeleteObject(reinterpret_cast<HGDIOBJ>(brush));
+    ReleaseDC(window, dc);
+  }
+
   DistinctScheme scheme;
   std::unique_ptr<BoxSurface> surface;
 };
@@ -162,6 +180,40 @@ TEST_F(PriceVolumeTest, FirstPaintAttachesTheTickSeriesAndDrawsNothing) {
   EXPECT_EQ(surface->At(5, 18), kMarker);
   view->PriceVolumePaint(view->PriceVolume);
   EXPECT_EQ(surface->At(5, 18), C(14));
+}
+
+TEST_F(PriceVolumeTest, OutsideAPaintThePageFillsTheBoxAsItIsNow) {
+  // The page drawn on the panel's window as a series report draws it while
+  // the box is half its size, then again, page or cursor alone, after the
+  // box has grown without a paint between (as the tab switch and the zoom
+  // grow it).
+  struct Case {
+    const char *what;
+    bool cursor;
+    int row;  // the header line, or the top edge of the cursor's box (h + 36)
+  };
+  for (const Case &c : {Case{"the page", false, 18}, Case{"the cursor", true, kH1 / 2 + 36}}) {
+    SCOPED_TRACE(c.what);
+    TDrawView *view = PageView(H(kFuturesMarket, 0));
+    surface.reset();
+    for (TControl *child : ChildWindows(view->Panel1)) child->Visible = false;
+    AttachTicks(view);
+    SetDistribution(view);
+    view->PriceVolume->SetBounds(0, 0, kWidth / 2, kH1 / 2);
+    view->PriceVolumePaint(nullptr);
+    view->PriceVolume->SetBounds(0, 0, kWidth, kPanelHeight);
+    HWND panel = view->Panel1->Handle;
+    FillWindow(panel, kMarker);
+    if (c.cursor) {
+      view->DrawPriceVolumeCursor(nullptr);
+    } else {
+      view->PriceVolumePaint(nullptr);
+    }
+    const std::shared_ptr<PixelBuffer> pixels = CaptureWindow(panel);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(PixelToColor(ReadPixel(*pixels, kWidth - 5, c.row)), C(14)) << "row " << c.row;
+    delete view;
+  }
 }
 
 TEST_F(PriceVolumeTest, NothingOnAnotherTab) {
