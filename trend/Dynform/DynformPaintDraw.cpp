@@ -143,10 +143,11 @@ void DrawPoints(HDC dc, const ChartPoint *points, int32_t n, COLORREF colour, bo
     SetPixel(dc, points[0].x, points[0].y, colour);
     return;
   }
+  // Every segment ends where the next one starts: the pen is placed once.
+  MoveToEx(dc, points[0].x, points[0].y, nullptr);
   for (int32_t k = 1; k < n; ++k) {
     const ChartPoint &a = points[k - 1];
     const ChartPoint &b = points[k];
-    MoveToEx(dc, a.x, a.y, nullptr);
     if (stepRule && k == n - 1 && a.y == b.y) {
       LineTo(dc, b.x + 1, b.y);
       continue;
