@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "core/env/SchemeFont.h"
 #include "platform/gdi/DeviceContext.h"
@@ -143,17 +144,23 @@ void DrawPoints(HDC dc, const ChartPoint *points, int32_t n, COLORREF colour, bo
     SetPixel(dc, points[0].x, points[0].y, colour);
     return;
   }
+  // One polyline through the points and the steps, each segment leaving
+  // out its end point as a line to it would; the pen ends at the last one.
+  std::vector<POINT> path;
+  path.reserve(2 * static_cast<size_t>(n));
+  path.push_back(POINT{points[0].x, points[0].y});
   for (int32_t k = 1; k < n; ++k) {
     const ChartPoint &a = points[k - 1];
     const ChartPoint &b = points[k];
-    MoveToEx(dc, a.x, a.y, nullptr);
     if (stepRule && k == n - 1 && a.y == b.y) {
-      LineTo(dc, b.x + 1, b.y);
+      path.push_back(POINT{b.x + 1, b.y});
       continue;
     }
-    if (stepRule && overlays && IsTimeGap(a, b)) LineTo(dc, b.x, a.y);
-    LineTo(dc, b.x, b.y);
+    if (stepRule && overlays && IsTimeGap(a, b)) path.push_back(POINT{b.x, a.y});
+    path.push_back(POINT{b.x, b.y});
   }
+  Polyline(dc, path.data(), static_cast<int>(path.size()));
+  MoveToEx(dc, path.back().x, path.back().y, nullptr);
 }
 
 int ClampDecimals(int decimals) { return std::clamp(decimals, 0, 10); }

@@ -61,11 +61,13 @@ bool CMultiTrend::Layout(const VIEW_ATTR_15 &attr, int32_t leftMargin, int32_t r
   ChooseScaleStep(attr);
   ScaleVolume(attr);
   ScaleOpenInterest();
+  // The days' time labels ask for the display of each hour once.
+  DisplayHourTable hours(attr.Instrument.market);
   for (auto &day : days_) {
     day->SetPriceRange(minPrice_, maxPrice_, refPrice_);
     day->SetVolumeRange(maxVolume_, minOI_, maxOI_);
     day->SetPriceStep(priceStep_);
-    if (!day->LayoutDay(attr, priceRatio_, linesPerHalf_)) return false;
+    if (!day->LayoutDay(attr, priceRatio_, linesPerHalf_, &hours)) return false;
   }
   ShowTimeLines();
   return true;

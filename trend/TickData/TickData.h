@@ -10,6 +10,7 @@
 // units, integer price / DisplayFactor.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -106,6 +107,21 @@ uint32_t TimeKeyInsertPos(const TimeKey *keys, uint32_t count, uint32_t minute, 
 // kind has no trading minutes. T is at most the store's longest day.
 int32_t SessionLabels(STKPTR instrument, int32_t minuteShift, TimeKey *labels, int32_t room);
 
+// The hours a market's hours of day 0-23 are shown as, after its time
+// zone: each is asked of the zone settings once, and a layout of several
+// days shares one table. Other hours are asked every time.
+class DisplayHourTable {
+ public:
+  explicit DisplayHourTable(uint8_t market) : market_(market) {}
+  uint8_t Market() const { return market_; }
+  int32_t Shown(int32_t hour);
+
+ private:
+  uint8_t market_;
+  std::array<int32_t, 24> shown_{};
+  std::array<bool, 24> known_{};
+};
+
 class CTickData {
  public:
   CTickData();
@@ -154,8 +170,10 @@ class CTickData {
 
   // --- Layout (TickDataLayout.cpp) ------------------------------------------------
   // Splits the day into its panes and builds every line, point and text
-  // position; false when a buffer cannot be had or the axis fails.
-  bool LayoutDay(const VIEW_ATTR_15 &attr, float priceRatio, int32_t linesPerHalf);
+  // position; false when a buffer cannot be had or the axis fails. hours
+  // (may be null) holds the display hours already asked for.
+  bool LayoutDay(const VIEW_ATTR_15 &attr, float priceRatio, int32_t linesPerHalf,
+                 DisplayHourTable *hours = nullptr);
   bool BuildPricePane(const VIEW_ATTR_15 &attr, int32_t linesPerHalf);
   void BuildVolumePane(const VIEW_ATTR_15 &attr);
 
@@ -276,7 +294,7 @@ class CTickData {
   void PlaceAnchorsAndBorders();
   void BuildPriceLines(int32_t linesPerHalf, int32_t factor);
   bool BuildTimeLines(STKPTR instrument);
-  void AddTimeLine(int32_t axisIndex, int32_t hour, int32_t minute, uint8_t market);
+  void AddTimeLine(int32_t axisIndex, int32_t hour, int32_t minute, DisplayHourTable &hours);
   void ThinLabels();
   void BuildPricePoints(int32_t factor);
   void BuildOverlayPoints(int32_t factor);
@@ -348,4 +366,5 @@ class CTickData {
   TimeLabel timeLabels_[kTimeLines];
   int32_t labelWidth_ = 0;
   TitleAnchor titles_[3];
+  DisplayHourTable *sharedHours_ = nullptr;  // during LayoutDay only
 };

@@ -40,9 +40,28 @@ void HideTitle(TitleAnchor &title) { title.x = title.y = kHiddenTitle; }
 
 }  // namespace
 
+// --- Display hours ----------------------------------------------------------------
+
+int32_t DisplayHourTable::Shown(int32_t hour) {
+  if (hour < 0 || hour >= static_cast<int32_t>(shown_.size()))
+    return CReferMgr::Instance()->MarketToDisplayHour(market_, hour);
+  const auto k = static_cast<size_t>(hour);
+  if (!known_[k]) {
+    shown_[k] = CReferMgr::Instance()->MarketToDisplayHour(market_, hour);
+    known_[k] = true;
+  }
+  return shown_[k];
+}
+
 // --- The day ----------------------------------------------------------------------
 
-bool CTickData::LayoutDay(const VIEW_ATTR_15 &attr, float priceRatio, int32_t linesPerHalf) {
+bool CTickData::LayoutDay(const VIEW_ATTR_15 &attr, float priceRatio, int32_t linesPerHalf, DisplayHourTable *hours) {
+  // The shared table is held only while this layout runs.
+  struct SharedHours {
+    DisplayHourTable *&held;
+    ~SharedHours() { held = nullptr; }
+  } shared{sharedHours_};
+  sharedHours_ = hours;
   priceRatio_ = priceRatio;
   if (minutes_ != nullptr) {
     std::snprintf(dateLabel_, sizeof dateLabel_, "%02d/%02d", std::clamp(date_.month, 0, 99),
@@ -205,7 +224,7 @@ void CTickData::BuildPriceLines(int32_t linesPerHalf, int32_t factor) {
   HideLinesWhenCrowded(priceGrid_, count);
 }
 
-void CTickData::AddTimeLine(int32_t axisIndex, int32_t hour, int32_t minute, uint8_t market) {
+void CTickData::AddTimeLine(int32_t axisIndex, int32_t hour, int32_t minute, DisplayHourTable &hours) {
   if (timeGridCount_ >= kTimeLines) return;
   const double width = static_cast<double>(priceRect_.right) - priceRect_.left - leftMargin_ - rightMargin_;
   const double steps = timeKeyCount_ > 1 ? static_cast<double>(timeKeyCount_) - 1 : 1;
@@ -223,7 +242,7 @@ void CTickData::AddTimeLine(int32_t axisIndex, int32_t hour, int32_t minute, uin
   label.x = x - labelWidth_ / 2;
   label.y = volumeRect_.bottom - bottomMargin_ + 2;
   int32_t shown = hour > 23 ? hour - 24 : hour;
-  shown = CReferMgr::Instance()->MarketToDisplayHour(market, shown);
+  shown = hours.Shown(shown);
   std::snprintf(label.text, sizeof label.text, "%02d:%02d", std::clamp(shown, 0, 99), std::clamp(minute, 0, 99));
   label.minute = minute;
   ++timeGridCount_;
@@ -233,11 +252,14 @@ void CTickData::AddTimeLine(int32_t axisIndex, int32_t hour, int32_t minute, uin
 bool CTickData::BuildTimeLines(STKPTR instrument) {
   const int32_t count = static_cast<int32_t>(timeKeyCount_);
   if (count < 2) return false;
+  DisplayHourTable own(instrument.market);
+  DisplayHourTable &hours =
+      sharedHours_ != nullptr && sharedHours_->Market() == instrument.market ? *sharedHours_ : own;
   if (hasOverlays_ != 0 && overlayCount_ > 0) {
     for (int32_t k = 0; k < count; ++k) {
       const TimeKey &key = timeKeys_[k];
       if (k == 0 || k == count - 1 || key.minute == 0 || key.minute == 30) {
-        AddTimeLine(k, static_cast<int32_t>(key.hour), static_cast<int32_t>(key.minute), instrument.market);
+        AddTimeLine(k, static_cast<int32_t>(key.hour), static_cast<int32_t>(key.minute), hours);
       }
     }
   } else {
@@ -260,7 +282,7 @@ bool CTickData::BuildTimeLines(STKPTR instrument) {
         tested = start(count - 1) + 1;
         index = count - 1;
       }
-      if (tested % 30 == 0 || j == 0 || j == count - 1) AddTimeLine(index, tested / 60, tested % 60, instrument.market);
+      if (tested % 30 == 0 || j == 0 || j == count - 1) AddTimeLine(index, tested / 60, tested % 60, hours);
     }
   }
   if (timeGridCount_ > 0) {
