@@ -175,9 +175,13 @@ void AppendKLineLine(std::string &out, const KLineChartState &chart) {
 }
 
 void AppendIntradayLine(std::string &out, const IntradayChartState &chart) {
+  using statedump::Joined;
   AppendStateLine(out, {"trend", chart.instrument, chart.tickMode ? "tick" : "minute", std::to_string(chart.days),
                         std::to_string(chart.lastMinute), std::to_string(chart.notices),
-                        std::to_string(chart.tickReloads), std::to_string(chart.pictures)});
+                        std::to_string(chart.tickReloads), std::to_string(chart.pictures),
+                        Joined(chart.priceAreas, ';', statedump::RectText),
+                        Joined(chart.volumeBands, ';', statedump::RectText), std::to_string(chart.lineEndX),
+                        std::to_string(chart.referenceY), std::to_string(chart.leadBaseY)});
 }
 
 std::string StateDumpText(uint64_t serial) {

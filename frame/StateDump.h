@@ -40,11 +40,20 @@
 //           a record before the first bar's day), joined by ','
 //   trend   <instrument> minute|tick <days shown> <last point's minute>
 //           <quote notices> <tick reloads> <pictures shown>
+//           <price areas> <volume bands> <price line's end x>
+//           <reference y> <lead base y>
 //           one per intraday chart, after its chart line: the mode shown
 //           (the tick chart or the minute trend chart); the newest day's
 //           last minute point as its position among the day's minutes, -1
 //           without points; the reloads of the tick chart's trades and the
-//           pictures the chart put on its window
+//           pictures the chart put on its window; on the screen, the value
+//           areas of the price pane day by day (the tick chart's one)
+//           "left,top,right,bottom" joined by ';', the columns the points
+//           take from left to right and the frame lines' rows, and the
+//           volume bands likewise (a day without one "0,0,0,0"); the newest
+//           day's (the tick chart's) last price point's column, the
+//           reference line's row and the row the lead bars rise or fall
+//           from, each -1 when there is none
 // then the lines of the other sources. The window lines come from the window
 // layer itself; every other line comes from a source that a part of the
 // program adds while it exists (the main window for its panes; the trading
@@ -128,6 +137,11 @@ struct IntradayChartState {
   uint64_t notices = 0;
   uint32_t tickReloads = 0;
   uint32_t pictures = 0;
+  std::vector<RECT> priceAreas;
+  std::vector<RECT> volumeBands;
+  int32_t lineEndX = -1;
+  int32_t referenceY = -1;
+  int32_t leadBaseY = -1;
 };
 void AppendIntradayLine(std::string &out, const IntradayChartState &chart);
 

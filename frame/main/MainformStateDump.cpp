@@ -124,7 +124,61 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
     state.notices = chart.QuoteNotices;
     state.tickReloads = chart.TickReloads;
     state.pictures = chart.ChartPaints;
+    const POINT origin = chart.ClientToScreen(POINT{0, 0});
+    if (state.tickMode) {
+      TickChartGeometry(chart.Tick, &state);
+    } else {
+      for (int32_t i = 0; i < state.days; ++i) DayGeometry(*chart.Trend.Day(i), &state);
+      if (newest != nullptr) NewestDayLines(*newest, &state);
+    }
+    ToScreen(origin, &state);
     return state;
+  }
+
+  // A day's price value area and volume band, in the chart's bitmap (the
+  // window's client area).
+  static void DayGeometry(const CTickData &day, IntradayChartState *state) {
+    const RECT &price = day.PriceRect();
+    const int32_t left = price.left + day.LeftMargin();
+    const int32_t right = price.right - day.RightMargin();
+    state->priceAreas.push_back(RECT{left, day.PriceTopLine()[1], right, day.PriceBottomLine()[1]});
+    int32_t top = -1;
+    int32_t bottom = -1;
+    day.GetVolumeBand(top, bottom);
+    state->volumeBands.push_back(top < 0 ? RECT{0, 0, 0, 0} : RECT{left, top, right, bottom});
+  }
+
+  static void NewestDayLines(const CTickData &day, IntradayChartState *state) {
+    if (day.PricePoints() != nullptr && day.MinuteCount() > 0)
+      state->lineEndX = day.PricePoints()[day.MinuteCount() - 1].x;
+    for (int32_t k = 0; k < day.PriceGridCount(); ++k)
+      if (day.PriceGrid()[k].kind == kGridReference) state->referenceY = day.PriceGrid()[k].y;
+    if (day.LeadPoints() != nullptr) state->leadBaseY = day.LeadPoints()[0].y;
+  }
+
+  static void TickChartGeometry(const _Tick &tick, IntradayChartState *state) {
+    const RECT &price = tick.PriceRect;
+    const int32_t left = price.left + tick.LeftMargin;
+    const int32_t right = price.right - tick.RightMargin;
+    state->priceAreas.push_back(RECT{left, price.top + 2 * tick.TopMargin, right, price.bottom});
+    int32_t top = -1;
+    int32_t bottom = -1;
+    if (tick.SeparatorY != kNoSeparator) tick.GetVolumeBand(top, bottom);
+    state->volumeBands.push_back(top < 0 ? RECT{0, 0, 0, 0} : RECT{left, top, right, bottom});
+    // The painter draws the visible trades' points only.
+    const int32_t shown = std::min(tick.VisibleTickCount, static_cast<int32_t>(tick.PricePoints.size()));
+    if (shown > 0) state->lineEndX = tick.PricePoints[static_cast<size_t>(shown) - 1].x;
+    if (tick.ReferenceLine.X2 > tick.ReferenceLine.X1) state->referenceY = tick.ReferenceLine.Y1;
+  }
+
+  // Client positions made screen positions; -1 (none) stays.
+  static void ToScreen(const POINT origin, IntradayChartState *state) {
+    for (std::vector<RECT> *rects : {&state->priceAreas, &state->volumeBands})
+      for (RECT &r : *rects)
+        if (r.right > r.left) OffsetRect(&r, origin.x, origin.y);
+    if (state->lineEndX >= 0) state->lineEndX += origin.x;
+    if (state->referenceY >= 0) state->referenceY += origin.y;
+    if (state->leadBaseY >= 0) state->leadBaseY += origin.y;
   }
 
   static uint32_t DayOf(uint32_t stamp) {

@@ -239,21 +239,31 @@ TEST(StateDumpKLineLine, GivesThePeriodBarsIndicatorsAndTheChartsPartsOnTheScree
   }
 }
 
-TEST(StateDumpIntradayLine, GivesTheModeDaysLastMinuteAndRefreshes) {
+TEST(StateDumpIntradayLine, GivesTheModeDaysLastMinuteRefreshesAndGeometry) {
   struct Case {
     const char *name;
     IntradayChartState chart;
     std::vector<std::string> fields;
   };
   const Case cases[] = {
-      {"minute chart of one day", {"SHFE cu2607", false, 1, 344, 12, 3, 9},
-       {"trend", "SHFE cu2607", "minute", "1", "344", "12", "3", "9"}},
-      {"tick chart over three days", {"COMEX GC2608", true, 3, 0, 0, 7, 1},
-       {"trend", "COMEX GC2608", "tick", "3", "0", "0", "7", "1"}},
-      {"no points yet, no instrument", {"", false, 0, -1, 0, 0, 0}, {"trend", "", "minute", "0", "-1", "0", "0", "0"}},
+      {"minute chart of one day",
+       {"SHFE cu2607", false, 1, 344, 12, 3, 9, {RECT{60, 40, 900, 400}}, {RECT{60, 420, 900, 560}}, 580, 220, -1},
+       {"trend", "SHFE cu2607", "minute", "1", "344", "12", "3", "9", "60,40,900,400", "60,420,900,560", "580", "220",
+        "-1"}},
+      {"three days, the first without a volume pane",
+       {"SHFE au2608", false, 3, 390, 1, 0, 2,
+        {RECT{60, 40, 340, 400}, RECT{341, 40, 620, 400}, RECT{621, 40, 900, 400}},
+        {RECT{0, 0, 0, 0}, RECT{341, 420, 620, 560}, RECT{621, 420, 900, 560}}, 700, 220, 219},
+       {"trend", "SHFE au2608", "minute", "3", "390", "1", "0", "2", "60,40,340,400;341,40,620,400;621,40,900,400",
+        "0,0,0,0;341,420,620,560;621,420,900,560", "700", "220", "219"}},
+      {"tick chart over three days", {"COMEX GC2608", true, 3, 0, 0, 7, 1, {}, {}, -1, -1, -1},
+       {"trend", "COMEX GC2608", "tick", "3", "0", "0", "7", "1", "", "", "-1", "-1", "-1"}},
+      {"no points yet, no instrument", {"", false, 0, -1, 0, 0, 0, {}, {}, -1, -1, -1},
+       {"trend", "", "minute", "0", "-1", "0", "0", "0", "", "", "-1", "-1", "-1"}},
       {"counters at their limits",
-       {"cu2607", false, 1, 1440, 5000000000ULL, 4294967295u, 4294967295u},
-       {"trend", "cu2607", "minute", "1", "1440", "5000000000", "4294967295", "4294967295"}},
+       {"cu2607", false, 1, 1440, 5000000000ULL, 4294967295u, 4294967295u, {}, {}, -1, -1, -1},
+       {"trend", "cu2607", "minute", "1", "1440", "5000000000", "4294967295", "4294967295", "", "", "-1", "-1",
+        "-1"}},
   };
   for (const Case &c : cases) {
     std::string text;

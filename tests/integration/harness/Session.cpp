@@ -35,9 +35,10 @@ Session *Session::Get(const SessionOptions &options, std::string *why, bool *mis
     auto made = std::make_unique<Session>();
     if (!made->Start(options, why)) return nullptr;
     shared = std::move(made);
-  } else if ((options.simulatorControl && !shared->control_) || options.marketTime != shared->marketTime_) {
-    // A simulator of another hour, or one without the control port the
-    // scenario needs: started again as asked.
+  } else if ((options.simulatorControl && !shared->control_) || options.marketTime != shared->marketTime_ ||
+             options.secondsPerStep != shared->secondsPerStep_) {
+    // A simulator of another hour or pace, or one without the control port
+    // the scenario needs: started again as asked.
     SessionOptions restart = options;
     restart.simulatorControl = options.simulatorControl || shared->control_;
     if (!shared->StartSimulator(restart, why)) return nullptr;
@@ -58,6 +59,10 @@ bool Session::StartSimulator(const SessionOptions &session, std::string *why) {
   options.date = LatestWorkday();
   options.controlPort = session.simulatorControl;
   if (!session.marketTime.empty()) options.extraArgs = {"--market-time", session.marketTime};
+  if (!session.secondsPerStep.empty()) {
+    options.extraArgs.push_back("--seconds-per-step");
+    options.extraArgs.push_back(session.secondsPerStep);
+  }
   // A log of its own for each start: the ports are read from the log, and
   // an old log names the old ones.
   ++simulatorStarts_;
@@ -66,6 +71,7 @@ bool Session::StartSimulator(const SessionOptions &session, std::string *why) {
   if (!simulator_.Start(options, (tree_.root / log).string(), why)) return false;
   control_ = session.simulatorControl;
   marketTime_ = session.marketTime;
+  secondsPerStep_ = session.secondsPerStep;
   return PointServerList(tree_, simulator_.Port(), simulator_.RealtimePort(), why);
 }
 

@@ -20,6 +20,9 @@ struct SessionOptions {
   // The minute (HHMMSS) at which the simulator cuts its quote day, from
   // which its prices move on; "" the simulator's own hour.
   std::string marketTime;
+  // Seconds the simulator's market clock moves at each step of its price
+  // process; "" its own default.
+  std::string secondsPerStep;
 };
 
 constexpr char kScreenSize[] = "1280x800x24";
@@ -57,6 +60,7 @@ class Session {
   QuoteSimulator simulator_;
   bool control_ = false;
   std::string marketTime_;
+  std::string secondsPerStep_;
   int simulatorStarts_ = 0;
 };
 
