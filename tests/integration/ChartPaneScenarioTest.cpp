@@ -761,11 +761,12 @@ TEST_F(ChartPaneScenarioTest, BoardTicksOptionsKindsPanelAndUnits) {
   }
   ASSERT_EQ(SelectTab(panel, copper, kTicksTab), "");
 
-  // (5) The pop-up menu's 信息窗口 (five up from the menu's end) hides the
-  // panel; again, it is back.
+  // (5) The pop-up menu's 信息窗口 hides the panel; again, it is back. From
+  // the menu's end it is four up: 打印, 联动, 大单提取, 信息窗口 (the last
+  // item, 属性, is disabled on the intraday chart and passed over).
   for (const bool shown : {false, true}) {
     ASSERT_EQ(OpenMenu(), "");
-    ASSERT_EQ(screen.Keys({"Up", "Up", "Up", "Up", "Up", "Return"}), "");
+    ASSERT_EQ(screen.Keys({"Up", "Up", "Up", "Up", "Return"}), "");
     EXPECT_EQ(AwaitChart(copper,
                          [&](const ChartRecord &c) {
                            return c.panelShown == shown ? std::string() : "the panel is not as expected yet";
@@ -876,12 +877,13 @@ TEST_F(ChartPaneScenarioTest, BoardTicksOptionsKindsPanelAndUnits) {
             "")
       << "the treasury-futures contract shows " << futuresRows;
 
-  // (7) The pop-up menu's 打印 (two up from its end), a file typed into the
-  // print dialog: a black-and-white page there, the picture's frame at the
-  // margins, turned a quarter (a wide view on an upright page).
+  // (7) The pop-up menu's 打印 (one up from its end, past the disabled
+  // 属性), a file typed into the print dialog: a black-and-white page there,
+  // the picture's frame at the margins, turned a quarter (a wide view on an
+  // upright page).
   const std::filesystem::path printed = printFolder_.Host("cp-printed.png");
   ASSERT_EQ(OpenMenu(), "");
-  ASSERT_EQ(screen.Keys({"Up", "Up", "Return"}), "");
+  ASSERT_EQ(screen.Keys({"Up", "Return"}), "");
   ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kPrintCaption)), "");
   ASSERT_EQ(screen.Keys({"ctrl+a"}), "");
   ASSERT_EQ(screen.Type(printFolder_.Win("cp-printed.png")), "");
