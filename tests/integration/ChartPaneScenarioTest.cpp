@@ -227,31 +227,40 @@ struct PanelShot {
   long TabsTop() const { return bottom - kTabStripHeight; }
 };
 
-// The longest run of the colour on a line of [left, right): its start and
-// end in *from, *to.
-long LongestRun(const PixelBuffer &shot, long y, long left, long right, COLORREF colour, long *from, long *to) {
-  long best = 0, start = -1;
+// The runs of the colour on a line of [left, right), each as its start and
+// end.
+std::vector<std::pair<long, long>> Runs(const PixelBuffer &shot, long y, long left, long right, COLORREF colour) {
+  std::vector<std::pair<long, long>> runs;
+  long start = -1;
   for (long x = left; x <= right; ++x) {
     const bool in = x < right && ColourAt(shot, x, y) == colour;
     if (in && start < 0) start = x;
-    if (!in && start >= 0) {
-      if (x - start > best) best = x - start, *from = start, *to = x;
-      start = -1;
-    }
+    if (!in && start >= 0) runs.emplace_back(start, x), start = -1;
   }
+  return runs;
+}
+
+// The longest run of the colour on a line of [left, right): its start and
+// end in *from, *to.
+long LongestRun(const PixelBuffer &shot, long y, long left, long right, COLORREF colour, long *from, long *to) {
+  long best = 0;
+  for (const auto &[start, end] : Runs(shot, y, left, right, colour))
+    if (end - start > best) best = end - start, *from = start, *to = end;
   return best;
 }
 
 // The panel inside the view: the lines crossed by a run of the separator
-// colour, all with the same ends. "" with *p, else what is missing.
+// colour, all with the same ends. The chart's own frame lines, of the same
+// colour, run across the chart, wider than half the view; the panel is
+// narrower. "" with *p, else what is missing.
 std::string ReadPanel(const PixelBuffer &shot, const RECT &view, const Scheme &scheme, PanelShot *p) {
   *p = PanelShot{};
   p->bottom = view.bottom;
+  const long widest = (view.right - view.left) / 2;
   std::map<std::pair<long, long>, std::vector<long>> byEnds;
   for (long y = view.top; y < view.bottom; ++y) {
-    long from = 0, to = 0;
-    if (LongestRun(shot, y, view.left, view.right, scheme[kSeparatorColour], &from, &to) >= kSeparatorMin)
-      byEnds[{from, to}].push_back(y);
+    for (const auto &[from, to] : Runs(shot, y, view.left, view.right, scheme[kSeparatorColour]))
+      if (to - from >= kSeparatorMin && to - from <= widest) byEnds[{from, to}].push_back(y);
   }
   size_t most = 0;
   for (const auto &[ends, ys] : byEnds)
@@ -413,6 +422,15 @@ std::string ReadPricePage(const PixelBuffer &shot, const PanelShot &p, long view
       break;
     }
     page->left = from, page->right = to, page->headerLine = y;
+    // The chart's own frame line on the same row may run on into the
+    // page's: the page's left edge lies the check box's inset left of the
+    // box's outline.
+    const long boxRow = page->Top() + (kCheckBoxTop + kCheckBoxBottom) / 2;
+    for (long x = p.left - 2; x < p.left + 2 * kCheckBoxLeft; ++x) {
+      if (ColourAt(shot, x, boxRow) != scheme[kLabelColour]) continue;
+      page->left = x - kCheckBoxLeft;
+      break;
+    }
   }
   if (page->headerLine == 0) return "no price-volume page";
   if (page->foot == 0) page->foot = p.TabsTop();
@@ -743,11 +761,12 @@ TEST_F(ChartPaneScenarioTest, BoardTicksOptionsKindsPanelAndUnits) {
   }
   ASSERT_EQ(SelectTab(panel, copper, kTicksTab), "");
 
-  // (5) The pop-up menu's 信息窗口 (five up from the menu's end) hides the
-  // panel; again, it is back.
+  // (5) The pop-up menu's 信息窗口 hides the panel; again, it is back. From
+  // the menu's end it is four up: 打印, 联动, 大单提取, 信息窗口 (the last
+  // item, 属性, is disabled on the intraday chart and passed over).
   for (const bool shown : {false, true}) {
     ASSERT_EQ(OpenMenu(), "");
-    ASSERT_EQ(screen.Keys({"Up", "Up", "Up", "Up", "Up", "Return"}), "");
+    ASSERT_EQ(screen.Keys({"Up", "Up", "Up", "Up", "Return"}), "");
     EXPECT_EQ(AwaitChart(copper,
                          [&](const ChartRecord &c) {
                            return c.panelShown == shown ? std::string() : "the panel is not as expected yet";
@@ -858,12 +877,13 @@ TEST_F(ChartPaneScenarioTest, BoardTicksOptionsKindsPanelAndUnits) {
             "")
       << "the treasury-futures contract shows " << futuresRows;
 
-  // (7) The pop-up menu's 打印 (two up from its end), a file typed into the
-  // print dialog: a black-and-white page there, the picture's frame at the
-  // margins, turned a quarter (a wide view on an upright page).
+  // (7) The pop-up menu's 打印 (one up from its end, past the disabled
+  // 属性), a file typed into the print dialog: a black-and-white page there,
+  // the picture's frame at the margins, turned a quarter (a wide view on an
+  // upright page).
   const std::filesystem::path printed = printFolder_.Host("cp-printed.png");
   ASSERT_EQ(OpenMenu(), "");
-  ASSERT_EQ(screen.Keys({"Up", "Up", "Return"}), "");
+  ASSERT_EQ(screen.Keys({"Up", "Return"}), "");
   ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kPrintCaption)), "");
   ASSERT_EQ(screen.Keys({"ctrl+a"}), "");
   ASSERT_EQ(screen.Type(printFolder_.Win("cp-printed.png")), "");

@@ -91,6 +91,16 @@ DumpCheck ChartsGrew(const StateDump &before, uint64_t more) {
   };
 }
 
+// The active pane is an intraday chart with a trend record, a minute chart.
+DumpCheck ActiveTrendInMinutes() {
+  return [](const StateDump &d) -> std::string {
+    if (!d.active) return "no active pane";
+    for (const std::vector<std::string> &r : d.Records("trend"))
+      if (r.size() == 8 && r[1] == d.active->instrument) return r[2] == "minute" ? std::string() : "a " + r[2] + " chart";
+    return "no trend record of " + d.active->instrument;
+  };
+}
+
 // The trend record of the first intraday chart.
 struct TrendRecord {
   std::string instrument;
@@ -397,30 +407,32 @@ TEST_F(MainWindowScenarioTest, StartPageHotKeysLinkAndClose) {
                                }),
             "");
 
-  // (3) F5: the quote table becomes a trend chart, titled as the trend
-  // chart below it.
+  // (3) F5: the quote table becomes a trend chart of its instrument, a
+  // minute chart; the top pane's corner no longer shows the table.
+  constexpr int kCornerWidth = 200, kCornerHeight = 90;
   constexpr int kTitleWidth = 60, kTitleHeight = 24;
+  const std::vector<uint32_t> tableCorner = Patch(*start, ViewCorner(0), kCornerWidth, kCornerHeight);
   ASSERT_EQ(screen.Keys({"F5"}), "");
   ASSERT_EQ(terminal->AwaitDump(10000, ActiveIs(kViewTrend), &dump), "");
   // The new chart counts the quotes of its instrument as the old table did.
   EXPECT_EQ(terminal->AwaitDump(15000, ActivePaneCounts(3)), "");
+  EXPECT_EQ(terminal->AwaitDump(10000, ActiveTrendInMinutes()), "");
+  std::vector<uint32_t> chartCorner;
   EXPECT_EQ(screen.AwaitScreen("main-f5", 10000,
                                [&](const PixelBuffer &shot) -> std::string {
-                                 return Patch(shot, ViewCorner(0), kTitleWidth, kTitleHeight) ==
-                                                Patch(shot, ViewCorner(1), kTitleWidth, kTitleHeight)
-                                            ? std::string()
-                                            : "the top pane's title is not the trend chart's";
+                                 chartCorner = Patch(shot, ViewCorner(0), kCornerWidth, kCornerHeight);
+                                 return chartCorner != tableCorner ? std::string()
+                                                                   : "the top pane still shows the quote table";
                                }),
             "");
-  // F10: the background data.
+  // F10: the background data, in the chart's place.
   ASSERT_EQ(screen.Keys({"F10"}), "");
   ASSERT_EQ(terminal->AwaitDump(10000, ActiveIs(kViewF10), &dump), "");
   EXPECT_EQ(screen.AwaitScreen("main-f10", 10000,
                                [&](const PixelBuffer &shot) -> std::string {
-                                 return Patch(shot, ViewCorner(0), kTitleWidth, kTitleHeight) !=
-                                                Patch(shot, ViewCorner(1), kTitleWidth, kTitleHeight)
+                                 return Patch(shot, ViewCorner(0), kCornerWidth, kCornerHeight) != chartCorner
                                             ? std::string()
-                                            : "the top pane still shows the trend chart's title";
+                                            : "the top pane still shows the trend chart";
                                }),
             "");
   // F7 zooms the active pane over the whole page, F7 puts it back.
