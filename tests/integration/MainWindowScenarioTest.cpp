@@ -92,11 +92,14 @@ DumpCheck ChartsGrew(const StateDump &before, uint64_t more) {
 }
 
 // The active pane is an intraday chart with a trend record, a minute chart.
+// Fields of the state dump's trend record (frame/StateDump.h).
+constexpr size_t kTrendFields = 13;
+
 DumpCheck ActiveTrendInMinutes() {
   return [](const StateDump &d) -> std::string {
     if (!d.active) return "no active pane";
     for (const std::vector<std::string> &r : d.Records("trend"))
-      if (r.size() == 8 && r[1] == d.active->instrument) return r[2] == "minute" ? std::string() : "a " + r[2] + " chart";
+      if (r.size() == kTrendFields && r[1] == d.active->instrument) return r[2] == "minute" ? std::string() : "a " + r[2] + " chart";
     return "no trend record of " + d.active->instrument;
   };
 }
@@ -116,7 +119,7 @@ std::string ReadTrend(const StateDump &d, TrendRecord *trend) {
   const std::vector<std::vector<std::string>> records = d.Records("trend");
   if (records.empty()) return "no trend record";
   const std::vector<std::string> &r = records.front();
-  if (r.size() != 8) return "a trend record of " + std::to_string(r.size()) + " fields";
+  if (r.size() != kTrendFields) return "a trend record of " + std::to_string(r.size()) + " fields";
   try {
     trend->instrument = r[1];
     trend->mode = r[2];
