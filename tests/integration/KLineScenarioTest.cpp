@@ -37,6 +37,7 @@
 #include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/Poll.h"
+#include "tests/integration/harness/QuoteDayCaches.h"
 #include "tests/integration/harness/SchemePatch.h"
 #include "tests/integration/harness/ScreenColours.h"
 #include "tests/integration/harness/Session.h"
@@ -349,34 +350,6 @@ std::vector<long> StrayMarkColumns(const PixelBuffer &shot, const KLineState &k,
 
 // ------------------------------------------------------------ the scenario
 
-// Scenarios before this one ran their simulator at a later market time of
-// the same day (the session's run tree is shared): the bars, trends and
-// ticks they cached hold the quote day as it stood then, its day bar among
-// them, which a terminal at 10:00 would take for history. Removed before the
-// terminal starts; empty when nothing was left, else what could not be.
-std::string ForgetQuoteDayCaches(const harness::RunTree &tree) {
-  static const char *const kCacheFolders[] = {"min1", "min5", "min60", "day", "trend", "tick"};
-  const std::filesystem::path data = tree.Zenk() / "data";
-  std::error_code error;
-  if (!std::filesystem::is_directory(data, error)) return {};
-  std::vector<std::filesystem::path> caches;
-  for (const auto &market : std::filesystem::directory_iterator(data, error)) {
-    if (!market.is_directory(error)) continue;
-    for (const auto &folder : std::filesystem::directory_iterator(market.path(), error)) {
-      std::string name = folder.path().filename().string();
-      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-      if (std::find(std::begin(kCacheFolders), std::end(kCacheFolders), name) != std::end(kCacheFolders))
-        caches.push_back(folder.path());
-    }
-  }
-  if (error) return data.string() + ": " + error.message();
-  for (const std::filesystem::path &folder : caches) {
-    std::filesystem::remove_all(folder, error);
-    if (error) return folder.string() + ": " + error.message();
-  }
-  return {};
-}
-
 class KLineScenarioTest : public ::testing::Test {
  protected:
   bool Open() {
@@ -443,7 +416,7 @@ TEST_F(KLineScenarioTest, DayBarsLiveQuotesWeeksIndicatorPanesAndExRights) {
   ASSERT_EQ(patch_.Apply(tree, kSeparatorColour, kSeparatorPatch), "");
   ASSERT_EQ(scheme_.Read(tree), "");
   ASSERT_EQ(start_.ReadSkin(tree), "");
-  ASSERT_EQ(ForgetQuoteDayCaches(tree), "");
+  ASSERT_EQ(harness::ForgetQuoteDayCaches(tree), "");
   terminal_ = session_->StartTerminal("kline");
   ASSERT_TRUE(terminal_->Started());
   StateDump dump;
