@@ -181,9 +181,7 @@ struct Environment {
     GetMarketLoadHooks() = MarketLoadHooks{};
     MaxDataRecords = maxRecords;
     if (!demomarket::WriteDemoMarket("..\\cfg", "..\\data", kYear, kMonth, kDay, &error, {}, nullptr)) return;
-    tree.Write("Zenk/cfg/Setting.ini", bench::SeedText(ZK_RUNTREE "/seeds/cfg", "Setting.ini"));
-    tree.Write("Zenk/cfg/clrfont.ini", bench::SeedText(ZK_RUNTREE "/seeds/cfg", "clrfont.ini"));
-    tree.Write("Zenk/cfg/defui.ini", "[UI]\r\nProperty=0\r\nInfoVisible=0\r\n");
+    bench::WriteChartSettings(tree, ZK_RUNTREE "/seeds/cfg");
     SetUserFolder("..\\..\\ZenkUser\\");
     io = std::make_unique<TDataIO>();
     if (!io->Succeeded() || !FindFutures()) {

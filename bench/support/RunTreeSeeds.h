@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "bench/support/BenchSupport.h"
 #include "platform/kernel/Gbk.h"
 
 namespace bench {
@@ -20,6 +21,14 @@ inline std::string SeedText(const std::string &seedFolder, const char *name) {
     crlf += c;
   }
   return crlf;
+}
+
+// The settings a chart reads, as the run tree has them (Setting.ini and the
+// colour scheme) with the side panel hidden (defui.ini), into the tree's cfg.
+inline void WriteChartSettings(ProgramTree &tree, const std::string &seedFolder) {
+  tree.Write("Zenk/cfg/Setting.ini", SeedText(seedFolder, "Setting.ini"));
+  tree.Write("Zenk/cfg/clrfont.ini", SeedText(seedFolder, "clrfont.ini"));
+  tree.Write("Zenk/cfg/defui.ini", "[UI]\r\nProperty=0\r\nInfoVisible=0\r\n");
 }
 
 }  // namespace bench
