@@ -15,6 +15,8 @@ TradePanel::TradePanel(TradePanelHost &host)
   Splitter2 = host.TradeAreaSplitter();
   PanelQuickDeal = host.QuickDealStrip();
   CreateComponents();
+  ConnectLayoutHandlers();
+  ConnectShellHandlers();
 }
 
 // The components go before the panel's members: none of their handlers runs
