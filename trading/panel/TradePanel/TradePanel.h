@@ -349,6 +349,9 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   // (those that exist), and on the main window's Panel7 and Splitter2.
   void ConnectLayoutHandlers();
   void ConnectShellHandlers();
+  // The main window's Panel7 and Splitter2 outlive the panel: their
+  // handlers go with it.
+  void DisconnectHostHandlers();
   // The F1 arrangement of the lists (Left, LayOut1, LayOut2 of the
   // investor's Consign.ini; the shares are the main window's).
   panel_layout::ListArrangement ListLayout;

@@ -28,6 +28,7 @@
 #include "trading/panel/PanelLayout/InnerLayout.h"
 #include "trading/panel/PanelLayout/PanelLayout.h"
 #include "trading/panel/PanelShell/FloatingPanel.h"
+#include "trading/panel/PanelShell/LinkSplitter.h"
 #include "trading/panel/PanelShell/ShellPaint.h"
 
 namespace trade_panel_layout {
@@ -287,15 +288,23 @@ void TradePanel::SetPositionLeftOrNot() {
   Panel7Layout out;
   ArrangeListArea(12, Panel4->ClientWidth, Panel4->ClientHeight, ListArrangementNow(), out);
   if (Splitter3 != nullptr) Splitter3->MinSize = kListSplitterMinSize;
-  // All hidden and unaligned first (the pure arrangement says so), then
-  // the placed ones: the splitter before the list aligned beside it.
+  // All hidden and unaligned first, as the arrangement starts.
   for (Part list : {kSplitter3, kPositions, kOrders, kTrades, kConditionTabs}) {
     TControl *c = PartControl(*this, list);
     if (c == nullptr) continue;
     c->Visible = false;
     c->Align = alNone;
   }
-  for (Part list : {kSplitter3, kPositions, kOrders, kTrades, kConditionTabs}) Apply(PartControl(*this, list), out[list]);
+  // The list at the edge first, the splitter beside it, then the list that
+  // fills the rest: the alignment keeps them in that order.
+  const Part lists[] = {kPositions, kOrders, kTrades, kConditionTabs};
+  for (Part list : lists) {
+    if (out[list].align == Align::Bottom || out[list].align == Align::Left) Apply(PartControl(*this, list), out[list]);
+  }
+  Apply(Splitter3, out[kSplitter3]);
+  for (Part list : lists) {
+    if (out[list].align == Align::Client) Apply(PartControl(*this, list), out[list]);
+  }
 }
 
 void TradePanel::Splitter3Moved(TObject *) {
@@ -548,4 +557,15 @@ void TradePanel::ConnectLayoutHandlers() {
   }
   if (XPButton39 != nullptr) XPButton39->OnExit = [this](TObject *sender) { XPButton39Exit(sender); };
   if (OwnerDrawPanel2 != nullptr) OwnerDrawPanel2->OnClick = [this](TObject *sender) { OwnerDrawPanel2Click(sender); };
+}
+
+void TradePanel::DisconnectHostHandlers() {
+  if (Panel7 != nullptr) {
+    Panel7->OnResize = nullptr;
+    Panel7->OnNcHittest = nullptr;
+    Panel7->OnGetMinMaxInfo = nullptr;
+    Panel7->OnSetCursor = nullptr;
+    Panel7->OnDraw = nullptr;
+  }
+  if (auto *splitter = dynamic_cast<TLinkSplitter *>(Splitter2)) splitter->OnPaint = nullptr;
 }
