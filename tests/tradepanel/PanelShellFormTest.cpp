@@ -230,6 +230,21 @@ TEST_F(PanelShellForm, FloatingWindowHitTestMinimumSizeAndFrame) {
   EXPECT_TRUE(red) << "the link banner in the title bar";
 }
 
+TEST_F(PanelShellForm, LinkStateSetsTheSplittersTagAndHeight) {
+  TSplitter *splitter = host.TradeAreaSplitter();
+  struct Case {
+    int link;
+    int height;
+  };
+  const Case cases[] = {{-1, 22}, {-3, 22}, {1, 10}, {0, 10}, {-2, 22}};
+  for (const Case &c : cases) {
+    panel->OnLinkState(c.link);
+    EXPECT_EQ(splitter->Tag, c.link);
+    EXPECT_EQ(splitter->Height, c.height) << c.link;
+    EXPECT_EQ(panel->LinkState(), c.link);
+  }
+}
+
 TEST_F(PanelShellForm, FloatAndDockWithTheStoredRectangleAndHeight) {
   TradePanel &p = *panel;
   const int mainW = host.HostForm()->Width, mainH = host.HostForm()->Height;

@@ -409,8 +409,11 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   // mismatch shows "交易密码错误。", a match returns to page F1.
   bool RememberLoginPassword(std::string &password);
   bool TryUnlock(std::string &typed);
-  // The trade link state: the Tag of Splitter2 (below 0 the link is down).
+  // The trade link state: the Tag of Splitter2 (below 0 the link is down),
+  // set from the dispatcher with the splitter's height (22 while down, 10
+  // otherwise).
   int LinkState() const;
+  void OnLinkState(int linkState) override;
   panel_shell::UnlockKey unlockKey_;
 
   // ==== Function tree and pages (TradePanelTree.cpp) ========================

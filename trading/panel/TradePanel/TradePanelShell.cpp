@@ -254,6 +254,14 @@ void TradePanel::CheckIdleLock() {
 
 int TradePanel::LinkState() const { return Splitter2 != nullptr ? static_cast<int>(Splitter2->Tag) : 0; }
 
+void TradePanel::OnLinkState(int linkState) {
+  if (Splitter2 == nullptr) return;
+  Splitter2->Tag = linkState;
+  Splitter2->Height = linkState < 0 ? 22 : 10;
+  Splitter2->Invalidate();
+  if (PanelFloating()) Panel7->Invalidate();
+}
+
 // Painted after the splitter itself (TLinkSplitter's OnPaint).
 void TradePanel::Splitter2Paint(TObject *) {
   if (Splitter2 == nullptr || LinkState() >= 0) return;
