@@ -312,35 +312,35 @@ TEST_F(PanelShellForm, TradePanelToggleSavesTheLayoutKeysWhenHiding) {
   EXPECT_TRUE(p.Panel7->Visible);
 }
 
-TEST_F(PanelShellForm, LockWrongAndRightPassword) {
+// The lock shows the login page over the running login from any page; the
+// unlock key tells the password of the login from any other.
+TEST_F(PanelShellForm, LockAndTheUnlockKey) {
   TradePanel &p = *panel;
-  std::string password = "pw-123";
-  ASSERT_TRUE(p.RememberLoginPassword(password));
-  EXPECT_TRUE(password.empty());
+  p.KeepUnlockPassword("pw-123");
   for (int page : {12, 16}) {
     SCOPED_TRACE(page);
     p.SetLoginState(page);
+    host.tradeLocked = false;
     p.OnTradeLockClick(p.XPButtonCmdLock);
     EXPECT_TRUE(host.tradeLocked);
     EXPECT_EQ(p.LoginState(), 0);
     EXPECT_TRUE(p.Panel11->Visible);
-    std::string wrong = "pw-124";
-    EXPECT_FALSE(p.TryUnlock(wrong));
-    EXPECT_TRUE(wrong.empty());
-    EXPECT_EQ(p.LoginState(), 0);
-    EXPECT_TRUE(host.tradeLocked);
-    std::string right = "pw-123";
-    EXPECT_TRUE(p.TryUnlock(right));
-    EXPECT_EQ(p.LoginState(), 12) << "page F1 whatever page was shown before";
-    EXPECT_FALSE(host.tradeLocked);
-    EXPECT_FALSE(p.Panel11->Visible);
+    EXPECT_FALSE(p.Panel4->Visible);
   }
+  struct Case {
+    const char *typed;
+    bool match;
+  };
+  const Case cases[] = {{"pw-124", false}, {"pw-12", false}, {"", false}, {"pw-123", true}};
+  for (const Case &c : cases) EXPECT_EQ(p.UnlockPasswordMatches(c.typed), c.match) << c.typed;
+  p.KeepUnlockPassword("second");
+  EXPECT_FALSE(p.UnlockPasswordMatches("pw-123")) << "a new login replaces the key";
+  EXPECT_TRUE(p.UnlockPasswordMatches("second"));
 }
 
 TEST_F(PanelShellForm, LogoutAsksOnlyWhileLoggedIn) {
   TradePanel &p = *panel;
-  std::string password = "pw";
-  ASSERT_TRUE(p.RememberLoginPassword(password));
+  p.KeepUnlockPassword("pw");
   // At the login page nothing is asked.
   p.OnTradeCloseClick(nullptr);
   EXPECT_TRUE(boxes.empty());
@@ -359,8 +359,7 @@ TEST_F(PanelShellForm, LogoutAsksOnlyWhileLoggedIn) {
   EXPECT_EQ(host.title, "青岚星图");
   MSG msg;
   EXPECT_TRUE(PeekMessageA(&msg, host.HostWindow(), kMsgLinkPort, kMsgLinkPort, PM_REMOVE));
-  std::string again = "pw";
-  EXPECT_FALSE(p.TryUnlock(again));
+  EXPECT_FALSE(p.UnlockPasswordMatches("pw")) << "the key is forgotten at the logout";
 }
 
 }  // namespace

@@ -384,6 +384,11 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   bool HasKeptOrders();
   // The idle lock, on every tick of the main window's one-second timer.
   void CheckIdleLock();
+  // The trading password of the last login, kept to unlock the panel: kept
+  // at a started login, compared at an unlock, forgotten at the logout.
+  void KeepUnlockPassword(const std::string &password);
+  bool UnlockPasswordMatches(const std::string &typed);
+  void ForgetUnlockPassword();
   // The investor's floating choice (FloatUI) and quick-deal switch
   // (QuickDeal), set by the investor's set-up.
   bool FloatUI = false;
@@ -404,16 +409,13 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   // The lock button (and the idle lock); the keyboard page's "锁系统"
   // empties the status label and keeps the login button's caption.
   void LockPanel(bool fromKeyboardPage);
-  // The login keeps a hash of the password it logged in with (the text is
-  // wiped); an unlock compares the typed text with it (wiped too): a
-  // mismatch shows "交易密码错误。", a match returns to page F1.
-  bool RememberLoginPassword(std::string &password);
-  bool TryUnlock(std::string &typed);
   // The trade link state: the Tag of Splitter2 (below 0 the link is down),
   // set from the dispatcher with the splitter's height (22 while down, 10
   // otherwise).
   int LinkState() const;
   void OnLinkState(int linkState) override;
+  // Kept as a salted hash; the texts handed in are copied and the copies
+  // wiped.
   panel_shell::UnlockKey unlockKey_;
 
   // ==== Function tree and pages (TradePanelTree.cpp) ========================

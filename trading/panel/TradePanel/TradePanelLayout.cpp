@@ -507,7 +507,7 @@ void TradePanel::OwnerDrawPanel1Exit(TObject *) {
 }
 
 void TradePanel::XPButton39Exit(TObject *) {
-  PostMessageA(host_.HostWindow(), kMsgTradeControlExit, 0, reinterpret_cast<LPARAM>(XPButton39));
+  PostMessageA(host_.HostWindow(), kMsgOrderPanelFocus, 0, reinterpret_cast<LPARAM>(XPButton39));
 }
 
 void TradePanel::OwnerDrawPanel1Click(TObject *) {

@@ -76,7 +76,7 @@ void TradePanel::OnTradeCloseClick(TObject *Sender) {
   // empties the condition orders.
   const std::string investor = trade_panel_shell::AdapterInvestorId();
   if (session != nullptr) session->Logout();
-  unlockKey_.Forget();
+  ForgetUnlockPassword();
   FreeContractTable();
   ClearContractCombos();
   if (links_.autoOrders != nullptr) links_.autoOrders->EventLog().CloseTradeLog();
@@ -228,20 +228,17 @@ void TradePanel::LockPanel(bool fromKeyboardPage) {
     if (c != nullptr) c->Visible = false;
 }
 
-bool TradePanel::RememberLoginPassword(std::string &password) { return unlockKey_.Remember(password); }
-
-bool TradePanel::TryUnlock(std::string &typed) {
-  if (!unlockKey_.Matches(typed)) {
-    ShowLoginStatus(panel_shell::kWrongPasswordText, kTextRed, 9);
-    return false;
-  }
-  const std::string status = Label10 != nullptr ? static_cast<std::string>(Label10->Caption) : std::string();
-  ShowLoginStatus(status, kTextBlue, 9);
-  SetLoginState(12);
-  Panel7Resize(nullptr);
-  main_.tradeLocked = false;
-  return true;
+void TradePanel::KeepUnlockPassword(const std::string &password) {
+  std::string copy = password;
+  unlockKey_.Remember(copy);
 }
+
+bool TradePanel::UnlockPasswordMatches(const std::string &typed) {
+  std::string copy = typed;
+  return unlockKey_.Matches(copy);
+}
+
+void TradePanel::ForgetUnlockPassword() { unlockKey_.Forget(); }
 
 void TradePanel::CheckIdleLock() {
   LASTINPUTINFO info{sizeof(LASTINPUTINFO), 0};
