@@ -120,7 +120,7 @@ class KeptLayoutTest : public DynformTest {
   // A shown three-day chart of the shown instrument with the overlay laid
   // over it, today's minutes set.
   TRendForm *ThreeDayChart() {
-    TRendForm *view = Shown(shown);
+    TRendForm *view = Shown(shown, 0, nullptr, width, height);
     auto *laid = new COverlappedStock;
     laid->Stock = overlay;
     laid->NameRecord = overlay.GetNameRecord();
@@ -158,6 +158,8 @@ class KeptLayoutTest : public DynformTest {
   const STKPTR overlay = H(kFutures, kEarlyAfternoon);
   std::vector<int32_t> shownToday = Wave(kShownPrice, 20000, kTodayMinutes);
   std::vector<int32_t> overlayToday = Wave(kOverlayPrice, 1500, kTodayMinutes);
+  int width = 800;
+  int height = 600;
 
  private:
   SeriesRequestHooks savedHooks_;
@@ -174,7 +176,7 @@ TEST_F(KeptLayoutTest, ARefreshedChartPaintsAsAFreshOne) {
     const char *what;
     std::function<void()> change;
     bool fridayArrives;  // notification 18 for Friday after the change
-    bool olderDaysKept;  // the refresh keeps both older days' layouts
+    bool olderDaysKept;  // the step's last refresh keeps both older days' layouts
   } steps[] = {
       {"a refresh without change", [] {}, false, true},
       {"a new minute today", [&] { shownToday.push_back(kShownPrice + 1000); }, false, true},
@@ -187,6 +189,14 @@ TEST_F(KeptLayoutTest, ARefreshedChartPaintsAsAFreshOne) {
          WriteHistoryDay(overlay, kFriday, kOverlayPrice - 300, 1800);
        },
        true, true},
+      {"the average-price menu changes", [&] { host->averageItem = 1; }, false, false},
+      {"a resize (which refreshes)",
+       [&] {
+         width = 700;
+         height = 520;
+         kept->SetBounds(0, 0, width, height);
+       },
+       false, true},
   };
   for (const Step &step : steps) {
     SCOPED_TRACE(step.what);

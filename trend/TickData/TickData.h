@@ -329,6 +329,7 @@ class CTickData {
     int32_t averageMode = 0;
     int32_t basisSlot = 0;
     int32_t displayRefer = 0;
+    int32_t marketDay[3] = {};  // the market's trading day: its daylight rule shifts the shown hours
     const void *store = nullptr;
     const void *name = nullptr;
     uint32_t priceDivisor = 0;

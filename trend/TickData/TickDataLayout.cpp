@@ -78,7 +78,14 @@ CTickData::LayoutInputs CTickData::MakeLayoutInputs(const VIEW_ATTR_15 &attr, fl
   in.basisSlot = FindBasisOverlay(attr);
   in.displayRefer = CReferMgr::Instance()->GetCurrentRefer();
   const StkNameRecord *name = attr.Instrument.GetNameRecord();
-  in.store = GetMarketData(attr.Instrument.market);
+  const TMarketData *store = GetMarketData(attr.Instrument.market);
+  if (store != nullptr) {
+    const DateTimeRecord day = store->ToTradeDate(store->marketTime);
+    in.marketDay[0] = day.year;
+    in.marketDay[1] = day.month;
+    in.marketDay[2] = day.day;
+  }
+  in.store = store;
   in.name = name;
   in.priceDivisor = name != nullptr ? name->priceDivisor : 0;
   in.nameFlags = name != nullptr ? name->nameFlags : 0;
