@@ -184,9 +184,8 @@ class CTickData {
   // --- Layout (TickDataLayout.cpp) ------------------------------------------------
   // Splits the day into its panes and builds every line, point and text
   // position; false when a buffer cannot be had or the axis fails. hours
-  // (may be null) holds the display hours already asked for.
-  // A layout made from the same inputs and minutes as the last one is
-  // kept as it is.
+  // (may be null) holds the display hours already asked for. A layout made
+  // from the same inputs and minutes as the last one is kept as it is.
   bool LayoutDay(const VIEW_ATTR_15 &attr, float priceRatio, int32_t linesPerHalf,
                  DisplayHourTable *hours = nullptr);
   // The next LayoutDay lays the day out anew.
@@ -230,8 +229,6 @@ class CTickData {
   uint64_t OverlaySourceTag(int32_t slot) const;
   // No minutes and no source in the slot.
   bool OverlaySlotEmpty(int32_t slot) const;
-  // Counts every load of minutes into the day (its own or an overlay's).
-  uint64_t DataVersion() const { return dataVersion_; }
 
   // --- Accessors ---------------------------------------------------------------------
   int32_t Decimals() const { return decimals_; }
@@ -318,7 +315,7 @@ class CTickData {
   // What a layout is made from: the same inputs (the minutes by their
   // version) give the same layout.
   struct LayoutInputs {
-    int32_t geometry[11] = {};  // day rectangle, margins, label width, position
+    int32_t geometry[10] = {};  // day rectangle, margins, label width, position
     float priceRatio = 0;
     int32_t linesPerHalf = 0;
     int32_t prices[4] = {};  // min, max, reference, step
@@ -430,6 +427,7 @@ class CTickData {
   TitleAnchor titles_[3];
   DisplayHourTable *sharedHours_ = nullptr;  // during LayoutDay only
   uint64_t overlaySourceTags_[kOverlaySlots] = {};
+  // Counts every load of minutes into the day (its own or an overlay's).
   uint64_t dataVersion_ = 0;
   // Points of each buffer the last layout may have written: Reset empties
   // no more.

@@ -60,8 +60,8 @@ CTickData::LayoutInputs CTickData::MakeLayoutInputs(const VIEW_ATTR_15 &attr, fl
                                                     int32_t linesPerHalf) const {
   LayoutInputs in;
   const RECT &r = dayRect_;
-  const int32_t geometry[] = {r.left,       r.top,         r.right,    r.bottom,   leftMargin_, rightMargin_,
-                              topMargin_,   bottomMargin_, labelWidth_, dayPosition_, 0};
+  const int32_t geometry[] = {r.left,     r.top,         r.right,     r.bottom,    leftMargin_,
+                              rightMargin_, topMargin_, bottomMargin_, labelWidth_, dayPosition_};
   std::copy(std::begin(geometry), std::end(geometry), in.geometry);
   in.priceRatio = priceRatio;
   in.linesPerHalf = linesPerHalf;
