@@ -22,6 +22,7 @@
 #include "tests/support/DibSurface.h"
 #include "tests/tradepanel/TradePanelFixture.h"
 #include "trading/link/TraderDllApi.h"
+#include "trading/panel/PanelShell/LinkSplitter.h"
 #include "trading/panel/PanelLayout/PanelLayout.h"
 
 namespace tradepaneltest {
@@ -243,6 +244,35 @@ TEST_F(PanelShellForm, LinkStateSetsTheSplittersTagAndHeight) {
     EXPECT_EQ(splitter->Height, c.height) << c.link;
     EXPECT_EQ(panel->LinkState(), c.link);
   }
+}
+
+// The banner painted after the splitter's own painting, only while the link
+// is down.
+TEST_F(PanelShellForm, LinkBannerOnTheSplitter) {
+  auto *splitter = new TLinkSplitter(host.HostForm());
+  splitter->Parent = host.HostForm();
+  splitter->Color = clWhite;
+  splitter->Align = alTop;
+  splitter->Height = 10;
+  panel->Splitter2 = splitter;
+  panel->ConnectShellHandlers();
+  struct Case {
+    int link;
+    bool banner;
+  };
+  const Case cases[] = {{-1, true}, {0, false}, {-3, true}, {2, false}};
+  for (const Case &c : cases) {
+    panel->OnLinkState(c.link);
+    ASSERT_EQ(splitter->Height, c.link < 0 ? 22 : 10);
+    zktest::DibSurface surface(splitter->Width, splitter->Height, RGB(1, 2, 3));
+    TMessage paint{WM_PAINT, reinterpret_cast<WPARAM>(surface.Dc()), 0, 0};
+    splitter->Dispatch(&paint);
+    const std::map<COLORREF, int> colours = surface.Colours();
+    EXPECT_EQ(colours.count(RGB(1, 2, 3)), 0u) << "the splitter's own painting first: " << c.link;
+    EXPECT_EQ(colours.count(RGB(255, 0, 0)) != 0, c.banner) << c.link;
+  }
+  splitter->OnPaint = nullptr;
+  panel->Splitter2 = host.TradeAreaSplitter();
 }
 
 TEST_F(PanelShellForm, FloatAndDockWithTheStoredRectangleAndHeight) {
