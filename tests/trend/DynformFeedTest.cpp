@@ -99,6 +99,44 @@ TEST_F(DynformTest, AnotherInstrumentIsShownAndAnnouncedTheSameOneChangesNothing
   EXPECT_STREQ(view->InstrumentCode, "m1509");
 }
 
+// The main window's page-turn tick and zoom command reach the view as key
+// presses posted to its own window; other params post nothing.
+TEST_F(DynformTest, PageTurnTicksAndZoomCommandsArePostedAsKeys) {
+  TRendForm *view = Shown(H(kFutures, kDayFuture));
+  struct Key {
+    UINT message;
+    WPARAM key;
+    bool operator==(const Key &) const = default;
+  };
+  struct Case {
+    const char *name;
+    int32_t code;
+    int32_t param;
+    std::vector<Key> posted;
+  };
+  const Case cases[] = {
+      {"page-turn tick", 8, 0, {{WM_KEYDOWN, VK_NEXT}, {WM_KEYUP, VK_NEXT}}},
+      {"another tick", 8, 1, {}},
+      {"zoom in", 15, 1, {{WM_KEYDOWN, VK_UP}}},
+      {"zoom out", 15, -1, {{WM_KEYDOWN, VK_DOWN}}},
+      {"zoom by two", 15, 2, {}},
+      {"an unknown code", 9, 0, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TakeMessages(view->Handle);
+    EXPECT_EQ(view->NotifyEvent(c.code, view->Attr.Instrument, c.param, 0), 0);
+    std::vector<Key> keys;
+    for (const MSG &m : TakeMessages(view->Handle)) {
+      if (m.message == WM_KEYDOWN || m.message == WM_KEYUP) {
+        EXPECT_EQ(m.lParam, 0);
+        keys.push_back(Key{m.message, m.wParam});
+      }
+    }
+    EXPECT_EQ(keys, c.posted);
+  }
+}
+
 // ------------------------------------------------------------------ progress
 
 COLORREF PixelAt(HWND window, int x, int y) {
