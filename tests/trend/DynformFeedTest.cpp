@@ -66,6 +66,47 @@ TEST_F(DynformTest, OnTheTickDetailPageSeriesDataRefreshesAtOnce) {
   EXPECT_EQ(view->TickReloads, reloads);  // the page reads the agent itself
 }
 
+// ------------------------------------------------------------------ agents
+
+// Every trade of the day is asked for only by a page, the tick chart or the
+// big-order filter of the tick list (a threshold above 1); each agent holds
+// the view's window once however often it is attached again.
+TEST_F(DynformTest, TheFullTickAgentServesPagesTheTickChartAndBigOrdersAndHoldsTheViewOnce) {
+  TRendForm *view = Shown(H(kFutures, kDayFuture));
+  struct Case {
+    const char *name;
+    const char *bigOrders;
+    int32_t flags;
+    bool allTicks;
+  };
+  const Case cases[] = {
+      {"minute chart", "BVEnabled=0\r\nBigVol=5\r\n", 0, false},
+      {"big orders", "BVEnabled=1\r\nBigVol=5\r\n", 0, true},
+      {"a threshold of 1", "BVEnabled=1\r\nBigVol=1\r\n", 0, false},
+      {"tick-detail page", "", kTrendTickPage, true},
+      {"price-volume page", "", kTrendPricePage, true},
+      {"tick chart and big orders", "BVEnabled=1\r\nBigVol=5\r\n", kTrendTickMode, true},
+      {"back to the minute chart", "", 0, false},
+  };
+  const auto heldOnce = [&](int32_t index, uint8_t type) {
+    ASSERT_GE(index, 0);
+    const CDataAgent *agent = GetDataAgent(index);
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(agent->type, type);
+    EXPECT_EQ(agent->windowCount, 1u);
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    tree.Write("Zenk/cfg/defui.ini", std::string("[UI]\r\n") + c.bigOrders);
+    view->Attr.ModeFlags = c.flags;
+    view->AttachSeriesAgents(0);
+    heldOnce(view->TrendAgent, kSeriesTrend);
+    heldOnce(view->TickAgent, kSeriesRecentTicks);
+    EXPECT_EQ(view->TickDetailAgent >= 0, c.allTicks);
+    if (c.allTicks) heldOnce(view->TickDetailAgent, kSeriesTicks);
+  }
+}
+
 // ------------------------------------------------------------------ instrument change
 
 TEST_F(DynformTest, AnotherInstrumentIsShownAndAnnouncedTheSameOneChangesNothing) {
