@@ -132,8 +132,9 @@ TEST_F(DynformTest, TheSidePanelOnTheLeftMovesTheChartRightAndHidingItGivesTheWi
 // ------------------------------------------------------------------ window procedure and closing
 
 // Over its own window the view shows the cursor its state chooses; a
-// child's request is left to the base.
-TEST_F(DynformTest, TheViewSetsTheCursorOfItsStateOnlyForItsOwnWindow) {
+// child's request is left to the base. The pointer leaving disarms the
+// leave notice.
+TEST_F(DynformTest, TheViewSetsTheCursorOfItsStateOnlyForItsOwnWindowAndNotesThePointerLeaving) {
   TRendForm *view = Shown(H(kFutures, kDayFuture));
   for (int32_t index = 0; index < kTrendCursors; ++index) {
     SCOPED_TRACE(index);
@@ -149,6 +150,14 @@ TEST_F(DynformTest, TheViewSetsTheCursorOfItsStateOnlyForItsOwnWindow) {
   SendMessageA(view->Handle, WM_SETCURSOR, reinterpret_cast<WPARAM>(static_cast<HWND>(view->Panel2->Handle)),
                HTCLIENT);
   EXPECT_NE(GetCursor(), view->Cursors[1]);
+  for (const bool crossHair : {false, true}) {
+    SCOPED_TRACE(crossHair);
+    view->TrackingMouse = true;
+    view->CrossHair = crossHair;
+    EXPECT_EQ(SendMessageA(view->Handle, WM_MOUSELEAVE, 0, 0), 0);
+    EXPECT_FALSE(view->TrackingMouse);
+  }
+  view->CrossHair = false;
 }
 
 int ActiveAgents() {
