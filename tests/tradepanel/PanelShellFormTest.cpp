@@ -193,8 +193,12 @@ TEST_F(PanelShellForm, FloatingWindowHitTestMinimumSizeAndFrame) {
   p.Panel7NcHittest(nullptr, docked.x, docked.y, &hit);
   EXPECT_EQ(hit, HTCLIENT);
 
+  EXPECT_EQ(GetWindowLongPtrA(p.Panel7->Handle, GWL_STYLE) & WS_THICKFRAME, 0);
   p.OnTradeFloatClick(p.XPButtonCmdFloat);
   ASSERT_TRUE(p.PanelFloating());
+  // A sizing frame of its own: the window layer moves and sizes the panel
+  // itself by its hit codes, not the main window.
+  EXPECT_NE(GetWindowLongPtrA(p.Panel7->Handle, GWL_STYLE) & WS_THICKFRAME, 0);
   p.Panel7GetMinMaxInfo(nullptr, &info);
   EXPECT_EQ(info.ptMinTrackSize.x, 320);
   EXPECT_EQ(info.ptMinTrackSize.y, 265);
