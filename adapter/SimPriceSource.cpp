@@ -76,7 +76,8 @@ bool DemoPriceSource::Quote(const std::string &code, const ExchangeTime &at, Sim
 struct LivePriceSource::Process {
   quotesim::SimMarket market;
   std::unique_ptr<quotesim::RealtimeProcess> walk;
-  std::map<std::string, std::pair<int32_t, int>> codes;  // contract code -> market code, index
+  // Upper-case code -> market code, index (the first market listing it).
+  std::map<std::string, std::pair<int32_t, int>> codes;
 
   bool Build(const quotesim::SimAnchor &anchor) {
     quotesim::SimContentOptions content;
@@ -91,7 +92,7 @@ struct LivePriceSource::Process {
     for (const demomarket::MarketPlan &mp : market.Plan().markets) {
       for (size_t i = 0; i < mp.instruments.size(); ++i) {
         const char *code = mp.instruments[i].name.code;
-        codes.emplace(std::string(code, strnlen(code, sizeof mp.instruments[i].name.code)),
+        codes.emplace(quotesim::UpperAscii(std::string(code, strnlen(code, sizeof mp.instruments[i].name.code))),
                       std::make_pair(static_cast<int32_t>(mp.info.code), static_cast<int>(i)));
       }
     }
@@ -115,52 +116,48 @@ uint64_t LivePriceSource::StepAt(const ExchangeTime &at) const {
   // Seconds of `at` from the anchor's quote day's midnight.
   const CivilDate day{static_cast<int>(anchor_.quoteDay / 10000), static_cast<int>(anchor_.quoteDay / 100 % 100),
                       static_cast<int>(anchor_.quoteDay % 100)};
-  int64_t days = 0;
-  CivilDate d = day;
-  const int target = at.date.Ymd();
-  // Dates are close to the quote day; walk to them a day at a time.
-  for (int guard = 0; guard < 400 && d.Ymd() != target; ++guard) {
-    d = AddDays(d, target > d.Ymd() ? 1 : -1);
-    days += target > day.Ymd() ? 1 : -1;
-  }
-  const int64_t seconds = days * 86400 + at.hour * 3600 + at.minute * 60 + at.second;
+  const int64_t seconds = DaysBetween(day, at.date) * 86400 + at.hour * 3600 + at.minute * 60 + at.second;
   const int64_t elapsed = seconds - anchor_.MarketSecondsAtStart();
   return elapsed <= 0 ? 0 : static_cast<uint64_t>(elapsed) / std::max<uint32_t>(1, anchor_.secondsPerStep);
+}
+
+const quotesim::RtInstrument *LivePriceSource::InstrumentAt(const std::string &code, const ExchangeTime &at) const {
+  if (process_ == nullptr && !failed_) {
+    auto process = std::make_unique<Process>();
+    if (process->Build(anchor_)) {
+      process_ = std::move(process);
+    } else {
+      failed_ = true;
+    }
+  }
+  if (process_ == nullptr) return nullptr;
+  const auto it = process_->codes.find(quotesim::UpperAscii(code));
+  if (it == process_->codes.end()) return nullptr;
+  const uint64_t step = StepAt(at);
+  // The walk only goes forward: an earlier time starts it again.
+  if (step < process_->walk->Step()) process_->Restart(anchor_);
+  process_->walk->Advance(step - process_->walk->Step());
+  const quotesim::RtInstrument *r = process_->walk->Instrument(it->second.first, it->second.second);
+  return r != nullptr && !r->isIndex && !r->isOption ? r : nullptr;
 }
 
 bool LivePriceSource::Quote(const std::string &code, const ExchangeTime &at, SimQuote *out) const {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (process_ == nullptr && !failed_) {
-      auto process = std::make_unique<Process>();
-      if (process->Build(anchor_)) {
-        process_ = std::move(process);
-      } else {
-        failed_ = true;
-      }
-    }
-    const auto it = process_ == nullptr ? decltype(process_->codes)::const_iterator{} : process_->codes.find(code);
-    if (process_ != nullptr && it != process_->codes.end()) {
-      const uint64_t step = StepAt(at);
-      // The walk only goes forward: an earlier time starts it again.
-      if (step < process_->walk->Step()) process_->Restart(anchor_);
-      process_->walk->Advance(step - process_->walk->Step());
-      const quotesim::RtInstrument *r = process_->walk->Instrument(it->second.first, it->second.second);
-      if (r != nullptr && !r->isIndex && !r->isOption) {
-        const double divisor = std::max<uint32_t>(1, r->divisor);
-        const StkQuoteRecord &q = r->quote;
-        SimQuote quote;
-        const int32_t last = q.last;
-        const int32_t preClose = q.preClose;
-        quote.last = (last > 0 ? last : preClose) / divisor;
-        quote.bid = q.bid[0].price / divisor;
-        quote.ask = q.ask[0].price / divisor;
-        quote.upper = q.limitUp / divisor;
-        quote.lower = q.limitDown / divisor;
-        quote.preSettle = q.preSettle / divisor;
-        *out = quote;
-        return true;
-      }
+    if (const quotesim::RtInstrument *r = InstrumentAt(code, at)) {
+      const double divisor = std::max<uint32_t>(1, r->divisor);
+      const StkQuoteRecord &q = r->quote;
+      const int32_t last = q.last;
+      const int32_t preClose = q.preClose;
+      SimQuote quote;
+      quote.last = (last > 0 ? last : preClose) / divisor;
+      quote.bid = q.bid[0].price / divisor;
+      quote.ask = q.ask[0].price / divisor;
+      quote.upper = q.limitUp / divisor;
+      quote.lower = q.limitDown / divisor;
+      quote.preSettle = q.preSettle / divisor;
+      *out = quote;
+      return true;
     }
   }
   return behind_.Quote(code, at, out);

@@ -14,6 +14,10 @@
 #include "adapter/SimMarket.h"
 #include "tools/simcore/SimAnchor.h"
 
+namespace quotesim {
+struct RtInstrument;
+}  // namespace quotesim
+
 namespace sim {
 
 // Exchange time (UTC+8) of the engine's clock.
@@ -75,6 +79,10 @@ class LivePriceSource : public SimPriceSource {
 
  private:
   struct Process;
+  // The futures contract of the code brought to the step of a time (the
+  // process made at the first call); null when there is none (mutex_ held).
+  const quotesim::RtInstrument *InstrumentAt(const std::string &code, const ExchangeTime &at) const;
+
   const quotesim::SimAnchor anchor_;
   const SimPriceSource &behind_;
   mutable std::mutex mutex_;

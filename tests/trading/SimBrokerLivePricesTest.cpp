@@ -4,6 +4,7 @@
 // and its clock is the anchor's market clock.
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -125,6 +126,10 @@ TEST_F(SimBrokerLivePricesTest, TheBrokersPricesAreTheSimulatorsAtTheAnchorsStep
   Prices broker;
   ASSERT_TRUE(ParsePrices(Control("price", r->code), &broker));
   ExpectSame(broker, PricesOf(*r));
+  // Codes are found without regard to letter case, as the broker's own.
+  std::string upper = r->code;
+  for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(Control("price", upper), Control("price", r->code));
 }
 
 // The quote simulator's real-time server on the same anchor, stepping on the

@@ -21,6 +21,7 @@
 #include "net/transport/FrameHeader.h"
 #include "tools/quotesim/SimFrames.h"
 #include "tools/quotesim/SimListener.h"
+#include "tools/simcore/SimAnchor.h"
 #include "tools/simcore/SimMarket.h"
 
 namespace quotesim {
@@ -303,12 +304,13 @@ void SimRealtime::Impl::PushToLocked(uint64_t target) {
 }
 
 int SimRealtime::Impl::PushOnWallClockLocked() {
-  const int64_t seconds = std::max<int64_t>(1, options.secondsPerStep);
+  SimAnchor anchor;
+  anchor.wallStart = options.wallStart;
+  anchor.secondsPerStep = std::max<uint32_t>(1, options.secondsPerStep);
   const int64_t now = WallNs();
-  const int64_t start = options.wallStart;
-  const uint64_t target = now / 1000000000 <= start ? 0 : static_cast<uint64_t>((now / 1000000000 - start) / seconds);
+  const uint64_t target = anchor.StepAt(now / 1000000000);
   if (target > process->Step() && CanStepLocked()) PushToLocked(target);
-  const int64_t next = (start + static_cast<int64_t>(target + 1) * seconds) * 1000000000;
+  const int64_t next = anchor.WallAtStep(target + 1) * 1000000000;
   return static_cast<int>(std::clamp<int64_t>((next - now + 999999) / 1000000, 0, 1000));
 }
 

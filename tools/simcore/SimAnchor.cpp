@@ -26,22 +26,6 @@ int64_t SimAnchor::MarketSecondsAtStart() const {
   return static_cast<int64_t>(marketTime / 10000) * 3600 + marketTime / 100 % 100 * 60 + marketTime % 100;
 }
 
-bool ParseAnchor(const std::string &text, SimAnchor *out) {
-  unsigned day = 0;
-  unsigned time = 0;
-  long long wall = 0;
-  unsigned step = 0;
-  int used = 0;
-  if (std::sscanf(text.c_str(), "%8u %6u %lld %u%n", &day, &time, &wall, &step, &used) != 4) return false;
-  for (size_t i = static_cast<size_t>(used); i < text.size(); ++i) {
-    if (text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '\n') return false;
-  }
-  const SimAnchor anchor{day, time, wall, step};
-  if (!anchor.Valid()) return false;
-  *out = anchor;
-  return true;
-}
-
 std::string FormatAnchor(const SimAnchor &anchor) {
   char text[64];
   std::snprintf(text, sizeof text, "%08u %06u %" PRId64 " %u", static_cast<unsigned>(anchor.quoteDay),

@@ -28,9 +28,7 @@ struct SimAnchor {
   int64_t MarketSecondsAtStart() const;
 };
 
-// Reads "YYYYMMDD HHMMSS <Unix seconds> <seconds per step>"; false (nothing
-// changed) for anything else or an anchor that is not Valid.
-bool ParseAnchor(const std::string &text, SimAnchor *out);
+// "YYYYMMDD HHMMSS <Unix seconds> <seconds per step>".
 std::string FormatAnchor(const SimAnchor &anchor);
 
 }  // namespace quotesim
