@@ -21,7 +21,9 @@
 #include "market/store/DataIO.h"
 #include "market/store/MarketHooks.h"
 #include "market/store/MarketTables.h"
+#include "orders/queries/QueryTabs.h"
 #include "platform/kernel/PathMap.h"
+#include "platform/kernel/Profile.h"
 #include "platform/user/MessageBox.h"
 #include "tests/support/ProgramTree.h"
 #include "tests/trading/RunCommand.h"
@@ -30,6 +32,7 @@
 #include "tools/simcore/SimMarket.h"
 #include "tools/simcore/SimRealtimeProcess.h"
 #include "trading/contracts/ContractTable.h"
+#include "trading/link/TraderSeatMgr.h"
 
 namespace {
 
@@ -180,6 +183,42 @@ TEST_F(RunTreeBrokerTest, TheDemoAccountConfirmsItsStatementAndTradesAtTheLivePr
   ASSERT_EQ(session_->Trades().GetCount(), 1);
   EXPECT_EQ(session_->Trades().GetData()[0].Price, ask);
   EXPECT_EQ(session_->Trades().GetData()[0].Volume, 1);
+}
+
+// The seeds as the terminal reads them: the broker's seat with its settings
+// file, the trading settings and the query tabs.
+TEST_F(RunTreeBrokerTest, TheTreeSeatsTheBrokerWithItsTradingSettings) {
+  TraderSeatMgr &seats = *TraderSeatMgr::Instance();
+  seats.Reload();
+  ASSERT_EQ(seats.GetSeatCount(), 1);
+  EXPECT_EQ(seats.GetSeatNames()[0], "青岚模拟期货");
+  EXPECT_EQ(seats.GetSeatDll(0), "ZavaVudozu.dll");
+  EXPECT_EQ(seats.GetSelectedSeat(), 0);
+  EXPECT_EQ(seats.ApplySeatConsign(0), 1);
+  struct Key {
+    const char *file;
+    const char *section;
+    const char *key;
+    int expected;
+  };
+  const Key keys[] = {
+      {"..\\cfg\\consign.ini", "UI", "ShowTransfer", 0},    {"..\\cfg\\consign.ini", "UI", "AllowMarketPrice", 1},
+      {"..\\cfg\\consign.ini", "UI", "NoSK", 1},            {"..\\cfg\\consign.ini", "Script", "SimpleUI", 1},
+      {"..\\cfg\\consign.ini", "Script", "FloatUI", 0},     {"..\\cfg\\Trading.ini", "Option", "AllowQuaryMaxVol", 1},
+      {"..\\cfg\\Trading.ini", "Option", "GrapPriceMode", 0}, {"..\\cfg\\usersetting.ini", "Trade", "Deposit", 1},
+      {"..\\cfg\\usersetting.ini", "Trade", "OnlySpeculation", 0},
+  };
+  for (const Key &k : keys) {
+    SCOPED_TRACE(std::string(k.file) + " " + k.section + " " + k.key);
+    EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA(k.section, k.key, -1, k.file)), k.expected);
+  }
+  const std::vector<std::string> captions = LoadQueryItemCaptions();
+  ASSERT_EQ(captions.size(), 7u);
+  EXPECT_EQ(captions[0], "资金状况");
+  EXPECT_EQ(captions[1], "结算单");
+  EXPECT_EQ(captions[2], "持仓明细");
+  EXPECT_EQ(captions[3], "历史成交");
+  seats.Clear();
 }
 
 }  // namespace

@@ -132,6 +132,47 @@ TEST_F(SimBrokerLivePricesTest, TheBrokersPricesAreTheSimulatorsAtTheAnchorsStep
   EXPECT_EQ(Control("price", upper), Control("price", r->code));
 }
 
+// A buy resting below the live ask fills, at its limit, once the process's
+// ask comes down to it: the broker matches working orders as the live
+// prices move.
+TEST_F(SimBrokerLivePricesTest, ARestingOrderFillsWhenTheLiveAskComesToIt) {
+  Anchor(1800000000);
+  Login("8401", ClockAt(0));
+  const demomarket::MarketPlan *shfe = Market().FindMarket(2000);
+  ASSERT_NE(shfe, nullptr);
+  const int index = Market().FindInstrument(*shfe, "cu2701");
+  ASSERT_GE(index, 0);
+  quotesim::RtProcessOptions options;
+  options.startTime = kMarketTime;
+  quotesim::RealtimeProcess process(Market(), options);
+  const double ask0 = PricesOf(*process.Instrument(2000, index)).ask;
+  // The lowest ask of the next ten minutes, and the first step it is reached.
+  double low = ask0;
+  uint64_t at = 0;
+  for (uint64_t step = 1; step <= 600; ++step) {
+    process.Advance();
+    const double ask = PricesOf(*process.Instrument(2000, index)).ask;
+    if (ask > 0 && ask < low) {
+      low = ask;
+      at = step;
+    }
+  }
+  ASSERT_GT(at, 1u) << "the ask never fell below its first value";
+
+  const simtest::Inserted r = Insert("cu2701", low, 1, '0', '0');
+  ASSERT_EQ(r.result, 0) << r.message;
+  EXPECT_TRUE(Take(22).empty());
+  ASSERT_EQ(Control("clock", ClockAt(at - 1)), "");
+  Pump();
+  EXPECT_TRUE(Take(22).empty()) << "filled before the ask came down";
+  ASSERT_EQ(Control("clock", ClockAt(at)), "");
+  Pump();
+  const std::vector<simtest::Posted> trades = Take(22);
+  ASSERT_EQ(trades.size(), 1u);
+  EXPECT_EQ(trades[0].Trade().Price, low);
+  EXPECT_EQ(trades[0].Trade().Volume, 1);
+}
+
 // The quote simulator's real-time server on the same anchor, stepping on the
 // wall clock: its instruments at its current step are the broker's at the
 // market time of that step.
