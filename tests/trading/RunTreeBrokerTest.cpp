@@ -221,4 +221,29 @@ TEST_F(RunTreeBrokerTest, TheTreeSeatsTheBrokerWithItsTradingSettings) {
   seats.Clear();
 }
 
+// A later start lays the broker's part again: a new anchor in place of the
+// old one, the account and its statements as they were.
+TEST_F(RunTreeBrokerTest, ALaterStartReplacesTheAnchorAndKeepsTheAccount) {
+  const std::string before = tree_.Read("Zenk/bin/ZavaVudozu.ini");
+  const size_t hash = before.find("Hash=");
+  ASSERT_NE(hash, std::string::npos);
+  const std::string hashLine = before.substr(hash, before.find("\r\n", hash) - hash);
+  const std::string tools = ZK_RUNTREE_TOOLS;
+  const runcommand::Result r = runcommand::Run({tools + "/lay-broker.sh", ZK_SIMBROKER, tree_.Path("").string(),
+                                                "20261214", "093000", std::to_string(wallStart_ + 100)});
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string after = tree_.Read("Zenk/bin/ZavaVudozu.ini");
+  EXPECT_NE(after.find(hashLine), std::string::npos) << after;
+  const size_t prices = after.find("[Prices]");
+  ASSERT_NE(prices, std::string::npos);
+  EXPECT_EQ(after.find("[Prices]", prices + 1), std::string::npos) << after;
+  EXPECT_NE(after.find("[Prices]\r\nQuoteDay=20261214\r\nMarketTime=093000\r\nWallStart=" +
+                       std::to_string(wallStart_ + 100) + "\r\n"),
+            std::string::npos)
+      << after;
+  const runcommand::Result statements =
+      runcommand::Run({ZK_SIMBROKER, tree_.Path("").string(), "statements", kAccount});
+  EXPECT_EQ(statements.output, "20261210\n");
+}
+
 }  // namespace
