@@ -25,14 +25,17 @@ class MainWindowStandIn : public TradePanelHost {
   MainWindowStandIn() : form_(new TForm(nullptr)) {
     form_->SetBounds(0, 0, 1024, 768);
     area_ = new TOwnerDrawPanel(form_.get());
+    area_->Name = "Panel7";
     area_->Parent = form_.get();
     area_->Align = alBottom;
     area_->Height = 218;
     splitter_ = new TSplitter(form_.get());
+    splitter_->Name = "Splitter2";
     splitter_->Parent = form_.get();
     splitter_->Align = alBottom;
     splitter_->MinSize = 218;
     strip_ = new TPanel(form_.get());
+    strip_->Name = "PanelQuickDeal";
     strip_->Parent = form_.get();
     strip_->Align = alRight;
     strip_->Visible = false;
