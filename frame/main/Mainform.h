@@ -656,6 +656,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   TSplitter *TradeAreaSplitter() override { return Splitter2; }
   TPanel *QuickDealStrip() override { return PanelQuickDeal; }
   TradePanelMainState MainState() override;
+  bool BindTradingLibraries() override;
   uint16_t ActivePaneKind() override;
   STKPTR ActivePaneInstrument() override;
   void NotifyPanes(int32_t code, STKPTR instrument, int32_t param, int32_t data) override;

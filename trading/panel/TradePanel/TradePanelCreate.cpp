@@ -4,6 +4,8 @@
 // panel's size.
 #include <cstdio>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "controls/Ownerdrawpanel.h"
 #include "controls/XPCheckBox.h"
@@ -20,12 +22,14 @@
 #include "controls/XPUpDown.h"
 #include "controls/Xpbutton.h"
 #include "controls/Xpedit.h"
+#include "platform/user/Message.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/PlaceControl.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TreeViews.h"
+#include "trading/panel/TradePanel/LinkPanel.h"
 #include "trading/panel/TradePanel/TradePanel.h"
 
 namespace tradepanel_create {
@@ -214,7 +218,8 @@ void TradePanel::CreateLoginPage() {
   Panel11 = MakePage(owner, Panel7, "Panel11", 780, 212);
   Panel11->Visible = true;  // state 0: the login page
   Panel11->OnResize = [this](TObject *sender) { Panel11Resize(sender); };
-  XPComboBoxSeats = Make<TXPComboBox>(owner, Panel11, "XPComboBoxSeats", 10, 4, 200, 20);
+  LabelSeats = MakeLabel(owner, Panel11, "LabelSeats", "交易席位:", 10, 8);
+  XPComboBoxSeats = Make<TXPComboBox>(owner, Panel11, "XPComboBoxSeats", 76, 4, 134, 20);
   XPComboBoxSeats->Style = csDropDownList;
   XPComboBoxSeats->OnChange = [this](TObject *sender) { XPComboBoxSeatsChange(sender); };
   XPListBox1 = Make<TXPListBox>(owner, Panel11, "XPListBox1", 10, 28, 200, 120);
@@ -287,7 +292,20 @@ void TradePanel::CreateLoginPage() {
 void TradePanel::CreateMessagePage() {
   if (Panel7 == nullptr) return;
   TComponent *owner = components_.get();
-  Panel13 = MakePage(owner, Panel7, "Panel13", 780, 212);
+  Panel13 = Make<TLinkPanel>(owner, Panel7, "Panel13", 0, 0, 780, 212);
+  Panel13->BevelOuter = bvNone;
+  Panel13->Visible = false;
+  Panel13->OnLinkClick = [this](HWND edit, CHARRANGE range) {
+    const long length = static_cast<long>(range.cpMax) - static_cast<long>(range.cpMin);
+    std::string text;
+    if (length > 0 && length < 512) {
+      std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+      TEXTRANGEA request{range, buffer.data()};
+      SendMessageA(edit, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&request));
+      text = buffer.data();
+    }
+    OpenStatementLink(text, length);
+  };
   Panel13->OnResize = [this](TObject *sender) { Panel13Resize(sender); };
   XPRichEdit1 = Make<TXPRichEdit>(owner, Panel13, "XPRichEdit1", 0, 0, 780, 181);
   XPRichEdit1->ReadOnly = true;
@@ -831,6 +849,8 @@ void TradePanel::CreateBankAndHelpPages() {
   AddTabs(XPTabControl3, {"转帐", "查转帐记录"});
   XPTabControl3->OnChange = [this](TObject *sender) { XPTabControl3Change(sender); };
   Label18 = MakeLabel(owner, XPTabControl3, "Label18", "", 8, 32);
+  XPComboBoxBank = Make<TXPComboBox>(owner, XPTabControl3, "XPComboBoxBank", 80, 56, 160, 20);
+  XPComboBoxBank->Style = csDropDownList;
   XPTabControl6 = Make<TXPTabControl>(owner, Panel7, "XPTabControl6", 0, 0, 600, kOrderPanelHeight);
   XPTabControl6->Visible = false;
   AddTabs(XPTabControl6, {"出入金操作", "出入金查询", "出入金密码修改"});
