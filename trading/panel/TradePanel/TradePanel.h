@@ -311,6 +311,7 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void ClearContractCombos() override;
   void FillContractCombos(const std::vector<std::string> &codes) override;
   void SetBankItems(const std::vector<std::string> &items) override;
+  void OnTradingStarting() override;
   void OnTradingStarted() override;
   // The login page's handlers.
   void XPButton5Click(TObject *Sender);   // login / unlock

@@ -22,6 +22,8 @@
 #include "core/base/WindowMessages.h"
 #include "orders/AutoOrders.h"
 #include "orders/TradeLog.h"
+#include "orders/conditions/ConditionOrders.h"
+#include "orders/stops/StopOrderBook.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Text.h"
@@ -41,6 +43,7 @@
 #include "trading/panel/TradePanel/LinkPanel.h"
 #include "trading/panel/TradePanel/TradePanel.h"
 #include "trading/records/StatusColors.h"
+#include "trading/submit/OrderPrice.h"
 
 namespace tradepanel_login {
 
@@ -168,16 +171,36 @@ void TradePanel::SetBankItems(const std::vector<std::string> &items) {
   for (const std::string &item : items) XPComboBoxBank->Items->Add(item.c_str());
 }
 
-// The panel's part of the start of trading: the floating panel when it was
-// left floating, the layout, the focus and the charts' marks.
-void TradePanel::OnTradingStarted() {
+// The panel's part of the start of trading before the automatic orders are
+// enabled: the floating panel when it was left floating (the toggle stores
+// the choice again), the snapshots of the settings and of every automatic
+// order with the three channels' start records, and the positions' stop
+// cells.
+void TradePanel::OnTradingStarting() {
   if (InvestorSettings.floatUI != 0) {
     InvestorSettings.floatUI = 0;
     OnTradeFloatClick(XPButtonCmdFloat);
   }
+  if (AutoOrders *autoOrders = links_.autoOrders) {
+    TradeEventLog &log = autoOrders->EventLog();
+    log.LogTradeSettings(InvestorSettings, CurrentHedgeFlag);
+    autoOrders->Stops().LogStopOrders();
+    autoOrders->Conditions().LogConditionOrders();
+    if (links_.session != nullptr) log.LogPendingOrders(links_.session->Orders());
+    for (int code : {tradelog::kKeptChannel, tradelog::kStopChannel, tradelog::kConditionChannel}) {
+      log.TradeLog(code, "4|");
+    }
+  }
+  if (links_.session != nullptr) {
+    for (int i = 0; i < links_.session->Positions().GetCount(); ++i) UpdatePositionStopCells(i, true, nullptr);
+  }
+}
+
+// Trading started: the layout and the focus (the session posts the
+// charts' redraw of their marks).
+void TradePanel::OnTradingStarted() {
   Panel7Resize(nullptr);
   ActivateTradePanel();
-  PostMessageA(host_.HostWindow(), kMsgLinkPort, 0, 0);
 }
 
 // ---- The login page ---------------------------------------------------------------
