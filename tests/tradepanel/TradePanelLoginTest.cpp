@@ -292,7 +292,7 @@ TEST_F(LoginTest, SessionReachesTheLabelsAndCombos) {
   panel->ShowInvestor("张三", "8001");
   EXPECT_EQ(CaptionOf(panel->Label14), "张三");
   EXPECT_EQ(CaptionOf(panel->Label28), "8001");
-  EXPECT_EQ(host.title, "app  8001");
+  EXPECT_EQ(host.title, "青岚星图 张三");
   panel->FillContractCombos({"cu2702", "IF2701"});
   EXPECT_EQ(ItemsOf(panel->ComboBox1), (std::vector<std::string>{"cu2702", "IF2701"}));
   EXPECT_EQ(ItemsOf(panel->XPComboBox8), (std::vector<std::string>{"cu2702", "IF2701"}));

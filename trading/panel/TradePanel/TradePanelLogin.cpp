@@ -20,6 +20,7 @@
 #include "controls/Xpbutton.h"
 #include "controls/Xpedit.h"
 #include "core/base/WindowMessages.h"
+#include "core/config/Configure.h"
 #include "orders/AutoOrders.h"
 #include "orders/TradeLog.h"
 #include "orders/conditions/ConditionOrders.h"
@@ -28,6 +29,7 @@
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Text.h"
 #include "platform/kernel/Profile.h"
+#include "platform/user/Input.h"
 #include "platform/user/Menu.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
@@ -46,6 +48,8 @@
 #include "trading/submit/OrderPrice.h"
 
 namespace tradepanel_login {
+
+constexpr uint8_t kUserSettingKind = 7;  // ..\cfg\usersetting.ini in the configuration store
 
 // The picture code: four digits, each with its tilt and colour.
 struct CodeDigit {
@@ -83,6 +87,14 @@ void SetLabel(TLabel *label, const std::string &text, uint32_t color, int fontSi
   label->Font->Color = static_cast<TColor>(color);
   if (fontSize > 0) label->Font->Size = fontSize;
   label->Caption = text.c_str();
+}
+
+// Whether the keyboard focus is on the control or inside it (the edit of an
+// editable combo).
+bool FocusInside(TWinControl *control) {
+  if (!control->HandleAllocated()) return false;
+  const HWND focus = GetFocus();
+  return focus != nullptr && (focus == control->Handle || IsChild(control->Handle, focus));
 }
 
 // Focus into an edit with the caret after its text.
@@ -139,7 +151,8 @@ void TradePanel::ShowInvestor(const std::string &name, const std::string &accoun
   if (Label14 == nullptr) return;
   Label14->Caption = name.c_str();
   Label28->Caption = account.c_str();
-  host_.SetAppTitle(host_.AppTitle() + "  " + account);
+  const std::string title = ConfigureMgr::Instance()->GetString(kUserSettingKind, "Title", "AppTitle", "青岚星图");
+  host_.SetAppTitle(title + " " + name);
 }
 
 int TradePanel::GetServerItemCount() { return XPListBox1 != nullptr ? XPListBox1->Items->Count : 0; }
@@ -208,7 +221,7 @@ void TradePanel::OnTradingStarted() {
 void TradePanel::XPButton5Click(TObject *) {
   if (links_.session == nullptr) return;
   // Enter in the account field only moves on.
-  if (!TextOf(XPComboBox1).empty() && XPComboBox1->Focused()) return;
+  if (!TextOf(XPComboBox1).empty() && FocusInside(XPComboBox1)) return;
   ShowLoginStatus("", kTextRed, 11);
   TradeSession::LoginInput input;
   input.server = XPListBox1->ItemIndex;
