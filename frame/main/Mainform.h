@@ -32,6 +32,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ToolBars.h"
 #include "trading/panel/TradePanel/TradePanelHost.h"
+#include "trading/submit/OrderPrice.h"
 #include "views/base/MainFrameServices.h"
 #include "views/records/ViewAttr15.h"
 
@@ -180,7 +181,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   CommonCalculator *ArbitrageCalc = nullptr;
   bool RestartRequested = false;
   bool QuitRequested = false;
-  STKPTR OrderInstrument{};
+  // The order panel's instrument: the trading side's one variable.
+  STKPTR &OrderInstrument = ::OrderInstrument;
   int32_t ReloginCountdown = kReLoginOff;
   int32_t CurrentLineTool = -1;
   TForm *LineToolBox = nullptr;
