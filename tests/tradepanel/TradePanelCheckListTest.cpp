@@ -8,6 +8,8 @@
 #include "controls/XPListView.h"
 #include "orders/KeptOrders.h"
 #include "orders/checklist/PendingOrderCheckList.h"
+#include "platform/user/SysColors.h"
+#include "tests/support/DibSurface.h"
 #include "tests/tradepanel/TradePanelFixture.h"
 #include "tests/trading/FakeAdapter.h"
 #include "trading/dispatch/TradeSession.h"
@@ -80,6 +82,36 @@ TEST_F(CheckPageTest, ListsTheKeptOrdersAndDeletesThemAll) {
   panel->FillPendingOrderList();
   EXPECT_EQ(panel->XPListView5->Items->Count, 0);
   for (int i = 0; i < orders.GetCount(); ++i) EXPECT_NE(orders.GetData()[i].OrderStatus, 'p');
+}
+
+// The delete link is the only blue on a data row, inside the operation
+// column; a selected row is filled with the system's selection colour.
+TEST_F(CheckPageTest, RowsAreDrawnWithTheDeleteLinkInTheOperationColumn) {
+  ASSERT_GE(session->Orders().Add(Order("10000001", 'p', "cu1509", 3500.5, 2)), 0);
+  panel->FillPendingOrderList();
+  ASSERT_EQ(panel->XPListView5->Items->Count, 1);
+  TListItem *item = panel->XPListView5->Items->Item[0];
+  int operationLeft = 0;
+  for (int c = 0; c < kCheckListOperationColumn; ++c) operationLeft += panel->XPListView5->Columns->Items[c]->Width;
+  const int width = operationLeft + panel->XPListView5->Columns->Items[kCheckListOperationColumn]->Width;
+  const RECT row{0, 0, width, 20};
+  struct Case {
+    bool selected;
+    COLORREF fill;
+    bool link;
+  };
+  for (const Case &c : {Case{false, RGB(255, 255, 255), true}, Case{true, GetSysColor(COLOR_HIGHLIGHT), false}}) {
+    SCOPED_TRACE(c.selected);
+    zktest::DibSurface surface(width, 20, RGB(1, 2, 3));
+    panel->XPListView5->Canvas->Handle = surface.Dc();
+    panel->XPListView5CustomDrawItem(item, row, c.selected, false);
+    panel->XPListView5->Canvas->Handle = nullptr;
+    EXPECT_EQ(surface.At(1, 1), c.fill);
+    EXPECT_TRUE(surface.Of(RGB(1, 2, 3)).empty());
+    const zktest::PixelSet blue = surface.Of(RGB(0, 0, 255));
+    EXPECT_EQ(blue.empty(), !c.link);
+    for (const zktest::Pixel &p : blue) EXPECT_GE(p.first, operationLeft);
+  }
 }
 
 }  // namespace

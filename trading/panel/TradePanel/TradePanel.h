@@ -339,7 +339,8 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void EnableLoginInputs(bool enabled);
   // The check list of automatic orders (Panel21).
   void FillPendingOrderList();
-  void XPListView5CustomDrawItem(TObject *Sender, TListItem *item, HDC dc, RECT *rect);
+  // A row of the check list drawn by hand (focused: the list has the focus).
+  void XPListView5CustomDrawItem(TListItem *item, const RECT &rect, bool selected, bool focused);
   void XPListView5MouseDown(TObject *Sender, int x, int y);
   void XPListView5SelectItem(TObject *Sender, TListItem *item, bool selected);
   void XPListView5ContextPopup(TObject *Sender, POINT mousePos, bool &handled);

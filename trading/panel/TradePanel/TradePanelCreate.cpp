@@ -330,6 +330,10 @@ void TradePanel::CreateCheckPage() {
   static const char *const kColumns[] = {"类型", "商品", "数量", "触发条件", "操作"};
   static const int kWidths[] = {80, 80, 50, 360, 50};
   AddColumns(XPListView5, kColumns, kWidths, 5);
+  XPListView5->OwnerDraw = true;
+  XPListView5->OnDrawItem = [this](TCustomListView *, TListItem *item, const RECT &rect, TOwnerDrawState state) {
+    XPListView5CustomDrawItem(item, rect, state.Contains(odSelected), XPListView5->Focused());
+  };
   XPListView5->OnSelectItem = [this](TObject *sender, TListItem *item, bool selected) {
     XPListView5SelectItem(sender, item, selected);
   };

@@ -33,9 +33,11 @@
 #include "platform/user/Menu.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
+#include "platform/user/SysColors.h"
 #include "platform/user/Window.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 #include "trading/dispatch/TradeSession.h"
 #include "trading/dispatch/TradeSetup.h"
@@ -434,7 +436,44 @@ void TradePanel::FillPendingOrderList() {
   items->EndUpdate();
 }
 
-void TradePanel::XPListView5CustomDrawItem(TObject *, TListItem *, HDC, RECT *) {}
+// The selection colour when selected (focused or not), else the row colour;
+// the caption 6 pixels inset, the cells in their columns, one line each, and
+// on a data row the delete link in the operation column.
+void TradePanel::XPListView5CustomDrawItem(TListItem *item, const RECT &rect, bool selected, bool) {
+  if (item == nullptr) return;
+  const HDC dc = XPListView5->Canvas->Handle;
+  if (dc == nullptr) return;
+  const COLORREF back = selected ? GetSysColor(COLOR_HIGHLIGHT) : ColorToRGB(XPListView5->Color);
+  HBRUSH brush = CreateSolidBrush(back);
+  FillRect(dc, &rect, brush);
+  DeleteObject(reinterpret_cast<HGDIOBJ>(brush));
+  SetBkMode(dc, TRANSPARENT);
+  const COLORREF text = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ColorToRGB(XPListView5->Font->Color);
+  const bool dataRow = item->Data != nullptr;
+  int left = rect.left;
+  for (int c = 0; c < XPListView5->Columns->Count; ++c) {
+    TListColumn *column = XPListView5->Columns->Items[c];
+    RECT cell{left + 6, rect.top, left + column->Width - 6, rect.bottom};
+    left += column->Width;
+    if (cell.right <= cell.left) continue;
+    UINT format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
+    const TAlignment alignment = column->Alignment;
+    if (alignment == taCenter) format |= DT_CENTER;
+    if (alignment == taRightJustify) format |= DT_RIGHT;
+    std::string cellText =
+        c == 0 ? AnsiString(item->Caption).c_str()
+               : (c - 1 < item->SubItems->Count ? AnsiString(item->SubItems->Strings[c - 1]).c_str() : "");
+    if (c == kCheckListOperationColumn && dataRow) {
+      // The delete link: its two characters underlined, in the link colour.
+      cellText = std::string(kCheckListLinkParts[0]) + kCheckListLinkParts[1];
+      SetTextColor(dc, selected ? text : RGB(0, 0, 255));
+    } else {
+      SetTextColor(dc, text);
+      format |= DT_NOPREFIX;
+    }
+    DrawTextA(dc, cellText.c_str(), -1, &cell, format);
+  }
+}
 
 // A left click in the operation column deletes what the row shows.
 void TradePanel::XPListView5MouseDown(TObject *, int x, int y) {
