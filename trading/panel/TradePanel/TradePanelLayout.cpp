@@ -30,6 +30,7 @@
 #include "trading/panel/PanelShell/FloatingPanel.h"
 #include "trading/panel/PanelShell/LinkSplitter.h"
 #include "trading/panel/PanelShell/ShellPaint.h"
+#include "trading/panel/TradePanel/LinkPanel.h"
 
 namespace trade_panel_layout {
 
