@@ -382,10 +382,9 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   // The main window's Panel7 and Splitter2 outlive the panel: their
   // handlers go with it.
   void DisconnectHostHandlers();
-  // The F1 arrangement of the lists (Left, LayOut1, LayOut2 of the
-  // investor's Consign.ini; the shares are the main window's).
-  panel_layout::ListArrangement ListLayout;
-  // The layout's inputs as the components stand, and its application.
+  // The layout's inputs as the components stand (the F1 arrangement from
+  // the investor's settings, the shares from the main window), and its
+  // application.
   panel_layout::LayoutInput LayoutInputNow() const;
   panel_layout::ListArrangement ListArrangementNow() const;
   void ApplyPanel7Layout(const panel_layout::Panel7Layout &out);
@@ -419,10 +418,8 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void KeepUnlockPassword(const std::string &password);
   bool UnlockPasswordMatches(const std::string &typed);
   void ForgetUnlockPassword();
-  // The investor's floating choice (FloatUI) and quick-deal switch
-  // (QuickDeal), set by the investor's set-up.
-  bool FloatUI = false;
-  bool QuickDealOn = true;
+  // The floating choice and the quick-deal switch are the investor's
+  // settings (FloatUI, QuickDeal).
   bool IsCloseButton(TObject *sender) const;
   void DockPanel(bool byUser, const std::string &investor);
   void FloatPanel(const std::string &investor);

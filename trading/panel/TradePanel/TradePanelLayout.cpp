@@ -149,7 +149,10 @@ panel_layout::LayoutInput TradePanel::LayoutInputNow() const {
 }
 
 panel_layout::ListArrangement TradePanel::ListArrangementNow() const {
-  panel_layout::ListArrangement lists = ListLayout;
+  panel_layout::ListArrangement lists;
+  lists.left = InvestorSettings.left;
+  lists.layOut1 = InvestorSettings.layOut1;
+  lists.layOut2 = InvestorSettings.layOut2;
   lists.heightPpm = main_.panelHeightPpm;
   lists.widthPpm = main_.panelWidthPpm;
   return lists;

@@ -98,7 +98,7 @@ void TradePanel::OnTradeCloseClick(TObject *Sender) {
 void TradePanel::OnTradeFloatClick(TObject *Sender) {
   if (Panel7 == nullptr || Splitter2 == nullptr) return;
   const std::string investor = trade_panel_shell::AdapterInvestorId();
-  if (FloatUI)
+  if (InvestorSettings.floatUI != 0)
     DockPanel(Sender != nullptr, investor);
   else
     FloatPanel(investor);
@@ -107,7 +107,7 @@ void TradePanel::OnTradeFloatClick(TObject *Sender) {
 void TradePanel::DockPanel(bool byUser, const std::string &investor) {
   if (PanelQuickDeal != nullptr) PanelQuickDeal->Visible = false;
   if (byUser) {
-    FloatUI = false;
+    InvestorSettings.floatUI = 0;
     trade_panel_shell::WriteInvestorKey(investor, "Script", "FloatUI", "0");
   }
   if (!PanelFloating()) return;
@@ -130,7 +130,7 @@ void TradePanel::DockPanel(bool byUser, const std::string &investor) {
 }
 
 void TradePanel::FloatPanel(const std::string &investor) {
-  FloatUI = true;
+  InvestorSettings.floatUI = 1;
   trade_panel_shell::WriteInvestorKey(investor, "Script", "FloatUI", "1");
   panel_shell::PanelRect stored{Panel7->Left, Panel7->Top, Panel7->Width, Panel7->Height};
   if (!PanelFloating()) {
@@ -152,7 +152,7 @@ void TradePanel::FloatPanel(const std::string &investor) {
   Panel7->Visible = true;
   Panel7->BringToFront();
   Panel7Resize(nullptr);
-  if (QuickDealOn && PanelQuickDeal != nullptr) PanelQuickDeal->Visible = true;
+  if (InvestorSettings.quickDeal != 0 && PanelQuickDeal != nullptr) PanelQuickDeal->Visible = true;
 }
 
 void TradePanel::SetFloatingFrame(bool floating) {
