@@ -274,7 +274,7 @@ void TRendForm::LoadSingleHistoryDayOverlays(CTickData &day) {
   for (COverlappedStock *o = Overlays; o != nullptr && slot < kOverlaySlots; o = o->Next, ++slot)
     day.SetOverlayInstrument(slot, o->Stock);
   const int32_t overlays = std::min(CountOverlays(Overlays), static_cast<int>(kOverlaySlots));
-  day.SetOverlayState(true, overlays + 1);
+  day.SetOverlayState(true, overlays);
   day.SetInstrument(Attr.Instrument);
   day.LoadRecords(nullptr, 0, Attr);
   day.SetMinuteCount(0);
