@@ -45,6 +45,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "trend/DistributePrice/DistributePrice.h"
+#include "trend/Dynform/DynformInternal.h"
 #include "trend/Dynform/TickPageMetrics.h"
 #include "trend/MultiTrend/MultiTrend.h"
 #include "trend/Tick/Tick.h"
@@ -380,6 +381,9 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   void LoadSingleHistoryDayOverlays(CTickData &day);
   // 2626 to the main window: the real-time subscription is rebuilt.
   void PostSubscriptionRebuild();
+  // The tick-detail body and a price-volume bar cell are composed in these.
+  dynform::KeptBitmap tickPageBitmap_;
+  dynform::KeptBitmap priceCellBitmap_;
 
   // ---- Private: history (DynformHistory) -----------------------------------------------------------
   void PickHistoryDate();

@@ -48,28 +48,24 @@ class GridDc {
   HDC dc_;
 };
 
-// A memory context with a bitmap of one cell's size.
+// A memory context holding a bitmap while the object lives.
 class CellBitmap {
  public:
-  CellBitmap(HDC target, int32_t width, int32_t height)
-      : dc_(CreateCompatibleDC(target)), bitmap_(CreateCompatibleBitmap(target, std::max(width, 1), std::max(height, 1))) {
-    if (dc_ != nullptr && bitmap_ != nullptr) previous_ = SelectObject(dc_, HGDI(bitmap_));
+  explicit CellBitmap(HBITMAP bitmap) : dc_(bitmap != nullptr ? CreateCompatibleDC(nullptr) : nullptr) {
+    if (dc_ != nullptr) previous_ = SelectObject(dc_, HGDI(bitmap));
   }
   ~CellBitmap() {
-    if (dc_ != nullptr) {
-      if (previous_ != nullptr) SelectObject(dc_, previous_);
-      DeleteDC(dc_);
-    }
-    if (bitmap_ != nullptr) DeleteObject(HGDI(bitmap_));
+    if (dc_ == nullptr) return;
+    if (previous_ != nullptr) SelectObject(dc_, previous_);
+    DeleteDC(dc_);
   }
   CellBitmap(const CellBitmap &) = delete;
   CellBitmap &operator=(const CellBitmap &) = delete;
-  bool Usable() const { return dc_ != nullptr && bitmap_ != nullptr; }
+  bool Usable() const { return dc_ != nullptr; }
   operator HDC() const { return dc_; }
 
  private:
   HDC dc_;
-  HBITMAP bitmap_;
   HGDIOBJ previous_ = nullptr;
 };
 
@@ -86,10 +82,11 @@ int32_t BarLength(double part, double whole, int32_t room) {
 // A bar cell: the figure ending 2 pixels left of 10d, the bars from 10d
 // (drawn by bars into the cell bitmap), the percentage 5 pixels after them.
 template <typename Bars>
-void DrawBarCell(HDC dc, const RECT &cell, const char *figure, COLORREF figureColour, double percent, Bars bars) {
+void DrawBarCell(HDC dc, dynform::KeptBitmap &kept, const RECT &cell, const char *figure, COLORREF figureColour,
+                 double percent, Bars bars) {
   const int32_t cw = cell.right - cell.left;
   const int32_t ch = cell.bottom - cell.top;
-  CellBitmap off(dc, cw, ch);
+  CellBitmap off(kept.For(dc, cw, ch));
   if (!off.Usable()) return;
   Fill(off, RECT{0, 0, cw, ch}, Colour(kBackground));
   const int32_t d = DigitWidth(off);
@@ -134,8 +131,8 @@ COLORREF RelationColour(uint8_t relation) {
   }
 }
 
-void DrawBucketCell(HDC dc, int col, const RECT &cell, const CDistributePrice &model, const PriceBar &bar,
-                    uint32_t unit) {
+void DrawBucketCell(HDC dc, dynform::KeptBitmap &kept, int col, const RECT &cell, const CDistributePrice &model,
+                    const PriceBar &bar, uint32_t unit) {
   const double both = static_cast<double>(bar.SellVolume) + bar.BuyVolume;
   char text[48];
   if (col == 0) {
@@ -147,7 +144,7 @@ void DrawBucketCell(HDC dc, int col, const RECT &cell, const CDistributePrice &m
     std::snprintf(text, sizeof text, "%u", static_cast<unsigned>((static_cast<uint64_t>(bar.SellVolume) + bar.BuyVolume) / unit));
     const COLORREF figure = both == most ? Colour(kMostActive) : Colour(kFigures);
     const double percent = model.TotalVolume > 0 ? both / model.TotalVolume * 100 : 0;
-    DrawBarCell(dc, cell, text, figure, percent, [&](HDC off, int32_t left, int32_t height, int32_t room) {
+    DrawBarCell(dc, kept, cell, text, figure, percent, [&](HDC off, int32_t left, int32_t height, int32_t room) {
       const int32_t sell = BarLength(bar.SellVolume, most, room);
       const int32_t buy = BarLength(bar.BuyVolume, most, room);
       Fill(off, RECT{left, 0, left + sell, height}, Colour(kBelowReference));
@@ -184,8 +181,8 @@ const KindRow kKindRows[] = {
     {"多平", "多转", &CDistributePrice::CloseSell, &CDistributePrice::CloseSellOther, kBelowReference},
 };
 
-void DrawKindCell(HDC dc, int col, const RECT &cell, const CDistributePrice &model, const KindRow &row,
-                  bool commodity) {
+void DrawKindCell(HDC dc, dynform::KeptBitmap &kept, int col, const RECT &cell, const CDistributePrice &model,
+                  const KindRow &row, bool commodity) {
   if (col == 0) {
     TextScope font(dc, kTitleFont, Colour(kFigures));
     RECT box = cell;
@@ -198,7 +195,7 @@ void DrawKindCell(HDC dc, int col, const RECT &cell, const CDistributePrice &mod
   char text[32];
   std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(model.*row.counter));
   const double percent = total > 0 ? value / total * 100 : 0;
-  DrawBarCell(dc, cell, text, Colour(kFigures), percent, [&](HDC off, int32_t left, int32_t height, int32_t room) {
+  DrawBarCell(dc, kept, cell, text, Colour(kFigures), percent, [&](HDC off, int32_t left, int32_t height, int32_t room) {
     const int32_t length = BarLength(value, total, room);
     Fill(off, RECT{left, 0, left + length, height}, Colour(row.colour));
     if (row.other != nullptr && total > 0) {
@@ -231,14 +228,16 @@ void TRendForm::DrawGrid2DrawCell(TObject *, int ACol, int ARow, const RECT &Rec
   namespace pp = dynform_price_page;
   pp::GridDc dc(DrawGrid2);
   if (static_cast<HDC>(dc) == nullptr) return;
-  dynform_paint::Fill(dc, Rect, dynform_paint::Colour(dynform_paint::kBackground));
+  const size_t k = static_cast<size_t>(ARow - 1);
+  const bool barCell = ARow >= 1 && k < Distribution.Buckets.size() && ACol == 1;
+  // A bar cell is copied whole from its composed image.
+  if (!barCell) dynform_paint::Fill(dc, Rect, dynform_paint::Colour(dynform_paint::kBackground));
   if (ARow == 0) {
     pp::DrawPriceCaption(dc, ACol, Rect);
     return;
   }
-  const size_t k = static_cast<size_t>(ARow - 1);
   if (ARow < 1 || k >= Distribution.Buckets.size()) return;
-  pp::DrawBucketCell(dc, ACol, Rect, Distribution, Distribution.Buckets[k],
+  pp::DrawBucketCell(dc, priceCellBitmap_, ACol, Rect, Distribution, Distribution.Buckets[k],
                      TrendVolumeUnit(Attr.Instrument.GetNameRecord()));
 }
 
@@ -246,10 +245,12 @@ void TRendForm::DrawGrid3DrawCell(TObject *, int ACol, int ARow, const RECT &Rec
   namespace pp = dynform_price_page;
   pp::GridDc dc(DrawGrid3);
   if (static_cast<HDC>(dc) == nullptr) return;
-  dynform_paint::Fill(dc, Rect, dynform_paint::Colour(dynform_paint::kBackground));
   constexpr int kRows = static_cast<int>(sizeof pp::kKindRows / sizeof pp::kKindRows[0]);
+  // A bar cell is copied whole from its composed image.
+  if (ACol != 1 || ARow < 1 || ARow > kRows)
+    dynform_paint::Fill(dc, Rect, dynform_paint::Colour(dynform_paint::kBackground));
   if (ARow < 1 || ARow > kRows) return;
-  pp::DrawKindCell(dc, ACol, Rect, Distribution, pp::kKindRows[ARow - 1],
+  pp::DrawKindCell(dc, priceCellBitmap_, ACol, Rect, Distribution, pp::kKindRows[ARow - 1],
                    MarketTypeOf(Attr.Instrument) == pp::kMarketCommodity);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "market/calendar/ReferMgr.h"
@@ -15,6 +16,7 @@
 #include "options/calc/CommonCalculator.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Text.h"
 #include "platform/user/Input.h"
 #include "platform/user/Window.h"
 #include "trend/Dynform/Dynform.h"
@@ -93,11 +95,12 @@ COLORREF SignColour(double value) {
   return Colour(kAtReference);
 }
 
-// Text right-aligned in a column.
+// Text right-aligned in a column (the body's context aligns text by its
+// right end).
 void CellText(HDC dc, int32_t right, int32_t y, const char *text, HFONT font, COLORREF colour) {
   SelectObject(dc, HGDI(font));
   SetTextColor(dc, colour);
-  TextEndingAt(dc, right, y, text);
+  TextOutA(dc, right, y, text, static_cast<int>(std::strlen(text)));
 }
 
 const char *const kCaptions[] = {"时间", "价格", "涨跌", "现手", "开仓", "平仓", "性质"};
@@ -198,34 +201,49 @@ class TickPagePainter {
   const TickPageMetrics &m_;
 };
 
-// A memory context with a bitmap of the body's size.
+// A memory context holding a bitmap while the object lives.
 class OffScreen {
  public:
-  OffScreen(HDC target, int32_t width, int32_t height)
-      : dc_(CreateCompatibleDC(target)), bitmap_(CreateCompatibleBitmap(target, std::max(width, 1), std::max(height, 1))) {
-    if (dc_ != nullptr && bitmap_ != nullptr) previous_ = SelectObject(dc_, HGDI(bitmap_));
+  explicit OffScreen(HBITMAP bitmap) : dc_(bitmap != nullptr ? CreateCompatibleDC(nullptr) : nullptr) {
+    if (dc_ != nullptr) previous_ = SelectObject(dc_, HGDI(bitmap));
   }
   ~OffScreen() {
-    if (dc_ != nullptr) {
-      if (previous_ != nullptr) SelectObject(dc_, previous_);
-      DeleteDC(dc_);
-    }
-    if (bitmap_ != nullptr) DeleteObject(HGDI(bitmap_));
+    if (dc_ == nullptr) return;
+    if (previous_ != nullptr) SelectObject(dc_, previous_);
+    DeleteDC(dc_);
   }
   OffScreen(const OffScreen &) = delete;
   OffScreen &operator=(const OffScreen &) = delete;
-  bool Usable() const { return dc_ != nullptr && bitmap_ != nullptr; }
+  bool Usable() const { return dc_ != nullptr; }
   operator HDC() const { return dc_; }
 
  private:
   HDC dc_;
-  HBITMAP bitmap_;
   HGDIOBJ previous_ = nullptr;
 };
 
 }  // namespace
 
 }  // namespace dynform_tick_page
+
+namespace dynform {
+
+KeptBitmap::~KeptBitmap() {
+  if (bitmap_ != nullptr) DeleteObject(HGDI(bitmap_));
+}
+
+HBITMAP KeptBitmap::For(HDC dc, int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (bitmap_ != nullptr && width == width_ && height == height_) return bitmap_;
+  if (bitmap_ != nullptr) DeleteObject(HGDI(bitmap_));
+  bitmap_ = CreateCompatibleBitmap(dc, width, height);
+  width_ = bitmap_ != nullptr ? width : 0;
+  height_ = bitmap_ != nullptr ? height : 0;
+  return bitmap_;
+}
+
+}  // namespace dynform
 
 TickPageMetrics TRendForm::TickPageLayout(HDC dc, const RECT &body) const {
   int32_t count = 0;
@@ -253,11 +271,12 @@ void TRendForm::OwnerDrawPanel1Draw(TObject *, HDC dc, RECT *rect) {
   const int32_t width = rect->right - rect->left;
   const int32_t height = rect->bottom - rect->top;
   if (width <= 0 || height <= 0) return;
-  tp::OffScreen screen(dc, width, height);
+  tp::OffScreen screen(tickPageBitmap_.For(dc, width, height));
   if (!screen.Usable()) return;
   const RECT body{0, 0, width, height};
   HGDIOBJ previousFont = SelectObject(screen, HGDI(ViewFont3));
   const int previousMode = SetBkMode(screen, TRANSPARENT);
+  const UINT previousAlign = SetTextAlign(screen, TA_RIGHT | TA_TOP);
   const TickPageMetrics m = TickPageLayout(screen, body);
   const tp::PageFacts facts = tp::FactsOf(Attr.Instrument);
   int32_t count = 0;
@@ -270,6 +289,7 @@ void TRendForm::OwnerDrawPanel1Draw(TObject *, HDC dc, RECT *rect) {
     const int32_t first = tag == -1 ? m.lastPageFirst : std::max(tag, 0);
     for (int32_t g = 0; g < m.groups; ++g) painter.Group(g, first);
   }
+  SetTextAlign(screen, previousAlign);
   SetBkMode(screen, previousMode);
   SelectObject(screen, previousFont);
   BitBlt(dc, rect->left, rect->top, width, height, screen, 0, 0, SRCCOPY);
