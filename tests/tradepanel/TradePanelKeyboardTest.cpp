@@ -9,6 +9,7 @@
 #include "controls/Ownerdrawpanel.h"
 #include "controls/XPComboBox.h"
 #include "controls/XPPriceEdit.h"
+#include "controls/XPUpDown.h"
 #include "controls/Xpbutton.h"
 #include "controls/Xpedit.h"
 #include "core/base/Memory.h"
@@ -18,6 +19,7 @@
 #include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/UpDowns.h"
 #include "tests/tradepanel/TradePanelFixture.h"
 #include "tests/trading/FakeAdapter.h"
 #include "trading/contracts/ContractTable.h"
@@ -291,6 +293,89 @@ TEST_F(KeyboardPageTest, ComboItemFills) {
       EXPECT_GT(s.Count(c.index == 0 ? RGB(255, 0, 0) : RGB(0, 128, 0), 0, 0, 80, 20), 0);
     }
   }
+}
+
+int g_queries = 0;
+int g_queryResult = 0;
+int CountingQuery(const char *, const char *, double, char, char, char) {
+  ++g_queries;
+  return g_queryResult;
+}
+
+TEST_F(KeyboardPageTest, VolumeStepperStaysAtOne) {
+  struct Case {
+    const char *volume;
+    int direction;
+    const char *want;
+  };
+  const Case cases[] = {{"1", updDown, "1"}, {"0", updDown, "1"}, {"1", updUp, "2"}, {"7", updDown, "6"}, {"", updUp, "1"}};
+  for (const Case &c : cases) {
+    panel->XPEditF19->Text = c.volume;
+    bool allow = true;
+    panel->XPUpDownF14ChangingEx(panel->XPUpDownF13, allow, 0, c.direction);
+    EXPECT_FALSE(allow);
+    EXPECT_EQ(TextOf(panel->XPEditF19), c.want) << c.volume << " " << c.direction;
+  }
+}
+
+TEST_F(KeyboardPageTest, OverPriceSteppersSetTheirRowsKeys) {
+  OptionShortcuts().Clear();
+  for (int key = 5; key <= 8; ++key) SetOptionShortcut(key, static_cast<char>('0' + key), 1, "");
+  panel->RefreshQuickOrderPage();  // both edits show 1
+  struct Case {
+    bool row1;
+    int direction;
+    int want;
+  };
+  for (const Case &c : {Case{true, updUp, 2}, Case{false, updDown, 0}}) {
+    bool allow = true;
+    panel->XPUpDownF14ChangingEx(c.row1 ? panel->XPUpDownF14 : panel->XPUpDownF15, allow, 0, c.direction);
+    for (int key : {c.row1 ? 5 : 6, c.row1 ? 7 : 8}) {
+      char letter = 0;
+      int32_t value = -1;
+      FindOptionShortcut(key, &letter, &value);
+      EXPECT_EQ(value, c.want) << key;
+      EXPECT_EQ(letter, '0' + key);  // letters kept
+    }
+  }
+  EXPECT_EQ(TextOf(panel->XPEditF20), "2");
+  EXPECT_EQ(TextOf(panel->XPEditF21), "0");
+  OptionShortcuts().Clear();
+}
+
+TEST_F(KeyboardPageTest, QueryThrottledPerContract) {
+  g_queries = 0;
+  g_queryResult = 0;
+  TraderDllApi.QueryMaxOrderVolume = CountingQuery;
+  panel->SharedSettings.queryIntervalMs = 600000;
+  panel->XPPriceEditF7->Text = "35010";
+  panel->XPComboBoxF10->ItemIndex = 2;  // 转让: nothing
+  panel->XPComboBoxF1->Text = "cu2701";
+  panel->XPButtonF54Click(panel->XPButtonF54);
+  EXPECT_EQ(g_queries, 0);
+  panel->XPComboBoxF10->ItemIndex = 0;
+  panel->LabelF66->Caption = "5";
+  panel->XPButtonF54Click(panel->XPButtonF54);
+  EXPECT_EQ(g_queries, 1);
+  EXPECT_EQ(CaptionOf(panel->LabelF66), "");
+  EXPECT_TRUE(boxes.empty());
+  // Again on the same contract: the interval box, no call.
+  panel->XPButtonF54Click(panel->XPButtonF54);
+  EXPECT_EQ(g_queries, 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "两次查询之间应间隔 600 秒。");
+  EXPECT_EQ(boxes[0].title, "提示");
+  // Without a sender it is never throttled; a refusal then shows nothing.
+  g_queryResult = 3;
+  panel->XPButtonF54Click(nullptr);
+  EXPECT_EQ(g_queries, 2);
+  EXPECT_EQ(boxes.size(), 1u);
+  // On another contract text it runs; the refusal with a sender is boxed.
+  panel->XPComboBoxF1->Text = "CU2701";
+  panel->XPButtonF54Click(panel->XPButtonF54);
+  EXPECT_EQ(g_queries, 3);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, "查询可开数量失败 (3) ");
 }
 
 class KeyPadTest : public TradePanelTest {
