@@ -295,6 +295,32 @@ TEST_F(KeyboardPageTest, ComboItemFills) {
   }
 }
 
+TEST_F(KeyboardPageTest, ContractEntryExpandsShortcuts) {
+  ContractShortcuts().Clear();
+  ShortContractName shortcut{};
+  std::memcpy(shortcut.Shortcut, "tong", 4);
+  std::memcpy(shortcut.Code, "cu2701", 6);
+  ContractShortcuts().Add(shortcut);
+  struct Case {
+    const char *typed;
+    const char *shown;
+    bool resetsVolume;
+  };
+  const Case cases[] = {{"TONG", "cu2701", false}, {"cu2701", "cu2701", false}, {"cu27", "cu27", true}, {"", "", true}};
+  for (const Case &c : cases) {
+    panel->XPEditF19->Text = "9";
+    host.orderInstrument = STKPTR(0, 0);
+    panel->XPComboBoxF1->Text = c.typed;
+    panel->XPComboBoxF1Change(panel->XPComboBoxF1);
+    EXPECT_EQ(TextOf(panel->XPComboBoxF1), c.shown) << c.typed;
+    EXPECT_EQ(TextOf(panel->XPEditF19), c.resetsVolume ? "1" : "9") << c.typed;
+    if (c.resetsVolume) {
+      EXPECT_EQ(host.orderInstrument.ToInt(), STKPTR().ToInt()) << c.typed;
+    }
+  }
+  ContractShortcuts().Clear();
+}
+
 int g_queries = 0;
 int g_queryResult = 0;
 int CountingQuery(const char *, const char *, double, char, char, char) {

@@ -157,7 +157,7 @@ void TradePanel::RefreshQuickOrderPage() {
 void TradePanel::XPComboBoxF1Change(TObject *) {
   std::string text = Truncated(TextOf(XPComboBoxF1), 31);
   if (const char *code = text.empty() ? nullptr : FindContractShortcut(text.c_str())) {
-    text = Truncated(code, 31);
+    text.assign(code, strnlen(code, 31));
     const auto onChange = XPComboBoxF1->OnChange;
     XPComboBoxF1->OnChange = nullptr;
     XPComboBoxF1->Text = text.c_str();
