@@ -552,6 +552,15 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void XPButtonF54DrawCaption(TObject *Sender, HDC dc, RECT *rect);
   void XPButtonF53MouseDown(TObject *Sender, int x, int y);
   void XPButtonF53MouseUp(TObject *Sender, int x, int y);
+  // The checks of a manual order and OrderInsert with the page's fields;
+  // true when the adapter accepted it.
+  bool SendQuickOrder(const struct CContractInfo &contract);
+  void DrawQuickOrderItem(TXPComboBox *combo, HDC dc, int index, RECT rect, bool selected);
+  class TControl *FindPageLabel(const char *name);
+  void TakeActiveViewInstrument();
+  // The page's last max-volume query: tick (0 none) and contract text.
+  uint32_t QuickQueryTick = 0;
+  std::string QuickQueryCode;
 
   // ==== Key-pad captions and command strip (TradePanelKeyPad.cpp) ===========
   void XPButton32DrawCaption(TObject *Sender, HDC dc, RECT *rect);
