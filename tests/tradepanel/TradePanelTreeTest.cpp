@@ -9,7 +9,12 @@
 
 #include <unistd.h>
 
+#include "controls/XPMemo.h"
 #include "controls/XPTreeView.h"
+#include "controls/Xpbutton.h"
+#include "controls/Xpedit.h"
+#include "controls/Ownerdrawpanel.h"
+#include "platform/print/PrintDialog.h"
 #include "platform/user/MessageBox.h"
 #include "platform/vcl/TreeViews.h"
 #include "tests/support/TempFolder.h"
@@ -225,6 +230,123 @@ TEST_F(TreeTest, SupportClientStartsOnlyWhenItIsThere) {
   ExpectStandIn();
   panel->StartSupportClient("8001");
   EXPECT_EQ(WaitForStandIn(), std::string(kStandIn) + "\n-HIDE-8001\n2\n--\n");
+}
+
+// The parameters dialog: what it was preset with, and its answer.
+struct OptionsScript {
+  bool ok = true;
+  int layOut1 = 2, layOut2 = 3;
+  bool sideBySide = false;
+  int layout = 0;
+  bool floatUI = false, quickDeal = true;
+  int defaultPrice = 0;
+  // What the panel did with the dialog.
+  std::vector<std::string> seen;
+};
+
+class FakeOptions : public TradeOptionsDialog {
+ public:
+  explicit FakeOptions(OptionsScript *script) : script_(script) {}
+  void ShowKeyboardPageChoices(bool shown) override { script_->seen.push_back(shown ? "keyboard" : "no keyboard"); }
+  void PresetListArrangement(int layOut1, int layOut2, bool sideBySide) override {
+    script_->seen.push_back("preset " + std::to_string(layOut1) + std::to_string(layOut2) + (sideBySide ? "s" : "t"));
+  }
+  bool ShowModal() override { return script_->ok; }
+  int LayOut1() const override { return script_->layOut1; }
+  int LayOut2() const override { return script_->layOut2; }
+  bool SideBySide() const override { return script_->sideBySide; }
+  int OrderPanelLayout() const override { return script_->layout; }
+  bool FloatUI() const override { return script_->floatUI; }
+  bool QuickDeal() const override { return script_->quickDeal; }
+  int DefaultPrice() const override { return script_->defaultPrice; }
+
+ private:
+  OptionsScript *script_;
+};
+
+class ParametersTest : public TreeTest {
+ protected:
+  void SetUp() override {
+    TreeTest::SetUp();
+    SetUpPanel("");
+    panel->PageDialogs.makeOptions = [this] {
+      script.seen.push_back(host.modal ? "made while modal" : "made");
+      return std::make_unique<FakeOptions>(&script);
+    };
+    panel->PageDialogs.logTradeSettings = [this] { script.seen.push_back(host.modal ? "log while modal" : "log"); };
+    panel->SetLoginState(14);
+  }
+  OptionsScript script;
+};
+
+TEST_F(ParametersTest, SideBySideReturnsToPageF1) {
+  panel->InvestorSettings.layOut1 = 1;
+  panel->InvestorSettings.layOut2 = 0;
+  const int height = panel->Panel7->Height;
+  script.sideBySide = true;
+  script.defaultPrice = 1;
+  EXPECT_FALSE(Choose(6));
+  EXPECT_EQ(script.seen, (std::vector<std::string>{"made", "no keyboard", "preset 10t", "log"}));
+  EXPECT_EQ(panel->InvestorSettings.left, 1);
+  EXPECT_EQ(panel->InvestorSettings.layOut1, 2);
+  EXPECT_EQ(panel->InvestorSettings.layOut2, 3);
+  EXPECT_EQ(panel->Panel7->Height, height + 1);
+  EXPECT_EQ(panel->LoginState(), 12);
+  EXPECT_EQ(TextOf(panel->XPEdit2), "挂单价");
+  EXPECT_EQ(TextOf(panel->XPEdit1002), "挂单价");
+  EXPECT_FALSE(host.modal);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ParametersTest, CancelChangesNothingButStillLogs) {
+  script.ok = false;
+  script.sideBySide = true;
+  EXPECT_FALSE(Choose(6));
+  EXPECT_EQ(script.seen.back(), "log");
+  EXPECT_EQ(panel->InvestorSettings.left, 0);
+  EXPECT_EQ(panel->LoginState(), 14);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ParametersTest, NewlyChosenKeyboardOrderIsAnnounced) {
+  struct Case {
+    int from, to;
+    bool box;
+  };
+  const Case cases[] = {{0, 1, true}, {1, 0, false}, {2, 1, true}, {1, 1, false}, {0, 2, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to));
+    host.orderPanelLayout = c.from;
+    script.layout = c.to;
+    script.seen.clear();
+    boxes.clear();
+    Choose(6);
+    EXPECT_EQ(script.seen[1], c.from == 2 ? "keyboard" : "no keyboard");
+    EXPECT_EQ(host.orderPanelLayout, c.to);
+    ASSERT_EQ(boxes.size(), c.box ? 1u : 0u);
+    if (c.box) {
+      EXPECT_EQ(boxes[0].title, "警告");
+    }
+  }
+}
+
+// The query memo printed: pages as its lines need, written as pictures.
+TEST_F(TreeTest, QueryMemoPrintsOnAsManyPagesAsItNeeds) {
+  SetUpPanel("");
+  const std::string file = tree.Path("ZenkUser/print/query.png").string();
+  std::filesystem::create_directories(tree.Path("ZenkUser/print"));
+  const TPrintDialogSink previous = SetPrintDialogSink([file](TPrintChoice &choice) {
+    choice.FileName = file.c_str();
+    return true;
+  });
+  for (int i = 0; i < 100; ++i) panel->XPMemo3->Lines->Add(("line " + std::to_string(i)).c_str());
+  panel->XPButton36Click(panel->XPButton36);
+  SetPrintDialogSink(previous);
+  EXPECT_FALSE(host.modal);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(tree.Exists("ZenkUser/print/query.png"));
+  EXPECT_TRUE(tree.Exists("ZenkUser/print/query-2.png"));
+  EXPECT_FALSE(tree.Exists("ZenkUser/print/query-4.png"));
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ class TLabel;
 class TListItem;
 class TOwnerDrawPanel;
 class TPanel;
+class TPrinter;
 class TSplitter;
 class TTreeNode;
 class TXPButton;
@@ -432,6 +433,7 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void ApplyKeyboardOrderSwitch(bool wasOn, bool isOn);
   void ApplyFloatChoice(bool oldFloat, bool newFloat, bool oldQuickDeal, bool newQuickDeal);
   void StartWebOrderProgram();
+  void PrintQueryLines(TPrinter &printer);
 
   // ==== Order-entry panel (TradePanelOrder.cpp) =============================
   // The price display of the current layout from a quote (null: the
