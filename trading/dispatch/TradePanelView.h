@@ -34,6 +34,8 @@ class TradePanelView {
   virtual void InitTradePanel(int mode) = 0;
   // The investor's name and account (Label14, Label28) and the title.
   virtual void ShowInvestor(const std::string &name, const std::string &account) = 0;
+  // The investor is known: the online-support client may be started.
+  virtual void StartSupportClient(const std::string & /*account*/) {}
   // Number of items of the server list and the selection (kind 3).
   virtual int GetServerItemCount() = 0;
   virtual void SelectServer(int index) = 0;

@@ -562,6 +562,7 @@ void TradeSession::OnInvestor(const Message &m) {
     return;
   }
   investorID_ = id;
+  panel_->StartSupportClient(investorID_);
   panel_->ShowInvestor(name, id);
   tradeDate_ = ReadTradeDate();
   const std::string folder = std::string(UserFolder) + investorID_ + "\\";

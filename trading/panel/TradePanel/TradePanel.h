@@ -22,6 +22,7 @@
 #include "trading/dispatch/TradeSetup.h"
 #include "trading/panel/PanelLayout/PanelLayout.h"
 #include "trading/panel/PanelShell/PanelLock.h"
+#include "trading/panel/TradePanel/TradePageDialogs.h"
 #include "trading/panel/TradePanel/TradePanelHost.h"
 
 class AutoOrders;
@@ -35,6 +36,7 @@ class TLabel;
 class TListItem;
 class TOwnerDrawPanel;
 class TPanel;
+class TPrinter;
 class TSplitter;
 class TTreeNode;
 class TWinControl;
@@ -453,6 +455,38 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void CheckTradePageChange(TObject *tree, TTreeNode *parent, int index, bool &allow);
   void ShowTradePage(TTreeNode *parent, int index);
   void XPButton36Click(TObject *Sender);  // 打印
+  // The dialogs and pages a later form brings; while one is unset its item
+  // says in a box that it is not available.
+  TradePageDialogs PageDialogs;
+  // Outside programs, in the program folder; the support client is started
+  // at the trade login only when named and there.
+  std::string TransferProgram = "ZARuzaz.exe";
+  std::string WebOrderProgram = "VuzUzuzav.exe";
+  std::string SupportClientProgram;
+  // The account and the trading password of the last successful login (the
+  // web-order program reads the password from its standard input); without
+  // the account the session's investor stands for it.
+  std::function<std::string()> LastLoginAccount;
+  std::function<std::string()> LastLoginPassword;
+  std::string LoginAccount() const;
+  void StartSupportClient(const std::string &account) override;
+  int CanonicalPageIndex(int position) const;
+  void SetPageState(int state);
+  void ShowQueriesPage();
+  bool FundsTransferProgramOn() const;
+  void CheckTransferPage(bool &allow);
+  void AskFundPassword();
+  void StartTransferProgram();
+  void OpenBankWebPage(const std::string &address);
+  void ShowNotAvailable();
+  void OpenStatisticsDialog();
+  void OpenParametersDialog();
+  void ApplyListArrangement(const TradeOptionsDialog &dialog);
+  void ConvertOrderLayout(int oldLayout, int newLayout);
+  void ApplyKeyboardOrderSwitch(bool wasOn, bool isOn);
+  void ApplyFloatChoice(bool oldFloat, bool newFloat, bool oldQuickDeal, bool newQuickDeal);
+  void StartWebOrderProgram();
+  void PrintQueryLines(TPrinter &printer);
 
   // ==== Order-entry panel (TradePanelOrder.cpp) =============================
   // The price display of the current layout from a quote (null: the
