@@ -52,6 +52,7 @@ void TMFrame::CreateTradingObjects() {
                                                        &autoOrders_->Stops(), &autoOrders_->Conditions(),
                                                        tradePanel_.get());
   tradePanel_->Attach({tradeSession_.get(), autoOrders_.get(), tradeQueries_.get(), checkList_.get()});
+  ConnectOrderPanel();
   NoteQuoteLink();
   tradePanel_->InitTradePanel(0);
 }

@@ -74,3 +74,39 @@ void PaintQuickDealCaption(HDC dc, const RECT &rect, int tag) {
   DeleteObject(reinterpret_cast<HGDIOBJ>(font));
   SetBkMode(dc, oldMode);
 }
+
+void PaintConditionButtonCaption(HDC dc, const RECT &rect, const std::string &hint, const std::string &caption,
+                                 HFONT buttonFont, COLORREF fontColor, bool normalLayout) {
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  int shift = 0;
+  if (normalLayout) {
+    shift = 12;
+    if (hint.size() > 1) {
+      HFONT font = CreateFontA(16, 0, 0, 0, 400, 0, 1, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                               DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "system");
+      DrawIn(dc, font, fontColor, hint.substr(1), RECT{rect.left + 3, rect.top, rect.right, rect.bottom},
+             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+      DeleteObject(reinterpret_cast<HGDIOBJ>(font));
+    }
+  }
+  DrawIn(dc, buttonFont, fontColor, caption, RECT{rect.left + shift, rect.top, rect.right + shift, rect.bottom},
+         DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SetBkMode(dc, oldMode);
+}
+
+void PaintCollapseArrow(HDC dc, const RECT &rect, bool collapsed, COLORREF arrowColour) {
+  constexpr int kColumns = 5;
+  const int cx = (rect.left + rect.right - kColumns) / 2;
+  const int cy = (rect.top + rect.bottom) / 2;
+  for (int c = 0; c < kColumns; ++c) {
+    // Column c from the tip holds 2c + 1 pixels; the base column is edge.
+    const int x = collapsed ? cx + kColumns - 1 - c : cx + c;
+    for (int dy = -c; dy <= c; ++dy) {
+      COLORREF colour = arrowColour;
+      if (c == kColumns - 1 || dy == -c || dy == c) colour = Rgb(0, 0, 0);
+      else if (dy == -c + 1) colour = kArrowLight;
+      else if (dy == c - 1) colour = kArrowDark;
+      SetPixel(dc, x, cy + dy, colour);
+    }
+  }
+}
