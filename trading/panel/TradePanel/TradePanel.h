@@ -450,7 +450,8 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void PickGroup(TXPComboBox *combo, bool normal);
   void ContractExit(bool normal, bool fromUser);
   bool FocusInTradeLists() const;
-  void TakeContract(const struct CContractInfo &contract, bool normal, bool fromUser);
+  // text: the combo's text, whose prefix decides the arbitrage item.
+  void TakeContract(const struct CContractInfo &contract, bool normal, bool fromUser, const std::string &text);
   void ShowContractInActivePane();
   void ContractNotFound(bool normal, bool fromUser, const std::string &text);
   void ApplyHedgeCombos(const struct HedgeCombos &plan);

@@ -463,14 +463,14 @@ void TradePanel::ContractExit(bool normal, bool fromUser) {
     ContractNotFound(normal, fromUser, text);
     return;
   }
-  if (!SameInstrument(contract->Instrument, main_.orderInstrument)) TakeContract(*contract, normal, fromUser);
+  if (!SameInstrument(contract->Instrument, main_.orderInstrument)) TakeContract(*contract, normal, fromUser, text);
   const bool byProduct = XPRadioButton1 == nullptr || XPRadioButton1->Checked;
   if (normal || byProduct) ScrollPositionIntoView(main_.orderInstrument);
 }
 
-void TradePanel::TakeContract(const CContractInfo &contract, bool normal, bool fromUser) {
+void TradePanel::TakeContract(const CContractInfo &contract, bool normal, bool fromUser, const std::string &text) {
   if (ComboBoxHedge2 == nullptr || ComboBoxHedge2->Tag == 0) {
-    const HedgeCombos plan = PlanHedgeCombos(HedgeCombosOfCombo(ComboBoxHedge2), TakesArbitrageItem(contract.InstrumentID, ArbitrageRule::kContract),
+    const HedgeCombos plan = PlanHedgeCombos(HedgeCombosOfCombo(ComboBoxHedge2), TakesArbitrageItem(text.c_str(), ArbitrageRule::kContract),
                                              contract.DefaultHedgeItem);
     ApplyHedgeCombos(plan);
     RunHedgeChange(normal);
