@@ -490,6 +490,10 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void XPUpDown2ChangingEx(TObject *Sender, bool &allow, int newValue, int direction);
   void XPButton42Click(TObject *Sender);
   void XPButton42DrawCaption(TObject *Sender, HDC dc, RECT *rect);
+  // The strip copies only in the simple and the normal layout.
+  bool QuickDealCopies() const;
+  // The order button's place among XPButton42 ... XPButton47 (-1 for none).
+  int QuickDealTag(const TObject *button) const;
 
   // ==== Max-order-volume query (TradePanelMaxVolume.cpp) ====================
   // button: the pressed button or null; direction '0' buy, '1' sell.
