@@ -238,7 +238,13 @@ void TradePanel::HookOrderEntry() {
   }
   if (ComboBoxHedge != nullptr) hook(ComboBoxHedge->OnChange, bind(&TradePanel::ComboBoxHedgeChange));
   if (ComboBoxHedge2 != nullptr) hook(ComboBoxHedge2->OnChange, bind(&TradePanel::ComboBoxHedge2Change));
-  if (ComboBox1002 != nullptr) hook(ComboBox1002->OnChange, bind(&TradePanel::ComboBox1002YYChange));
+  if (ComboBox1002 != nullptr) {
+    hook(ComboBox1002->OnChange, bind(&TradePanel::ComboBox1002YYChange));
+    if (!ComboBox1002->OnDrawItem)
+      ComboBox1002->OnDrawItem = [this](TWinControl *control, int index, const RECT &rect, TOwnerDrawState state) {
+        ComboBox1002DrawItem(control, index, rect, state.Contains(odSelected) ? 1 : 0);
+      };
+  }
   if (ComboBox5 != nullptr) hook(ComboBox5->OnChange, bind(&TradePanel::ComboBox5Change));
   if (ComboBox1005 != nullptr) hook(ComboBox1005->OnChange, bind(&TradePanel::ComboBox1005Change));
   if (XPEdit1 != nullptr) {
