@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -304,6 +305,45 @@ TEST(MarketTime, TheProcessGoesOnFromTheCutOneSecondAStep) {
     EXPECT_EQ(V(r->quote.low), last);
     EXPECT_EQ(r->changedAt, early.Step());
     EXPECT_EQ(r->time, early.TimeAt(early.Step()));
+  }
+}
+
+// Each trade moves the average price by its lots at its price, from the
+// average the quote started with: the day's average line goes on from the
+// cut without a step, and so does the whole day's from its demo quote.
+TEST(MarketTime, TheAverageGoesOnFromTheStartQuoteTradeByTrade) {
+  struct Case {
+    const char *name;
+    const SimMarket &market;
+    quotesim::RtProcessOptions options;
+  };
+  const Case cases[] = {{"cut at 10:00", Built(100000), {100000, 1, 0}}, {"the whole day", Whole(), {}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    quotesim::RealtimeProcess process(c.market, c.options);
+    std::vector<std::pair<int32_t, int>> items;
+    for (const demomarket::MarketPlan &mp : c.market.Plan().markets) {
+      for (size_t i = 0; i < mp.instruments.size() && i < 5; ++i) items.emplace_back(mp.info.code, static_cast<int>(i));
+    }
+    std::vector<quotesim::RtInstrument> before;
+    for (const auto &[market, index] : items) before.push_back(*process.Instrument(market, index));
+    size_t trades = 0;
+    for (int step = 1; step <= 300; ++step) {
+      process.Advance();
+      for (size_t k = 0; k < items.size(); ++k) {
+        const quotesim::RtInstrument &r = *process.Instrument(items[k].first, items[k].second);
+        const StkQuoteRecord &was = before[k].quote;
+        const StkQuoteRecord &q = r.quote;
+        if (!r.isIndex && q.volume > was.volume) {
+          ++trades;
+          const double lots = q.volume - was.volume;
+          const double expected = (V(was.avgPrice) * was.volume + lots * V(q.last)) / q.volume;
+          ASSERT_LE(std::abs(V(q.avgPrice) - expected), 1.0) << std::string(r.code, strnlen(r.code, kCodeSize)) << " at step " << step;
+        }
+        before[k] = r;
+      }
+    }
+    EXPECT_GT(trades, 0u);
   }
 }
 

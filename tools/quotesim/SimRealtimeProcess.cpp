@@ -142,6 +142,7 @@ void RealtimeProcess::Init(RtInstrument &r) const {
     q.openInt = demo.openInt;
     q.curVolume = demo.curVolume;
     q.avgPrice = demo.avgPrice;
+    r.averageValue = static_cast<double>(q.avgPrice) * q.volume;
     const int n = RtQuoteLevels(r.pushKind);
     for (int i = 0; i < n; ++i) {
       q.bid[i] = demo.bid[i];
@@ -346,8 +347,9 @@ void RealtimeProcess::TradeQuote(RtInstrument &r, int32_t last) const {
     const int64_t change = std::llround(lots * 0.8 * r.random.Signed());
     q.openInt = static_cast<uint32_t>(std::max<int64_t>(1, static_cast<int64_t>(q.openInt) + change));
   }
+  r.averageValue += lots * static_cast<double>(last);
   const double volume = q.volume;
-  q.avgPrice = static_cast<int32_t>(std::llround(q.amount / volume / r.unit * r.divisor));
+  q.avgPrice = static_cast<int32_t>(std::llround(r.averageValue / volume));
   if (r.pushKind == kRecSettleQuote1 || r.pushKind == kRecSettleQuote5) {
     const int64_t grid = static_cast<int64_t>(std::llround(static_cast<double>(q.avgPrice) / r.tick)) * r.tick;
     q.settle = ClampPrice(grid, r.floor, r.ceiling);

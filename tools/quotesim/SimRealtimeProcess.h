@@ -19,8 +19,10 @@
 //   step of about 0.005 %), inside the price limits (or half to one and a
 //   half times the previous close without limits), extends high and low,
 //   adds a few lots to the volume (the current volume), their value to the
-//   amount, moves the open interest by at most the lots traded, and sets the
-//   average price from amount and volume;
+//   amount, moves the open interest by at most the lots traded, and moves
+//   the average price by its lots at its price (volume-weighted, going on
+//   from the average the quote started with, so that a cut day's average
+//   line has no step where the live trades take over);
 // - the book of a quote of n levels holds bid i = last - i ticks and
 //   ask i = last + (i + 1) ticks for i < n (levels outside the limits empty)
 //   with drawn volumes; a book change draws the volumes again;
@@ -109,6 +111,7 @@ struct RtInstrument {
   double depth = 10;        // book volumes are drawn from 1 .. depth
   double lotsPerStep = 1;   // lots of a trade are drawn from 1 .. lotsPerStep
   double amountPerLot = 0;  // an index: turnover of one lot
+  double averageValue = 0;  // volume times the average price: the average's running sum
   SimRandom random{""};
 };
 
