@@ -138,7 +138,8 @@ TEST_F(CollectMarksTest, BeforeTheTradeLoginTheMarksAreThePeersOnly) {
   std::string asked;
   lists.loggedIn = false;
   lists.peer = [&](const char *code, const char *other, const MarkSlots &to) {
-    asked = std::string(code) + "|" + other + "|" + std::to_string(to.positionRoom) + "|" + std::to_string(to.orderRoom);
+    asked = std::string(code) + "|" + other + "|" + std::to_string(to.positionRoom) + "|" +
+            std::to_string(to.orderRoom);
     to.positions[0] = MakePositionMark(Position("cu2701", '3', 2, 42), 5);
   };
   CollectChartTradeMarks("cu2701", "cu701", cu, lists, slots);

@@ -41,7 +41,8 @@ class OrderPanelFormTest : public submittest::MarketTest {
  protected:
   void SetUp() override {
     MarketTest::SetUp();
-    SetContracts({Instrument("sc2701", "SHFE", 0.2), Instrument("IF2701", "CFFEX", 0.2), Instrument("m2705", "DCE", 1)});
+    SetContracts(
+        {Instrument("sc2701", "SHFE", 0.2), Instrument("IF2701", "CFFEX", 0.2), Instrument("m2705", "DCE", 1)});
     ContractTable[0].DefaultVolume = 2;
     ContractTable[0].DefaultCloseVolume = 5;
     SetQuote("sc2701", 3499.8, 3500.2, 3500.0, 3480.0, 3700.0, 3300.0);

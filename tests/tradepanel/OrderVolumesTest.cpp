@@ -209,7 +209,8 @@ TEST(OrderButtonsTest, ThePanelColourAndTheChartsButtonFollowTheOffsetKind) {
     PickedButton button;
   } picks[] = {
       {offsetkind::kClose, true, true, PickedButton::kNone},  {offsetkind::kClose, true, false, PickedButton::kBuy},
-      {offsetkind::kClose, false, true, PickedButton::kSell}, {offsetkind::kCloseYesterday, false, false, PickedButton::kSell},
+      {offsetkind::kClose, false, true, PickedButton::kSell},
+      {offsetkind::kCloseYesterday, false, false, PickedButton::kSell},
       {offsetkind::kOpen, true, false, PickedButton::kNone},  {-1, false, true, PickedButton::kNone},
   };
   for (const Pick &p : picks) EXPECT_EQ(PickOrderButtonChoice(p.kind, p.buy, p.sell), p.button) << p.kind;

@@ -28,8 +28,8 @@ const StkQuoteRecord &QuoteOrEmpty(const StkQuoteRecord *quote) {
 // The price of a word for one side under the order rule of UseLastClose,
 // the last price through the validity filter.
 int32_t WordPrice(const DisplayInput &in, int word, bool buy) {
-  return PriceWordQuote(word, buy, QuoteOrEmpty(in.quote), in.useLastClose ? CloseFallback::kOrderRule : CloseFallback::kNone,
-                        false);
+  const CloseFallback fallback = in.useLastClose ? CloseFallback::kOrderRule : CloseFallback::kNone;
+  return PriceWordQuote(word, buy, QuoteOrEmpty(in.quote), fallback, false);
 }
 
 std::string Hint(double value, int decimals) { return "^" + FormatOrderPrice(value, decimals); }
@@ -59,7 +59,9 @@ double PriceEditValue(const std::string &text) {
 
 std::string FormatOrderPrice(double value, int decimals) { return Formatted(value + 0.000001, decimals); }
 
-std::string FormatQuotePrice(int32_t raw, PriceScale scale) { return FormatOrderPrice(Scaled(raw, scale), scale.decimals); }
+std::string FormatQuotePrice(int32_t raw, PriceScale scale) {
+  return FormatOrderPrice(Scaled(raw, scale), scale.decimals);
+}
 
 const char *PriceWordText(int word) {
   return word >= 0 && word < priceword::kCount ? kPriceWords[word] : kPriceWords[priceword::kCounterparty];

@@ -476,7 +476,8 @@ void TradePanel::ContractExit(bool normal, bool fromUser) {
 
 void TradePanel::TakeContract(const CContractInfo &contract, bool normal, bool fromUser, const std::string &text) {
   if (ComboBoxHedge2 == nullptr || ComboBoxHedge2->Tag == 0) {
-    const HedgeCombos plan = PlanHedgeCombos(HedgeCombosOfCombo(ComboBoxHedge2), TakesArbitrageItem(text.c_str(), ArbitrageRule::kContract),
+    const bool arbitrage = TakesArbitrageItem(text.c_str(), ArbitrageRule::kContract);
+    const HedgeCombos plan = PlanHedgeCombos(HedgeCombosOfCombo(ComboBoxHedge2), arbitrage,
                                              contract.DefaultHedgeItem);
     ApplyHedgeCombos(plan);
     RunHedgeChange(normal);
@@ -512,7 +513,8 @@ void TradePanel::TakeContract(const CContractInfo &contract, bool normal, bool f
 void TradePanel::ShowContractInActivePane() {
   if (OrderState().settings.syncContract == 0) return;
   const uint16_t kind = host_.ActivePaneKind();
-  if (kind == kOrderTrendView || kind == kOrderKLineView || kind == kOrderQuoteTableView) host_.GotoInstrument(main_.orderInstrument);
+  if (kind == kOrderTrendView || kind == kOrderKLineView || kind == kOrderQuoteTableView)
+    host_.GotoInstrument(main_.orderInstrument);
 }
 
 void TradePanel::ContractNotFound(bool normal, bool fromUser, const std::string &text) {
@@ -969,7 +971,7 @@ void TradePanel::ReturnToOrderPage() {
 void OrderPanelSubmitHost::TradeLog(int code, const std::string &text) { panel_.TradeLog(code, text); }
 
 void OrderPanelSubmitHost::TradeLogValues(int code, const std::string &text1, const std::string &text2) {
-  if (panel_.Links().autoOrders != nullptr) panel_.Links().autoOrders->TradeLogValues(code, text1.c_str(), text2.c_str());
+  if (AutoOrders *orders = panel_.Links().autoOrders) orders->TradeLogValues(code, text1.c_str(), text2.c_str());
   else panel_.TradeLog(code, text1 + text2);
 }
 
