@@ -8,6 +8,7 @@
 
 #include "controls/XPComboBox.h"
 #include "controls/XPListView.h"
+#include "controls/XPRadioButton.h"
 #include "controls/XPUpDown.h"
 #include "controls/Xpbutton.h"
 #include "controls/Xpedit.h"
@@ -308,6 +309,28 @@ TEST_F(OrderPanelFormTest, TheVolumeAnswerIsWrittenForTheContractShown) {
   Layout(panellayout::kNormal);
   panel->ShowAvailableFunds(account);
   EXPECT_EQ(Text(panel->XPEdit6), "1234.50");
+}
+
+TEST_F(OrderPanelFormTest, SinglePositionsSendTheSelectedRowsOpenDateAndTradeNumber) {
+  Layout(panellayout::kSimple);
+  panel->SetOrderPanelFromQuote(Handle("sc2701"), 0);
+  panel->XPRadioButton2->Checked = true;
+  TXPListView *list = panel->XPListView3;
+  list->Columns->Clear();
+  for (const char *caption : {"合约", "建仓日期", "建仓单号"}) list->Columns->Add()->Caption = caption;
+  TListItem *row = list->Items->Add();
+  row->Caption = "sc2701";
+  row->SubItems->Add("20261211");
+  row->SubItems->Add("T0042");
+  row->Selected = true;
+  panel->XPEdit1002->Text = "3500";
+  panel->XPButton1032Click(panel->XPButton1032);
+  ASSERT_EQ(submittest::Script().calls.size(), 1u);
+  const std::vector<char> &message = submittest::Script().calls[0].message;
+  EXPECT_STREQ(message.data() + 4, "20261211");
+  EXPECT_STREQ(message.data() + 36, "T0042");
+  EXPECT_EQ(submittest::Script().calls[0].offset, '0');
+  EXPECT_EQ(submittest::Script().calls[0].direction, '0');
 }
 
 }  // namespace

@@ -429,6 +429,7 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void HookOrderEntry();
   // What the submission reads of the panel now.
   struct OrderEntryForm CurrentOrderForm() const;
+  std::string SelectedPositionCell(const char *caption) const;
   void ShowDirectOrderWarning();
   // The panel instrument (the main window's), valid or not.
   STKPTR PanelInstrument() const;

@@ -195,7 +195,27 @@ OrderEntryForm TradePanel::CurrentOrderForm() const {
   form.autoOpenClose = XPCheckBox2 != nullptr && XPCheckBox2->Checked;
   form.queryButtonEnabled = XPButton1026 == nullptr || XPButton1026->Enabled;
   form.singlePositions = XPRadioButton2 != nullptr && XPRadioButton2->Checked;
+  if (form.singlePositions) {
+    form.openDate = SelectedPositionCell("建仓日期");
+    form.openTradeNo = SelectedPositionCell("建仓单号");
+  }
   return form;
+}
+
+// The text of the selected position row in the column of that caption;
+// empty without a selected row or such a column.
+std::string TradePanel::SelectedPositionCell(const char *caption) const {
+  if (XPListView3 == nullptr) return {};
+  const TListItem *item = XPListView3->Selected;
+  if (item == nullptr) return {};
+  TListColumns *columns = XPListView3->Columns;
+  for (int i = 0; i < columns->Count; ++i) {
+    if (std::string(columns->Items[i]->Caption) != caption) continue;
+    if (i == 0) return item->Caption;
+    TStrings *cells = item->SubItems;
+    return i - 1 < cells->Count ? std::string(cells->Strings[i - 1]) : std::string();
+  }
+  return {};
 }
 
 void TradePanel::ShowDirectOrderWarning() {
@@ -912,8 +932,10 @@ void TradePanel::XPButton48DrawCaption(TObject *sender, HDC dc, RECT *rect) {
 void TradePanel::XPButton1032Click(TObject *sender) {
   const bool buy = sender == XPButton1032;
   if (main_.orderPanelLayout == panellayout::kKeyboard && XPPushRadioButton1 != nullptr &&
-      !XPPushRadioButton1->Checked)
+      !XPPushRadioButton1->Checked) {
+    XPPushRadioButton1->Checked = true;
     XPPushRadioButton1Click(XPPushRadioButton1);
+  }
   const OrderEntryForm form = CurrentOrderForm();
   OrderPanelState &state = OrderState();
   if (links_.session != nullptr) state.submitter.SetPositions(&links_.session->Positions());
