@@ -495,7 +495,7 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void HedgeChange(TXPComboBox *changed, TXPComboBox *other);
   void RestorePriceWord(TXPEdit *edit, int word);
   void StepOrderPrice(bool normal, int newValue, int direction);
-  void SetVolume(bool normal, int volume);
+  void SetLayoutVolume(bool normal, int volume);
   void PickVolume(TObject *sender, TXPEdit *edit, TPanel *picker);
   const struct InvestorPosition_Lite *SelectedPositionRow() const;
   const struct CZenkOrderField *SelectedOrderRow() const;

@@ -155,7 +155,7 @@ void TradePanel::ClearQuoteContract() {
   } else {
     const bool normal = layout == panellayout::kNormal;
     WriteViewsText(normal ? ComboBox1 : ComboBox1001, "");
-    SetVolume(normal, 1);
+    SetLayoutVolume(normal, 1);
   }
   SetPanelInstrument(STKPTR());
   ShowOrderPrice(STKPTR(), nullptr);

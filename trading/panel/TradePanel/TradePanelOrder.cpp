@@ -9,6 +9,7 @@
 #include "controls/XPComboBox.h"
 #include "controls/XPListBox.h"
 #include "controls/XPListView.h"
+#include "controls/XPPriceEdit.h"
 #include "controls/XPPushRadioButton.h"
 #include "controls/XPRadioButton.h"
 #include "controls/XPTabControl.h"
@@ -439,7 +440,7 @@ void TradePanel::ContractChange(bool normal) {
     return;
   }
   SetPanelInstrument(STKPTR());
-  SetVolume(normal, 1);
+  SetLayoutVolume(normal, 1);
   SyncQuickDealFields(true, true, false);
   ShowOrderPrice(STKPTR(), nullptr);
   if (!normal && Label1005 != nullptr) Label1005->Caption = "";
@@ -782,7 +783,7 @@ void TradePanel::StepOrderPrice(bool normal, int newValue, int direction) {
 
 // ---------------------------------------------------------------- volume
 
-void TradePanel::SetVolume(bool normal, int volume) {
+void TradePanel::SetLayoutVolume(bool normal, int volume) {
   SetOrderText(normal ? XPEdit1 : XPEdit1001, std::to_string(volume));
   if (TXPUpDown *upDown = normal ? UpDown1 : UpDown1001) upDown->Position = volume;
 }

@@ -2,6 +2,7 @@
 // order panel's fields.
 #include <string>
 
+#include "controls/Ownerdrawpanel.h"
 #include "controls/XPComboBox.h"
 #include "controls/XPPriceEdit.h"
 #include "controls/XPUpDown.h"
