@@ -21,7 +21,6 @@
 #include "market/store/MarketTables.h"
 #include "orders/AutoOrders.h"
 #include "platform/gdi/Draw.h"
-#include "platform/kernel/Profile.h"
 #include "platform/gdi/Text.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Window.h"
@@ -128,17 +127,13 @@ HedgeCombos HedgeCombosOfCombo(const TXPComboBox *combo) {
 
 // ---------------------------------------------------------------- state
 
-// The state, with the settings of the investor logged in: read once per
-// investor (the set-up may hand newer ones over with ApplyOrderSettings).
+// The state, with the settings the set-up read for the investor logged in
+// (taken once per investor; ApplyOrderSettings hands newer ones over).
 OrderPanelState &TradePanel::OrderState() {
   if (orderState_ == nullptr) orderState_ = std::make_shared<OrderPanelState>(*this, host_.HostWindow());
-  const std::string investor = links_.session != nullptr ? links_.session->InvestorID() : std::string();
-  if (!investor.empty() && investor != orderState_->investor) {
-    orderState_->investor = investor;
-    const int kind =
-        TraderDllApi.GetShortNameOfTradeSystem != nullptr ? TraderDllApi.GetShortNameOfTradeSystem(nullptr) : 0;
-    const UINT seconds = GetPrivateProfileIntA("UI", "QueryInterval", 10, "..\\cfg\\Consign.ini");
-    ApplyOrderSettings(LoadInvestorTradeSettings(investor, kind), seconds * 1000);
+  if (!InvestorID.empty() && InvestorID != orderState_->investor) {
+    orderState_->investor = InvestorID;
+    ApplyOrderSettings(InvestorSettings, static_cast<uint32_t>(SharedSettings.queryIntervalMs));
     char name[64] = {};
     if (TraderDllApi.GetShortNameOfTradeSystem != nullptr) TraderDllApi.GetShortNameOfTradeSystem(name);
     name[sizeof name - 1] = '\0';
