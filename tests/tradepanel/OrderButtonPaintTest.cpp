@@ -126,26 +126,4 @@ TEST(QuickDealPaintTest, TheSideAndTheOffsetTakeTheirColoursLeftToRight) {
   EXPECT_TRUE(s.Painted().empty());
 }
 
-TEST(CollapseArrowPaintTest, TheArrowPointsLeftWhileOpenAndRightWhileCollapsed) {
-  constexpr COLORREF kArrow = RGB(0, 0, 128);
-  for (bool collapsed : {false, true}) {
-    SCOPED_TRACE(collapsed);
-    DibSurface s(15, 15, kWhite);
-    PaintCollapseArrow(s.Dc(), RECT{0, 0, 15, 15}, collapsed, kArrow);
-    // Five columns from x 5 to 9 around row 7; the tip is one black pixel.
-    const int tip = collapsed ? 9 : 5, base = collapsed ? 5 : 9;
-    EXPECT_EQ(s.At(tip, 7), RGB(0, 0, 0));
-    EXPECT_EQ(s.At(tip, 6), kWhite);
-    for (int y = 3; y <= 11; ++y) EXPECT_EQ(s.At(base, y), RGB(0, 0, 0)) << y;
-    // Inside: the shadings next to the edges, the arrow colour between.
-    const int inner = collapsed ? 6 : 8;  // the column of seven pixels
-    EXPECT_EQ(s.At(inner, 4), RGB(0, 0, 0));
-    EXPECT_EQ(s.At(inner, 5), kArrowLight);
-    EXPECT_EQ(s.At(inner, 7), kArrow);
-    EXPECT_EQ(s.At(inner, 9), kArrowDark);
-    EXPECT_EQ(s.At(inner, 10), RGB(0, 0, 0));
-    EXPECT_EQ(s.Painted().size(), 25u);  // 1 + 3 + 5 + 7 + 9 pixels
-  }
-}
-
 }  // namespace

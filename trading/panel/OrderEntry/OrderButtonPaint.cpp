@@ -93,20 +93,3 @@ void PaintConditionButtonCaption(HDC dc, const RECT &rect, const std::string &hi
          DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SetBkMode(dc, oldMode);
 }
-
-void PaintCollapseArrow(HDC dc, const RECT &rect, bool collapsed, COLORREF arrowColour) {
-  constexpr int kColumns = 5;
-  const int cx = (rect.left + rect.right - kColumns) / 2;
-  const int cy = (rect.top + rect.bottom) / 2;
-  for (int c = 0; c < kColumns; ++c) {
-    // Column c from the tip holds 2c + 1 pixels; the base column is edge.
-    const int x = collapsed ? cx + kColumns - 1 - c : cx + c;
-    for (int dy = -c; dy <= c; ++dy) {
-      COLORREF colour = arrowColour;
-      if (c == kColumns - 1 || dy == -c || dy == c) colour = Rgb(0, 0, 0);
-      else if (dy == -c + 1) colour = kArrowLight;
-      else if (dy == c - 1) colour = kArrowDark;
-      SetPixel(dc, x, cy + dy, colour);
-    }
-  }
-}

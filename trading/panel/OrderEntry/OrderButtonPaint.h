@@ -36,10 +36,3 @@ void PaintQuickDealCaption(HDC dc, const RECT &rect, int tag);
 // further right; in other layouts the caption centred alone.
 void PaintConditionButtonCaption(HDC dc, const RECT &rect, const std::string &hint, const std::string &caption,
                                  HFONT buttonFont, COLORREF fontColor, bool normalLayout);
-
-// The collapse button's arrow, centred: five columns of single pixels with
-// a black edge, a light and a dark shading inside it and the arrow colour
-// within; pointing left while the panel is open, right while collapsed.
-inline constexpr COLORREF kArrowLight = 0x00D8D8D8;  // RGB(216, 216, 216)
-inline constexpr COLORREF kArrowDark = 0x00C0C0C0;   // RGB(192, 192, 192)
-void PaintCollapseArrow(HDC dc, const RECT &rect, bool collapsed, COLORREF arrowColour);

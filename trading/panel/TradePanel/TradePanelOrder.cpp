@@ -33,6 +33,7 @@
 #include "trading/panel/OrderEntry/OrderButtonPaint.h"
 #include "trading/panel/OrderEntry/OrderPrices.h"
 #include "trading/panel/OrderEntry/OrderVolumes.h"
+#include "trading/panel/PanelShell/ShellPaint.h"
 #include "trading/panel/TradePanel/TradePanel.h"
 #include "trading/panel/TradePanel/TradePanelOrderState.h"
 #include "trading/records/StatusColors.h"
@@ -920,7 +921,7 @@ void TradePanel::XPButton48Click(TObject *) {
 void TradePanel::XPButton48DrawCaption(TObject *sender, HDC dc, RECT *rect) {
   auto *button = dynamic_cast<TXPButton *>(sender);
   if (button == nullptr || rect == nullptr) return;
-  PaintCollapseArrow(dc, *rect, button->Tag != 0, ColorToRGB(button->Font->Color));
+  panel_shell::PaintCollapseArrow(dc, *rect, button->Tag != 0, ColorToRGB(button->Font->Color));
 }
 
 // ---------------------------------------------------------------- order buttons
