@@ -607,6 +607,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void PressPeriodTool(int32_t period) override;
   std::array<TMenuItem *, 14> PeriodMenuItems() const;
   void PressQuoteTableTool() override;
+  void PressChartModeTool(bool tick) override;
   bool QuoteGridLines() const override;
   void SetOrderPanelFromQuote(STKPTR instrument, int announce) override;
   void CollectChartTradeMarks(const char *exchange, const char *code, const char *shortCode,

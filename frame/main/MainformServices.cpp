@@ -76,6 +76,12 @@ std::array<TMenuItem *, 14> TMFrame::PeriodMenuItems() const {
 
 void TMFrame::PressQuoteTableTool() { CycleReport->Down = true; }
 
+void TMFrame::PressChartModeTool(bool tick) {
+  TToolButton *button = tick ? CycleTick : CycleTrend;
+  if (button != nullptr) button->Down = true;
+  if (ToolBar1 != nullptr) ToolBar1->Invalidate();
+}
+
 bool TMFrame::QuoteGridLines() const { return N51 != nullptr && N51->Checked; }
 
 void TMFrame::SetOrderPanelFromQuote(STKPTR instrument, int announce) {
