@@ -610,6 +610,13 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void PressChartModeTool(bool tick) override;
   bool QuoteGridLines() const override;
   void SetOrderPanelFromQuote(STKPTR instrument, int announce) override;
+  void CollectChartTradeMarks(const char *exchange, const char *code, const char *shortCode,
+                              ChartPositionMark *positions, int positionRoom, ChartOrderMark *orders, int orderRoom,
+                              STKPTR instrument) override;
+  void SetOrderFromChart(STKPTR instrument, double price, int flag) override;
+  void PickOrderButton() override;
+  // The quote fan-out's price display and the order panel's handlers.
+  void ConnectOrderPanel();
   bool TrendChartFirst() const override;
   void UncheckLinkItem() override;
   void HideChartToolTip() override;

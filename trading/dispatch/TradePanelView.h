@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "trading/records/StatusColors.h"
+#include "trading/records/TradeRecords.h"
 
 class TradePanelView {
  public:
@@ -53,4 +54,16 @@ class TradePanelView {
   // down (-1 reconnecting, -2 disconnected by the server, other values a
   // failed re-login). The panel shows the banner.
   virtual void OnLinkState(int /*linkState*/) {}
+
+  // The max-order-volume answer (kind 15) for the order panel's volume line.
+  virtual void ShowMaxOrderVolume(const CZenkMaxOrderVolumeField & /*record*/) {}
+  // A failed kind 15: the adapter's text, empty when it gave none.
+  virtual void ShowMaxOrderVolumeFailure(const std::string & /*text*/) {}
+  // After the answer for buying to open: the query for selling, which is
+  // never throttled.
+  virtual void RequestSellSideVolume() {}
+  // The funds query that follows any other answer failed with this code.
+  virtual void ShowFundsQueryFailure(int /*result*/) {}
+  // The trading account (kind 10) with available funds other than 0.
+  virtual void ShowAvailableFunds(const TradingAccountBlock & /*account*/) {}
 };

@@ -337,6 +337,9 @@ void TradeSession::Dispatch(const Message &m) {
     case tradekind::kTradingAccount:
       OnTradingAccount(m);
       break;
+    case tradekind::kMaxVolume:
+      OnMaxVolume(m);
+      break;
     case tradekind::kPosition:
     case tradekind::kPositionNoSplit:
       OnPosition(m);
@@ -624,6 +627,26 @@ void TradeSession::OnTradingAccount(const Message &m) {
   }
   panel_->LoadQueryMemo(block.path);
   if (IsAdapterTempFile(block.path)) DeleteFileA(block.path.c_str());
+  if (block.available != 0) panel_->ShowAvailableFunds(block);
+}
+
+void TradeSession::OnMaxVolume(const Message &m) {
+  if (!m.ok()) {
+    panel_->ShowMaxOrderVolumeFailure(TextOr(m.lParam, ""));
+    return;
+  }
+  if (m.lParam == 0) return;
+  const auto *record = reinterpret_cast<const CZenkMaxOrderVolumeField *>(m.lParam);
+  panel_->ShowMaxOrderVolume(*record);
+  // The open-buy answer is followed by the sell side; any other by the funds.
+  if (record->OffsetFlag == '0' && record->Direction == '0') {
+    panel_->RequestSellSideVolume();
+    return;
+  }
+  if (TraderDllApi.QueryTradingAccount == nullptr) return;
+  const std::string date = ReadTradeDate();
+  const int result = TraderDllApi.QueryTradingAccount(date.c_str(), 1);
+  if (result != 0) panel_->ShowFundsQueryFailure(result);
 }
 
 void TradeSession::OnPosition(const Message &m) {

@@ -540,6 +540,55 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   // The order buttons (to the order submission).
   void XPButton1032Click(TObject *Sender);
   void XPButton32Click(TObject *Sender);
+  // The price word last chosen in each layout (0-4).
+  int SimplePriceWord = 0;
+  int NormalPriceWord = 0;
+  // The investor's settings the order panel follows and the interval of
+  // the max-volume query; the set-up hands them over after a login (the
+  // defaults hold before).
+  void ApplyOrderSettings(const struct InvestorTradeSettings &settings, uint32_t queryIntervalMs);
+  // Sets the handlers of the order-entry controls that the form left unset.
+  void HookOrderEntry();
+  // What the submission reads of the panel now.
+  struct OrderEntryForm CurrentOrderForm() const;
+  std::string SelectedPositionCell(const char *caption) const;
+  void ShowDirectOrderWarning();
+  // The panel instrument (the main window's), valid or not.
+  STKPTR PanelInstrument() const;
+  bool PanelInstrumentValid() const;
+  void SetPanelInstrument(STKPTR instrument);
+  // The settings, the submission and the max-volume query, made on first use.
+  struct OrderPanelState &OrderState();
+  // The steps of the handlers above.
+  int OrderLayout() const;
+  bool NormalLayoutInUse() const;
+  void EnableOrderButtons(bool normal);
+  struct DisplayInput OrderDisplayInput(bool normal, const StkQuoteRecord *quote) const;
+  void SetButtonHints(const std::string &buy, const std::string &sell);
+  void ShowSimpleLayoutPrice(STKPTR instrument, const StkQuoteRecord *quote);
+  void ShowNormalLayoutPrice(STKPTR instrument, const StkQuoteRecord *quote);
+  void ShowKeyboardPagePrice(STKPTR instrument);
+  void ShowContractGroups(TXPComboBox *combo);
+  void ContractChange(bool normal);
+  void PickGroup(TXPComboBox *combo, bool normal);
+  void ContractExit(bool normal, bool fromUser);
+  bool FocusInTradeLists() const;
+  // text: the combo's text, whose prefix decides the arbitrage item.
+  void TakeContract(const struct CContractInfo &contract, bool normal, bool fromUser, const std::string &text);
+  void ShowContractInActivePane();
+  void ContractNotFound(bool normal, bool fromUser, const std::string &text);
+  void ApplyHedgeCombos(const struct HedgeCombos &plan);
+  void RunHedgeChange(bool normal);
+  void HedgeChange(TXPComboBox *changed, TXPComboBox *other);
+  void RestorePriceWord(TXPEdit *edit, int word);
+  void StepOrderPrice(bool normal, int newValue, int direction);
+  void SetLayoutVolume(bool normal, int volume);
+  void PickVolume(TObject *sender, TXPEdit *edit, TPanel *picker);
+  const struct InvestorPosition_Lite *SelectedPositionRow() const;
+  const struct CZenkOrderField *SelectedOrderRow() const;
+  void SelectOpenWord();
+  void ReturnToOrderPage();
+  std::shared_ptr<struct OrderPanelState> orderState_;
 
   // ==== Entry from views and charts (TradePanelFromViews.cpp) ===============
   bool SetOrderPanelFromQuote(STKPTR instrument, int announce);
@@ -547,6 +596,11 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void CollectChartTradeMarks(const char *text, const char *code, const char *secondCode, void *positionMarks,
                               int positionCapacity, void *orderMarks, int orderCapacity, STKPTR instrument);
   void PickOrderButton(bool buy);
+  // Names a futures instrument's alternative code to the link port's peer.
+  void AnnounceContract(STKPTR instrument, uint8_t flag, double price);
+  // The layout in use takes a contract of the table, or is emptied.
+  void ShowQuoteContract(const CContractInfo &contract, STKPTR instrument);
+  void ClearQuoteContract();
 
   // ==== Quick-deal strip (TradePanelQuickDeal.cpp) ==========================
   void SyncQuickDealFields(bool contract, bool volume, bool price);
@@ -559,12 +613,23 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void XPUpDown2ChangingEx(TObject *Sender, bool &allow, int newValue, int direction);
   void XPButton42Click(TObject *Sender);
   void XPButton42DrawCaption(TObject *Sender, HDC dc, RECT *rect);
+  // The strip copies only in the simple and the normal layout.
+  bool QuickDealCopies() const;
+  // The order button's place among XPButton42 ... XPButton47 (-1 for none).
+  int QuickDealTag(const TObject *button) const;
 
   // ==== Max-order-volume query (TradePanelMaxVolume.cpp) ====================
   // button: the pressed button or null; direction '0' buy, '1' sell.
   void RequestMaxOrderVolume(TXPButton *button, char direction);
   void XPButton39Click(TObject *Sender);
   void XPButton1026Click(TObject *Sender);
+  // TradePanelView: the answer (kind 15), the sell side after the open-buy
+  // answer, the funds query after any other, and the funds (kind 10).
+  void ShowMaxOrderVolume(const CZenkMaxOrderVolumeField &record) override;
+  void ShowMaxOrderVolumeFailure(const std::string &text) override;
+  void RequestSellSideVolume() override;
+  void ShowFundsQueryFailure(int result) override;
+  void ShowAvailableFunds(const TradingAccountBlock &account) override;
 
   // ==== Keyboard quick-order page (TradePanelKeyboard.cpp) ==================
   void RefreshQuickOrderPage();
