@@ -709,11 +709,11 @@ TEST_F(ChartPaneScenarioTest, BoardTicksOptionsKindsPanelAndUnits) {
                        }),
             "");
 
-  // (4) The pop-up menu's 变换画面: K线图 (the fifth item of the submenu)
-  // makes the pane a K-line chart without the 价 tab, 分时图(&M) a trend
-  // chart with it again.
+  // (4) The pop-up menu's 变换画面: K线图 (the fourth item of the submenu
+  // while the trend chart hides its own 分时图 item) makes the pane a K-line
+  // chart without the 价 tab, 分时图(&M) a trend chart with it again.
   ASSERT_EQ(OpenMenu(), "");
-  ASSERT_EQ(screen.Keys({"g", "Down", "Down", "Down", "Down", "Return"}), "");
+  ASSERT_EQ(screen.Keys({"g", "Down", "Down", "Down", "Return"}), "");
   EXPECT_EQ(AwaitChart(copper,
                        [](const ChartRecord &c) -> std::string {
                          if (c.kind != kViewKLine) return "the kind is " + std::to_string(c.kind);

@@ -14,6 +14,7 @@
 #include "trading/contracts/TradableContracts.h"
 #include "trading/dispatch/TradeSession.h"
 #include "trading/panel/TradePanel/TradePanel.h"
+#include "trading/submit/OrderEntryForm.h"
 
 namespace quickdealtest {
 namespace {
