@@ -1,0 +1,154 @@
+// One order return into a trading day of 1,000 orders: the trade book
+// merges it and the orders list is filled again from the whole order list,
+// next to formatting the texts of the same rows into plain strings in the
+// same run; the counter "ratio" is the first time over the second.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/support/BenchSupport.h"
+#include "trading/link/TraderDllApi.h"
+#include "trading/panel/TradeLists/TradeListModels.h"
+#include "trading/records/TradeVocabulary.h"
+#include "trading/returns/TradeBook.h"
+
+namespace {
+
+constexpr int kOrders = 1000;
+
+int NoCloseToday(const char *) { return 0; }
+
+// The orders list of the panel: filled again whenever the book says the
+// orders changed.
+class OrdersView : public TradeBookHost {
+ public:
+  explicit OrdersView(const EArray<CZenkOrderField> &orders) : orders_(orders) {}
+  void OrderChanged(int) override { Fill(); }
+  void OrderAdded(int) override { Fill(); }
+  void OrdersRebuilt() override { Fill(); }
+  void Fill() { FillOrderRows(orders_.GetData(), orders_.GetCount(), false, rows); }
+
+  TradeListRowStore rows{true};
+
+ private:
+  const EArray<CZenkOrderField> &orders_;
+};
+
+// 1,000 working orders over 200 instruments, and a return for each that
+// moves it between two states, so that every pass changes a row.
+struct Day {
+  EArray<CZenkOrderField> orders{kOrders};
+  EArray<Trade_Lite> trades{16};
+  EArray<InvestorPosition_Lite> positions{16};
+  TradeBook book{orders, trades, positions};
+  OrdersView view{orders};
+  std::vector<CZenkOrderField> returns;
+
+  Day() {
+    TraderDllApi.ProcessCloseToday = NoCloseToday;
+    char folder[] = "/tmp/zk_bench_listsXXXXXX";
+    if (mkdtemp(folder) != nullptr) book.SetInvestorFolder(std::string(folder) + "/");
+    book.SetHost(&view);
+    for (int k = 0; k < kOrders; ++k) {
+      CZenkOrderField o;
+      std::memset(&o, 0, sizeof o);
+      std::snprintf(o.OrderNo, sizeof o.OrderNo, "%d", 100000 + k);
+      std::snprintf(o.InstrumentID, sizeof o.InstrumentID, "p%03d705", k % 200);
+      std::strcpy(o.ExchangeID, "CZCE");
+      std::strcpy(o.InsertTime, "09:30:00");
+      std::snprintf(o.SecondRef, sizeof o.SecondRef, "EX%d", k);
+      o.Direction = k % 2 == 0 ? '0' : '1';
+      o.OffsetFlag = k % 3 == 0 ? '1' : '0';
+      o.HedgeFlag = '1';
+      o.PriceKind = '2';
+      o.LimitPrice = 5900 + k % 50 + 0.5;
+      o.VolumeOrdered = 3;
+      o.SubmitStatus = '3';
+      o.OrderStatus = '3';
+      std::strcpy(o.StatusMsg, "未成交");
+      book.OrderStreamRecord(o);
+      returns.push_back(o);
+    }
+    book.OrderStreamEnd();
+  }
+};
+
+Day &TheDay() {
+  static Day *day = new Day;
+  return *day;
+}
+
+// The texts of one order row as plain strings, as a list that keeps its
+// rows as strings would make them.
+void FormatPlainRow(const CZenkOrderField &o, std::array<std::string, kOrderColumnCount> &cells) {
+  char text[64];
+  cells[0] = std::string(o.InsertTime, strnlen(o.InsertTime, sizeof o.InsertTime));
+  cells[1] = std::string(o.InstrumentID, strnlen(o.InstrumentID, sizeof o.InstrumentID));
+  cells[2] = o.Direction == '0' ? "买　" : "　卖";
+  cells[3] = OffsetFlagName(o.OffsetFlag);
+  std::snprintf(text, sizeof text, "%.3f", o.LimitPrice);
+  TrimPriceText(text);
+  cells[4] = text;
+  std::snprintf(text, sizeof text, "%d", o.VolumeOrdered);
+  cells[5] = text;
+  std::snprintf(text, sizeof text, "%d", o.VolumeTraded);
+  cells[6] = text;
+  cells[7] = std::string();
+  GetOrderStatusText(o, text);
+  cells[8] = text;
+  cells[9] = std::string(o.SecondTime, strnlen(o.SecondTime, sizeof o.SecondTime));
+  cells[10] = std::string(o.StatusMsg, strnlen(o.StatusMsg, sizeof o.StatusMsg));
+  cells[11] = HedgeFlagShortName(o.HedgeFlag);
+  cells[12] = std::string(o.OrderNo, strnlen(o.OrderNo, sizeof o.OrderNo));
+}
+
+// Nanoseconds to format every row of the list into fresh strings.
+double PlainFormatNs(const EArray<CZenkOrderField> &orders) {
+  constexpr int kRounds = 200;
+  double spent = 0;
+  for (int r = 0; r < kRounds; ++r) {
+    const double start = bench::NowNs();
+    std::vector<std::array<std::string, kOrderColumnCount>> rows(static_cast<size_t>(orders.GetCount()));
+    for (int i = orders.GetCount() - 1; i >= 0; --i) {
+      FormatPlainRow(orders.GetData()[i], rows[static_cast<size_t>(orders.GetCount() - 1 - i)]);
+    }
+    benchmark::DoNotOptimize(rows.data());
+    benchmark::ClobberMemory();
+    spent += bench::NowNs() - start;
+  }
+  return spent / kRounds;
+}
+
+void BM_OrderReturnRefillsOrdersList(benchmark::State &state) {
+  Day &d = TheDay();
+  const double plain = PlainFormatNs(d.orders);
+  size_t k = 0;
+  double spent = 0;
+  int passes = 0;
+  for (auto _ : state) {
+    CZenkOrderField o = d.returns[k % d.returns.size()];
+    // Every other pass the order is part traded, then working again.
+    if ((k / d.returns.size()) % 2 == 0) {
+      o.VolumeTraded = 1;
+      o.OrderStatus = '1';
+    }
+    ++k;
+    const double start = bench::NowNs();
+    d.book.OrderReturn(o);
+    spent += bench::NowNs() - start;
+    ++passes;
+    benchmark::DoNotOptimize(d.view.rows.Count());
+  }
+  state.counters["rows"] = d.view.rows.Count();
+  state.counters["plain_us"] = plain * 1e-3;
+  state.counters["ratio"] = spent / passes / plain;
+}
+BENCHMARK(BM_OrderReturnRefillsOrdersList)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
