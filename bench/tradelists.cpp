@@ -1,7 +1,8 @@
 // One order return into a trading day of 1,000 orders: the trade book
-// merges it and the orders list is filled again from the whole order list,
-// next to formatting the texts of the same rows into plain strings in the
-// same run; the counter "ratio" is the first time over the second.
+// merges it, the orders list is filled again from the whole order list and
+// its visible rows (a list 400 px high) are painted, next to formatting the
+// texts of the same rows into plain strings in the same run; the counter
+// "ratio" is the first time over the second.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -9,35 +10,64 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/PixelBuffer.h"
+#include "platform/gdi/SurfaceDc.h"
+#include "platform/gdi/Text.h"
 #include "trading/link/TraderDllApi.h"
 #include "trading/panel/TradeLists/TradeListModels.h"
+#include "trading/panel/TradeLists/TradeListPaint.h"
 #include "trading/records/TradeVocabulary.h"
 #include "trading/returns/TradeBook.h"
 
 namespace {
 
 constexpr int kOrders = 1000;
+constexpr int kListWidth = 900;
+constexpr int kListHeight = 400;
+constexpr int kRowHeight = 18;
 
 int NoCloseToday(const char *) { return 0; }
 
-// The orders list of the panel: filled again whenever the book says the
-// orders changed.
+// The orders list of the panel: filled again and its visible rows painted
+// whenever the book says the orders changed.
 class OrdersView : public TradeBookHost {
  public:
-  explicit OrdersView(const EArray<CZenkOrderField> &orders) : orders_(orders) {}
-  void OrderChanged(int) override { Fill(); }
-  void OrderAdded(int) override { Fill(); }
-  void OrdersRebuilt() override { Fill(); }
-  void Fill() { FillOrderRows(orders_.GetData(), orders_.GetCount(), false, rows); }
+  explicit OrdersView(const EArray<CZenkOrderField> &orders) : orders_(orders) {
+    font_ = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                        DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
+    SelectObject(dc_, HGDI(font_));
+    int count = 0;
+    const TradeListColumn *columns = TradeListColumns(TradeListKind::kOrders, &count);
+    for (int i = 0; i < count; ++i) layout_.push_back(TradeListCellLayout{columns[i].width, DT_LEFT});
+  }
+  void OrderChanged(int) override { Refill(); }
+  void OrderAdded(int) override { Refill(); }
+  void OrdersRebuilt() override { Refill(); }
+  void Refill() {
+    FillOrderRows(orders_.GetData(), orders_.GetCount(), false, rows);
+    const int visible = kListHeight / kRowHeight < rows.Count() ? kListHeight / kRowHeight : rows.Count();
+    for (int r = 0; r < visible; ++r) {
+      TradeListRowState state;
+      state.row = r;
+      const RECT rect{0, r * kRowHeight, kListWidth, (r + 1) * kRowHeight};
+      PaintTradeListRow(dc_, rect, rows.Row(r), TradeListKind::kOrders, layout_, 0, RGB(0, 0, 0), state);
+    }
+  }
 
   TradeListRowStore rows{true};
 
  private:
   const EArray<CZenkOrderField> &orders_;
+  std::shared_ptr<PixelBuffer> pixels_ = PixelBuffer::Make(kListWidth, kListHeight, 32);
+  HDC dc_ = CreateSurfaceDC(pixels_, POINT{0, 0}, nullptr, nullptr);
+  HFONT font_ = nullptr;
+  std::vector<TradeListCellLayout> layout_;
 };
 
 // 1,000 working orders over 200 instruments, and a return for each that
