@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/containers/EArray.h"
+#include "controls/Ownerdrawpanel.h"
 #include "core/containers/STKMS.h"
 #include "frame/main/MainformSeams.h"
 #include "frame/main/NewsTicker.h"
@@ -30,13 +31,14 @@
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ToolBars.h"
+#include "trading/panel/TradePanel/TradePanelHost.h"
 #include "views/base/MainFrameServices.h"
 #include "views/records/ViewAttr15.h"
 
 class AutoOrders;
 class CommonCalculator;
 class EMenuBar;
-class MainTradePanel;
+class TradePanel;
 class PendingOrderCheckList;
 class TradeQueries;
 class TradeSession;
@@ -77,7 +79,7 @@ constexpr int kMaxSubscription = 256;
 // Frees a re-login's clients that were never installed.
 void DeleteReLoginResult(ReLoginResult *result);
 
-class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
+class TMFrame : public TForm, public LoginSteps, public MainFrameServices, public TradePanelHost {
  public:
   explicit TMFrame(TComponent *AOwner);
   ~TMFrame() override;
@@ -156,7 +158,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   TDrawGrid *DrawGrid1 = nullptr;    // the quote strip
   TSplitter *Splitter1 = nullptr;
   TSplitter *Splitter2 = nullptr;
-  TPanel *Panel7 = nullptr;          // the trading panel
+  TOwnerDrawPanel *Panel7 = nullptr;  // the trading area
   TPanel *PanelQuickDeal = nullptr;
   TTimer *Timer1 = nullptr;          // one second
   TTimer *Timer2 = nullptr;          // 30 ms
@@ -617,16 +619,20 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   MainformSeams Seams;
 
   // ==== Trading objects (MainformTrading.cpp) ===============================
-  // The trade session, the automatic orders, the refreshes and queries and
-  // the check list, made by FormCreate over a trading panel that shows
-  // nothing yet (null before).
+  // The trading panel, the trade session, the automatic orders, the
+  // refreshes and queries and the check list, made by FormCreate (null
+  // before).
+  TradePanel *TradingPanel() const { return tradePanel_.get(); }
   TradeSession *Trade() const { return tradeSession_.get(); }
   AutoOrders *AutoOrder() const { return autoOrders_.get(); }
   TradeQueries *Queries() const { return tradeQueries_.get(); }
   PendingOrderCheckList *CheckList() const { return checkList_.get(); }
   // Binds the selected seat's adapter and the logger library, then makes
-  // the trading objects and sets the panel up (mode 0).
+  // the trading panel and the trading objects and sets the panel up (mode 0).
   void CreateTradingObjects();
+  // The panel's controls that the main window's timers, key router and
+  // focus handling look at.
+  void AdoptTradePanelControls();
   // 2566: every result of the trading adapter.
   LRESULT OnTradeReturn(WPARAM wParam, LPARAM lParam);
   // Matches the adapter's contracts to the instruments again after a
@@ -643,8 +649,29 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices {
   // The investor's Consign.ini; empty for an id that cannot name a folder.
   static std::string InvestorConsignFile(const char *investorId);
 
+  // ==== TradePanelHost (MainformTrading.cpp) ================================
+  TForm *HostForm() override { return this; }
+  HWND HostWindow() override;
+  TOwnerDrawPanel *TradeArea() override { return Panel7; }
+  TSplitter *TradeAreaSplitter() override { return Splitter2; }
+  TPanel *QuickDealStrip() override { return PanelQuickDeal; }
+  TradePanelMainState MainState() override;
+  uint16_t ActivePaneKind() override;
+  STKPTR ActivePaneInstrument() override;
+  void NotifyPanes(int32_t code, STKPTR instrument, int32_t param, int32_t data) override;
+  void GotoInstrument(STKPTR instrument) override;
+  void RebuildSubscription(bool diff) override;
+  void SetModalDialogFlags(bool open) override;
+  bool ModalDialogFlagsSet() override;
+  std::string AppTitle() override;
+  void SetAppTitle(const std::string &title) override;
+  intptr_t OpenWebAddress(const char *address) override;
+  void CheckTradePanelMenu(bool checked) override;
+  void FocusCurrentPage() override;
+  void TradeLog(int code, const std::string &text) override;
+
  private:
-  std::unique_ptr<MainTradePanel> tradePanel_;
+  std::unique_ptr<TradePanel> tradePanel_;
   std::unique_ptr<TradeSession> tradeSession_;
   std::unique_ptr<AutoOrders> autoOrders_;
   std::unique_ptr<TradeQueries> tradeQueries_;

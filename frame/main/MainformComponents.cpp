@@ -133,7 +133,7 @@ void TMFrame::BuildComponents() {
     PageButtons[i] = button;
   }
 
-  Panel7 = MakeChild<TPanel>(this, this, "Panel7", alBottom);
+  Panel7 = MakeChild<TOwnerDrawPanel>(this, this, "Panel7", alBottom);
   Panel7->Visible = false;
   Splitter2 = MakeChild<TSplitter>(this, this, "Splitter2", alBottom);
   Splitter2->MinSize = 218;

@@ -19,8 +19,6 @@ struct MainformSeams {
   // The trading panel's controls: the subclassed list headers, edits and
   // panel, and the digits-only edits.
   std::function<void()> prepareTradePanelControls;
-  // The trading panel's own set-up (0 the login form, 1 an investor's).
-  std::function<void(int mode)> initTradePanel;
   // The captions of the position list's price and available columns.
   std::function<void()> setPositionColumnCaptions;
   // The keyboard wizard, created once.

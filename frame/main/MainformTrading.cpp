@@ -1,25 +1,35 @@
-// The main window's trading side before its panel's controls exist: the
-// adapter and logger bindings, the trade session with the automatic orders,
-// the refreshes and queries and the check list over a panel that shows
-// nothing, the adapter's results, the contract table after a market reload
-// and the trade event log.
+// The main window's trading side: the adapter and logger bindings, the
+// trading panel with the trade session, the automatic orders, the refreshes
+// and queries and the check list it drives, the adapter's results, the
+// contract table after a market reload, the trade event log, and what the
+// panel asks of the main window.
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "controls/XPListView.h"
+#include "controls/Xpbutton.h"
+#include "controls/Xpedit.h"
 #include "core/env/UserFolder.h"
 #include "core/logger/LoggerDll.h"
-#include "frame/main/MainTradePanel.h"
 #include "frame/main/Mainform.h"
 #include "net/info/NormalClnt.h"
 #include "net/realtime/RealDataClnt.h"
 #include "orders/AutoOrders.h"
 #include "orders/checklist/PendingOrderCheckList.h"
 #include "orders/queries/TradeQueries.h"
+#include "platform/user/ShellApi.h"
 #include "trading/contracts/TradableContracts.h"
 #include "trading/dispatch/TradeSession.h"
 #include "trading/link/TraderDllApi.h"
 #include "trading/link/TraderSeatMgr.h"
+#include "trading/panel/TradePanel/TradePanel.h"
+#include "views/base/Mvchild.h"
+#include "views/base/ViewEventCode.h"
+#include "views/helpers/ViewFlags.h"
+#include "views/page/Mvmain.h"
+#include "views/records/ViewKinds.h"
 
 void TMFrame::CreateTradingObjects() {
   TraderSeatMgr *seats = TraderSeatMgr::Instance();
@@ -29,7 +39,8 @@ void TMFrame::CreateTradingObjects() {
   BindTraderDll();
   BindLoggerDll();
 
-  tradePanel_ = std::make_unique<MainTradePanel>(*this);
+  tradePanel_ = std::make_unique<TradePanel>(*this);
+  AdoptTradePanelControls();
   tradeSession_ = std::make_unique<TradeSession>(window_, tradePanel_.get());
   autoOrders_ = std::make_unique<AutoOrders>(window_, *tradeSession_, nullptr);
   autoOrders_->Bind();
@@ -40,8 +51,22 @@ void TMFrame::CreateTradingObjects() {
   checkList_ = std::make_unique<PendingOrderCheckList>(tradeSession_.get(), &autoOrders_->Kept(),
                                                        &autoOrders_->Stops(), &autoOrders_->Conditions(),
                                                        tradePanel_.get());
+  tradePanel_->Attach({tradeSession_.get(), autoOrders_.get(), tradeQueries_.get(), checkList_.get()});
   NoteQuoteLink();
   tradePanel_->InitTradePanel(0);
+}
+
+void TMFrame::AdoptTradePanelControls() {
+  const TradePanel &panel = *tradePanel_;
+  Panel11 = panel.Panel11;
+  Panel12 = panel.Panel12;
+  XPButton48 = panel.XPButton48;
+  XPListView1 = panel.XPListView1;
+  XPEdit5 = panel.XPEdit5;
+  for (size_t i = 0; i < std::size(SoftKeyButtons); ++i) SoftKeyButtons[i] = panel.SoftKeyButtons[i];
+  PanelSoftKey = panel.PanelSoftKey;
+  XPButton39 = panel.XPButton39;
+  OwnerDrawPanel1 = panel.OwnerDrawPanel1;
 }
 
 LRESULT TMFrame::OnTradeReturn(WPARAM wParam, LPARAM lParam) {
@@ -83,3 +108,67 @@ std::string TMFrame::InvestorConsignFile(const char *investorId) {
   if (!IsValidInvestorId(investorId)) return {};
   return std::string(UserFolder) + investorId + "\\Consign.ini";
 }
+
+HWND TMFrame::HostWindow() { return window_; }
+
+TradePanelMainState TMFrame::MainState() {
+  return {OrderEntryLayout, TradeLocked,     PanelHeightPpm,  PanelWidthPpm,
+          AutoLockSystem,   FocusInputOrder, FloatUIAutoHide, OrderInstrument};
+}
+
+uint16_t TMFrame::ActivePaneKind() {
+  const TMultiViewChild *active = ActivePaneOfPage();
+  return active != nullptr ? active->Attr.Kind : 0;
+}
+
+STKPTR TMFrame::ActivePaneInstrument() {
+  const TMultiViewChild *active = ActivePaneOfPage();
+  return active != nullptr ? active->Attr.Instrument : STKPTR{};
+}
+
+void TMFrame::NotifyPanes(int32_t code, STKPTR instrument, int32_t param, int32_t data) {
+  NotifyViews(code, instrument, param, data);
+}
+
+// A quote table moves its selection to the instrument; any other pane shows it.
+void TMFrame::GotoInstrument(STKPTR instrument) {
+  TMultiViewChild *active = ActivePaneOfPage();
+  if (active == nullptr) return;
+  if (active->Attr.Kind == kViewQuoteTable) {
+    if (gotoInstrument) gotoInstrument(active, instrument);
+    return;
+  }
+  active->NotifyEvent(kEventShowInstrument, instrument, active->Attr.CurrentBlock, 0);
+}
+
+void TMFrame::RebuildSubscription(bool diff) { BuildSubscription(diff); }
+
+void TMFrame::SetModalDialogFlags(bool open) {
+  KeyRouterPaused = open;
+  ModalDialogOpen = open;
+}
+
+bool TMFrame::ModalDialogFlagsSet() { return ModalDialogOpen; }
+
+std::string TMFrame::AppTitle() {
+  const AnsiString caption = Caption;
+  return caption.c_str();
+}
+
+void TMFrame::SetAppTitle(const std::string &title) { Caption = title.c_str(); }
+
+intptr_t TMFrame::OpenWebAddress(const char *address) {
+  return reinterpret_cast<intptr_t>(ShellExecuteA(window_, "open", address, nullptr, nullptr, SW_SHOWDEFAULT));
+}
+
+void TMFrame::CheckTradePanelMenu(bool checked) {
+  if (N37 != nullptr) N37->Checked = checked;
+  if (ToolButton17 != nullptr) ToolButton17->Down = checked;
+}
+
+void TMFrame::FocusCurrentPage() {
+  TMultiViewChild *active = ActivePaneOfPage();
+  if (active != nullptr && active->CanFocus()) active->SetFocus();
+}
+
+void TMFrame::TradeLog(int code, const std::string &text) { TradeLog(code, text.c_str()); }

@@ -42,10 +42,11 @@ TEST_F(CreateTest, FormCreateRunsItsStepsInOrder) {
   MakeFrame(1);
   frame->FormCreate(frame.get());
   const std::vector<std::string> expected = {
-      "prepareTradePanelControls", "initTradePanel 0", "setPositionColumnCaptions", "createKeyboardWizard",
-      "applyHelpMenuSettings",     "login first paused", "buildTradingProgramMenu", "addUserMarketMenus",
-      "buildUserBlockMenu",        "buildPageMenu -1",  "installKeyRouter",        "layoutQuoteStrip",
-      "buildWebMenu 1",            "createAlarm"};
+      "prepareTradePanelControls", "setPositionColumnCaptions", "createKeyboardWizard",
+      "applyHelpMenuSettings",     "login first paused",        "buildTradingProgramMenu",
+      "addUserMarketMenus",        "buildUserBlockMenu",        "buildPageMenu -1",
+      "installKeyRouter",          "layoutQuoteStrip",          "buildWebMenu 1",
+      "createAlarm"};
   EXPECT_EQ(calls, expected);
   EXPECT_FALSE(KeyRouterPaused);
   EXPECT_FALSE(ModalDialogOpen);
@@ -53,6 +54,7 @@ TEST_F(CreateTest, FormCreateRunsItsStepsInOrder) {
   EXPECT_TRUE(TakePosted(kMsgTradePanelStart));
   EXPECT_NE(frame->BlockGroup, nullptr);
   EXPECT_NE(frame->ArbitrageCalc, nullptr);
+  EXPECT_NE(frame->TradingPanel(), nullptr);
   EXPECT_NE(frame->Trade(), nullptr);
   EXPECT_NE(frame->CheckList(), nullptr);
   EXPECT_FALSE(frame->QuitRequested);

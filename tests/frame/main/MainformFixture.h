@@ -60,7 +60,6 @@ class MainformTest : public ::testing::Test {
     frame = std::make_unique<TMFrame>(nullptr);
     MainformSeams &s = frame->Seams;
     s.prepareTradePanelControls = [this] { calls.push_back("prepareTradePanelControls"); };
-    s.initTradePanel = [this](int mode) { calls.push_back("initTradePanel " + std::to_string(mode)); };
     s.setPositionColumnCaptions = [this] { calls.push_back("setPositionColumnCaptions"); };
     s.createKeyboardWizard = [this] { calls.push_back("createKeyboardWizard"); };
     s.applyHelpMenuSettings = [this] { calls.push_back("applyHelpMenuSettings"); };
