@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +18,13 @@
 #include "market/store/STKPTR.h"
 #include "orders/checklist/PendingOrderCheckList.h"
 #include "orders/queries/TradeQueries.h"
+#include "orders/tasks/ManualActions.h"
 #include "platform/kernel/WinDef.h"
+#include "platform/user/UserTypes.h"
 #include "trading/dispatch/TradePanelView.h"
+#include "trading/panel/TradeLists/TradeListModels.h"
 #include "trading/panel/TradePanel/TradePanelHost.h"
+#include "trading/records/TradeBookHost.h"
 
 class AutoOrders;
 class TradeSession;
@@ -30,6 +35,7 @@ class TImageList;
 class TLabel;
 class TListItem;
 class TOwnerDrawPanel;
+class TPrinter;
 class TPanel;
 class TSplitter;
 class TTreeNode;
@@ -504,6 +510,42 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   bool PositionsByProduct() override;
   void PositionsShownByOpenTrade() override;
 
+  // The rows behind the three lists (owner-data list views drawn from
+  // them), the positions' query mode (按品种, else 按单子) and the open date
+  // and trade of the selected detail row (read by the actions).
+  TradeListRowStore OrderRows{true};
+  TradeRowsModel TradeRows;
+  TradeListRowStore PositionRows{false};
+  bool PositionsByProductMode = true;
+  std::string SelectedOpenDate, SelectedOpenTrade;
+  // Answers a context menu in place of the popup (tests); empty: the popup.
+  static std::function<int(HMENU menu, int x, int y)> ListMenu;
+  // Columns, modes and events of the three lists (columns once per list).
+  void SetUpTradeLists();
+  void SetUpTradeList(TXPListView *list, TradeListKind kind);
+  // What the trade book tells the lists; the automatic orders pass it on.
+  TradeBookHost &ListViews();
+  void FillOrdersList();
+  void FillTradesList();
+  void FillPositionsList();
+  void AddTradeRow(int index);
+  void RewritePositionRow(int index);
+  bool OrdersCancellableOnly() const;
+  TradeListMode TradesMode() const;
+  // 持仓 is checked (the list shows positions).
+  bool PositionsShown() const;
+  PositionFactsSource PositionFacts();
+  void SwitchPositionQuery(bool byProduct);
+  const TradeListRow *ListRow(TXPListView *list, int row) const;
+  // The record indexes of the selected rows, from the top.
+  std::vector<int> SelectedRecords(TXPListView *list) const;
+  void PaintListRow(TXPListView *list, TradeListKind kind, int row, const RECT &rect, bool selected, bool focusRow);
+  void HandOverContract(const std::string &code, const TradeListRow *positionRow);
+  int RunListMenu(TXPListView *list, HMENU menu, POINT at);
+  // The orders filter panel's menu (当日委托, 可撤单).
+  void OrderFilterMenu(POINT at);
+  std::unique_ptr<TradeBookHost> listViews_;
+
   // ==== Manual order actions (TradePanelActions.cpp) ========================
   void OnOrderCancelClick(TObject *Sender);
   void OnOrderCancelAllClick(TObject *Sender);
@@ -519,6 +561,18 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void XPListView1LButtonDblClk(int x, int y);
   void XPListView3LButtonDblClk(int x, int y);
   void XPListView3MouseDown(TObject *Sender, int x, int y);
+
+  // The stop-order dialog of a position (the order dialogs fill it; empty:
+  // a box says it is not available yet).
+  static std::function<void(TradePanel &panel, int position)> EditStopOrders;
+  ManualOrderActions *Actions();
+  ManualActionSettings ActionSettings() const;
+  bool ListHasRows(TXPListView *list) const;
+  int FirstSelectedRecord(TXPListView *list) const;
+  void LoadOrderIntoPanel(const CZenkOrderField &order);
+  void PrepareClose(const std::string &code, char hedge, int positionDate, int volume);
+  bool HasStopRight() const;
+  void OpenStopOrders(int position);
 
   // ==== Refresh and queries page (TradePanelQueries.cpp) ====================
   void XPButton4Click(TObject *Sender);    // refresh orders
@@ -536,6 +590,11 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void SetQueryDates(const std::string &start, const std::string &end) override;
   void ApplyQueryTab(const QueryTabSetup &setup) override;
   void ApplyStatementKind(const StatementKindSetup &setup) override;
+
+  std::string QueryTabCaption() const;
+  // 打印: the query memo through the print dialog and the printer.
+  void PrintQueryMemo();
+  void PrintMemoPages(TPrinter &printer);
 
  private:
   TradePanelHost &host_;

@@ -1,0 +1,305 @@
+// The panel's three lists over a trade session: filled from what the trade
+// book reports, the orders filter and the trade modes, the actions on the
+// selected rows, the stop settings without the dialog, and the rows as the
+// list views draw them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "controls/XPListView.h"
+#include "controls/XPPushRadioButton.h"
+#include "controls/XPRadioButton.h"
+#include "orders/AutoOrders.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/Paint.h"
+#include "platform/user/WindowCapture.h"
+#include "tests/tradepanel/TradePanelFixture.h"
+#include "tests/trading/FakeAdapter.h"
+#include "tests/trading/returns/BookTestSupport.h"
+#include "trading/contracts/ContractTable.h"
+#include "trading/dispatch/TradeSession.h"
+#include "trading/link/TraderDllApi.h"
+
+namespace {
+
+using booktest::Order;
+using booktest::Position;
+using booktest::Trade;
+
+// Boxes recorded instead of shown.
+class Boxes {
+ public:
+  Boxes() {
+    previous_ = SetMessageBoxSink([this](HWND, const char *text, const char *title, UINT) {
+      shown.push_back(std::string(title) + "|" + text);
+      return IDOK;
+    });
+  }
+  ~Boxes() { SetMessageBoxSink(previous_); }
+  std::vector<std::string> shown;
+
+ private:
+  MessageBoxSink previous_;
+};
+
+std::vector<std::string> g_cancelled;
+int RecordOrderAction(CZenkOrderField *order, const char *) {
+  g_cancelled.push_back(order->OrderNo);
+  return 0;
+}
+
+class TradePanelListsTest : public tradepaneltest::TradePanelTest {
+ protected:
+  void SetUp() override {
+    TradePanelTest::SetUp();
+    TraderDllApi.ProcessCloseToday = booktest::CloseTodayOnShfe;
+    TraderDllApi.OrderAction = RecordOrderAction;
+    g_cancelled.clear();
+    booktest::InstallContracts();
+    MakePanel();
+    MakeListArea();
+    session = std::make_unique<TradeSession>(host.HostWindow(), panel.get());
+    autoOrders = std::make_unique<AutoOrders>(host.HostWindow(), *session, nullptr);
+    autoOrders->Bind();
+    panel->Attach({session.get(), autoOrders.get(), nullptr, nullptr});
+  }
+  void TearDown() override {
+    panel.reset();
+    autoOrders->Unbind();
+    autoOrders.reset();
+    session.reset();
+    FreeContractTable();
+    TradePanel::ListMenu = nullptr;
+    TradePanel::EditStopOrders = nullptr;
+    TradePanelTest::TearDown();
+  }
+
+  // The list area as the panel's creation makes it, where it does not yet.
+  void MakeListArea() {
+    TOwnerDrawPanel *area = host.TradeArea();
+    area->Height = 300;
+    if (panel->Panel11 == nullptr) {
+      panel->Panel11 = new TPanel(area);
+      panel->Panel11->Visible = false;
+    }
+    auto list = [&](TXPListView *&view, int top) {
+      if (view != nullptr) return;
+      view = new TXPListView(area);
+      view->Parent = area;
+      view->SetBounds(0, top, 900, 140);
+    };
+    list(panel->XPListView1, 0);
+    list(panel->XPListView2, 150);
+    list(panel->XPListView3, 150);
+    // Each group of buttons on a panel of its own, as radio buttons uncheck
+    // their siblings.
+    auto group = [&]() {
+      TPanel *holder = new TPanel(area);
+      holder->Parent = area;
+      return holder;
+    };
+    auto push = [&](TPanel *holder, TXPPushRadioButton *&button, bool checked) {
+      if (button != nullptr) return;
+      button = new TXPPushRadioButton(holder);
+      button->Parent = holder;
+      button->Checked = checked;
+    };
+    auto radio = [&](TPanel *holder, TXPRadioButton *&button, bool checked) {
+      if (button != nullptr) return;
+      button = new TXPRadioButton(holder);
+      button->Parent = holder;
+      button->Checked = checked;
+    };
+    TPanel *positions = group();
+    push(positions, panel->XPPushRadioButton1, true);
+    push(positions, panel->XPPushRadioButton2, false);
+    TPanel *filter = group();
+    push(filter, panel->XPPushRadioButton4, true);
+    push(filter, panel->XPPushRadioButton3, false);
+    TPanel *modes = group();
+    radio(modes, panel->XPRadioButton3, true);
+    radio(modes, panel->XPRadioButton4, false);
+    radio(modes, panel->XPRadioButton5, false);
+    TPanel *queries = group();
+    radio(queries, panel->XPRadioButton1, true);
+    radio(queries, panel->XPRadioButton2, false);
+  }
+
+  // The order numbers of the orders list, from the top.
+  std::vector<std::string> OrderNumbers() {
+    std::vector<std::string> numbers;
+    for (int r = 0; r < panel->OrderRows.Count(); ++r) numbers.push_back(panel->OrderRows.Row(r).cells[12]);
+    return numbers;
+  }
+
+  void StreamOrders(const std::vector<CZenkOrderField> &orders) {
+    for (const CZenkOrderField &o : orders) session->Book().OrderStreamRecord(o);
+    session->Book().OrderStreamEnd();
+  }
+
+  void Select(TXPListView *list, std::initializer_list<int> rows) {
+    for (int r : rows) list->Items->Item[r]->Selected = true;
+  }
+
+  std::unique_ptr<TradeSession> session;
+  std::unique_ptr<AutoOrders> autoOrders;
+};
+
+TEST_F(TradePanelListsTest, OrdersFromTheBookAndTheCancellableFilter) {
+  StreamOrders({Order("3", "sr705", '0', '0', 6000, 1, 1, '0'), Order("4", "sr705", '0', '0', 6001, 2, 0, '3'),
+                Order("5", "sr705", '1', '1', 6002, 2, 1, '5'), Order("6", "cu2701", '1', '3', 86000, 1, 0, '1')});
+  EXPECT_EQ(panel->XPListView1->Items->Count, 4);
+  EXPECT_EQ(OrderNumbers(), (std::vector<std::string>{"6", "5", "4", "3"}));
+
+  // 可撤 in the normal layout's state: the tens digit of the tag.
+  panel->SetLoginState(12);
+  panel->XPPushRadioButton3->Checked = true;
+  EXPECT_EQ(panel->XPListView1->Tag, 10);
+  EXPECT_EQ(OrderNumbers(), (std::vector<std::string>{"6", "4"}));
+  EXPECT_EQ(panel->XPListView1->Items->Count, 2);
+
+  // An order return keeps the filter: the working order 4 fills.
+  CZenkOrderField filled = Order("4", "sr705", '0', '0', 6001, 2, 2, '0');
+  session->Book().OrderReturn(filled);
+  EXPECT_EQ(OrderNumbers(), (std::vector<std::string>{"6"}));
+
+  // The simple layout keeps its own choice: all orders.
+  panel->SetLoginState(13);
+  panel->FillOrdersList();
+  EXPECT_EQ(panel->OrderRows.Count(), 4);
+}
+
+TEST_F(TradePanelListsTest, FilterMenuChecksTheChoiceAndFillsTheList) {
+  StreamOrders({Order("3", "sr705", '0', '0', 6000, 1, 1, '0'), Order("4", "sr705", '0', '0', 6001, 2, 0, '3')});
+  panel->OwnerDrawPanel2 = new TOwnerDrawPanel(host.TradeArea());
+  panel->OwnerDrawPanel2->Parent = host.TradeArea();
+  std::vector<UINT> states;
+  TradePanel::ListMenu = [&](HMENU menu, int, int) {
+    for (UINT id : {1u, 2u}) states.push_back(GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED);
+    return 2;  // 可撤单
+  };
+  panel->OrderFilterMenu(POINT{3, 3});
+  EXPECT_EQ(states, (std::vector<UINT>{MF_CHECKED, 0}));
+  EXPECT_TRUE(panel->XPPushRadioButton3->Checked);
+  EXPECT_FALSE(panel->XPPushRadioButton4->Checked);
+  EXPECT_EQ(OrderNumbers(), (std::vector<std::string>{"4"}));
+}
+
+TEST_F(TradePanelListsTest, TradeModesAndAPushedTradeMerge) {
+  session->Trades().Add(Trade("100", "sr705", '0', '0', 6000, 1, "7", "09:30:01"));
+  session->Trades().Add(Trade("101", "sr705", '0', '0', 6003, 2, "7", "09:30:02"));
+  panel->FillTradesList();
+  EXPECT_EQ(panel->XPListView2->Items->Count, 2);
+  panel->XPRadioButton4->Checked = true;
+  ASSERT_EQ(panel->XPListView2->Items->Count, 1);
+  EXPECT_EQ(panel->TradeRows.Rows().Row(0).cells[5], "3");
+  EXPECT_EQ(panel->TradeRows.Rows().Row(0).cells[4], "6002");
+  // A pushed trade of the same order through the book merges into the row.
+  session->Book().TradeReturn(Trade("102", "sr705", '0', '0', 6006, 1, "7", "09:31:00"));
+  ASSERT_EQ(panel->XPListView2->Items->Count, 1);
+  EXPECT_EQ(panel->TradeRows.Rows().Row(0).cells[5], "4");
+  EXPECT_EQ(panel->TradeRows.Rows().Row(0).cells[0], "09:31:00");
+}
+
+TEST_F(TradePanelListsTest, CancelSendsTheSelectedWorkingOrdersOnly) {
+  StreamOrders({Order("3", "sr705", '0', '0', 6000, 1, 0, '3'), Order("4", "sr705", '0', '0', 6001, 2, 0, '3'),
+                Order("5", "sr705", '1', '1', 6002, 2, 0, '3')});
+  Boxes boxes;
+  // Rows from the top: 5, 4, 3.
+  Select(panel->XPListView1, {0, 2});
+  panel->OnOrderCancelClick(nullptr);
+  EXPECT_EQ(g_cancelled, (std::vector<std::string>{"5", "3"}));
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(TradePanelListsTest, QuickCloseTakesTheSelectedPositions) {
+  InvestorPosition_Lite frozen = Position("sr705", '2', 0, 3, 6000);
+  frozen.FrozenVolume = 3;
+  session->Positions().Add(frozen);
+  session->Positions().Add(Position("IF2612", '3', 0, 2, 4000));
+  panel->FillPositionsList();
+  ASSERT_EQ(panel->XPListView3->Items->Count, 2);
+  Boxes boxes;
+  panel->OnPositionCloseClick(nullptr);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "提示|请先选中需要转让的商品。按住 Ctrl 键可进行多选。  ");
+  // The frozen position alone: nothing to close.
+  Select(panel->XPListView3, {0});
+  panel->OnPositionCloseClick(nullptr);
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown[1], "提示|现有的转让委托还未成交，持仓被冻结，不可转让。");
+  // With 套利 shown instead of positions nothing is done.
+  panel->XPPushRadioButton2->Checked = true;
+  panel->OnPositionCloseClick(nullptr);
+  EXPECT_EQ(boxes.shown.size(), 2u);
+}
+
+TEST_F(TradePanelListsTest, StopSettingsNeedTheRightAndASelectionThenSayNotAvailable) {
+  session->Positions().Add(Position("sr705", '2', 0, 3, 6000));
+  panel->FillPositionsList();
+  Boxes boxes;
+  panel->XPButton31Click(nullptr);
+  autoOrders->SetUserRights(userright::kStopOrders);
+  panel->XPButton31Click(nullptr);
+  Select(panel->XPListView3, {0});
+  panel->XPButton31Click(nullptr);
+  ASSERT_EQ(boxes.shown.size(), 3u);
+  EXPECT_EQ(boxes.shown[0], "警告|您没有使用止损止盈的权限。  ");
+  EXPECT_EQ(boxes.shown[1], "提示|请先选中需要修改止损止盈价的商品。  ");
+  EXPECT_EQ(boxes.shown[2].rfind("提示|", 0), 0u);
+  // The order dialogs' seam takes the position instead of the box.
+  int edited = -1;
+  TradePanel::EditStopOrders = [&](TradePanel &, int position) { edited = position; };
+  panel->XPButton31Click(nullptr);
+  EXPECT_EQ(edited, 0);
+  EXPECT_EQ(boxes.shown.size(), 3u);
+}
+
+TEST_F(TradePanelListsTest, ByOpenTradeShowsTheDetailColumnsAndAsksTheDetails) {
+  tradingtest::FakeAdapter adapter;
+  int detailQueries = 0;
+  static int *counter = nullptr;
+  counter = &detailQueries;
+  TraderDllApi.QueryInvestorPositionDetail = [] {
+    ++*counter;
+    return 0;
+  };
+  session->Positions().Add(Position("sr705", '2', 0, 3, 6000));
+  panel->FillPositionsList();
+  panel->XPRadioButton2Click(panel->XPRadioButton2);
+  EXPECT_FALSE(panel->PositionsByProduct());
+  EXPECT_EQ(panel->XPListView3->Column[13]->Width, 90);
+  EXPECT_EQ(session->Positions().GetCount(), 0);
+  EXPECT_EQ(panel->XPListView3->Items->Count, 0);
+  EXPECT_EQ(detailQueries, 1);
+  TraderDllApi.QueryInvestorPositionDetail = nullptr;
+}
+
+TEST_F(TradePanelListsTest, ListRowsAlternateAndDirectionsTakeTheirColours) {
+  StreamOrders({Order("3", "sr705", '0', '0', 6000, 1, 0, '3'), Order("4", "sr705", '1', '1', 6001, 2, 0, '3'),
+                Order("5", "sr705", '0', '0', 6002, 2, 0, '3')});
+  host.HostForm()->Show();
+  UpdateWindow(panel->XPListView1->Handle);
+  std::shared_ptr<PixelBuffer> shot = CaptureWindow(panel->XPListView1->Handle);
+  ASSERT_NE(shot, nullptr);
+  ASSERT_GT(shot->width, 680);
+  std::set<uint32_t> backgrounds;
+  int red = 0, green = 0;
+  for (int y = 0; y < shot->height; ++y) {
+    const uint32_t *line = reinterpret_cast<const uint32_t *>(shot->bits + static_cast<size_t>(y) * shot->stride);
+    // Inside the last column, right of its text.
+    backgrounds.insert(line[670] & 0xFFFFFF);
+    for (int x = 0; x < shot->width; ++x) {
+      const uint32_t p = line[x] & 0xFFFFFF;
+      red += p == 0xFF0000 ? 1 : 0;
+      green += p == 0x007F00 ? 1 : 0;
+    }
+  }
+  EXPECT_TRUE(backgrounds.count(0xFFFFFF));
+  EXPECT_TRUE(backgrounds.count(0xF5F5F5));
+  EXPECT_GT(red, 10);
+  EXPECT_GT(green, 10);
+}
+
+}  // namespace
