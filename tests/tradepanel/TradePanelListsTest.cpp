@@ -11,6 +11,10 @@
 #include "controls/XPPushRadioButton.h"
 #include "controls/XPRadioButton.h"
 #include "orders/AutoOrders.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Draw.h"
+#include "platform/gdi/PixelBuffer.h"
+#include "platform/gdi/SurfaceDc.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
 #include "platform/user/WindowCapture.h"
@@ -300,6 +304,40 @@ TEST_F(TradePanelListsTest, ListRowsAlternateAndDirectionsTakeTheirColours) {
   EXPECT_TRUE(backgrounds.count(0xF5F5F5));
   EXPECT_GT(red, 10);
   EXPECT_GT(green, 10);
+}
+
+TEST_F(TradePanelListsTest, VerticalCaptionsInTheCheckedColourOrGrey) {
+  std::shared_ptr<PixelBuffer> pixels = PixelBuffer::Make(40, 60, 32);
+  HDC dc = CreateSurfaceDC(pixels, POINT{0, 0}, nullptr, nullptr);
+  auto inked = [&](int left, COLORREF colour) {
+    int n = 0;
+    for (int y = 0; y < 60; ++y) {
+      for (int x = left; x < left + 20; ++x) n += GetPixel(dc, x, y) == colour ? 1 : 0;
+    }
+    return n;
+  };
+  panel->XPPushRadioButton3->Caption = "可撤";
+  panel->XPPushRadioButton4->Caption = "全部";
+  RECT left{0, 0, 20, 60}, right{20, 0, 40, 60};
+  SetDCBrushColor(dc, RGB(255, 255, 255));
+  FillRect(dc, &left, GdiCast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  FillRect(dc, &right, GdiCast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  panel->XPPushRadioButtonDrawCaption(panel->XPPushRadioButton4, dc, &left);   // checked
+  panel->XPPushRadioButtonDrawCaption(panel->XPPushRadioButton3, dc, &right);  // not checked
+  EXPECT_EQ(inked(0, RGB(160, 160, 160)), 0);
+  EXPECT_GT(inked(0, RGB(0, 70, 160)), 10);
+  EXPECT_GT(inked(20, RGB(160, 160, 160)), 10);
+  // Two glyphs one above the other: ink above and below the middle.
+  int upper = 0, lower = 0;
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 20; x < 40; ++x) {
+      if (GetPixel(dc, x, y) != RGB(160, 160, 160)) continue;
+      (y < 30 ? upper : lower) += 1;
+    }
+  }
+  EXPECT_GT(upper, 5);
+  EXPECT_GT(lower, 5);
+  DeleteDC(dc);
 }
 
 }  // namespace

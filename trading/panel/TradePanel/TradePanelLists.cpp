@@ -137,6 +137,12 @@ void TradePanel::SetUpTradeLists() {
       if (button == mbLeft) XPListView3MouseDown(s, x, y);
     };
   }
+  if (OwnerDrawPanel2 != nullptr) {
+    OwnerDrawPanel2->OnContextPopup = [this](TObject *, POINT at, bool &handled) {
+      handled = true;
+      OrderFilterMenu(at);
+    };
+  }
   for (TXPPushRadioButton *button : {XPPushRadioButton1, XPPushRadioButton2, XPPushRadioButton3, XPPushRadioButton4}) {
     if (button == nullptr) continue;
     button->OnDrawCaption = [this](TObject *s, HDC dc, RECT *r) { XPPushRadioButtonDrawCaption(s, dc, r); };
