@@ -1,8 +1,9 @@
 // One order return into a trading day of 1,000 orders: the trade book
 // merges it, the orders list is filled again from the whole order list and
 // its visible rows (a list 400 px high) are painted, next to formatting the
-// texts of the same rows into plain strings in the same run; the counter
-// "ratio" is the first time over the second.
+// texts of the same rows into plain strings in the same iteration; the
+// counter "ratio" is the first time over the second, fill_us and paint_us
+// the list's two parts.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -50,7 +51,10 @@ class OrdersView : public TradeBookHost {
   void OrderAdded(int) override { Refill(); }
   void OrdersRebuilt() override { Refill(); }
   void Refill() {
+    const double filling = bench::NowNs();
     FillOrderRows(orders_.GetData(), orders_.GetCount(), false, rows);
+    const double start = bench::NowNs();
+    fillNs = start - filling;
     const int visible = kListHeight / kRowHeight < rows.Count() ? kListHeight / kRowHeight : rows.Count();
     for (int r = 0; r < visible; ++r) {
       TradeListRowState state;
@@ -58,9 +62,12 @@ class OrdersView : public TradeBookHost {
       const RECT rect{0, r * kRowHeight, kListWidth, (r + 1) * kRowHeight};
       PaintTradeListRow(dc_, rect, rows.Row(r), TradeListKind::kOrders, layout_, 0, RGB(0, 0, 0), state);
     }
+    paintNs = bench::NowNs() - start;
   }
 
   TradeListRowStore rows{true};
+  double fillNs = 0;  // of the last refill
+  double paintNs = 0;
 
  private:
   const EArray<CZenkOrderField> &orders_;
@@ -106,6 +113,8 @@ struct Day {
       returns.push_back(o);
     }
     book.OrderStreamEnd();
+    // Every order time is known to the insert-time file from here on.
+    for (const CZenkOrderField &o : returns) book.OrderReturn(o);
   }
 };
 
@@ -138,47 +147,51 @@ void FormatPlainRow(const CZenkOrderField &o, std::array<std::string, kOrderColu
   cells[12] = std::string(o.OrderNo, strnlen(o.OrderNo, sizeof o.OrderNo));
 }
 
-// Nanoseconds to format every row of the list into fresh strings.
-double PlainFormatNs(const EArray<CZenkOrderField> &orders) {
-  constexpr int kRounds = 200;
-  double spent = 0;
-  for (int r = 0; r < kRounds; ++r) {
-    const double start = bench::NowNs();
-    std::vector<std::array<std::string, kOrderColumnCount>> rows(static_cast<size_t>(orders.GetCount()));
-    for (int i = orders.GetCount() - 1; i >= 0; --i) {
-      FormatPlainRow(orders.GetData()[i], rows[static_cast<size_t>(orders.GetCount() - 1 - i)]);
-    }
-    benchmark::DoNotOptimize(rows.data());
-    benchmark::ClobberMemory();
-    spent += bench::NowNs() - start;
+// Formats every row of the list into fresh strings, newest first.
+void FormatPlainRows(const EArray<CZenkOrderField> &orders) {
+  std::vector<std::array<std::string, kOrderColumnCount>> rows(static_cast<size_t>(orders.GetCount()));
+  for (int i = orders.GetCount() - 1; i >= 0; --i) {
+    FormatPlainRow(orders.GetData()[i], rows[static_cast<size_t>(orders.GetCount() - 1 - i)]);
   }
-  return spent / kRounds;
+  benchmark::DoNotOptimize(rows.data());
+  benchmark::ClobberMemory();
 }
 
+// Each iteration times one order return (the book, the fill, the paint of
+// the visible rows) and then the plain formatting of the same rows, so that
+// both see the same load of the machine.
 void BM_OrderReturnRefillsOrdersList(benchmark::State &state) {
   Day &d = TheDay();
-  const double plain = PlainFormatNs(d.orders);
   size_t k = 0;
-  double spent = 0;
-  int passes = 0;
+  double spent = 0, plain = 0, painted = 0, filled = 0;
   for (auto _ : state) {
     CZenkOrderField o = d.returns[k % d.returns.size()];
-    // Every other pass the order is part traded, then working again.
+    // Every other round over the orders each is part traded, then working
+    // again.
     if ((k / d.returns.size()) % 2 == 0) {
       o.VolumeTraded = 1;
       o.OrderStatus = '1';
     }
     ++k;
-    const double start = bench::NowNs();
+    const double t0 = bench::NowNs();
     d.book.OrderReturn(o);
-    spent += bench::NowNs() - start;
-    ++passes;
-    benchmark::DoNotOptimize(d.view.rows.Count());
+    const double t1 = bench::NowNs();
+    FormatPlainRows(d.orders);
+    const double t2 = bench::NowNs();
+    spent += t1 - t0;
+    plain += t2 - t1;
+    painted += d.view.paintNs;
+    filled += d.view.fillNs;
+    state.SetIterationTime((t1 - t0) * 1e-9);
   }
+  const double n = static_cast<double>(state.iterations());
   state.counters["rows"] = d.view.rows.Count();
-  state.counters["plain_us"] = plain * 1e-3;
-  state.counters["ratio"] = spent / passes / plain;
+  state.counters["return_us"] = spent / n * 1e-3;
+  state.counters["fill_us"] = filled / n * 1e-3;
+  state.counters["paint_us"] = painted / n * 1e-3;
+  state.counters["plain_us"] = plain / n * 1e-3;
+  state.counters["ratio"] = plain > 0 ? spent / plain : 0;
 }
-BENCHMARK(BM_OrderReturnRefillsOrdersList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OrderReturnRefillsOrdersList)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
