@@ -217,6 +217,20 @@ TEST_F(TradePanelListsTest, CancelSendsTheSelectedWorkingOrdersOnly) {
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+TEST_F(TradePanelListsTest, DoubleClickCancelsAWorkingOrderButNotAFilledOpenOne) {
+  StreamOrders({Order("3", "sr705", '0', '0', 6000, 2, 2, '0'), Order("4", "sr705", '1', '1', 6001, 2, 0, '3')});
+  Boxes boxes;
+  // Rows from the top: 4 (working), 3 (a filled buy to open).
+  Select(panel->XPListView1, {1});
+  panel->XPListView1LButtonDblClk(5, 5);
+  EXPECT_TRUE(g_cancelled.empty());
+  EXPECT_TRUE(boxes.shown.empty());
+  panel->XPListView1->ClearSelection();
+  Select(panel->XPListView1, {0});
+  panel->XPListView1LButtonDblClk(5, 5);
+  EXPECT_EQ(g_cancelled, (std::vector<std::string>{"4"}));
+}
+
 TEST_F(TradePanelListsTest, QuickCloseTakesTheSelectedPositions) {
   InvestorPosition_Lite frozen = Position("sr705", '2', 0, 3, 6000);
   frozen.FrozenVolume = 3;
