@@ -133,7 +133,7 @@ class TradePanelListsTest : public tradepaneltest::TradePanelTest {
   // The order numbers of the orders list, from the top.
   std::vector<std::string> OrderNumbers() {
     std::vector<std::string> numbers;
-    for (int r = 0; r < panel->OrderRows.Count(); ++r) numbers.push_back(panel->OrderRows.Row(r).cells[12]);
+    for (int r = 0; r < panel->orderRows_.Count(); ++r) numbers.push_back(panel->orderRows_.Row(r).cells[12]);
     return numbers;
   }
 
@@ -171,7 +171,7 @@ TEST_F(TradePanelListsTest, OrdersFromTheBookAndTheCancellableFilter) {
   // The simple layout keeps its own choice: all orders.
   panel->SetLoginState(13);
   panel->FillOrdersList();
-  EXPECT_EQ(panel->OrderRows.Count(), 4);
+  EXPECT_EQ(panel->orderRows_.Count(), 4);
 }
 
 TEST_F(TradePanelListsTest, FilterMenuChecksTheChoiceAndFillsTheList) {
@@ -197,13 +197,13 @@ TEST_F(TradePanelListsTest, TradeModesAndAPushedTradeMerge) {
   EXPECT_EQ(panel->XPListView2->Items->Count, 2);
   panel->XPRadioButton4->Checked = true;
   ASSERT_EQ(panel->XPListView2->Items->Count, 1);
-  EXPECT_EQ(panel->TradeRows.Rows().Row(0).cells[5], "3");
-  EXPECT_EQ(panel->TradeRows.Rows().Row(0).cells[4], "6002");
+  EXPECT_EQ(panel->tradeRows_.Rows().Row(0).cells[5], "3");
+  EXPECT_EQ(panel->tradeRows_.Rows().Row(0).cells[4], "6002");
   // A pushed trade of the same order through the book merges into the row.
   session->Book().TradeReturn(Trade("102", "sr705", '0', '0', 6006, 1, "7", "09:31:00"));
   ASSERT_EQ(panel->XPListView2->Items->Count, 1);
-  EXPECT_EQ(panel->TradeRows.Rows().Row(0).cells[5], "4");
-  EXPECT_EQ(panel->TradeRows.Rows().Row(0).cells[0], "09:31:00");
+  EXPECT_EQ(panel->tradeRows_.Rows().Row(0).cells[5], "4");
+  EXPECT_EQ(panel->tradeRows_.Rows().Row(0).cells[0], "09:31:00");
 }
 
 TEST_F(TradePanelListsTest, CancelSendsTheSelectedWorkingOrdersOnly) {

@@ -513,11 +513,11 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   // The rows behind the three lists (owner-data list views drawn from
   // them), the positions' query mode (按品种, else 按单子) and the open date
   // and trade of the selected detail row (read by the actions).
-  TradeListRowStore OrderRows{true};
-  TradeRowsModel TradeRows;
-  TradeListRowStore PositionRows{false};
-  bool PositionsByProductMode = true;
-  std::string SelectedOpenDate, SelectedOpenTrade;
+  TradeListRowStore orderRows_{true};
+  TradeRowsModel tradeRows_;
+  TradeListRowStore positionRows_{false};
+  bool positionsByProduct_ = true;
+  std::string selectedOpenDate_, selectedOpenTrade_;
   // Answers a context menu in place of the popup (tests); empty: the popup.
   static std::function<int(HMENU menu, int x, int y)> ListMenu;
   // Columns, modes and events of the three lists (columns once per list).

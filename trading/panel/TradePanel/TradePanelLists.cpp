@@ -181,11 +181,11 @@ bool TradePanel::OrdersCancellableOnly() const {
 void TradePanel::FillOrdersList() {
   TradeSession *session = links_.session;
   if (session == nullptr) {
-    OrderRows.Clear();
+    orderRows_.Clear();
   } else {
-    FillOrderRows(session->Orders().GetData(), session->Orders().GetCount(), OrdersCancellableOnly(), OrderRows);
+    FillOrderRows(session->Orders().GetData(), session->Orders().GetCount(), OrdersCancellableOnly(), orderRows_);
   }
-  ShowRowCount(XPListView1, OrderRows.Count());
+  ShowRowCount(XPListView1, orderRows_.Count());
 }
 
 TradeListMode TradePanel::TradesMode() const {
@@ -197,22 +197,22 @@ TradeListMode TradePanel::TradesMode() const {
 void TradePanel::FillTradesList() {
   TradeSession *session = links_.session;
   if (session == nullptr) {
-    TradeRows.Clear();
+    tradeRows_.Clear();
   } else {
-    TradeRows.Fill(session->Trades().GetData(), session->Trades().GetCount(), TradesMode());
+    tradeRows_.Fill(session->Trades().GetData(), session->Trades().GetCount(), TradesMode());
   }
-  ShowRowCount(XPListView2, TradeRows.Rows().Count());
+  ShowRowCount(XPListView2, tradeRows_.Rows().Count());
 }
 
 void TradePanel::AddTradeRow(int index) {
   TradeSession *session = links_.session;
   if (session == nullptr || index < 0 || index >= session->Trades().GetCount()) return;
-  if (TradeRows.Mode() != TradesMode()) {
+  if (tradeRows_.Mode() != TradesMode()) {
     FillTradesList();
     return;
   }
-  TradeRows.Add(session->Trades().GetData()[index], index);
-  ShowRowCount(XPListView2, TradeRows.Rows().Count());
+  tradeRows_.Add(session->Trades().GetData()[index], index);
+  ShowRowCount(XPListView2, tradeRows_.Rows().Count());
 }
 
 bool TradePanel::PositionsShown() const { return XPPushRadioButton1 == nullptr || XPPushRadioButton1->Checked; }
@@ -234,23 +234,23 @@ PositionFactsSource TradePanel::PositionFacts() {
 void TradePanel::FillPositionsList() {
   TradeSession *session = links_.session;
   if (session == nullptr || !PositionsShown()) {
-    PositionRows.Clear();
+    positionRows_.Clear();
   } else {
     FillPositionRows(session->Positions().GetData(), session->Positions().GetCount(), PositionFacts(),
-                     !PositionsByProductMode, PositionRows);
+                     !positionsByProduct_, positionRows_);
   }
-  ShowRowCount(XPListView3, PositionRows.Count());
+  ShowRowCount(XPListView3, positionRows_.Count());
 }
 
 void TradePanel::RewritePositionRow(int index) {
   TradeSession *session = links_.session;
   if (session == nullptr || index < 0 || index >= session->Positions().GetCount()) return;
-  if (index >= PositionRows.Count() || session->Positions().GetCount() != PositionRows.Count()) {
+  if (index >= positionRows_.Count() || session->Positions().GetCount() != positionRows_.Count()) {
     FillPositionsList();
     return;
   }
   const InvestorPosition_Lite &p = session->Positions().GetData()[index];
-  MakePositionRow(p, index, PositionFacts()(p, true), !PositionsByProductMode, PositionRows.Row(index));
+  MakePositionRow(p, index, PositionFacts()(p, true), !positionsByProduct_, positionRows_.Row(index));
   if (XPListView3 != nullptr) XPListView3->Invalidate();
 }
 
@@ -261,7 +261,7 @@ void TradePanel::RefreshPositionRow(const void *position) {
   const auto *p = static_cast<const InvestorPosition_Lite *>(position);
   const int index = static_cast<int>(p - first);
   if (index < 0 || index >= session->Positions().GetCount()) return;
-  if (::RefreshPositionRow(*p, index, PositionFacts(), PositionRows) && XPListView3 != nullptr) {
+  if (::RefreshPositionRow(*p, index, PositionFacts(), positionRows_) && XPListView3 != nullptr) {
     XPListView3->Invalidate();
   }
 }
@@ -272,7 +272,7 @@ void TradePanel::UpdatePositionStopCells(int position, bool replace, TListItem *
   if (!replace) return;  // appended while a row is made (the fill writes them)
   const int onlyRow = item != nullptr ? item->Index : -1;
   ::UpdatePositionStopCells(session->Positions().GetData(), session->Positions().GetCount(),
-                            session->Positions().GetData()[position], PositionFacts(), PositionRows, onlyRow);
+                            session->Positions().GetData()[position], PositionFacts(), positionRows_, onlyRow);
   if (XPListView3 != nullptr) XPListView3->Invalidate();
 }
 
@@ -290,7 +290,7 @@ void TradePanel::OnTradeRadioClick(TObject *) { FillTradesList(); }
 void TradePanel::XPPushRadioButton1Click(TObject *) { FillPositionsList(); }
 
 void TradePanel::SwitchPositionQuery(bool byProduct) {
-  PositionsByProductMode = byProduct;
+  positionsByProduct_ = byProduct;
   if (XPListView3 != nullptr && XPListView3->Columns->Count > 14) {
     XPListView3->Column[13]->Width = byProduct ? 0 : 90;
     XPListView3->Column[14]->Width = byProduct ? 0 : 90;
@@ -314,9 +314,9 @@ void TradePanel::XPRadioButton2Click(TObject *) { SwitchPositionQuery(false); }
 // --- Rows ------------------------------------------------------------------------
 
 const TradeListRow *TradePanel::ListRow(TXPListView *list, int row) const {
-  if (list == XPListView1) return row >= 0 && row < OrderRows.Count() ? &OrderRows.Row(row) : nullptr;
-  if (list == XPListView2) return row >= 0 && row < TradeRows.Rows().Count() ? &TradeRows.Rows().Row(row) : nullptr;
-  if (list == XPListView3) return row >= 0 && row < PositionRows.Count() ? &PositionRows.Row(row) : nullptr;
+  if (list == XPListView1) return row >= 0 && row < orderRows_.Count() ? &orderRows_.Row(row) : nullptr;
+  if (list == XPListView2) return row >= 0 && row < tradeRows_.Rows().Count() ? &tradeRows_.Rows().Row(row) : nullptr;
+  if (list == XPListView3) return row >= 0 && row < positionRows_.Count() ? &positionRows_.Row(row) : nullptr;
   return nullptr;
 }
 
@@ -412,9 +412,9 @@ void TradePanel::XPListView3SelectItem(TObject *, TListItem *item, bool selected
   if (!selected || item == nullptr || !PositionsShown()) return;
   const TradeListRow *row = ListRow(XPListView3, item->Index);
   if (row == nullptr) return;
-  if (!PositionsByProductMode) {
-    SelectedOpenDate = row->cells[13];
-    SelectedOpenTrade = row->cells[14];
+  if (!positionsByProduct_) {
+    selectedOpenDate_ = row->cells[13];
+    selectedOpenTrade_ = row->cells[14];
   }
   HandOverContract(row->cells[0], row);
 }
@@ -526,21 +526,21 @@ void TradePanel::XPListView3ContextPopup(TObject *, POINT at, bool &handled) {
 // --- What the refreshes and the check list tell the lists --------------------------
 
 void TradePanel::OrdersViewCleared() {
-  OrderRows.Clear();
+  orderRows_.Clear();
   ShowRowCount(XPListView1, 0);
 }
 void TradePanel::TradesViewCleared() {
-  TradeRows.Clear();
+  tradeRows_.Clear();
   ShowRowCount(XPListView2, 0);
 }
 void TradePanel::PositionsViewCleared() {
-  PositionRows.Clear();
+  positionRows_.Clear();
   ShowRowCount(XPListView3, 0);
 }
 void TradePanel::OrdersViewChanged() { FillOrdersList(); }
-bool TradePanel::PositionsByProduct() { return PositionsByProductMode; }
+bool TradePanel::PositionsByProduct() { return positionsByProduct_; }
 void TradePanel::PositionsShownByOpenTrade() {
-  PositionsByProductMode = false;
+  positionsByProduct_ = false;
   if (XPRadioButton2 != nullptr) {
     // Checked by code: no query of its own.
     TNotifyEvent click = XPRadioButton2->OnClick;
