@@ -23,11 +23,15 @@ constexpr const char *kNoStopRight = "您没有使用止损止盈的权限。  "
 constexpr const char *kChooseStopRow = "请先选中需要修改止损止盈价的商品。  ";
 constexpr const char *kNotAvailable = "该功能暂不可用。  ";
 
-std::string PriceText(double price) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3f", price);
-  TrimPriceText(text);
-  return text;
+// The offset word a modified order is entered again with.
+std::string ModifyOffsetText(char flag) {
+  switch (flag) {
+    case '0': return MapOffsetFlagText("订立");
+    case '3': return MapOffsetFlagText("转今");
+    case '4': return MapOffsetFlagText("转昨");
+    case '6': return "转今优先";
+    default: return OffsetFlagName('1');
+  }
 }
 
 }  // namespace
@@ -67,10 +71,14 @@ void TradePanel::XPButton30Click(TObject *) {
   LoadOrderIntoPanel(order);
 }
 
-// The order's contract, volume and price into the order panel of the
-// layout, and into the quick-deal strip.
+// The order's offset, contract, volume and price into the order panel of
+// the layout, and into the quick-deal strip.
 void TradePanel::LoadOrderIntoPanel(const CZenkOrderField &order) {
   const std::string code(order.InstrumentID, strnlen(order.InstrumentID, sizeof order.InstrumentID));
+  if (ComboBox1002 != nullptr) {
+    const int item = ComboBox1002->Items->IndexOf(ModifyOffsetText(order.OffsetFlag).c_str());
+    if (item >= 0) ComboBox1002->ItemIndex = item;
+  }
   if (main_.orderPanelLayout == 0) {
     int volume = order.VolumeOrdered - order.VolumeTraded;
     if (volume < 1) {
@@ -90,7 +98,7 @@ void TradePanel::LoadOrderIntoPanel(const CZenkOrderField &order) {
       ComboBox1Exit(ComboBox1);
     }
     if (XPEdit1 != nullptr) XPEdit1->Text = std::to_string(order.VolumeOrdered).c_str();
-    if (XPEdit2 != nullptr) XPEdit2->Text = PriceText(order.LimitPrice).c_str();
+    if (XPEdit2 != nullptr) XPEdit2->Text = TrimmedPrice(order.LimitPrice).c_str();
     if (ComboBox5 != nullptr) {
       ComboBox5->ItemIndex = 0;
       ComboBox5Change(ComboBox5);

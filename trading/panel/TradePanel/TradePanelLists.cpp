@@ -79,6 +79,9 @@ class TradePanelListViews : public TradeBookHost {
   void PositionChanged(int index) override { panel_.RewritePositionRow(index); }
   void PositionsRebuilt() override { panel_.FillPositionsList(); }
   void ClosableChanged() override { panel_.FillPositionsList(); }
+  void ShowTradesFailure(const char *text) override {
+    panel_.ShowTradeStatus(text != nullptr ? text : "", kTextRed);
+  }
 
  private:
   TradePanel &panel_;
