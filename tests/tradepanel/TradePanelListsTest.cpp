@@ -7,9 +7,11 @@
 #include <cstring>
 #include <set>
 
+#include "controls/XPComboBox.h"
 #include "controls/XPListView.h"
 #include "controls/XPPushRadioButton.h"
 #include "controls/XPRadioButton.h"
+#include "controls/Xpedit.h"
 #include "orders/AutoOrders.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
@@ -229,6 +231,40 @@ TEST_F(TradePanelListsTest, DoubleClickCancelsAWorkingOrderButNotAFilledOpenOne)
   Select(panel->XPListView1, {0});
   panel->XPListView1LButtonDblClk(5, 5);
   EXPECT_EQ(g_cancelled, (std::vector<std::string>{"4"}));
+}
+
+TEST_F(TradePanelListsTest, ASelectedRowHandsItsContractToTheOrderPanel) {
+  TOwnerDrawPanel *area = host.TradeArea();
+  auto combo = [&](TXPComboBox *&box, std::initializer_list<const char *> items) {
+    box = new TXPComboBox(area);
+    box->Parent = area;
+    for (const char *item : items) box->Items->Add(item);
+  };
+  combo(panel->ComboBox1, {});
+  combo(panel->XPComboBoxF1, {"cu2701", "sr705"});
+  combo(panel->XPComboBoxF9, {"1.买入", "3.卖出"});
+  combo(panel->XPComboBoxF10, {"1.订立", "2.转今", "3.转让"});
+  panel->XPEditF19 = new TXPEdit(area);
+  panel->XPEditF19->Parent = area;
+  StreamOrders({Order("3", "sr705", '0', '0', 6000, 1, 0, '3')});
+  host.orderPanelLayout = 1;
+  Select(panel->XPListView1, {0});
+  EXPECT_EQ(static_cast<std::string>(panel->ComboBox1->Text), "sr705");
+
+  session->Positions().Add(Position("cu2701", '2', 2, 3, 86000));
+  session->Positions().Add(Position("sr705", '3', 1, 1, 6000));
+  panel->FillPositionsList();
+  host.orderPanelLayout = 2;
+  Select(panel->XPListView3, {0});
+  EXPECT_EQ(panel->XPComboBoxF1->ItemIndex, 0);
+  EXPECT_EQ(panel->XPComboBoxF9->ItemIndex, 1);   // a long row sells
+  EXPECT_EQ(panel->XPComboBoxF10->ItemIndex, 1);  // today's part: 转今
+  EXPECT_EQ(static_cast<std::string>(panel->XPEditF19->Text), "1");
+  panel->XPListView3->ClearSelection();
+  Select(panel->XPListView3, {1});
+  EXPECT_EQ(panel->XPComboBoxF1->ItemIndex, 1);
+  EXPECT_EQ(panel->XPComboBoxF9->ItemIndex, 0);
+  EXPECT_EQ(panel->XPComboBoxF10->ItemIndex, 2);
 }
 
 TEST_F(TradePanelListsTest, QuickCloseTakesTheSelectedPositions) {
