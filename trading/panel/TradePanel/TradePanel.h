@@ -591,6 +591,9 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void ApplyQueryTab(const QueryTabSetup &setup) override;
   void ApplyStatementKind(const StatementKindSetup &setup) override;
 
+  // The disclaimer link's window: the TradeAD text as its caption, or, when
+  // empty, the main menu's disclaimer (the main window fills it).
+  static std::function<void(const std::string &caption)> ShowTradeDisclaimer;
   std::string QueryTabCaption() const;
   // 打印: the query memo through the print dialog and the printer.
   void PrintQueryMemo();

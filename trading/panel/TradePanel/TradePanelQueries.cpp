@@ -9,6 +9,7 @@
 #include "controls/XPTabControl.h"
 #include "controls/Xpbutton.h"
 #include "controls/Xpedit.h"
+#include "core/config/Configure.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Text.h"
 #include "platform/print/PrintDialog.h"
@@ -17,6 +18,8 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "trading/panel/TradeLists/TradeListGestures.h"
+
+std::function<void(const std::string &caption)> TradePanel::ShowTradeDisclaimer;
 
 namespace {
 
@@ -86,7 +89,10 @@ void TradePanel::XPRadioButton6Click(TObject *) {
   if (links_.queries != nullptr) links_.queries->StatementKindChanged(XPRadioButton7 != nullptr && XPRadioButton7->Checked);
 }
 
-void TradePanel::Label27Click(TObject *) {}
+void TradePanel::Label27Click(TObject *) {
+  const std::string text = ConfigureMgr::Instance()->GetString(7, "UserInfo", "TradeAD", "").substr(0, 31);
+  if (ShowTradeDisclaimer) ShowTradeDisclaimer(text);
+}
 
 void TradePanel::CloseStopOrderDialog() {}
 
