@@ -569,6 +569,7 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   ManualActionSettings ActionSettings() const;
   bool ListHasRows(TXPListView *list) const;
   int FirstSelectedRecord(TXPListView *list) const;
+  int ClickedRecord(TXPListView *list, int x, int y) const;
   void LoadOrderIntoPanel(const CZenkOrderField &order);
   void PrepareClose(const std::string &code, char hedge, int positionDate, int volume);
   bool HasStopRight() const;

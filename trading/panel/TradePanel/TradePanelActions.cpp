@@ -119,10 +119,20 @@ void TradePanel::XPButton41Click(TObject *) {
   if (ManualOrderActions *actions = Actions()) actions->XPButton41Click(SelectedRecords(XPListView1));
 }
 
-void TradePanel::XPListView1LButtonDblClk(int, int) {
+// The record of the row under a double-click, else of the first selected
+// row; -1 for none.
+int TradePanel::ClickedRecord(TXPListView *list, int x, int y) const {
+  if (list == nullptr) return -1;
+  if (TListItem *item = list->GetItemAt(x, y)) {
+    if (const TradeListRow *row = ListRow(list, item->Index)) return row->data;
+  }
+  return FirstSelectedRecord(list);
+}
+
+void TradePanel::XPListView1LButtonDblClk(int x, int y) {
   ManualOrderActions *actions = Actions();
   TradeSession *session = links_.session;
-  const int index = FirstSelectedRecord(XPListView1);
+  const int index = ClickedRecord(XPListView1, x, y);
   if (actions == nullptr || session == nullptr || index < 0) return;
   if (actions->XPListView1LButtonDblClk(index, ActionSettings()) != DoubleClickResult::kPrepareClose) return;
   if (index >= session->Orders().GetCount()) return;
@@ -156,10 +166,10 @@ void TradePanel::XPButton60Click(TObject *) {
   if (ManualOrderActions *actions = Actions()) actions->XPButton60Click();
 }
 
-void TradePanel::XPListView3LButtonDblClk(int, int) {
+void TradePanel::XPListView3LButtonDblClk(int x, int y) {
   ManualOrderActions *actions = Actions();
   TradeSession *session = links_.session;
-  const int index = FirstSelectedRecord(XPListView3);
+  const int index = ClickedRecord(XPListView3, x, y);
   if (actions == nullptr || session == nullptr || index < 0 || !PositionsShown()) return;
   if (actions->XPListView3LButtonDblClk(index, ActionSettings()) != DoubleClickResult::kPrepareClose) return;
   if (index >= session->Positions().GetCount()) return;
