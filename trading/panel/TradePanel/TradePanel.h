@@ -520,9 +520,10 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   std::string selectedOpenDate_, selectedOpenTrade_;
   // Answers a context menu in place of the popup (tests); empty: the popup.
   static std::function<int(HMENU menu, int x, int y)> ListMenu;
-  // Columns, modes and events of the three lists (columns once per list).
+  // Columns (when a list has none), modes and events of the three lists.
   void SetUpTradeLists();
   void SetUpTradeList(TXPListView *list, TradeListKind kind);
+  void WireListButtons();
   // What the trade book tells the lists; the automatic orders pass it on.
   TradeBookHost &ListViews();
   void FillOrdersList();

@@ -11,6 +11,8 @@
 #include "controls/XPListView.h"
 #include "controls/XPPushRadioButton.h"
 #include "controls/XPRadioButton.h"
+#include "controls/XPTabControl.h"
+#include "controls/Xpbutton.h"
 #include "controls/Xpedit.h"
 #include "orders/AutoOrders.h"
 #include "platform/gdi/DeviceContext.h"
@@ -19,6 +21,7 @@
 #include "platform/user/Menu.h"
 #include "platform/user/Window.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "trading/contracts/ContractTable.h"
 #include "trading/dispatch/TradeSession.h"
 #include "trading/link/TraderDllApi.h"
@@ -95,11 +98,12 @@ TradeBookHost &TradePanel::ListViews() {
 // --- Set-up ---------------------------------------------------------------------
 
 void TradePanel::SetUpTradeList(TXPListView *list, TradeListKind kind) {
-  if (list == nullptr || list->Columns->Count > 0) return;
+  if (list == nullptr) return;
   int count = 0;
   const TradeListColumn *columns = TradeListColumns(kind, &count);
   const std::string system = TradeSystemName();
-  for (int i = 0; i < count; ++i) {
+  // Columns made elsewhere are taken as they are.
+  for (int i = list->Columns->Count > 0 ? count : 0; i < count; ++i) {
     TListColumn *column = list->Columns->Add();
     std::string caption = columns[i].caption;
     if (kind == TradeListKind::kPositions && i == 4) caption = AvailableCaption(system);
@@ -159,6 +163,35 @@ void TradePanel::SetUpTradeLists() {
   if (XPPushRadioButton2 != nullptr) XPPushRadioButton2->OnClick = [this](TObject *s) { XPPushRadioButton1Click(s); };
   if (XPRadioButton1 != nullptr) XPRadioButton1->OnClick = [this](TObject *s) { XPRadioButton1Click(s); };
   if (XPRadioButton2 != nullptr) XPRadioButton2->OnClick = [this](TObject *s) { XPRadioButton2Click(s); };
+  WireListButtons();
+}
+
+// The buttons of the lists and of the queries page, where the creation left
+// them without a handler.
+void TradePanel::WireListButtons() {
+  auto wire = [](TControl *control, TNotifyEvent handler) {
+    if (control != nullptr && !control->OnClick) control->OnClick = std::move(handler);
+  };
+  wire(XPButtonOrderCancel, [this](TObject *s) { OnOrderCancelClick(s); });
+  wire(XPButtonOrderCancelAll, [this](TObject *s) { OnOrderCancelAllClick(s); });
+  wire(XPButton38, [this](TObject *s) { OnOrderCancelAllClick(s); });
+  wire(XPButton30, [this](TObject *s) { XPButton30Click(s); });
+  wire(XPButton4, [this](TObject *s) { XPButton4Click(s); });
+  wire(XPButton20, [this](TObject *s) { XPButton20Click(s); });
+  wire(XPButtonPositionRefresh, [this](TObject *s) { OnPositionRefreshClick(s); });
+  wire(XPButton40, [this](TObject *s) { OnPositionCloseClick(s); });
+  wire(XPButton26, [this](TObject *s) { OnPositionReverseClick(s); });
+  wire(XPButton41, [this](TObject *s) { OnPositionLockClick(s); });
+  wire(XPButton31, [this](TObject *s) { XPButton31Click(s); });
+  wire(XPButton60, [this](TObject *s) { XPButton60Click(s); });
+  wire(XPButton27, [this](TObject *s) { XPButton27Click(s); });
+  wire(XPButton36, [this](TObject *) { PrintQueryMemo(); });
+  wire(XPRadioButton6, [this](TObject *s) { XPRadioButton6Click(s); });
+  wire(XPRadioButton7, [this](TObject *s) { XPRadioButton6Click(s); });
+  wire(Label27, [this](TObject *s) { Label27Click(s); });
+  if (XPTabControl2 != nullptr && !XPTabControl2->OnChange) {
+    XPTabControl2->OnChange = [this](TObject *s) { XPTabControl2Change(s); };
+  }
 }
 
 std::string TradePanel::GetAvailableCaption() { return AvailableCaption(TradeSystemName()); }
