@@ -170,10 +170,14 @@ TEST_F(TradePanelListsTest, OrdersFromTheBookAndTheCancellableFilter) {
   session->Book().OrderReturn(filled);
   EXPECT_EQ(OrderNumbers(), (std::vector<std::string>{"6"}));
 
-  // The simple layout keeps its own choice: all orders.
+  // 全部 in the simple layout's state: the units digit; the normal
+  // layout's choice stays in the tens.
   panel->SetLoginState(13);
-  panel->FillOrdersList();
+  panel->XPPushRadioButton4->Checked = true;
+  EXPECT_EQ(panel->XPListView1->Tag, 10);
   EXPECT_EQ(panel->orderRows_.Count(), 4);
+  panel->XPPushRadioButton3->Checked = true;
+  EXPECT_EQ(panel->XPListView1->Tag, 11);
 }
 
 TEST_F(TradePanelListsTest, FilterMenuChecksTheChoiceAndFillsTheList) {

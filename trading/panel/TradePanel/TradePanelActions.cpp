@@ -109,13 +109,18 @@ void TradePanel::LoadOrderIntoPanel(const CZenkOrderField &order) {
   SyncQuickDealFields(true, true, true);
 }
 
-void TradePanel::XPButton40Click(TObject *) {
+// The quick actions on the selected filled open orders (the orders list's
+// menu); pressed as the positions list's buttons they act on positions.
+void TradePanel::XPButton40Click(TObject *sender) {
+  if (sender != nullptr && sender == XPButton40) return OnPositionCloseClick(sender);
   if (ManualOrderActions *actions = Actions()) actions->XPButton40Click(SelectedRecords(XPListView1));
 }
-void TradePanel::XPButton26Click(TObject *) {
+void TradePanel::XPButton26Click(TObject *sender) {
+  if (sender != nullptr && sender == XPButton26) return OnPositionReverseClick(sender);
   if (ManualOrderActions *actions = Actions()) actions->XPButton26Click(SelectedRecords(XPListView1));
 }
-void TradePanel::XPButton41Click(TObject *) {
+void TradePanel::XPButton41Click(TObject *sender) {
+  if (sender != nullptr && sender == XPButton41) return OnPositionLockClick(sender);
   if (ManualOrderActions *actions = Actions()) actions->XPButton41Click(SelectedRecords(XPListView1));
 }
 

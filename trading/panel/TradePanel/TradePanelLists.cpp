@@ -102,14 +102,17 @@ void TradePanel::SetUpTradeList(TXPListView *list, TradeListKind kind) {
   int count = 0;
   const TradeListColumn *columns = TradeListColumns(kind, &count);
   const std::string system = TradeSystemName();
-  // Columns made elsewhere are taken as they are.
-  for (int i = list->Columns->Count > 0 ? count : 0; i < count; ++i) {
-    TListColumn *column = list->Columns->Add();
+  // Columns made elsewhere take the captions and widths of the table; the
+  // open date and trade show only by open trade.
+  for (int i = 0; i < count; ++i) {
+    TListColumn *column = i < list->Columns->Count ? list->Column[i] : list->Columns->Add();
     std::string caption = columns[i].caption;
+    int width = columns[i].width;
     if (kind == TradeListKind::kPositions && i == 4) caption = AvailableCaption(system);
     if (kind == TradeListKind::kPositions && i == 5) caption = HoldPriceCaption(system);
+    if (kind == TradeListKind::kPositions && i >= 13 && positionsByProduct_) width = 0;
     column->Caption = caption.c_str();
-    column->Width = columns[i].width;
+    column->Width = width;
   }
   list->ViewStyle = vsReport;
   list->MultiSelect = true;
@@ -210,9 +213,8 @@ void ShowRowCount(TXPListView *list, int count) {
 
 }  // namespace
 
-bool TradePanel::OrdersCancellableOnly() const {
-  return XPListView1 != nullptr && OrdersFilterCancellable(static_cast<int>(XPListView1->Tag), LoginState());
-}
+// The list follows the buttons; the tag keeps each layout's choice for them.
+bool TradePanel::OrdersCancellableOnly() const { return Checked(XPPushRadioButton3); }
 
 void TradePanel::FillOrdersList() {
   TradeSession *session = links_.session;
