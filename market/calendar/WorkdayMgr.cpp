@@ -89,6 +89,30 @@ struct FridayMemo {
 thread_local std::array<TradeDayMemo, kMaxMarkets> t_tradeDays;
 thread_local std::array<FridayMemo, kMaxMarkets> t_fridayValues;
 
+// The open-day list of usersetting.ini as a thread last read it, with the
+// settings generation it was read in: each conversion of a night market's
+// dates asks for it, and reading the file costs far more than the rest.
+std::atomic<uint64_t> g_userSettingsGeneration{1};
+
+struct OpenDayListMemo {
+  uint64_t generation = 0;  // 0: not read yet
+  char list[256] = {};
+};
+
+thread_local OpenDayListMemo t_openDayList;
+
+const char *OpenDayList() {
+  OpenDayListMemo &memo = t_openDayList;
+  const uint64_t generation = g_userSettingsGeneration.load(std::memory_order_acquire);
+  if (memo.generation != generation) {
+    std::memset(memo.list, 0, sizeof memo.list);
+    GetPrivateProfileStringA("MktID", "OpenDayAsTradeDay", "", memo.list, sizeof memo.list,
+                             "..\\cfg\\usersetting.ini");
+    memo.generation = generation;
+  }
+  return memo.list;
+}
+
 bool SameFolder(const char (&folder)[kFolderSize], const MarketInfoRecord &info) {
   return std::memcmp(folder, info.folder, kFolderSize) == 0;
 }
@@ -175,7 +199,10 @@ void CWorkdayMgr::LoadFiles(const char *holidayFile, const char *extraWorkdayFil
   LoadDaySets(extraWorkdayFile, extraWorkdays_);
   LoadFridayValues(fridayFile);
   tablesId_ = NewTablesId();
+  ReloadUserSettings();
 }
+
+void CWorkdayMgr::ReloadUserSettings() { g_userSettingsGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
 void CWorkdayMgr::LoadDaySets(const char *file, DaySets &table) {
   table.clear();
@@ -282,9 +309,7 @@ bool CWorkdayMgr::IsOpenDayAsTradeDay(uint32_t market) {
   if (info == nullptr) {
     return false;
   }
-  char list[256] = {};
-  GetPrivateProfileStringA("MktID", "OpenDayAsTradeDay", "", list, sizeof list, "..\\cfg\\usersetting.ini");
-  return ListsNumber(list, static_cast<uint16_t>(info->code));
+  return ListsNumber(OpenDayList(), static_cast<uint16_t>(info->code));
 }
 
 DateTimeRecord CWorkdayMgr::ToTradeDate(uint32_t market, const DateTimeRecord &openDay) const {

@@ -65,8 +65,13 @@ class CWorkdayMgr {
 
   // Whether usersetting.ini "MktID" / "OpenDayAsTradeDay" lists the market's
   // code: the text is read as a list of whole numbers (any non-digit
-  // separates them). Read anew on every call.
+  // separates them). The list is read once per thread and kept until the
+  // next LoadFiles (the market-store load, which follows the login's
+  // download of the settings files) or ReloadUserSettings.
   static bool IsOpenDayAsTradeDay(uint32_t market);
+  // Makes the next IsOpenDayAsTradeDay of every thread read usersetting.ini
+  // again; for a writer of the file outside the market-store load.
+  static void ReloadUserSettings();
 
   // The trading day of an open day (time cleared); the date unchanged for a
   // market index at or above the count.

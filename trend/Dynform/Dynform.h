@@ -235,8 +235,9 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   AverageMode GetAverageMode() const override;
   // Whether the instrument's kind is an index kind.
   bool IsIndexInstrument() const;
-  // Drops the kept overlay history of older days (a new instrument, other
-  // overlays, a reload, or a day's history arrived).
+  // Drops the kept overlay history of older days and the days' kept
+  // layouts (a new instrument, other overlays, a reload, or a day's history
+  // arrived).
   void ForgetOverlayHistory();
 
   // ---- History recall (DynformHistory) -----------------------------------------------
@@ -355,12 +356,15 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   bool EnsureSingleDay(bool &changed);
 
   // Older days' overlay minutes as read (count -1: not stored yet), per
-  // (instrument, packed date).
+  // (instrument, packed date); tag names the reading in the days' slots
+  // that hold a copy.
   struct KeptOverlayDay {
     int32_t count = 0;
     std::vector<TrendMinuteRecord> minutes;
+    uint64_t tag = 0;
   };
   std::map<std::pair<uint32_t, uint32_t>, KeptOverlayDay> overlayHistory_;
+  uint64_t lastOverlayTag_ = 0;
 };
 
 // The history days' gap rule, on records in order (cumulative values):

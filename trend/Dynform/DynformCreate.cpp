@@ -397,6 +397,7 @@ void TRendForm::LayoutPanes() {
 }
 
 void TRendForm::RemakeChartBitmap() {
+  Trend.ForgetLayouts();
   if (ChartBitmap != nullptr) DeleteObject(HGDI(ChartBitmap));
   HDC dc = GetDC(Handle);
   ChartBitmap = CreateCompatibleBitmap(dc, std::max<LONG>(ChartRect.right, 1), std::max<LONG>(ChartRect.bottom, 1));
@@ -405,6 +406,7 @@ void TRendForm::RemakeChartBitmap() {
 
 void TRendForm::FormResize(TObject *Sender) {
   TDrawView::FormResize(Sender);
+  Trend.ForgetLayouts();
   if ((Attr.ModeFlags & (kTrendTickPage | kTrendPricePage)) != 0 && ChartCmdBox != nullptr)
     ShowWindow(ChartCmdBox->GetHandle(), SW_HIDE);
   const bool sameWidth = ChartWidthAvailable() == ChartRect.right - ChartRect.left;

@@ -183,30 +183,43 @@ int32_t TRendForm::LoadHistoryOverlay(CTickData &day, uint32_t request, STKPTR i
 
 // Older days' overlays are read once per (instrument, date) and kept until
 // the history of a date arrives, the instrument or the overlays change or
-// the data are reloaded.
+// the data are reloaded. A slot holding no overlay (its day has no minutes,
+// or the slot is past the overlay count) is emptied; a slot that already
+// holds a copy of its kept reading is left as it is.
 void TRendForm::LoadOlderDayOverlays(CTickData &day) {
-  const uint32_t date = dynform_history::StoreDate(Attr.Instrument.market, day.Date()).value;
+  const bool withMinutes = day.Minutes() != nullptr;
+  const uint32_t date = withMinutes ? dynform_history::StoreDate(Attr.Instrument.market, day.Date()).value : 0;
   int32_t slot = 0;
   for (COverlappedStock *overlay = Overlays; overlay != nullptr && slot < kOverlaySlots;
        overlay = overlay->Next, ++slot) {
-    TrendMinuteRecord *target = day.OverlayMinutes(slot);
-    if (target == nullptr) continue;
+    TrendMinuteRecord *target = withMinutes ? day.OverlayMinutes(slot) : nullptr;
+    if (target == nullptr) {
+      if (!day.OverlaySlotEmpty(slot)) day.SetOverlayMinuteCount(slot, 0);
+      continue;
+    }
     const auto key = std::make_pair(overlay->Stock.ToInt(), date);
     auto kept = overlayHistory_.find(key);
     if (kept == overlayHistory_.end()) {
       KeptOverlayDay read;
+      day.SetOverlayMinuteCount(slot, 0);
       read.count = LoadHistoryOverlay(day, static_cast<uint32_t>(ViewId), overlay->Stock, slot);
       const int32_t stored = std::clamp(read.count, 0, kDayMinutes);
       read.minutes.assign(target, target + stored);
+      read.tag = ++lastOverlayTag_;
       kept = overlayHistory_.emplace(key, std::move(read)).first;
+      day.SetOverlayMinutesFrom(slot, nullptr, kept->second.count, kept->second.tag);
       continue;
     }
-    std::copy(kept->second.minutes.begin(), kept->second.minutes.end(), target);
-    day.SetOverlayMinuteCount(slot, kept->second.count);
+    const KeptOverlayDay &copy = kept->second;
+    if (day.OverlaySourceTag(slot) == copy.tag) continue;
+    day.SetOverlayMinutesFrom(slot, copy.minutes.data(), copy.count, copy.tag);
   }
 }
 
-void TRendForm::ForgetOverlayHistory() { overlayHistory_.clear(); }
+void TRendForm::ForgetOverlayHistory() {
+  overlayHistory_.clear();
+  Trend.ForgetLayouts();
+}
 
 // ------------------------------------------------------------------ recall
 

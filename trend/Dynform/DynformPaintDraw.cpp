@@ -146,18 +146,23 @@ void DrawPoints(HDC dc, const ChartPoint *points, int32_t n, COLORREF colour, bo
   }
   // One polyline through the points and the steps, each segment leaving
   // out its end point as a line to it would; the pen ends at the last one.
+  // A point where the path already is adds nothing (a segment of no length
+  // draws no pixel): minutes of a many-day chart often share their pixel.
   std::vector<POINT> path;
   path.reserve(2 * static_cast<size_t>(n));
   path.push_back(POINT{points[0].x, points[0].y});
+  auto to = [&path](int32_t x, int32_t y) {
+    if (path.back().x != x || path.back().y != y) path.push_back(POINT{x, y});
+  };
   for (int32_t k = 1; k < n; ++k) {
     const ChartPoint &a = points[k - 1];
     const ChartPoint &b = points[k];
     if (stepRule && k == n - 1 && a.y == b.y) {
-      path.push_back(POINT{b.x + 1, b.y});
+      to(b.x + 1, b.y);
       continue;
     }
-    if (stepRule && overlays && IsTimeGap(a, b)) path.push_back(POINT{b.x, a.y});
-    path.push_back(POINT{b.x, b.y});
+    if (stepRule && overlays && IsTimeGap(a, b)) to(b.x, a.y);
+    to(b.x, b.y);
   }
   Polyline(dc, path.data(), static_cast<int>(path.size()));
   MoveToEx(dc, path.back().x, path.back().y, nullptr);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "market/store/MarketLookup.h"
@@ -231,8 +232,14 @@ int VolumeBarColour(const TrendPaint &p, const CTickData &day, int32_t i, int32_
   return previous.PricePoints()[n - 1].rawPrice < prices[0].rawPrice ? kAboveReference : kBelowReference;
 }
 
+// The colour entries of the volume bars, in the order their pens draw.
+constexpr int kBarColours[] = {kVolume, kAboveReference, kBelowReference};
+
 // 13. Volume bars up from two pixels above the band's bottom, one pen per
-// colour.
+// colour, first the bars of kVolume, then the rising and the falling ones.
+// Bars share their bottom and several minutes share a column: each column
+// is drawn from the last bar of that order back, a bar only where no later
+// one covers it, which leaves the same pixels with fewer written.
 void DrawVolumeBars(const TrendPaint &p, const CTickData &day, int32_t i) {
   const ChartPoint *bars = day.VolumeBars();
   if (bars == nullptr) return;
@@ -241,13 +248,35 @@ void DrawVolumeBars(const TrendPaint &p, const CTickData &day, int32_t i) {
   day.GetVolumeBand(bandTop, bandBottom);
   const int32_t b = bandBottom - 2;
   const double reference = day.IsHistory() ? 0 : ShownReference(p);
-  const int32_t n = day.MinuteCount();
-  std::vector<int> entries(static_cast<size_t>(std::max(n, 0)));
-  for (int32_t k = 0; k < n; ++k) entries[static_cast<size_t>(k)] = VolumeBarColour(p, day, i, k, reference);
-  for (const int entry : {kVolume, kAboveReference, kBelowReference}) {
-    PenScope pen(p.dc, Colour(entry));
-    for (int32_t k = 0; k < n; ++k)
-      if (entries[static_cast<size_t>(k)] == entry && bars[k].y < b) Line(p.dc, bars[k].x, b, bars[k].x, bars[k].y);
+  const int32_t n = std::max(day.MinuteCount(), 0);
+  std::vector<int> entries(static_cast<size_t>(n));
+  int32_t left = 0;
+  int32_t right = -1;
+  for (int32_t k = 0; k < n; ++k) {
+    entries[static_cast<size_t>(k)] = VolumeBarColour(p, day, i, k, reference);
+    left = k == 0 ? bars[k].x : std::min(left, bars[k].x);
+    right = k == 0 ? bars[k].x : std::max(right, bars[k].x);
+  }
+  if (n == 0) return;
+  // Per column the highest row a later bar already covers (b + 1: none).
+  std::vector<int32_t> covered(static_cast<size_t>(int64_t{right} - left + 1), b + 1);
+  struct Piece {
+    int32_t x, top, bottom;  // rows top..bottom
+  };
+  std::vector<Piece> pieces[std::size(kBarColours)];
+  for (size_t c = std::size(kBarColours); c-- > 0;) {
+    for (int32_t k = n; k-- > 0;) {
+      if (entries[static_cast<size_t>(k)] != kBarColours[c] || bars[k].y >= b) continue;
+      int32_t &cover = covered[static_cast<size_t>(int64_t{bars[k].x} - left)];
+      const int32_t top = bars[k].y + 1;
+      if (top >= cover) continue;
+      pieces[c].push_back(Piece{bars[k].x, top, cover - 1});
+      cover = top;
+    }
+  }
+  for (size_t c = 0; c < std::size(kBarColours); ++c) {
+    PenScope pen(p.dc, Colour(kBarColours[c]));
+    for (const Piece &piece : pieces[c]) Line(p.dc, piece.x, piece.bottom, piece.x, piece.top - 1);
   }
 }
 

@@ -185,19 +185,17 @@ void TRendForm::FeedTrendModel() {
   }
 }
 
-// Older days take the newest day's overlays and read their history.
+// Older days take the newest day's overlays and their kept history.
 void TRendForm::PrepareOlderDays() {
   const int32_t days = Trend.DayCount();
   if (days < 2) return;
   const CTickData &newest = *Trend.Day(days - 1);
-  const int overlays = std::min(CountOverlays(Overlays), static_cast<int>(kOverlaySlots));
   for (int32_t i = days - 2; i >= 0; --i) {
     CTickData &day = *Trend.Day(i);
     day.SetOverlayState(newest.HasOverlays(), newest.OverlayCount());
     for (int32_t slot = 0; slot < kOverlaySlots; ++slot) day.SetOverlayInstrument(slot, newest.OverlayInstrument(slot));
     day.SetInstrument(Attr.Instrument);
-    for (int32_t slot = 0; slot < overlays; ++slot) day.SetOverlayMinuteCount(slot, 0);
-    if (day.Minutes() != nullptr) LoadOlderDayOverlays(day);
+    LoadOlderDayOverlays(day);
   }
 }
 
@@ -229,6 +227,7 @@ bool TRendForm::ApplyViewProperties() {
   namespace dr = dynform_refresh;
   const PropertyReload reload = ReloadViewProperties();
   const int32_t changed = reload.changedBits;
+  if (changed != 0) Trend.ForgetLayouts();
   if ((changed & dr::kPanelLeft) != 0) {
     ChartRect = RECT{0, 0, 0, 0};
     FormResize(this);

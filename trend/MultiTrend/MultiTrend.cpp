@@ -86,6 +86,10 @@ int32_t CMultiTrend::AddHistoryDay(const TrendMinuteRecord *records, int32_t cou
   return 1;
 }
 
+void CMultiTrend::ForgetLayouts() {
+  for (auto &day : days_) day->ForgetLayout();
+}
+
 void CMultiTrend::DeleteAllDays() { days_.clear(); }
 
 void CMultiTrend::RemoveFirstDay() {

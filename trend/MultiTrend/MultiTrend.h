@@ -47,6 +47,8 @@ class CMultiTrend {
               int32_t labelWidth, int32_t bottomMargin);
   // The reference price; widens the range around it symmetrically.
   int32_t ComputeRefPrice(const VIEW_ATTR_15 &attr);
+  // Every day is laid out anew at the next Layout.
+  void ForgetLayouts();
   int32_t GetMinPrice() const { return minPrice_; }
   int32_t GetMaxPrice() const { return maxPrice_; }
   double GetMaxVolume() const { return maxVolume_; }

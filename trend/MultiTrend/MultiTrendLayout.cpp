@@ -120,17 +120,18 @@ void CMultiTrend::MergeDayRanges(const VIEW_ATTR_15 &attr) {
   uint32_t highOI = 0;
   for (auto &day : days_) {
     const int32_t reference = day->IsHistory() ? day->HistoryRefPrice() : attr.Instrument.GetRefPrice();
-    const int32_t low = day->MinPriceOfDay(reference);
-    const int32_t high = day->MaxPriceOfDay(reference);
-    const uint32_t dayLowOI = day->MinOIOfDay();
-    const uint32_t dayHighOI = day->MaxOIOfDay();
+    const CTickData::Extremes &extremes = day->ExtremesOfDay(reference);
+    const int32_t low = extremes.minPrice;
+    const int32_t high = extremes.maxPrice;
+    const uint32_t dayLowOI = extremes.minOI;
+    const uint32_t dayHighOI = extremes.maxOI;
     day->SetDayOIRange(static_cast<int32_t>(dayLowOI), static_cast<int32_t>(dayHighOI));
     if (low != 0 && (!haveMax || low < minPrice_)) minPrice_ = low;
     if (high != 0 && (!haveMax || high > maxPrice_)) {
       maxPrice_ = high;
       haveMax = true;
     }
-    maxVolume_ = std::max(maxVolume_, day->MaxVolumeOfDay());
+    maxVolume_ = std::max(maxVolume_, extremes.maxVolume);
     if (dayLowOI != 0 && (!haveOI || dayLowOI < lowOI)) lowOI = dayLowOI;
     if (dayHighOI != 0 && (!haveOI || dayHighOI > highOI)) {
       highOI = dayHighOI;

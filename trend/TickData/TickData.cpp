@@ -2,6 +2,7 @@
 // small setters and accessors.
 #include "trend/TickData/TickData.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -52,14 +53,17 @@ void CTickData::SetMargins(int32_t left, int32_t right, int32_t top, int32_t lab
   bottomMargin_ = bottom;
 }
 
+// Points past pointsWritten_ were never written since their buffer was
+// made (new buffers start empty) or last emptied.
 void CTickData::Reset() {
   for (GridLine &line : priceGrid_) line = GridLine{};
   for (GridLine &line : volumeGrid_) line = GridLine{};
   for (TimeGridLine &line : timeGrid_) line = TimeGridLine{};
   for (TimeLabel &label : timeLabels_) label = TimeLabel{};
-  auto clear = [](std::unique_ptr<ChartPoint[]> &points, int32_t room) {
+  const int32_t written = pointsWritten_;
+  auto clear = [written](std::unique_ptr<ChartPoint[]> &points, int32_t room) {
     if (points == nullptr) return;
-    for (int32_t i = 0; i < room; ++i) points[i] = ChartPoint{};
+    std::fill_n(points.get(), std::clamp(written, 0, room), ChartPoint{});
   };
   clear(pricePoints_, kDayPoints);
   for (auto &points : overlayPoints_) clear(points, kDayPoints);
@@ -67,6 +71,7 @@ void CTickData::Reset() {
   clear(averagePoints_, kDayPoints);
   clear(leadPoints_, kLeadPoints);
   clear(oiPoints_, kDayPoints);
+  pointsWritten_ = 0;
   averageCount_ = 0;
   leadCount_ = 0;
 }
@@ -80,15 +85,36 @@ void CTickData::SetOverlayState(bool hasOverlays, int32_t count) {
   overlayCount_ = count < 0 ? 0 : (count > kOverlaySlots ? kOverlaySlots : count);
 }
 
+// The count follows a load of the minutes: their version moves on.
 void CTickData::SetMinuteCount(int32_t count) {
   minuteCount_ = count > kDayMinutes ? kDayMinutes : count;
   if (minutes_ == nullptr && minuteCount_ > 0) minuteCount_ = 0;
+  ++dataVersion_;
 }
 
 void CTickData::SetOverlayMinuteCount(int32_t slot, int32_t count) {
   if (slot < 0 || slot >= kOverlaySlots) return;
   if (overlayMinutes_[slot] == nullptr || count < 0) count = 0;
   overlayMinuteCounts_[slot] = count > kDayMinutes ? kDayMinutes : count;
+  overlaySourceTags_[slot] = 0;
+  ++dataVersion_;
+}
+
+void CTickData::SetOverlayMinutesFrom(int32_t slot, const TrendMinuteRecord *records, int32_t count, uint64_t tag) {
+  TrendMinuteRecord *target = OverlayMinutes(slot);
+  if (target == nullptr) return;
+  const int32_t copied = records != nullptr ? std::clamp(count, 0, kDayMinutes) : 0;
+  if (copied > 0) std::copy_n(records, copied, target);
+  SetOverlayMinuteCount(slot, count);
+  overlaySourceTags_[slot] = tag;
+}
+
+uint64_t CTickData::OverlaySourceTag(int32_t slot) const {
+  return slot >= 0 && slot < kOverlaySlots ? overlaySourceTags_[slot] : 0;
+}
+
+bool CTickData::OverlaySlotEmpty(int32_t slot) const {
+  return slot < 0 || slot >= kOverlaySlots || (overlayMinuteCounts_[slot] == 0 && overlaySourceTags_[slot] == 0);
 }
 
 STKPTR CTickData::OverlayInstrument(int32_t slot) const {

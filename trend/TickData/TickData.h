@@ -164,16 +164,34 @@ class CTickData {
   // instrument; -1 when none or the instrument is no index future.
   int32_t FindBasisOverlay(const VIEW_ATTR_15 &attr) const;
 
+  // The day's extremes as the multi-day set merges them, kept until the
+  // minutes, the overlays or the reference change.
+  struct Extremes {
+    int32_t minPrice = 0;
+    int32_t maxPrice = 0;
+    uint32_t minOI = 0;
+    uint32_t maxOI = 0;
+    double maxVolume = 0;
+  };
+  const Extremes &ExtremesOfDay(int32_t reference) const;
+
   void SetMargins(int32_t left, int32_t right, int32_t top, int32_t labelWidth, int32_t bottom);
   void SetDayRect(const RECT &rect) { dayRect_ = rect; }
+  // Empties the scale lines, time lines, labels and every point a layout
+  // wrote.
   void Reset();
 
   // --- Layout (TickDataLayout.cpp) ------------------------------------------------
   // Splits the day into its panes and builds every line, point and text
   // position; false when a buffer cannot be had or the axis fails. hours
-  // (may be null) holds the display hours already asked for.
+  // (may be null) holds the display hours already asked for. A layout made
+  // from the same inputs and minutes as the last one is kept as it is.
   bool LayoutDay(const VIEW_ATTR_15 &attr, float priceRatio, int32_t linesPerHalf,
                  DisplayHourTable *hours = nullptr);
+  // The next LayoutDay lays the day out anew.
+  void ForgetLayout() { layoutKept_ = false; }
+  // Whether the last LayoutDay kept the layout before it.
+  bool LayoutWasKept() const { return layoutWasKept_; }
   bool BuildPricePane(const VIEW_ATTR_15 &attr, int32_t linesPerHalf);
   void BuildVolumePane(const VIEW_ATTR_15 &attr);
 
@@ -204,6 +222,13 @@ class CTickData {
   void SetOverlayState(bool hasOverlays, int32_t count);
   void SetMinuteCount(int32_t count);
   void SetOverlayMinuteCount(int32_t slot, int32_t count);
+  // Overlay minutes of a slot copied from a kept source: count records (at
+  // most a day's room are copied) and the source's tag, non-zero. Any other
+  // load of the slot clears the tag.
+  void SetOverlayMinutesFrom(int32_t slot, const TrendMinuteRecord *records, int32_t count, uint64_t tag);
+  uint64_t OverlaySourceTag(int32_t slot) const;
+  // No minutes and no source in the slot.
+  bool OverlaySlotEmpty(int32_t slot) const;
 
   // --- Accessors ---------------------------------------------------------------------
   int32_t Decimals() const { return decimals_; }
@@ -287,6 +312,40 @@ class CTickData {
   int32_t AxisIndexOf(const ChartPoint &point, int32_t minuteIndex) const;
   int32_t PointX(int32_t axisIndex) const;
 
+  // What a layout is made from: the same inputs (the minutes by their
+  // version) give the same layout.
+  struct LayoutInputs {
+    int32_t geometry[10] = {};  // day rectangle, margins, label width, position
+    float priceRatio = 0;
+    int32_t linesPerHalf = 0;
+    int32_t prices[4] = {};  // min, max, reference, step
+    double maxVolume = 0;
+    int32_t openInterest[2] = {};  // min, max
+    uint32_t shown = 0;            // the view's instrument
+    int32_t property = 0;
+    int32_t averageMode = 0;
+    int32_t basisSlot = 0;
+    int32_t displayRefer = 0;
+    int32_t marketDay[3] = {};  // the market's trading day: its daylight rule shifts the shown hours
+    const void *store = nullptr;
+    const void *name = nullptr;
+    uint32_t priceDivisor = 0;
+    int32_t nameFlags = 0;
+    int32_t previousClose = 0;
+    uint64_t dataVersion = 0;
+    int32_t history[5] = {};  // history flag, its reference, year, month, day
+    uint32_t instrument = 0;
+    int32_t overlayState[2] = {};  // has overlays, count
+    uint32_t overlays[kOverlaySlots] = {};
+    int32_t overlayCounts[kOverlaySlots] = {};
+    int32_t minuteCount = 0;
+    friend bool operator==(const LayoutInputs &, const LayoutInputs &) = default;
+  };
+  LayoutInputs MakeLayoutInputs(const VIEW_ATTR_15 &attr, float priceRatio, int32_t linesPerHalf) const;
+  bool LayOut(const VIEW_ATTR_15 &attr, float priceRatio, int32_t linesPerHalf);
+  // The most points of a buffer the coming layout writes.
+  int32_t PointsToWrite() const;
+
   // Layout steps.
   void SplitPanes(float ratio);
   bool LayoutDegeneratePrice(const VIEW_ATTR_15 &attr, int32_t linesPerHalf);
@@ -367,4 +426,29 @@ class CTickData {
   int32_t labelWidth_ = 0;
   TitleAnchor titles_[3];
   DisplayHourTable *sharedHours_ = nullptr;  // during LayoutDay only
+  uint64_t overlaySourceTags_[kOverlaySlots] = {};
+  // Counts every load of minutes into the day (its own or an overlay's).
+  uint64_t dataVersion_ = 0;
+  // Points of each buffer the last layout may have written: Reset empties
+  // no more.
+  int32_t pointsWritten_ = 0;
+  // The kept layout, its inputs and the margins it ended with (a low pane
+  // gives its margins up).
+  bool layoutKept_ = false;
+  bool layoutWasKept_ = false;
+  LayoutInputs layoutInputs_;
+  int32_t laidTopMargin_ = 0;
+  int32_t laidBottomMargin_ = 0;
+  // The kept extremes and what they were found from.
+  struct ExtremesMemo {
+    bool valid = false;
+    uint64_t dataVersion = 0;
+    int32_t reference = 0;
+    uint32_t priceDivisor = 0;
+    uint32_t instrument = 0;
+    int32_t overlayState[2] = {};
+    uint32_t overlays[kOverlaySlots] = {};
+    Extremes extremes;
+  };
+  mutable ExtremesMemo extremes_;
 };

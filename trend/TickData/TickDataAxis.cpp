@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -385,6 +386,27 @@ uint32_t CTickData::MinOIOfDay() const {
     if (i == 0 || oi < least) least = oi;
   }
   return least;
+}
+
+const CTickData::Extremes &CTickData::ExtremesOfDay(int32_t reference) const {
+  ExtremesMemo &memo = extremes_;
+  const bool same = memo.valid && memo.dataVersion == dataVersion_ && memo.reference == reference &&
+                    memo.priceDivisor == priceDivisor_ && memo.instrument == instrument_.ToInt() &&
+                    memo.overlayState[0] == hasOverlays_ && memo.overlayState[1] == overlayCount_ &&
+                    std::equal(std::begin(memo.overlays), std::end(memo.overlays), std::begin(overlayInstruments_),
+                               [](uint32_t kept, const STKPTR &overlay) { return kept == overlay.ToInt(); });
+  if (same) return memo.extremes;
+  memo.extremes = Extremes{MinPriceOfDay(reference), MaxPriceOfDay(reference), MinOIOfDay(), MaxOIOfDay(),
+                           MaxVolumeOfDay()};
+  memo.dataVersion = dataVersion_;
+  memo.reference = reference;
+  memo.priceDivisor = priceDivisor_;
+  memo.instrument = instrument_.ToInt();
+  memo.overlayState[0] = hasOverlays_;
+  memo.overlayState[1] = overlayCount_;
+  for (int32_t slot = 0; slot < kOverlaySlots; ++slot) memo.overlays[slot] = overlayInstruments_[slot].ToInt();
+  memo.valid = true;
+  return memo.extremes;
 }
 
 void CTickData::FillMissingOI() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "market/calendar/ReferMgr.h"
@@ -55,6 +56,64 @@ int32_t DisplayHourTable::Shown(int32_t hour) {
 
 // --- The day ----------------------------------------------------------------------
 
+CTickData::LayoutInputs CTickData::MakeLayoutInputs(const VIEW_ATTR_15 &attr, float priceRatio,
+                                                    int32_t linesPerHalf) const {
+  LayoutInputs in;
+  const RECT &r = dayRect_;
+  const int32_t geometry[] = {r.left,     r.top,         r.right,     r.bottom,    leftMargin_,
+                              rightMargin_, topMargin_, bottomMargin_, labelWidth_, dayPosition_};
+  std::copy(std::begin(geometry), std::end(geometry), in.geometry);
+  in.priceRatio = priceRatio;
+  in.linesPerHalf = linesPerHalf;
+  in.prices[0] = minPrice_;
+  in.prices[1] = maxPrice_;
+  in.prices[2] = refPrice_;
+  in.prices[3] = priceStep_;
+  in.maxVolume = maxVolume_;
+  in.openInterest[0] = minOI_;
+  in.openInterest[1] = maxOI_;
+  in.shown = attr.Instrument.ToInt();
+  in.property = attr.Property;
+  in.averageMode = static_cast<int32_t>(owner_ != nullptr ? owner_->GetAverageMode() : AverageMode::Server);
+  in.basisSlot = FindBasisOverlay(attr);
+  in.displayRefer = CReferMgr::Instance()->GetCurrentRefer();
+  const StkNameRecord *name = attr.Instrument.GetNameRecord();
+  const TMarketData *store = GetMarketData(attr.Instrument.market);
+  if (store != nullptr) {
+    const DateTimeRecord day = store->ToTradeDate(store->marketTime);
+    in.marketDay[0] = day.year;
+    in.marketDay[1] = day.month;
+    in.marketDay[2] = day.day;
+  }
+  in.store = store;
+  in.name = name;
+  in.priceDivisor = name != nullptr ? name->priceDivisor : 0;
+  in.nameFlags = name != nullptr ? name->nameFlags : 0;
+  const StkQuoteRecord *quote = instrument_.GetQuote();
+  in.previousClose = quote != nullptr ? quote->preClose : 0;
+  in.dataVersion = dataVersion_;
+  in.history[0] = isHistory_;
+  in.history[1] = historyRefPrice_;
+  in.history[2] = date_.year;
+  in.history[3] = date_.month;
+  in.history[4] = date_.day;
+  in.instrument = instrument_.ToInt();
+  in.overlayState[0] = hasOverlays_;
+  in.overlayState[1] = overlayCount_;
+  for (int32_t slot = 0; slot < kOverlaySlots; ++slot) {
+    in.overlays[slot] = overlayInstruments_[slot].ToInt();
+    in.overlayCounts[slot] = overlayMinuteCounts_[slot];
+  }
+  in.minuteCount = minuteCount_;
+  return in;
+}
+
+int32_t CTickData::PointsToWrite() const {
+  int32_t most = minuteCount_;
+  for (const int32_t count : overlayMinuteCounts_) most = std::max(most, count);
+  return std::max(most, 0) + 1;
+}
+
 bool CTickData::LayoutDay(const VIEW_ATTR_15 &attr, float priceRatio, int32_t linesPerHalf, DisplayHourTable *hours) {
   // The shared table is held only while this layout runs.
   struct SharedHours {
@@ -62,12 +121,30 @@ bool CTickData::LayoutDay(const VIEW_ATTR_15 &attr, float priceRatio, int32_t li
     ~SharedHours() { held = nullptr; }
   } shared{sharedHours_};
   sharedHours_ = hours;
+  const LayoutInputs inputs = MakeLayoutInputs(attr, priceRatio, linesPerHalf);
+  layoutWasKept_ = layoutKept_ && inputs == layoutInputs_;
+  if (layoutWasKept_) {
+    topMargin_ = laidTopMargin_;
+    bottomMargin_ = laidBottomMargin_;
+    return true;
+  }
+  layoutKept_ = false;
+  if (!LayOut(attr, priceRatio, linesPerHalf)) return false;
+  layoutInputs_ = inputs;
+  laidTopMargin_ = topMargin_;
+  laidBottomMargin_ = bottomMargin_;
+  layoutKept_ = true;
+  return true;
+}
+
+bool CTickData::LayOut(const VIEW_ATTR_15 &attr, float priceRatio, int32_t linesPerHalf) {
   priceRatio_ = priceRatio;
   if (minutes_ != nullptr) {
     std::snprintf(dateLabel_, sizeof dateLabel_, "%02d/%02d", std::clamp(date_.month, 0, 99),
                   std::clamp(date_.day, 0, 99));
   }
   Reset();
+  pointsWritten_ = PointsToWrite();
   timeLabelCount_ = priceGridCount_ = timeGridCount_ = volumeGridCount_ = 0;
   for (TitleAnchor &title : titles_) HideTitle(title);
   SplitPanes(priceRatio);

@@ -20,6 +20,7 @@ int32_t Clamped(const TrendMinuteRecord *records, int32_t count) {
 
 bool CTickData::LoadToday(const TrendMinuteRecord *records, int32_t count, const VIEW_ATTR_15 &attr) {
   minuteCount_ = 0;
+  ++dataVersion_;
   if (!EnsureMinutes()) return false;
   count = Clamped(records, count);
   if (count > 0) {
@@ -32,6 +33,8 @@ bool CTickData::LoadToday(const TrendMinuteRecord *records, int32_t count, const
 bool CTickData::LoadOverlay(const TrendMinuteRecord *records, int32_t count, STKPTR instrument, int32_t slot) {
   if (slot < 0 || slot >= kOverlaySlots) return false;
   overlayMinuteCounts_[slot] = 0;
+  overlaySourceTags_[slot] = 0;
+  ++dataVersion_;
   if (!EnsureOverlayMinutes(slot)) return false;
   count = Clamped(records, count);
   if (count > 0) {
@@ -53,10 +56,12 @@ bool CTickData::LoadRecords(const TrendMinuteRecord *records, int32_t count, con
     timeKeyCount_ = static_cast<uint32_t>(total) + 1;
   }
   minuteCount_ = 0;
+  ++dataVersion_;
   if (!EnsureMinutes()) return false;
   for (int32_t slot = 0; slot < kOverlaySlots; ++slot) {
     if (!EnsureOverlayMinutes(slot)) return false;
     overlayMinuteCounts_[slot] = 0;
+    overlaySourceTags_[slot] = 0;
   }
   count = Clamped(records, count);
   if (count > 0) {

@@ -2,6 +2,8 @@
 // day, loaded through the market-store loader in a throw-away program tree.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "market/calendar/WorkdayMgr.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
@@ -133,13 +135,42 @@ TEST_F(WorkdayTest, OpenDayListMatchesWholeCodes) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.list);
     WriteCfg("usersetting.ini", std::string("[MktID]\r\nOpenDayAsTradeDay=") + c.list + "\r\n");
+    CWorkdayMgr::ReloadUserSettings();
     EXPECT_EQ(CWorkdayMgr::IsOpenDayAsTradeDay(kNight), c.night);
     EXPECT_EQ(CWorkdayMgr::IsOpenDayAsTradeDay(kListed), c.listed);
-    // The list is read on every conversion.
+    // The conversions follow the list.
     EXPECT_TRUE(SameTime(Workday().ToTradeDate(kListed, At(2015, 10, 8)),
                          c.listed ? At(2015, 10, 8) : At(2015, 10, 9)));
   }
   EXPECT_FALSE(CWorkdayMgr::IsOpenDayAsTradeDay(kOutside));
+}
+
+// The list is kept from its first reading: a rewritten file counts from
+// the next load of the calendars, or after ReloadUserSettings.
+TEST_F(WorkdayTest, OpenDayListKeptUntilReload) {
+  ASSERT_TRUE(CWorkdayMgr::IsOpenDayAsTradeDay(kListed));
+  WriteCfg("usersetting.ini", "[MktID]\r\nOpenDayAsTradeDay=2300\r\n");
+  struct Step {
+    const char *what;
+    std::function<void()> run;
+    bool listed, night;
+  } steps[] = {
+      {"rewritten", [] {}, true, false},
+      {"calendars loaded", [this] { Workday().LoadFiles("..\\cfg\\holiday.ini", "..\\cfg\\exwkday.ini",
+                                                        "..\\cfg\\FridayEx.ini"); },
+       false, true},
+      {"rewritten again", [this] { WriteCfg("usersetting.ini", "[MktID]\r\nOpenDayAsTradeDay=30\r\n"); }, false,
+       true},
+      {"reloaded", [] { CWorkdayMgr::ReloadUserSettings(); }, true, false},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.what);
+    step.run();
+    EXPECT_EQ(CWorkdayMgr::IsOpenDayAsTradeDay(kListed), step.listed);
+    EXPECT_EQ(CWorkdayMgr::IsOpenDayAsTradeDay(kNight), step.night);
+    EXPECT_TRUE(SameTime(Workday().ToTradeDate(kListed, At(2015, 10, 8)),
+                         step.listed ? At(2015, 10, 8) : At(2015, 10, 9)));
+  }
 }
 
 TEST_F(WorkdayTest, DayListItemsAndSections) {
