@@ -196,6 +196,29 @@ TEST_F(TradePanelListsTest, FilterMenuChecksTheChoiceAndFillsTheList) {
   EXPECT_EQ(OrderNumbers(), (std::vector<std::string>{"4"}));
 }
 
+TEST_F(TradePanelListsTest, PositionsMenuOffersReverseLockAndStopsOnlyForPositions) {
+  session->Positions().Add(Position("sr705", '2', 0, 3, 6000));
+  panel->FillPositionsList();
+  std::vector<std::string> items;
+  TradePanel::ListMenu = [&](HMENU menu, int, int) {
+    items.clear();
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      char text[64] = {};
+      GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      items.push_back(text);
+    }
+    return 0;
+  };
+  bool handled = false;
+  panel->XPListView3ContextPopup(panel->XPListView3, POINT{5, 30}, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(items, (std::vector<std::string>{"刷新(&R)", "", "快捷转让(&C)", "快捷反手(&O)", "快捷锁仓(&L)", "",
+                                             "止损止盈(&S)"}));
+  panel->XPPushRadioButton2->Checked = true;
+  panel->XPListView3ContextPopup(panel->XPListView3, POINT{5, 30}, handled);
+  EXPECT_EQ(items, (std::vector<std::string>{"刷新(&R)", "", "快捷转让(&C)"}));
+}
+
 TEST_F(TradePanelListsTest, TradeModesAndAPushedTradeMerge) {
   session->Trades().Add(Trade("100", "sr705", '0', '0', 6000, 1, "7", "09:30:01"));
   session->Trades().Add(Trade("101", "sr705", '0', '0', 6003, 2, "7", "09:30:02"));
