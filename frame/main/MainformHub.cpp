@@ -54,7 +54,6 @@ constexpr UINT kMsgShowTradePanel = 2129;
 constexpr UINT kMsgRequestMessages = 2526;
 constexpr UINT kMsgAlarmFired = 2530;
 constexpr UINT kMsgNewsItem = 2548;
-constexpr UINT kMsgOverlayTooLong = 2556;
 constexpr UINT kMsgOrderPanelFocus = 2567;
 constexpr UINT kMsgBlockDeleted = 2627;
 
@@ -204,7 +203,7 @@ bool TMFrame::HubMessage(TMessage &Message) {
       return true;
     case hub::kMsgNewsItem: OnNewsItem(l); return true;
     case kMsgLinkedInstrument: OnChartInstrument(reinterpret_cast<TMultiViewChild *>(l)); return true;
-    case hub::kMsgOverlayTooLong:
+    case kMsgOverlayAxisTooLong:
       MessageBoxA(Handle, "叠加品种后时间轴大于1天，无法完成叠加。", "错误", MB_TOPMOST | MB_ICONERROR);
       return true;
     case kMsgLinkPort: OnLinkPort(w, l); return true;

@@ -15,6 +15,7 @@
 #include "platform/user/Message.h"
 #include "platform/user/Window.h"
 #include "platform/vcl/Edits.h"
+#include "trading/panel/TradePanel/TradePanel.h"
 #include "views/base/Mvchild.h"
 #include "views/base/ViewEventCode.h"
 #include "views/helpers/ShortcutText.h"
@@ -71,10 +72,21 @@ bool InstrumentPickerOpen(TMFrame &frame) {
   return frame.commandSeams.instrumentPicker && frame.commandSeams.instrumentPicker() != nullptr;
 }
 
+// The trading stage: the trading panel's keys come before any hot key; a
+// key the panel used goes no further (wParam 0).
+void TradingStage(TMFrame &frame, MSG &msg, HWND focus) {
+  if (frame.commandSeams.tradingPanelKeys) {
+    frame.commandSeams.tradingPanelKeys(msg, focus);
+    return;
+  }
+  TradePanel *panel = frame.TradingPanel();
+  if (panel != nullptr && panel->HandleRouterKey(static_cast<unsigned>(msg.wParam), focus)) msg.wParam = 0;
+}
+
 void RouteKeyDown(TMFrame &frame, MSG &msg, bool &handled) {
   if (KeyRouterPaused || InstrumentPickerOpen(frame)) return;
   const HWND focus = GetFocus();
-  if (frame.commandSeams.tradingPanelKeys) frame.commandSeams.tradingPanelKeys(msg, focus);
+  TradingStage(frame, msg, focus);
   // Function keys are matched before the edit test, so that they work in
   // edit fields too.
   if (msg.wParam >= VK_F1 && msg.wParam <= VK_F12) {

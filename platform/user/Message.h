@@ -96,6 +96,7 @@ constexpr UINT WM_MOUSELAST = 0x020A;
 constexpr UINT WM_PARENTNOTIFY = 0x0210;
 constexpr UINT WM_ENTERMENULOOP = 0x0211;
 constexpr UINT WM_EXITMENULOOP = 0x0212;
+constexpr UINT WM_SIZING = 0x0214;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_MOVING = 0x0216;
 constexpr UINT WM_MDIACTIVATE = 0x0222;
@@ -110,12 +111,25 @@ constexpr UINT WM_APP = 0x8000;
 // a move started by the mouse carries the hit-test code there, so
 // SC_MOVE | HTCAPTION (0xF012) is a move by the caption; compare
 // (wParam & 0xFFF0) with the command.
+constexpr WPARAM SC_SIZE = 0xF000;
 constexpr WPARAM SC_MOVE = 0xF010;
 constexpr WPARAM SC_MINIMIZE = 0xF020;
 constexpr WPARAM SC_MAXIMIZE = 0xF030;
 constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr WPARAM SC_RESTORE = 0xF120;
 constexpr WPARAM SC_SCREENSAVE = 0xF140;
+
+// The edge a size by the mouse follows: WM_SIZING's wParam and the low four
+// bits of SC_SIZE (a press on hit code HTLEFT ... HTBOTTOMRIGHT asks for
+// SC_SIZE | (code - 9)).
+constexpr WPARAM WMSZ_LEFT = 1;
+constexpr WPARAM WMSZ_RIGHT = 2;
+constexpr WPARAM WMSZ_TOP = 3;
+constexpr WPARAM WMSZ_TOPLEFT = 4;
+constexpr WPARAM WMSZ_TOPRIGHT = 5;
+constexpr WPARAM WMSZ_BOTTOM = 6;
+constexpr WPARAM WMSZ_BOTTOMLEFT = 7;
+constexpr WPARAM WMSZ_BOTTOMRIGHT = 8;
 
 // Calls the window procedure of `hWnd` and returns its result. For a window
 // of another thread the message is queued to that thread, which handles it

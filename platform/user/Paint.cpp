@@ -529,6 +529,26 @@ void PresentTextChanged(HWND h) {
 
 // --- the default handling ----------------------------------------------------------
 
+namespace {
+
+// The system shape over a non-client hit code: the double arrow of a sizing
+// edge or corner, else the arrow.
+LPCSTR NonClientCursor(LRESULT hit) {
+  switch (hit) {
+    case HTLEFT:
+    case HTRIGHT: return IDC_SIZEWE;
+    case HTTOP:
+    case HTBOTTOM: return IDC_SIZENS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: return IDC_SIZENWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: return IDC_SIZENESW;
+    default: return IDC_ARROW;
+  }
+}
+
+}  // namespace
+
 bool PaintDefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT *result) {
   *result = 0;
   switch (msg) {
@@ -580,13 +600,14 @@ bool PaintDefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESU
         *result = TRUE;
         return true;
       }
-      if (static_cast<SHORT>(LOWORD(lParam)) == HTCLIENT) {
+      const LRESULT hit = static_cast<SHORT>(LOWORD(lParam));
+      if (hit == HTCLIENT) {
         if (classCursor != nullptr) {
           SetCursor(classCursor);
           *result = TRUE;
         }
       } else {
-        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        SetCursor(LoadCursorA(nullptr, NonClientCursor(hit)));
       }
       return true;
     }

@@ -41,7 +41,11 @@ void PaintDispatchBegin(HWND h);
 void PaintDispatchEnd(HWND h);
 
 // DefWindowProc for WM_PAINT, WM_ERASEBKGND, WM_NCPAINT, WM_SETCURSOR,
-// WM_SETREDRAW and WM_CTLCOLOR*; false for any other message.
+// WM_SETREDRAW and WM_CTLCOLOR*; false for any other message. WM_SETCURSOR
+// asks the parent first; then the class cursor over HTCLIENT, the size
+// cursors over the sizing codes (IDC_SIZEWE left and right, IDC_SIZENS top
+// and bottom, IDC_SIZENWSE top-left and bottom-right, IDC_SIZENESW top-right
+// and bottom-left) and the arrow elsewhere.
 bool PaintDefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT *result);
 
 // WM_NCHITTEST and WM_SETCURSOR for a mouse message taken from the queue

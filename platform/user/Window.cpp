@@ -592,6 +592,20 @@ BOOL IsWindow(HWND hWnd) {
 
 // --- procedures ----------------------------------------------------------------
 
+namespace {
+
+// Where a move or size by the mouse starts: the pointer's screen position
+// comes in lParam when the command comes from a press; otherwise it is where
+// the pointer was at the message being handled (the press that asked for the
+// drag), so that moves queued meanwhile still count.
+POINT DragStart(LPARAM lParam) {
+  if (lParam != 0) return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  const DWORD pos = GetMessagePos();
+  return POINT{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)};
+}
+
+}  // namespace
+
 LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   switch (Msg) {
     case WM_NCCREATE: {
@@ -657,25 +671,21 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return x >= r.left && x < r.right && y >= r.top && y < r.bottom ? HTCLIENT : HTNOWHERE;
     }
     case WM_NCLBUTTONDOWN:
-      // A press on the caption starts a move, as the system command does.
+      // A press on the caption starts a move, one on a sizing edge or corner
+      // a size by it, as the system commands do.
       if (wParam == static_cast<WPARAM>(HTCAPTION))
         SendMessageA(hWnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+      else if (wParam >= static_cast<WPARAM>(HTLEFT) && wParam <= static_cast<WPARAM>(HTBOTTOMRIGHT))
+        SendMessageA(hWnd, WM_SYSCOMMAND, SC_SIZE | (wParam - HTLEFT + WMSZ_LEFT), lParam);
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
-        case SC_MOVE: {
-          // The pointer's screen position comes in lParam when the command
-          // comes from a press; otherwise it is where the pointer was at the
-          // message being handled (the press that asked for the move), so
-          // that moves queued meanwhile still count.
-          POINT start{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-          if (lParam == 0) {
-            DWORD pos = GetMessagePos();
-            start = POINT{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)};
-          }
-          RunWindowMoveLoop(hWnd, start);
+        case SC_MOVE:
+          RunWindowMoveLoop(hWnd, DragStart(lParam));
           return 0;
-        }
+        case SC_SIZE:
+          RunWindowSizeLoop(hWnd, wParam & 0xF, DragStart(lParam));
+          return 0;
         case SC_MINIMIZE:
           ShowWindow(hWnd, SW_MINIMIZE);
           return 0;

@@ -280,9 +280,11 @@ BOOL IsWindow(HWND hWnd);
 // WM_WINDOWPOSCHANGED sends WM_MOVE and WM_SIZE for what changed;
 // WM_NCHITTEST answers HTCLIENT inside the window and HTNOWHERE outside;
 // WM_NCLBUTTONDOWN with HTCAPTION sends WM_SYSCOMMAND SC_MOVE | HTCAPTION
-// (same lParam); WM_SYSCOMMAND SC_MOVE runs the move loop of WindowMove.h
-// from the pointer position in lParam (when lParam is 0, where the pointer
-// was at the message being handled, GetMessagePos),
+// (same lParam), with HTLEFT ... HTBOTTOMRIGHT SC_SIZE | (code - 9), the
+// WMSZ_* edge; WM_SYSCOMMAND SC_MOVE runs the move loop of WindowMove.h and
+// SC_SIZE its size loop by the edge in the low four bits, both from the
+// pointer position in lParam (when lParam is 0, where the pointer was at the
+// message being handled, GetMessagePos),
 // SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE call ShowWindow, SC_CLOSE sends
 // WM_CLOSE; everything else returns 0.
 LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);

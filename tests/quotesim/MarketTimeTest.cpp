@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -16,10 +17,10 @@
 #include "tests/quotesim/RawClient.h"
 #include "tests/quotesim/SimExchange.h"
 #include "tests/quotesim/SimProgram.h"
-#include "tools/quotesim/SimMarket.h"
-#include "tools/quotesim/SimRealtimeProcess.h"
-#include "tools/quotesim/SimRecords.h"
 #include "tools/quotesim/Simulator.h"
+#include "tools/simcore/SimMarket.h"
+#include "tools/simcore/SimRealtimeProcess.h"
+#include "tools/simcore/SimRecords.h"
 
 // The tests in a namespace of their own: the usings below reach no other
 // source compiled in the same batch.
@@ -307,6 +308,45 @@ TEST(MarketTime, TheProcessGoesOnFromTheCutOneSecondAStep) {
   }
 }
 
+// Each trade moves the average price by its lots at its price, from the
+// average the quote started with: the day's average line goes on from the
+// cut without a step, and so does the whole day's from its demo quote.
+TEST(MarketTime, TheAverageGoesOnFromTheStartQuoteTradeByTrade) {
+  struct Case {
+    const char *name;
+    const SimMarket &market;
+    quotesim::RtProcessOptions options;
+  };
+  const Case cases[] = {{"cut at 10:00", Built(100000), {100000, 1, 0}}, {"the whole day", Whole(), {}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    quotesim::RealtimeProcess process(c.market, c.options);
+    std::vector<std::pair<int32_t, int>> items;
+    for (const demomarket::MarketPlan &mp : c.market.Plan().markets) {
+      for (size_t i = 0; i < mp.instruments.size() && i < 5; ++i) items.emplace_back(mp.info.code, static_cast<int>(i));
+    }
+    std::vector<quotesim::RtInstrument> before;
+    for (const auto &[market, index] : items) before.push_back(*process.Instrument(market, index));
+    size_t trades = 0;
+    for (int step = 1; step <= 300; ++step) {
+      process.Advance();
+      for (size_t k = 0; k < items.size(); ++k) {
+        const quotesim::RtInstrument &r = *process.Instrument(items[k].first, items[k].second);
+        const StkQuoteRecord &was = before[k].quote;
+        const StkQuoteRecord &q = r.quote;
+        if (!r.isIndex && q.volume > was.volume) {
+          ++trades;
+          const double lots = q.volume - was.volume;
+          const double expected = (V(was.avgPrice) * was.volume + lots * V(q.last)) / q.volume;
+          ASSERT_LE(std::abs(V(q.avgPrice) - expected), 1.0) << std::string(r.code, strnlen(r.code, kCodeSize)) << " at step " << step;
+        }
+        before[k] = r;
+      }
+    }
+    EXPECT_GT(trades, 0u);
+  }
+}
+
 TEST(MarketTime, TheSimulatorServesTheDayAsItStoodAtTheMarketTime) {
   quotesim::SimOptions options;
   options.marketTime = 100000;
@@ -400,6 +440,32 @@ TEST(MarketTime, TheProgramTakesTheMarketTimeAsHhmmss) {
     EXPECT_EQ(V(s.time), V(s.marketCode) == 1000 || V(s.marketCode) >= 2300 ? 100000u : 340000u) << V(s.marketCode);
   }
   EXPECT_EQ(program.Stop(0), 0);
+}
+
+// The wall-clock anchor of step 0 needs the market time of step 0 and a
+// step that moves the clock.
+TEST(MarketTime, TheProgramAnchorsStepZeroOnTheWallClockOnlyWithAMarketTime) {
+  struct Case {
+    std::vector<std::string> args;
+    const char *line;  // the start of the first line
+    int status;
+  };
+  const Case cases[] = {
+      {{"--wall-start", "x", "--market-time", "100000"}, "usage:", 2},
+      {{"--wall-start", "-5", "--market-time", "100000"}, "usage:", 2},
+      {{"--wall-start", "1800000000"}, "zk_quotesim: --wall-start needs --market-time", 2},
+      {{"--wall-start", "1800000000", "--market-time", "100000", "--seconds-per-step", "0"},
+       "zk_quotesim: --wall-start needs", 2},
+      {{"--wall-start", "1800000000", "--market-time", "100000"}, "listening on 127.0.0.1:", 0},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> args = {"--port", "0", "--rt-port", "0"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SimProgram program(ZK_QUOTESIM, args);
+    const std::string line = program.Line();
+    EXPECT_EQ(line.rfind(c.line, 0), 0u) << args.back() << ": " << line;
+    EXPECT_EQ(program.Stop(c.status == 0 ? 0 : 10000), c.status) << line;
+  }
 }
 
 }  // namespace market_time_test

@@ -1,12 +1,15 @@
 // The intraday chart view's construction, first show and resize: the
 // stored page flags and pane count, the tick mode switched after the first
 // show, and a resize that changes nothing.
+#include "chart/Overlappedstock/Overlappedstock.h"
+#include "platform/user/Cursor.h"
 #include "tests/trend/DynformFixture.h"
 
 namespace dynformtest {
 namespace {
 
 using trendtest::kDayFuture;
+using trendtest::kEarlyAfternoon;
 using trendtest::kFutures;
 using trendtest::kIndexA;
 using trendtest::kShares;
@@ -54,22 +57,29 @@ TEST_F(DynformTest, AViewStoredInTickModePostsExactlyOneTickChartCommandAfterIts
   EXPECT_EQ(CountMessages(TakeMessages(page->Handle), kMsgPaneTickChart), 0);
 }
 
+// Stored counts of 3 and 4 keep their hidden item ticked and show two
+// panes at the default share.
 TEST_F(DynformTest, PaneCountsLayTheChartOutBetweenTitleStripAndTimeAxis) {
   struct Case {
     int32_t stored;
     int32_t count;
     double firstRatio;
-    bool oneItem;
+    int ticked;  // 1-4: the pane-count item ticked
   };
-  const Case cases[] = {{0, 2, 0.7, false}, {2, 2, 0.7, false}, {1, 1, 1.0, true}, {9, 1, 1.0, true}};
+  const Case cases[] = {{0, 2, 0.7, 2}, {2, 2, 0.7, 2}, {1, 1, 1.0, 1}, {9, 1, 1.0, 1}, {3, 3, 0.7, 3}, {4, 4, 0.7, 4}};
   constexpr int kHeight = 600;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.stored);
     TRendForm *view = Shown(H(kFutures, kDayFuture), 0, Record(c.stored), 800, kHeight);
     EXPECT_EQ(view->Attr.PaneCount, c.count);
     EXPECT_DOUBLE_EQ(view->PaneRatio[0], c.firstRatio);
-    EXPECT_EQ(view->N7->Checked, c.oneItem);
-    EXPECT_EQ(view->N8->Checked, !c.oneItem);
+    const TMenuItem *items[] = {view->N7, view->N8, view->N9, view->N10};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(items[k]->Checked, k + 1 == c.ticked) << "item " << k + 1;
+    EXPECT_FALSE(view->N9->Visible);
+    EXPECT_FALSE(view->N10->Visible);
+    if (c.count != 1) {
+      EXPECT_FLOAT_EQ(view->Trend.GetPriceRatio(), 0.7f);
+    }
     const RECT &price = view->PaneRect[0];
     EXPECT_EQ(price.top, kTrendTitleHeight);
     if (c.count == 1) {
@@ -117,6 +127,66 @@ TEST_F(DynformTest, TheSidePanelOnTheLeftMovesTheChartRightAndHidingItGivesTheWi
   EXPECT_FALSE(view->Panel1->Visible);
   EXPECT_EQ(view->ChartRect.left, 0);
   EXPECT_EQ(view->PaneRect[1].right, 900);
+}
+
+// ------------------------------------------------------------------ window procedure and closing
+
+// Over its own window the view shows the cursor its state chooses; a
+// child's request is left to the base. The pointer leaving disarms the
+// leave notice.
+TEST_F(DynformTest, TheViewSetsTheCursorOfItsStateOnlyForItsOwnWindowAndNotesThePointerLeaving) {
+  TRendForm *view = Shown(H(kFutures, kDayFuture));
+  for (int32_t index = 0; index < kTrendCursors; ++index) {
+    SCOPED_TRACE(index);
+    view->CursorIndex = index;
+    SetCursor(nullptr);
+    EXPECT_EQ(SendMessageA(view->Handle, WM_SETCURSOR, reinterpret_cast<WPARAM>(static_cast<HWND>(view->Handle)),
+                           HTCLIENT),
+              1);
+    EXPECT_EQ(GetCursor(), view->Cursors[index]);
+  }
+  view->CursorIndex = 1;  // north-south: no default cursor
+  SetCursor(nullptr);
+  SendMessageA(view->Handle, WM_SETCURSOR, reinterpret_cast<WPARAM>(static_cast<HWND>(view->Panel2->Handle)),
+               HTCLIENT);
+  EXPECT_NE(GetCursor(), view->Cursors[1]);
+  for (const bool crossHair : {false, true}) {
+    SCOPED_TRACE(crossHair);
+    view->TrackingMouse = true;
+    view->CrossHair = crossHair;
+    EXPECT_EQ(SendMessageA(view->Handle, WM_MOUSELEAVE, 0, 0), 0);
+    EXPECT_FALSE(view->TrackingMouse);
+  }
+  view->CrossHair = false;
+}
+
+int ActiveAgents() {
+  int active = 0;
+  for (int32_t i = 0; i < GetDataAgentCount(); ++i) {
+    const CDataAgent *agent = GetDataAgent(i);
+    if (agent != nullptr && agent->IsActive()) ++active;
+  }
+  return active;
+}
+
+TEST_F(DynformTest, ClosingReleasesTheAgentsTheOverlaysAndTheBitmaps) {
+  const int before = ActiveAgents();
+  TRendForm *view = Make(H(kFutures, kDayFuture), kTrendPricePage);
+  view->Overlays = new COverlappedStock;
+  view->Overlays->Stock = H(kFutures, kEarlyAfternoon);
+  view->OverlayShown = true;
+  view->AfterShow();
+  ASSERT_GE(view->Overlays->TrendAgent, 0);
+  ASSERT_GE(view->TickDetailAgent, 0);
+  ASSERT_NE(view->ChartBitmap, nullptr);
+  ASSERT_GT(ActiveAgents(), before);
+  TCloseAction action = caNone;
+  view->FormClose(view, action);
+  EXPECT_EQ(action, caFree);
+  EXPECT_EQ(view->Overlays, nullptr);
+  EXPECT_FALSE(view->OverlayShown);
+  EXPECT_EQ(view->ChartBitmap, nullptr);
+  EXPECT_EQ(ActiveAgents(), before);
 }
 
 }  // namespace

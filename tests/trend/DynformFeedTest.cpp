@@ -66,6 +66,47 @@ TEST_F(DynformTest, OnTheTickDetailPageSeriesDataRefreshesAtOnce) {
   EXPECT_EQ(view->TickReloads, reloads);  // the page reads the agent itself
 }
 
+// ------------------------------------------------------------------ agents
+
+// Every trade of the day is asked for only by a page, the tick chart or the
+// big-order filter of the tick list (a threshold above 1); each agent holds
+// the view's window once however often it is attached again.
+TEST_F(DynformTest, TheFullTickAgentServesPagesTheTickChartAndBigOrdersAndHoldsTheViewOnce) {
+  TRendForm *view = Shown(H(kFutures, kDayFuture));
+  struct Case {
+    const char *name;
+    const char *bigOrders;
+    int32_t flags;
+    bool allTicks;
+  };
+  const Case cases[] = {
+      {"minute chart", "BVEnabled=0\r\nBigVol=5\r\n", 0, false},
+      {"big orders", "BVEnabled=1\r\nBigVol=5\r\n", 0, true},
+      {"a threshold of 1", "BVEnabled=1\r\nBigVol=1\r\n", 0, false},
+      {"tick-detail page", "", kTrendTickPage, true},
+      {"price-volume page", "", kTrendPricePage, true},
+      {"tick chart and big orders", "BVEnabled=1\r\nBigVol=5\r\n", kTrendTickMode, true},
+      {"back to the minute chart", "", 0, false},
+  };
+  const auto heldOnce = [&](int32_t index, uint8_t type) {
+    ASSERT_GE(index, 0);
+    const CDataAgent *agent = GetDataAgent(index);
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(agent->type, type);
+    EXPECT_EQ(agent->windowCount, 1u);
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    tree.Write("Zenk/cfg/defui.ini", std::string("[UI]\r\n") + c.bigOrders);
+    view->Attr.ModeFlags = c.flags;
+    view->AttachSeriesAgents(0);
+    heldOnce(view->TrendAgent, kSeriesTrend);
+    heldOnce(view->TickAgent, kSeriesRecentTicks);
+    EXPECT_EQ(view->TickDetailAgent >= 0, c.allTicks);
+    if (c.allTicks) heldOnce(view->TickDetailAgent, kSeriesTicks);
+  }
+}
+
 // ------------------------------------------------------------------ instrument change
 
 TEST_F(DynformTest, AnotherInstrumentIsShownAndAnnouncedTheSameOneChangesNothing) {
@@ -97,6 +138,44 @@ TEST_F(DynformTest, AnotherInstrumentIsShownAndAnnouncedTheSameOneChangesNothing
     EXPECT_EQ(view->ChartPaints - paints, static_cast<uint32_t>(c.linked));
   }
   EXPECT_STREQ(view->InstrumentCode, "m1509");
+}
+
+// The main window's page-turn tick and zoom command reach the view as key
+// presses posted to its own window; other params post nothing.
+TEST_F(DynformTest, PageTurnTicksAndZoomCommandsArePostedAsKeys) {
+  TRendForm *view = Shown(H(kFutures, kDayFuture));
+  struct Key {
+    UINT message;
+    WPARAM key;
+    bool operator==(const Key &) const = default;
+  };
+  struct Case {
+    const char *name;
+    int32_t code;
+    int32_t param;
+    std::vector<Key> posted;
+  };
+  const Case cases[] = {
+      {"page-turn tick", 8, 0, {{WM_KEYDOWN, VK_NEXT}, {WM_KEYUP, VK_NEXT}}},
+      {"another tick", 8, 1, {}},
+      {"zoom in", 15, 1, {{WM_KEYDOWN, VK_UP}}},
+      {"zoom out", 15, -1, {{WM_KEYDOWN, VK_DOWN}}},
+      {"zoom by two", 15, 2, {}},
+      {"an unknown code", 9, 0, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TakeMessages(view->Handle);
+    EXPECT_EQ(view->NotifyEvent(c.code, view->Attr.Instrument, c.param, 0), 0);
+    std::vector<Key> keys;
+    for (const MSG &m : TakeMessages(view->Handle)) {
+      if (m.message == WM_KEYDOWN || m.message == WM_KEYUP) {
+        EXPECT_EQ(m.lParam, 0);
+        keys.push_back(Key{m.message, m.wParam});
+      }
+    }
+    EXPECT_EQ(keys, c.posted);
+  }
 }
 
 // ------------------------------------------------------------------ progress

@@ -82,6 +82,17 @@ TEST_F(HubTest, TheThreeWaysOfLosingTheConnection) {
   }
 }
 
+// An intraday chart that gave up its overlays because their time axis
+// would pass one day asks for the box.
+TEST_F(HubTest, AnOverlayAxisPastOneDayIsReported) {
+  boxes.clear();
+  Send(kMsgOverlayAxisTooLong, 0, 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "叠加品种后时间轴大于1天，无法完成叠加。");
+  EXPECT_EQ(boxes[0].caption, "错误");
+  EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_TOPMOST | MB_ICONERROR));
+}
+
 TEST(LinkPortCodeCandidates, TheYearDigitComesFromTheTradingYear) {
   struct Case {
     const char *code;

@@ -2,6 +2,8 @@
 // clipping and the options of ExtTextOutA.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/Regions.h"
 #include "tests/platform/gdi/TextTestUtil.h"
@@ -312,6 +314,37 @@ TEST(TextOutTest, EscapementTurnsTheBaseline) {
   const RECT mid = centred.Box(kInk);
   EXPECT_EQ(mid.bottom - mid.top, ink.bottom - ink.top);
   EXPECT_NEAR((mid.top + mid.bottom) / 2, 60, 3);
+}
+
+// Escapement 2700 (a quarter turn clockwise) writes top to bottom: the text
+// starts at the reference point and goes down, the glyphs' tops face right,
+// so the ink lies left of the reference point, and each glyph is turned.
+TEST(TextOutTest, EscapementOf2700WritesDownwards) {
+  auto draw = [](TextCanvas &c, const char *text, int escapement) {
+    TextFont f(c.dc(), -16, "Tahoma", FW_NORMAL, false, false, false, escapement);
+    SetTextColor(c.dc(), kInk);
+    SetBkMode(c.dc(), TRANSPARENT);
+    EXPECT_TRUE(TextOutA(c.dc(), 50, 10, text, static_cast<int>(std::strlen(text))));
+    return c.Box(kInk);
+  };
+  TextCanvas one(80, 140), seven(80, 140);
+  const RECT first = draw(one, "1", 2700);
+  const RECT all = draw(seven, "1111111", 2700);
+  // The first glyph sits at the top, the others follow below it.
+  EXPECT_NEAR(all.top, first.top, 1);
+  EXPECT_GE(all.top, 9);
+  EXPECT_GT(all.bottom - all.top, 5 * (first.bottom - first.top));
+  EXPECT_GT(all.bottom - all.top, 3 * (all.right - all.left)) << seven.Picture(kInk, all);
+  EXPECT_LE(all.right, 51);
+  EXPECT_GE(all.left, 50 - 20);
+
+  // A dash is wide and flat upright, narrow and tall turned.
+  TextCanvas flat(80, 140), turned(80, 140);
+  const RECT upright = draw(flat, "-", 0);
+  const RECT down = draw(turned, "-", 2700);
+  EXPECT_GT(upright.right - upright.left, upright.bottom - upright.top);
+  EXPECT_GT(down.bottom - down.top, down.right - down.left) << turned.Picture(kInk, down);
+  EXPECT_EQ(down.bottom - down.top, upright.right - upright.left);
 }
 
 // Glyphs of a very large font fill the glyph cache past its limit; it is

@@ -480,6 +480,10 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void OwnerDrawPanel3Draw(TObject *Sender, HDC dc, RECT *rect);
 
   // ==== The trading stage of the key router (TradePanelKeys.cpp) ============
+  // A key-down the main window's key router shows the panel before its hot
+  // keys (focus: the focus window). The panel's own keys act here; true
+  // when the key was used and goes no further.
+  bool HandleRouterKey(unsigned key, HWND focus);
 
   // ==== Orders, trades and positions lists (TradePanelLists.cpp) ============
   void OnOrderRadioClick(TObject *Sender);

@@ -19,8 +19,10 @@
 //   step of about 0.005 %), inside the price limits (or half to one and a
 //   half times the previous close without limits), extends high and low,
 //   adds a few lots to the volume (the current volume), their value to the
-//   amount, moves the open interest by at most the lots traded, and sets the
-//   average price from amount and volume;
+//   amount, moves the open interest by at most the lots traded, and moves
+//   the average price by its lots at its price (volume-weighted, going on
+//   from the average the quote started with, so that a cut day's average
+//   line has no step where the live trades take over);
 // - the book of a quote of n levels holds bid i = last - i ticks and
 //   ask i = last + (i + 1) ticks for i < n (levels outside the limits empty)
 //   with drawn volumes; a book change draws the volumes again;
@@ -53,12 +55,15 @@
 #include <vector>
 
 #include "market/store/MarketRecords.h"
-#include "tools/quotesim/SimLiveDay.h"
-#include "tools/quotesim/SimMarket.h"
-#include "tools/quotesim/SimRandom.h"
-#include "tools/quotesim/SimRealtimeRecords.h"
+#include "net/realtime/RealtimeWire.h"
+#include "tools/simcore/SimLiveDay.h"
+#include "tools/simcore/SimMarket.h"
+#include "tools/simcore/SimRandom.h"
 
 namespace quotesim {
+
+// Price levels of a quote kind (1-6); 0 for any other kind.
+int RtQuoteLevels(uint8_t kind);
 
 struct RtProcessOptions {
   uint32_t startTime = 153000;  // HHMMSS of step 0
@@ -109,6 +114,7 @@ struct RtInstrument {
   double depth = 10;        // book volumes are drawn from 1 .. depth
   double lotsPerStep = 1;   // lots of a trade are drawn from 1 .. lotsPerStep
   double amountPerLot = 0;  // an index: turnover of one lot
+  double averageValue = 0;  // volume times the average price: the average's running sum
   SimRandom random{""};
 };
 
@@ -143,14 +149,6 @@ class RealtimeProcess {
   // a price outside [floor, ceiling].
   bool MoveLast(int32_t marketCode, int index, int32_t price);
 
-  // Sub-records of an instrument at the current step:
-  // - what a new subscriber gets: the static part, the full quote (kind 3
-  //   with all ten levels, kind 10 for an index), option fields for options;
-  void AppendFull(std::vector<uint8_t> &out, const RtInstrument &instrument);
-  // - the change of a step: the quote of its push kind;
-  void AppendChange(std::vector<uint8_t> &out, const RtInstrument &instrument);
-  // - option fields (kind 12); nothing for other instruments.
-  void AppendOptionFields(std::vector<uint8_t> &out, const RtInstrument &instrument);
   // The option fields (ids 6, 3003, 3005, 3008-3013 in that order) from the
   // option's and its underlying's state at the current step; empty for other
   // instruments and for options without an underlying.
