@@ -4,6 +4,7 @@
 // list views draw them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -217,6 +218,14 @@ TEST_F(TradePanelListsTest, PositionsMenuOffersReverseLockAndStopsOnlyForPositio
   panel->XPPushRadioButton2->Checked = true;
   panel->XPListView3ContextPopup(panel->XPListView3, POINT{5, 30}, handled);
   EXPECT_EQ(items, (std::vector<std::string>{"刷新(&R)", "", "快捷转让(&C)"}));
+}
+
+TEST_F(TradePanelListsTest, ANewHoldingRebuildsTheSubscription) {
+  host.calls.clear();
+  session->Book().TradeReturn(Trade("100", "sr705", '0', '0', 6000, 1, "7", "09:30:01"));
+  ASSERT_EQ(session->Positions().GetCount(), 1);
+  EXPECT_EQ(panel->XPListView3->Items->Count, 1);
+  EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "subscribe diff"), host.calls.end());
 }
 
 TEST_F(TradePanelListsTest, TradeModesAndAPushedTradeMerge) {

@@ -82,6 +82,8 @@ class TradePanelListViews : public TradeBookHost {
   void PositionChanged(int index) override { panel_.RewritePositionRow(index); }
   void PositionsRebuilt() override { panel_.FillPositionsList(); }
   void ClosableChanged() override { panel_.FillPositionsList(); }
+  // A new or closed holding: the real-time subscription follows.
+  void HoldingsChanged() override { panel_.Host().RebuildSubscription(true); }
   void ShowTradesFailure(const char *text) override {
     panel_.ShowTradeStatus(text != nullptr ? text : "", kTextRed);
   }
