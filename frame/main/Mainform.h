@@ -32,6 +32,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ToolBars.h"
 #include "trading/panel/TradePanel/TradePanelHost.h"
+#include "trading/submit/OrderPrice.h"
 #include "views/base/MainFrameServices.h"
 #include "views/records/ViewAttr15.h"
 
@@ -180,7 +181,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   CommonCalculator *ArbitrageCalc = nullptr;
   bool RestartRequested = false;
   bool QuitRequested = false;
-  STKPTR OrderInstrument{};
+  // The order panel's instrument: the trading side's one variable.
+  STKPTR &OrderInstrument = ::OrderInstrument;
   int32_t ReloginCountdown = kReLoginOff;
   int32_t CurrentLineTool = -1;
   TForm *LineToolBox = nullptr;
@@ -656,6 +658,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   TSplitter *TradeAreaSplitter() override { return Splitter2; }
   TPanel *QuickDealStrip() override { return PanelQuickDeal; }
   TradePanelMainState MainState() override;
+  bool BindTradingLibraries() override;
   uint16_t ActivePaneKind() override;
   STKPTR ActivePaneInstrument() override;
   void NotifyPanes(int32_t code, STKPTR instrument, int32_t param, int32_t data) override;

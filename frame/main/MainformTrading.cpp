@@ -1,5 +1,4 @@
-// The main window's trading side: the adapter and logger bindings, the
-// trading panel with the trade session, the automatic orders, the refreshes
+// The main window's trading side: the trading panel with the trade session, the automatic orders, the refreshes
 // and queries and the check list it drives, the adapter's results, the
 // contract table after a market reload, the trade event log, and what the
 // panel asks of the main window.
@@ -36,8 +35,6 @@ void TMFrame::CreateTradingObjects() {
   seats->Reload();
   TradeSeatIndex = seats->GetSelectedSeat();
   TradeMainWindow = window_;
-  BindTraderDll();
-  BindLoggerDll();
 
   tradePanel_ = std::make_unique<TradePanel>(*this);
   AdoptTradePanelControls();
@@ -110,6 +107,14 @@ std::string TMFrame::InvestorConsignFile(const char *investorId) {
 }
 
 HWND TMFrame::HostWindow() { return window_; }
+
+// Both are tried: the adapter is bound even when the logger library is
+// missing, so that the trading menu reflects the adapter.
+bool TMFrame::BindTradingLibraries() {
+  const bool logger = BindLoggerDll() != 0;
+  const bool adapter = BindTraderDll() != 0;
+  return logger && adapter;
+}
 
 TradePanelMainState TMFrame::MainState() {
   return {OrderEntryLayout, TradeLocked,     PanelHeightPpm,  PanelWidthPpm,

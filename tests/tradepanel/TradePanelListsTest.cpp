@@ -34,22 +34,6 @@ using booktest::Order;
 using booktest::Position;
 using booktest::Trade;
 
-// Boxes recorded instead of shown.
-class Boxes {
- public:
-  Boxes() {
-    previous_ = SetMessageBoxSink([this](HWND, const char *text, const char *title, UINT) {
-      shown.push_back(std::string(title) + "|" + text);
-      return IDOK;
-    });
-  }
-  ~Boxes() { SetMessageBoxSink(previous_); }
-  std::vector<std::string> shown;
-
- private:
-  MessageBoxSink previous_;
-};
-
 std::vector<std::string> g_cancelled;
 int RecordOrderAction(CZenkOrderField *order, const char *) {
   g_cancelled.push_back(order->OrderNo);
@@ -65,7 +49,6 @@ class TradePanelListsTest : public tradepaneltest::TradePanelTest {
     g_cancelled.clear();
     booktest::InstallContracts();
     MakePanel();
-    MakeListArea();
     session = std::make_unique<TradeSession>(host.HostWindow(), panel.get());
     autoOrders = std::make_unique<AutoOrders>(host.HostWindow(), *session, nullptr);
     autoOrders->Bind();
@@ -82,55 +65,11 @@ class TradePanelListsTest : public tradepaneltest::TradePanelTest {
     TradePanelTest::TearDown();
   }
 
-  // The list area as the panel's creation makes it, where it does not yet.
-  void MakeListArea() {
-    TOwnerDrawPanel *area = host.TradeArea();
-    area->Height = 300;
-    if (panel->Panel11 == nullptr) {
-      panel->Panel11 = new TPanel(area);
-      panel->Panel11->Visible = false;
-    }
-    auto list = [&](TXPListView *&view, int top) {
-      if (view != nullptr) return;
-      view = new TXPListView(area);
-      view->Parent = area;
-      view->SetBounds(0, top, 900, 140);
-    };
-    list(panel->XPListView1, 0);
-    list(panel->XPListView2, 150);
-    list(panel->XPListView3, 150);
-    // Each group of buttons on a panel of its own, as radio buttons uncheck
-    // their siblings.
-    auto group = [&]() {
-      TPanel *holder = new TPanel(area);
-      holder->Parent = area;
-      return holder;
-    };
-    auto push = [&](TPanel *holder, TXPPushRadioButton *&button, bool checked) {
-      if (button != nullptr) return;
-      button = new TXPPushRadioButton(holder);
-      button->Parent = holder;
-      button->Checked = checked;
-    };
-    auto radio = [&](TPanel *holder, TXPRadioButton *&button, bool checked) {
-      if (button != nullptr) return;
-      button = new TXPRadioButton(holder);
-      button->Parent = holder;
-      button->Checked = checked;
-    };
-    TPanel *positions = group();
-    push(positions, panel->XPPushRadioButton1, true);
-    push(positions, panel->XPPushRadioButton2, false);
-    TPanel *filter = group();
-    push(filter, panel->XPPushRadioButton4, true);
-    push(filter, panel->XPPushRadioButton3, false);
-    TPanel *modes = group();
-    radio(modes, panel->XPRadioButton3, true);
-    radio(modes, panel->XPRadioButton4, false);
-    radio(modes, panel->XPRadioButton5, false);
-    TPanel *queries = group();
-    radio(queries, panel->XPRadioButton1, true);
-    radio(queries, panel->XPRadioButton2, false);
+  // The boxes shown, as "title|text".
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> shown;
+    for (const tradepaneltest::Box &box : boxes) shown.push_back(box.title + "|" + box.text);
+    return shown;
   }
 
   // The order numbers of the orders list, from the top.
@@ -247,22 +186,22 @@ TEST_F(TradePanelListsTest, TradeModesAndAPushedTradeMerge) {
 TEST_F(TradePanelListsTest, CancelSendsTheSelectedWorkingOrdersOnly) {
   StreamOrders({Order("3", "sr705", '0', '0', 6000, 1, 0, '3'), Order("4", "sr705", '0', '0', 6001, 2, 0, '3'),
                 Order("5", "sr705", '1', '1', 6002, 2, 0, '3')});
-  Boxes boxes;
+  boxes.clear();
   // Rows from the top: 5, 4, 3.
   Select(panel->XPListView1, {0, 2});
   panel->OnOrderCancelClick(nullptr);
   EXPECT_EQ(g_cancelled, (std::vector<std::string>{"5", "3"}));
-  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(TradePanelListsTest, DoubleClickCancelsAWorkingOrderButNotAFilledOpenOne) {
   StreamOrders({Order("3", "sr705", '0', '0', 6000, 2, 2, '0'), Order("4", "sr705", '1', '1', 6001, 2, 0, '3')});
-  Boxes boxes;
+  boxes.clear();
   // Rows from the top: 4 (working), 3 (a filled buy to open).
   Select(panel->XPListView1, {1});
   panel->XPListView1LButtonDblClk(5, 5);
   EXPECT_TRUE(g_cancelled.empty());
-  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(Shown().empty());
   panel->XPListView1->ClearSelection();
   Select(panel->XPListView1, {0});
   panel->XPListView1LButtonDblClk(5, 5);
@@ -310,40 +249,40 @@ TEST_F(TradePanelListsTest, QuickCloseTakesTheSelectedPositions) {
   session->Positions().Add(Position("IF2612", '3', 0, 2, 4000));
   panel->FillPositionsList();
   ASSERT_EQ(panel->XPListView3->Items->Count, 2);
-  Boxes boxes;
+  boxes.clear();
   panel->OnPositionCloseClick(nullptr);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0], "提示|请先选中需要转让的商品。按住 Ctrl 键可进行多选。  ");
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0], "提示|请先选中需要转让的商品。按住 Ctrl 键可进行多选。  ");
   // The frozen position alone: nothing to close.
   Select(panel->XPListView3, {0});
   panel->OnPositionCloseClick(nullptr);
-  ASSERT_EQ(boxes.shown.size(), 2u);
-  EXPECT_EQ(boxes.shown[1], "提示|现有的转让委托还未成交，持仓被冻结，不可转让。");
+  ASSERT_EQ(Shown().size(), 2u);
+  EXPECT_EQ(Shown()[1], "提示|现有的转让委托还未成交，持仓被冻结，不可转让。");
   // With 套利 shown instead of positions nothing is done.
   panel->XPPushRadioButton2->Checked = true;
   panel->OnPositionCloseClick(nullptr);
-  EXPECT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(Shown().size(), 2u);
 }
 
 TEST_F(TradePanelListsTest, StopSettingsNeedTheRightAndASelectionThenSayNotAvailable) {
   session->Positions().Add(Position("sr705", '2', 0, 3, 6000));
   panel->FillPositionsList();
-  Boxes boxes;
+  boxes.clear();
   panel->XPButton31Click(nullptr);
   autoOrders->SetUserRights(userright::kStopOrders);
   panel->XPButton31Click(nullptr);
   Select(panel->XPListView3, {0});
   panel->XPButton31Click(nullptr);
-  ASSERT_EQ(boxes.shown.size(), 3u);
-  EXPECT_EQ(boxes.shown[0], "警告|您没有使用止损止盈的权限。  ");
-  EXPECT_EQ(boxes.shown[1], "提示|请先选中需要修改止损止盈价的商品。  ");
-  EXPECT_EQ(boxes.shown[2].rfind("提示|", 0), 0u);
+  ASSERT_EQ(Shown().size(), 3u);
+  EXPECT_EQ(Shown()[0], "警告|您没有使用止损止盈的权限。  ");
+  EXPECT_EQ(Shown()[1], "提示|请先选中需要修改止损止盈价的商品。  ");
+  EXPECT_EQ(Shown()[2].rfind("提示|", 0), 0u);
   // The order dialogs' seam takes the position instead of the box.
   int edited = -1;
   TradePanel::EditStopOrders = [&](TradePanel &, int position) { edited = position; };
   panel->XPButton31Click(nullptr);
   EXPECT_EQ(edited, 0);
-  EXPECT_EQ(boxes.shown.size(), 3u);
+  EXPECT_EQ(Shown().size(), 3u);
 }
 
 TEST_F(TradePanelListsTest, ByOpenTradeShowsTheDetailColumnsAndAsksTheDetails) {
@@ -369,17 +308,21 @@ TEST_F(TradePanelListsTest, ByOpenTradeShowsTheDetailColumnsAndAsksTheDetails) {
 TEST_F(TradePanelListsTest, ListRowsAlternateAndDirectionsTakeTheirColours) {
   StreamOrders({Order("3", "sr705", '0', '0', 6000, 1, 0, '3'), Order("4", "sr705", '1', '1', 6001, 2, 0, '3'),
                 Order("5", "sr705", '0', '0', 6002, 2, 0, '3')});
+  // The orders list's page shown in place of the login page, whatever the
+  // login state would show.
+  panel->Panel11->Visible = false;
+  for (TControl *c = panel->XPListView1; c != nullptr; c = c->Parent) c->Visible = true;
   host.HostForm()->Show();
-  UpdateWindow(panel->XPListView1->Handle);
+  UpdateWindow(host.HostForm()->Handle);
   std::shared_ptr<PixelBuffer> shot = CaptureWindow(panel->XPListView1->Handle);
   ASSERT_NE(shot, nullptr);
-  ASSERT_GT(shot->width, 680);
+  ASSERT_GT(shot->width, 60);
   std::set<uint32_t> backgrounds;
   int red = 0, green = 0;
   for (int y = 0; y < shot->height; ++y) {
     const uint32_t *line = reinterpret_cast<const uint32_t *>(shot->bits + static_cast<size_t>(y) * shot->stride);
-    // Inside the last column, right of its text.
-    backgrounds.insert(line[670] & 0xFFFFFF);
+    // Inside the first column, right of its time text.
+    backgrounds.insert(line[58] & 0xFFFFFF);
     for (int x = 0; x < shot->width; ++x) {
       const uint32_t p = line[x] & 0xFFFFFF;
       red += p == 0xFF0000 ? 1 : 0;

@@ -22,7 +22,7 @@ class TradePanelQueriesTest : public tradepaneltest::TradePanelTest {
   void SetUp() override {
     TradePanelTest::SetUp();
     MakePanel();
-    MakeQueryPage();
+    SetQueryTabs();
     session = std::make_unique<TradeSession>(host.HostWindow(), panel.get());
     queries = std::make_unique<TradeQueries>(host.HostWindow(), session.get(), panel.get(), nullptr, panel.get());
     queries->SetQueryItems({"资金", "结算单", "持仓明细", "历史成交", "交易统计", "出入金", "密码"});
@@ -36,33 +36,9 @@ class TradePanelQueriesTest : public tradepaneltest::TradePanelTest {
     TradePanelTest::TearDown();
   }
 
-  // The query page as the panel's creation makes it, where it does not yet.
-  void MakeQueryPage() {
-    TOwnerDrawPanel *area = host.TradeArea();
-    auto make = [&](auto *&control) {
-      using Control = std::remove_reference_t<decltype(*control)>;
-      if (control == nullptr) {
-        control = new Control(area);
-        control->Parent = area;
-      }
-    };
-    make(panel->XPTabControl2);
-    make(panel->Panel17);
-    make(panel->Panel15);
-    make(panel->Label6);
-    make(panel->Label16);
-    make(panel->XPEdit3);
-    make(panel->XPEdit11);
-    make(panel->XPButtonCFMMC);
-    make(panel->XPMemo3);
-    if (panel->XPRadioButton6 == nullptr) {
-      TPanel *holder = new TPanel(area);
-      holder->Parent = area;
-      panel->XPRadioButton6 = new TXPRadioButton(holder);
-      panel->XPRadioButton6->Parent = holder;
-      panel->XPRadioButton7 = new TXPRadioButton(holder);
-      panel->XPRadioButton7->Parent = holder;
-    }
+  // The query tabs as the investor's settings name them.
+  void SetQueryTabs() {
+    panel->XPTabControl2->Tabs->Clear();
     for (const char *caption : {"资金", "结算单", "持仓明细", "历史成交", "交易统计", "出入金", "密码"}) {
       panel->XPTabControl2->Tabs->Add(caption);
     }

@@ -42,6 +42,9 @@ class TradePanelView {
   virtual void FillContractCombos(const std::vector<std::string> &codes) = 0;
   // The bank combo (XPComboBoxBank).
   virtual void SetBankItems(const std::vector<std::string> &items) = 0;
+  // Trading is starting (the login state is 12, the automatic orders are
+  // not enabled yet): the panel's own steps before them.
+  virtual void OnTradingStarting() {}
   // Trading started: focus the panel.
   virtual void OnTradingStarted() = 0;
 };

@@ -266,6 +266,7 @@ void TradeSession::Accept() {
 void TradeSession::StartTrading() {
   autoRelogin_ = false;
   SetState(loginstate::kTrading);
+  panel_->OnTradingStarting();
   tradeReady_ = true;
   if (keptOrders_ != nullptr) keptOrders_->SendPendingOrders(nullptr);
   // Tasks kept across an automatic re-login find their orders again.

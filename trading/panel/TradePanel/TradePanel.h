@@ -22,6 +22,7 @@
 #include "platform/kernel/WinDef.h"
 #include "platform/user/UserTypes.h"
 #include "trading/dispatch/TradePanelView.h"
+#include "trading/dispatch/TradeSetup.h"
 #include "trading/panel/TradeLists/TradeListModels.h"
 #include "trading/panel/TradePanel/TradePanelHost.h"
 #include "trading/records/TradeBookHost.h"
@@ -31,6 +32,7 @@ class TradeSession;
 class TComponent;
 class TObject;
 class TImage;
+class TLinkPanel;
 class TImageList;
 class TLabel;
 class TListItem;
@@ -102,6 +104,7 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   TImageList *ImageListCmdButton = nullptr;
   // Login page Panel11 (its Tag: the trading login state).
   TPanel *Panel11 = nullptr;
+  TLabel *LabelSeats = nullptr;             // "交易席位:"
   TXPComboBox *XPComboBoxSeats = nullptr;
   TXPListBox *XPListBox1 = nullptr;          // servers
   TXPComboBox *XPComboBox1 = nullptr;        // account
@@ -123,7 +126,7 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   TXPRadioButton *XPRadioButtonUI1 = nullptr, *XPRadioButtonUI2 = nullptr, *XPRadioButtonUI3 = nullptr,
                  *XPRadioButtonUI4 = nullptr;
   // Message page Panel13: broker notes, statements, the task page.
-  TPanel *Panel13 = nullptr;
+  TLinkPanel *Panel13 = nullptr;            // hears the statement's links
   TXPRichEdit *XPRichEdit1 = nullptr;
   TXPButton *XPButton19 = nullptr;           // "确认" / "认可"
   TXPButton *XPButton18 = nullptr;           // "退出" / "不认可"
@@ -251,6 +254,7 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   TXPComboBox *XPComboBox2 = nullptr;        // "交易密码", "资金密码"
   // Bank pages (containers) and the help page.
   TXPTabControl *XPTabControl3 = nullptr, *XPTabControl6 = nullptr;
+  TXPComboBox *XPComboBoxBank = nullptr;     // the signed banks
   TXPListView *XPListViewInOut = nullptr;
   TXPButton *XPButton53 = nullptr;
   TLabel *Label18 = nullptr;
@@ -278,6 +282,24 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void InitTradePanel(int mode) override;
   void SetUpLoginForm();
   void SetUpInvestor();
+  // The shared settings of the last full set-up and the investor's of the
+  // last login.
+  SharedTradeSettings SharedSettings;
+  InvestorTradeSettings InvestorSettings;
+  std::string InvestorID;
+  // The steps of the full set-up.
+  void SetUpSeats();
+  bool SetUpOrderChoices();
+  void SetUpFunctionTree();
+  void SetUpQueryTabs();
+  void SetUpListColumns();
+  void SetUpServers();
+  void ResetLoginForm();
+  void DealSoftKeys();
+  void SetUpAccounts();
+  // The steps of the investor's set-up.
+  void ResetOrderPanel();
+  void ResetLists();
 
   // ==== Login and settlement confirmation (TradePanelLogin.cpp) =============
   // TradePanelView.
@@ -295,6 +317,7 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void ClearContractCombos() override;
   void FillContractCombos(const std::vector<std::string> &codes) override;
   void SetBankItems(const std::vector<std::string> &items) override;
+  void OnTradingStarting() override;
   void OnTradingStarted() override;
   // The login page's handlers.
   void XPButton5Click(TObject *Sender);   // login / unlock
@@ -312,11 +335,18 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void XPRadioButtonUI1Click(TObject *Sender);  // all four UI-mode buttons
   void XPComboBox1KeyUp(TObject *Sender, WORD &key, int shift);
   void XPComboBoxSeatsChange(TObject *Sender);
-  // A left-button press on a link of the statement area.
-  void OpenStatementLink(const std::string &link);
+  // The picture code's digits and a new one drawn.
+  std::string VerificationCode;
+  void DrawVerificationCode();
+  // A left-button press on a link of the statement area (its text and the
+  // length of its range).
+  void OpenStatementLink(const std::string &link, long rangeLength);
+  // The login inputs enabled or not (a started login disables them).
+  void EnableLoginInputs(bool enabled);
   // The check list of automatic orders (Panel21).
   void FillPendingOrderList();
-  void XPListView5CustomDrawItem(TObject *Sender, TListItem *item, HDC dc, RECT *rect);
+  // A row of the check list drawn by hand (focused: the list has the focus).
+  void XPListView5CustomDrawItem(TListItem *item, const RECT &rect, bool selected, bool focused);
   void XPListView5MouseDown(TObject *Sender, int x, int y);
   void XPListView5SelectItem(TObject *Sender, TListItem *item, bool selected);
   void XPListView5ContextPopup(TObject *Sender, POINT mousePos, bool &handled);
@@ -362,6 +392,11 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   bool HasKeptOrders();
   // The idle lock, on every tick of the main window's one-second timer.
   void CheckIdleLock();
+  // The trading password of the last login, kept to unlock the panel: kept
+  // at a started login, compared at an unlock, forgotten at the logout.
+  void KeepUnlockPassword(const std::string &password);
+  bool UnlockPasswordMatches(const std::string &typed);
+  void ForgetUnlockPassword();
 
   // ==== Function tree and pages (TradePanelTree.cpp) ========================
   void XPTreeView1Changing(TObject *Sender, TTreeNode *node, bool &allow);
@@ -606,6 +641,9 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void PrintMemoPages(TPrinter &printer);
 
  private:
+  // 1 until the first full set-up ended: the custom tree items and the
+  // query tabs are added once.
+  int firstSetUp_ = 1;
   TradePanelHost &host_;
   TradePanelMainState main_;
   TradePanelLinks links_;

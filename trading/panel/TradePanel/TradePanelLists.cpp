@@ -190,7 +190,7 @@ void TradePanel::WireListButtons() {
   wire(XPButton31, [this](TObject *s) { XPButton31Click(s); });
   wire(XPButton60, [this](TObject *s) { XPButton60Click(s); });
   wire(XPButton27, [this](TObject *s) { XPButton27Click(s); });
-  wire(XPButton36, [this](TObject *) { PrintQueryMemo(); });
+  wire(XPButton36, [this](TObject *s) { XPButton36Click(s); });
   wire(XPRadioButton6, [this](TObject *s) { XPRadioButton6Click(s); });
   wire(XPRadioButton7, [this](TObject *s) { XPRadioButton6Click(s); });
   wire(Label27, [this](TObject *s) { Label27Click(s); });

@@ -12,3 +12,6 @@ void TradePanel::XPButtonCmdCloseDrawCaption(TObject *, HDC, RECT *) {}
 bool TradePanel::HasArmedAutoOrders() { return false; }
 bool TradePanel::HasKeptOrders() { return false; }
 void TradePanel::CheckIdleLock() {}
+void TradePanel::KeepUnlockPassword(const std::string &) {}
+bool TradePanel::UnlockPasswordMatches(const std::string &) { return false; }
+void TradePanel::ForgetUnlockPassword() {}

@@ -8,4 +8,5 @@ void TradePanel::XPTabControl1Changing(TObject *, bool &) {}
 void TradePanel::XPTabControl1Change(TObject *) {}
 void TradePanel::CheckTradePageChange(TObject *, TTreeNode *, int, bool &) {}
 void TradePanel::ShowTradePage(TTreeNode *, int) {}
-void TradePanel::XPButton36Click(TObject *) {}
+// The print itself belongs to the queries page (TradePanelQueries.cpp).
+void TradePanel::XPButton36Click(TObject *) { PrintQueryMemo(); }
