@@ -255,7 +255,7 @@ TEST(TradeListRowsTest, OrdersFilterIsKeptPerLayoutInTheTag) {
   };
   const Case cases[] = {
       {0, 12, true, 10}, {0, 13, true, 1}, {11, 12, false, 1}, {11, 13, false, 10}, {10, 13, true, 11},
-      {1, 12, false, 1}, {10, 12, true, 10},
+      {1, 12, false, 1}, {10, 12, true, 10}, {10, 14, true, 11}, {11, 14, false, 10}, {0, 15, true, 10},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(::testing::Message() << "tag " << c.tag << " state " << c.state);
@@ -263,7 +263,7 @@ TEST(TradeListRowsTest, OrdersFilterIsKeptPerLayoutInTheTag) {
     EXPECT_EQ(tag, c.newTag);
     EXPECT_EQ(OrdersFilterCancellable(tag, c.state), c.cancellable);
     // The other layout's digit is left as it was.
-    const int other = c.state == 13 ? 12 : 13;
+    const int other = c.state == 13 || c.state == 14 ? 12 : 13;
     EXPECT_EQ(OrdersFilterCancellable(tag, other), OrdersFilterCancellable(c.tag, other));
   }
 }

@@ -44,6 +44,10 @@ bool StartsWith(const std::string &text, const char *head) { return text.rfind(h
 // The system of the first group of captions and words.
 bool FirstGroupSystem(const std::string &system) { return system == "TSYS3" || system == "TSYS1"; }
 
+// Pages 13 and 14 keep the orders filter in the units digit of the tag, the
+// others in the tens digit.
+int FilterPlace(int panelState) { return panelState == 13 || panelState == 14 ? 1 : 10; }
+
 }  // namespace
 
 const TradeListColumn *TradeListColumns(TradeListKind kind, int *count) {
@@ -214,13 +218,10 @@ RowColors TradeListRowColors(int row, bool selected, bool listFocused, const Sys
   return RowColors{row % 2 == 0 ? kRowWhite : kRowGrey, kListFontColor, true};
 }
 
-bool OrdersFilterCancellable(int tag, int panelState) {
-  const int digit = panelState == 13 ? tag % 10 : tag / 10 % 10;
-  return digit == 1;
-}
+bool OrdersFilterCancellable(int tag, int panelState) { return tag / FilterPlace(panelState) % 10 == 1; }
 
 int SetOrdersFilter(int tag, int panelState, bool cancellable) {
-  const int place = panelState == 13 ? 1 : 10;
+  const int place = FilterPlace(panelState);
   const int digit = tag / place % 10;
   return tag + ((cancellable ? 1 : 0) - digit) * place;
 }

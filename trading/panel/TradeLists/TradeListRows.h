@@ -118,8 +118,8 @@ RowColors TradeListRowColors(int row, bool selected, bool listFocused, const Sys
 
 // --- The orders filter -----------------------------------------------------------
 
-// The filter is kept in the orders list's tag: the tens digit for the
-// normal layout (panel state 12), the units digit for the simple layout
-// (state 13); 1 shows only cancellable orders.
+// The filter is kept in the orders list's tag: the units digit for panel
+// states 13 and 14, the tens digit for the others (12, the normal layout);
+// 1 shows only cancellable orders.
 bool OrdersFilterCancellable(int tag, int panelState);
 int SetOrdersFilter(int tag, int panelState, bool cancellable);
