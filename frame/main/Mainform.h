@@ -635,6 +635,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // The panel's controls that the main window's timers, key router and
   // focus handling look at.
   void AdoptTradePanelControls();
+  void ConnectTradePanelToggle();
   // 2566: every result of the trading adapter.
   LRESULT OnTradeReturn(WPARAM wParam, LPARAM lParam);
   // Matches the adapter's contracts to the instruments again after a

@@ -49,8 +49,18 @@ void TMFrame::CreateTradingObjects() {
                                                        &autoOrders_->Stops(), &autoOrders_->Conditions(),
                                                        tradePanel_.get());
   tradePanel_->Attach({tradeSession_.get(), autoOrders_.get(), tradeQueries_.get(), checkList_.get()});
+  ConnectTradePanelToggle();
   NoteQuoteLink();
   tradePanel_->InitTradePanel(0);
+}
+
+// The 交易 F12 toggle (its menu item, tool button and command) and the idle
+// lock of the one-second timer are the panel's.
+void TMFrame::ConnectTradePanelToggle() {
+  if (N37 != nullptr) N37->OnClick = [this](TObject *sender) { tradePanel_->N37Click(sender); };
+  if (ToolButton17 != nullptr) ToolButton17->OnClick = [this](TObject *sender) { tradePanel_->N37Click(sender); };
+  commandSeams.toggleTradingPanel = [this] { tradePanel_->N37Click(N37); };
+  lockTradePanel = [this] { tradePanel_->OnTradeLockClick(nullptr); };
 }
 
 void TMFrame::AdoptTradePanelControls() {

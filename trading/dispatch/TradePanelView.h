@@ -47,4 +47,8 @@ class TradePanelView {
   virtual void OnTradingStarting() {}
   // Trading started: focus the panel.
   virtual void OnTradingStarted() = 0;
+  // The trade link's state (kind 2) while trading: below 0 the link is
+  // down (-1 reconnecting, -2 disconnected by the server, other values a
+  // failed re-login). The panel shows the banner.
+  virtual void OnLinkState(int /*linkState*/) {}
 };

@@ -388,6 +388,7 @@ void TradeSession::OnLinkState(const Message &m) {
   const int value = static_cast<int>(m.lParam);
   const bool reconnected = linkState_ < 0 && value > 0;
   linkState_ = value;
+  panel_->OnLinkState(value);
   if (reconnected) {
     if (bookHost_ != nullptr) bookHost_->LinkReconnected();
     chainedRefresh_ = true;

@@ -23,6 +23,8 @@
 #include "platform/user/UserTypes.h"
 #include "trading/dispatch/TradePanelView.h"
 #include "trading/dispatch/TradeSetup.h"
+#include "trading/panel/PanelLayout/PanelLayout.h"
+#include "trading/panel/PanelShell/PanelLock.h"
 #include "trading/panel/TradeLists/TradeListModels.h"
 #include "trading/panel/TradePanel/TradePanelHost.h"
 #include "trading/records/TradeBookHost.h"
@@ -41,6 +43,7 @@ class TPrinter;
 class TPanel;
 class TSplitter;
 class TTreeNode;
+class TWinControl;
 class TXPButton;
 class TXPCheckBox;
 class TXPComboBox;
@@ -378,6 +381,30 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void XPButton39Exit(TObject *Sender);
   void OwnerDrawPanel1Click(TObject *Sender);
   void OwnerDrawPanel2Click(TObject *Sender);
+  // The handlers of this group and of the shell's on their components
+  // (those that exist), and on the main window's Panel7 and Splitter2.
+  void ConnectLayoutHandlers();
+  void ConnectShellHandlers();
+  // The main window's Panel7 and Splitter2 outlive the panel: their
+  // handlers go with it.
+  void DisconnectHostHandlers();
+  // The layout's inputs as the components stand (the F1 arrangement from
+  // the investor's settings, the shares from the main window), and its
+  // application.
+  panel_layout::LayoutInput LayoutInputNow() const;
+  panel_layout::ListArrangement ListArrangementNow() const;
+  void ApplyPanel7Layout(const panel_layout::Panel7Layout &out);
+  void PlaceListArea(const panel_layout::Place &place);
+  void SelectPage(int pageIndex);
+  void ArrangeFirstPageLists();
+  // The condition-order tab of page F1 refreshed before its list is placed.
+  void RefreshConditionOrderTab();
+  void SetCheckListColumnWidth(int column, int width);
+  // The panel is not docked at the bottom of the main window.
+  bool PanelFloating() const;
+  // What a click just inside the target's top-right corner does: the focus
+  // and the target's click, the pointer never moved.
+  void ClickToFocus(TWinControl *target);
 
   // ==== Shell: close, float, hide, lock, banner (TradePanelShell.cpp) =======
   void OnTradeCloseClick(TObject *Sender);
@@ -397,6 +424,32 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void KeepUnlockPassword(const std::string &password);
   bool UnlockPasswordMatches(const std::string &typed);
   void ForgetUnlockPassword();
+  // The floating choice and the quick-deal switch are the investor's
+  // settings (FloatUI, QuickDeal).
+  bool IsCloseButton(TObject *sender) const;
+  void DockPanel(bool byUser, const std::string &investor);
+  void FloatPanel(const std::string &investor);
+  // The toggle with the investor id the logout hands in (null: the
+  // adapter's).
+  void ToggleTradePanel(const std::string *investorId);
+  // While floating the panel has a sizing frame style: the window layer
+  // moves and sizes a child window with a frame of its own by its hit
+  // codes.
+  void SetFloatingFrame(bool floating);
+  // The layout keys of the panel into the investor's and the user's files
+  // (hide and exit).
+  void SaveLayoutKeys(const std::string &investor);
+  // The lock button (and the idle lock); the keyboard page's "锁系统"
+  // empties the status label and keeps the login button's caption.
+  void LockPanel(bool fromKeyboardPage);
+  // The trade link state: the Tag of Splitter2 (below 0 the link is down),
+  // set from the dispatcher with the splitter's height (22 while down, 10
+  // otherwise).
+  int LinkState() const;
+  void OnLinkState(int linkState) override;
+  // Kept as a salted hash; the texts handed in are copied and the copies
+  // wiped.
+  panel_shell::UnlockKey unlockKey_;
 
   // ==== Function tree and pages (TradePanelTree.cpp) ========================
   void XPTreeView1Changing(TObject *Sender, TTreeNode *node, bool &allow);
