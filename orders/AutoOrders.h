@@ -72,6 +72,8 @@ class AutoOrders : public TradeBookHost, public AutoOrderHooks {
   // The refreshes and queries of the trading panel, whose shared throttle
   // forgets its last query when the link comes back (null: none).
   void SetQueries(TradeQueries *queries) { queries_ = queries; }
+  // The main window's list views and panel (null: nothing shown).
+  void SetViews(TradeBookHost *views) { views_ = views != nullptr ? views : &noViews_; }
 
   // One real-time quote notice of an instrument (TMFrame::CheckStopOrders).
   void CheckStopOrders(STKPTR handle, const StkQuoteRecord &quote);

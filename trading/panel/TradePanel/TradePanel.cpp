@@ -6,6 +6,7 @@
 #include "market/store/MarketData.h"
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"
+#include "orders/AutoOrders.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/ExtCtrls.h"
 
@@ -26,7 +27,12 @@ TradePanel::~TradePanel() {
   components_.reset();
 }
 
-void TradePanel::Attach(const TradePanelLinks &links) { links_ = links; }
+void TradePanel::Attach(const TradePanelLinks &links) {
+  links_ = links;
+  // The lists show what the trade book reports through the automatic orders.
+  SetUpTradeLists();
+  if (links_.autoOrders != nullptr) links_.autoOrders->SetViews(&ListViews());
+}
 
 int TradePanel::LoginState() const { return Panel11 != nullptr ? static_cast<int>(Panel11->Tag) : 0; }
 

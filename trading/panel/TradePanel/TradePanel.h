@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,13 +18,17 @@
 #include "market/store/STKPTR.h"
 #include "orders/checklist/PendingOrderCheckList.h"
 #include "orders/queries/TradeQueries.h"
+#include "orders/tasks/ManualActions.h"
 #include "platform/kernel/WinDef.h"
+#include "platform/user/UserTypes.h"
 #include "trading/dispatch/TradePanelView.h"
 #include "trading/dispatch/TradeSetup.h"
 #include "trading/panel/PanelLayout/PanelLayout.h"
 #include "trading/panel/PanelShell/PanelLock.h"
 #include "trading/panel/TradePanel/TradePageDialogs.h"
+#include "trading/panel/TradeLists/TradeListModels.h"
 #include "trading/panel/TradePanel/TradePanelHost.h"
+#include "trading/records/TradeBookHost.h"
 
 class AutoOrders;
 class TradeSession;
@@ -35,6 +40,7 @@ class TImageList;
 class TLabel;
 class TListItem;
 class TOwnerDrawPanel;
+class TPrinter;
 class TPanel;
 class TPrinter;
 class TSplitter;
@@ -704,6 +710,43 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   bool PositionsByProduct() override;
   void PositionsShownByOpenTrade() override;
 
+  // The rows behind the three lists (owner-data list views drawn from
+  // them), the positions' query mode (按品种, else 按单子) and the open date
+  // and trade of the selected detail row (read by the actions).
+  TradeListRowStore orderRows_{true};
+  TradeRowsModel tradeRows_;
+  TradeListRowStore positionRows_{false};
+  bool positionsByProduct_ = true;
+  std::string selectedOpenDate_, selectedOpenTrade_;
+  // Answers a context menu in place of the popup (tests); empty: the popup.
+  static std::function<int(HMENU menu, int x, int y)> ListMenu;
+  // Columns (when a list has none), modes and events of the three lists.
+  void SetUpTradeLists();
+  void SetUpTradeList(TXPListView *list, TradeListKind kind);
+  void WireListButtons();
+  // What the trade book tells the lists; the automatic orders pass it on.
+  TradeBookHost &ListViews();
+  void FillOrdersList();
+  void FillTradesList();
+  void FillPositionsList();
+  void AddTradeRow(int index);
+  void RewritePositionRow(int index);
+  bool OrdersCancellableOnly() const;
+  TradeListMode TradesMode() const;
+  // 持仓 is checked (the list shows positions).
+  bool PositionsShown() const;
+  PositionFactsSource PositionFacts();
+  void SwitchPositionQuery(bool byProduct);
+  const TradeListRow *ListRow(TXPListView *list, int row) const;
+  // The record indexes of the selected rows, from the top.
+  std::vector<int> SelectedRecords(TXPListView *list) const;
+  void PaintListRow(TXPListView *list, TradeListKind kind, int row, const RECT &rect, bool selected, bool focusRow);
+  void HandOverContract(const std::string &code, const TradeListRow *positionRow);
+  int RunListMenu(TXPListView *list, HMENU menu, POINT at);
+  // The orders filter panel's menu (当日委托, 可撤单).
+  void OrderFilterMenu(POINT at);
+  std::unique_ptr<TradeBookHost> listViews_;
+
   // ==== Manual order actions (TradePanelActions.cpp) ========================
   void OnOrderCancelClick(TObject *Sender);
   void OnOrderCancelAllClick(TObject *Sender);
@@ -719,6 +762,19 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void XPListView1LButtonDblClk(int x, int y);
   void XPListView3LButtonDblClk(int x, int y);
   void XPListView3MouseDown(TObject *Sender, int x, int y);
+
+  // The stop-order dialog of a position (the order dialogs fill it; empty:
+  // a box says it is not available yet).
+  static std::function<void(TradePanel &panel, int position)> EditStopOrders;
+  ManualOrderActions *Actions();
+  ManualActionSettings ActionSettings() const;
+  bool ListHasRows(TXPListView *list) const;
+  int FirstSelectedRecord(TXPListView *list) const;
+  int ClickedRecord(TXPListView *list, int x, int y) const;
+  void LoadOrderIntoPanel(const CZenkOrderField &order);
+  void PrepareClose(const std::string &code, char hedge, int positionDate, int volume);
+  bool HasStopRight() const;
+  void OpenStopOrders(int position);
 
   // ==== Refresh and queries page (TradePanelQueries.cpp) ====================
   void XPButton4Click(TObject *Sender);    // refresh orders
@@ -736,6 +792,14 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void SetQueryDates(const std::string &start, const std::string &end) override;
   void ApplyQueryTab(const QueryTabSetup &setup) override;
   void ApplyStatementKind(const StatementKindSetup &setup) override;
+
+  // The disclaimer link's window: the TradeAD text as its caption, or, when
+  // empty, the main menu's disclaimer (the main window fills it).
+  static std::function<void(const std::string &caption)> ShowTradeDisclaimer;
+  std::string QueryTabCaption() const;
+  // 打印: the query memo through the print dialog and the printer.
+  void PrintQueryMemo();
+  void PrintMemoPages(TPrinter &printer);
 
  private:
   // 1 until the first full set-up ended: the custom tree items and the
