@@ -316,6 +316,7 @@ TEST_F(OrderPanelFormTest, SinglePositionsSendTheSelectedRowsOpenDateAndTradeNum
   panel->SetOrderPanelFromQuote(Handle("sc2701"), 0);
   panel->XPRadioButton2->Checked = true;
   TXPListView *list = panel->XPListView3;
+  list->OwnerData = false;
   list->Columns->Clear();
   for (const char *caption : {"合约", "建仓日期", "建仓单号"}) list->Columns->Add()->Caption = caption;
   TListItem *row = list->Items->Add();

@@ -208,6 +208,13 @@ std::string TradePanel::SelectedPositionCell(const char *caption) const {
   TListColumns *columns = XPListView3->Columns;
   for (int i = 0; i < columns->Count; ++i) {
     if (std::string(columns->Items[i]->Caption) != caption) continue;
+    // The list draws its rows from the row model; a list holding items of
+    // its own (not drawn from the model) is read from them.
+    if (XPListView3->OwnerData) {
+      const int row = item->Index;
+      if (row < 0 || row >= positionRows_.Count() || i >= kMaxListColumns) return {};
+      return positionRows_.Row(row).cells[static_cast<size_t>(i)];
+    }
     if (i == 0) return item->Caption;
     TStrings *cells = item->SubItems;
     return i - 1 < cells->Count ? std::string(cells->Strings[i - 1]) : std::string();
