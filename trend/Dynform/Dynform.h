@@ -20,10 +20,15 @@
 //   DynformPaintMarks    own orders and positions, the estimated delivery
 //   DynformPaintTitle    the trend chart's title strip, legend and buttons
 //   DynformPaintTick     painting of the tick chart and its scroll steps
+//   DynformKeys          the keyboard (TickPageMetrics: the tick-detail
+//                        page's layout the keys and its painter share)
+//   DynformMouse         the mouse and the cursor read-outs
+//   DynformCursor        the cross-hair, its labels and the drag line
 //   DynformPending       keyboard, mouse, pages, overlays, the info window,
 //                        the cursor overlay and the menus
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -346,6 +351,42 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   void FeedTrendModel();
   void PrepareOlderDays();
   void ShowChartOnWindow();
+
+  // ---- Private: keys, mouse and cursor overlay (DynformKeys, DynformMouse, DynformCursor)
+  bool PageShown() const;
+  bool InTickMode() const;
+  bool InMinuteMode() const;
+  POINT MouseInClient() const;
+  // Puts the pointer at a client point; the move it makes is swallowed.
+  void WarpPointer(int x, int y);
+  // The trade at index as a bar record (time, price, volume, open interest).
+  KLineRecord TickBar(int32_t index) const;
+  void TurnCrossHairOnAtMouse();
+  void DropCrossHair();
+  void LeavePage();
+  void PageTicks(bool forward);
+  void SetTickPageStart(int32_t start);
+  void StepInstrument(bool next);
+  void StepTickCursor(bool forward);
+  void StepTrendCursor(bool forward);
+  void ZoomTicks(bool in);
+  void StepDays(bool up);
+  void StepSingleHistoryDay(CTickData &day, bool back);
+  void AddOlderDay();
+  void EndSplitDrag(bool tickModel, int y);
+  void DragTicks(int x);
+  // The value text of a price or volume at y, and the time texts.
+  void TrendValueText(int y, char *text, size_t size) const;
+  void TickValueText(int y, bool byKeyboard, char *text, size_t size) const;
+  void TrendTimeText(const ChartPoint &point, char *text, size_t size) const;
+  void TickTimeText(const KLineRecord &record, char *text, size_t size) const;
+  void ShowSplitFeedback(int y, int32_t separator, bool dragging, bool tickModel);
+  RECT PlotRect() const;
+  void MakeLabelImages(const char *value, const char *time, SIZE &valueSize, SIZE &timeSize);
+  void ShowLabelsOnWindow(int x, int y, const char *value, const char *time, int right, int bottom,
+                          SIZE valueSize, SIZE timeSize);
+  void XorCross(HDC dc, int x, int y) const;
+  void CursorToPoint(bool last);
 
   // ---- Private: history (DynformHistory) -----------------------------------------------------------
   void PickHistoryDate();
