@@ -320,6 +320,10 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   void RestoreBlockTabs() override;
   // The overlay command's RemoveAllOverlays of the day model: N15Click.
   void RemoveAllOverlays() override;
+  // What the value label of the read-outs says at y: a price above the
+  // volume pane, a volume in it (DynformMouse).
+  void TrendValueText(int y, char *text, size_t size) const;
+  void TickValueText(int y, bool byKeyboard, char *text, size_t size) const;
 
  private:
   // ---- Private: construction (DynformCreate) -------------------------------------------
@@ -375,9 +379,7 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   void AddOlderDay();
   void EndSplitDrag(bool tickModel, int y);
   void DragTicks(int x);
-  // The value text of a price or volume at y, and the time texts.
-  void TrendValueText(int y, char *text, size_t size) const;
-  void TickValueText(int y, bool byKeyboard, char *text, size_t size) const;
+  // The time texts of the read-outs.
   void TrendTimeText(const ChartPoint &point, char *text, size_t size) const;
   void TickTimeText(const KLineRecord &record, char *text, size_t size) const;
   void ShowSplitFeedback(int y, int32_t separator, bool dragging, bool tickModel);

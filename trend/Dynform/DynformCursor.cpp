@@ -128,8 +128,11 @@ void TRendForm::ShowLabelsOnWindow(int x, int y, const char *value, const char *
   if (value[0] != '\0')
     dc::PutImage(window, ValueLabelBitmap, right - margin, y - valueSize.cy - 4, valueSize.cx + 4, valueSize.cy + 4);
   if (time[0] != '\0') {
-    const int at = x + timeSize.cx + 4 >= right ? right - timeSize.cx - 4 : x;
-    dc::PutImage(window, TimeLabelBitmap, at, bottom + 1, timeSize.cx + 4, timeSize.cy + 3);
+    // Near the right edge the label moves left so that it ends 4 pixels
+    // before the limit.
+    const int width = timeSize.cx + 4;
+    const int at = x + width >= right ? right - width - 4 : x;
+    dc::PutImage(window, TimeLabelBitmap, at, bottom + 1, width, timeSize.cy + 3);
   }
   ReleaseDC(Handle, window);
   CrossY = y;
