@@ -2,6 +2,7 @@
 // page, stepping through instruments, the days of the trend chart, Enter
 // and Esc.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/Overlappedstock/Overlappedstock.h"
@@ -137,6 +138,24 @@ TEST_F(KeysTest, UpZoomsInToFiveDownOutToAQuarterWhileTradesAreHidden) {
   ASSERT_EQ(view->Tick.EndTick, view->Tick.TickCount);
   Press(view, VK_DOWN);
   EXPECT_EQ(view->Tick.Zoom, 1.0f);
+}
+
+TEST_F(KeysTest, TheMainWindowsZoomLevelTakesTheSettingsRule) {
+  TRendForm *view = ShownInTickMode(H(kFutures, kDayFuture));
+  const std::pair<int32_t, float> cases[] = {{0, 0.25f}, {1, 0.5f}, {2, 1.0f}, {6, 5.0f}, {-3, 0.25f}};
+  for (const auto &[level, zoom] : cases) {
+    view->SetTickZoom(level);
+    EXPECT_EQ(view->Tick.Zoom, zoom) << level;
+  }
+}
+
+TEST_F(KeysTest, KeysBeforeTheFirstShowDoNothing) {
+  TRendForm *view = Make(H(kFutures, kDayFuture));
+  Press(view, VK_NEXT);
+  Release(view, VK_NEXT);
+  EXPECT_EQ(view->Attr.Instrument.index, kDayFuture);
+  EXPECT_FALSE(TRendForm::SteppingInstruments);
+  EXPECT_EQ(CountMessages(TakeMessages(host->MainWindow()), kMsgRebuildSubscription), 0);
 }
 
 // ------------------------------------------------------------------ tick-detail paging

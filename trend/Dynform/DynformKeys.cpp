@@ -66,8 +66,11 @@ KLineRecord TRendForm::TickBar(int32_t index) const {
 
 // ------------------------------------------------------------------ key table
 
+// Keys count only once the first show hooked the handlers (the page's
+// previous and next commands call in directly).
 void TRendForm::FormKeyDown(TObject *, WORD &Key, TShiftState Shift) {
   namespace dk = dynform_keys;
+  if (!OnKeyDown) return;
   const bool tickPage = (Attr.ModeFlags & kTrendTickPage) != 0;
   const bool pricePage = (Attr.ModeFlags & kTrendPricePage) != 0;
   const bool listHasKeys = TickBrowse;
@@ -150,7 +153,7 @@ void TRendForm::FormKeyDown(TObject *, WORD &Key, TShiftState Shift) {
 }
 
 void TRendForm::FormKeyUp(TObject *, WORD &Key, TShiftState) {
-  if (Key != VK_PRIOR && Key != VK_NEXT) return;
+  if (!OnKeyUp || (Key != VK_PRIOR && Key != VK_NEXT)) return;
   SteppingInstruments = false;
   if (MainFrameServices *host = GetMainFrameServices()) PostMessageA(host->MainWindow(), kMsgRebuildSubscription, 0, 0);
 }
@@ -323,7 +326,6 @@ void TRendForm::ZoomTicks(bool in) {
 
 void TRendForm::SetTickZoom(int32_t level) {
   Tick.SetZoomLevel(level);
-  Tick.Zoom = TickZoomForLevel(level);
   RefreshChart(1);
 }
 
