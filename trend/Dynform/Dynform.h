@@ -385,9 +385,13 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   void ShowSplitFeedback(int y, int32_t separator, bool dragging, bool tickModel);
   RECT PlotRect() const;
   void MakeLabelImages(const char *value, const char *time, SIZE &valueSize, SIZE &timeSize);
-  void ShowLabelsOnWindow(int x, int y, const char *value, const char *time, int right, int bottom,
+  void ShowLabelsOnWindow(HDC window, int x, int y, const char *value, const char *time, int right, int bottom,
                           SIZE valueSize, SIZE timeSize);
-  void XorCross(HDC dc, int x, int y) const;
+  // Whether the pointer at (x, y) is over a title-strip button other than
+  // at the last move (its hover colour changes).
+  bool ButtonHoverChanged(int x, int y) const;
+  // The cross-hair's two lines XOR-drawn on ChartBitmap.
+  void XorCross(int x, int y) const;
   void CursorToPoint(bool last);
 
   // ---- Private: history (DynformHistory) -----------------------------------------------------------

@@ -4,12 +4,16 @@
 // copying the clean strips of ChartBitmap back. Home and End put the cursor
 // on the first and last point shown.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "core/env/ColorFont.h"
+#include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/PixelBuffer.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
@@ -24,6 +28,7 @@ constexpr int kLabelHeight = 30;
 constexpr int kTimeStripWidth = 300;
 constexpr int kTimeStripLead = 50;  // the time strip starts this far before the old label
 constexpr int kStrip = 3;           // rows and columns copied around a line
+constexpr int kJoinedStrips = 16;   // old and new lines this close are copied as one
 constexpr int kCrossHairColour = 16;
 constexpr int kLabelFont = 10;
 constexpr COLORREF kLabelBlue = RGB(0, 97, 255);
@@ -62,6 +67,29 @@ class XorPen {
   int previousRop_ = 0;
 };
 
+// The lines of an XOR pen straight on the pixels of a 32-bit bitmap: the
+// row y from left to right and the column x from top to bottom, end points
+// left out, each pixel's colour XOR the pen's. A move of the cross-hair
+// redraws four long lines; through the line rasteriser they cost more than
+// everything else the move does. False when the bitmap is not 32-bit.
+bool XorLinesOnPixels(HBITMAP bitmap, COLORREF colour, const RECT &plot, int x, int y) {
+  const std::shared_ptr<PixelBuffer> pixels = BitmapPixels(bitmap);
+  if (pixels == nullptr || pixels->bitsPerPixel != 32) return false;
+  const uint32_t pen = ColorToPixel(colour);
+  const int left = std::max<int>(plot.left, 0);
+  const int right = std::min<int>(plot.right, pixels->width);
+  if (y >= 0 && y < pixels->height && left < right) {
+    auto *row = reinterpret_cast<uint32_t *>(pixels->Row(y));
+    for (int k = left; k < right; ++k) row[k] ^= pen;
+  }
+  const int top = std::max<int>(plot.top, 0);
+  const int bottom = std::min<int>(plot.bottom, pixels->height);
+  if (x >= 0 && x < pixels->width) {
+    for (int k = top; k < bottom; ++k) reinterpret_cast<uint32_t *>(pixels->Row(k))[x] ^= pen;
+  }
+  return true;
+}
+
 // One label image: the text in the label font on its fill, framed.
 SIZE DrawLabelImage(HBITMAP bitmap, const char *text, int extraHeight) {
   namespace dp = dynform_paint;
@@ -93,10 +121,14 @@ RECT TRendForm::PlotRect() const {
   return Trend.GetInnerRect();
 }
 
-void TRendForm::XorCross(HDC dc, int x, int y) const {
+void TRendForm::XorCross(int x, int y) const {
+  namespace dc = dynform_cursor;
   const RECT plot = PlotRect();
-  dynform_paint::Line(dc, plot.left, y, plot.right, y);
-  dynform_paint::Line(dc, x, plot.top, x, plot.bottom);
+  if (dc::XorLinesOnPixels(ChartBitmap, dynform_paint::Colour(dc::kCrossHairColour), plot, x, y)) return;
+  dynform_paint::BitmapDc chart(ChartBitmap);
+  dc::XorPen pen(chart);
+  dynform_paint::Line(chart, plot.left, y, plot.right, y);
+  dynform_paint::Line(chart, x, plot.top, x, plot.bottom);
 }
 
 // ------------------------------------------------------------------ labels
@@ -113,10 +145,9 @@ void TRendForm::MakeLabelImages(const char *value, const char *time, SIZE &value
   timeSize = dc::DrawLabelImage(TimeLabelBitmap, time, 3);
 }
 
-void TRendForm::ShowLabelsOnWindow(int x, int y, const char *value, const char *time, int right, int bottom,
-                                   SIZE valueSize, SIZE timeSize) {
+void TRendForm::ShowLabelsOnWindow(HDC window, int x, int y, const char *value, const char *time, int right,
+                                   int bottom, SIZE valueSize, SIZE timeSize) {
   namespace dc = dynform_cursor;
-  HDC window = GetDC(Handle);
   if (CrossX != 0 && CrossY != 0) {
     const int w = AxisLabelWidth < dc::kLabelWidth + 1 || right < AxisLabelWidth ? dc::kLabelWidth : AxisLabelWidth + 5;
     dynform::CopyBitmapPart(window, ChartBitmap, RECT{right - w, CrossY - dc::kLabelHeight, right, CrossY});
@@ -134,7 +165,6 @@ void TRendForm::ShowLabelsOnWindow(int x, int y, const char *value, const char *
     const int at = x + width >= right ? right - width - 4 : x;
     dc::PutImage(window, TimeLabelBitmap, at, bottom + 1, width, timeSize.cy + 3);
   }
-  ReleaseDC(Handle, window);
   CrossY = y;
   CrossX = x;
 }
@@ -144,7 +174,9 @@ void TRendForm::DrawCursorLabels(int x, int y, const char *value, const char *ti
   SIZE valueSize{0, 0};
   SIZE timeSize{0, 0};
   MakeLabelImages(value, time, valueSize, timeSize);
-  ShowLabelsOnWindow(x, y, value, time, right, bottom, valueSize, timeSize);
+  HDC window = GetDC(Handle);
+  ShowLabelsOnWindow(window, x, y, value, time, right, bottom, valueSize, timeSize);
+  ReleaseDC(Handle, window);
 }
 
 // ------------------------------------------------------------------ cross-hair
@@ -154,36 +186,36 @@ void TRendForm::DrawCrossHairWithLabels(int x, int y, const char *value, const c
   if (ChartBitmap == nullptr) return;
   const int oldX = CrossX;
   const int oldY = CrossY;
-  {
-    dynform_paint::BitmapDc chart(ChartBitmap);
-    dc::XorPen pen(chart);
-    if (oldX != 0 && oldY != 0) XorCross(chart, oldX, oldY);
-  }
+  if (oldX != 0 && oldY != 0) XorCross(oldX, oldY);
   SIZE valueSize{0, 0};
   SIZE timeSize{0, 0};
   MakeLabelImages(value, time, valueSize, timeSize);
-  {
-    dynform_paint::BitmapDc chart(ChartBitmap);
-    dc::XorPen pen(chart);
-    XorCross(chart, x, y);
-  }
+  XorCross(x, y);
   const RECT plot = PlotRect();
   HDC window = GetDC(Handle);
-  for (int row : {y, oldY})
-    dynform::CopyBitmapPart(window, ChartBitmap, RECT{plot.left, row - 1, plot.right, row - 1 + dc::kStrip});
-  for (int column : {x, oldX})
-    dynform::CopyBitmapPart(window, ChartBitmap, RECT{column - 1, plot.top, column - 1 + dc::kStrip, plot.bottom});
+  // The strips of the old and the new lines; two close ones (the usual
+  // move of a few pixels) go as one copy of the plot between them.
+  if (std::abs(y - oldY) <= dc::kJoinedStrips) {
+    dynform::CopyBitmapPart(window, ChartBitmap,
+                            RECT{plot.left, std::min(y, oldY) - 1, plot.right, std::max(y, oldY) - 1 + dc::kStrip});
+  } else {
+    for (int row : {y, oldY})
+      dynform::CopyBitmapPart(window, ChartBitmap, RECT{plot.left, row - 1, plot.right, row - 1 + dc::kStrip});
+  }
+  if (std::abs(x - oldX) <= dc::kJoinedStrips) {
+    dynform::CopyBitmapPart(window, ChartBitmap,
+                            RECT{std::min(x, oldX) - 1, plot.top, std::max(x, oldX) - 1 + dc::kStrip, plot.bottom});
+  } else {
+    for (int column : {x, oldX})
+      dynform::CopyBitmapPart(window, ChartBitmap, RECT{column - 1, plot.top, column - 1 + dc::kStrip, plot.bottom});
+  }
+  ShowLabelsOnWindow(window, x, y, value, time, right, bottom, valueSize, timeSize);
   ReleaseDC(Handle, window);
-  ShowLabelsOnWindow(x, y, value, time, right, bottom, valueSize, timeSize);
 }
 
 void TRendForm::EraseCrossHair() {
   if (ChartBitmap == nullptr) return;
-  if (CrossX != 0 || CrossY != 0) {
-    dynform_paint::BitmapDc chart(ChartBitmap);
-    dynform_cursor::XorPen pen(chart);
-    XorCross(chart, CrossX, CrossY);
-  }
+  if (CrossX != 0 || CrossY != 0) XorCross(CrossX, CrossY);
   HDC window = GetDC(Handle);
   dynform::CopyBitmapPart(window, ChartBitmap, ChartRect);
   ReleaseDC(Handle, window);

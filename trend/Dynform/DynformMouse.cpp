@@ -27,6 +27,9 @@ bool Near(int y, int32_t y0) { return y0 - kNearSeparator < y && y < y0 + kNearS
 
 bool InsideInclusive(const RECT &r, int x, int y) { return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom; }
 
+// The hover test of the title-strip buttons (right and bottom edges out).
+bool Hovered(const RECT &r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
+
 bool InsideStrictly(const RECT &r, int x, int y) { return r.left < x && x < r.right && r.top < y && y < r.bottom; }
 
 // Drops the blanks a width-padded format put in front.
@@ -147,10 +150,21 @@ void TRendForm::FormMouseMove(TObject *, TShiftState, int X, int Y) {
     Trend.SetCursorX(X);
     ShowTrendCursor(X, Y, point, history);
   }
+  // The buttons are drawn again only when their hover colour changes.
+  const bool hoverChanged = ButtonHoverChanged(X, Y);
   MouseX = X;
   MouseY = Y;
+  if (!hoverChanged) return;
   DrawOverlayButton(nullptr);
   DrawOptionButton(nullptr);
+}
+
+bool TRendForm::ButtonHoverChanged(int x, int y) const {
+  namespace dm = dynform_mouse;
+  for (const RECT &button : {OverlayButtonRect, OptionButtonRect}) {
+    if (dm::Hovered(button, x, y) != dm::Hovered(button, MouseX, MouseY)) return true;
+  }
+  return false;
 }
 
 void TRendForm::DragTicks(int x) {
