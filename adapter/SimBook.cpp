@@ -198,9 +198,10 @@ SimFunds SimBook::Funds(const std::map<std::string, double> &lastPrices) const {
     f.frozenFee += o.frozenFee;
   }
   f.balance = f.preBalance + f.closeProfit + f.positionProfit - f.fees;
-  // A floating gain is not yet money to trade with; a floating loss is.
-  f.available = f.balance - f.margin - f.frozenMargin - f.frozenFee - std::max(0.0, f.positionProfit);
-  f.withdrawable = std::max(0.0, f.available);
+  // The balance carries the floating gain or loss, and so does the money to
+  // trade with; only what is withdrawn leaves a floating gain out.
+  f.available = f.balance - f.margin - f.frozenMargin - f.frozenFee;
+  f.withdrawable = std::max(0.0, f.available - std::max(0.0, f.positionProfit));
   return f;
 }
 

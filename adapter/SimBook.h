@@ -168,8 +168,8 @@ struct SimFunds {
   double frozenMargin = 0;
   double frozenFee = 0;
   double balance = 0;       // pre-balance + close profit + position profit - fees
-  double available = 0;     // balance - margin - frozen - the part of the position profit that is a gain
-  double withdrawable = 0;  // max(0, available)
+  double available = 0;     // balance - margin - frozen margin - frozen fee
+  double withdrawable = 0;  // max(0, available - the part of the position profit that is a gain)
   // (balance - margin) / balance as "%.2f%%"; "0.00%" without a balance.
   std::string SafetyRate() const;
 };

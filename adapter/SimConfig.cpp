@@ -4,10 +4,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 namespace sim {
 namespace {
+
+// The broker's rates of a contract no section configures: margin 10 % of
+// the amount, fees of the amount, closing today's lots dearer.
+constexpr const char *kDefaultMargin = "0.1";
+constexpr const char *kDefaultFee = "0.0001";
+constexpr const char *kDefaultCloseTodayFee = "0.0003";
+
+// A whole decimal number of the key, or false when it is missing or not one.
+bool WholeNumber(const std::string &text, long long *out) {
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  *out = std::atoll(text.c_str());
+  return true;
+}
 
 bool SameName(const std::string &a, const std::string &b) {
   if (a.size() != b.size()) return false;
@@ -168,16 +182,48 @@ SimFees SimConfig::Fees(const std::string &product, const std::string &code) con
     }
     return def;
   };
+  auto configured = [&](std::initializer_list<const char *> keys) {
+    return std::any_of(keys.begin(), keys.end(), [&](const char *key) { return !value(key, "").empty(); });
+  };
   SimFees f;
-  const std::string both = value("Margin", "0");
+  // A contract whose margin (fees) no section names takes the broker's
+  // defaults; one that names any of the keys takes 0 for those it leaves out.
+  const bool margins = configured({"Margin", "MarginLong", "MarginShort"});
+  const bool fees = configured({"OpenFee", "CloseFee", "CloseTodayFee", "FeeByAmount"});
+  const std::string both = value("Margin", margins ? "0" : kDefaultMargin);
   f.marginLong = std::max(0.0, std::atof(value("MarginLong", both).c_str()));
   f.marginShort = std::max(0.0, std::atof(value("MarginShort", both).c_str()));
-  f.openFee = std::max(0.0, std::atof(value("OpenFee", "0").c_str()));
-  f.closeFee = std::max(0.0, std::atof(value("CloseFee", "0").c_str()));
-  f.closeTodayFee = std::max(0.0, std::atof(value("CloseTodayFee", "0").c_str()));
-  f.byAmount = std::atoi(value("FeeByAmount", "0").c_str()) != 0;
+  f.openFee = std::max(0.0, std::atof(value("OpenFee", fees ? "0" : kDefaultFee).c_str()));
+  f.closeFee = std::max(0.0, std::atof(value("CloseFee", fees ? "0" : kDefaultFee).c_str()));
+  f.closeTodayFee = std::max(0.0, std::atof(value("CloseTodayFee", fees ? "0" : kDefaultCloseTodayFee).c_str()));
+  f.byAmount = std::atoi(value("FeeByAmount", fees ? "0" : "1").c_str()) != 0;
   f.maxVolume = std::max(1, std::atoi(value("MaxVolume", "1000").c_str()));
   return f;
+}
+
+std::vector<std::string> SimConfig::AccountIDs() const {
+  std::vector<std::string> ids;
+  for (const std::string &section : ini_.Sections()) {
+    if (section.size() <= 8 || !SameName(section.substr(0, 8), "Account.")) continue;
+    const std::string id = section.substr(8);
+    if (IsValidAccountID(id) && !ini_.Get(section, "Hash").empty()) ids.push_back(id);
+  }
+  return ids;
+}
+
+bool SimConfig::PriceAnchor(quotesim::SimAnchor *out) const {
+  long long day = 0, time = 0, wall = 0, step = 0;
+  if (!WholeNumber(ini_.Get("Prices", "QuoteDay"), &day) || !WholeNumber(ini_.Get("Prices", "MarketTime"), &time) ||
+      !WholeNumber(ini_.Get("Prices", "WallStart"), &wall) ||
+      !WholeNumber(ini_.Get("Prices", "SecondsPerStep", "1"), &step) || day > 99991231 || time > 235959 ||
+      step > 86400) {
+    return false;
+  }
+  const quotesim::SimAnchor anchor{static_cast<uint32_t>(day), static_cast<uint32_t>(time), wall,
+                                   static_cast<uint32_t>(step)};
+  if (!anchor.Valid()) return false;
+  *out = anchor;
+  return true;
 }
 
 bool SimConfig::FindAccount(const std::string &id, SimAccount *out) const {

@@ -23,8 +23,20 @@
 //                  Margin (ratio of both sides), MarginLong, MarginShort,
 //                  OpenFee, CloseFee, CloseTodayFee (per lot, or ratios of
 //                  the amount price x multiple x volume when FeeByAmount=1),
-//                  MaxVolume (per order, default 1000). Margins and fees
-//                  default to 0.
+//                  MaxVolume (per order, default 1000). A contract for which
+//                  no section names a margin key pays a margin of 10 % of the
+//                  amount; one for which none names a fee key pays fees of
+//                  the amount: 1 per 10,000 to open and to close, 3 per
+//                  10,000 to close today's lots. Keys left out beside ones
+//                  named are 0.
+//   [Prices]       QuoteDay (YYYYMMDD), MarketTime (HHMMSS), WallStart (Unix
+//                  seconds), SecondsPerStep (default 1): the anchor the
+//                  quote simulator runs its price process on
+//                  (tools/simcore/SimAnchor.h). With it the broker's quotes
+//                  are the simulator's live ones and its clock is the
+//                  anchor's market clock; without it (or when it is not
+//                  valid) the demo market's quotes of the day and the
+//                  system clock.
 //
 // Passwords themselves are never written anywhere.
 #pragma once
@@ -35,6 +47,7 @@
 #include <vector>
 
 #include "adapter/SimPasswords.h"
+#include "tools/simcore/SimAnchor.h"
 
 namespace sim {
 
@@ -112,7 +125,11 @@ class SimConfig {
   int SettleTime() const;
   // The rates of a contract of a product.
   SimFees Fees(const std::string &product, const std::string &code) const;
+  // The anchor of the live prices; false when none is configured.
+  bool PriceAnchor(quotesim::SimAnchor *out) const;
 
+  // The ids of the accounts, in file order.
+  std::vector<std::string> AccountIDs() const;
   // The account, or false when none has the id.
   bool FindAccount(const std::string &id, SimAccount *out) const;
   // Whether the password matches the account's trade (fund) password.

@@ -44,6 +44,8 @@ const Engine::ControlCommand Engine::kControlCommands[] = {
     {"sessions", &Engine::ControlSessions, true},
     {"funds", &Engine::ControlFunds, true},
     {"lots", &Engine::ControlLots, true},
+    {"accounts", &Engine::ControlAccounts, true},
+    {"now", &Engine::ControlNow, true},
 };
 
 std::string Engine::Control(const std::string &command, const std::string &argument, int *result) {
@@ -191,7 +193,7 @@ std::string Engine::ControlSetPrice(const std::string &argument, int *result) {
     return Usage(result, "usage: <code> <last> [<bid> <ask> <upper> <lower>]");
   }
   SimQuote q;
-  demoPrices_.Quote(code, Now(), &q);  // limits and previous settlement, when listed
+  prices_.Behind().Quote(code, Now(), &q);  // limits and previous settlement, when listed
   q.last = v[0];
   q.bid = n == 5 ? v[1] : v[0];
   q.ask = n == 5 ? v[2] : v[0];
@@ -290,6 +292,23 @@ std::string Engine::ControlLots(const std::string &argument, int *result) {
     }
   }
   return text;
+}
+
+std::string Engine::ControlAccounts(const std::string &, int *) {
+  EnsureLoaded();
+  std::string text;
+  for (const std::string &id : config_.AccountIDs()) text += (text.empty() ? "" : " ") + id;
+  return text;
+}
+
+std::string Engine::ControlNow(const std::string &, int *) {
+  EnsureLoaded();
+  const ExchangeTime t = Now();
+  const CivilDate day = TradeDay(t);
+  char text[160];
+  std::snprintf(text, sizeof text, "%08d %02d%02d%02d trade-day=%d previous=%d prices=", t.date.Ymd(), t.hour, t.minute,
+                t.second, day.Ymd(), market_.PreviousTradingDay(day).Ymd());
+  return text + (livePrices_ != nullptr ? "live " + quotesim::FormatAnchor(livePrices_->Anchor()) : std::string("demo"));
 }
 
 }  // namespace sim

@@ -26,6 +26,23 @@ PostMessageFn PostFunction() {
   return post;
 }
 
+// The market clock of an anchor at a wall-clock instant (Unix seconds): the
+// anchor's market time on its quote day at step 0, moving with the wall
+// clock.
+ExchangeTime MarketClock(const quotesim::SimAnchor &a, int64_t utc) {
+  const CivilDate day{static_cast<int>(a.quoteDay / 10000), static_cast<int>(a.quoteDay / 100 % 100),
+                      static_cast<int>(a.quoteDay % 100)};
+  const int64_t seconds = a.MarketSecondsAtStart() + (utc - a.wallStart);
+  const int64_t days = std::clamp<int64_t>(seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400), -3650, 3650);
+  const int64_t inDay = std::clamp<int64_t>(seconds - days * 86400, 0, 86399);
+  ExchangeTime t;
+  t.date = AddDays(day, static_cast<int>(days));
+  t.hour = static_cast<int>(inDay / 3600);
+  t.minute = static_cast<int>(inDay / 60 % 60);
+  t.second = static_cast<int>(inDay % 60);
+  return t;
+}
+
 // The library's own folder (host path), where its configuration lies.
 std::string LibraryFolder() {
   Dl_info info;
@@ -75,11 +92,30 @@ void Engine::EnsureLoaded() {
   if (configPath_.empty()) configPath_ = LibraryFolder() + "/ZavaVudozu.ini";
   config_.Load(configPath_);
   market_.Load(BuiltInMarketDescription());
+  SetUpPrices();
   loaded_ = true;
+}
+
+void Engine::SetUpPrices() {
+  quotesim::SimAnchor anchor;
+  if (config_.PriceAnchor(&anchor)) {
+    // The same anchor keeps the process already made.
+    if (livePrices_ == nullptr || quotesim::FormatAnchor(livePrices_->Anchor()) != quotesim::FormatAnchor(anchor)) {
+      livePrices_ = std::make_unique<LivePriceSource>(anchor, demoPrices_);
+    }
+    prices_.SetBehind(*livePrices_);
+  } else {
+    prices_.SetBehind(demoPrices_);
+    livePrices_.reset();
+  }
 }
 
 ExchangeTime Engine::Now() {
   const int64_t utc = fixedClock_ ? fixedSeconds_ : static_cast<int64_t>(std::time(nullptr));
+  // On live prices the clock is the anchor's market clock: its market time
+  // on its quote day at step 0, running with the wall clock from there. A
+  // fixed clock is set in exchange time in either case.
+  if (livePrices_ != nullptr && !fixedClock_) return MarketClock(livePrices_->Anchor(), utc);
   const time_t local = static_cast<time_t>(utc + 8 * 3600);
   struct tm parts;
   gmtime_r(&local, &parts);

@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -104,7 +105,11 @@ class Engine {
   // account's figures: "balance= available= withdrawable= margin=
   // frozenmargin= frozenfee= fees= closeprofit= positionprofit=");
   // "lots" "<code>" (the lots held: "<dir><hedge> T|E <volume>@<open>/
-  // <basis> #<trade>;..." oldest first).
+  // <basis> #<trade>;..." oldest first); "accounts" (the ids of the
+  // configuration's accounts, in file order); "now" (the clock, its trading
+  // day, the trading day before it and where the prices come from:
+  // "YYYYMMDD HHMMSS trade-day=<date> previous=<date> prices=demo|live
+  // <anchor>"). With live prices a fixed "clock" is the market clock.
   //
   // Settlement, persistence and link faults (see SimSettlement.cpp):
   // "settle" "[<account>] [<code>=<price> ...]" (ends the trading day of
@@ -145,6 +150,9 @@ class Engine {
 
   // Configuration, loaded on first use (mutex_ held).
   void EnsureLoaded();
+  // The prices of the configuration: live with an anchor, else the demo
+  // market's.
+  void SetUpPrices();
   ExchangeTime Now();
   CivilDate TradeDay(const ExchangeTime &now);
   std::string TempFolder();
@@ -254,6 +262,8 @@ class Engine {
   std::string ControlSessions(const std::string &argument, int *result);
   std::string ControlFunds(const std::string &argument, int *result);
   std::string ControlLots(const std::string &argument, int *result);
+  std::string ControlAccounts(const std::string &argument, int *result);
+  std::string ControlNow(const std::string &argument, int *result);
   // The hooks of the next OrderInsert (refuse, reject) and of the next push
   // (duplicate, reorder), and dropping them all.
   std::string SetInsertHook(bool &armed, std::string &text, const std::string &argument, int *result);
@@ -273,6 +283,8 @@ class Engine {
   SimConfig config_;
   SimMarket market_;
   DemoPriceSource demoPrices_{market_};
+  // With an anchor in the configuration: the quote simulator's live prices.
+  std::unique_ptr<LivePriceSource> livePrices_;
   ScriptedPriceSource prices_{demoPrices_};
   Session session_;
   bool fixedClock_ = false;

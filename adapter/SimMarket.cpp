@@ -70,6 +70,8 @@ std::vector<int> IntList(const std::string &text) {
 
 CivilDate AddDays(const CivilDate &date, int days) { return CivilFromDays(Days(date) + days); }
 
+long long DaysBetween(const CivilDate &from, const CivilDate &to) { return Days(to) - Days(from); }
+
 int Weekday(const CivilDate &date) { return static_cast<int>(((Days(date) % 7) + 11) % 7); }
 
 bool SimMarket::Load(const std::string &description) {

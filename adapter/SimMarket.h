@@ -92,6 +92,7 @@ std::string BuiltInMarketDescription();
 
 // Calendar helpers.
 CivilDate AddDays(const CivilDate &date, int days);
+long long DaysBetween(const CivilDate &from, const CivilDate &to);  // negative when `to` is earlier
 int Weekday(const CivilDate &date);  // 0 Sunday .. 6 Saturday
 
 }  // namespace sim

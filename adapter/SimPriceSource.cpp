@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "adapter/SeededRandom.h"
+#include "tools/simcore/SimMarket.h"
+#include "tools/simcore/SimRealtimeProcess.h"
 
 namespace sim {
 namespace {
@@ -68,9 +71,101 @@ bool DemoPriceSource::Quote(const std::string &code, const ExchangeTime &at, Sim
   return false;
 }
 
+// The demo market of the anchor's quote day cut at its market time, and the
+// price process going on from there.
+struct LivePriceSource::Process {
+  quotesim::SimMarket market;
+  std::unique_ptr<quotesim::RealtimeProcess> walk;
+  // Upper-case code -> market code, index (the first market listing it).
+  std::map<std::string, std::pair<int32_t, int>> codes;
+
+  bool Build(const quotesim::SimAnchor &anchor) {
+    quotesim::SimContentOptions content;
+    content.date = {static_cast<int>(anchor.quoteDay / 10000), static_cast<int>(anchor.quoteDay / 100 % 100),
+                    static_cast<int>(anchor.quoteDay % 100)};
+    content.cutTime = anchor.marketTime;
+    std::string error;
+    if (!market.Build(content, &error)) return false;
+    const demomarket::Date q = market.QuoteDate();
+    // A quote day other than the anchor's would put the steps on another day.
+    if (static_cast<uint32_t>(q.year * 10000 + q.month * 100 + q.day) != anchor.quoteDay) return false;
+    for (const demomarket::MarketPlan &mp : market.Plan().markets) {
+      for (size_t i = 0; i < mp.instruments.size(); ++i) {
+        const char *code = mp.instruments[i].name.code;
+        codes.emplace(quotesim::UpperAscii(std::string(code, strnlen(code, sizeof mp.instruments[i].name.code))),
+                      std::make_pair(static_cast<int32_t>(mp.info.code), static_cast<int>(i)));
+      }
+    }
+    Restart(anchor);
+    return true;
+  }
+  void Restart(const quotesim::SimAnchor &anchor) {
+    quotesim::RtProcessOptions options;
+    options.startTime = anchor.marketTime;
+    options.secondsPerStep = anchor.secondsPerStep;
+    walk = std::make_unique<quotesim::RealtimeProcess>(market, options);
+  }
+};
+
+LivePriceSource::LivePriceSource(const quotesim::SimAnchor &anchor, const SimPriceSource &behind)
+    : anchor_(anchor), behind_(behind) {}
+
+LivePriceSource::~LivePriceSource() = default;
+
+uint64_t LivePriceSource::StepAt(const ExchangeTime &at) const {
+  // Seconds of `at` from the anchor's quote day's midnight.
+  const CivilDate day{static_cast<int>(anchor_.quoteDay / 10000), static_cast<int>(anchor_.quoteDay / 100 % 100),
+                      static_cast<int>(anchor_.quoteDay % 100)};
+  const int64_t seconds = DaysBetween(day, at.date) * 86400 + at.hour * 3600 + at.minute * 60 + at.second;
+  const int64_t elapsed = seconds - anchor_.MarketSecondsAtStart();
+  return elapsed <= 0 ? 0 : static_cast<uint64_t>(elapsed) / std::max<uint32_t>(1, anchor_.secondsPerStep);
+}
+
+const quotesim::RtInstrument *LivePriceSource::InstrumentAt(const std::string &code, const ExchangeTime &at) const {
+  if (process_ == nullptr && !failed_) {
+    auto process = std::make_unique<Process>();
+    if (process->Build(anchor_)) {
+      process_ = std::move(process);
+    } else {
+      failed_ = true;
+    }
+  }
+  if (process_ == nullptr) return nullptr;
+  const auto it = process_->codes.find(quotesim::UpperAscii(code));
+  if (it == process_->codes.end()) return nullptr;
+  const uint64_t step = StepAt(at);
+  // The walk only goes forward: an earlier time starts it again.
+  if (step < process_->walk->Step()) process_->Restart(anchor_);
+  process_->walk->Advance(step - process_->walk->Step());
+  const quotesim::RtInstrument *r = process_->walk->Instrument(it->second.first, it->second.second);
+  return r != nullptr && !r->isIndex && !r->isOption ? r : nullptr;
+}
+
+bool LivePriceSource::Quote(const std::string &code, const ExchangeTime &at, SimQuote *out) const {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (const quotesim::RtInstrument *r = InstrumentAt(code, at)) {
+      const double divisor = std::max<uint32_t>(1, r->divisor);
+      const StkQuoteRecord &q = r->quote;
+      const int32_t last = q.last;
+      const int32_t preClose = q.preClose;
+      SimQuote quote;
+      quote.last = (last > 0 ? last : preClose) / divisor;
+      quote.bid = q.bid[0].price / divisor;
+      quote.ask = q.ask[0].price / divisor;
+      quote.upper = q.limitUp / divisor;
+      quote.lower = q.limitDown / divisor;
+      quote.preSettle = q.preSettle / divisor;
+      *out = quote;
+      return true;
+    }
+  }
+  return behind_.Quote(code, at, out);
+}
+
 bool ScriptedPriceSource::Quote(const std::string &code, const ExchangeTime &at, SimQuote *out) const {
   const auto it = table_.find(code);
-  if (it == table_.end()) return behind_.Quote(code, at, out);
+  if (it == table_.end()) return behind_->Quote(code, at, out);
   *out = it->second;
   return true;
 }

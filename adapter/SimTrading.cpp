@@ -489,8 +489,9 @@ void Engine::CheckSessionsLocked() {
       if (dayOver || (afterDaySession && exchangeOpen_[i] == 0)) CloseOrders(*book, exchanges[i], true);
     }
   }
-  // Resting orders meet the book at the opening.
-  if (opened) {
+  // Resting orders meet the book at the opening, and on live prices every
+  // time the sessions are looked at, as the quotes move.
+  if (opened || livePrices_ != nullptr) {
     if (SimBook *book = Book()) {
       for (SimOrder &o : book->Orders()) MatchOrder(*book, o, false);
     }

@@ -24,7 +24,12 @@
 //  BM_TrendCrossHairMove     one mouse move over the full day with the
 //                            cross-hair on (the read-out, the XOR lines,
 //                            their strips and the labels on the window),
-//                            which repaints no chart (counted).
+//                            which repaints no chart (counted);
+//  BM_TrendTickPage          the tick-detail page filling the chart, its
+//                            body painted off-screen and put on the window
+//                            over 100,000 trades;
+//  BM_TrendPricePage         the price-volume page of 500 prices, every
+//                            visible cell of both tables painted.
 // Each is measured against one BitBlt of the whole 1920 x 1080 surface in
 // the same iterations: "ratio" is the timed work's time over the BitBlt's.
 #include <benchmark/benchmark.h>
@@ -600,5 +605,99 @@ void BM_TrendCrossHairMove(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_TrendCrossHairMove)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// --- The tick-detail page ----------------------------------------------------------
+
+void BM_TrendTickPage(benchmark::State &state) {
+  Environment env;
+  if (!env.Ready() || !env.WriteToday(env.shown) || !env.WriteTrades(env.shown, kTrades)) {
+    SkipNotMade(state, env);
+    return;
+  }
+  TRendForm *chart = env.Chart(env.shown);
+  chart->SwitchSidePage(29);
+  PumpAll();
+  int32_t trades = 0;
+  chart->FullTicks(trades);
+  RECT body{0, 0, 0, 0};
+  GetClientRect(chart->OwnerDrawPanel1->Handle, &body);
+  benchpage::Surface target(kWidth, kHeight);
+  const TickPageMetrics m = chart->TickPageLayout(target.dc, body);
+  if ((chart->Attr.ModeFlags & kTrendTickPage) == 0 || trades != kTrades || m.PageTrades() > trades) {
+    const std::string why = "the tick-detail page holds " + std::to_string(trades) + " trades for " +
+                            std::to_string(m.PageTrades()) + " cells";
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  TimeAgainstBlit(state, [&] { chart->OwnerDrawPanel1Draw(chart->OwnerDrawPanel1, target.dc, &body); });
+  state.counters["cells"] = m.PageTrades();
+}
+BENCHMARK(BM_TrendTickPage)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// --- The price-volume page ---------------------------------------------------------
+
+// The model holds n prices around the reference, each with both sides'
+// volume; the price table has a row for each.
+void FillPrices(TRendForm &chart, int n) {
+  CDistributePrice &model = chart.Distribution;
+  const int32_t reference = std::max<int32_t>(chart.Attr.Instrument.GetRefPrice(), 1000);
+  model.Buckets.clear();
+  model.MaxBucketVolume = 0;
+  model.TotalVolume = 0;
+  for (int i = 0; i < n; ++i) {
+    const int32_t price = reference + n / 2 - i;
+    PriceBar bar{price, static_cast<uint32_t>(10 + i % 37), static_cast<uint32_t>(12 + i % 41),
+                 static_cast<uint8_t>(price > reference ? 1 : price == reference ? 2 : 3)};
+    model.MaxBucketVolume = std::max(model.MaxBucketVolume, bar.SellVolume + bar.BuyVolume);
+    model.TotalVolume += static_cast<int32_t>(bar.SellVolume + bar.BuyVolume);
+    model.Buckets.push_back(bar);
+  }
+  chart.DrawGrid2->RowCount = n + 1;
+}
+
+// Every visible cell of a grid painted by its handler.
+template <typename Draw>
+int PaintVisibleCells(TDrawGrid *grid, Draw draw) {
+  int cells = 0;
+  const int last = std::min<int>(grid->TopRow + grid->VisibleRowCount, grid->RowCount - 1);
+  for (int row = 0; row <= last; ++row) {
+    if (row != 0 && row < grid->TopRow) continue;
+    for (int col = 0; col < grid->ColCount; ++col) {
+      draw(col, row, grid->CellRect(col, row));
+      ++cells;
+    }
+  }
+  return cells;
+}
+
+void BM_TrendPricePage(benchmark::State &state) {
+  constexpr int kPrices = 500;
+  Environment env;
+  if (!env.Ready() || !env.WriteToday(env.shown) || !env.WriteTrades(env.shown, kTrades)) {
+    SkipNotMade(state, env);
+    return;
+  }
+  TRendForm *chart = env.Chart(env.shown);
+  chart->SwitchSidePage(31);
+  PumpAll();
+  FillPrices(*chart, kPrices);
+  if ((chart->Attr.ModeFlags & kTrendPricePage) == 0 || !chart->DrawGrid2->Visible) {
+    state.SkipWithError("the price-volume page is not shown");
+    return;
+  }
+  int cells = 0;
+  TimeAgainstBlit(state, [&] {
+    cells = PaintVisibleCells(chart->DrawGrid2, [&](int col, int row, const RECT &rect) {
+      chart->DrawGrid2DrawCell(chart->DrawGrid2, col, row, rect, TGridDrawState());
+    });
+    if (chart->DrawGrid3->Visible)
+      cells += PaintVisibleCells(chart->DrawGrid3, [&](int col, int row, const RECT &rect) {
+        chart->DrawGrid3DrawCell(chart->DrawGrid3, col, row, rect, TGridDrawState());
+      });
+  });
+  state.counters["cells"] = cells;
+  state.counters["prices"] = static_cast<double>(chart->Distribution.Buckets.size());
+}
+BENCHMARK(BM_TrendPricePage)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

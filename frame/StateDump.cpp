@@ -184,6 +184,13 @@ void AppendIntradayLine(std::string &out, const IntradayChartState &chart) {
                         std::to_string(chart.referenceY), std::to_string(chart.leadBaseY)});
 }
 
+void AppendTradePanelLine(std::string &out, const TradePanelDumpState &panel) {
+  AppendStateLine(out, {"trade", std::to_string(panel.loginState), std::to_string(panel.orders),
+                        std::to_string(panel.trades), std::to_string(panel.positions), panel.status,
+                        panel.buyCaption, panel.buyHint, panel.sellCaption, panel.sellHint, panel.information,
+                        panel.openable, panel.locked ? "1" : "0", panel.shown ? "1" : "0"});
+}
+
 std::string StateDumpText(uint64_t serial) {
   std::string out;
   AppendStateLine(out, {"state", std::to_string(getpid()), std::to_string(serial)});

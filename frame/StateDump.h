@@ -54,6 +54,15 @@
 //           day's (the tick chart's) last price point's column, the
 //           reference line's row and the row the lead bars rise or fall
 //           from, each -1 when there is none
+//   trade   <login state> <orders rows> <trades rows> <positions rows>
+//           <status> <buy caption> <buy hint> <sell caption> <sell hint>
+//           <information line> <openable> <locked 0|1> <shown 0|1>
+//           the trading panel: the login state (the login page's Tag), the
+//           rows of the three lists, the login page's status label, the
+//           simple layout's buy and sell buttons (the hint carries the price
+//           after a '^') and its information line (the closable volume), the
+//           normal layout's openable-volume label, whether the panel is
+//           locked and shown
 // then the lines of the other sources. The window lines come from the window
 // layer itself; every other line comes from a source that a part of the
 // program adds while it exists (the main window for its panes; the trading
@@ -144,6 +153,24 @@ struct IntradayChartState {
   int32_t leadBaseY = -1;
 };
 void AppendIntradayLine(std::string &out, const IntradayChartState &chart);
+
+// What the snapshot shows of the trading panel.
+struct TradePanelDumpState {
+  int loginState = 0;
+  int orders = 0;
+  int trades = 0;
+  int positions = 0;
+  std::string status;
+  std::string buyCaption;
+  std::string buyHint;
+  std::string sellCaption;
+  std::string sellHint;
+  std::string information;
+  std::string openable;
+  bool locked = false;
+  bool shown = false;
+};
+void AppendTradePanelLine(std::string &out, const TradePanelDumpState &panel);
 
 // The whole snapshot as it stands, numbered `serial`.
 std::string StateDumpText(uint64_t serial);

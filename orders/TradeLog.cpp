@@ -170,6 +170,59 @@ void TradeEventLog::TradeLogValues(int code, const char *text1, const char *text
   LoggerDllApi.Logs(TradeLogFile, code, texts, 2, 0, 0);
 }
 
+std::string TradeSettingsLogText(const InvestorTradeSettings &s, char hedgeFlag) {
+  const auto flag = [](int value) { return value != 0 ? 1 : 0; };
+  const int fields[34] = {flag(s.expressOrder),
+                          flag(s.directCancelOrder),
+                          flag(s.resetToNow),
+                          flag(s.resetToOpen),
+                          0,
+                          flag(s.autopending1),
+                          0,
+                          s.defaultPrice,
+                          s.autoAdjustPrice,
+                          hedgeFlag,
+                          0,
+                          s.priceOffset,
+                          s.timeOut,
+                          flag(s.reInputOrder),
+                          0,
+                          s.stopTriggerMethodL,
+                          s.stopTrigger,
+                          s.stopLPrice,
+                          0,
+                          s.timeOutS,
+                          flag(s.reInputOrderS),
+                          0,
+                          s.stopTriggerMethodP,
+                          s.stopTriggerP,
+                          s.stopPPrice,
+                          0,
+                          s.timeOutS,
+                          flag(s.reInputOrderS),
+                          0,
+                          s.stopExpiredDefault,
+                          0,
+                          0,
+                          0,
+                          0};
+  std::string text;
+  for (int i = 0; i < 34; ++i) {
+    if (i == 9) {
+      text += hedgeFlag;
+    } else {
+      text += std::to_string(fields[i]);
+    }
+    text += '|';
+  }
+  return text;
+}
+
+void TradeEventLog::LogTradeSettings(const InvestorTradeSettings &settings, char hedgeFlag) {
+  TradeLog(tradelog::kTradeSettings, TradeSettingsLogText(settings, hedgeFlag));
+  TradeLog(tradelog::kTradeSettings, "");
+}
+
 void TradeEventLog::LogPendingOrders(const EArray<CZenkOrderField> &orders) {
   for (int i = 0; i < orders.GetCount(); ++i) {
     const CZenkOrderField &o = orders.GetData()[i];

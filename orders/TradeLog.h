@@ -17,6 +17,7 @@
 
 #include "core/containers/EArray.h"
 #include "trading/dispatch/TradeSession.h"
+#include "trading/records/InvestorTradeSettings.h"
 #include "trading/records/TradeRecords.h"
 
 // Record codes.
@@ -56,6 +57,8 @@ std::string TradeLogFormat(const char *format, ...) __attribute__((format(printf
 // The program version number major × 10,000,000 + minor × 10,000 + build as
 // the text of record 3002.
 std::string VersionLogText(unsigned version);
+// The text of record 3004.
+std::string TradeSettingsLogText(const InvestorTradeSettings &settings, char hedgeFlag);
 
 class TradeEventLog {
  public:
@@ -91,6 +94,10 @@ class TradeEventLog {
   void TradeLog(int code, const std::string &text) { TradeLog(code, text.c_str()); }
   void TradeLogValues(int code, const char *text1, const char *text2);
 
+  // Record 3004: the investor's trading settings in one record of 34
+  // fields and a trailing '|' (hedgeFlag: the character of new orders'
+  // hedge flag), then the empty record.
+  void LogTradeSettings(const InvestorTradeSettings &settings, char hedgeFlag);
   // Record 3005: the orders kept locally (status 'p') in list order, then
   // the empty record.
   void LogPendingOrders(const EArray<CZenkOrderField> &orders);

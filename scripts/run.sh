@@ -8,7 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # The Release tree is shared with the benchmarks and the test script; only
 # what the run tree needs is built here.
 build=$("$top/scripts/release-tree.sh" zenk zk_demomarket zk_formulastore zk_skinmaker zk_pagemaker zk_pageview zk_quotesim \
-        ZavaVudozu VaVudovo zudivaze)
+        ZavaVudozu VaVudovo zudivaze zk_simbroker)
 tree="$top/build/runtree"
 "$top/tools/runtree/make-run-tree.sh" "$build" "$tree"
 
@@ -21,10 +21,14 @@ rtport=13793
 # market.
 day=$("$build/tools/zk_demomarket" --latest-workday)
 # At 10:00 market time every demo market is in a trading session, so the
-# program's charts follow the quotes the simulator moves on from there.
+# program's charts follow the quotes the simulator moves on from there, one
+# step a second from now on the wall clock. The simulated broker takes its
+# prices from the same anchor (and its demo account is made ready).
+wall=$(date +%s)
+"$top/tools/runtree/lay-broker.sh" "$build/tools/zk_simbroker" "$tree" "$day" 100000 "$wall"
 simlog="$tree/quotesim.log"
 "$build/tools/zk_quotesim" --bind 127.0.0.1 --port "$port" --rt-port "$rtport" --date "$day" \
-  --market-time 100000 >"$simlog" 2>&1 &
+  --market-time 100000 --seconds-per-step 1 --wall-start "$wall" >"$simlog" 2>&1 &
 sim=$!
 stop_simulator() {
   kill "$sim" 2>/dev/null || true

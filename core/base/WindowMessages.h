@@ -98,6 +98,9 @@ inline constexpr UINT kMsgSeriesAgent = 2559;
 inline constexpr UINT kMsgLinkPort = 0x0400 + 1541;
 // Every result of the trading adapter (WM_USER + 1542).
 inline constexpr UINT kMsgTradeReturn = 0x0400 + 1542;
+// A control of the trading panel lost the focus (WM_USER + 1543); lParam the
+// control.
+inline constexpr UINT kMsgOrderPanelFocus = 0x0400 + 1543;
 // The information client: a reply arrived (wParam the reply type in the
 // high word), and the steps that go on after one (low word of wParam).
 inline constexpr UINT kMsgInfoReply = 2624;

@@ -32,6 +32,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ToolBars.h"
 #include "trading/panel/TradePanel/TradePanelHost.h"
+#include "trading/submit/OrderPrice.h"
 #include "views/base/MainFrameServices.h"
 #include "views/records/ViewAttr15.h"
 
@@ -180,7 +181,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   CommonCalculator *ArbitrageCalc = nullptr;
   bool RestartRequested = false;
   bool QuitRequested = false;
-  STKPTR OrderInstrument{};
+  // The order panel's instrument: the trading side's one variable.
+  STKPTR &OrderInstrument = ::OrderInstrument;
   int32_t ReloginCountdown = kReLoginOff;
   int32_t CurrentLineTool = -1;
   TForm *LineToolBox = nullptr;
@@ -605,8 +607,16 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void PressPeriodTool(int32_t period) override;
   std::array<TMenuItem *, 14> PeriodMenuItems() const;
   void PressQuoteTableTool() override;
+  void PressChartModeTool(bool tick) override;
   bool QuoteGridLines() const override;
   void SetOrderPanelFromQuote(STKPTR instrument, int announce) override;
+  void CollectChartTradeMarks(const char *exchange, const char *code, const char *shortCode,
+                              ChartPositionMark *positions, int positionRoom, ChartOrderMark *orders, int orderRoom,
+                              STKPTR instrument) override;
+  void SetOrderFromChart(STKPTR instrument, double price, int flag) override;
+  void PickOrderButton() override;
+  // The quote fan-out's price display and the order panel's handlers.
+  void ConnectOrderPanel();
   bool TrendChartFirst() const override;
   void UncheckLinkItem() override;
   void HideChartToolTip() override;
@@ -633,6 +643,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // The panel's controls that the main window's timers, key router and
   // focus handling look at.
   void AdoptTradePanelControls();
+  void ConnectTradePanelToggle();
   // 2566: every result of the trading adapter.
   LRESULT OnTradeReturn(WPARAM wParam, LPARAM lParam);
   // Matches the adapter's contracts to the instruments again after a
@@ -656,6 +667,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   TSplitter *TradeAreaSplitter() override { return Splitter2; }
   TPanel *QuickDealStrip() override { return PanelQuickDeal; }
   TradePanelMainState MainState() override;
+  bool BindTradingLibraries() override;
   uint16_t ActivePaneKind() override;
   STKPTR ActivePaneInstrument() override;
   void NotifyPanes(int32_t code, STKPTR instrument, int32_t param, int32_t data) override;

@@ -6,6 +6,7 @@
 
 #include "frame/main/Mainform.h"
 #include "frame/main/StatusPanel.h"
+#include "trading/panel/PanelShell/LinkSplitter.h"
 
 namespace mainform_components {
 
@@ -135,7 +136,7 @@ void TMFrame::BuildComponents() {
 
   Panel7 = MakeChild<TOwnerDrawPanel>(this, this, "Panel7", alBottom);
   Panel7->Visible = false;
-  Splitter2 = MakeChild<TSplitter>(this, this, "Splitter2", alBottom);
+  Splitter2 = MakeChild<TLinkSplitter>(this, this, "Splitter2", alBottom);
   Splitter2->MinSize = 218;
   Splitter2->Visible = false;
   PanelQuickDeal = MakeChild<TPanel>(this, this, "PanelQuickDeal", alRight);

@@ -246,6 +246,10 @@ void TMFrame::ApplyTradingMenu() {
   MenuItem142->Visible = !(MenuItem142->Count <= 2 && !N37->Visible);
   N37->Checked = bound && !mainform_create::Setting("Directbysell", 1);
   ToolButton17->Down = N37->Checked;
+  // The trading panel shows as the menu item was left, with its splitter
+  // while docked.
+  Panel7->Visible = N37->Checked;
+  Splitter2->Visible = N37->Checked && Panel7->Align == alBottom;
 }
 
 void TMFrame::ApplyQuoteBoard() {

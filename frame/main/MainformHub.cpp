@@ -54,7 +54,6 @@ constexpr UINT kMsgShowTradePanel = 2129;
 constexpr UINT kMsgRequestMessages = 2526;
 constexpr UINT kMsgAlarmFired = 2530;
 constexpr UINT kMsgNewsItem = 2548;
-constexpr UINT kMsgOrderPanelFocus = 2567;
 constexpr UINT kMsgBlockDeleted = 2627;
 
 // Configuration file kinds.
@@ -210,7 +209,7 @@ bool TMFrame::HubMessage(TMessage &Message) {
     case kMsgTradeReturn:
       if (onTradeReturn) onTradeReturn(w, l);
       return true;
-    case hub::kMsgOrderPanelFocus: OnOrderPanelFocus(reinterpret_cast<TWinControl *>(l)); return true;
+    case kMsgOrderPanelFocus: OnOrderPanelFocus(reinterpret_cast<TWinControl *>(l)); return true;
     case kMsgInfoReply: OnInfoReply(w, l); return true;
     case kMsgInfoContinue: OnInfoContinue(w, l); return true;
     case kMsgRebuildSubscription: BuildSubscription(w == 0); return true;

@@ -1,11 +1,17 @@
 // What the view framework asks of the main window.
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
 
 #include "core/wnd/EMenuBar.h"
 #include "core/wnd/MenuBarSkin.h"
 #include "core/wnd/EToolTip.h"
+#include "controls/Xpedit.h"
 #include "frame/main/Mainform.h"
+#include "trading/panel/OrderEntry/ChartMarks.h"
+#include "trading/panel/TradePanel/TradePanel.h"
 #include "platform/user/Input.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
@@ -70,9 +76,53 @@ std::array<TMenuItem *, 14> TMFrame::PeriodMenuItems() const {
 
 void TMFrame::PressQuoteTableTool() { CycleReport->Down = true; }
 
+void TMFrame::PressChartModeTool(bool tick) {
+  TToolButton *button = tick ? CycleTick : CycleTrend;
+  if (button != nullptr) button->Down = true;
+  if (ToolBar1 != nullptr) ToolBar1->Invalidate();
+}
+
 bool TMFrame::QuoteGridLines() const { return N51 != nullptr && N51->Checked; }
 
-void TMFrame::SetOrderPanelFromQuote(STKPTR, int) {}
+void TMFrame::SetOrderPanelFromQuote(STKPTR instrument, int announce) {
+  if (tradePanel_ != nullptr) tradePanel_->SetOrderPanelFromQuote(instrument, announce);
+}
+
+// The views' marks are the panel's mark records.
+static_assert(sizeof(ChartPositionMark) == sizeof(PositionMarkRecord));
+static_assert(offsetof(ChartPositionMark, Volume) == offsetof(PositionMarkRecord, Volume));
+static_assert(sizeof(ChartOrderMark) == sizeof(OrderMarkRecord));
+static_assert(offsetof(ChartOrderMark, LimitPrice) == offsetof(OrderMarkRecord, LimitPrice1000));
+
+void TMFrame::CollectChartTradeMarks(const char *exchange, const char *code, const char *shortCode,
+                                     ChartPositionMark *positions, int positionRoom, ChartOrderMark *orders,
+                                     int orderRoom, STKPTR instrument) {
+  if (tradePanel_ == nullptr) return;
+  tradePanel_->CollectChartTradeMarks(exchange, code, shortCode, positions, positionRoom, orders, orderRoom,
+                                      instrument);
+}
+
+void TMFrame::SetOrderFromChart(STKPTR instrument, double price, int flag) {
+  if (tradePanel_ != nullptr) tradePanel_->SetOrderFromChart(instrument, price, static_cast<uint8_t>(flag));
+}
+
+void TMFrame::PickOrderButton() {
+  if (tradePanel_ != nullptr) tradePanel_->PickOrderButton(true);
+}
+
+void TMFrame::ConnectOrderPanel() {
+  TradePanel *panel = tradePanel_.get();
+  if (panel == nullptr) return;
+  panel->HookOrderEntry();
+  showOrderPrice = [panel](STKPTR instrument, const StkQuoteRecord &quote) {
+    panel->ShowOrderPrice(instrument, &quote);
+  };
+  // The text stays with the seam until its next call.
+  orderPriceText = [panel, text = std::make_shared<std::string>()] {
+    *text = panel->XPEdit1002 != nullptr ? std::string(panel->XPEdit1002->Text) : std::string();
+    return text->c_str();
+  };
+}
 
 bool TMFrame::TrendChartFirst() const { return MenuItem94 == nullptr || MenuItem94->Checked; }
 

@@ -188,7 +188,7 @@ void TMFrame::WriteTradePanelLayout(const std::string &investor) {
   const bool hidden = XPButton48 != nullptr && XPButton48->Tag != 0;
   WritePrivateProfileStringA("UI", "HideTradePanel", hidden ? "1" : "0", file.c_str());
   mainform_shutdown::WriteIni(file, "UI", "PPercent", PanelHeightPpm);
-  mainform_shutdown::WriteIni(file, "UI", "PPercentWdith", PanelWidthPpm);
+  mainform_shutdown::WriteIni(file, "UI", "PPercentWidth", PanelWidthPpm);
   if (XPListView1 != nullptr) mainform_shutdown::WriteIni(file, "UI", "OrderTag", static_cast<int>(XPListView1->Tag));
 }
 

@@ -3,11 +3,14 @@
 // for a quote table its block, rows, selected row and sort column, for a
 // chart pane its side panel and tick records, for a K-line chart its period,
 // bars, indicators and where its parts lie on the screen, and for an
-// intraday chart its mode, days and refreshes.
+// intraday chart its mode, days and refreshes; then the trading panel's
+// login state, list rows and texts.
 #include <algorithm>
 #include <cstring>
 
 #include "chart/Techfm/Techfm.h"
+#include "controls/XPListView.h"
+#include "controls/Xpbutton.h"
 #include "trend/Dynform/Dynform.h"
 #include "frame/StateDump.h"
 #include "frame/main/Mainform.h"
@@ -16,6 +19,7 @@
 #include "market/store/WeightRecord.h"
 #include "platform/gdi/Rects.h"
 #include "quotetable/Reptform/Reptform.h"
+#include "trading/panel/TradePanel/TradePanel.h"
 #include "views/ChartPlaceholder/ChartPlaceholder.h"
 #include "views/base/Mvchild.h"
 #include "views/page/Mvmain.h"
@@ -27,6 +31,11 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
   explicit PaneDumpSource(TMFrame &frame) : frame_(frame) {}
 
   void AppendStateLines(std::string &out) override {
+    AppendPaneLines(out);
+    if (const TradePanel *panel = frame_.TradingPanel()) AppendTradePanelLine(out, TradeState(*panel));
+  }
+
+  void AppendPaneLines(std::string &out) {
     TMultiViewMain *page = frame_.CurrentPage;
     if (page == nullptr) return;
     if (TMultiViewChild *active = page->ActivePane)
@@ -196,6 +205,38 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
         position >= first + static_cast<uint32_t>(chart.VisibleBarCount()))
       return -1;
     return chart.BarCentreX(static_cast<int>(position)) + static_cast<int>(originX);
+  }
+
+  static std::string CaptionOf(const TControl *control) {
+    if (control == nullptr) return {};
+    const AnsiString text = control->Caption;
+    return text.c_str();
+  }
+
+  static std::string HintOf(const TControl *control) {
+    if (control == nullptr) return {};
+    const AnsiString text = control->Hint;
+    return text.c_str();
+  }
+
+  static int RowsOf(const TXPListView *list) { return list != nullptr ? list->Items->Count : 0; }
+
+  TradePanelDumpState TradeState(const TradePanel &panel) const {
+    TradePanelDumpState state;
+    state.loginState = panel.LoginState();
+    state.orders = RowsOf(panel.XPListView1);
+    state.trades = RowsOf(panel.XPListView2);
+    state.positions = RowsOf(panel.XPListView3);
+    state.status = CaptionOf(panel.Label10);
+    state.buyCaption = CaptionOf(panel.XPButton1032);
+    state.buyHint = HintOf(panel.XPButton1032);
+    state.sellCaption = CaptionOf(panel.XPButton1033);
+    state.sellHint = HintOf(panel.XPButton1033);
+    state.information = CaptionOf(panel.Label1005);
+    state.openable = CaptionOf(panel.Label9);
+    state.locked = frame_.TradeLocked;
+    state.shown = frame_.Panel7 != nullptr && frame_.Panel7->Visible;
+    return state;
   }
 
   static QuoteTableState TableState(const TReport &table) {

@@ -1,5 +1,4 @@
-// The main window's trading side: the adapter and logger bindings, the
-// trading panel with the trade session, the automatic orders, the refreshes
+// The main window's trading side: the trading panel with the trade session, the automatic orders, the refreshes
 // and queries and the check list it drives, the adapter's results, the
 // contract table after a market reload, the trade event log, and what the
 // panel asks of the main window.
@@ -36,8 +35,6 @@ void TMFrame::CreateTradingObjects() {
   seats->Reload();
   TradeSeatIndex = seats->GetSelectedSeat();
   TradeMainWindow = window_;
-  BindTraderDll();
-  BindLoggerDll();
 
   tradePanel_ = std::make_unique<TradePanel>(*this);
   AdoptTradePanelControls();
@@ -52,8 +49,19 @@ void TMFrame::CreateTradingObjects() {
                                                        &autoOrders_->Stops(), &autoOrders_->Conditions(),
                                                        tradePanel_.get());
   tradePanel_->Attach({tradeSession_.get(), autoOrders_.get(), tradeQueries_.get(), checkList_.get()});
+  ConnectTradePanelToggle();
+  ConnectOrderPanel();
   NoteQuoteLink();
   tradePanel_->InitTradePanel(0);
+}
+
+// The 交易 F12 toggle (its menu item, tool button and command) and the idle
+// lock of the one-second timer are the panel's.
+void TMFrame::ConnectTradePanelToggle() {
+  if (N37 != nullptr) N37->OnClick = [this](TObject *sender) { tradePanel_->N37Click(sender); };
+  if (ToolButton17 != nullptr) ToolButton17->OnClick = [this](TObject *sender) { tradePanel_->N37Click(sender); };
+  commandSeams.toggleTradingPanel = [this] { tradePanel_->N37Click(N37); };
+  lockTradePanel = [this] { tradePanel_->OnTradeLockClick(nullptr); };
 }
 
 void TMFrame::AdoptTradePanelControls() {
@@ -110,6 +118,14 @@ std::string TMFrame::InvestorConsignFile(const char *investorId) {
 }
 
 HWND TMFrame::HostWindow() { return window_; }
+
+// Both are tried: the adapter is bound even when the logger library is
+// missing, so that the trading menu reflects the adapter.
+bool TMFrame::BindTradingLibraries() {
+  const bool logger = BindLoggerDll() != 0;
+  const bool adapter = BindTraderDll() != 0;
+  return logger && adapter;
+}
 
 TradePanelMainState TMFrame::MainState() {
   return {OrderEntryLayout, TradeLocked,     PanelHeightPpm,  PanelWidthPpm,

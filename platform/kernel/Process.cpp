@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -131,10 +132,33 @@ bool Resolve(LPCSTR application, std::string *host) {
   return true;
 }
 
+// Writes the input into the pipe and closes both ends. The read end is
+// still open here, so a program that ended early cannot raise SIGPIPE; a
+// program that does not read gets what the pipe holds, the rest is dropped.
+void WriteInput(int ends[2], const std::string &input) {
+  const int flags = fcntl(ends[1], F_GETFL);
+  if (flags >= 0) fcntl(ends[1], F_SETFL, flags | O_NONBLOCK);
+  size_t done = 0;
+  while (done < input.size()) {
+    const ssize_t n = write(ends[1], input.data() + done, input.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  close(ends[1]);
+  close(ends[0]);
+}
+
 // posix_spawn of the checked program: default signal handling and an empty
 // signal mask in the new program, only the standard files unless inherit.
+// input (when given) is written once to the new program's standard input
+// through a pipe that is closed afterwards.
 bool Spawn(const std::string &host, const std::vector<std::string> &args, bool inherit, const char *folder,
-           LPPROCESS_INFORMATION info) {
+           LPPROCESS_INFORMATION info, const std::string *input = nullptr) {
   std::vector<std::string> utf8;
   utf8.reserve(args.size() + 1);
   for (const std::string &a : args) utf8.push_back(GbkToUtf8(a));
@@ -145,8 +169,11 @@ bool Spawn(const std::string &host, const std::vector<std::string> &args, bool i
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
+  int pipeEnds[2] = {-1, -1};
+  if (input != nullptr && pipe2(pipeEnds, O_CLOEXEC) != 0) return Fail(Win32ErrorFromErrno(errno));
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attr);
+  if (input != nullptr) posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
   if (!inherit) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   std::string hostFolder;
   if (folder != nullptr) {
@@ -163,6 +190,7 @@ bool Spawn(const std::string &host, const std::vector<std::string> &args, bool i
   const int error = posix_spawn(&pid, host.c_str(), &actions, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
+  if (input != nullptr) WriteInput(pipeEnds, error == 0 ? *input : std::string());
   if (error != 0) return Fail(error == ENOEXEC ? ERROR_BAD_EXE_FORMAT : Win32ErrorFromErrno(error));
 
   auto process = std::make_shared<ProcessObject>(pid);
@@ -230,6 +258,13 @@ BOOL CreateProcessArgv(LPCSTR lpApplicationName, const std::vector<std::string> 
   std::string host;
   if (!zk_process::Resolve(lpApplicationName, &host)) return FALSE;
   return zk_process::Spawn(host, argv, false, nullptr, lpProcessInformation) ? TRUE : FALSE;
+}
+
+BOOL CreateProcessArgvWithInput(LPCSTR lpApplicationName, const std::vector<std::string> &argv,
+                                const std::string &input, LPPROCESS_INFORMATION lpProcessInformation) {
+  std::string host;
+  if (!zk_process::Resolve(lpApplicationName, &host)) return FALSE;
+  return zk_process::Spawn(host, argv, false, nullptr, lpProcessInformation, &input) ? TRUE : FALSE;
 }
 
 BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) {

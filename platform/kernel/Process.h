@@ -55,6 +55,13 @@ BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_AT
 BOOL CreateProcessArgv(LPCSTR lpApplicationName, const std::vector<std::string> &argv,
                        LPPROCESS_INFORMATION lpProcessInformation);
 
+// The same, and `input` written once to the program's standard input
+// through a pipe (closed after it): a way to hand a program a secret that
+// must not show in its arguments. At most what a pipe holds (64 KiB) is
+// sure to arrive when the program reads only after it started.
+BOOL CreateProcessArgvWithInput(LPCSTR lpApplicationName, const std::vector<std::string> &argv,
+                                const std::string &input, LPPROCESS_INFORMATION lpProcessInformation);
+
 // STILL_ACTIVE while the program runs; then its exit status, or 128 plus
 // the number of the signal that ended it.
 BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);

@@ -276,6 +276,33 @@ TEST(StateDumpIntradayLine, GivesTheModeDaysLastMinuteRefreshesAndGeometry) {
   }
 }
 
+TEST(StateDumpTradePanelLine, GivesTheLoginStateRowsAndTexts) {
+  struct Case {
+    const char *name;
+    TradePanelDumpState panel;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"logged out", {}, {"trade", "0", "0", "0", "0", "", "", "", "", "", "", "", "0", "0"}},
+      {"trading, a contract chosen",
+       {12, 3, 1, 2, "正在连接服务器...", "买入", "^3512.4", "卖出", "^3512.2", "可平: 5", "可 开: 12", false, true},
+       {"trade", "12", "3", "1", "2", "正在连接服务器...", "买入", "^3512.4", "卖出", "^3512.2", "可平: 5",
+        "可 开: 12", "0", "1"}},
+      {"locked, a tab in the status",
+       {0, 0, 0, 0, "交易已锁定\t", "", "", "", "", "", "", true, true},
+       {"trade", "0", "0", "0", "0", "交易已锁定\t", "", "", "", "", "", "", "1", "1"}},
+  };
+  for (const Case &c : cases) {
+    std::string text;
+    AppendStateLine(text, {"state", "1", "1"});
+    AppendTradePanelLine(text, c.panel);
+    const harness::StateDump dump = Parse(text);
+    const std::vector<std::vector<std::string>> lines = dump.Records("trade");
+    ASSERT_EQ(lines.size(), 1u) << c.name << "\n" << text;
+    EXPECT_EQ(lines[0], c.fields) << c.name << "\n" << text;
+  }
+}
+
 TEST_F(StateDumpTest, EachWriteReplacesTheWholeFileWithTheNextSnapshot) {
   const fs::path path = folder_.Host("dump.txt");
   WriteHostFile(path, std::string(100000, 'x'));

@@ -39,8 +39,8 @@
 #include "tests/support/LoginSettings.h"
 #include "tests/support/LoopbackSockets.h"
 #include "tests/support/ProgramTree.h"
-#include "tools/quotesim/SimMarket.h"
 #include "tools/quotesim/Simulator.h"
+#include "tools/simcore/SimMarket.h"
 #include "tests/integration/TestAccount.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -282,6 +284,51 @@ TEST_F(TradeLogTest, KeptOrdersSnapshotWritesLocalOrdersAndTheClosingRecord) {
   log_.CloseTradeLog();
   const std::vector<Record> expected = {R(3005, {""}), R(3005, {"IF2401|3500.200|0|0|2"}),
                                         R(3005, {"cu2402|68000.000|1|3|5"}), R(3005, {""})};
+  EXPECT_EQ(ReadRecords(LogFile("acct01", "20240102")), expected);
+}
+
+TEST(TradeSettingsLogTextTest, ThirtyFourFieldsWithFlagsAsZeroOrOne) {
+  InvestorTradeSettings changed;
+  changed.expressOrder = 7;
+  changed.directCancelOrder = 0;
+  changed.resetToNow = 3;
+  changed.autopending1 = 2;
+  changed.defaultPrice = 1;
+  changed.autoAdjustPrice = 4;
+  changed.priceOffset = -2;
+  changed.timeOut = 9;
+  changed.reInputOrder = 0;
+  changed.stopTriggerMethodL = 1;
+  changed.stopTrigger = 3;
+  changed.stopLPrice = 12;
+  changed.timeOutS = 11;
+  changed.reInputOrderS = 5;
+  changed.stopTriggerMethodP = 0;
+  changed.stopTriggerP = 2;
+  changed.stopPPrice = 20;
+  changed.stopExpiredDefault = 0;
+  struct Case {
+    InvestorTradeSettings settings;
+    char hedge;
+    const char *text;
+  };
+  const Case cases[] = {
+      {InvestorTradeSettings{}, '1', "0|1|0|1|0|0|0|0|0|1|0|0|5|1|0|0|2|0|0|5|1|0|1|1|0|0|5|1|0|1|0|0|0|0|"},
+      {changed, '3', "1|0|1|1|0|1|0|1|4|3|0|-2|9|0|0|1|3|12|0|11|1|0|0|2|20|0|11|1|0|0|0|0|0|0|"},
+  };
+  for (const Case &c : cases) {
+    const std::string text = TradeSettingsLogText(c.settings, c.hedge);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '|'), 34);
+  }
+}
+
+TEST_F(TradeLogTest, TradeSettingsSnapshotEndsWithItsEmptyRecord) {
+  ASSERT_EQ(log_.OpenTradeLog("acct01", 20240102), 1);
+  log_.LogTradeSettings(InvestorTradeSettings{}, '1');
+  log_.CloseTradeLog();
+  const std::vector<Record> expected = {R(3004, {"0|1|0|1|0|0|0|0|0|1|0|0|5|1|0|0|2|0|0|5|1|0|1|1|0|0|5|1|0|1|0|0|0|0|"}),
+                                        R(3004, {""})};
   EXPECT_EQ(ReadRecords(LogFile("acct01", "20240102")), expected);
 }
 

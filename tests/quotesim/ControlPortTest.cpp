@@ -24,8 +24,8 @@
 #include "tests/quotesim/RealtimeClient.h"
 #include "tests/quotesim/SimExchange.h"
 #include "tools/quotesim/SimControl.h"
-#include "tools/quotesim/SimRecords.h"
 #include "tools/quotesim/Simulator.h"
+#include "tools/simcore/SimRecords.h"
 
 // The tests in a namespace of their own: the usings below reach no other
 // source compiled in the same batch.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/quotesim/SimFixture.h"
-#include "tools/quotesim/SimRecords.h"
+#include "tools/simcore/SimRecords.h"
 
 // The tests in a namespace of their own: the usings below reach no other
 // source compiled in the same batch.

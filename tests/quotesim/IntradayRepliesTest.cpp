@@ -27,9 +27,9 @@
 #include "tests/quotesim/RealtimeClient.h"
 #include "tests/quotesim/SimExchange.h"
 #include "tests/quotesim/SimProgram.h"
-#include "tools/quotesim/SimLiveDay.h"
-#include "tools/quotesim/SimMarket.h"
 #include "tools/quotesim/Simulator.h"
+#include "tools/simcore/SimLiveDay.h"
+#include "tools/simcore/SimMarket.h"
 
 // The tests in a namespace of their own: the usings below reach no other
 // source compiled in the same batch.

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "tests/quotesim/SimExchange.h"
-#include "tools/quotesim/SimLiveDay.h"
-#include "tools/quotesim/SimMarket.h"
+#include "tools/simcore/SimLiveDay.h"
+#include "tools/simcore/SimMarket.h"
 
 // The tests in a namespace of their own: the names below reach no other
 // source compiled in the same batch.

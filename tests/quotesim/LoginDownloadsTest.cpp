@@ -12,7 +12,7 @@
 
 #include "tests/quotesim/SimFixture.h"
 #include "tools/quotesim/InfoLogin.h"
-#include "tools/quotesim/SimRecords.h"
+#include "tools/simcore/SimRecords.h"
 
 // The tests in a namespace of their own: the usings below reach no other
 // source compiled in the same batch.

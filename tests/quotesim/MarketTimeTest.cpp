@@ -17,10 +17,10 @@
 #include "tests/quotesim/RawClient.h"
 #include "tests/quotesim/SimExchange.h"
 #include "tests/quotesim/SimProgram.h"
-#include "tools/quotesim/SimMarket.h"
-#include "tools/quotesim/SimRealtimeProcess.h"
-#include "tools/quotesim/SimRecords.h"
 #include "tools/quotesim/Simulator.h"
+#include "tools/simcore/SimMarket.h"
+#include "tools/simcore/SimRealtimeProcess.h"
+#include "tools/simcore/SimRecords.h"
 
 // The tests in a namespace of their own: the usings below reach no other
 // source compiled in the same batch.
@@ -440,6 +440,32 @@ TEST(MarketTime, TheProgramTakesTheMarketTimeAsHhmmss) {
     EXPECT_EQ(V(s.time), V(s.marketCode) == 1000 || V(s.marketCode) >= 2300 ? 100000u : 340000u) << V(s.marketCode);
   }
   EXPECT_EQ(program.Stop(0), 0);
+}
+
+// The wall-clock anchor of step 0 needs the market time of step 0 and a
+// step that moves the clock.
+TEST(MarketTime, TheProgramAnchorsStepZeroOnTheWallClockOnlyWithAMarketTime) {
+  struct Case {
+    std::vector<std::string> args;
+    const char *line;  // the start of the first line
+    int status;
+  };
+  const Case cases[] = {
+      {{"--wall-start", "x", "--market-time", "100000"}, "usage:", 2},
+      {{"--wall-start", "-5", "--market-time", "100000"}, "usage:", 2},
+      {{"--wall-start", "1800000000"}, "zk_quotesim: --wall-start needs --market-time", 2},
+      {{"--wall-start", "1800000000", "--market-time", "100000", "--seconds-per-step", "0"},
+       "zk_quotesim: --wall-start needs", 2},
+      {{"--wall-start", "1800000000", "--market-time", "100000"}, "listening on 127.0.0.1:", 0},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> args = {"--port", "0", "--rt-port", "0"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SimProgram program(ZK_QUOTESIM, args);
+    const std::string line = program.Line();
+    EXPECT_EQ(line.rfind(c.line, 0), 0u) << args.back() << ": " << line;
+    EXPECT_EQ(program.Stop(c.status == 0 ? 0 : 10000), c.status) << line;
+  }
 }
 
 }  // namespace market_time_test

@@ -14,10 +14,10 @@
 
 #include "tests/quotesim/RawClient.h"
 #include "tests/quotesim/SimExchange.h"
-#include "tools/quotesim/SimMarket.h"
-#include "tools/quotesim/SimRecords.h"
 #include "tools/quotesim/SimReplies.h"
 #include "tools/quotesim/Simulator.h"
+#include "tools/simcore/SimMarket.h"
+#include "tools/simcore/SimRecords.h"
 
 // The tests in a namespace of their own: the usings below reach no other
 // source compiled in the same batch.

@@ -11,9 +11,9 @@
 
 #include "tests/quotesim/RealtimeClient.h"
 #include "tests/quotesim/SimExchange.h"
-#include "tools/quotesim/SimHistory.h"
-#include "tools/quotesim/SimMarket.h"
-#include "tools/quotesim/SimRealtimeProcess.h"
+#include "tools/simcore/SimHistory.h"
+#include "tools/simcore/SimMarket.h"
+#include "tools/simcore/SimRealtimeProcess.h"
 
 // The tests in a namespace of their own: the usings below reach no other
 // source compiled in the same batch.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/quotesim/SimExchange.h"
-#include "tools/quotesim/SimMarket.h"
+#include "tools/simcore/SimMarket.h"
 
 // The tests in a namespace of their own: the usings below reach no other
 // source compiled in the same batch.

@@ -11,11 +11,14 @@
 
 #include "controls/Ownerdrawpanel.h"
 #include "core/env/UserFolder.h"
+#include "platform/user/MessageBox.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/ProgramTree.h"
+#include "trading/panel/TradePanel/LinkPanel.h"
 #include "trading/panel/TradePanel/TradePanel.h"
 #include "trading/panel/TradePanel/TradePanelHost.h"
+#include "trading/records/TradeVocabulary.h"
 
 namespace tradepaneltest {
 
@@ -25,14 +28,17 @@ class MainWindowStandIn : public TradePanelHost {
   MainWindowStandIn() : form_(new TForm(nullptr)) {
     form_->SetBounds(0, 0, 1024, 768);
     area_ = new TOwnerDrawPanel(form_.get());
+    area_->Name = "Panel7";
     area_->Parent = form_.get();
     area_->Align = alBottom;
     area_->Height = 218;
     splitter_ = new TSplitter(form_.get());
+    splitter_->Name = "Splitter2";
     splitter_->Parent = form_.get();
     splitter_->Align = alBottom;
     splitter_->MinSize = 218;
     strip_ = new TPanel(form_.get());
+    strip_->Name = "PanelQuickDeal";
     strip_->Parent = form_.get();
     strip_->Align = alRight;
     strip_->Visible = false;
@@ -46,6 +52,10 @@ class MainWindowStandIn : public TradePanelHost {
   TradePanelMainState MainState() override {
     return {orderPanelLayout, tradeLocked,     panelHeightPpm,  panelWidthPpm,
             autoLockSystem,   focusInputOrder, floatUIAutoHide, orderInstrument};
+  }
+  bool BindTradingLibraries() override {
+    calls.push_back("bind");
+    return bindResult;
   }
   uint16_t ActivePaneKind() override { return activeKind; }
   STKPTR ActivePaneInstrument() override { return activeInstrument; }
@@ -85,6 +95,7 @@ class MainWindowStandIn : public TradePanelHost {
   std::vector<std::string> opened;
   std::vector<std::string> log;
   intptr_t openResult = 42;
+  bool bindResult = true;
   bool modal = false;
   bool menuChecked = false;
   std::string title = "app";
@@ -96,19 +107,51 @@ class MainWindowStandIn : public TradePanelHost {
   TPanel *strip_ = nullptr;
 };
 
+struct Box {
+  std::string text;
+  std::string title;
+  UINT type;
+};
+
 class TradePanelTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetUserFolder("..\\..\\ZenkUser\\"); }
+  void SetUp() override {
+    SetUserFolder("..\\..\\ZenkUser\\");
+    previousSink_ = SetMessageBoxSink([this](HWND, const char *text, const char *title, UINT type) {
+      boxes.push_back({text != nullptr ? text : "", title != nullptr ? title : "", type});
+      return boxAnswer;
+    });
+    CloseYesterdaySwitch = false;
+    OffsetWordingSwitch = false;
+  }
   void TearDown() override {
     panel.reset();
+    SetMessageBoxSink(previousSink_);
+    CloseYesterdaySwitch = false;
+    OffsetWordingSwitch = false;
     SetUserFolder(nullptr);
   }
 
   void MakePanel() { panel = std::make_unique<TradePanel>(host); }
 
+  // The texts of a list box or a combo's items.
+  template <class List>
+  static std::vector<std::string> ItemsOf(const List *list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->Items->Count; ++i) out.push_back(AnsiString(list->Items->Strings[i]).c_str());
+    return out;
+  }
+  static std::string TextOf(const TControl *control) { return AnsiString(control->Text).c_str(); }
+  static std::string CaptionOf(const TControl *control) { return AnsiString(control->Caption).c_str(); }
+
   ProgramTree tree;
   MainWindowStandIn host;
   std::unique_ptr<TradePanel> panel;
+  std::vector<Box> boxes;
+  int boxAnswer = IDYES;
+
+ private:
+  MessageBoxSink previousSink_;
 };
 
 }  // namespace tradepaneltest

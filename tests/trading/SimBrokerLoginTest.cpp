@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -324,6 +325,7 @@ TEST_F(SimBrokerLoginTest, PositionsAndFundsOfTheAccount) {
   const size_t section = text.find("[Account.8001]");
   ASSERT_NE(section, std::string::npos);
   text.insert(text.find("\r\n", section) + 2, "Position1=cu2701,SHFE,3,1,4,86000\r\nBalance=50000\r\n");
+  text += "[Trading]\r\nMargin=0\r\n";
   WriteHostFile(config, text);
   ASSERT_EQ(Control("config", config.string()), "");
 
@@ -346,7 +348,14 @@ TEST_F(SimBrokerLoginTest, PositionsAndFundsOfTheAccount) {
   TraderDllApi.GetTradeDate(date);
   ASSERT_EQ(TraderDllApi.QueryTradingAccount(date, 1), 0);
   Settle();
-  EXPECT_NE(panel_.queryMemo.find("可用资金：50000.00"), std::string::npos) << panel_.queryMemo;
+  // Without margin the money to trade with is the balance, floating profit
+  // included.
+  const size_t balance = panel_.queryMemo.find("动态权益：");
+  ASSERT_NE(balance, std::string::npos) << panel_.queryMemo;
+  const std::string figure = panel_.queryMemo.substr(balance + std::strlen("动态权益："),
+                                                     panel_.queryMemo.find("\r\n", balance) - balance -
+                                                         std::strlen("动态权益："));
+  EXPECT_NE(panel_.queryMemo.find("可用资金：" + figure + "\r\n"), std::string::npos) << panel_.queryMemo;
   EXPECT_TRUE(TempFolderEmpty());
   ExpectEveryRecordHandedBack();
 }

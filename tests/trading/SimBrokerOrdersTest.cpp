@@ -305,7 +305,8 @@ TEST_F(SimBrokerOrdersTest, WorkingCloseOrdersReserveWhatTheyClose) {
 // The figures after each step, against the arithmetic written out:
 // margin = basis price x multiple x volume x ratio, fees per lot (cu) or of
 // the amount (m), close profit from each lot's basis, position profit at
-// the last price; available leaves floating gains and frozen amounts out.
+// the last price; available counts floating profits and leaves frozen
+// amounts out, withdrawable leaves a floating gain out as well.
 TEST_F(SimBrokerOrdersTest, FundsFollowMarginFeesAndProfits) {
   struct Step {
     const char *what;
@@ -349,7 +350,8 @@ TEST_F(SimBrokerOrdersTest, FundsFollowMarginFeesAndProfits) {
     }
     Take();
     const double balance = 1000000 + s.closeProfit + s.positionProfit - s.fees;
-    const double available = balance - s.margin - std::max(0.0, s.positionProfit) - s.frozen;
+    const double available = balance - s.margin - s.frozen;
+    const double withdrawable = std::max(0.0, available - std::max(0.0, s.positionProfit));
     EXPECT_NEAR(Funds("margin"), s.margin, 0.006);
     EXPECT_NEAR(Funds("fees"), s.fees, 0.006);
     EXPECT_NEAR(Funds("closeprofit"), s.closeProfit, 0.006);
@@ -357,6 +359,7 @@ TEST_F(SimBrokerOrdersTest, FundsFollowMarginFeesAndProfits) {
     EXPECT_NEAR(Funds("frozenmargin") + Funds("frozenfee"), s.frozen, 0.006);
     EXPECT_NEAR(Funds("balance"), balance, 0.006);
     EXPECT_NEAR(Funds("available"), available, 0.006);
+    EXPECT_NEAR(Funds("withdrawable"), withdrawable, 0.006);
 
     // The trading-account answer carries the same figures.
     ASSERT_EQ(TraderDllApi.QueryTradingAccount("20261214", 1), 0);
@@ -367,7 +370,7 @@ TEST_F(SimBrokerOrdersTest, FundsFollowMarginFeesAndProfits) {
     TradingAccountBlock block;
     ASSERT_TRUE(ParseTradingAccountBlock(answer[0].bytes.data(), answer[0].bytes.size(), &block));
     EXPECT_NEAR(block.available, available, 1e-6);
-    EXPECT_NEAR(block.withdrawable, available, 1e-6);
+    EXPECT_NEAR(block.withdrawable, withdrawable, 1e-6);
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.2f%%", (balance - s.margin) / balance * 100);
     EXPECT_EQ(block.safetyRate, rate);

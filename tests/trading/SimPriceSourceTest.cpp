@@ -110,6 +110,8 @@ class SimPriceSourceTest : public ::testing::Test {
     const size_t section = text.find("[Account.8101]");
     ASSERT_NE(section, std::string::npos);
     text.insert(text.find("\r\n", section) + 2, "Position1=cu2701,SHFE,3,1,4,86000\r\nBalance=50000\r\n");
+    // No margin, so that the funds show the position's value alone.
+    text += "[Trading]\r\nMargin=0\r\n";
     WriteHostFile(config, text);
     ASSERT_EQ(Control("config", config.string()), "");
     ASSERT_EQ(TraderDllApi.TradeInitialize(hwnd_, 2566, 0, "8101", "secret", "", ""), 0);
@@ -210,7 +212,10 @@ TEST_F(SimPriceSourceTest, FundsAndStatementValuePositionsAtTheSourcesPrice) {
   std::string funds = AnswerFile(10);
   EXPECT_NE(funds.find("持仓盯市盈亏：20000.00"), std::string::npos) << funds;
   EXPECT_NE(funds.find("动态权益：70000.00"), std::string::npos) << funds;
-  EXPECT_NE(funds.find("可用资金：50000.00"), std::string::npos) << funds;
+  // The floating gain counts in the money to trade with, not in what can be
+  // withdrawn.
+  EXPECT_NE(funds.find("可用资金：70000.00"), std::string::npos) << funds;
+  EXPECT_NE(funds.find("可取资金：50000.00"), std::string::npos) << funds;
 
   ASSERT_EQ(TraderDllApi.QuerySettlementInfo("", 1, 1), 0);
   const std::string statement = AnswerFile(4);

@@ -14,7 +14,6 @@
 #include "platform/user/Input.h"
 #include "tests/trend/DynformFixture.h"
 #include "trend/Dynform/TickPageMetrics.h"
-#include "trend/TickData/TrendInstruments.h"
 #include "views/records/BrowseListTable.h"
 
 namespace dynformtest {
@@ -94,7 +93,7 @@ class KeysTest : public DynformTest {
   // The tick-detail body sized to columns x rows of trades.
   static void SizeTickPage(TRendForm *view, int columns, int rows) {
     HDC dc = GetDC(view->OwnerDrawPanel1->Handle);
-    const TickPageMetrics one = MeasureTickPage(dc, MarketTypeOf(view->Attr.Instrument), 1, 1);
+    const TickPageMetrics one = view->TickPageLayout(dc, RECT{0, 0, 1, 1});
     ReleaseDC(view->OwnerDrawPanel1->Handle, dc);
     view->OwnerDrawPanel1->Align = alNone;
     view->OwnerDrawPanel1->SetBounds(0, 20, columns * one.groupWidth + one.groupWidth / 2,
@@ -197,24 +196,33 @@ TEST_F(KeysTest, TickDetailPagingByThreeColumnsOfTwentyRows) {
 TEST_F(KeysTest, TheLastPageStartAndTheLayoutByMarketType) {
   // d = 7, c = 12, h = 10: rows of 14 pixels; groups of 29 d, 26 d + 2 c
   // on market type 5, 36 d + 2 c on market type 1.
+  const TickPageFontMeasures fonts{7, 10, 12, 10};
   struct Case {
     int32_t type;
     int32_t width;
     int32_t groupWidth;
-    int32_t columns;
+    int32_t groups;
   };
   const Case cases[] = {{0, 700, 203, 3}, {5, 700, 206, 3}, {1, 700, 276, 2}, {1, 100, 276, 1}};
   for (const Case &c : cases) {
-    const TickPageMetrics m = TickPageLayout(7, 12, 10, c.type, c.width, 14 * 21);
+    const TickPageMetrics m =
+        ComputeTickPageMetrics(fonts, TickPageColumnsFor(c.type), RECT{0, 0, c.width, 14 * 21}, 0);
     EXPECT_EQ(m.rowHeight, 14);
     EXPECT_EQ(m.rows, 20);
     EXPECT_EQ(m.groupWidth, c.groupWidth) << c.type;
-    EXPECT_EQ(m.columns, c.columns) << c.type << " " << c.width;
+    EXPECT_EQ(m.groups, c.groups) << c.type << " " << c.width;
   }
-  const TickPageMetrics m = TickPageLayout(7, 12, 10, 0, 700, 14 * 21);
-  EXPECT_EQ(TickPageLastStart(m, 130), 80);
-  EXPECT_EQ(TickPageLastStart(m, 60), 0);
-  EXPECT_EQ(TickPageLastStart(m, 0), 0);
+  // 3 groups of 20 rows: the last page of 130 trades starts at 80.
+  struct LastPage {
+    int32_t trades;
+    int32_t first;
+  };
+  const LastPage lastPages[] = {{130, 80}, {60, 0}, {0, 0}};
+  for (const LastPage &c : lastPages) {
+    const TickPageMetrics m =
+        ComputeTickPageMetrics(fonts, TickPageColumns::Plain, RECT{0, 0, 700, 14 * 21}, c.trades);
+    EXPECT_EQ(m.lastPageFirst, c.first) << c.trades;
+  }
 }
 
 // ------------------------------------------------------------------ instruments

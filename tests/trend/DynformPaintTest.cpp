@@ -486,7 +486,10 @@ TEST_F(PaintTest, TheBasisOfAnIndexFuture) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    TRendForm *view = Shown(c.instrument);
+    // The side panel shown: no title quote line beside the basis.
+    MVCDATA_16 *data = Record(0);
+    data->InfoVisible = 1;
+    TRendForm *view = Shown(c.instrument, 0, data);
     Quote(c.instrument).preSettle = 36000;
     SetToday(view, Minutes(3, 36000));
     Quote(c.instrument).last = c.future;
@@ -505,7 +508,10 @@ TEST_F(PaintTest, TheBasisOfAnIndexFuture) {
 // first paint (no button yet) shows only "叠加", the next the overlay's
 // spread in its slot colour.
 TEST_F(PaintTest, TheSpreadLegendFitsLeftOfTheOverlayButton) {
-  TRendForm *view = Shown(H(kFutures, kEarlyAfternoon));
+  // The side panel shown: no title quote line beside the legend.
+  MVCDATA_16 *data = Record(0);
+  data->InfoVisible = 1;
+  TRendForm *view = Shown(H(kFutures, kEarlyAfternoon), 0, data);
   Quote(view->Attr.Instrument).preSettle = 3000;
   SetToday(view, Minutes(3, 3000));
   const STKPTR other = H(kFutures, kDayFuture);
@@ -581,7 +587,10 @@ TEST_F(PaintTest, TheEstimatedDeliveryBoxOfADeliveryContract) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    TRendForm *view = Shown(c.instrument);
+    // The side panel shown: no title quote line beside the basis.
+    MVCDATA_16 *data = Record(0);
+    data->InfoVisible = 1;
+    TRendForm *view = Shown(c.instrument, 0, data);
     Quote(c.instrument).preSettle = 36000;
     Quote(c.instrument).settle = c.settle;
     std::vector<TrendMinuteRecord> minutes = Minutes(3, 35800, 200);
@@ -613,7 +622,8 @@ TEST_F(PaintTest, TitleButtonsByPanelAndOptions) {
       {"no options, panel left", H(kFutures, kDayFuture), 2, 800, 140, 0},
       {"options, panel hidden", H(kShares, kBasisIndex), 0, 800, 200, 140},
       {"options, panel right", H(kShares, kBasisIndex), 1, 800, 180, 120},
-      {"too narrow for the overlay button", H(kShares, kBasisIndex), 0, 300, 0, 140},
+      // The title quote line of the hidden side panel passes the option button.
+      {"too narrow for the overlay button", H(kShares, kBasisIndex), 0, 300, 0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -635,7 +645,8 @@ TEST_F(PaintTest, TitleButtonsByPanelAndOptions) {
     }
     if (c.optionFromRight != 0 && right - c.optionFromRight >= view->ChartRect.left + 143) {
       EXPECT_EQ(view->OptionButtonRect.left, right - c.optionFromRight);
-    } else if (c.instrument == H(kShares, kBasisIndex)) {
+    } else if (c.instrument == H(kShares, kBasisIndex) || c.panel == 0) {
+      // Not drawn, or passed by the title quote line of a hidden side panel.
       EXPECT_EQ(view->OptionButtonRect.right, 0);
     } else {
       EXPECT_EQ(view->OptionButtonRect.left, 1);  // no options: left alone

@@ -13,6 +13,18 @@
 namespace demomarket {
 namespace {
 
+// A folder name the data files can live under: letters, digits, '.', '_'
+// and '-', not starting with '.' and without "..". (The market store's own
+// check of the same rule is not linked here, so that what builds only the
+// plan stays off the file layer.)
+bool UsableFolderName(const std::string &name) {
+  if (name.empty() || name[0] == '.' || name.find("..") != std::string::npos) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+           c == '-';
+  });
+}
+
 // One record: its positional fields and its key=value fields.
 struct Record {
   int line = 0;
@@ -202,10 +214,8 @@ class Reader {
     m.code = static_cast<int16_t>(code);
     m.type = static_cast<uint8_t>(type);
     m.folder = r.fields[3];
-    char folder[9] = {};
-    if (m.folder.size() >= sizeof folder) return Fail(r.line, "folder name longer than 8 characters");
-    m.folder.copy(folder, m.folder.size());
-    if (!IsSafePathComponent(folder, sizeof folder)) return Fail(r.line, "folder name \"" + m.folder + "\" is not usable");
+    if (m.folder.size() >= sizeof MarketInfoRecord{}.folder) return Fail(r.line, "folder name longer than 8 characters");
+    if (!UsableFolderName(m.folder)) return Fail(r.line, "folder name \"" + m.folder + "\" is not usable");
     if (!Name(r, r.fields[4], 20, m.name) || !Hhmm(r, r.fields[5], "day open", m.dayOpen) ||
         !Hhmm(r, r.fields[6], "day close", m.dayClose)) {
       return false;

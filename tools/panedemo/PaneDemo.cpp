@@ -14,7 +14,7 @@
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Regions.h"
 #include "platform/kernel/Gbk.h"
-#include "tools/quotesim/SimMarket.h"
+#include "tools/simcore/SimMarket.h"
 
 namespace panedemo {
 

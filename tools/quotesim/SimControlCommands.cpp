@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/kernel/Gbk.h"
-#include "tools/quotesim/SimMarket.h"
 #include "tools/quotesim/SimRealtimeRecords.h"
 #include "tools/quotesim/Simulator.h"
+#include "tools/simcore/SimMarket.h"
 
 namespace quotesim {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "tools/quotesim/SimMarket.h"
-#include "tools/quotesim/SimRecords.h"
+#include "tools/simcore/SimMarket.h"
+#include "tools/simcore/SimRecords.h"
 
 namespace quotesim {
 

@@ -21,7 +21,8 @@
 #include "net/transport/FrameHeader.h"
 #include "tools/quotesim/SimFrames.h"
 #include "tools/quotesim/SimListener.h"
-#include "tools/quotesim/SimMarket.h"
+#include "tools/simcore/SimAnchor.h"
+#include "tools/simcore/SimMarket.h"
 
 namespace quotesim {
 
@@ -30,6 +31,13 @@ namespace {
 int64_t NowNs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The wall clock in Unix nanoseconds.
+int64_t WallNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
@@ -127,6 +135,12 @@ struct SimRealtime::Impl {
   void Record(const Connection &c, uint8_t type, uint8_t marker, const std::vector<uint8_t> &run);
   void AppendMarketTimes(const Connection &c, std::vector<uint8_t> &run);
   void PushLocked(uint64_t steps);
+  // Moves the process on to `target` and pushes, as one step, every change
+  // made on the way.
+  void PushToLocked(uint64_t target);
+  // The wall-clock pacing: pushes up to the wall clock's step; the
+  // milliseconds until the next step.
+  int PushOnWallClockLocked();
   bool CanStepLocked() const;
   bool AnySubscribedLocked() const;
   void Wake() { listener.Wake(); }
@@ -246,17 +260,58 @@ void SimRealtime::Impl::PushLocked(uint64_t steps) {
       if (timeMoved) AppendMarketTimes(c, run);
       for (const auto &[code, index] : c.items) {
         const RtInstrument *r = process->Instrument(code, index);
-        if (r != nullptr && r->changedAt == step) process->AppendChange(run, *r);
+        if (r != nullptr && r->changedAt == step) AppendChangeRecord(run, *r);
       }
       if (step % kOptionFieldsEvery == 0) {
         for (const auto &[code, index] : c.items) {
           const RtInstrument *r = process->Instrument(code, index);
-          if (r != nullptr && r->isOption) process->AppendOptionFields(run, *r);
+          if (r != nullptr && r->isOption) AppendOptionFieldsRecord(run, *process, *r);
         }
       }
       if (!run.empty()) QueueRun(c, kRtPushType, kFrameMarker, run);
     }
   }
+}
+
+void SimRealtime::Impl::PushToLocked(uint64_t target) {
+  const uint64_t from = process->Step();
+  if (target <= from) return;
+  if (target - from == 1) {
+    PushLocked(1);
+    return;
+  }
+  const uint32_t before = process->Time();
+  process->Advance(target - from);
+  const bool timeMoved = process->Time() != before;
+  const bool optionFields = target / kOptionFieldsEvery != from / kOptionFieldsEvery;
+  std::vector<uint8_t> run;
+  for (Connection &c : open) {
+    if (!Served(c) || c.items.empty()) continue;
+    run.clear();
+    if (timeMoved) AppendMarketTimes(c, run);
+    for (const auto &[code, index] : c.items) {
+      const RtInstrument *r = process->Instrument(code, index);
+      if (r != nullptr && r->changedAt > from) AppendChangeRecord(run, *r);
+    }
+    if (optionFields) {
+      for (const auto &[code, index] : c.items) {
+        const RtInstrument *r = process->Instrument(code, index);
+        if (r != nullptr && r->isOption) AppendOptionFieldsRecord(run, *process, *r);
+      }
+    }
+    if (!run.empty()) QueueRun(c, kRtPushType, kFrameMarker, run);
+  }
+}
+
+int SimRealtime::Impl::PushOnWallClockLocked() {
+  SimAnchor anchor;
+  anchor.wallStart = options.wallStart;
+  anchor.secondsPerStep = std::max<uint32_t>(1, options.secondsPerStep);
+  const int64_t now = WallNs();
+  const uint64_t target = anchor.StepAt(now / 1000000000);
+  if (target > process->Step() && CanStepLocked()) PushToLocked(target);
+  const int64_t next = anchor.WallAtStep(target + 1) * 1000000000;
+  return static_cast<int>(std::clamp<int64_t>((next - now + 999999) / 1000000, 0, 1000));
 }
 
 // --- Serving -----------------------------------------------------------------------
@@ -269,7 +324,9 @@ void SimRealtime::Impl::Serve() {
     {
       std::lock_guard<std::mutex> lock(mutex);
       const int64_t now = NowNs();
-      if (pushesPerSecond == kPushAsFastAsPossible) {
+      if (options.wallStart != kNoWallStart) {
+        timeout = PushOnWallClockLocked();
+      } else if (pushesPerSecond == kPushAsFastAsPossible) {
         if (AnySubscribedLocked() && CanStepLocked()) {
           PushLocked(1);
           timeout = 0;
@@ -503,7 +560,7 @@ void SimRealtime::Impl::HandleSubscription(Connection &c, const FrameHeader &hea
     items.push_back(key);
     if (isLeading) {
       const RtInstrument *r = process->Instrument(code, index);
-      if (r != nullptr) process->AppendFull(answer, *r);
+      if (r != nullptr) AppendFullRecords(answer, *process, *r);
     }
   }
   c.items = std::move(items);
@@ -729,7 +786,7 @@ size_t SimRealtime::DropMidFrame() {
       s.AppendMarketTimes(c, run);
       for (const auto &[code, index] : c.items) {
         const RtInstrument *r = s.process->Instrument(code, index);
-        if (r != nullptr) s.process->AppendFull(run, *r);
+        if (r != nullptr) AppendFullRecords(run, *s.process, *r);
       }
       if (run.empty()) {
         for (const demomarket::MarketPlan &mp : s.market.Plan().markets) {
@@ -797,7 +854,7 @@ bool SimRealtime::MovePrice(int32_t marketCode, int index, int32_t price) {
     if (s.process == nullptr || !s.process->MoveLast(marketCode, index, price)) return false;
     const RtInstrument &r = *s.process->Instrument(marketCode, index);
     std::vector<uint8_t> run;
-    s.process->AppendChange(run, r);
+    AppendChangeRecord(run, r);
     const auto key = std::make_pair(marketCode, index);
     for (Impl::Connection &c : s.open) {
       if (!s.Served(c) || std::find(c.items.begin(), c.items.end(), key) == c.items.end()) continue;

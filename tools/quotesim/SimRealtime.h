@@ -41,12 +41,15 @@
 // market the client could not translate) are skipped without a report.
 //
 // Pushing: by PushStep (deterministic: the same options and the same client
-// frames give the same bytes), and at a rate of pushes per second, or as fast
-// as the clients read. A timed or unbounded push waits while a subscribed
-// connection has more than 256 KB unsent, and a missed push is not made up.
+// frames give the same bytes), and at a rate of pushes per second, as fast as
+// the clients read, or on the wall clock (wallStart). A timed or unbounded
+// push waits while a subscribed connection has more than 256 KB unsent, and
+// a missed push is not made up (on the wall clock the missed steps are, as
+// one push).
 #pragma once
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,8 +58,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/quotesim/SimRealtimeProcess.h"
 #include "tools/quotesim/SimRealtimeRecords.h"
+#include "tools/simcore/SimRealtimeProcess.h"
 
 namespace quotesim {
 
@@ -68,6 +71,8 @@ enum class RtEncoding : uint8_t { Plain, Lzw, Zlib, Rotate };  // Rotate: plain,
 // Push rates.
 constexpr uint32_t kPushOnDemand = 0;                  // only PushStep
 constexpr uint32_t kPushAsFastAsPossible = UINT32_MAX;  // whenever the clients have read the last push
+// No wall-clock instant of step 0: the push rate paces the steps.
+constexpr int64_t kNoWallStart = INT64_MIN;
 // Start time meaning the information side's market time.
 constexpr uint32_t kRtStartAtMarketTime = UINT32_MAX;
 
@@ -78,6 +83,11 @@ struct SimRealtimeOptions {
   uint8_t quoteKind = 0;                        // SimRealtimeProcess.h
   uint32_t startTime = kRtStartAtMarketTime;    // HHMMSS of step 0
   uint32_t secondsPerStep = 1;
+  // The Unix second of step 0 (SimAnchor.h), or kNoWallStart: with one, the
+  // process follows the wall clock, one step every `secondsPerStep` seconds
+  // after it (steps missed while the clients could not take them are made
+  // up as one push of every change), and the push rate is not used.
+  int64_t wallStart = kNoWallStart;
   bool recordPushes = false;  // keep every sub-record sent (Pushed)
 };
 

@@ -4,23 +4,6 @@
 
 namespace quotesim {
 
-int RtQuoteLevels(uint8_t kind) {
-  switch (kind) {
-    case kRecQuote1:
-    case kRecSettleQuote1:
-      return 1;
-    case kRecQuote5:
-    case kRecSettleQuote5:
-      return 5;
-    case kRecQuote10:
-      return 10;
-    case kRecQuote3:
-      return 3;
-    default:
-      return 0;
-  }
-}
-
 size_t RtRecordSize(uint8_t kind) {
   switch (kind) {
     case kRecQuote1:
@@ -130,6 +113,38 @@ void AppendStaticRecord(std::vector<uint8_t> &out, int16_t marketCode, const cha
   CopyCode(r.code, code);
   r.avgVolume = q.avgVolume;
   AppendSubRecord(out, kRecStaticPart, &r, sizeof r);
+}
+
+void AppendFullRecords(std::vector<uint8_t> &out, RealtimeProcess &process, const RtInstrument &r) {
+  const int16_t market = static_cast<int16_t>(r.marketCode);
+  AppendStaticRecord(out, market, r.code, r.quote);
+  if (r.isIndex) {
+    AppendIndexRecord(out, market, r.code, r.time, r.quote);
+  } else {
+    AppendQuoteRecord(out, kRecQuote10, market, r.code, r.time, r.quote);
+  }
+  AppendOptionFieldsRecord(out, process, r);
+}
+
+void AppendChangeRecord(std::vector<uint8_t> &out, const RtInstrument &r) {
+  const int16_t market = static_cast<int16_t>(r.marketCode);
+  if (r.isIndex) {
+    AppendIndexRecord(out, market, r.code, r.time, r.quote);
+  } else {
+    AppendQuoteRecord(out, r.pushKind, market, r.code, r.time, r.quote);
+  }
+}
+
+void AppendOptionFieldsRecord(std::vector<uint8_t> &out, RealtimeProcess &process, const RtInstrument &r) {
+  const std::vector<RtOptionItem> items = process.OptionFields(r);
+  if (items.empty()) return;
+  std::vector<uint8_t> body(sizeof(RtOptionHead) + items.size() * sizeof(RtOptionItem));
+  RtOptionHead head{};
+  head.marketCode = static_cast<int16_t>(r.marketCode);
+  std::memcpy(head.code, r.code, kCodeSize);
+  std::memcpy(body.data(), &head, sizeof head);
+  std::memcpy(body.data() + sizeof head, items.data(), items.size() * sizeof(RtOptionItem));
+  AppendSubRecord(out, kRecOptionFields, body.data(), body.size());
 }
 
 }  // namespace quotesim

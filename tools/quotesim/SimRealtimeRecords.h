@@ -9,14 +9,13 @@
 
 #include "market/store/MarketRecords.h"
 #include "net/realtime/RealtimeWire.h"
+#include "tools/simcore/SimRealtimeProcess.h"
 
 namespace quotesim {
 
 static_assert(std::is_trivially_copyable_v<RtSubscriptionBody>);
 static_assert(std::is_trivially_copyable_v<RtQuoteHead>);
 
-// Price levels of a quote kind (1-6); 0 for any other kind.
-int RtQuoteLevels(uint8_t kind);
 // The body size of a fixed-layout kind (1-6, 10, 11, 31, 32, 40); 0 for the
 // others.
 size_t RtRecordSize(uint8_t kind);
@@ -34,5 +33,14 @@ void AppendIndexRecord(std::vector<uint8_t> &out, int16_t marketCode, const char
                        const StkQuoteRecord &q);
 // Appends the static part (kind 11) from `q`.
 void AppendStaticRecord(std::vector<uint8_t> &out, int16_t marketCode, const char *code, const StkQuoteRecord &q);
+
+// Sub-records of an instrument of the price process at its current step:
+// - what a new subscriber gets: the static part, the full quote (kind 3
+//   with all ten levels, kind 10 for an index), option fields for options;
+void AppendFullRecords(std::vector<uint8_t> &out, RealtimeProcess &process, const RtInstrument &instrument);
+// - the change of a step: the quote of its push kind;
+void AppendChangeRecord(std::vector<uint8_t> &out, const RtInstrument &instrument);
+// - option fields (kind 12); nothing for other instruments.
+void AppendOptionFieldsRecord(std::vector<uint8_t> &out, RealtimeProcess &process, const RtInstrument &instrument);
 
 }  // namespace quotesim

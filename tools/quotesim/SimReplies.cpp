@@ -6,9 +6,9 @@
 #include <string>
 
 #include "tools/quotesim/InfoLogin.h"
-#include "tools/quotesim/SimMarket.h"
 #include "tools/quotesim/SimRanking.h"
 #include "tools/quotesim/SimRequests.h"
+#include "tools/simcore/SimMarket.h"
 
 namespace quotesim {
 

@@ -72,8 +72,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/quotesim/SimLiveDay.h"
 #include "tools/quotesim/SimRanking.h"
+#include "tools/simcore/SimLiveDay.h"
 
 namespace quotesim {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "market/calendar/PackedTime.h"
-#include "tools/quotesim/SimMarket.h"
+#include "tools/simcore/SimMarket.h"
 
 namespace quotesim {
 

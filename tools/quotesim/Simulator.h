@@ -46,8 +46,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/quotesim/SimMarket.h"
 #include "tools/quotesim/SimRealtime.h"
+#include "tools/simcore/SimMarket.h"
 
 namespace quotesim {
 

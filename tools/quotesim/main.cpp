@@ -1,7 +1,7 @@
 // zk_quotesim [--bind address] [--port n] [--account user:password]...
 //             [--refuse text] [--redirect address] [--date YYYYMMDD]
-//             [--market-time HHMMSS] [--seconds-per-step n] [--delay ms] [--silent kind]...
-//             [--rt-port n] [--push-rate n|max|0] [--encoding plain|lzw|zlib|rotate]
+//             [--market-time HHMMSS] [--seconds-per-step n] [--wall-start s] [--delay ms]
+//             [--silent kind]... [--rt-port n] [--push-rate n|max|0] [--encoding plain|lzw|zlib|rotate]
 //             [--control-port n]
 //
 // Runs the quote-server simulator until interrupted: --date chooses the
@@ -11,7 +11,11 @@
 // bars, trend and trades with it; default: the whole day, at 15:30),
 // --seconds-per-step sets how far the market clock moves at
 // each step of the price process (default 1; 0 keeps it at the market time
-// while prices still move), --delay holds every reply back for
+// while prices still move), --wall-start (Unix seconds, with --market-time
+// and a --seconds-per-step of 1 or more) anchors step 0 of the price process
+// at that wall-clock instant: the steps then follow the wall clock, one every
+// seconds-per-step seconds, instead of the push rate (the simulated broker
+// takes its prices from the same anchor), --delay holds every reply back for
 // that many milliseconds, --silent leaves a request kind unanswered. The
 // real-time server listens on --rt-port (default a free port) and pushes
 // --push-rate steps a second (default 2; max: as fast as the clients read;
@@ -41,7 +45,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: zk_quotesim [--bind address] [--port n] [--account user:password]...\n"
                "                   [--refuse text] [--redirect address] [--date YYYYMMDD]\n"
-               "                   [--market-time HHMMSS] [--seconds-per-step n] [--delay ms] [--silent kind]...\n"
+               "                   [--market-time HHMMSS] [--seconds-per-step n] [--wall-start s] [--delay ms]\n"
+               "                   [--silent kind]...\n"
                "                   [--rt-port n] [--push-rate n|max|0] [--encoding plain|lzw|zlib|rotate]\n"
                "                   [--control-port n]\n"
                "control port (127.0.0.1, one command a line, answered \"ok\" or \"error <reason>\"):\n"
@@ -116,6 +121,10 @@ int main(int argc, char **argv) {
       unsigned long seconds = 0;
       if (!ParseNumber(value, 86400, &seconds)) return Usage();
       options.realtime.secondsPerStep = static_cast<uint32_t>(seconds);
+    } else if (std::strcmp(option, "--wall-start") == 0) {
+      unsigned long seconds = 0;
+      if (!ParseNumber(value, 253402300799ul, &seconds)) return Usage();
+      options.realtime.wallStart = static_cast<int64_t>(seconds);
     } else if (std::strcmp(option, "--delay") == 0) {
       unsigned long ms = 0;
       if (!ParseNumber(value, 600000, &ms)) return Usage();
@@ -153,6 +162,12 @@ int main(int argc, char **argv) {
     } else {
       return Usage();
     }
+  }
+
+  if (options.realtime.wallStart != quotesim::kNoWallStart &&
+      (!options.cutAtMarketTime || options.realtime.secondsPerStep == 0)) {
+    std::fprintf(stderr, "zk_quotesim: --wall-start needs --market-time and a --seconds-per-step of 1 or more\n");
+    return 2;
   }
 
   // The serving thread inherits the blocked signals; this thread waits for them.

@@ -15,17 +15,7 @@ tree=${2:?run-tree folder}
 seeds=$(cd "$(dirname "$0")/seeds" && pwd)
 
 lay() {  # seed-folder target-folder
-  local from=$1 to=$2
-  mkdir -p "$to"
-  (cd "$from" && find . -type f ! -name .keep) | while read -r rel; do
-    local dst="$to/${rel#./}"
-    [ -e "$dst" ] && continue
-    mkdir -p "$(dirname "$dst")"
-    case "$rel" in
-      *.ini|*.INI|*.txt) iconv -f UTF-8 -t GBK "$from/$rel" | sed 's/$/\r/' > "$dst" ;;
-      *) cp "$from/$rel" "$dst" ;;
-    esac
-  done
+  "$(dirname "$0")/lay-seeds.sh" "$1" "$2"
 }
 
 for part in bin cfg data; do
@@ -47,6 +37,17 @@ seed_formula_keys() {  # seed-ini tree-ini
   done
 }
 seed_formula_keys "$seeds/cfg/Setting.ini" "$tree/Zenk/cfg/Setting.ini"
+# The trading sections of usersetting.ini: a tree whose file predates them
+# gets the seed's sections it lacks, whole; sections it has stay as they are.
+seed_sections() {  # seed-ini tree-ini section...
+  local seed=$1 ini=$2 section
+  shift 2
+  for section in "$@"; do
+    grep -qi "^\[$section\]" "$ini" && continue
+    sed -n "/^\[$section\]/,/^\[/p" "$seed" | sed '$!b; /^\[/d' | iconv -f UTF-8 -t GBK | sed 's/$/\r/' >> "$ini"
+  done
+}
+seed_sections "$seeds/cfg/usersetting.ini" "$tree/Zenk/cfg/usersetting.ini" chaxun Trade
 lay "$seeds/ZenkUser" "$tree/ZenkUser"
 # The demo market: generated data files and calendars where the tree lacks
 # them, and the listed treasury-futures contracts in Setting.ini [Flexibility].
@@ -83,7 +84,10 @@ if [ -x "$pageview" ]; then
   install -m 755 "$pageview" "$tree/Zenk/bin/zk_pageview"
 fi
 # The simulated broker, its empty companion and the logger library: the
-# program loads them from its program folder when the user trades.
+# program loads them from its program folder when the user trades. The
+# broker's configuration (bin/ZavaVudozu.ini), its seat (cfg/TraderSeat.ini)
+# and the seat's settings file are seeds; the run script anchors its prices
+# and settles its demo account's first day (lay-broker.sh).
 for library in "$build/adapter/libZavaVudozu.so" "$build/adapter/libVaVudovo.so" "$build/adapter/libzudivaze.so"; do
   if [ -f "$library" ]; then
     install -m 755 "$library" "$tree/Zenk/bin/$(basename "$library")"

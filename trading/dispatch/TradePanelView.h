@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "trading/records/StatusColors.h"
+#include "trading/records/TradeRecords.h"
 
 class TradePanelView {
  public:
@@ -34,6 +35,8 @@ class TradePanelView {
   virtual void InitTradePanel(int mode) = 0;
   // The investor's name and account (Label14, Label28) and the title.
   virtual void ShowInvestor(const std::string &name, const std::string &account) = 0;
+  // The investor is known: the online-support client may be started.
+  virtual void StartSupportClient(const std::string & /*account*/) {}
   // Number of items of the server list and the selection (kind 3).
   virtual int GetServerItemCount() = 0;
   virtual void SelectServer(int index) = 0;
@@ -42,6 +45,25 @@ class TradePanelView {
   virtual void FillContractCombos(const std::vector<std::string> &codes) = 0;
   // The bank combo (XPComboBoxBank).
   virtual void SetBankItems(const std::vector<std::string> &items) = 0;
+  // Trading is starting (the login state is 12, the automatic orders are
+  // not enabled yet): the panel's own steps before them.
+  virtual void OnTradingStarting() {}
   // Trading started: focus the panel.
   virtual void OnTradingStarted() = 0;
+  // The trade link's state (kind 2) while trading: below 0 the link is
+  // down (-1 reconnecting, -2 disconnected by the server, other values a
+  // failed re-login). The panel shows the banner.
+  virtual void OnLinkState(int /*linkState*/) {}
+
+  // The max-order-volume answer (kind 15) for the order panel's volume line.
+  virtual void ShowMaxOrderVolume(const CZenkMaxOrderVolumeField & /*record*/) {}
+  // A failed kind 15: the adapter's text, empty when it gave none.
+  virtual void ShowMaxOrderVolumeFailure(const std::string & /*text*/) {}
+  // After the answer for buying to open: the query for selling, which is
+  // never throttled.
+  virtual void RequestSellSideVolume() {}
+  // The funds query that follows any other answer failed with this code.
+  virtual void ShowFundsQueryFailure(int /*result*/) {}
+  // The trading account (kind 10) with available funds other than 0.
+  virtual void ShowAvailableFunds(const TradingAccountBlock & /*account*/) {}
 };

@@ -266,6 +266,7 @@ void TradeSession::Accept() {
 void TradeSession::StartTrading() {
   autoRelogin_ = false;
   SetState(loginstate::kTrading);
+  panel_->OnTradingStarting();
   tradeReady_ = true;
   if (keptOrders_ != nullptr) keptOrders_->SendPendingOrders(nullptr);
   // Tasks kept across an automatic re-login find their orders again.
@@ -336,6 +337,9 @@ void TradeSession::Dispatch(const Message &m) {
     case tradekind::kTradingAccount:
       OnTradingAccount(m);
       break;
+    case tradekind::kMaxVolume:
+      OnMaxVolume(m);
+      break;
     case tradekind::kPosition:
     case tradekind::kPositionNoSplit:
       OnPosition(m);
@@ -387,6 +391,7 @@ void TradeSession::OnLinkState(const Message &m) {
   const int value = static_cast<int>(m.lParam);
   const bool reconnected = linkState_ < 0 && value > 0;
   linkState_ = value;
+  panel_->OnLinkState(value);
   if (reconnected) {
     if (bookHost_ != nullptr) bookHost_->LinkReconnected();
     chainedRefresh_ = true;
@@ -560,6 +565,7 @@ void TradeSession::OnInvestor(const Message &m) {
     return;
   }
   investorID_ = id;
+  panel_->StartSupportClient(investorID_);
   panel_->ShowInvestor(name, id);
   tradeDate_ = ReadTradeDate();
   const std::string folder = std::string(UserFolder) + investorID_ + "\\";
@@ -621,6 +627,26 @@ void TradeSession::OnTradingAccount(const Message &m) {
   }
   panel_->LoadQueryMemo(block.path);
   if (IsAdapterTempFile(block.path)) DeleteFileA(block.path.c_str());
+  if (block.available != 0) panel_->ShowAvailableFunds(block);
+}
+
+void TradeSession::OnMaxVolume(const Message &m) {
+  if (!m.ok()) {
+    panel_->ShowMaxOrderVolumeFailure(TextOr(m.lParam, ""));
+    return;
+  }
+  if (m.lParam == 0) return;
+  const auto *record = reinterpret_cast<const CZenkMaxOrderVolumeField *>(m.lParam);
+  panel_->ShowMaxOrderVolume(*record);
+  // The open-buy answer is followed by the sell side; any other by the funds.
+  if (record->OffsetFlag == '0' && record->Direction == '0') {
+    panel_->RequestSellSideVolume();
+    return;
+  }
+  if (TraderDllApi.QueryTradingAccount == nullptr) return;
+  const std::string date = ReadTradeDate();
+  const int result = TraderDllApi.QueryTradingAccount(date.c_str(), 1);
+  if (result != 0) panel_->ShowFundsQueryFailure(result);
 }
 
 void TradeSession::OnPosition(const Message &m) {

@@ -221,6 +221,7 @@ class TradeSession {
   void OnContract(const Message &m);
   void OnInvestor(const Message &m);
   void OnTradingAccount(const Message &m);
+  void OnMaxVolume(const Message &m);
   void OnPosition(const Message &m);
   void OnSinglePosition(const Message &m);
   void OnTrade(const Message &m);

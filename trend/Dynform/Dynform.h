@@ -14,18 +14,23 @@
 //   DynformRefresh       the chart refresh, its 250 ms timer, the display
 //                        settings, the average mode, the destructor
 //   DynformHistory       history recall and the history days' minutes
-//   DynformModes         the switch between minute and tick chart
 //   DynformProgress      the loading progress bar
 //   DynformPaintTrend    layout and painting of the trend chart
 //   DynformPaintMarks    own orders and positions, the estimated delivery
 //   DynformPaintTitle    the trend chart's title strip, legend and buttons
 //   DynformPaintTick     painting of the tick chart and its scroll steps
-//   DynformKeys          the keyboard (TickPageMetrics: the tick-detail
-//                        page's layout the keys and its painter share)
+//   DynformModes         the switch between minute and tick chart, the
+//                        pages, the pane count, the overlay popup and
+//                        adding overlays
+//   DynformInfo          the info window and the title quote line
+//   DynformTickPage      the tick-detail page (its geometry: TickPageMetrics)
+//   DynformPricePage     the price-volume page
+//   DynformCommands      the overlay commands, menu captions, the main
+//                        window's chart buttons, the block tabs restored
+//   DynformKeys          the keyboard; its paging keys count the
+//                        tick-detail page with the painter's TickPageLayout
 //   DynformMouse         the mouse and the cursor read-outs
 //   DynformCursor        the cross-hair, its labels and the drag line
-//   DynformPending       keyboard, mouse, pages, overlays, the info window,
-//                        the cursor overlay and the menus
 #pragma once
 
 #include <cstddef>
@@ -44,6 +49,8 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "trend/DistributePrice/DistributePrice.h"
+#include "trend/Dynform/DynformInternal.h"
+#include "trend/Dynform/TickPageMetrics.h"
 #include "trend/MultiTrend/MultiTrend.h"
 #include "trend/Tick/Tick.h"
 #include "trend/TickData/TickData.h"
@@ -260,8 +267,43 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   // date) until the kept history is forgotten.
   void LoadOlderDayOverlays(CTickData &day);
 
-  // ---- Modes (DynformModes) -----------------------------------------------------------
+  // ---- Modes, pages, pane count, overlays (DynformModes) ------------------------------
   void N16Click(TObject *Sender) override;
+  // Opens the tick-detail page (28, 29) or the price-volume page (30, 31).
+  void SwitchSidePage(int command) override;
+  void N7Click(TObject *Sender);
+  void PopupMenu1Popup(TObject *Sender);
+  // The 商品叠加 button's instrument menu, run and answered.
+  void ShowOverlayPopup();
+  // Fills the overlay menu; returns k, the count of instrument items
+  // (commands 1 .. k, k + 2 选择商品, k + 3 取消叠加). Entry i of candidates
+  // is the instrument of command i + 1.
+  int BuildOverlayMenu(HMENU menu, std::vector<STKPTR> &candidates);
+  // Answers a command of the overlay menu (0: dismissed, nothing).
+  void RunOverlayCommand(int command, int items, const std::vector<STKPTR> &candidates);
+  int AddInstrumentItems(int32_t marketCode, int32_t kind, int position, HMENU menu, std::vector<STKPTR> &candidates);
+  void AddOverlay(STKPTR instrument);
+
+  // ---- Info window and title quote line (DynformInfo) -----------------------------------
+  // A trend point, a bar made from a tick, or neither (both null).
+  void UpdateInfoWindow(int x, const ChartPoint *point, const KLineRecord *bar, bool history);
+  void DrawTitleQuote(int x, HDC dc);
+
+  // ---- Tick-detail page (DynformTickPage) -------------------------------------------------
+  void ShowTickPageTitle(int32_t percent);
+  void OwnerDrawPanel1Draw(TObject *Sender, HDC dc, RECT *rect);
+  void OwnerDrawPanel1MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // The page's geometry for a body rectangle, measured on dc with the view
+  // fonts, over the full-tick agent's trades.
+  TickPageMetrics TickPageLayout(HDC dc, const RECT &body) const;
+
+  // ---- Price-volume page (DynformPricePage) ------------------------------------------------
+  void ShowPricePageTitle(int32_t percent);
+  void DrawGrid2DrawCell(TObject *Sender, int ACol, int ARow, const RECT &Rect, TGridDrawState State);
+  void DrawGrid3DrawCell(TObject *Sender, int ACol, int ARow, const RECT &Rect, TGridDrawState State);
+  void DrawGrid2MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
+  // ---- Overlay commands, menus and toolbar (DynformCommands) ---------------------------------
 
   // ---- Loading progress (DynformProgress) -----------------------------------------------
   // dc null: the window's own context.
@@ -279,7 +321,7 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   void ScrollTicksHalfBack();
   void ScrollTicksHalfForward();
 
-  // ---- Keyboard, mouse, pages, overlays, info window, cursor, menus (DynformPending) -
+  // ---- Keyboard, mouse, cursor overlay (DynformPending) ------------------------------
   void FormKeyDown(TObject *Sender, WORD &Key, TShiftState Shift) override;
   void FormKeyUp(TObject *Sender, WORD &Key, TShiftState Shift);
   void SetTickZoom(int32_t level);
@@ -291,22 +333,6 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   void Panel5MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void ShowTrendCursor(int x, int y, const ChartPoint *point, bool history);
   void ShowTickCursor(int x, int y, const KLineRecord *record, bool byKeyboard);
-  void SwitchSidePage(int command) override;
-  void N7Click(TObject *Sender);
-  void PopupMenu1Popup(TObject *Sender);
-  void ShowOverlayPopup();
-  int AddInstrumentItems(int32_t marketCode, int32_t kind, int position, HMENU menu, std::vector<STKPTR> &candidates);
-  void AddOverlay(STKPTR instrument);
-  // A trend point, a bar made from a tick, or neither (both null).
-  void UpdateInfoWindow(int x, const ChartPoint *point, const KLineRecord *bar, bool history);
-  void DrawTitleQuote(int x, HDC dc);
-  void ShowTickPageTitle(int32_t percent);
-  void OwnerDrawPanel1Draw(TObject *Sender, HDC dc, RECT *rect);
-  void OwnerDrawPanel1MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-  void ShowPricePageTitle(int32_t percent);
-  void DrawGrid2DrawCell(TObject *Sender, int ACol, int ARow, const RECT &Rect, TGridDrawState State);
-  void DrawGrid3DrawCell(TObject *Sender, int ACol, int ARow, const RECT &Rect, TGridDrawState State);
-  void DrawGrid2MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void DrawCursorLabels(int x, int y, const char *value, const char *time, int right, int bottom);
   void DrawCrossHairWithLabels(int x, int y, const char *value, const char *time, int right, int bottom);
   void EraseCrossHair();
@@ -356,6 +382,17 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   void PrepareOlderDays();
   void ShowChartOnWindow();
 
+  // ---- Private: modes, overlays and commands (DynformModes, DynformCommands) ----------------------
+  // Unlinks, releases and deletes the overlay of that instrument; false
+  // when none has it.
+  bool RemoveOverlay(STKPTR instrument);
+  void LoadSingleHistoryDayOverlays(CTickData &day);
+  // 2626 to the main window: the real-time subscription is rebuilt.
+  void PostSubscriptionRebuild();
+  // The tick-detail body and a price-volume bar cell are composed in these.
+  dynform::KeptBitmap tickPageBitmap_;
+  dynform::KeptBitmap priceCellBitmap_;
+
   // ---- Private: keys, mouse and cursor overlay (DynformKeys, DynformMouse, DynformCursor)
   bool PageShown() const;
   bool InTickMode() const;
@@ -368,6 +405,8 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   void TurnCrossHairOnAtMouse();
   void DropCrossHair();
   void LeavePage();
+  // The tick-detail page's layout over the body as the window shows it.
+  TickPageMetrics TickPageOnScreen() const;
   void PageTicks(bool forward);
   void SetTickPageStart(int32_t start);
   void StepInstrument(bool next);

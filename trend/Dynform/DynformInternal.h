@@ -25,4 +25,22 @@ inline uint8_t PropertyHigh(int32_t property) { return static_cast<uint8_t>((pro
 // Copies the part of bitmap inside rect to the same place of target.
 void CopyBitmapPart(HDC target, HBITMAP bitmap, const RECT &rect);
 
+// An off-screen bitmap kept from one paint to the next while its size stays,
+// so that paging a page does not allocate a new one each time; deleted
+// with its owner.
+class KeptBitmap {
+ public:
+  KeptBitmap() = default;
+  ~KeptBitmap();
+  KeptBitmap(const KeptBitmap &) = delete;
+  KeptBitmap &operator=(const KeptBitmap &) = delete;
+  // A bitmap of that size compatible with dc (null when none can be made).
+  HBITMAP For(HDC dc, int width, int height);
+
+ private:
+  HBITMAP bitmap_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+};
+
 }  // namespace dynform

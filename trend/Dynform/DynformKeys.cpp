@@ -16,7 +16,6 @@
 #include "trend/Dynform/DynformInternal.h"
 #include "trend/Dynform/TickPageMetrics.h"
 #include "trend/Dynform/TradingDays.h"
-#include "trend/TickData/TrendInstruments.h"
 #include "views/base/MainFrameServices.h"
 #include "views/base/ViewEventCode.h"
 #include "views/cmdbox/MVCmdBox.h"
@@ -107,11 +106,8 @@ void TRendForm::FormKeyDown(TObject *, WORD &Key, TShiftState Shift) {
       if (tickPage) {
         int32_t count = 0;
         FullTicks(count);
-        HDC dc = GetDC(OwnerDrawPanel1->Handle);
-        const TickPageMetrics m = MeasureTickPage(dc, MarketTypeOf(Attr.Instrument), OwnerDrawPanel1->Width,
-                                                  OwnerDrawPanel1->Height);
-        ReleaseDC(OwnerDrawPanel1->Handle, dc);
-        const bool fits = static_cast<int64_t>(m.columns) * m.rows >= count;
+        const TickPageMetrics m = TickPageOnScreen();
+        const bool fits = static_cast<int64_t>(m.groups) * m.rows >= count;
         SetTickPageStart(Key == VK_END || fits ? -1 : 0);
         Key = 0;
       } else if (!listHasKeys && !pricePage) {
@@ -200,16 +196,22 @@ void TRendForm::LeavePage() {
 
 // ------------------------------------------------------------------ tick-detail paging
 
+TickPageMetrics TRendForm::TickPageOnScreen() const {
+  RECT body{0, 0, 0, 0};
+  GetClientRect(OwnerDrawPanel1->Handle, &body);
+  HDC dc = GetDC(OwnerDrawPanel1->Handle);
+  const TickPageMetrics m = TickPageLayout(dc, body);
+  ReleaseDC(OwnerDrawPanel1->Handle, dc);
+  return m;
+}
+
 void TRendForm::PageTicks(bool forward) {
   int32_t count = 0;
   FullTicks(count);
-  HDC dc = GetDC(OwnerDrawPanel1->Handle);
-  const TickPageMetrics m =
-      MeasureTickPage(dc, MarketTypeOf(Attr.Instrument), OwnerDrawPanel1->Width, OwnerDrawPanel1->Height);
-  ReleaseDC(OwnerDrawPanel1->Handle, dc);
-  const int64_t page = static_cast<int64_t>(m.columns) * m.rows;
+  const TickPageMetrics m = TickPageOnScreen();
+  const int64_t page = static_cast<int64_t>(m.groups) * m.rows;
   int64_t start = OwnerDrawPanel1->Tag;
-  if (start == -1) start = TickPageLastStart(m, count);
+  if (start == -1) start = m.lastPageFirst;
   if (forward) {
     start += page;
     if (start + page >= count) start = -1;

@@ -1,28 +1,52 @@
-// How the tick-detail page lays its trades out: column groups side by side,
-// rows of trades in each. The page's painter and the view's paging keys
-// both take the layout from here, measured with the same two view fonts.
+// The tick-detail page's geometry: row height, column widths, column groups
+// and the first trade of the last page, from the measures of the page's two
+// fonts, the body rectangle and the number of trades. The painter and the
+// paging keys count rows and groups with this one function.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/gdi/GdiTypes.h"
 
-struct TickPageMetrics {
-  int32_t digit = 1;       // width of "0" in the number font
-  int32_t glyph = 1;       // width of "芝" in the text font
-  int32_t rowHeight = 1;   // 1.4 times the taller text, truncated
-  int32_t groupWidth = 1;  // one column group
-  int32_t columns = 1;     // groups across the body, at least 1
-  int32_t rows = 1;        // trade rows of a group (a caption row less), at least 1
+// Column sets of the page by market type.
+enum class TickPageColumns : int32_t {
+  Plain = 0,          // time, price, change, volume (wide)
+  WithKind = 1,       // time, price, change, volume, kind word (market type 5)
+  WithOpenClose = 2,  // time, price, change, volume, open, close, kind word (market type 1)
 };
 
-// The layout from measured font sizes: digit and glyph widths, the taller
-// of the two text heights, the market type and the body's size.
-TickPageMetrics TickPageLayout(int32_t digit, int32_t glyph, int32_t textHeight, int32_t marketType, int32_t width,
-                               int32_t height);
-// The layout measured on dc with the view's text font (FONT04) and number
-// font (FONT05).
-TickPageMetrics MeasureTickPage(HDC dc, int32_t marketType, int32_t width, int32_t height);
-// The first trade of the last page of count trades (-1 in the page's tag):
-// the pages are rows long; the last columns pages end the body.
-int32_t TickPageLastStart(const TickPageMetrics &metrics, int32_t count);
+// Widths of "0" and "芝" and their heights, in the number font and the text
+// font.
+struct TickPageFontMeasures {
+  int32_t digitWidth = 0;
+  int32_t digitHeight = 0;
+  int32_t glyphWidth = 0;
+  int32_t glyphHeight = 0;
+};
+
+struct TickPageMetrics {
+  int32_t d = 0;             // width of "0" in the number font
+  int32_t c = 0;             // width of "芝" in the text font
+  int32_t rowHeight = 0;     // R
+  int32_t numberOffset = 0;  // from the row top
+  int32_t textOffset = 0;
+  TickPageColumns columns = TickPageColumns::Plain;
+  int32_t columnCount = 0;
+  int32_t columnWidths[7] = {};
+  int32_t groupWidth = 0;  // W
+  int32_t groups = 1;      // G
+  int32_t rows = 1;        // N, trade rows per group
+  int32_t gap = 0;         // spread between groups
+  int32_t lastPageFirst = 0;  // first trade shown on the last page
+  // Left edge of group g.
+  int32_t GroupLeft(const RECT &body, int32_t g) const { return body.left + (groupWidth + gap) * g; }
+  // Trades one screen holds.
+  int32_t PageTrades() const { return groups * rows; }
+};
+
+// The column set of a market type.
+TickPageColumns TickPageColumnsFor(int32_t marketType);
+TickPageMetrics ComputeTickPageMetrics(const TickPageFontMeasures &fonts, TickPageColumns columns, const RECT &body,
+                                       int32_t tradeCount);
+// Measures "0" in the number font and "芝" in the text font on dc.
+TickPageFontMeasures MeasureTickPageFonts(HDC dc, HFONT numberFont, HFONT textFont);

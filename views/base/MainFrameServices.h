@@ -32,6 +32,9 @@ class MainFrameServices {
   // Presses the quote-table view button (CycleReport, "报价"); a quote
   // table does so after ReleasePeriodTools when it becomes active.
   virtual void PressQuoteTableTool() {}
+  // Presses the intraday chart's view button: "闪电图" (CycleTick) for the
+  // tick chart, else "走势图" (CycleTrend).
+  virtual void PressChartModeTool(bool /*tick*/) {}
   // Checks the period item and presses the period button of a chart period
   // (1-14; any other presses nothing), then repaints the tool bar.
   virtual void PressPeriodTool(int32_t /*period*/) {}

@@ -169,7 +169,7 @@ TEST_F(Shutdown, CloseRunsInOrderAndWritesItsValues) {
   EXPECT_EQ(frame->CurrentPage, nullptr);
 
   const std::string consign = tree.Read("ZenkUser/inv01/Consign.ini");
-  for (const char *line : {"WndHeight=218", "HideTradePanel=0", "PPercent=400000", "PPercentWdith=300000"})
+  for (const char *line : {"WndHeight=218", "HideTradePanel=0", "PPercent=400000", "PPercentWidth=300000"})
     EXPECT_NE(consign.find(line), std::string::npos) << line << "\n" << consign;
   EXPECT_NE(tree.Read("ZenkUser/Consign.ini").find("WndHeight=218"), std::string::npos);
   const std::string setting = UserSetting();

@@ -15,6 +15,9 @@ namespace startpagescreen {
 // The start page's panes: the quote table on top, the trend and the K-line
 // chart below.
 constexpr size_t kStartPageLeaves = 3;
+// A row with at most this many pixels not of a border colour is the trading
+// panel's splitter, not a pane's edge (the page never spans the window).
+constexpr LONG kSplitterSlack = 16;
 
 }  // namespace startpagescreen
 
@@ -52,10 +55,22 @@ std::string ShownSkin::Read(const std::filesystem::path &folder) {
 
 std::string StartPageScreen::ReadSkin(const RunTree &tree) { return skin_.Read(tree.Bin() / "skin" / "1" / "1"); }
 
+LONG StartPageScreen::BorderPixelsInRow(const PixelBuffer &shot, LONG y) const {
+  LONG count = 0;
+  for (LONG x = 0; x < shot.width; ++x) {
+    const COLORREF c = startpage::ColorAt(shot, static_cast<int>(x), static_cast<int>(y));
+    if (c == skin_.borders.ActiveSubWndBorder || c == skin_.borders.SubWndBorder) ++count;
+  }
+  return count;
+}
+
 std::string StartPageScreen::FindPage(const PixelBuffer &shot) {
   if (!skin_.leftTop) return "no skin read";
   RECT page{shot.width, shot.height, 0, 0};
   for (LONG y = skin_.leftTop->height; y < shot.height - skin_.statusBarHeight; ++y) {
+    // The trading panel's splitter is a bar of the border colour across the
+    // whole window: the page ends above it.
+    if (BorderPixelsInRow(shot, y) >= shot.width - startpagescreen::kSplitterSlack) break;
     for (LONG x = 0; x < shot.width; ++x) {
       const COLORREF c = startpage::ColorAt(shot, static_cast<int>(x), static_cast<int>(y));
       if (c != skin_.borders.ActiveSubWndBorder && c != skin_.borders.SubWndBorder) continue;

@@ -38,7 +38,8 @@ class StartPageScreen {
   // Reads the run tree's first skin; "" or why not.
   std::string ReadSkin(const RunTree &tree);
   // The page's client rectangle on a screenshot: the bounds of the pane
-  // border colours between the menu bar and the status bar. "" when found.
+  // border colours between the menu bar and the status bar (or the
+  // trading panel's splitter). "" when found.
   std::string FindPage(const PixelBuffer &shot);
   // Lays the tree's start page out (once) for the client size FindPage
   // found; "" or why not.
@@ -53,6 +54,8 @@ class StartPageScreen {
   RECT ViewOnScreen(int leaf) const;
 
  private:
+  // Pixels of either pane-border colour in row y of the shot.
+  LONG BorderPixelsInRow(const PixelBuffer &shot, LONG y) const;
   ShownSkin skin_;
   startpage::LaidOutPage page_;
   POINT origin_{};

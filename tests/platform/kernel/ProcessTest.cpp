@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,6 +52,39 @@ TEST(ProcessTest, ArgumentVectorArrivesAsGiven) {
   EXPECT_EQ(Finish(info), 7u);
   EXPECT_EQ(Lines(ReadHostFile(out)), argv);
   EXPECT_FALSE(HostExists(dir.Host("x")));
+}
+
+// A secret handed over on standard input reaches the program once and shows
+// nowhere in its arguments; without input nothing is read but end of file.
+TEST(ProcessTest, InputArrivesOnStandardInput) {
+  struct Case {
+    const char *name;
+    std::string input;
+  };
+  const Case cases[] = {
+      {"password", "s3cret\n"},
+      {"empty", ""},
+      {"larger than one write", std::string(20000, 'x') + "\n"},
+  };
+  for (const Case &c : cases) {
+    TempFolder dir("zk_process");
+    const std::string out = dir.Host("input.txt").string();
+    setenv("ZK_INPUT_FIXTURE_OUT", out.c_str(), 1);
+    const std::vector<std::string> argv = {"me", "-P-", "-H12-Uacc 1"};
+    PROCESS_INFORMATION info{};
+    ASSERT_TRUE(CreateProcessArgvWithInput("zk_input_fixture.exe", argv, c.input, &info)) << c.name;
+    EXPECT_EQ(Finish(info), 0u) << c.name;
+    unsetenv("ZK_INPUT_FIXTURE_OUT");
+    EXPECT_EQ(ReadHostFile(out), "me\n-P-\n-H12-Uacc 1\n--\n" + c.input) << c.name;
+  }
+}
+
+TEST(ProcessTest, InputStartFailsForAMissingProgram) {
+  PROCESS_INFORMATION info{};
+  SetLastError(0);
+  EXPECT_FALSE(CreateProcessArgvWithInput("zk_no_such_program.exe", {"x"}, "secret", &info));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(info.hProcess, nullptr);
 }
 
 TEST(ProcessTest, CommandLineIsSplitWithoutAShell) {

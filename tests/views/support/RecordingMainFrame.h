@@ -48,6 +48,7 @@ class RecordingMainFrame : public MainFrameServices {
     Record("UpdateLineToolBox(" + std::to_string(kLineActive) + ")");
   }
   void ReleasePeriodTools() override { Record("ReleasePeriodTools()"); }
+  void PressChartModeTool(bool tick) override { Record("PressChartModeTool(" + std::to_string(tick) + ")"); }
   void UncheckLinkItem() override { Record("UncheckLinkItem()"); }
   void NotifyViews(int32_t code, STKPTR instrument, int32_t param, int32_t data) override {
     Record("NotifyViews(" + std::to_string(code) + "," + std::to_string(instrument.ToInt()) + "," +

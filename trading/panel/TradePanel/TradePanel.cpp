@@ -15,11 +15,16 @@ TradePanel::TradePanel(TradePanelHost &host)
   Splitter2 = host.TradeAreaSplitter();
   PanelQuickDeal = host.QuickDealStrip();
   CreateComponents();
+  ConnectLayoutHandlers();
+  ConnectShellHandlers();
 }
 
 // The components go before the panel's members: none of their handlers runs
 // on a half-destroyed panel.
-TradePanel::~TradePanel() { components_.reset(); }
+TradePanel::~TradePanel() {
+  DisconnectHostHandlers();
+  components_.reset();
+}
 
 void TradePanel::Attach(const TradePanelLinks &links) { links_ = links; }
 

@@ -19,6 +19,10 @@
 #include "orders/queries/TradeQueries.h"
 #include "platform/kernel/WinDef.h"
 #include "trading/dispatch/TradePanelView.h"
+#include "trading/dispatch/TradeSetup.h"
+#include "trading/panel/PanelLayout/PanelLayout.h"
+#include "trading/panel/PanelShell/PanelLock.h"
+#include "trading/panel/TradePanel/TradePageDialogs.h"
 #include "trading/panel/TradePanel/TradePanelHost.h"
 
 class AutoOrders;
@@ -26,13 +30,16 @@ class TradeSession;
 class TComponent;
 class TObject;
 class TImage;
+class TLinkPanel;
 class TImageList;
 class TLabel;
 class TListItem;
 class TOwnerDrawPanel;
 class TPanel;
+class TPrinter;
 class TSplitter;
 class TTreeNode;
+class TWinControl;
 class TXPButton;
 class TXPCheckBox;
 class TXPComboBox;
@@ -96,6 +103,7 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   TImageList *ImageListCmdButton = nullptr;
   // Login page Panel11 (its Tag: the trading login state).
   TPanel *Panel11 = nullptr;
+  TLabel *LabelSeats = nullptr;             // "交易席位:"
   TXPComboBox *XPComboBoxSeats = nullptr;
   TXPListBox *XPListBox1 = nullptr;          // servers
   TXPComboBox *XPComboBox1 = nullptr;        // account
@@ -117,7 +125,7 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   TXPRadioButton *XPRadioButtonUI1 = nullptr, *XPRadioButtonUI2 = nullptr, *XPRadioButtonUI3 = nullptr,
                  *XPRadioButtonUI4 = nullptr;
   // Message page Panel13: broker notes, statements, the task page.
-  TPanel *Panel13 = nullptr;
+  TLinkPanel *Panel13 = nullptr;            // hears the statement's links
   TXPRichEdit *XPRichEdit1 = nullptr;
   TXPButton *XPButton19 = nullptr;           // "确认" / "认可"
   TXPButton *XPButton18 = nullptr;           // "退出" / "不认可"
@@ -245,6 +253,7 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   TXPComboBox *XPComboBox2 = nullptr;        // "交易密码", "资金密码"
   // Bank pages (containers) and the help page.
   TXPTabControl *XPTabControl3 = nullptr, *XPTabControl6 = nullptr;
+  TXPComboBox *XPComboBoxBank = nullptr;     // the signed banks
   TXPListView *XPListViewInOut = nullptr;
   TXPButton *XPButton53 = nullptr;
   TLabel *Label18 = nullptr;
@@ -272,6 +281,24 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void InitTradePanel(int mode) override;
   void SetUpLoginForm();
   void SetUpInvestor();
+  // The shared settings of the last full set-up and the investor's of the
+  // last login.
+  SharedTradeSettings SharedSettings;
+  InvestorTradeSettings InvestorSettings;
+  std::string InvestorID;
+  // The steps of the full set-up.
+  void SetUpSeats();
+  bool SetUpOrderChoices();
+  void SetUpFunctionTree();
+  void SetUpQueryTabs();
+  void SetUpListColumns();
+  void SetUpServers();
+  void ResetLoginForm();
+  void DealSoftKeys();
+  void SetUpAccounts();
+  // The steps of the investor's set-up.
+  void ResetOrderPanel();
+  void ResetLists();
 
   // ==== Login and settlement confirmation (TradePanelLogin.cpp) =============
   // TradePanelView.
@@ -289,6 +316,7 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void ClearContractCombos() override;
   void FillContractCombos(const std::vector<std::string> &codes) override;
   void SetBankItems(const std::vector<std::string> &items) override;
+  void OnTradingStarting() override;
   void OnTradingStarted() override;
   // The login page's handlers.
   void XPButton5Click(TObject *Sender);   // login / unlock
@@ -306,11 +334,18 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void XPRadioButtonUI1Click(TObject *Sender);  // all four UI-mode buttons
   void XPComboBox1KeyUp(TObject *Sender, WORD &key, int shift);
   void XPComboBoxSeatsChange(TObject *Sender);
-  // A left-button press on a link of the statement area.
-  void OpenStatementLink(const std::string &link);
+  // The picture code's digits and a new one drawn.
+  std::string VerificationCode;
+  void DrawVerificationCode();
+  // A left-button press on a link of the statement area (its text and the
+  // length of its range).
+  void OpenStatementLink(const std::string &link, long rangeLength);
+  // The login inputs enabled or not (a started login disables them).
+  void EnableLoginInputs(bool enabled);
   // The check list of automatic orders (Panel21).
   void FillPendingOrderList();
-  void XPListView5CustomDrawItem(TObject *Sender, TListItem *item, HDC dc, RECT *rect);
+  // A row of the check list drawn by hand (focused: the list has the focus).
+  void XPListView5CustomDrawItem(TListItem *item, const RECT &rect, bool selected, bool focused);
   void XPListView5MouseDown(TObject *Sender, int x, int y);
   void XPListView5SelectItem(TObject *Sender, TListItem *item, bool selected);
   void XPListView5ContextPopup(TObject *Sender, POINT mousePos, bool &handled);
@@ -342,6 +377,30 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void XPButton39Exit(TObject *Sender);
   void OwnerDrawPanel1Click(TObject *Sender);
   void OwnerDrawPanel2Click(TObject *Sender);
+  // The handlers of this group and of the shell's on their components
+  // (those that exist), and on the main window's Panel7 and Splitter2.
+  void ConnectLayoutHandlers();
+  void ConnectShellHandlers();
+  // The main window's Panel7 and Splitter2 outlive the panel: their
+  // handlers go with it.
+  void DisconnectHostHandlers();
+  // The layout's inputs as the components stand (the F1 arrangement from
+  // the investor's settings, the shares from the main window), and its
+  // application.
+  panel_layout::LayoutInput LayoutInputNow() const;
+  panel_layout::ListArrangement ListArrangementNow() const;
+  void ApplyPanel7Layout(const panel_layout::Panel7Layout &out);
+  void PlaceListArea(const panel_layout::Place &place);
+  void SelectPage(int pageIndex);
+  void ArrangeFirstPageLists();
+  // The condition-order tab of page F1 refreshed before its list is placed.
+  void RefreshConditionOrderTab();
+  void SetCheckListColumnWidth(int column, int width);
+  // The panel is not docked at the bottom of the main window.
+  bool PanelFloating() const;
+  // What a click just inside the target's top-right corner does: the focus
+  // and the target's click, the pointer never moved.
+  void ClickToFocus(TWinControl *target);
 
   // ==== Shell: close, float, hide, lock, banner (TradePanelShell.cpp) =======
   void OnTradeCloseClick(TObject *Sender);
@@ -356,6 +415,37 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   bool HasKeptOrders();
   // The idle lock, on every tick of the main window's one-second timer.
   void CheckIdleLock();
+  // The trading password of the last login, kept to unlock the panel: kept
+  // at a started login, compared at an unlock, forgotten at the logout.
+  void KeepUnlockPassword(const std::string &password);
+  bool UnlockPasswordMatches(const std::string &typed);
+  void ForgetUnlockPassword();
+  // The floating choice and the quick-deal switch are the investor's
+  // settings (FloatUI, QuickDeal).
+  bool IsCloseButton(TObject *sender) const;
+  void DockPanel(bool byUser, const std::string &investor);
+  void FloatPanel(const std::string &investor);
+  // The toggle with the investor id the logout hands in (null: the
+  // adapter's).
+  void ToggleTradePanel(const std::string *investorId);
+  // While floating the panel has a sizing frame style: the window layer
+  // moves and sizes a child window with a frame of its own by its hit
+  // codes.
+  void SetFloatingFrame(bool floating);
+  // The layout keys of the panel into the investor's and the user's files
+  // (hide and exit).
+  void SaveLayoutKeys(const std::string &investor);
+  // The lock button (and the idle lock); the keyboard page's "锁系统"
+  // empties the status label and keeps the login button's caption.
+  void LockPanel(bool fromKeyboardPage);
+  // The trade link state: the Tag of Splitter2 (below 0 the link is down),
+  // set from the dispatcher with the splitter's height (22 while down, 10
+  // otherwise).
+  int LinkState() const;
+  void OnLinkState(int linkState) override;
+  // Kept as a salted hash; the texts handed in are copied and the copies
+  // wiped.
+  panel_shell::UnlockKey unlockKey_;
 
   // ==== Function tree and pages (TradePanelTree.cpp) ========================
   void XPTreeView1Changing(TObject *Sender, TTreeNode *node, bool &allow);
@@ -365,6 +455,38 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void CheckTradePageChange(TObject *tree, TTreeNode *parent, int index, bool &allow);
   void ShowTradePage(TTreeNode *parent, int index);
   void XPButton36Click(TObject *Sender);  // 打印
+  // The dialogs and pages a later form brings; while one is unset its item
+  // says in a box that it is not available.
+  TradePageDialogs PageDialogs;
+  // Outside programs, in the program folder; the support client is started
+  // at the trade login only when named and there.
+  std::string TransferProgram = "ZARuzaz.exe";
+  std::string WebOrderProgram = "VuzUzuzav.exe";
+  std::string SupportClientProgram;
+  // The account and the trading password of the last successful login (the
+  // web-order program reads the password from its standard input); without
+  // the account the session's investor stands for it.
+  std::function<std::string()> LastLoginAccount;
+  std::function<std::string()> LastLoginPassword;
+  std::string LoginAccount() const;
+  void StartSupportClient(const std::string &account) override;
+  int CanonicalPageIndex(int position) const;
+  void SetPageState(int state);
+  void ShowQueriesPage();
+  bool FundsTransferProgramOn() const;
+  void CheckTransferPage(bool &allow);
+  void AskFundPassword();
+  void StartTransferProgram();
+  void OpenBankWebPage(const std::string &address);
+  void ShowNotAvailable();
+  void OpenStatisticsDialog();
+  void OpenParametersDialog();
+  void ApplyListArrangement(const TradeOptionsDialog &dialog);
+  void ConvertOrderLayout(int oldLayout, int newLayout);
+  void ApplyKeyboardOrderSwitch(bool wasOn, bool isOn);
+  void ApplyFloatChoice(bool oldFloat, bool newFloat, bool oldQuickDeal, bool newQuickDeal);
+  void StartWebOrderProgram();
+  void PrintQueryLines(TPrinter &printer);
 
   // ==== Order-entry panel (TradePanelOrder.cpp) =============================
   // The price display of the current layout from a quote (null: the
@@ -418,6 +540,55 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   // The order buttons (to the order submission).
   void XPButton1032Click(TObject *Sender);
   void XPButton32Click(TObject *Sender);
+  // The price word last chosen in each layout (0-4).
+  int SimplePriceWord = 0;
+  int NormalPriceWord = 0;
+  // The investor's settings the order panel follows and the interval of
+  // the max-volume query; the set-up hands them over after a login (the
+  // defaults hold before).
+  void ApplyOrderSettings(const struct InvestorTradeSettings &settings, uint32_t queryIntervalMs);
+  // Sets the handlers of the order-entry controls that the form left unset.
+  void HookOrderEntry();
+  // What the submission reads of the panel now.
+  struct OrderEntryForm CurrentOrderForm() const;
+  std::string SelectedPositionCell(const char *caption) const;
+  void ShowDirectOrderWarning();
+  // The panel instrument (the main window's), valid or not.
+  STKPTR PanelInstrument() const;
+  bool PanelInstrumentValid() const;
+  void SetPanelInstrument(STKPTR instrument);
+  // The settings, the submission and the max-volume query, made on first use.
+  struct OrderPanelState &OrderState();
+  // The steps of the handlers above.
+  int OrderLayout() const;
+  bool NormalLayoutInUse() const;
+  void EnableOrderButtons(bool normal);
+  struct DisplayInput OrderDisplayInput(bool normal, const StkQuoteRecord *quote) const;
+  void SetButtonHints(const std::string &buy, const std::string &sell);
+  void ShowSimpleLayoutPrice(STKPTR instrument, const StkQuoteRecord *quote);
+  void ShowNormalLayoutPrice(STKPTR instrument, const StkQuoteRecord *quote);
+  void ShowKeyboardPagePrice(STKPTR instrument);
+  void ShowContractGroups(TXPComboBox *combo);
+  void ContractChange(bool normal);
+  void PickGroup(TXPComboBox *combo, bool normal);
+  void ContractExit(bool normal, bool fromUser);
+  bool FocusInTradeLists() const;
+  // text: the combo's text, whose prefix decides the arbitrage item.
+  void TakeContract(const struct CContractInfo &contract, bool normal, bool fromUser, const std::string &text);
+  void ShowContractInActivePane();
+  void ContractNotFound(bool normal, bool fromUser, const std::string &text);
+  void ApplyHedgeCombos(const struct HedgeCombos &plan);
+  void RunHedgeChange(bool normal);
+  void HedgeChange(TXPComboBox *changed, TXPComboBox *other);
+  void RestorePriceWord(TXPEdit *edit, int word);
+  void StepOrderPrice(bool normal, int newValue, int direction);
+  void SetLayoutVolume(bool normal, int volume);
+  void PickVolume(TObject *sender, TXPEdit *edit, TPanel *picker);
+  const struct InvestorPosition_Lite *SelectedPositionRow() const;
+  const struct CZenkOrderField *SelectedOrderRow() const;
+  void SelectOpenWord();
+  void ReturnToOrderPage();
+  std::shared_ptr<struct OrderPanelState> orderState_;
 
   // ==== Entry from views and charts (TradePanelFromViews.cpp) ===============
   bool SetOrderPanelFromQuote(STKPTR instrument, int announce);
@@ -425,6 +596,11 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void CollectChartTradeMarks(const char *text, const char *code, const char *secondCode, void *positionMarks,
                               int positionCapacity, void *orderMarks, int orderCapacity, STKPTR instrument);
   void PickOrderButton(bool buy);
+  // Names a futures instrument's alternative code to the link port's peer.
+  void AnnounceContract(STKPTR instrument, uint8_t flag, double price);
+  // The layout in use takes a contract of the table, or is emptied.
+  void ShowQuoteContract(const CContractInfo &contract, STKPTR instrument);
+  void ClearQuoteContract();
 
   // ==== Quick-deal strip (TradePanelQuickDeal.cpp) ==========================
   void SyncQuickDealFields(bool contract, bool volume, bool price);
@@ -437,12 +613,23 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void XPUpDown2ChangingEx(TObject *Sender, bool &allow, int newValue, int direction);
   void XPButton42Click(TObject *Sender);
   void XPButton42DrawCaption(TObject *Sender, HDC dc, RECT *rect);
+  // The strip copies only in the simple and the normal layout.
+  bool QuickDealCopies() const;
+  // The order button's place among XPButton42 ... XPButton47 (-1 for none).
+  int QuickDealTag(const TObject *button) const;
 
   // ==== Max-order-volume query (TradePanelMaxVolume.cpp) ====================
   // button: the pressed button or null; direction '0' buy, '1' sell.
   void RequestMaxOrderVolume(TXPButton *button, char direction);
   void XPButton39Click(TObject *Sender);
   void XPButton1026Click(TObject *Sender);
+  // TradePanelView: the answer (kind 15), the sell side after the open-buy
+  // answer, the funds query after any other, and the funds (kind 10).
+  void ShowMaxOrderVolume(const CZenkMaxOrderVolumeField &record) override;
+  void ShowMaxOrderVolumeFailure(const std::string &text) override;
+  void RequestSellSideVolume() override;
+  void ShowFundsQueryFailure(int result) override;
+  void ShowAvailableFunds(const TradingAccountBlock &account) override;
 
   // ==== Keyboard quick-order page (TradePanelKeyboard.cpp) ==================
   void RefreshQuickOrderPage();
@@ -464,6 +651,15 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void XPButtonF54DrawCaption(TObject *Sender, HDC dc, RECT *rect);
   void XPButtonF53MouseDown(TObject *Sender, int x, int y);
   void XPButtonF53MouseUp(TObject *Sender, int x, int y);
+  // The checks of a manual order and OrderInsert with the page's fields;
+  // true when the adapter accepted it.
+  bool SendQuickOrder(const struct CContractInfo &contract);
+  void DrawQuickOrderItem(TXPComboBox *combo, HDC dc, int index, RECT rect, bool selected);
+  class TControl *FindPageLabel(const char *name);
+  void TakeActiveViewInstrument();
+  // The page's last max-volume query: tick (0 none) and contract text.
+  uint32_t QuickQueryTick = 0;
+  std::string QuickQueryCode;
 
   // ==== Key-pad captions and command strip (TradePanelKeyPad.cpp) ===========
   void XPButton32DrawCaption(TObject *Sender, HDC dc, RECT *rect);
@@ -542,6 +738,9 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void ApplyStatementKind(const StatementKindSetup &setup) override;
 
  private:
+  // 1 until the first full set-up ended: the custom tree items and the
+  // query tabs are added once.
+  int firstSetUp_ = 1;
   TradePanelHost &host_;
   TradePanelMainState main_;
   TradePanelLinks links_;

@@ -42,6 +42,9 @@ class TradePanelHost {
   virtual TSplitter *TradeAreaSplitter() = 0;
   virtual TPanel *QuickDealStrip() = 0;
   virtual TradePanelMainState MainState() = 0;
+  // Binds the trade event logger library and then the selected seat's
+  // trading adapter; false when either fails.
+  virtual bool BindTradingLibraries() = 0;
 
   // ---- The views of the current page ------------------------------------------
   // The view kind of the page's active pane, 0 without one, and its

@@ -1,11 +1,11 @@
-#include "tools/quotesim/SimHistory.h"
+#include "tools/simcore/SimHistory.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
 
-#include "tools/quotesim/SimRandom.h"
+#include "tools/simcore/SimRandom.h"
 
 namespace quotesim {
 

@@ -1,4 +1,4 @@
-#include "tools/quotesim/SimLiveDay.h"
+#include "tools/simcore/SimLiveDay.h"
 
 #include <algorithm>
 #include <limits>

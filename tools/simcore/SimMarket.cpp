@@ -1,4 +1,4 @@
-#include "tools/quotesim/SimMarket.h"
+#include "tools/simcore/SimMarket.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "market/store/KindTypes.h"
-#include "tools/quotesim/SimRandom.h"
+#include "tools/simcore/SimRandom.h"
 
 namespace quotesim {
 

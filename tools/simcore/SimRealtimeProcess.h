@@ -55,12 +55,15 @@
 #include <vector>
 
 #include "market/store/MarketRecords.h"
-#include "tools/quotesim/SimLiveDay.h"
-#include "tools/quotesim/SimMarket.h"
-#include "tools/quotesim/SimRandom.h"
-#include "tools/quotesim/SimRealtimeRecords.h"
+#include "net/realtime/RealtimeWire.h"
+#include "tools/simcore/SimLiveDay.h"
+#include "tools/simcore/SimMarket.h"
+#include "tools/simcore/SimRandom.h"
 
 namespace quotesim {
+
+// Price levels of a quote kind (1-6); 0 for any other kind.
+int RtQuoteLevels(uint8_t kind);
 
 struct RtProcessOptions {
   uint32_t startTime = 153000;  // HHMMSS of step 0
@@ -146,14 +149,6 @@ class RealtimeProcess {
   // a price outside [floor, ceiling].
   bool MoveLast(int32_t marketCode, int index, int32_t price);
 
-  // Sub-records of an instrument at the current step:
-  // - what a new subscriber gets: the static part, the full quote (kind 3
-  //   with all ten levels, kind 10 for an index), option fields for options;
-  void AppendFull(std::vector<uint8_t> &out, const RtInstrument &instrument);
-  // - the change of a step: the quote of its push kind;
-  void AppendChange(std::vector<uint8_t> &out, const RtInstrument &instrument);
-  // - option fields (kind 12); nothing for other instruments.
-  void AppendOptionFields(std::vector<uint8_t> &out, const RtInstrument &instrument);
   // The option fields (ids 6, 3003, 3005, 3008-3013 in that order) from the
   // option's and its underlying's state at the current step; empty for other
   // instruments and for options without an underlying.

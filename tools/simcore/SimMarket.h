@@ -68,8 +68,8 @@
 
 #include "market/series/KLineRecord.h"
 #include "tools/demomarket/DemoMarket.h"
-#include "tools/quotesim/SimHistory.h"
-#include "tools/quotesim/SimRecords.h"
+#include "tools/simcore/SimHistory.h"
+#include "tools/simcore/SimRecords.h"
 
 namespace quotesim {
 

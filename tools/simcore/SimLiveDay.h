@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "market/series/KLineRecord.h"
-#include "tools/quotesim/SimHistory.h"
-#include "tools/quotesim/SimRecords.h"
+#include "tools/simcore/SimHistory.h"
+#include "tools/simcore/SimRecords.h"
 
 namespace quotesim {
 

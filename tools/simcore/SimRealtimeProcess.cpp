@@ -1,4 +1,4 @@
-#include "tools/quotesim/SimRealtimeProcess.h"
+#include "tools/simcore/SimRealtimeProcess.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/quotesim/SimHistory.h"
-#include "tools/quotesim/SimMarket.h"
+#include "tools/simcore/SimHistory.h"
+#include "tools/simcore/SimMarket.h"
 
 namespace quotesim {
 
@@ -39,6 +39,23 @@ int64_t ThirdFriday(int year, int month) {
 }
 
 }  // namespace
+
+int RtQuoteLevels(uint8_t kind) {
+  switch (kind) {
+    case kRecQuote1:
+    case kRecSettleQuote1:
+      return 1;
+    case kRecQuote5:
+    case kRecSettleQuote5:
+      return 5;
+    case kRecQuote10:
+      return 10;
+    case kRecQuote3:
+      return 3;
+    default:
+      return 0;
+  }
+}
 
 RealtimeProcess::RealtimeProcess(const SimMarket &market, RtProcessOptions options)
     : market_(market),
@@ -355,38 +372,6 @@ void RealtimeProcess::TradeQuote(RtInstrument &r, int32_t last) const {
     q.settle = ClampPrice(grid, r.floor, r.ceiling);
   }
   DrawBook(r);
-}
-
-void RealtimeProcess::AppendFull(std::vector<uint8_t> &out, const RtInstrument &r) {
-  const int16_t market = static_cast<int16_t>(r.marketCode);
-  AppendStaticRecord(out, market, r.code, r.quote);
-  if (r.isIndex) {
-    AppendIndexRecord(out, market, r.code, r.time, r.quote);
-  } else {
-    AppendQuoteRecord(out, kRecQuote10, market, r.code, r.time, r.quote);
-  }
-  AppendOptionFields(out, r);
-}
-
-void RealtimeProcess::AppendChange(std::vector<uint8_t> &out, const RtInstrument &r) {
-  const int16_t market = static_cast<int16_t>(r.marketCode);
-  if (r.isIndex) {
-    AppendIndexRecord(out, market, r.code, r.time, r.quote);
-  } else {
-    AppendQuoteRecord(out, r.pushKind, market, r.code, r.time, r.quote);
-  }
-}
-
-void RealtimeProcess::AppendOptionFields(std::vector<uint8_t> &out, const RtInstrument &r) {
-  const std::vector<RtOptionItem> items = OptionFields(r);
-  if (items.empty()) return;
-  std::vector<uint8_t> body(sizeof(RtOptionHead) + items.size() * sizeof(RtOptionItem));
-  RtOptionHead head{};
-  head.marketCode = static_cast<int16_t>(r.marketCode);
-  std::memcpy(head.code, r.code, kCodeSize);
-  std::memcpy(body.data(), &head, sizeof head);
-  std::memcpy(body.data() + sizeof head, items.data(), items.size() * sizeof(RtOptionItem));
-  AppendSubRecord(out, kRecOptionFields, body.data(), body.size());
 }
 
 std::vector<RtOptionItem> RealtimeProcess::OptionFields(const RtInstrument &r) {

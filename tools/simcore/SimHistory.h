@@ -22,7 +22,7 @@
 #include "market/series/KLineRecord.h"
 #include "market/store/MarketRecords.h"
 #include "tools/demomarket/DemoMarket.h"
-#include "tools/quotesim/SimRecords.h"
+#include "tools/simcore/SimRecords.h"
 
 namespace quotesim {
 
