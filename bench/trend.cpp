@@ -20,7 +20,11 @@
 //                            the main window hands it on (the quote event
 //                            to the chart, the agents' update with its
 //                            2559) and the chart's 250 ms timer run
-//                            directly, which repaints it.
+//                            directly, which repaints it;
+//  BM_TrendCrossHairMove     one mouse move over the full day with the
+//                            cross-hair on (the read-out, the XOR lines,
+//                            their strips and the labels on the window),
+//                            which repaints no chart (counted);
 //  BM_TrendTickPage          the tick-detail page filling the chart, its
 //                            body painted off-screen and put on the window
 //                            over 100,000 trades;
@@ -566,6 +570,41 @@ void BM_TrendTradeToChart(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_TrendTradeToChart)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_TrendCrossHairMove(benchmark::State &state) {
+  Environment env;
+  if (!env.Ready() || !env.WriteToday(env.shown)) {
+    SkipNotMade(state, env);
+    return;
+  }
+  TRendForm *chart = env.Chart(env.shown);
+  chart->RefreshChart(1);
+  const RECT plot = chart->Trend.GetInnerRect();
+  if (plot.right - plot.left < 100 || plot.bottom - plot.top < 100) {
+    state.SkipWithError("the chart has no plot to move over");
+    return;
+  }
+  chart->CrossHair = true;
+  chart->CrossX = chart->CrossY = 0;
+  const uint32_t paintsBefore = chart->ChartPaints;
+  // The pointer walks across the plot and up and down its price pane.
+  const int width = plot.right - plot.left - 2;
+  const int height = (plot.bottom - plot.top) / 2;
+  int step = 0;
+  TimeAgainstBlit(state, [&] {
+    const int x = plot.left + 1 + (step * 7) % width;
+    const int y = plot.top + 1 + (step * 3) % height;
+    ++step;
+    chart->FormMouseMove(chart, TShiftState{}, x, y);
+  });
+  const auto paints = static_cast<int64_t>(chart->ChartPaints - paintsBefore);
+  state.counters["chart_repaints"] = static_cast<double>(paints);
+  if (paints != 0 || chart->CrossX == 0) {
+    const std::string why = std::to_string(paints) + " chart repaints, cross-hair at " + std::to_string(chart->CrossX);
+    state.SkipWithError(why.c_str());
+  }
+}
+BENCHMARK(BM_TrendCrossHairMove)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // --- The tick-detail page ----------------------------------------------------------
 

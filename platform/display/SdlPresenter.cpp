@@ -325,8 +325,33 @@ void SdlPresenter::SetCursorShape(HCURSOR cursor) {
   cursorHandle_ = cursor;
 }
 
+// The server answers a warp with a motion to the new place. The window
+// layer posted the move for it already, so that motion is expected and
+// dropped: one SetCursorPos gives one WM_MOUSEMOVE. A warp whose motion
+// never comes (the pointer was there already, or left our windows) is
+// forgotten after a while.
+constexpr Uint32 kWarpMotionWaitMs = 500;
+constexpr size_t kMaxPendingWarps = 16;
+
 void SdlPresenter::WarpMouse(POINT screen) {
-  if (open_) SDL_WarpMouseGlobal(screen.x, screen.y);
+  if (!open_) return;
+  if (warps_.size() >= kMaxPendingWarps) warps_.erase(warps_.begin());
+  warps_.push_back(PendingWarp{screen, SDL_GetTicks() + kWarpMotionWaitMs});
+  SDL_WarpMouseGlobal(screen.x, screen.y);
+}
+
+bool SdlPresenter::TakeWarpMotion(SDL_Window *window, int x, int y) {
+  const Uint32 now = SDL_GetTicks();
+  std::erase_if(warps_, [now](const PendingWarp &w) { return SDL_TICKS_PASSED(now, w.until); });
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(window, &wx, &wy);
+  const POINT at{wx + x, wy + y};
+  for (auto it = warps_.begin(); it != warps_.end(); ++it) {
+    if (it->screen.x != at.x || it->screen.y != at.y) continue;
+    warps_.erase(it);
+    return true;
+  }
+  return false;
 }
 
 bool SdlPresenter::SetClipboardText(const std::string &utf8) {
@@ -395,6 +420,7 @@ void SdlPresenter::HandleEvent(const SDL_Event &e) {
         SimulateMouseMove(s->hwnd, gx - r.left, gy - r.top);
         break;
       }
+      if (TakeWarpMotion(s->window, e.motion.x, e.motion.y)) break;
       SimulateMouseMove(s->hwnd, e.motion.x, e.motion.y);
       break;
     }

@@ -105,6 +105,10 @@ class SdlPresenter : public Presenter {
   // program's drag holds the pointer; other drivers give where the window
   // layer last saw it.
   POINT PointerOnScreen();
+  // Whether a motion at (x, y) of the SDL window reports a warp of ours:
+  // the window layer already moved the pointer and posted the move, so the
+  // motion is dropped (once per warp).
+  bool TakeWarpMotion(SDL_Window *window, int x, int y);
   // Text another program dropped on a window (SDL_DROPTEXT).
   void DropText(const SDL_DropEvent &e);
   // Copies the pending part of the surface into the texture; false when the
@@ -122,6 +126,12 @@ class SdlPresenter : public Presenter {
   bool globalPointer_ = false;  // SDL knows the pointer's screen position
   std::map<HWND, Shown> windows_;
   TextInputFilter text_;
+  // Warps whose motion has not come back yet, with the time they expire.
+  struct PendingWarp {
+    POINT screen;
+    Uint32 until;
+  };
+  std::vector<PendingWarp> warps_;
   SDL_Cursor *cursor_ = nullptr;  // the shape made for cursorHandle_
   HCURSOR cursorHandle_ = nullptr;
 };

@@ -137,11 +137,17 @@ void CopyRows(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) {
   const bool upward = &src == &t && dy < 0;
   const int toBytes = t.bitsPerPixel / 8, fromBytes = src.bitsPerPixel / 8;
   const bool widen = toBytes > fromBytes;
+  // Only the clip rectangles the copy reaches are looked at per row: a tall
+  // narrow copy through a window with many rectangles stays cheap.
+  thread_local std::vector<RECT> reached;
+  reached.clear();
+  for (const RECT &c : dst.clipRects)
+    if (c.left < r.right && r.left < c.right && c.top < r.bottom && r.top < c.bottom) reached.push_back(c);
   for (LONG i = 0; i < r.bottom - r.top; ++i) {
     const LONG y = upward ? r.bottom - 1 - i : r.top + i;
     const uint8_t *from = src.Row(static_cast<int>(y + dy));
     uint8_t *to = t.Row(static_cast<int>(y));
-    for (const RECT &c : dst.clipRects) {
+    for (const RECT &c : reached) {
       if (y < c.top || y >= c.bottom) continue;
       const LONG a = std::max(r.left, c.left), b = std::min(r.right, c.right);
       if (a >= b) continue;

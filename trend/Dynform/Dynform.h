@@ -27,9 +27,13 @@
 //   DynformPricePage     the price-volume page
 //   DynformCommands      the overlay commands, menu captions, the main
 //                        window's chart buttons, the block tabs restored
-//   DynformPending       keyboard, mouse and the cursor overlay
+//   DynformKeys          the keyboard; its paging keys count the
+//                        tick-detail page with the painter's TickPageLayout
+//   DynformMouse         the mouse and the cursor read-outs
+//   DynformCursor        the cross-hair, its labels and the drag line
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -342,6 +346,10 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   void RestoreBlockTabs() override;
   // The overlay command's RemoveAllOverlays of the day model: N15Click.
   void RemoveAllOverlays() override;
+  // What the value label of the read-outs says at y: a price above the
+  // volume pane, a volume in it (DynformMouse).
+  void TrendValueText(int y, char *text, size_t size) const;
+  void TickValueText(int y, bool byKeyboard, char *text, size_t size) const;
 
  private:
   // ---- Private: construction (DynformCreate) -------------------------------------------
@@ -384,6 +392,46 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   // The tick-detail body and a price-volume bar cell are composed in these.
   dynform::KeptBitmap tickPageBitmap_;
   dynform::KeptBitmap priceCellBitmap_;
+
+  // ---- Private: keys, mouse and cursor overlay (DynformKeys, DynformMouse, DynformCursor)
+  bool PageShown() const;
+  bool InTickMode() const;
+  bool InMinuteMode() const;
+  POINT MouseInClient() const;
+  // Puts the pointer at a client point; the move it makes is swallowed.
+  void WarpPointer(int x, int y);
+  // The trade at index as a bar record (time, price, volume, open interest).
+  KLineRecord TickBar(int32_t index) const;
+  void TurnCrossHairOnAtMouse();
+  void DropCrossHair();
+  void LeavePage();
+  // The tick-detail page's layout over the body as the window shows it.
+  TickPageMetrics TickPageOnScreen() const;
+  void PageTicks(bool forward);
+  void SetTickPageStart(int32_t start);
+  void StepInstrument(bool next);
+  void StepTickCursor(bool forward);
+  void StepTrendCursor(bool forward);
+  void ZoomTicks(bool in);
+  void StepDays(bool up);
+  void StepSingleHistoryDay(CTickData &day, bool back);
+  void AddOlderDay();
+  void EndSplitDrag(bool tickModel, int y);
+  void DragTicks(int x);
+  // The time texts of the read-outs.
+  void TrendTimeText(const ChartPoint &point, char *text, size_t size) const;
+  void TickTimeText(const KLineRecord &record, char *text, size_t size) const;
+  void ShowSplitFeedback(int y, int32_t separator, bool dragging, bool tickModel);
+  RECT PlotRect() const;
+  void MakeLabelImages(const char *value, const char *time, SIZE &valueSize, SIZE &timeSize);
+  void ShowLabelsOnWindow(HDC window, int x, int y, const char *value, const char *time, int right, int bottom,
+                          SIZE valueSize, SIZE timeSize);
+  // Whether the pointer at (x, y) is over a title-strip button other than
+  // at the last move (its hover colour changes).
+  bool ButtonHoverChanged(int x, int y) const;
+  // The cross-hair's two lines XOR-drawn on ChartBitmap.
+  void XorCross(int x, int y) const;
+  void CursorToPoint(bool last);
 
   // ---- Private: history (DynformHistory) -----------------------------------------------------------
   void PickHistoryDate();

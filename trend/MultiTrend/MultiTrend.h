@@ -67,6 +67,8 @@ class CMultiTrend {
   float AverageAtX(int32_t x) const;
   const ChartPoint *CursorNext(int32_t &x);
   const ChartPoint *CursorPrev(int32_t &x);
+  // The cursor on a point of a day (Home and End), its x taken from it.
+  void SetCursorPoint(int32_t day, int32_t point);
   int32_t CursorDay() const { return cursorDay_; }
   int32_t CursorPoint() const { return cursorPoint_; }
   int32_t CursorX() const { return cursorX_; }

@@ -33,6 +33,14 @@ void CMultiTrend::SetCursorX(int32_t x) {
   cursorX_ = d.PricePoints()[point].x;
 }
 
+void CMultiTrend::SetCursorPoint(int32_t day, int32_t point) {
+  const CTickData *d = Day(day);
+  if (d == nullptr || d->PricePoints() == nullptr || point < 0 || point >= d->MinuteCount()) return;
+  cursorDay_ = day;
+  cursorPoint_ = point;
+  cursorX_ = d->PricePoints()[point].x;
+}
+
 const ChartPoint *CMultiTrend::PointAtX(int32_t x, bool &history) const {
   const CTickData *day = Day(DayAt(x));
   if (day == nullptr) return nullptr;

@@ -10,6 +10,7 @@
 #include "platform/display/SdlPresenter.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
+#include "platform/user/Cursor.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Paint.h"
@@ -276,6 +277,51 @@ TEST_F(SdlPresenterTest, MotionsWithTheButtonHeldKeepTheirOwnPositions) {
     if (s.message == WM_MOUSEMOVE && s.wParam == MK_LBUTTON) drag.push_back(s.lParam);
   const std::vector<LPARAM> want = {MAKELPARAM(10, 30), MAKELPARAM(10, 45), MAKELPARAM(10, 60)};
   EXPECT_EQ(drag, want);
+  DestroyWindow(hwnd);
+}
+
+// A warp is a move of the program's own: the window layer posts its move,
+// and the motion the server reports for it is not a second one. A user's
+// motion after it still arrives.
+TEST_F(SdlPresenterTest, OneCursorWarpGivesOneMouseMove) {
+  ZK_RUN_BODY_UNDER_XVFB();
+  HWND hwnd = Show(200, 100);
+  ASSERT_NE(hwnd, nullptr);
+  Uint32 id = presenter_.SdlWindowId(hwnd);
+  ASSERT_NE(id, 0u);
+  RECT r{};
+  ASSERT_TRUE(GetWindowRect(hwnd, &r));
+  auto moves = [] {
+    std::vector<LPARAM> seen;
+    for (const Seen &s : g_seen)
+      if (s.message == WM_MOUSEMOVE) seen.push_back(s.lParam);
+    return seen;
+  };
+  // The pointer into the window first, so that the warp below is a move
+  // within it; whatever that gave is not counted.
+  SetCursorPos(r.left + 5, r.top + 5);
+  for (int turn = 0; turn < 30; ++turn) {
+    DeliverAll();
+    SDL_Delay(10);
+  }
+  g_seen.clear();
+  SetCursorPos(r.left + 40, r.top + 30);
+  // The server's motion for the warp comes within a few turns; more turns
+  // make sure no late second move comes in.
+  for (int turn = 0; turn < 40; ++turn) {
+    DeliverAll();
+    SDL_Delay(10);
+  }
+  EXPECT_EQ(moves(), std::vector<LPARAM>{MAKELPARAM(40, 30)});
+  g_seen.clear();
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = id;
+  move.motion.x = 40;
+  move.motion.y = 31;
+  Push(move);
+  DeliverAll();
+  EXPECT_EQ(moves(), std::vector<LPARAM>{MAKELPARAM(40, 31)});
   DestroyWindow(hwnd);
 }
 

@@ -410,3 +410,58 @@ TEST_F(FormsTest, HintShowsAfterThePauseAndGoesOnAClick) {
 }
 
 }  // namespace
+
+namespace {
+
+// A form that notes its mouse events and its leave notice in order.
+class TTrackedForm : public TForm {
+ public:
+  TTrackedForm() : TForm(nullptr) {}
+  std::vector<std::string> events;
+  void WndProc(TMessage &m) override {
+    if (m.Msg == WM_MOUSELEAVE) events.push_back("leave");
+    TForm::WndProc(m);
+  }
+};
+
+}  // namespace
+
+// A drag pressed in a form and carried out of it ends in the form's own
+// release; the leave notice the capture held back comes after it, and only
+// when the pointer is then outside.
+TEST_F(FormsTest, ADragCarriedOutEndsInMouseUpBeforeTheLeaveNotice) {
+  struct Case {
+    POINT release;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {{500, 500}, {"down", "move", "up", "leave"}},
+      {{-40, 10}, {"down", "move", "up", "leave"}},
+      {{20, 20}, {"down", "move", "up"}},
+  };
+  for (const Case &c : cases) {
+    auto form = std::make_unique<TTrackedForm>();
+    form->SetBounds(100, 100, 200, 150);
+    form->OnMouseDown = [&](TObject *, TMouseButton, TShiftState, int, int) { form->events.push_back("down"); };
+    form->OnMouseUp = [&](TObject *, TMouseButton, TShiftState, int, int) { form->events.push_back("up"); };
+    form->OnMouseMove = [&](TObject *, TShiftState shift, int, int) {
+      if (shift.Contains(ssLeft)) form->events.push_back("move");
+      TRACKMOUSEEVENT e{sizeof e, TME_LEAVE, form->Handle, HOVER_DEFAULT};
+      TrackMouseEvent(&e);
+    };
+    form->Show();
+    Pump();
+    SimulateMouseMove(form->Handle, 10, 10);
+    Pump();
+    SimulateMouseButton(form->Handle, WM_LBUTTONDOWN, 10, 10);
+    Pump();
+    SimulateMouseMove(form->Handle, c.release.x, c.release.y);
+    Pump();
+    SimulateMouseButton(form->Handle, WM_LBUTTONUP, c.release.x, c.release.y);
+    Pump();
+    EXPECT_EQ(form->events, c.want) << c.release.x << "," << c.release.y;
+    EXPECT_EQ(GetCapture(), nullptr);
+    form->Hide();
+    ResetSimulatedInput();
+  }
+}
