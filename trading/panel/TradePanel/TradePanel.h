@@ -42,7 +42,6 @@ class TListItem;
 class TOwnerDrawPanel;
 class TPrinter;
 class TPanel;
-class TPrinter;
 class TSplitter;
 class TTreeNode;
 class TWinControl;
@@ -492,7 +491,6 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void ApplyKeyboardOrderSwitch(bool wasOn, bool isOn);
   void ApplyFloatChoice(bool oldFloat, bool newFloat, bool oldQuickDeal, bool newQuickDeal);
   void StartWebOrderProgram();
-  void PrintQueryLines(TPrinter &printer);
 
   // ==== Order-entry panel (TradePanelOrder.cpp) =============================
   // The price display of the current layout from a quote (null: the

@@ -25,7 +25,6 @@
 #include "platform/kernel/SafeOpener.h"
 #include "platform/kernel/ThreadApi.h"
 #include "platform/print/PrintDialog.h"
-#include "platform/print/Printer.h"
 #include "platform/user/MessageBox.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -34,7 +33,6 @@
 #include "trading/dispatch/TradeSession.h"
 #include "trading/link/TraderDllApi.h"
 #include "trading/panel/PanelTree/PageRules.h"
-#include "trading/panel/PanelTree/PrintPages.h"
 #include "trading/panel/TradePanel/TradePanel.h"
 
 namespace tradepanel_tree {
@@ -418,46 +416,5 @@ void TradePanel::StartSupportClient(const std::string &account) {
 
 // ---- Print of the query page ----------------------------------------------------------
 
-// The query memo's lines on the printer, wrapped at the printable width; a
-// line taller than a page is cut at the page end.
-void TradePanel::XPButton36Click(TObject *) {
-  TPrintDialog dialog(nullptr);
-  dialog.ViewName = "查询";
-  host_.SetModalDialogFlags(true);
-  const bool ok = dialog.Execute();
-  host_.SetModalDialogFlags(false);
-  if (!ok) return;
-  TPrinter *printer = Printer();
-  try {
-    printer->BeginDoc();
-    PrintQueryLines(*printer);
-    printer->EndDoc();
-  } catch (const EPrinter &error) {
-    printer->Abort();
-    MessageBoxA(host_.HostWindow(), error.Message.c_str(), "错误", kErrorBox);
-  }
-}
-
-void TradePanel::PrintQueryLines(TPrinter &printer) {
-  TCanvas *canvas = printer.Canvas;
-  canvas->Font->Name = "宋体";
-  canvas->Font->Size = 9;
-  canvas->Font->Color = clBlack;
-  std::vector<std::string> texts;
-  std::vector<printpages::LineSize> sizes;
-  TStrings *lines = XPMemo3->Lines;
-  for (int i = 0; i < lines->Count; ++i) {
-    const AnsiString text = lines->Strings[i];
-    texts.push_back(text);
-    // An empty line is as tall as any other.
-    sizes.push_back({canvas->TextWidth(text), canvas->TextHeight(text.empty() ? AnsiString("W") : text)});
-  }
-  const std::vector<printpages::PlacedLine> placed =
-      printpages::PlaceLines(sizes, printer.PageWidth, printer.PageHeight);
-  int page = 0;
-  for (size_t i = 0; i < placed.size(); ++i) {
-    for (; page < placed[i].page; ++page) printer.NewPage();
-    RECT area{printpages::kMargin, placed[i].y, printer.PageWidth - printpages::kMargin, placed[i].bottom};
-    DrawTextA(canvas->Handle, texts[i].c_str(), -1, &area, DT_WORDBREAK | DT_NOPREFIX);
-  }
-}
+// The print itself belongs to the queries page.
+void TradePanel::XPButton36Click(TObject *) { PrintQueryMemo(); }
