@@ -379,6 +379,7 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   bool RefreshTickChart(uint8_t reload);
   bool RefreshTrendChart();
   void FeedTrendModel();
+  void FeedTodayAndOverlays();
   void PrepareOlderDays();
   void ShowChartOnWindow();
 

@@ -79,18 +79,7 @@ void TRendForm::RestoreBlockTabs() {
   AttachSeriesAgents(1);
   Trend.KeepLastDayOnly();
   if (Trend.DayCount() > 0) Trend.Day(0)->SetHistory(false);
-  if (TrendAgent >= 0) {
-    int32_t count = 0;
-    const TrendMinuteRecord *minutes = AgentMinutes(TrendAgent, count);
-    Trend.SetTodayData(minutes, count, Attr);
-    int32_t slot = 0;
-    for (COverlappedStock *overlay = Overlays; overlay != nullptr && slot < kOverlaySlots;
-         overlay = overlay->Next, ++slot) {
-      if (overlay->TrendAgent < 0) continue;
-      const TrendMinuteRecord *records = AgentMinutes(overlay->TrendAgent, count);
-      Trend.SetOverlayData(records, count, overlay->Stock, slot);
-    }
-  }
+  if (TrendAgent >= 0) FeedTodayAndOverlays();
   RefreshChart(1);
   MsgPagePaint(this);
   PriceVolumePaint(this);

@@ -365,16 +365,7 @@ void TRendForm::StepSingleHistoryDay(CTickData &day, bool back) {
     for (int32_t slot = 0; slot < overlays; ++slot) day.SetOverlayMinuteCount(slot, 0);
     if (day.Minutes() != nullptr) LoadDayAndOverlays(day, static_cast<uint32_t>(ViewId));
   } else {
-    int32_t count = 0;
-    const TrendMinuteRecord *minutes = AgentMinutes(TrendAgent, count);
-    if (TrendAgent >= 0) Trend.SetTodayData(minutes, count, Attr);
-    int32_t slot = 0;
-    for (COverlappedStock *overlay = Overlays; overlay != nullptr && slot < kOverlaySlots;
-         overlay = overlay->Next, ++slot) {
-      if (overlay->TrendAgent < 0) continue;
-      const TrendMinuteRecord *records = AgentMinutes(overlay->TrendAgent, count);
-      Trend.SetOverlayData(records, count, overlay->Stock, slot);
-    }
+    FeedTodayAndOverlays();
   }
   RefreshChart(0);
 }

@@ -173,9 +173,17 @@ bool TRendForm::RefreshTrendChart() {
 void TRendForm::FeedTrendModel() {
   Trend.ClearOverlays();
   if (TrendAgent < 0) return;
+  FeedTodayAndOverlays();
+}
+
+// Today's minutes (when the view has its agent) and each chained overlay's
+// that has one, slot by chain position.
+void TRendForm::FeedTodayAndOverlays() {
   int32_t count = 0;
-  const TrendMinuteRecord *minutes = AgentMinutes(TrendAgent, count);
-  Trend.SetTodayData(minutes, count, Attr);
+  if (TrendAgent >= 0) {
+    const TrendMinuteRecord *minutes = AgentMinutes(TrendAgent, count);
+    Trend.SetTodayData(minutes, count, Attr);
+  }
   int32_t slot = 0;
   for (COverlappedStock *overlay = Overlays; overlay != nullptr && slot < kOverlaySlots;
        overlay = overlay->Next, ++slot) {
