@@ -19,6 +19,12 @@ void LoginClientSlots::CloseSockets() {
   if (realtime_ != nullptr) realtime_->ESock::Close();
 }
 
+void LoginClientSlots::AbortSockets() {
+  MyLock lock(&mutex_, 1);
+  if (info_ != nullptr) info_->ESock::Abort();
+  if (realtime_ != nullptr) realtime_->ESock::Abort();
+}
+
 void LoginClientSlots::SetInfo(TNormalClnt *client) {
   TNormalClnt *old;
   {

@@ -25,6 +25,9 @@ class LoginClientSlots {
   // Under the mutex: closes the socket of each client held (nothing is
   // reported to any window).
   void CloseSockets();
+  // The same, and the clients held make no new socket afterwards: for a
+  // worker being stopped for good.
+  void AbortSockets();
 
   // Each under the mutex. Set* deletes the client it replaces.
   void SetInfo(TNormalClnt *client);

@@ -17,7 +17,7 @@ ReLoginThread::~ReLoginThread() { Stop(); }
 void ReLoginThread::Stop() {
   if (m_running) {
     m_running = false;
-    slots_.CloseSockets();
+    slots_.AbortSockets();
     Join();
   }
 }

@@ -151,7 +151,7 @@ bool ESock::Create(int type, int protocol, int family) {
   if (socket != INVALID_SOCKET) {
     ESock::Close();
   }
-  if (SocketWindow == nullptr || SocketTable.count >= kMaxSockets) {
+  if (aborted_ || SocketWindow == nullptr || SocketTable.count >= kMaxSockets) {
     return false;
   }
   SOCKET s = ::socket(family, type, protocol);
@@ -185,6 +185,12 @@ void ESock::Close() {
   }
   closesocket(s);
   StoreSocket(socket, INVALID_SOCKET);
+}
+
+void ESock::Abort() {
+  MyLock lock(&SocketMutex(), 1);
+  aborted_ = true;
+  ESock::Close();
 }
 
 bool ESock::Connect(const char *host, int port, sockaddr_in *address) {

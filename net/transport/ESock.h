@@ -47,6 +47,10 @@ class ESock {
   // entries move down), closes the socket and sets `socket` to none. Safe to
   // call from another thread while this one resolves a name or connects.
   virtual void Close();
+  // Close from another thread that also ends this object's use: a Create
+  // that comes later makes no socket, so a worker that was about to make
+  // one cannot block on it after the abort.
+  void Abort();
   // The platform receive: byte count, 0 when the peer closed, -1 on error.
   virtual int Recv(char *buffer, int size, int flags);
   // The platform send: byte count or -1.
@@ -65,7 +69,7 @@ class ESock {
 
   // Creates the socket (the clients pass SOCK_STREAM, 0, AF_INET) and
   // appends this object to the socket table. False without a socket window
-  // or when 64 sockets are live. Starts WinSock 2.2 and retries once when it
+  // or when 64 sockets are live, or after Abort. Starts WinSock 2.2 and retries once when it
   // was not started. A socket this object still holds is closed first.
   bool Create(int type, int protocol, int family);
 
@@ -92,6 +96,10 @@ class ESock {
 
   // The platform socket; INVALID_SOCKET (-1) when there is none.
   SOCKET socket;
+
+ private:
+  // Set by Abort, under the socket mutex.
+  bool aborted_ = false;
 };
 
 // The hidden window that receives the notices; there is at most one.
