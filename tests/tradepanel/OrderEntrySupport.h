@@ -22,7 +22,7 @@ void Put(char (&field)[N], const char *text) {
   std::memcpy(field, text, strnlen(text, N - 1));
 }
 
-struct ContractSpec {
+struct ContractRow {
   const char *code;
   const char *exchange = "SHFE";
   double tick = 1;
@@ -45,21 +45,21 @@ inline STKPTR Handle(uint8_t market, uint16_t index) {
 // The process-wide contract table and shortcuts for one test.
 class ContractScope {
  public:
-  explicit ContractScope(const std::vector<ContractSpec> &specs) {
+  explicit ContractScope(const std::vector<ContractRow> &rows) {
     FreeContractTable();
-    ContractTable = static_cast<CContractInfo *>(MemAlloc(specs.size() * sizeof(CContractInfo)));
-    ContractCount = static_cast<int>(specs.size());
-    for (size_t i = 0; i < specs.size(); ++i) {
+    ContractTable = static_cast<CContractInfo *>(MemAlloc(rows.size() * sizeof(CContractInfo)));
+    ContractCount = static_cast<int>(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
       CContractInfo &c = ContractTable[i];
       c = CContractInfo{};
-      Put(c.InstrumentID, specs[i].code);
-      Put(c.ExchangeID, specs[i].exchange);
-      c.PriceTick = specs[i].tick;
-      c.DefaultVolume = specs[i].defaultVolume;
-      c.DefaultCloseVolume = specs[i].defaultClose;
-      c.DefaultHedgeItem = specs[i].hedgeItem;
-      c.VolumeMultiple = specs[i].multiple;
-      c.Instrument = Handle(specs[i].market, specs[i].index);
+      Put(c.InstrumentID, rows[i].code);
+      Put(c.ExchangeID, rows[i].exchange);
+      c.PriceTick = rows[i].tick;
+      c.DefaultVolume = rows[i].defaultVolume;
+      c.DefaultCloseVolume = rows[i].defaultClose;
+      c.DefaultHedgeItem = rows[i].hedgeItem;
+      c.VolumeMultiple = rows[i].multiple;
+      c.Instrument = Handle(rows[i].market, rows[i].index);
     }
     ContractShortcuts().Clear();
   }
