@@ -40,6 +40,9 @@ inline constexpr UINT kMsgStartMessageRequests = 2526;
 inline constexpr UINT kMsgConnectionLost = 2527;
 // A server ranking arrived.
 inline constexpr UINT kMsgRankingReady = 2529;
+// Posted by the stop-order dialog to itself (WM_USER + 1506, 0, warning
+// number): the warning is shown once the current handler has returned.
+inline constexpr UINT kMsgStopDialogWarning = 2530;
 // Posted to the main window by the menu bar's hot zones (WM_USER + 1507):
 // wParam 1 opens the trade panel, 0 the online-support client.
 inline constexpr UINT kMsgMenuBarHotZone = 2531;

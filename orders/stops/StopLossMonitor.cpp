@@ -77,6 +77,12 @@ bool StopMonitorHost::IsTradingMarket(STKPTR handle) {
   return store != nullptr && store->mappedCodes != nullptr;
 }
 
+StopDialogLink *ShownStopDialog = nullptr;
+
+bool StopMonitorHost::IsKeyInDialog(const InvestorPosition_Lite &position) {
+  return ShownStopDialog != nullptr && ShownStopDialog->IsDialogKey(position);
+}
+
 const CContractInfo *StopMonitorHost::FindContract(STKPTR handle) {
   for (int i = 0; i < ContractCount; ++i) {
     if (SameInstrument(ContractTable[i].Instrument, handle)) return &ContractTable[i];

@@ -24,6 +24,7 @@
 #include "core/containers/EArray.h"
 #include "market/store/MarketRecords.h"
 #include "market/store/STKPTR.h"
+#include "orders/stops/StopDialogLink.h"
 #include "orders/stops/StopOrderBook.h"
 #include "orders/tasks/OrderScript.h"
 #include "trading/records/TradeRecords.h"
@@ -67,8 +68,9 @@ class StopMonitorHost {
   // The contract of a quote instrument (the first whose handle has its
   // market and instrument index); default: the contract table.
   virtual const CContractInfo *FindContract(STKPTR handle);
-  // The key (handle, direction, hedge flag) open in the stop-order dialog.
-  virtual bool IsKeyInDialog(const InvestorPosition_Lite & /*position*/) { return false; }
+  // The key (handle, direction, hedge flag) open in the stop-order dialog;
+  // default: the dialog being shown (ShownStopDialog).
+  virtual bool IsKeyInDialog(const InvestorPosition_Lite &position);
   // The quote relayed to the link port; the profit cells of the positions
   // page; the price triggers of the condition orders.
   virtual void LinkPortSendQuote(STKPTR /*handle*/, const StkQuoteRecord & /*quote*/) {}

@@ -59,6 +59,7 @@ class StopOrderBook {
   void SetInvestor(const std::string &investorID);
   // The day flag of stops added for new holdings (Script/StopExpiredDefault).
   void SetDayFlagDefault(int dayFlag) { dayFlagDefault_ = dayFlag; }
+  int DayFlagDefault() const { return dayFlagDefault_; }
 
   EArray<InvestorPosition_Lite> &Positions() { return positions_; }
   StopOrderHost &Host() { return *host_; }

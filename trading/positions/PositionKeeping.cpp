@@ -231,8 +231,10 @@ int PositionKeeper::FindPosition(const Trade_Lite &trade, bool *opens, int skip)
   return -1;
 }
 
-void PositionKeeper::AddStops(InvestorPosition_Lite &position, const Trade_Lite &trade, const CContractInfo &contract) {
-  NewHoldingStop stop;
+bool PositionKeeper::AddStops(InvestorPosition_Lite &position, const Trade_Lite &trade, const CContractInfo &contract,
+                              NewHoldingStop *added) {
+  NewHoldingStop &stop = *added;
+  stop = NewHoldingStop{};
   stop.volume = trade.Volume;
   OrderOriginStops origin;
   char value[257] = {};
@@ -249,9 +251,9 @@ void PositionKeeper::AddStops(InvestorPosition_Lite &position, const Trade_Lite 
     stop.entry = trade.Price;
     stop.scripted = true;
     host_->AddStopOrder(position, stop);
-    return;
+    return true;
   }
-  if (!host_->HasStopOrderRight()) return;
+  if (!host_->HasStopOrderRight()) return false;
   const bool buy = trade.Direction == tradecode::kBuy;
   const unsigned lossTicks = buy ? contract.StopLossLong : contract.StopLossShort;
   const unsigned profitTicks = buy ? contract.TakeProfitLong : contract.TakeProfitShort;
@@ -267,10 +269,11 @@ void PositionKeeper::AddStops(InvestorPosition_Lite &position, const Trade_Lite 
   } else if (profitTicks != 0) {
     stop.target = target;
   } else {
-    return;
+    return false;
   }
   host_->TradeLog(3009, "0|自动");
   host_->AddStopOrder(position, stop);
+  return true;
 }
 
 bool PositionKeeper::ClosePosition(int index, int volume) {
@@ -291,9 +294,11 @@ bool PositionKeeper::ClosePosition(int index, int volume) {
       if (today.volume < p.Volume) p.RequeryA = 1;
     }
     host_->PositionReduced(p, false);
+    SyncStopDialog(p, nullptr);
     return false;
   }
   host_->PositionReduced(p, true);
+  SyncStopDialog(p, nullptr);
   positions_.RemoveAt(index, 1);
   return true;
 }
@@ -312,8 +317,10 @@ void PositionKeeper::UpdatePositionsFromTrade(const Trade_Lite &trade) {
     p.HoldAvgPrice = (p.Volume * p.HoldAvgPrice + trade.Volume * trade.Price) / total;
     p.Volume += trade.Volume;
     p.RequeryB = 1;
-    AddStops(p, trade, *contract);
+    NewHoldingStop stop;
+    const bool added = AddStops(p, trade, *contract, &stop);
     host_->PositionChanged(index);
+    SyncStopDialog(positions_.GetData()[index], added ? &stop : nullptr);
     return;
   }
   if (index >= 0) {
@@ -354,7 +361,8 @@ void PositionKeeper::UpdatePositionsFromTrade(const Trade_Lite &trade) {
   p.OpenAvgPrice = p.HoldAvgPrice = p.OpenAvgPriceEarlier = p.HoldAvgPriceEarlier = trade.Price;
   p.Instrument = ResolveInstrument(p.InstrumentID);
   p.RequeryB = 1;
-  AddStops(p, trade, *contract);
+  NewHoldingStop stop;
+  const bool added = AddStops(p, trade, *contract, &stop);
   if (positions_.Add(p) < 0) {
     host_->TradeLog(0, "2|内存不足，部分持仓未能保存");
     return;
@@ -362,6 +370,7 @@ void PositionKeeper::UpdatePositionsFromTrade(const Trade_Lite &trade) {
   SortPositions();
   host_->PositionsRebuilt();
   host_->HoldingsChanged();
+  SyncStopDialog(p, added ? &stop : nullptr);
 }
 
 // --- Kind 16 ----------------------------------------------------------------------------------

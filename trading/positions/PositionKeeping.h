@@ -10,6 +10,7 @@
 // not hold them, and the caller is asked to query the positions again.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/containers/EArray.h"
@@ -32,6 +33,12 @@ class PositionKeeper {
   void SetHost(TradeBookHost *host) { host_ = host != nullptr ? host : &noHost_; }
   // The order-origin file scriptorder.ini of the investor (Windows form).
   void SetOriginFile(const std::string &path) { originFile_ = path; }
+  // Told after a trade changed, added or closed a record (the record, and
+  // the stop just added for its key or null), so that an open stop-order
+  // dialog follows its key. A closed record still has its place in the
+  // list, with volume 0, when it is told. Unset: nobody is told.
+  using StopDialogSync = std::function<void(const InvestorPosition_Lite &record, const NewHoldingStop *added)>;
+  void SetStopDialogSync(StopDialogSync sync) { stopDialogSync_ = std::move(sync); }
 
   // --- The position stream ---------------------------------------------------
   // A position query was started: its stream begins.
@@ -70,7 +77,13 @@ class PositionKeeper {
   void ConvertPrices(InvestorPosition_Lite &p, const CZenkInvestorPositionField &field, int multiple) const;
   // The first position a trade opens or closes; -1 when none.
   int FindPosition(const Trade_Lite &trade, bool *opens, int skip) const;
-  void AddStops(InvestorPosition_Lite &position, const Trade_Lite &trade, const CContractInfo &contract);
+  // The stop of a new holding, handed to the stop engine; true when one
+  // was (then *added holds it).
+  bool AddStops(InvestorPosition_Lite &position, const Trade_Lite &trade, const CContractInfo &contract,
+                NewHoldingStop *added);
+  void SyncStopDialog(const InvestorPosition_Lite &record, const NewHoldingStop *added) const {
+    if (stopDialogSync_) stopDialogSync_(record, added);
+  }
   // Closes volume of one position; true when it was removed.
   bool ClosePosition(int index, int volume);
 
@@ -81,6 +94,7 @@ class PositionKeeper {
   TradeBookHost noHost_;
   TradeBookHost *host_ = &noHost_;
   std::string originFile_;
+  StopDialogSync stopDialogSync_;
   bool inStream_ = false;
   bool streamFailed_ = false;
   int tradesDuringStream_ = 0;
