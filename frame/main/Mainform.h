@@ -644,6 +644,11 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // focus handling look at.
   void AdoptTradePanelControls();
   void ConnectTradePanelToggle();
+  // (MainformStopDialog.cpp) The stop-order dialog behind the panel's
+  // 止损止盈 and position keeping's trades of its key.
+  void ConnectStopDialog();
+  // The stop-order dialog of a record of the position list.
+  void EditStopOrders(int position);
   // 2566: every result of the trading adapter.
   LRESULT OnTradeReturn(WPARAM wParam, LPARAM lParam);
   // Matches the adapter's contracts to the instruments again after a

@@ -9,6 +9,7 @@
 #include "core/base/WindowMessages.h"
 #include "market/store/MarketTables.h"
 #include "market/store/NamePrices.h"
+#include "platform/kernel/Profile.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Window.h"
 #include "platform/vcl/PlaceControl.h"
@@ -105,6 +106,16 @@ const char *StopDialogWarningText(int warning) {
     default:
       return nullptr;
   }
+}
+
+StopDialogSettings LoadStopDialogSettings() {
+  const char *const file = "..\\cfg\\usersetting.ini";
+  StopDialogSettings settings;
+  settings.onlySpeculation = GetPrivateProfileIntA("Trade", "OnlySpeculation", 0, file) != 0;
+  char address[512] = {};
+  GetPrivateProfileStringA("Help", "StopOrder", "", address, sizeof address, file);
+  settings.helpAddress = address;
+  return settings;
 }
 
 // --- Construction -----------------------------------------------------------------------
@@ -478,6 +489,10 @@ void TSetStopOrderDlg::XPListView1MouseDown(TMouseButton Button, int X, int Y) {
 }
 
 void TSetStopOrderDlg::XPEdit1Exit(TObject *Sender) {
+  // An editor hidden without being applied (the rows were rebuilt under
+  // it) belongs to no row any more.
+  const auto *editor = dynamic_cast<TControl *>(Sender);
+  if (editor == nullptr || !editor->Visible) return;
   if (Sender == XPEdit1) {
     ApplyVolume();
   } else if (Sender == XPComboBox1) {

@@ -80,6 +80,10 @@ struct StopDialogSettings {
   std::function<intptr_t(const char *address)> openAddress;
 };
 
+// The settings above from ..\cfg\usersetting.ini: [Trade] OnlySpeculation
+// and [Help] StopOrder (the opener is the caller's).
+StopDialogSettings LoadStopDialogSettings();
+
 class TSetStopOrderDlg : public TForm, public StopDialogLink {
  public:
   // The validity editor preselects the book's day flag default

@@ -1,0 +1,28 @@
+// The main window's stop-order dialog: opened by the trading panel for a
+// position (止损止盈, its menu item and the stop columns), and told by
+// position keeping about every trade of the key it edits.
+#include "frame/main/Mainform.h"
+#include "orders/AutoOrders.h"
+#include "orders/forms/Setstoporder/Setstoporder.h"
+#include "trading/dispatch/TradeSession.h"
+#include "trading/panel/TradePanel/TradePanel.h"
+
+void TMFrame::ConnectStopDialog() {
+  TradePanel::EditStopOrders = [this](TradePanel &, int position) { EditStopOrders(position); };
+  if (tradeSession_ == nullptr) return;
+  tradeSession_->Book().Positions().SetStopDialogSync(
+      [](const InvestorPosition_Lite &record, const NewHoldingStop *added) {
+        if (auto *dialog = dynamic_cast<TSetStopOrderDlg *>(ShownStopDialog)) dialog->SyncWithPosition(record, added);
+      });
+}
+
+void TMFrame::EditStopOrders(int position) {
+  if (autoOrders_ == nullptr || tradePanel_ == nullptr) return;
+  StopDialogSettings settings = LoadStopDialogSettings();
+  settings.openAddress = [this](const char *address) { return OpenWebAddress(address); };
+  StopDialogRun run;
+  run.owner = window_;
+  run.setModalFlags = [this](bool open) { SetModalDialogFlags(open); };
+  ::EditStopOrders(autoOrders_->Stops(), settings, run, position);
+  tradePanel_->ActivateOrderPanel();
+}
