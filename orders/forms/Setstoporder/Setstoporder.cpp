@@ -414,21 +414,20 @@ int TSetStopOrderDlg::VolumeLimit(const StopOrder &item) const {
 
 // Places an editor over a cell (client coordinates of the list) with its
 // up-down at the cell's right end.
-void TSetStopOrderDlg::PlaceEditor(TWinControl *editor, TWinControl *upDown, int column, const RECT &row) {
-  POINT at{row.left, row.top};
+void TSetStopOrderDlg::PlaceEditor(TWinControl *editor, TWinControl *upDown, const RECT &cell) {
+  POINT at{cell.left, cell.top};
   ::ClientToScreen(XPListView1->Handle, &at);
   ::ScreenToClient(Handle, &at);
-  const int width = row.right - row.left;
+  const int width = cell.right - cell.left;
   const int stepWidth = upDown != nullptr ? 14 : 0;
-  editor->SetBounds(at.x, at.y, width - stepWidth, row.bottom - row.top);
-  if (upDown != nullptr) upDown->SetBounds(at.x + width - stepWidth, at.y, stepWidth, row.bottom - row.top);
+  editor->SetBounds(at.x, at.y, width - stepWidth, cell.bottom - cell.top);
+  if (upDown != nullptr) upDown->SetBounds(at.x + width - stepWidth, at.y, stepWidth, cell.bottom - cell.top);
   editor->Visible = true;
   editor->BringToFront();
   if (upDown != nullptr) {
     upDown->Visible = true;
     upDown->BringToFront();
   }
-  (void)column;
   if (editor->CanFocus()) editor->SetFocus();
 }
 
@@ -467,23 +466,23 @@ void TSetStopOrderDlg::XPListView1MouseDown(TMouseButton Button, int X, int Y) {
       XPUpDown4->Max = VolumeLimit(item->order);
       XPUpDown4->Position = item->order.Volume;
       XPEdit1->Text = text;
-      PlaceEditor(XPEdit1, XPUpDown4, column, cell);
+      PlaceEditor(XPEdit1, XPUpDown4, cell);
       break;
     case kColumnStop:
       XPPriceEdit1->Text = text;
-      PlaceEditor(XPPriceEdit1, XPUpDown1, column, cell);
+      PlaceEditor(XPPriceEdit1, XPUpDown1, cell);
       break;
     case kColumnTrailing:
       XPPriceEdit2->Text = text;
-      PlaceEditor(XPPriceEdit2, XPUpDown2, column, cell);
+      PlaceEditor(XPPriceEdit2, XPUpDown2, cell);
       break;
     case kColumnTarget:
       XPPriceEdit3->Text = text;
-      PlaceEditor(XPPriceEdit3, XPUpDown3, column, cell);
+      PlaceEditor(XPPriceEdit3, XPUpDown3, cell);
       break;
     default:
       XPComboBox1->ItemIndex = text == kDayOnly ? 1 : 0;
-      PlaceEditor(XPComboBox1, nullptr, column, cell);
+      PlaceEditor(XPComboBox1, nullptr, cell);
       break;
   }
 }

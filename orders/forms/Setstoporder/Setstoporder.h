@@ -188,7 +188,7 @@ class TSetStopOrderDlg : public TForm, public StopDialogLink {
   // The volume editor's maximum for an item.
   int VolumeLimit(const StopOrder &item) const;
   void PostWarning(int warning);
-  void PlaceEditor(TWinControl *editor, TWinControl *upDown, int column, const RECT &row);
+  void PlaceEditor(TWinControl *editor, TWinControl *upDown, const RECT &cell);
   void ApplyVolume();
   void ApplyPrice(TObject *editor);
   void ApplyValidity();
