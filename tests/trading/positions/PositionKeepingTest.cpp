@@ -290,6 +290,60 @@ TEST_F(PositionKeepingTest, StopsForNewHoldings) {
   }
 }
 
+// What an open stop-order dialog is told: every trade that changed, added
+// or closed a record, with the stop the trade gave the key; a closed record
+// is told while it still has its place in the list, with volume 0.
+TEST_F(PositionKeepingTest, TheStopDialogIsToldEveryTradeOfARecord) {
+  ContractTable[1].StopLossLong = 10;
+  struct Told {
+    std::string code;
+    char direction;
+    int volume;
+    int listed;     // records in the list when told
+    double stop;    // of the stop told, -1 none
+  };
+  std::vector<Told> told;
+  keeper().SetStopDialogSync([&](const InvestorPosition_Lite &record, const NewHoldingStop *added) {
+    told.push_back({record.InstrumentID, record.Direction, record.Volume, positions.GetCount(),
+                    added != nullptr ? added->stop : -1});
+  });
+  struct Case {
+    const char *name;
+    Trade_Lite trade;
+    bool right;
+    std::vector<Told> expected;
+  };
+  const Case cases[] = {
+      {"an open onto a long with an automatic stop", Trade("1", "sr705", '0', '0', 3050, 2), true,
+       {{"sr705", '2', 5, 2, 3040}}},
+      {"an open without a stop", Trade("1", "sr705", '0', '0', 3050, 2), false, {{"sr705", '2', 5, 2, -1}}},
+      {"a partial close", Trade("1", "sr705", '1', '1', 3050, 1), true, {{"sr705", '2', 2, 2, -1}}},
+      {"a full close, told before the record leaves", Trade("1", "sr705", '1', '1', 3050, 3), true,
+       {{"sr705", '2', 0, 2, -1}}},
+      {"a new short, told once it is listed", Trade("1", "sr705", '1', '0', 3050, 4), true,
+       {{"sr705", '3', 4, 3, -1}}},
+      {"a close without a position tells nobody", Trade("1", "cu2701", '1', '1', 3050, 4), true, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    positions.Clear();
+    trades.Clear();
+    told.clear();
+    host.stopRight = c.right;
+    positions.Add(Position("sr705", '2', 0, 3, 3000));
+    positions.Add(Position("IF2612", '3', 0, 2, 4000));
+    book.TradeReturn(c.trade);
+    ASSERT_EQ(told.size(), c.expected.size());
+    for (size_t i = 0; i < told.size(); ++i) {
+      EXPECT_EQ(told[i].code, c.expected[i].code);
+      EXPECT_EQ(told[i].direction, c.expected[i].direction);
+      EXPECT_EQ(told[i].volume, c.expected[i].volume);
+      EXPECT_EQ(told[i].listed, c.expected[i].listed);
+      EXPECT_DOUBLE_EQ(told[i].stop, c.expected[i].stop);
+    }
+  }
+}
+
 TEST_F(PositionKeepingTest, TheSinglePositionAnswerReplacesTheAverages) {
   // Plain exchange: 3 held, 1 of them opened today at 6100.
   trades.Add(Trade("1", "sr705", '0', '0', 6100, 1));
