@@ -215,6 +215,7 @@ TMFrame::~TMFrame() {
   GetInfoReplyHooks().findRankingPane = nullptr;
   TReport::OpenBlockChooser = nullptr;
   TReport::AddToBlockChooser = nullptr;
+  TradePanel::EditStopOrders = nullptr;
   Timer1->Enabled = false;
   Timer3->Enabled = false;
   StopReLogin();
