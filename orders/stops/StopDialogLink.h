@@ -12,6 +12,9 @@ class StopDialogLink {
   // Whether a record belongs to the key the dialog edits (instrument by
   // market and instrument index, direction, hedge flag).
   virtual bool IsDialogKey(const InvestorPosition_Lite &position) const = 0;
+  // Closes the dialog without saving, once the current handler has
+  // returned (the position list is about to be rebuilt).
+  virtual void CloseDialog() = 0;
 };
 
 // The stop-order dialog being shown, null when none.

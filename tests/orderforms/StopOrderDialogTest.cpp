@@ -571,6 +571,23 @@ TEST_F(StopDialogTest, TheModalRunSavesOnlyOnSave) {
   EXPECT_EQ(boxes.boxes[0].text, "该商品不存在或不可交易。  ");
 }
 
+// A refresh that rebuilds the position list closes the open dialog unsaved.
+TEST_F(StopDialogTest, ARefreshClosesTheDialogUnsaved) {
+  InvestorPosition_Lite &p = Hold(3);
+  ASSERT_TRUE(book.AddStopOrder(p, 3, 3400, 0, 0, 0, 0));
+  dialogtest::LaterActions later(WM_USER + 79);
+  StopDialogRun run;
+  run.prepared = [&](TSetStopOrderDlg &d) {
+    later.Post(d.Handle, [&d] {
+      d.PrivateList().first->order.StopPrice = 3450;
+      ShownStopDialog->CloseDialog();
+    });
+  };
+  EXPECT_EQ(EditStopOrders(book, settings, run, 0), mrCancel);
+  later.Stop();
+  EXPECT_DOUBLE_EQ(p.Stops->first->order.StopPrice, 3400);
+}
+
 // A day item carries the trading date: it survives a reload on that date
 // and is dropped on the next.
 TEST_F(StopDialogTest, ADayItemLivesUntilTheTradingDateMoves) {

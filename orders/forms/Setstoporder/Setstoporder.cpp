@@ -306,6 +306,8 @@ bool TSetStopOrderDlg::SameKey(const InvestorPosition_Lite &record) const {
 
 bool TSetStopOrderDlg::IsDialogKey(const InvestorPosition_Lite &position) const { return SameKey(position); }
 
+void TSetStopOrderDlg::CloseDialog() { PostMessageA(Handle, WM_CLOSE, 0, 0); }
+
 int TSetStopOrderDlg::Holding() const {
   long long held = 0;
   const EArray<InvestorPosition_Lite> &positions = book_.Positions();

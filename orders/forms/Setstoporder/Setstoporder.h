@@ -130,6 +130,7 @@ class TSetStopOrderDlg : public TForm, public StopDialogLink {
   // False when the record is not of the dialog's key.
   bool SyncWithPosition(const InvestorPosition_Lite &record, const NewHoldingStop *added);
   bool IsDialogKey(const InvestorPosition_Lite &position) const override;
+  void CloseDialog() override;
 
   // The fill and rebuild: with a sender the items without volume or prices
   // go first; the holding not covered is filled with price-less items by

@@ -94,8 +94,6 @@ void TradePanel::Label27Click(TObject *) {
   if (ShowTradeDisclaimer) ShowTradeDisclaimer(text);
 }
 
-void TradePanel::CloseStopOrderDialog() {}
-
 void TradePanel::ShowTradeStatus(const std::string &text, uint32_t color) { SetLabel(Label15, text, color); }
 
 void TradePanel::ClearQueryMemo() {
