@@ -150,9 +150,9 @@ std::vector<std::pair<AnsiString, AnsiString>> FilterPairs(LPCSTR filter) {
     AnsiString description = filter;
     filter += description.size() + 1;
     AnsiString patterns = filter;
+    if (patterns.empty()) break;
     filter += patterns.size() + 1;
     pairs.emplace_back(std::move(description), std::move(patterns));
-    if (patterns.empty()) break;
   }
   return pairs;
 }

@@ -23,7 +23,8 @@ namespace {
 
 constexpr int kClientWidth = 648;
 constexpr int kClientHeight = 443;
-constexpr int kPageLeft = 16, kPageTop = 36, kPageWidth = 616, kPageHeight = 348;
+// Page panels in the tab control's coordinates.
+constexpr int kPageLeft = 8, kPageTop = 28, kPageWidth = 616, kPageHeight = 348;
 constexpr uint8_t kUserSettingKind = 7;
 constexpr const char *kDefaultHelp = "https://example.com/help/trade/option.htm";
 // Sounds larger than this are not played.
@@ -142,11 +143,13 @@ void TOptionDlg::BuildForm() {
                           "默认投保标记", "快捷键"})
     XPTabControl1->Tabs->Add(tab);
 
-  Panel10 = AddPanel(this, this, kPageLeft, kPageTop, kPageWidth, kPageHeight);
-  Panel4 = AddPanel(this, this, kPageLeft, kPageTop, kPageWidth, kPageHeight);
-  Panel20 = AddPanel(this, this, kPageLeft, kPageTop, kPageWidth, kPageHeight);
-  Panel19 = AddPanel(this, this, kPageLeft, kPageTop, kPageWidth, kPageHeight);
-  PanelF1 = AddPanel(this, this, kPageLeft, kPageTop, kPageWidth, kPageHeight);
+  // The pages lie on the tab control's body.
+  TXPTabControl *tabs = XPTabControl1;
+  Panel10 = AddPanel(this, tabs, kPageLeft, kPageTop, kPageWidth, kPageHeight);
+  Panel4 = AddPanel(this, tabs, kPageLeft, kPageTop, kPageWidth, kPageHeight);
+  Panel20 = AddPanel(this, tabs, kPageLeft, kPageTop, kPageWidth, kPageHeight);
+  Panel19 = AddPanel(this, tabs, kPageLeft, kPageTop, kPageWidth, kPageHeight);
+  PanelF1 = AddPanel(this, tabs, kPageLeft, kPageTop, kPageWidth, kPageHeight);
   PanelF1->Visible = false;
   BuildPage0();
   BuildPages12();
@@ -347,6 +350,7 @@ void TOptionDlg::ConnectHandlers() {
   for (TXPCheckBox *box : {XPCheckBox4, XPCheckBox22}) box->OnClick = [this](TObject *s) { XPCheckBox4Click(s); };
   for (TXPCheckBox *box : {XPCheckBox27, XPCheckBox29}) box->OnClick = [this](TObject *s) { XPCheckBox27Click(s); };
   XPCheckBox10->OnClick = [this](TObject *s) { XPCheckBox10Click(s); };
+  XPCheckBox14->OnClick = [this](TObject *s) { XPCheckBox14Click(s); };
   XPCheckBox15->OnClick = [this](TObject *s) { XPCheckBox15Click(s); };
   XPCheckBoxLock->OnClick = [this](TObject *s) { XPCheckBoxLockClick(s); };
   XPCheckBoxAutoAdjustPrice->OnClick = [this](TObject *s) { XPCheckBoxAutoAdjustPriceClick(s); };
