@@ -373,6 +373,10 @@ void TOptionDlg::ConnectHandlers() {
     XPListBox1DrawItem(s, dc, i, r, st);
   };
   XPButton5->OnClick = [this](TObject *s) { XPButton5Click(s); };
+  // A step of the volume's up-down puts the focus into its edit.
+  XPUpDown8->OnChangingEx = [this](TObject *, bool &, short, TUpDownDirection) {
+    if (XPEdit16->CanFocus()) XPEdit16->SetFocus();
+  };
   XPEdit17->OnChange = [this](TObject *s) { XPEdit17Change(s); };
   XPButton35->OnClick = [this](TObject *s) { XPButton35Click(s); };
   for (int id = 0; id < tradeoptions::kQuickKeyCount; ++id) {

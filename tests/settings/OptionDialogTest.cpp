@@ -337,4 +337,36 @@ TEST_F(OptionDialogTest, PlayButtonShowsABlackTriangle) {
     EXPECT_NE(PixelAt(button, outside.x, outside.y), RGB(0, 0, 0)) << outside.x << "," << outside.y;
 }
 
+// Shown modally: 确定 ends it with OK and stores; 取消 ends it with Cancel
+// and leaves what only OK stores, while the layout choice already written
+// stays.
+TEST_F(OptionDialogTest, ModalOkStoresAndCancelDiscards) {
+  constexpr UINT kMarker = WM_APP + 0x321;
+  const struct {
+    bool ok;
+    int result;
+    int stopTrigger;
+  } cases[] = {{true, mrOk, 4}, {false, mrCancel, 2}};
+  for (const auto &c : cases) {
+    settings = InvestorTradeSettings();
+    TradeOptionsContext context;
+    context.settings = &settings;
+    context.investorID = kInvestor;
+    dialog = std::make_unique<TOptionDlg>(nullptr, context);
+    dialogtest::LaterActions later(kMarker);
+    later.Post(dialog->Handle, [this, &c] {
+      dialog->XPEdit12->Text = "4";
+      dialog->XPRadioButton2->Checked = true;
+      (c.ok ? dialog->XPButton1 : dialog->XPButton2)->Click();
+    });
+    EXPECT_EQ(dialog->ShowModal(), c.result);
+    later.Stop();
+    EXPECT_EQ(settings.stopTrigger, c.stopTrigger);
+    EXPECT_EQ(Stored("Script", "StopTrigger"), c.ok ? "4" : "<none>");
+    EXPECT_EQ(Stored("UI", "Left"), "1");
+    dialog.reset();
+    tree.tree.Write(settingstest::kInvestorFile, "");
+  }
+}
+
 }  // namespace optiondialog_test
