@@ -126,7 +126,10 @@ TOptionDlg::TOptionDlg(TComponent *AOwner, TradeOptionsContext context)
 
 TOptionDlg::~TOptionDlg() { DoDestroy(); }
 
-std::string TOptionDlg::InvestorFile() const { return InvestorConsignPath(FContext.investorID); }
+// Empty without a logged-in investor: nothing is written then.
+std::string TOptionDlg::InvestorFile() const {
+  return IsValidInvestorID(FContext.investorID.c_str()) ? InvestorConsignPath(FContext.investorID) : std::string();
+}
 
 void TOptionDlg::BuildForm() {
   Caption = "交易参数设置";

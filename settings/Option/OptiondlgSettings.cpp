@@ -21,6 +21,7 @@ void SelectIndex(TXPComboBox *combo, int index) {
 int Chosen(const TXPComboBox *combo) { return std::max(0, static_cast<int>(combo->ItemIndex)); }
 
 void WriteLayout(const std::string &file, const char *key, int value) {
+  if (file.empty()) return;
   char text[16];
   std::snprintf(text, sizeof text, "%d", value);
   WritePrivateProfileStringA("UI", key, text, file.c_str());
@@ -204,13 +205,13 @@ void TOptionDlg::ApplyPriceKindRule() {
 void TOptionDlg::XPRadioButton1Click(TObject *) {
   if (!XPRadioButton1->Checked) return;
   XPRadioButton2->Checked = false;
-  WritePrivateProfileStringA("UI", "Left", "0", InvestorFile().c_str());
+  WriteLayout(InvestorFile(), "Left", 0);
 }
 
 void TOptionDlg::XPRadioButton2Click(TObject *) {
   if (!XPRadioButton2->Checked) return;
   XPRadioButton1->Checked = false;
-  WritePrivateProfileStringA("UI", "Left", "1", InvestorFile().c_str());
+  WriteLayout(InvestorFile(), "Left", 1);
 }
 
 void TOptionDlg::XPComboBox4DropDown(TObject *) { FContext.settings->layOut1 = XPComboBox4->ItemIndex; }

@@ -71,14 +71,14 @@ void TOptionDlg::ChangeShortcut() {
   if (tradeoptions::FindShortcut(list, code) >= 0) {
     tradeoptions::PutShortcut(list, code, target);
     EnterShortcutPage();
-    SaveContractShortcuts(file);
+    if (!file.empty()) SaveContractShortcuts(file);
     return;
   }
   if (tradeoptions::PutShortcut(list, code, target) < 0) {
     MessageBoxA(Handle, "内存不足，无法添加快捷键。  ", "错误", MB_OK | MB_ICONWARNING | MB_TOPMOST);
     return;
   }
-  SaveContractShortcuts(file);
+  if (!file.empty()) SaveContractShortcuts(file);
   XPEdit17->Text = "";
   XPEdit18->Text = "";
   EnterShortcutPage();
@@ -96,7 +96,7 @@ void TOptionDlg::XPButton35Click(TObject *) {
     ApplyShortcutCaption();
   }
   list.RemoveAt(row, 1);
-  SaveContractShortcuts(InvestorFile());
+  if (const std::string file = InvestorFile(); !file.empty()) SaveContractShortcuts(file);
   XPListBox1->Items->Delete(row);
   ApplyShortcutCaption();
 }

@@ -15,12 +15,14 @@ namespace tradeoptions {
 namespace {
 
 void WriteInt(const std::string &file, const char *section, const char *key, int value) {
+  if (file.empty()) return;
   char text[16];
   std::snprintf(text, sizeof text, "%i", value);
   WritePrivateProfileStringA(section, key, text, file.c_str());
 }
 
 void WriteSwitch(const std::string &file, const char *key, int value) {
+  if (file.empty()) return;
   WritePrivateProfileStringA("Script", key, value != 0 ? "1" : "0", file.c_str());
 }
 
@@ -37,6 +39,7 @@ void SetStops(CContractInfo &r, bool sell, const StopDistances &d) {
 }
 
 void WriteStops(const std::string &file, const char *section, const std::string &key, const StopDistances &d) {
+  if (file.empty()) return;
   char text[48];
   std::snprintf(text, sizeof text, "%u,%u,%u", d.stop, d.profit, d.trailing);
   WritePrivateProfileStringA(section, key.c_str(), text, file.c_str());
@@ -104,6 +107,7 @@ int EditNumber(const std::string &text) {
 int Clamp(int value, int low, int high) { return std::clamp(value, low, high); }
 
 void WriteScriptKeys(const std::string &file, const InvestorTradeSettings &s) {
+  if (file.empty()) return;
   const char *f = file.c_str();
   WriteSwitch(file, "FloatUI", s.floatUI);
   WriteSwitch(file, "FloatUIAutoHide", s.floatUIAutoHide);
