@@ -18,7 +18,6 @@
 #include "platform/vcl/PlaceControl.h"
 #include "trading/records/TradingFiles.h"
 
-namespace optiondlg_form {
 namespace {
 
 constexpr int kClientWidth = 648;
@@ -110,9 +109,6 @@ bool SoundFileSize(const std::string &path, unsigned long long *size) {
 }
 
 }  // namespace
-}  // namespace optiondlg_form
-
-using namespace optiondlg_form;
 
 TOptionDlg::TOptionDlg(TComponent *AOwner, TradeOptionsContext context)
     : TForm(AOwner), FContext(std::move(context)) {

@@ -12,10 +12,7 @@
 #include "settings/Option/Optiondlg.h"
 #include "trading/contracts/ContractTable.h"
 
-namespace optiondlg_contracts {
 namespace {
-
-using tradeoptions::RunValue;
 
 constexpr COLORREF kMarkedRow = RGB(185, 218, 255);
 
@@ -48,9 +45,6 @@ bool AskReset(HWND owner, const char *text) {
 }
 
 }  // namespace
-}  // namespace optiondlg_contracts
-
-using namespace optiondlg_contracts;
 
 int TOptionDlg::RowRun(TXPListBox *list, int row) const {
   if (row < 0 || row >= list->Count) return -1;
@@ -153,10 +147,10 @@ void TOptionDlg::XPListBox2DrawItem(TObject *, HDC DC, int Index, const RECT &Re
 
 // ---- Pages 4 to 6: default volumes and hedge flags ----------------------------------
 
-RunValue TOptionDlg::PageValue(int page) const {
-  if (page == 5) return RunValue::kCloseVolume;
-  if (page == 6) return RunValue::kHedgeFlag;
-  return RunValue::kOpenVolume;
+tradeoptions::RunValue TOptionDlg::PageValue(int page) const {
+  if (page == 5) return tradeoptions::RunValue::kCloseVolume;
+  if (page == 6) return tradeoptions::RunValue::kHedgeFlag;
+  return tradeoptions::RunValue::kOpenVolume;
 }
 
 void TOptionDlg::EnterValuePage(int page) {
@@ -182,7 +176,7 @@ void TOptionDlg::EnterValuePage(int page) {
   FillValueList(PageValue(page));
 }
 
-void TOptionDlg::FillValueList(RunValue which) {
+void TOptionDlg::FillValueList(tradeoptions::RunValue which) {
   XPListBox1->Items->Clear();
   for (size_t i = 0; i < FRuns.size(); ++i) {
     const tradeoptions::ContractRun &run = FRuns[i];
@@ -232,7 +226,7 @@ void TOptionDlg::XPButton34Click(TObject *) {
 
 void TOptionDlg::ChangeValueRow() {
   const int page = CurrentPage();
-  const RunValue which = PageValue(page);
+  const tradeoptions::RunValue which = PageValue(page);
   int value = 0;
   if (page == 4 || page == 5) {
     value = ReadValue(XPEdit16, XPUpDown8);

@@ -10,7 +10,6 @@
 #include "settings/Option/Optiondlg.h"
 #include "trading/contracts/ContractTable.h"
 
-namespace optiondlg_settings {
 namespace {
 
 void SelectIndex(TXPComboBox *combo, int index) {
@@ -28,9 +27,6 @@ void WriteLayout(const std::string &file, const char *key, int value) {
 }
 
 }  // namespace
-}  // namespace optiondlg_settings
-
-using namespace optiondlg_settings;
 
 // ---- Loading ------------------------------------------------------------------------
 

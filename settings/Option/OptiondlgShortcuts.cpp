@@ -9,7 +9,6 @@
 #include "trading/contracts/TradableContracts.h"
 #include "trading/records/TradingFiles.h"
 
-namespace optiondlg_shortcuts {
 namespace {
 
 constexpr UINT kInfoBox = MB_OK | MB_ICONINFORMATION | MB_TOPMOST;
@@ -20,9 +19,6 @@ std::string TargetOf(const ShortContractName &e) { return std::string(e.Code, st
 std::string KeyText(char key) { return key != 0 ? std::string(1, key) : std::string(); }
 
 }  // namespace
-}  // namespace optiondlg_shortcuts
-
-using namespace optiondlg_shortcuts;
 
 // ---- Page 7: contract shortcut codes ---------------------------------------------
 

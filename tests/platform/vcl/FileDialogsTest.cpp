@@ -11,6 +11,9 @@
 
 #include "platform/kernel/Module.h"
 #include "platform/user/MessageBox.h"
+#include "platform/vcl/ListBoxes.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/support/DialogTestSupport.h"
 #include "tests/platform/vcl/ControlsTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -154,6 +157,41 @@ TEST(FileDialogPatternsTest, Matches) {
   const auto pairs = SplitDialogFilter("声音(*.wav)|*.wav|全部|*.*");
   ASSERT_EQ(pairs.size(), 2u);
   EXPECT_EQ(pairs[1].first, "全部");
+}
+
+// The chooser form itself: the folder's files that match the filter, a
+// click on one takes it into the file's edit, OK answers it.
+TEST_F(FileDialogsTest, ChooserFormListsMatchingFiles) {
+  SetFileChooserSink(nullptr);
+  TForm anchor(nullptr);
+  anchor.Show();
+  std::vector<std::string> listed;
+  dialogtest::LaterActions later(WM_APP + 0x2F1);
+  later.Post(anchor.Handle, [&listed] {
+    TCustomForm *form = Screen->ActiveForm;
+    ASSERT_NE(form, nullptr);
+    TListBox *files = nullptr;
+    TButton *ok = nullptr;
+    for (int i = 0; i < form->ControlCount; ++i) {
+      TControl *c = form->Controls[i];
+      if (auto *list = dynamic_cast<TListBox *>(c)) files = list;
+      if (auto *button = dynamic_cast<TButton *>(c); button != nullptr && button->Default) ok = button;
+    }
+    ASSERT_NE(files, nullptr);
+    ASSERT_NE(ok, nullptr);
+    for (int i = 0; i < files->Count; ++i) listed.push_back(files->Items->Strings[i]);
+    files->ItemIndex = 1;
+    if (files->OnClick) files->OnClick(files);
+    ok->Click();
+  });
+  TOpenDialog dialog(nullptr);
+  dialog.Filter = "声音波形文件(*.wav)|*.wav";
+  dialog.InitialDir = folder.Win();
+  dialog.Options = TOpenOptions{ofNoChangeDir};
+  EXPECT_TRUE(dialog.Execute());
+  later.Stop();
+  EXPECT_EQ(listed, (std::vector<std::string>{"B.WAV", "a.wav"}));
+  EXPECT_EQ(dialog.FileName, folder.Win("a.wav"));
 }
 
 }  // namespace filedialogs_test
