@@ -26,8 +26,6 @@ constexpr int kClientHeight = 443;
 constexpr int kPageLeft = 8, kPageTop = 28, kPageWidth = 616, kPageHeight = 348;
 constexpr uint8_t kUserSettingKind = 7;
 constexpr const char *kDefaultHelp = "https://example.com/help/trade/option.htm";
-// Sounds larger than this are not played.
-constexpr unsigned long long kMaxSoundBytes = 16ull * 1024 * 1024;
 
 TPanel *AddPanel(TOptionDlg *form, TWinControl *parent, int x, int y, int w, int h) {
   TPanel *panel = PlaceControl<TPanel>(form, parent, x, y, w, h);
@@ -464,7 +462,7 @@ void TOptionDlg::XPButton3Click(TObject *) {
     MessageBoxA(Handle, "指定的声音文件不存在。  ", "提示", MB_OK | MB_ICONWARNING | MB_TOPMOST);
     return;
   }
-  if (size > kMaxSoundBytes) {
+  if (size > kMaxSoundFileBytes) {
     MessageBoxA(Handle, "声音文件超过 16 MB，不能播放。  ", "提示", MB_OK | MB_ICONWARNING | MB_TOPMOST);
     return;
   }
