@@ -248,9 +248,6 @@ class TOptionDlg : public TForm {
   int FOrderLayout = 0;
   int FAlpha = 0;
   std::vector<tradeoptions::ContractRun> FRuns;
-  int FRememberLayOut1 = 0, FRememberLayOut2 = 1;
   std::array<char, tradeoptions::kQuickKeyCount> FKeys{};
   bool FInKeyRule = false;
-  // The page shown by the page list's last switch to pages 4 to 7.
-  int FListPage = 0;
 };

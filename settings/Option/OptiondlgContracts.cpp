@@ -154,7 +154,6 @@ tradeoptions::RunValue TOptionDlg::PageValue(int page) const {
 }
 
 void TOptionDlg::EnterValuePage(int page) {
-  FListPage = page;
   const bool hedge = page == 6;
   Label36->Caption = hedge ? "投保标记:" : "默认手数:";
   Label36->Visible = true;

@@ -23,7 +23,6 @@ std::string KeyText(char key) { return key != 0 ? std::string(1, key) : std::str
 // ---- Page 7: contract shortcut codes ---------------------------------------------
 
 void TOptionDlg::EnterShortcutPage() {
-  FListPage = 7;
   for (TControl *c : std::initializer_list<TControl *>{Label44, Label45, XPEdit17, XPEdit18, XPButton35, XPButton34})
     c->Visible = true;
   for (TControl *c : std::initializer_list<TControl *>{Label36, XPEdit16, XPUpDown8, XPComboBox9, XPButton5})
