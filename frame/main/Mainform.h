@@ -649,6 +649,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void ConnectStopDialog();
   // The stop-order dialog of a record of the position list.
   void EditStopOrders(int position);
+  // The trading parameter dialog behind the panel's 参数设置 and the settings
+  // record of the trade log after it (MainformOptionsDialog.cpp).
+  void ConnectOptionsDialog();
   // 2566: every result of the trading adapter.
   LRESULT OnTradeReturn(WPARAM wParam, LPARAM lParam);
   // Matches the adapter's contracts to the instruments again after a

@@ -51,6 +51,7 @@ void TMFrame::CreateTradingObjects() {
   tradePanel_->Attach({tradeSession_.get(), autoOrders_.get(), tradeQueries_.get(), checkList_.get()});
   ConnectTradePanelToggle();
   ConnectStopDialog();
+  ConnectOptionsDialog();
   ConnectOrderPanel();
   NoteQuoteLink();
   tradePanel_->InitTradePanel(0);

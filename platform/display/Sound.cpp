@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -105,6 +106,10 @@ BOOL PlaySoundA(LPCSTR pszSound, HMODULE, DWORD fdwSound) {
     if (!OpenAudioLocked()) return FALSE;
 
     std::string path = MapPathToHost(pszSound);
+    // A sound file is small: a larger one is not read at all.
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    if (error || bytes > kMaxSoundFileBytes) return FALSE;
     auto v = std::make_shared<Voice>();
     if (SDL_LoadWAV(path.c_str(), &v->format, &v->data, &v->length) == nullptr) return FALSE;
     v->loop = (fdwSound & SND_LOOP) && (fdwSound & SND_ASYNC);

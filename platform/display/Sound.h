@@ -25,8 +25,10 @@ constexpr DWORD SND_RESOURCE = 0x00040004;
 // SND_ASYNC plays once). A null pszSound or SND_PURGE stops the sound and
 // returns TRUE. FALSE, at once and silently, when the file is missing or
 // not a WAV file, when there is no audio device (a run without sound
-// hardware), or for sounds by alias, resource or memory image: there are no
-// system sounds to fall back on.
+// hardware), for a file larger than kMaxSoundFileBytes, or for sounds by
+// alias, resource or memory image: there are no system sounds to fall back
+// on.
+inline constexpr unsigned long long kMaxSoundFileBytes = 16ull * 1024 * 1024;
 BOOL PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound);
 #define PlaySound PlaySoundA
 

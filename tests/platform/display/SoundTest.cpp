@@ -54,6 +54,18 @@ class SoundTest : public ::testing::Test {
   EnvVar driver_{"SDL_AUDIODRIVER", "dummy"};
 };
 
+// A WAV file above the size limit is refused unread; one just at it plays.
+TEST_F(SoundTest, FilesAboveTheLimitAreRefused) {
+  const uint32_t atLimit = static_cast<uint32_t>((kMaxSoundFileBytes - 44) / 2);
+  WriteHostFile(dir_.Host("limit.wav"), Wav(atLimit));
+  std::string over = Wav(atLimit);
+  over += "xx";  // past the data chunk, still a valid file
+  WriteHostFile(dir_.Host("over.wav"), over);
+  EXPECT_FALSE(PlaySoundA(dir_.Win("over.wav").c_str(), nullptr, SND_FILENAME | SND_ASYNC));
+  EXPECT_TRUE(PlaySoundA(dir_.Win("limit.wav").c_str(), nullptr, SND_FILENAME | SND_ASYNC));
+  PlaySoundA(nullptr, nullptr, 0);
+}
+
 TEST_F(SoundTest, SynchronousPlayReturnsWhenTheSoundHasEnded) {
   EXPECT_TRUE(PlaySoundA(dir_.Win("beep.wav").c_str(), nullptr, SND_FILENAME | SND_SYNC));
   EXPECT_FALSE(SoundPlaying());
