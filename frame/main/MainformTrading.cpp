@@ -51,6 +51,7 @@ void TMFrame::CreateTradingObjects() {
   tradePanel_->Attach({tradeSession_.get(), autoOrders_.get(), tradeQueries_.get(), checkList_.get()});
   ConnectTradePanelToggle();
   ConnectOrderPanel();
+  ConnectConditionOrders();
   NoteQuoteLink();
   tradePanel_->InitTradePanel(0);
 }
