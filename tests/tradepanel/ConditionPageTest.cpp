@@ -2,6 +2,10 @@
 // the rows of the active tab, the pause button's caption by the selection,
 // deleting and firing selected rows, the fired tab with its trim and
 // 全部删除, the 条件单 buttons presetting the dialog, and 修改.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -10,6 +14,7 @@
 
 #include "controls/XPComboBox.h"
 #include "controls/XPListView.h"
+#include "controls/XPMemo.h"
 #include "controls/XPTabControl.h"
 #include "controls/Xpbutton.h"
 #include "controls/Xpedit.h"
@@ -411,6 +416,77 @@ TEST_F(ConditionPageTest, AFiringByATriggerRefreshesTheShownTab) {
   const CContractInfo *cu = FindContractInfo("cu1509");
   ASSERT_TRUE(autoOrders->Conditions().CheckConditionPrices(cu->Instrument));
   EXPECT_EQ(List()->Items->Count, 1);
+}
+
+TEST_F(ConditionPageTest, KeyEightOfTheKeyPadOpensTheDialog) {
+  host_.orderPanelLayout = 1;
+  panel->SetLoginState(12);
+  panel->ComboBox1->Text = "cu1509";
+  panel->ComboBox1Exit(panel->ComboBox1);
+  panel->XPEdit1->Text = "2";
+  panel->XPEdit2->Text = "对手价";
+  boxes.clear();  // the order panel's own checks of the contract
+  ASSERT_TRUE(panel->HandleRouterKey(VK_NUMPAD8, panel->XPButton32->Handle));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  ASSERT_EQ(dialog.made, 1);
+  EXPECT_EQ(dialog.price, "对手价");
+  EXPECT_EQ(dialog.volume, 2);
+}
+
+// The fired tab shown while the program is killed: Dealed.dat is the whole
+// file or its newest hundred, never a torn one.
+TEST_F(ConditionPageTest, AKilledTrimLeavesTheOldOrTheTrimmedFile) {
+  std::vector<ConditionOrder_Save_14> all;
+  for (int i = 1; i <= 151; ++i) {
+    ConditionOrder o = Order("cu1509", conditiontrigger::kByHand);
+    o.Volume = i;
+    all.push_back(o);
+  }
+  const std::vector<uint8_t> whole = ConditionFileBytes(kFiredOrdersMagic, all.data(), all.size());
+  const std::vector<uint8_t> newest = ConditionFileBytes(kFiredOrdersMagic, all.data() + 51, 100);
+  const std::string wholeBytes(whole.begin(), whole.end());
+  const std::string newestBytes(newest.begin(), newest.end());
+  const std::string path = std::string(UserFolder) + "inv1\\Dealed.dat";
+  ASSERT_TRUE(WriteFileReplacing(path.c_str(), whole.data(), whole.size()));
+  panel->XPTabControl4->TabIndex = 1;
+  for (int round = 0; round < 20; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) {
+        WriteFileReplacing(path.c_str(), whole.data(), whole.size());
+        panel->XPTabControl4Change(panel->XPTabControl4);
+      }
+    }
+    usleep(static_cast<useconds_t>(2000 + round * 4000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string now = FileBytes("Dealed.dat");
+    ASSERT_TRUE(now == wholeBytes || now == newestBytes) << "round " << round << ": " << now.size() << " bytes";
+  }
+  // Whatever was left, the tab shows the newest hundred.
+  panel->XPTabControl4Change(panel->XPTabControl4);
+  EXPECT_EQ(List()->Items->Count, 100);
+  EXPECT_EQ(FileBytes("Dealed.dat"), newestBytes);
+}
+
+TEST_F(ConditionPageTest, TheRecordPageShowsTheDaysText) {
+  const std::string date = session->TradeDate();
+  tree.Write("ZenkUser/inv1/tradelog/" + date + "traderec.txt", "all records\r\n");
+  tree.Write("ZenkUser/inv1/tradelog/" + date + "tradere2.txt", "condition records\r\n");
+  struct Case {
+    int tab;
+    const char *first;
+    int lines;
+  };
+  for (const Case &c : {Case{0, "all records", 2}, Case{3, "condition records", 2}, Case{1, "", 1}}) {
+    SCOPED_TRACE(c.tab);
+    panel->XPTabControl5->TabIndex = c.tab;
+    panel->XPTabControl5Change(panel->XPTabControl5);
+    ASSERT_EQ(panel->XPMemo2->Lines->Count, c.lines);
+    EXPECT_EQ(std::string(AnsiString(panel->XPMemo2->Lines->Strings[0]).c_str()), c.first);
+  }
 }
 
 }  // namespace
