@@ -313,6 +313,101 @@ TEST_F(ConditionDialogTest, TheSimpleModeSummarisesTheOrder) {
   EXPECT_EQ(Caption(dialog->Label2), "cu1509，价格 3500，数量 7");
 }
 
+// ---- Field rules ----------------------------------------------------------------------
+
+TEST_F(ConditionDialogTest, PriceFieldRules) {
+  Make();
+  dialog->PresetFromOrderPanel(FindContractInfo("ag1509"), 0, 0, "对手价", 1);
+  // A text that is neither a price nor a price word becomes the default
+  // word when the field is left.
+  struct Case {
+    const char *typed;
+    const char *left;
+  };
+  for (const Case &c : {Case{"abc", "对手价"}, Case{"0", "对手价"}, Case{"100.2", "100.2"}, Case{"跌停价", "跌停价"},
+                        Case{"最新价", "对手价"}}) {
+    dialog->XPPriceEdit1->Text = c.typed;
+    dialog->XPPriceEdit1Exit(nullptr);
+    EXPECT_EQ(Text(dialog->XPPriceEdit1), c.left) << c.typed;
+  }
+  // The word list: 1 挂单价, 2 涨停价, 3 跌停价, otherwise 对手价.
+  for (int index : {1, 2, 3, 0}) {
+    dialog->XPPriceEdit1Click(nullptr);
+    EXPECT_TRUE(dialog->XPListBox1->Visible);
+    dialog->XPListBox1->ItemIndex = index;
+    dialog->XPListBox1Click(nullptr);
+    EXPECT_FALSE(dialog->XPListBox1->Visible);
+    EXPECT_EQ(Text(dialog->XPPriceEdit1), AnsiString(dialog->XPListBox1->Items->Strings[index]).c_str());
+  }
+  // Only the book price words keep the time-out row.
+  dialog->XPPriceEdit1->Text = "100.2";
+  EXPECT_FALSE(dialog->XPCheckBox8->Visible);
+  dialog->XPPriceEdit1->Text = "挂单价";
+  EXPECT_TRUE(dialog->XPCheckBox8->Visible);
+}
+
+TEST_F(ConditionDialogTest, PriceSteppersMoveByTicks) {
+  Make();
+  dialog->PresetFromOrderPanel(FindContractInfo("ag1509"), 0, 0, "对手价", 1);
+  struct Case {
+    TXPPriceEdit *field;
+    const char *before;
+    int direction;
+    const char *after;
+  };
+  const Case cases[] = {
+      // No book to start from: the step starts at 0 and never goes below.
+      {dialog->XPPriceEdit3, "", 1, "0.20"},
+      {dialog->XPPriceEdit3, "", -1, "0.00"},
+      // Off the tick: rounded to whole ticks on the way.
+      {dialog->XPPriceEdit3, "100.3", 1, "100.40"},
+      {dialog->XPPriceEdit3, "100.3", -1, "100.00"},
+      {dialog->XPPriceEdit4, "0.4", -1, "0.20"},
+      {dialog->XPPriceEdit1, "对手价", 1, "0.20"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.before) + (c.direction > 0 ? " up" : " down"));
+    c.field->Text = c.before;
+    dialog->StepPriceField(c.field, c.direction);
+    EXPECT_EQ(Text(c.field), c.after);
+  }
+}
+
+TEST_F(ConditionDialogTest, TheVolumePickerWritesItsVolume) {
+  Make();
+  dialog->PresetFromOrderPanel(FindContractInfo("cu1509"), 0, 0, "对手价", 1);
+  dialog->XPEdit3Click(nullptr);
+  EXPECT_TRUE(dialog->PanelVolumePicker1->Visible);
+  dialog->XPButtonVolumePickerClick(dialog->VolumePicker[5]);
+  EXPECT_EQ(Text(dialog->XPEdit3), "10");
+  EXPECT_FALSE(dialog->PanelVolumePicker1->Visible);
+  // The volume is clamped when the order is stored.
+  dialog->XPEdit3->Text = "12000";
+  dialog->XPRadioButton9->Checked = true;
+  dialog->XPButton1Click(nullptr);
+  ASSERT_EQ(ConditionOrderList().GetCount(), 1);
+  EXPECT_EQ(ConditionOrderList().GetData()[0].Volume, 9999);
+}
+
+TEST_F(ConditionDialogTest, TheHelpLinkGoesThroughTheOpener) {
+  std::vector<std::string> opened;
+  intptr_t result = 42;
+  ConditionDialogContext context;
+  context.helpAddress = "https://example.com/help/conditionorder.html";
+  context.openAddress = [&](const char *address) {
+    opened.push_back(address);
+    return result;
+  };
+  dialog = std::make_unique<TSetConditionOrderDlg>(nullptr, context);
+  dialog->Label46Click(nullptr);
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/help/conditionorder.html"}));
+  EXPECT_TRUE(boxes.empty());
+  result = 2;
+  dialog->Label46Click(nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "无法启动浏览器。  ");
+}
+
 // ---- Editing ---------------------------------------------------------------------------
 
 TEST_F(ConditionDialogTest, AnOrderLoadedAndSavedUnchangedKeepsItsFields) {
