@@ -208,6 +208,24 @@ TEST_F(ConditionPageTest, ThePauseButtonFollowsTheSelection) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ConditionOrderList().GetData()[i].Flags & kConditionPaused, 0) << i;
 }
 
+TEST_F(ConditionPageTest, SelectingARowSwitchesTheOrderPanel) {
+  Arm({Order("cu1509", conditiontrigger::kByHand), Order("AB1509", conditiontrigger::kByHand)});
+  panel->ShowConditionPage();
+  struct Case {
+    int layout;
+    TXPComboBox *combo;
+  };
+  for (const Case &c : {Case{0, panel->ComboBox1001}, Case{1, panel->ComboBox1}}) {
+    SCOPED_TRACE(c.layout);
+    host_.orderPanelLayout = c.layout;
+    c.combo->Text = "cu1509";
+    Select({0});
+    EXPECT_EQ(std::string(AnsiString(c.combo->Text).c_str()), "AB1509");
+    Select({1});
+    EXPECT_EQ(std::string(AnsiString(c.combo->Text).c_str()), "cu1509");
+  }
+}
+
 TEST_F(ConditionPageTest, DeletingTheSecondAndFifthOfFive) {
   ArmVolumes({1, 2, 3, 4, 5});
   panel->ShowConditionPage();
