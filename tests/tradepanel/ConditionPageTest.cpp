@@ -19,6 +19,7 @@
 #include "controls/Xpbutton.h"
 #include "controls/Xpedit.h"
 #include "core/base/SafeFiles.h"
+#include "platform/vcl/ImgList.h"
 #include "orders/AutoOrders.h"
 #include "tests/orders/conditions/ConditionTestSupport.h"
 #include "tests/tradepanel/TradePanelFixture.h"
@@ -174,6 +175,8 @@ TEST_F(ConditionPageTest, ActiveRowsNewestFirst) {
   EXPECT_EQ(Row(3), (Texts{"暂停", "AB1509 开盘时", "12.50", "卖转让 2手", "", "", "", "当日"}));
   EXPECT_EQ(Row(4), (Texts{"正常", "cu1509 最新价 连续3笔 >= 3500.00", "对手价", "买订立 2手", "", "5秒", "√", "永久"}));
   EXPECT_EQ(List()->Items->Item[3]->ImageIndex, 1);
+  EXPECT_EQ(List()->Items->Item[0]->ImageIndex, 0);
+  EXPECT_EQ(panel->ImageListCO->Count, 2);
   EXPECT_TRUE(panel->XPButtonCOPause->Visible);
   EXPECT_EQ(Caption(panel->Button5), "删除");
 }

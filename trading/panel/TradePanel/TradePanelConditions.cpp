@@ -27,6 +27,7 @@
 #include "orders/tasks/OrderScript.h"
 #include "platform/user/MessageBox.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/PlaceControl.h"
 #include "trading/contracts/ContractTable.h"
@@ -164,6 +165,28 @@ int OffsetPresetOfWord(const std::string &word) {
 
 bool Enabled(const TXPButton *button) { return button != nullptr && button->Enabled; }
 
+// The row pictures of ImageListCO: 0 an active order (a green dot), 1 a
+// paused one (two grey bars), on a transparent key colour.
+void AddConditionImages(TImageList *images) {
+  constexpr int kSize = 16;
+  const TColor key = static_cast<TColor>(RGB(255, 0, 255));
+  const TColor green = static_cast<TColor>(RGB(0, 160, 60));
+  const TColor grey = static_cast<TColor>(RGB(128, 128, 128));
+  images->Width = kSize;
+  images->Height = kSize;
+  TBitmap strip;
+  strip.SetSize(2 * kSize, kSize);
+  for (int x = 0; x < 2 * kSize; ++x) {
+    for (int y = 0; y < kSize; ++y) {
+      const int cx = x % kSize;
+      const bool dot = (cx - 8) * (cx - 8) + (y - 8) * (y - 8) <= 20;
+      const bool bars = y >= 3 && y <= 12 && ((cx >= 4 && cx <= 6) || (cx >= 9 && cx <= 11));
+      strip.Canvas->Pixels[x][y] = x < kSize ? (dot ? green : key) : (bars ? grey : key);
+    }
+  }
+  images->AddMasked(&strip, key);
+}
+
 }  // namespace tradepanel_conditions
 
 using namespace tradepanel_conditions;
@@ -197,6 +220,7 @@ void TradePanel::CreateConditionPage() {
   XPButton29->OnClick = [this](TObject *sender) { XPButton29Click(sender); };
   ImageListCO = new TImageList(owner);
   ImageListCO->Name = "ImageListCO";
+  AddConditionImages(ImageListCO);
   XPListViewConditionOrder = PlaceControl<TXPListView>(owner, PanelConditionOrder, 3, 27, 584, 42);
   XPListViewConditionOrder->Name = "XPListViewConditionOrder";
   XPListViewConditionOrder->ViewStyle = vsReport;
