@@ -389,6 +389,33 @@ TEST_F(ConditionDialogTest, TheVolumePickerWritesItsVolume) {
   EXPECT_EQ(ConditionOrderList().GetData()[0].Volume, 9999);
 }
 
+TEST_F(ConditionDialogTest, TheContractSelectorTakesCodesAndShortcuts) {
+  ContractScope::AddShortcut("s1", "ag1509");
+  Make();
+  dialog->PresetFromOrderPanel(FindContractInfo("cu1509"), 0, 0, "对手价", 1);
+  struct Case {
+    const char *typed;
+    const char *text;      // the selector's text afterwards
+    const char *contract;  // null: none
+  };
+  const Case cases[] = {{"S1", "ag1509", "ag1509"}, {"CU1509", "CU1509", "cu1509"}, {"zz0000", "zz0000", nullptr}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    dialog->XPComboBox4->Tag = 0;
+    dialog->XPComboBox4->Text = c.typed;
+    dialog->XPComboBox4Change(nullptr);
+    EXPECT_EQ(Text(dialog->XPComboBox4), c.text);
+    if (c.contract == nullptr) {
+      EXPECT_EQ(dialog->Contract(), nullptr);
+    } else {
+      ASSERT_NE(dialog->Contract(), nullptr);
+      EXPECT_STREQ(dialog->Contract()->InstrumentID, c.contract);
+    }
+  }
+  dialog->XPComboBox4Exit(nullptr);
+  EXPECT_EQ(Caption(dialog->Label2), "指定的商品不可交易");
+}
+
 TEST_F(ConditionDialogTest, TheHelpLinkGoesThroughTheOpener) {
   std::vector<std::string> opened;
   intptr_t result = 42;
