@@ -184,6 +184,7 @@ class AutoOrders : public TradeBookHost, public AutoOrderHooks {
     bool HasConditionOrderRight() override { return (owner_.rights_ & userright::kConditionOrders) != 0; }
     void TradeLog(int code, const std::string &text) override { owner_.TradeLog(code, text.c_str()); }
     SYSTEMTIME LocalTime() override { return owner_.LocalTime(); }
+    void ConditionOrdersFired() override { owner_.views_->ConditionOrdersFired(); }
 
    private:
     AutoOrders &owner_;

@@ -640,6 +640,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // Binds the selected seat's adapter and the logger library, then makes
   // the trading panel and the trading objects and sets the panel up (mode 0).
   void CreateTradingObjects();
+  // The condition-order dialog behind the panel (MainformConditionOrders.cpp).
+  void ConnectConditionOrders();
   // The panel's controls that the main window's timers, key router and
   // focus handling look at.
   void AdoptTradePanelControls();

@@ -53,6 +53,7 @@ void TMFrame::CreateTradingObjects() {
   ConnectStopDialog();
   ConnectOptionsDialog();
   ConnectOrderPanel();
+  ConnectConditionOrders();
   NoteQuoteLink();
   tradePanel_->InitTradePanel(0);
 }

@@ -80,4 +80,6 @@ class TradeBookHost {
   virtual void FireConditionOrdersAtOpen(const char * /*exchange*/) {}
   virtual void ClearConditionOrders() {}
   virtual bool HasArmedConditionOrders() { return false; }
+  // Condition-order view: triggers fired orders out of the active list.
+  virtual void ConditionOrdersFired() {}
 };

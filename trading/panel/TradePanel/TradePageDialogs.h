@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "orders/conditions/ConditionOrderDialog.h"
 #include "trading/dispatch/StatementDialogLink.h"
 
 // The parameters dialog as the panel drives it: the panel presets the
@@ -61,4 +62,7 @@ struct TradePageDialogs {
   // The program's own transfer page: the bank inputs emptied, the balances
   // "待查", its tabs shown.
   std::function<void()> showBankPage;
+  // The condition-order dialog, made per use (the main window gives it
+  // the investor's settings and the trade log).
+  std::function<std::unique_ptr<ConditionOrderDialog>()> makeConditionDialog;
 };

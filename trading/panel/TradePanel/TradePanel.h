@@ -17,6 +17,7 @@
 
 #include "market/store/STKPTR.h"
 #include "orders/checklist/PendingOrderCheckList.h"
+#include "orders/conditions/ConditionOrders.h"
 #include "orders/queries/TradeQueries.h"
 #include "orders/tasks/ManualActions.h"
 #include "platform/kernel/WinDef.h"
@@ -798,6 +799,55 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   // 打印: the query memo through the print dialog and the printer.
   void PrintQueryMemo();
   void PrintMemoPages(TPrinter &printer);
+
+  // ==== Condition-order page (TradePanelConditions.cpp) =====================
+  // Inside XPTabControl4 (" 条件单 ": the active orders, newest on top, each
+  // row's Data the order's index; "已触发的条件单": the fired file): the
+  // buttons above one list. XPTabControl5 holds the day's record texts.
+  TPanel *PanelConditionOrder = nullptr;
+  TXPListView *XPListViewConditionOrder = nullptr;
+  TImageList *ImageListCO = nullptr;
+  TXPButton *XPButtonCOPause = nullptr;  // Tag 0 "暂停", 1 "启用"
+  TXPButton *Button6 = nullptr;          // "修改"
+  TXPButton *Button5 = nullptr;          // "删除" / "全部删除"
+  TXPButton *XPButton29 = nullptr;       // "立即下单"
+  TXPMemo *XPMemo2 = nullptr;
+  void CreateConditionPage();
+  // Fills the page for the selected tab (after every change of the list
+  // while the first tab shows).
+  void XPTabControl4Change(TObject *Sender);
+  void Button6Click(TObject *Sender);
+  void Button5Click(TObject *Sender);
+  void XPButton29Click(TObject *Sender);
+  void XPButtonCOPauseClick(TObject *Sender);
+  void XPListViewConditionOrderSelectItem(TObject *Sender, TListItem *item, bool selected);
+  // Both 条件单 buttons of the order panel (and key 8 of the key pad).
+  void XPButton128Click(TObject *Sender);
+  void XPTabControl4Resize(TObject *Sender);
+  void PanelConditionOrderResize(TObject *Sender);
+  void XPTabControl5Change(TObject *Sender);
+  void XPTabControl5Resize(TObject *Sender);
+  // The page's first tab selected and filled.
+  void ShowConditionPage();
+  // The condition-order list changed elsewhere: the first tab refilled when
+  // it shows.
+  void ConditionOrdersChanged();
+  bool HasConditionRight() const;
+  ConditionOrders *ConditionStore() const;
+  void FillActiveConditionTab();
+  void FillFiredConditionTab();
+  void ShowConditionRow(TListItem *item, const ConditionOrder &order);
+  // The rows selected, from the top.
+  std::vector<int> SelectedConditionRows() const;
+  int ConditionIndexOfRow(int row) const;
+  void SelectConditionRows(const std::vector<int> &orderIndexes);
+  void SaveConditionList();
+  void EditConditionOrder(int orderIndex, int row);
+  void PresetNewConditionOrder(const CContractInfo &contract, int direction, int offset, const std::string &price,
+                               int volume);
+  bool RunConditionDialog(ConditionOrderDialog &dialog);
+  void AfterNewConditionOrder();
+  void FocusConditionPriceField();
 
  private:
   // 1 until the first full set-up ended: the custom tree items and the

@@ -319,10 +319,11 @@ void TradePanel::Splitter3Moved(TObject *) {
   main_.panelWidthPpm = split.widthPpm;
 }
 
-// The condition-order page fills its tab itself; nothing to refresh while
-// the tab is an empty container.
+// The condition-order tab refilled when it shows the active orders.
 void TradePanel::RefreshConditionOrderTab() {
-  if (XPTabControl4 != nullptr) XPTabControl4->Invalidate();
+  if (XPTabControl4 == nullptr) return;
+  ConditionOrdersChanged();
+  XPTabControl4->Invalidate();
 }
 
 // ---- Inner panels ---------------------------------------------------------------

@@ -87,6 +87,7 @@ class TradePanelListViews : public TradeBookHost {
   void ShowTradesFailure(const char *text) override {
     panel_.ShowTradeStatus(text != nullptr ? text : "", kTextRed);
   }
+  void ConditionOrdersFired() override { panel_.ConditionOrdersChanged(); }
 
  private:
   TradePanel &panel_;
