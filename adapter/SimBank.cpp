@@ -74,7 +74,8 @@ double SimBankState::DepositOf(const std::string &tradeDate) const {
 std::string FormatBankState(const SimBankState &state) {
   std::string text = "B\t" + ExactNumber(state.balance) + "\n";
   for (const SimTransfer &t : state.transfers) {
-    text += "T\t" + std::to_string(t.serial) + "\t" + t.tradeDate + "\t" + t.time + "\t" + (t.toFutures ? "1" : "2") +
+    text += "T\t" + std::to_string(t.serial) + "\t" + t.tradeDate + "\t" + t.date + "\t" + t.time + "\t" +
+            (t.toFutures ? "1" : "2") +
             "\t" + ExactNumber(t.amount) + "\n";
   }
   return text;
@@ -92,14 +93,15 @@ bool ParseBankState(const std::string &text, SimBankState *out) {
       continue;
     }
     SimTransfer t;
-    if (f.size() != 6 || f[0] != "T" || f[2].size() != 8 || f[3].size() != 8 || (f[4] != "1" && f[4] != "2") ||
-        !IsNumber(f[5], &t.amount) || t.amount <= 0) {
+    if (f.size() != 7 || f[0] != "T" || f[2].size() != 8 || f[3].size() != 8 || f[4].size() != 8 ||
+        (f[5] != "1" && f[5] != "2") || !IsNumber(f[6], &t.amount) || t.amount <= 0) {
       return false;
     }
     t.serial = std::strtoull(f[1].c_str(), nullptr, 10);
     t.tradeDate = f[2];
-    t.time = f[3];
-    t.toFutures = f[4] == "1";
+    t.date = f[3];
+    t.time = f[4];
+    t.toFutures = f[5] == "1";
     state.transfers.push_back(t);
   }
   if (!haveBalance) return false;
@@ -125,7 +127,7 @@ CZenkTransferDetailField TransferRecord(const SimTransfer &t, const std::string 
   PutField(r.Text64, "银期");
   PutField(r.Text72, "已处理");
   PutField(r.Text80, account);
-  PutField(r.Text112, t.tradeDate + " " + t.time);
+  PutField(r.Text112, t.date + " " + t.time);
   PutField(r.Text132, bankName);
   return r;
 }
@@ -136,7 +138,7 @@ std::string TransferListText(const std::vector<SimTransfer> &transfers, const st
   s << "转帐记录\r\n资金帐号：" << account << "  银行：" << bankName << "\r\n";
   s << "序号  日期      时间      类型        金额\r\n";
   for (const SimTransfer &t : transfers) {
-    s << t.serial << "  " << t.tradeDate << "  " << t.time << "  " << (t.toFutures ? "银行转期货" : "期货转银行") << "  "
+    s << t.serial << "  " << t.date << "  " << t.time << "  " << (t.toFutures ? "银行转期货" : "期货转银行") << "  "
       << BankMoney(t.amount) << "\r\n";
   }
   if (transfers.empty()) s << "无转帐记录\r\n";
@@ -299,7 +301,7 @@ void Engine::DoTransferDetail(std::string bankID) {
   }
   const std::string &id = session_.account.id;
   const SimBankState &state = BankState(id, bank);
-  if (config_.TransferRecords()) {
+  if (config_.TransferRecords(id)) {
     for (const SimTransfer &t : state.transfers) {
       const CZenkTransferDetailField record = TransferRecord(t, id, bank.bankName);
       PostRecord(25, 0, &record, sizeof record);
@@ -364,7 +366,8 @@ void Engine::DoTransfer(bool toFutures, std::string bankID, SecretText fundPassw
   }
   SimBankState next = state;
   next.balance += toFutures ? -amount : amount;
-  next.transfers.push_back(SimTransfer{state.transfers.size() + 1, book->tradeDate, ClockText(), toFutures, amount});
+  next.transfers.push_back(SimTransfer{state.transfers.size() + 1, book->tradeDate, std::to_string(Now().date.Ymd()),
+                                       ClockText(), toFutures, amount});
   if (!SaveBankState(id, next)) {
     PostText(kind, 7, "转帐失败，无法保存。");
     return;

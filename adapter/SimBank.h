@@ -2,8 +2,8 @@
 // it and the futures account, kept on disk beside the account's state as
 //
 //   <state folder>/<account>/bank   "B<TAB>balance", then one line a transfer:
-//                                   "T<TAB>serial<TAB>trading day<TAB>time
-//                                   <TAB>1 in | 2 out<TAB>amount"
+//                                   "T<TAB>serial<TAB>trading day<TAB>date
+//                                   <TAB>time<TAB>1 in | 2 out<TAB>amount"
 //
 // replaced whole (SimState.h), so that a transfer and the bank balance it
 // changed are written in one step. The day's transfers are the futures
@@ -20,7 +20,9 @@ namespace sim {
 
 struct SimTransfer {
   uint64_t serial = 0;
-  std::string tradeDate;  // YYYYMMDD
+  std::string tradeDate;  // YYYYMMDD: the day whose deposit it is
+  std::string date;       // YYYYMMDD: when it was made (a night session's
+                          // calendar day is before its trading day)
   std::string time;       // HH:MM:SS
   bool toFutures = true;  // bank to futures (入金), else futures to bank
   double amount = 0;

@@ -294,7 +294,10 @@ bool SimConfig::SetSecret(const std::string &id, const char *key, std::string_vi
   return ini_.Save(path_);
 }
 
-bool SimConfig::TransferRecords() const { return std::atoi(ini_.Get("System", "TransferRecords", "0").c_str()) == 1; }
+bool SimConfig::TransferRecords(const std::string &id) const {
+  const std::string system = ini_.Get("System", "TransferRecords", "0");
+  return std::atoi(ini_.Get(Section(id), "TransferRecords", system).c_str()) == 1;
+}
 
 bool SimConfig::SetConfirmed(const std::string &id, const std::string &tradeDate) {
   ini_.Set(Section(id), "Confirmed", tradeDate);

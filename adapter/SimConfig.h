@@ -25,8 +25,9 @@
 //                  transfer password's hashes, as Hash), WithdrawFloor
 //                  (yuan the withdrawable funds keep after a withdrawal
 //                  while an exchange trades; 0 none)
-//   [System]       TransferRecords=1: the transfer list is answered as
-//                  records, else as a text file
+//                  TransferRecords=1 (or in [System], for every account):
+//                  the transfer list is answered as records, else as a
+//                  text file
 //   [Trading]      defaults of the keys below for every contract
 //   [Product.<x>]  per product (cu) or contract (cu2701, which wins):
 //                  Margin (ratio of both sides), MarginLong, MarginShort,
@@ -166,8 +167,8 @@ class SimConfig {
   // checked against, and replaced by a new hash of, the password.
   bool CheckSecret(const std::string &id, const char *key, std::string_view password) const;
   bool SetSecret(const std::string &id, const char *key, std::string_view password);
-  // Whether the transfer list goes out as records.
-  bool TransferRecords() const;
+  // Whether the account's transfer list goes out as records.
+  bool TransferRecords(const std::string &id) const;
   // Adds (or replaces) an account with a trade and fund password.
   bool AddAccount(const std::string &id, std::string_view password, const std::string &name, bool confirm);
   // The cost of the hashes made from now on (interactive unless a test

@@ -644,6 +644,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // focus handling look at.
   void AdoptTradePanelControls();
   void ConnectTradePanelToggle();
+  // The funds-transfer password prompt behind the panel's seam
+  // (MainformBankDialogs.cpp).
+  void ConnectBankDialogs();
   // 2566: every result of the trading adapter.
   LRESULT OnTradeReturn(WPARAM wParam, LPARAM lParam);
   // Matches the adapter's contracts to the instruments again after a

@@ -1,5 +1,8 @@
 #include "trading/dispatch/TradeSession.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -369,6 +372,19 @@ void TradeSession::Dispatch(const Message &m) {
     case tradekind::kTransferLimit:
       OnTransferLimit(m);
       break;
+    case tradekind::kBankBalance:
+      OnBankBalance(m);
+      break;
+    case tradekind::kTransferRecord:
+      OnTransferRecord(m);
+      break;
+    case tradekind::kBankToFuture:
+    case tradekind::kFutureToBank:
+      OnTransferDone(m);
+      break;
+    case tradekind::kBankChanged:
+      OnBankChanged(m);
+      break;
     case tradekind::kBrokerNotice:
       OnBrokerNotice(m);
       break;
@@ -379,8 +395,8 @@ void TradeSession::Dispatch(const Message &m) {
       OnExchangeState(m);
       break;
     default:
-      // Kinds whose pages come later (max volume, position detail, bank
-      // balance, transfers, margin-monitoring center): only handed back.
+      // Kinds whose pages come later (margin-monitoring center): only
+      // handed back.
       break;
   }
 }
@@ -628,6 +644,12 @@ void TradeSession::OnTradingAccount(const Message &m) {
   panel_->LoadQueryMemo(block.path);
   if (IsAdapterTempFile(block.path)) DeleteFileA(block.path.c_str());
   if (block.available != 0) panel_->ShowAvailableFunds(block);
+  // The transfer page's withdrawal notice and withdrawable funds.
+  const bool platform2 = InOutPlatform2();
+  panel_->ShowBankNotice(WithdrawalNotice(), kTextBlue, platform2);
+  char funds[64];
+  std::snprintf(funds, sizeof funds, "%.2f", block.withdrawable);
+  panel_->SetBankField(TradePanelView::BankField::kFuturesFunds, funds, platform2);
 }
 
 void TradeSession::OnMaxVolume(const Message &m) {
@@ -805,12 +827,16 @@ void TradeSession::OnPassword(const Message &m) {
                            : (flag ? "验证出入金密码成功。" : "验证出入金密码成功。  ");
     const char *title = kind == tradekind::kFundPasswordChecked ? "验证密码成功" : "修改密码成功";
     MessageBoxA(mainWindow_, text, title, MB_ICONINFORMATION);
+    if (kind == tradekind::kFundPasswordChecked) panel_->ShowTransferPage(true);
+    panel_->PasswordResultShown();
     return;
   }
   const char *title = kind == tradekind::kPasswordChanged     ? "修改密码失败"
                       : kind == tradekind::kFundPasswordChanged ? "修改出入金密码失败"
                                                                 : "验证出入金密码失败";
   MessageBoxA(mainWindow_, TextOr(m.lParam, "系统内存不足。  ").c_str(), title, MB_ICONERROR);
+  if (kind == tradekind::kFundPasswordChecked) panel_->ShowTransferPage(false);
+  panel_->PasswordResultShown();
 }
 
 void TradeSession::OnBank(const Message &m) {
@@ -873,6 +899,110 @@ void TradeSession::OnTransferLimit(const Message &m) {
   futureToBankLimit_ = 0;
   if (m.ok() && m.lParam != 0) futureToBankLimit_ = reinterpret_cast<const CZenkTransferLimitField *>(m.lParam)->Limit;
   if (state_ < loginstate::kTrading) FinishLoginQueries();
+}
+
+// --- The bank-futures transfer -------------------------------------------------------
+
+bool TradeSession::InOutPlatform2() {
+  return GetPrivateProfileIntA("InOut", "InOutPlatform", 0, "..\\cfg\\usersetting.ini") == 2;
+}
+
+const char *TradeSession::BankAccountText(const CZenkTransferBankField &bank) {
+  const int kind = TraderDllApi.GetShortNameOfTradeSystem != nullptr ? TraderDllApi.GetShortNameOfTradeSystem(nullptr) : 0;
+  return kind == 1 ? bank.Account : bank.SecondCode;
+}
+
+std::string TradeSession::WithdrawalNotice() const {
+  return futureToBankLimit_ != 0 ? Format("交易期间，出金下限为%i元。", futureToBankLimit_) : std::string();
+}
+
+void TradeSession::OnBankBalance(const Message &m) {
+  const bool platform2 = InOutPlatform2();
+  const char *fallback = "查银行资金失败，系统内存不足。";
+  if (m.ok() && m.lParam != 0) {
+    panel_->ShowBankNotice(WithdrawalNotice(), kTextBlue, platform2);
+    char balance[64];
+    std::snprintf(balance, sizeof balance, "%.2f", reinterpret_cast<const CZenkBankBalanceField *>(m.lParam)->Balance);
+    panel_->SetBankField(TradePanelView::BankField::kBankFunds, balance, platform2);
+    return;
+  }
+  if (m.ok()) {
+    panel_->ShowBankNotice(fallback, kTextRed, platform2);
+    return;
+  }
+  const std::string text = TextOr(m.lParam, fallback);
+  panel_->ShowBankNotice(text, kTextRed, platform2);
+  MessageBoxA(mainWindow_, text.c_str(), "错误", MB_ICONERROR);
+}
+
+void TradeSession::OnTransferRecord(const Message &m) {
+  if (!m.ok()) {
+    panel_->ShowBankMemo(TextOr(m.lParam, "查转帐记录失败，系统内存不足。"));
+    return;
+  }
+  if (!InOutPlatform2()) {
+    // A text file the adapter wrote.
+    if (m.lParam == 0) return;
+    const std::string path = m.text();
+    panel_->LoadBankMemo(path);
+    if (IsAdapterTempFile(path)) DeleteFileA(path.c_str());
+    return;
+  }
+  if (m.lParam != 0) {
+    transferDetails_.Add(*reinterpret_cast<const CZenkTransferDetailField *>(m.lParam));
+    return;
+  }
+  std::vector<CZenkTransferDetailField> records(transferDetails_.GetData(),
+                                                transferDetails_.GetData() + transferDetails_.GetCount());
+  std::stable_sort(records.begin(), records.end(), [](const CZenkTransferDetailField &a, const CZenkTransferDetailField &b) {
+    return strncasecmp(a.Text112, b.Text112, sizeof a.Text112) < 0;
+  });
+  panel_->ShowTransferRecords(records);
+  if (records.empty()) panel_->ShowBankMemo("无转账记录");
+  PostMessageA(mainWindow_, kMsgLinkPort, 0, 0);
+}
+
+void TradeSession::OnTransferDone(const Message &m) {
+  const bool toFutures = m.kind == tradekind::kBankToFuture;
+  const bool platform2 = InOutPlatform2();
+  if (!m.ok()) {
+    const std::string text =
+        TextOr(m.lParam, toFutures ? "转帐（银行转期货）失败，系统内存不足。" : "转帐（期货转银行）失败，系统内存不足。");
+    panel_->ShowBankNotice(text, kTextRed, platform2);
+    MessageBoxA(mainWindow_, text.c_str(), "错误", MB_ICONERROR);
+    return;
+  }
+  panel_->SetBankField(TradePanelView::BankField::kAmount, "", platform2);
+  panel_->ShowBankNotice(TextOr(m.lParam, toFutures ? "转帐（银行转期货）成功。" : "转帐（期货转银行）成功。"), kTextBlue,
+                         platform2);
+  panel_->SetBankField(TradePanelView::BankField::kFuturesFunds, "待查", platform2);
+  panel_->SetBankField(TradePanelView::BankField::kBankFunds, "待查", platform2);
+}
+
+void TradeSession::OnBankChanged(const Message &m) {
+  if (!m.ok() || m.lParam == 0) return;
+  const auto *record = reinterpret_cast<const CZenkTransferBankField *>(m.lParam);
+  for (int i = 0; i < banks_.GetCount(); ++i) {
+    CZenkTransferBankField &bank = banks_.GetData()[i];
+    if (std::strncmp(bank.BankID, record->BankID, sizeof bank.BankID) != 0) continue;
+    if (record->Account[0] != '\0') {
+      std::memcpy(bank.Account, record->Account, sizeof bank.Account);
+    } else {
+      banks_.RemoveAt(i, 1);
+    }
+    RefreshBankItems();
+    return;
+  }
+  // A newly signed bank: its name as the bank list stored it.
+  CZenkTransferBankField bank = *record;
+  char key[8];
+  std::snprintf(key, sizeof key, "B%.*s", static_cast<int>(strnlen(bank.BankID, sizeof bank.BankID)), bank.BankID);
+  char name[48] = {};
+  GetPrivateProfileStringA("Bank", key, "", name, sizeof name, InvestorFile("consign.ini").c_str());
+  std::memset(bank.BankName, 0, sizeof bank.BankName);
+  std::memcpy(bank.BankName, name, strnlen(name, sizeof bank.BankName - 1));
+  banks_.Add(bank);
+  RefreshBankItems();
 }
 
 void TradeSession::OnBrokerNotice(const Message &m) {

@@ -131,6 +131,7 @@ void TradePanel::CreateComponents() {
   CreateListArea();
   CreateQueriesPage();
   CreateBankAndHelpPages();
+  CreateBankControls();
   if (Panel7 == nullptr) return;
   Panel7->OnResize = [this](TObject *sender) { Panel7Resize(sender); };
   Panel7->OnDraw = [this](TObject *sender, HDC dc, RECT *rect) { Panel7Draw(sender, dc, rect); };
