@@ -100,14 +100,14 @@ TEST_F(TransferDispatchTest, LoginFindsTheBankItsAccountAndTheLimit) {
 
 TEST_F(TransferDispatchTest, BankBalanceShownOrRefused) {
   LogInWithBank();
-  ASSERT_EQ(TraderDllApi.QueryBankBalance(&Bank(), session_->BankAccountText(Bank()), "secret", "bank123"), 0);
+  ASSERT_EQ(TraderDllApi.QueryBankBalance(&Bank(), session_->BankAccountText(Bank()).c_str(), "secret", "bank123"), 0);
   Settle();
   EXPECT_EQ(Field(BankField::kBankFunds), "50000.00");
   EXPECT_EQ(panel_->bankNotice, "交易期间，出金下限为20000元。");
   EXPECT_EQ(panel_->bankNoticeColor, kTextBlue);
   EXPECT_TRUE(boxes.empty());
 
-  ASSERT_EQ(TraderDllApi.QueryBankBalance(&Bank(), session_->BankAccountText(Bank()), "secret", "wrong"), 0);
+  ASSERT_EQ(TraderDllApi.QueryBankBalance(&Bank(), session_->BankAccountText(Bank()).c_str(), "secret", "wrong"), 0);
   Settle();
   EXPECT_EQ(panel_->bankNotice, "银行密码错误。");
   EXPECT_EQ(panel_->bankNoticeColor, kTextRed);
@@ -132,7 +132,7 @@ TEST_F(TransferDispatchTest, TransfersBothWaysAndARefusal) {
   for (const Step &s : steps) {
     panel_->bankFields.clear();
     const auto call = s.in ? TraderDllApi.TransferBankToFuture : TraderDllApi.TransferFutureToBank;
-    ASSERT_EQ(call(&Bank(), session_->BankAccountText(Bank()), "secret", s.pin, s.amount), 0);
+    ASSERT_EQ(call(&Bank(), session_->BankAccountText(Bank()).c_str(), "secret", s.pin, s.amount), 0);
     Settle();
     EXPECT_EQ(panel_->bankNotice, s.notice);
     EXPECT_EQ(panel_->bankNoticeColor, s.color);
@@ -153,9 +153,9 @@ TEST_F(TransferDispatchTest, TransfersBothWaysAndARefusal) {
 
 TEST_F(TransferDispatchTest, TransferRecordsAsAText) {
   LogInWithBank();
-  ASSERT_EQ(TraderDllApi.TransferBankToFuture(&Bank(), session_->BankAccountText(Bank()), "secret", "bank123", 250), 0);
+  ASSERT_EQ(TraderDllApi.TransferBankToFuture(&Bank(), session_->BankAccountText(Bank()).c_str(), "secret", "bank123", 250), 0);
   Settle();
-  ASSERT_EQ(TraderDllApi.QueryBankTransferDetail(&Bank(), session_->BankAccountText(Bank())), 0);
+  ASSERT_EQ(TraderDllApi.QueryBankTransferDetail(&Bank(), session_->BankAccountText(Bank()).c_str()), 0);
   Settle();
   EXPECT_NE(panel_->bankMemo.find("银行转期货  250.00"), std::string::npos) << panel_->bankMemo;
   ExpectEveryRecordHandedBack();
@@ -166,11 +166,11 @@ TEST_F(TransferDispatchTest, TransferRecordsAsRecordsSortedByTime) {
   LogInWithBank({"TransferRecords=1"});
   for (double amount : {100.0, 200.0}) {
     ASSERT_EQ(Control("clock", amount < 150 ? "20261214 203000" : "20261214 201500"), "");
-    ASSERT_EQ(TraderDllApi.TransferBankToFuture(&Bank(), session_->BankAccountText(Bank()), "secret", "bank123", amount),
+    ASSERT_EQ(TraderDllApi.TransferBankToFuture(&Bank(), session_->BankAccountText(Bank()).c_str(), "secret", "bank123", amount),
               0);
     Settle();
   }
-  ASSERT_EQ(TraderDllApi.QueryBankTransferDetail(&Bank(), session_->BankAccountText(Bank())), 0);
+  ASSERT_EQ(TraderDllApi.QueryBankTransferDetail(&Bank(), session_->BankAccountText(Bank()).c_str()), 0);
   Settle();
   ASSERT_EQ(panel_->transferRecords.size(), 2u);
   // The second transfer was made at the earlier time: sorted first.

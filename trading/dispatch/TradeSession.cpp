@@ -907,9 +907,10 @@ bool TradeSession::InOutPlatform2() {
   return GetPrivateProfileIntA("InOut", "InOutPlatform", 0, "..\\cfg\\usersetting.ini") == 2;
 }
 
-const char *TradeSession::BankAccountText(const CZenkTransferBankField &bank) {
+std::string TradeSession::BankAccountText(const CZenkTransferBankField &bank) {
   const int kind = TraderDllApi.GetShortNameOfTradeSystem != nullptr ? TraderDllApi.GetShortNameOfTradeSystem(nullptr) : 0;
-  return kind == 1 ? bank.Account : bank.SecondCode;
+  if (kind == 1) return std::string(bank.Account, strnlen(bank.Account, sizeof bank.Account));
+  return std::string(bank.SecondCode, strnlen(bank.SecondCode, sizeof bank.SecondCode));
 }
 
 std::string TradeSession::WithdrawalNotice() const {

@@ -175,8 +175,9 @@ class TradeSession {
   EArray<CZenkTransferBankField> &Banks() { return banks_; }
   EArray<CZenkTransferDetailField> &TransferDetails() { return transferDetails_; }
   // The bank account text of a bank for the transfer calls: its account
-  // when the trade-system kind is 1, else its second code.
-  const char *BankAccountText(const CZenkTransferBankField &bank);
+  // when the trade-system kind is 1, else its second code (either may fill
+  // its field without a terminator).
+  std::string BankAccountText(const CZenkTransferBankField &bank);
   // Whether the transfer results go to the money in-and-out page
   // (usersetting.ini [InOut] InOutPlatform 2).
   static bool InOutPlatform2();

@@ -373,9 +373,9 @@ void TradePanel::RunTransfer(bool toFutures, bool moneyPage) {
   Wipe(bankEdit);
   Wipe(amountEdit);
   CZenkTransferBankField bank = *chosen;
-  const char *account = links_.session->BankAccountText(bank);
+  const std::string account = links_.session->BankAccountText(bank);
   const auto call = toFutures ? TraderDllApi.TransferBankToFuture : TraderDllApi.TransferFutureToBank;
-  const int result = call(&bank, account, in.fund.c_str(), in.bank.c_str(), amount);
+  const int result = call(&bank, account.c_str(), in.fund.c_str(), in.bank.c_str(), amount);
   if (result != 0) {
     SetNotice(notice, Formatted("转帐失败 (%i) ", result), kTextRed);
     return;
@@ -408,7 +408,7 @@ void TradePanel::QueryBankBalance(bool moneyPage) {
   Wipe(moneyPage ? static_cast<TCustomEdit *>(XPEdit7) : XPPriceEditBank2);
   CZenkTransferBankField bank = *chosen;
   const int result =
-      TraderDllApi.QueryBankBalance(&bank, links_.session->BankAccountText(bank), in.fund.c_str(), in.bank.c_str());
+      TraderDllApi.QueryBankBalance(&bank, links_.session->BankAccountText(bank).c_str(), in.fund.c_str(), in.bank.c_str());
   if (result != 0) {
     SetNotice(notice, Formatted("查银行资金失败 (%i) ", result), kTextRed);
     return;
@@ -464,7 +464,7 @@ void TradePanel::QueryTransferRecords(bool moneyPage) {
   }
   if (chosen == nullptr) return;
   CZenkTransferBankField bank = *chosen;
-  const int result = TraderDllApi.QueryBankTransferDetail(&bank, links_.session->BankAccountText(bank));
+  const int result = TraderDllApi.QueryBankTransferDetail(&bank, links_.session->BankAccountText(bank).c_str());
   ShowBankMemo(result != 0 ? Formatted("查询转帐记录失败 (%i) ", result) : std::string("正在查询转帐记录..."));
 }
 
