@@ -3,6 +3,7 @@
 // 2566 kinds 23-27 and 36-40).
 #include "adapter/SimBank.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -409,8 +410,16 @@ std::string Engine::ControlSetBank(const std::string &argument, int *result) {
   std::vector<std::string> f;
   std::stringstream in(argument);
   for (std::string item; std::getline(in, item, ',');) f.push_back(item);
-  const bool ok = f.size() == 3 && config_.SetSecret(f[0], kBankHashKey, f[1]) &&
-                  config_.SetSecret(f[0], kTransferHashKey, f[2]);
+  bool ok = (f.size() == 3 || f.size() == 7) && config_.SetSecret(f[0], kBankHashKey, f[1]) &&
+            config_.SetSecret(f[0], kTransferHashKey, f[2]);
+  if (ok && f.size() == 7) {
+    SimBankAccount bank;
+    bank.account = f[3].substr(0, 31);
+    bank.balance = std::atof(f[4].c_str());
+    bank.withdrawFloor = std::max(0, std::atoi(f[5].c_str()));
+    bank.bankName = f[6].substr(0, 47);
+    ok = config_.SetBank(f[0], bank);
+  }
   for (std::string &item : f) WipeText(item);
   if (!ok) {
     *result = 2;

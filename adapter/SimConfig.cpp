@@ -294,6 +294,20 @@ bool SimConfig::SetSecret(const std::string &id, const char *key, std::string_vi
   return ini_.Save(path_);
 }
 
+bool SimConfig::SetBank(const std::string &id, const SimBankAccount &bank) {
+  SimAccount account;
+  if (bank.account.empty() || !FindAccount(id, &account)) return false;
+  const std::string section = Section(id);
+  ini_.Set(section, "BankID", bank.bankID.empty() ? "1" : bank.bankID);
+  if (!bank.bankName.empty()) ini_.Set(section, "BankName", bank.bankName);
+  ini_.Set(section, "BankAccount", bank.account);
+  char number[64];
+  std::snprintf(number, sizeof number, "%.2f", bank.balance);
+  ini_.Set(section, "BankBalance", number);
+  ini_.Set(section, "WithdrawFloor", std::to_string(bank.withdrawFloor));
+  return ini_.Save(path_);
+}
+
 bool SimConfig::TransferRecords(const std::string &id) const {
   const std::string system = ini_.Get("System", "TransferRecords", "0");
   return std::atoi(ini_.Get(Section(id), "TransferRecords", system).c_str()) == 1;

@@ -167,6 +167,8 @@ class SimConfig {
   // checked against, and replaced by a new hash of, the password.
   bool CheckSecret(const std::string &id, const char *key, std::string_view password) const;
   bool SetSecret(const std::string &id, const char *key, std::string_view password);
+  // Writes the account's bank (its account, balance, floor and name).
+  bool SetBank(const std::string &id, const SimBankAccount &bank);
   // Whether the account's transfer list goes out as records.
   bool TransferRecords(const std::string &id) const;
   // Adds (or replaces) an account with a trade and fund password.

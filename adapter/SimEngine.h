@@ -103,8 +103,9 @@ class Engine {
   // <lower>]" (a scripted quote for the contract from now on; bid and ask
   // default to the last price, the limits to the demo market's);
   // "reset-prices" (back to the demo market's quotes); "set-bank"
-  // "<account>,<bank password>,<transfer password>" (hashes of the bank's
-  // two passwords into the configuration).
+  // "<account>,<bank password>,<transfer password>[,<bank account>,<bank
+  // balance>,<withdrawal floor>,<bank name>]" (hashes of the bank's two
+  // passwords, and the bank itself, into the configuration).
   // "config" also starts every account's book again from the file and
   // drops the hooks below.
   // Orders: "match" (working orders are matched against the quotes now;

@@ -1,7 +1,5 @@
 #include "trading/dispatch/TradeSession.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
+#include "trading/dispatch/BankResults.h"
 #include "trading/dispatch/TradeSetup.h"
 #include "trading/link/TraderDllApi.h"
 
@@ -922,8 +921,7 @@ void TradeSession::OnBankBalance(const Message &m) {
   const char *fallback = "查银行资金失败，系统内存不足。";
   if (m.ok() && m.lParam != 0) {
     panel_->ShowBankNotice(WithdrawalNotice(), kTextBlue, platform2);
-    char balance[64];
-    std::snprintf(balance, sizeof balance, "%.2f", reinterpret_cast<const CZenkBankBalanceField *>(m.lParam)->Balance);
+    const std::string balance = bankresults::BalanceText(*reinterpret_cast<const CZenkBankBalanceField *>(m.lParam));
     panel_->SetBankField(TradePanelView::BankField::kBankFunds, balance, platform2);
     return;
   }
@@ -953,11 +951,8 @@ void TradeSession::OnTransferRecord(const Message &m) {
     transferDetails_.Add(*reinterpret_cast<const CZenkTransferDetailField *>(m.lParam));
     return;
   }
-  std::vector<CZenkTransferDetailField> records(transferDetails_.GetData(),
-                                                transferDetails_.GetData() + transferDetails_.GetCount());
-  std::stable_sort(records.begin(), records.end(), [](const CZenkTransferDetailField &a, const CZenkTransferDetailField &b) {
-    return strncasecmp(a.Text112, b.Text112, sizeof a.Text112) < 0;
-  });
+  const std::vector<CZenkTransferDetailField> records =
+      bankresults::SortedDetails(transferDetails_.GetData(), transferDetails_.GetCount());
   panel_->ShowTransferRecords(records);
   if (records.empty()) panel_->ShowBankMemo("无转账记录");
   PostMessageA(mainWindow_, kMsgLinkPort, 0, 0);
@@ -982,27 +977,14 @@ void TradeSession::OnTransferDone(const Message &m) {
 
 void TradeSession::OnBankChanged(const Message &m) {
   if (!m.ok() || m.lParam == 0) return;
-  const auto *record = reinterpret_cast<const CZenkTransferBankField *>(m.lParam);
-  for (int i = 0; i < banks_.GetCount(); ++i) {
-    CZenkTransferBankField &bank = banks_.GetData()[i];
-    if (std::strncmp(bank.BankID, record->BankID, sizeof bank.BankID) != 0) continue;
-    if (record->Account[0] != '\0') {
-      std::memcpy(bank.Account, record->Account, sizeof bank.Account);
-    } else {
-      banks_.RemoveAt(i, 1);
-    }
-    RefreshBankItems();
-    return;
-  }
-  // A newly signed bank: its name as the bank list stored it.
-  CZenkTransferBankField bank = *record;
-  char key[8];
-  std::snprintf(key, sizeof key, "B%.*s", static_cast<int>(strnlen(bank.BankID, sizeof bank.BankID)), bank.BankID);
-  char name[48] = {};
-  GetPrivateProfileStringA("Bank", key, "", name, sizeof name, InvestorFile("consign.ini").c_str());
-  std::memset(bank.BankName, 0, sizeof bank.BankName);
-  std::memcpy(bank.BankName, name, strnlen(name, sizeof bank.BankName - 1));
-  banks_.Add(bank);
+  // A newly signed bank is named as the bank list stored it.
+  const std::string consign = InvestorFile("consign.ini");
+  bankresults::ApplyBankChange(banks_, *reinterpret_cast<const CZenkTransferBankField *>(m.lParam),
+                               [&consign](const std::string &key) {
+                                 char name[48] = {};
+                                 GetPrivateProfileStringA("Bank", key.c_str(), "", name, sizeof name, consign.c_str());
+                                 return std::string(name, strnlen(name, sizeof name));
+                               });
   RefreshBankItems();
 }
 

@@ -28,6 +28,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/PlaceControl.h"
 #include "platform/vcl/StdCtrls.h"
+#include "trading/dispatch/BankResults.h"
 #include "trading/dispatch/TradeSession.h"
 #include "trading/link/TraderDllApi.h"
 #include "trading/panel/PanelShell/PanelLock.h"
@@ -116,8 +117,6 @@ std::string Formatted(const char *format, int value) {
   std::snprintf(text, sizeof text, format, value);
   return text;
 }
-
-std::string Field(const char *text, size_t size) { return std::string(text, strnlen(text, size)); }
 
 // The passwords and amount of one transfer form, wiped when dropped.
 struct TransferInput {
@@ -585,16 +584,11 @@ void TradePanel::ShowTransferRecords(const std::vector<CZenkTransferDetailField>
   if (XPListViewInOut == nullptr) return;
   XPListViewInOut->Items->BeginUpdate();
   for (const CZenkTransferDetailField &r : records) {
+    const bankresults::DetailRow row = bankresults::RowOf(r);
     TListItem *item = XPListViewInOut->Items->Insert(0);
-    const std::string serial = Field(r.Text0, sizeof r.Text0);
-    item->Caption = serial.c_str();
-    item->Data = reinterpret_cast<void *>(static_cast<intptr_t>(std::atoi(serial.c_str())));
-    for (const std::string &column :
-         {Field(r.Text16, sizeof r.Text16), Field(r.Text24, sizeof r.Text24), Field(r.Text32, sizeof r.Text32),
-          Field(r.Text64, sizeof r.Text64), Field(r.Text72, sizeof r.Text72), Field(r.Text80, sizeof r.Text80),
-          Field(r.Text112, sizeof r.Text112), Field(r.Text132, sizeof r.Text132)}) {
-      item->SubItems->Add(column.c_str());
-    }
+    item->Caption = row.caption.c_str();
+    item->Data = reinterpret_cast<void *>(static_cast<intptr_t>(row.data));
+    for (const std::string &column : row.columns) item->SubItems->Add(column.c_str());
   }
   XPListViewInOut->Items->EndUpdate();
   if (XPListViewInOut->Items->Count > 0) (*XPListViewInOut->Items)[0]->MakeVisible(false);
