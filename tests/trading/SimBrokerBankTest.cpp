@@ -3,6 +3,7 @@
 // list as text and as records, the transfer password, and transfers kept
 // across a restart of the broker.
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -75,9 +76,14 @@ class SimBrokerBankTest : public simtest::SimBrokerHarness {
     EXPECT_EQ(TraderDllApi.QueryBankTransferDetail(&bank, bank.SecondCode), 0);
     const Posted p = Answer(25);
     EXPECT_EQ(p.code, 0);
-    std::ifstream file(MapPathToHost(p.Text().c_str()), std::ios::binary);
+    const std::string host = MapPathToHost(p.Text().c_str());
     std::stringstream s;
-    s << file.rdbuf();
+    {
+      std::ifstream file(host, std::ios::binary);
+      s << file.rdbuf();
+    }
+    // The terminal deletes the files the broker writes once read.
+    std::filesystem::remove(host);
     return s.str();
   }
 };
