@@ -115,6 +115,20 @@ TEST_F(TransferDispatchTest, BankBalanceShownOrRefused) {
   ExpectEveryRecordHandedBack();
 }
 
+TEST_F(TransferDispatchTest, FundsQueryShowsTheWithdrawableFundsAndTheLimit) {
+  LogInWithBank();
+  panel_->bankNotice.clear();
+  ASSERT_EQ(TraderDllApi.QueryTradingAccount("20261215", 0), 0);
+  Settle();
+  const std::string funds = Control("funds");
+  char withdrawable[64];
+  std::snprintf(withdrawable, sizeof withdrawable, "%.2f",
+                std::atof(funds.c_str() + funds.find("withdrawable=") + 13));
+  EXPECT_EQ(Field(BankField::kFuturesFunds), withdrawable) << funds;
+  EXPECT_EQ(panel_->bankNotice, "交易期间，出金下限为20000元。");
+  ExpectEveryRecordHandedBack();
+}
+
 TEST_F(TransferDispatchTest, TransfersBothWaysAndARefusal) {
   LogInWithBank();
   struct Step {
