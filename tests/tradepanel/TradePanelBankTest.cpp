@@ -227,6 +227,23 @@ TEST_F(TradePanelBankTest, TabsShowTheirControlsAndTheLimit) {
   EXPECT_TRUE(panel->Label18->Visible);
 }
 
+TEST_F(TradePanelBankTest, PagesFollowTheirTabControls) {
+  struct Case {
+    int width, height;
+  } cases[] = {{600, 218}, {800, 300}};
+  for (const Case &c : cases) {
+    panel->XPTabControl3->SetBounds(0, 0, c.width, c.height);
+    EXPECT_EQ(panel->PanelBank->Width, c.width - 6);
+    EXPECT_EQ(panel->PanelBank->Height, c.height - 30);
+    EXPECT_EQ(panel->XPMemoBank->Width, c.width - 6 - 16);
+    EXPECT_EQ(panel->XPMemoBank->Height, c.height - 30 - 48);
+    panel->XPTabControl6->SetBounds(0, 0, c.width, c.height);
+    EXPECT_EQ(panel->PanelInOut->Width, c.width - 6);
+    EXPECT_EQ(panel->PanelInOut->Height, c.height - 30);
+    EXPECT_EQ(panel->XPListViewInOut->Width, c.width - 6 - 16);
+  }
+}
+
 // ---- Passwords ------------------------------------------------------------------------
 
 class TradePanelPasswordTest : public TradePanelBankTest {

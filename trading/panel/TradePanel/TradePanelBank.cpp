@@ -184,6 +184,7 @@ void TradePanel::CreateTransferPage(TComponent *owner) {
   XPButton53Query->Visible = false;
   XPTabControl3->OnResize = [this](TObject *) { LayOutTransferPage(); };
   PanelBank->OnResize = [this](TObject *) { LayOutTransferPage(); };
+  LayOutTransferPage();
 }
 
 void TradePanel::CreateMoneyPage(TComponent *owner) {
@@ -239,6 +240,7 @@ void TradePanel::CreateMoneyPage(TComponent *owner) {
   XPTabControl6->OnChange = [this](TObject *sender) { XPTabControl6Change(sender); };
   XPTabControl6->OnResize = [this](TObject *) { LayOutMoneyPage(); };
   PanelInOut->OnResize = [this](TObject *) { LayOutMoneyPage(); };
+  LayOutMoneyPage();
 }
 
 void TradePanel::CreatePasswordPanel(TComponent *owner) {
