@@ -176,6 +176,7 @@ void SimBook::Release(SimOrder *order) {
 SimFunds SimBook::Funds(const std::map<std::string, double> &lastPrices) const {
   SimFunds f;
   f.preBalance = preBalance_;
+  f.deposit = deposit_;
   f.closeProfit = closeProfit_;
   f.fees = fees_;
   for (const auto &[key, lots] : lots_) {
@@ -197,7 +198,7 @@ SimFunds SimBook::Funds(const std::map<std::string, double> &lastPrices) const {
     f.frozenMargin += o.frozenMargin;
     f.frozenFee += o.frozenFee;
   }
-  f.balance = f.preBalance + f.closeProfit + f.positionProfit - f.fees;
+  f.balance = f.preBalance + f.deposit + f.closeProfit + f.positionProfit - f.fees;
   // The balance carries the floating gain or loss, and so does the money to
   // trade with; only what is withdrawn leaves a floating gain out.
   f.available = f.balance - f.margin - f.frozenMargin - f.frozenFee;
@@ -208,6 +209,7 @@ SimFunds SimBook::Funds(const std::map<std::string, double> &lastPrices) const {
 void SimBook::Restore(double preBalance, const std::map<LotKey, std::vector<SimLot>> &lots,
                       const std::map<std::string, double> &settlePrices) {
   preBalance_ = preBalance;
+  deposit_ = 0;
   closeProfit_ = fees_ = 0;
   orders_.clear();
   trades_.clear();
@@ -219,6 +221,7 @@ SimSettlement SimBook::Settle(const std::map<std::string, double> &settlePrices,
   SimSettlement s;
   s.date = tradeDate;
   s.preBalance = preBalance_;
+  s.deposit = deposit_;
   s.closeProfit = closeProfit_;
   s.fees = fees_;
   for (const SimTrade &t : trades_) {
@@ -290,6 +293,7 @@ SimSettlement SimBook::Settle(const std::map<std::string, double> &settlePrices,
     it = it->second.empty() ? lots_.erase(it) : std::next(it);
   }
   preBalance_ = s.balance;
+  deposit_ = 0;
   closeProfit_ = fees_ = 0;
   orders_.clear();
   trades_.clear();

@@ -167,7 +167,8 @@ struct SimFunds {
   double margin = 0;
   double frozenMargin = 0;
   double frozenFee = 0;
-  double balance = 0;       // pre-balance + close profit + position profit - fees
+  double deposit = 0;       // the day's transfers in, less those out
+  double balance = 0;       // pre-balance + deposit + close profit + position profit - fees
   double available = 0;     // balance - margin - frozen margin - frozen fee
   double withdrawable = 0;  // max(0, available - the part of the position profit that is a gain)
   // (balance - margin) / balance as "%.2f%%"; "0.00%" without a balance.
@@ -230,6 +231,9 @@ class SimBook {
 
   // The balance the day started from.
   double PreBalance() const { return preBalance_; }
+  // The day's bank transfers: money in less money out.
+  double Deposit() const { return deposit_; }
+  void SetDeposit(double deposit) { deposit_ = deposit; }
   // Settlement prices of earlier days by contract.
   const std::map<std::string, double> &SettlePrices() const { return settlePrices_; }
   // A book read back from its stored state (no orders or trades yet).
@@ -255,6 +259,7 @@ class SimBook {
 
  private:
   double preBalance_ = 0;
+  double deposit_ = 0;
   double closeProfit_ = 0;
   double fees_ = 0;
   std::deque<SimOrder> orders_;

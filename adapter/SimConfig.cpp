@@ -268,6 +268,51 @@ bool SimConfig::SetPassword(const std::string &id, std::string_view password, bo
   return ini_.Save(path_);
 }
 
+bool SimConfig::FindBank(const std::string &id, SimBankAccount *out) const {
+  if (!IsValidAccountID(id)) return false;
+  const std::string section = Section(id);
+  out->account = ini_.Get(section, "BankAccount").substr(0, 31);
+  if (out->account.empty()) return false;
+  out->bankID = ini_.Get(section, "BankID", "1").substr(0, 3);
+  out->bankName = ini_.Get(section, "BankName", out->bankID).substr(0, 47);
+  out->balance = std::atof(ini_.Get(section, "BankBalance", "0").c_str());
+  out->withdrawFloor = std::max(0, std::atoi(ini_.Get(section, "WithdrawFloor", "0").c_str()));
+  return true;
+}
+
+bool SimConfig::CheckSecret(const std::string &id, const char *key, std::string_view password) const {
+  if (!IsValidAccountID(id)) return false;
+  return VerifyPassword(ini_.Get(Section(id), key), password);
+}
+
+bool SimConfig::SetSecret(const std::string &id, const char *key, std::string_view password) {
+  SimAccount account;
+  if (password.empty() || !FindAccount(id, &account)) return false;
+  const std::string hash = HashPassword(password, cost_);
+  if (hash.empty()) return false;
+  ini_.Set(Section(id), key, hash);
+  return ini_.Save(path_);
+}
+
+bool SimConfig::SetBank(const std::string &id, const SimBankAccount &bank) {
+  SimAccount account;
+  if (bank.account.empty() || !FindAccount(id, &account)) return false;
+  const std::string section = Section(id);
+  ini_.Set(section, "BankID", bank.bankID.empty() ? "1" : bank.bankID);
+  if (!bank.bankName.empty()) ini_.Set(section, "BankName", bank.bankName);
+  ini_.Set(section, "BankAccount", bank.account);
+  char number[64];
+  std::snprintf(number, sizeof number, "%.2f", bank.balance);
+  ini_.Set(section, "BankBalance", number);
+  ini_.Set(section, "WithdrawFloor", std::to_string(bank.withdrawFloor));
+  return ini_.Save(path_);
+}
+
+bool SimConfig::TransferRecords(const std::string &id) const {
+  const std::string system = ini_.Get("System", "TransferRecords", "0");
+  return std::atoi(ini_.Get(Section(id), "TransferRecords", system).c_str()) == 1;
+}
+
 bool SimConfig::SetConfirmed(const std::string &id, const std::string &tradeDate) {
   ini_.Set(Section(id), "Confirmed", tradeDate);
   return ini_.Save(path_);

@@ -17,7 +17,17 @@
 //                  confirmed each trading day), Confirmed (the trading day
 //                  last confirmed), Balance, Position1, Position2, ...
 //                  ("code,exchange,direction 2|3,hedge,volume,price":
-//                  positions of earlier days, valued from that price)
+//                  positions of earlier days, valued from that price);
+//                  the account's bank: BankAccount (none without it),
+//                  BankID (at most 3 characters, default 1), BankName,
+//                  BankBalance (the balance before any transfer),
+//                  BankHash and TransferHash (the bank password's and the
+//                  transfer password's hashes, as Hash), WithdrawFloor
+//                  (yuan the withdrawable funds keep after a withdrawal
+//                  while an exchange trades; 0 none)
+//                  TransferRecords=1 (or in [System], for every account):
+//                  the transfer list is answered as records, else as a
+//                  text file
 //   [Trading]      defaults of the keys below for every contract
 //   [Product.<x>]  per product (cu) or contract (cu2701, which wins):
 //                  Margin (ratio of both sides), MarginLong, MarginShort,
@@ -72,6 +82,19 @@ class IniFile {
   };
   std::vector<Section> sections_;
 };
+
+// The bank an account transfers with.
+struct SimBankAccount {
+  std::string bankID;
+  std::string bankName;
+  std::string account;
+  double balance = 0;
+  int withdrawFloor = 0;
+};
+
+// Keys of the bank's password hashes.
+inline constexpr const char *kBankHashKey = "BankHash";
+inline constexpr const char *kTransferHashKey = "TransferHash";
 
 struct SimPosition {
   std::string code;
@@ -138,6 +161,16 @@ class SimConfig {
   // no hash could be made or when the file cannot be written.
   bool SetPassword(const std::string &id, std::string_view password, bool fund);
   bool SetConfirmed(const std::string &id, const std::string &tradeDate);
+  // The account's bank; false when it has none.
+  bool FindBank(const std::string &id, SimBankAccount *out) const;
+  // The bank and transfer passwords (kBankHashKey, kTransferHashKey):
+  // checked against, and replaced by a new hash of, the password.
+  bool CheckSecret(const std::string &id, const char *key, std::string_view password) const;
+  bool SetSecret(const std::string &id, const char *key, std::string_view password);
+  // Writes the account's bank (its account, balance, floor and name).
+  bool SetBank(const std::string &id, const SimBankAccount &bank);
+  // Whether the account's transfer list goes out as records.
+  bool TransferRecords(const std::string &id) const;
   // Adds (or replaces) an account with a trade and fund password.
   bool AddAccount(const std::string &id, std::string_view password, const std::string &name, bool confirm);
   // The cost of the hashes made from now on (interactive unless a test

@@ -46,6 +46,7 @@ const Engine::ControlCommand Engine::kControlCommands[] = {
     {"lots", &Engine::ControlLots, true},
     {"accounts", &Engine::ControlAccounts, true},
     {"now", &Engine::ControlNow, true},
+    {"set-bank", &Engine::ControlSetBank, true},
 };
 
 std::string Engine::Control(const std::string &command, const std::string &argument, int *result) {
@@ -73,6 +74,7 @@ std::string Engine::ControlRestart(const std::string &, int *) {
   std::lock_guard<std::mutex> lock(mutex_);
   books_.clear();
   snapshots_.clear();
+  bankStates_.clear();
   exchangeOpen_.clear();
   linkState_ = 1;
   DropHooks();
@@ -101,6 +103,7 @@ std::string Engine::ControlConfig(const std::string &argument, int *) {
   // the next login, without any hook left over.
   books_.clear();
   snapshots_.clear();
+  bankStates_.clear();
   DropHooks();
   return "";
 }

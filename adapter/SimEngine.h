@@ -21,6 +21,7 @@
 
 #include "adapter/AdapterRecords.h"
 #include "adapter/SecretText.h"
+#include "adapter/SimBank.h"
 #include "adapter/SimBook.h"
 #include "adapter/SimConfig.h"
 #include "adapter/SimMarket.h"
@@ -75,6 +76,20 @@ class Engine {
   int QueryMaxOrderVolume(const char *code, const char *exchange, double price, char direction, char offset,
                           char hedge);
 
+  // Bank-futures transfer with the account's bank (SimBank.cpp): 0 when
+  // queued, else a failure code (3: an amount not above 0). Banks answer as
+  // kinds 23 and 37, the balance 24, the records 25, the transfers 26 and
+  // 27, the limit 36 and the transfer password 39 and 40.
+  int QueryBank();
+  int QueryBankAccount(const CZenkTransferBankField *bank);
+  int QueryBankBalance(const CZenkTransferBankField *bank, const char *fundPassword, const char *bankPassword);
+  int QueryTransferDetail(const CZenkTransferBankField *bank);
+  int QueryTransferLimit(const CZenkTransferBankField *bank);
+  int Transfer(bool toFutures, const CZenkTransferBankField *bank, const char *fundPassword, const char *bankPassword,
+               double amount);
+  int ChangeTransferPassword(const char *oldPassword, const char *newPassword);
+  int CheckTransferPassword(const char *password);
+
   // --- Test control ----------------------------------------------------------------
   // Commands: "config" <host path>; "clock" "YYYYMMDD HHMMSS" (empty: the
   // system clock); "fail" "<stream> <code>" (the next answer of investor,
@@ -87,7 +102,10 @@ class Engine {
   // lower= presettle="); "set-price" "<code> <last> [<bid> <ask> <upper>
   // <lower>]" (a scripted quote for the contract from now on; bid and ask
   // default to the last price, the limits to the demo market's);
-  // "reset-prices" (back to the demo market's quotes).
+  // "reset-prices" (back to the demo market's quotes); "set-bank"
+  // "<account>,<bank password>,<transfer password>[,<bank account>,<bank
+  // balance>,<withdrawal floor>,<bank name>]" (hashes of the bank's two
+  // passwords, and the bank itself, into the configuration).
   // "config" also starts every account's book again from the file and
   // drops the hooks below.
   // Orders: "match" (working orders are matched against the quotes now;
@@ -187,6 +205,24 @@ class Engine {
   void DoMaxVolume(SimInstrument instrument, double price, char direction, char offset, char hedge);
   void DoMatch();
   void DoCheckSessions();
+  void DoBanks();
+  void DoBankAccount(std::string bankID);
+  void DoBankBalance(std::string bankID, SecretText fundPassword, SecretText bankPassword);
+  void DoTransferDetail(std::string bankID);
+  void DoTransferLimit();
+  void DoTransfer(bool toFutures, std::string bankID, SecretText fundPassword, SecretText bankPassword, double amount);
+  void DoChangeTransferPassword(SecretText oldPassword, SecretText newPassword);
+  void DoCheckTransferPassword(SecretText password);
+
+  // The bank (mutex_ held; SimBank.cpp): the logged-in account's bank, an
+  // account's bank state (read back from disk at first use), its durable
+  // save, the book's deposit from the day's transfers, and whether any
+  // exchange trades now (the withdrawal floor holds then).
+  bool SessionBank(SimBankAccount *out);
+  SimBankState &BankState(const std::string &id, const SimBankAccount &bank);
+  bool SaveBankState(const std::string &id, const SimBankState &state);
+  void SyncDeposit(const std::string &id, SimBook &book);
+  bool AnyExchangeTrading();
 
   // Trading (mutex_ held).
   // The contract of a code (letter case ignored), with its rates.
@@ -264,6 +300,7 @@ class Engine {
   std::string ControlLots(const std::string &argument, int *result);
   std::string ControlAccounts(const std::string &argument, int *result);
   std::string ControlNow(const std::string &argument, int *result);
+  std::string ControlSetBank(const std::string &argument, int *result);
   // The hooks of the next OrderInsert (refuse, reject) and of the next push
   // (duplicate, reorder), and dropping them all.
   std::string SetInsertHook(bool &armed, std::string &text, const std::string &argument, int *result);
@@ -296,6 +333,8 @@ class Engine {
   std::map<std::string, SimBook> books_;
   // Per account: the snapshot the day's journal continues.
   std::map<std::string, SimSnapshot> snapshots_;
+  // Per account: its bank's balance and transfers.
+  std::map<std::string, SimBankState> bankStates_;
   int linkState_ = 1;  // 1 up, -1 being re-established, 0 lost for good
   std::vector<int> exchangeOpen_;  // per exchange index: 1 open, 0 closed, -1 unknown
   // Test hooks.

@@ -31,7 +31,10 @@ SimBook &Engine::OpenBook(const SimAccount &account, const std::string &tradeDay
   const auto found = books_.find(account.id);
   if (found != books_.end()) return found->second;
   SimBook &book = books_[account.id];
-  if (LoadBook(account.id, &book)) return book;
+  if (LoadBook(account.id, &book)) {
+    SyncDeposit(account.id, book);
+    return book;
+  }
   // The first day: the configured balance and positions.
   std::vector<SimPosition> positions = account.positions;
   std::vector<SimInstrument> instruments;
@@ -45,6 +48,7 @@ SimBook &Engine::OpenBook(const SimAccount &account, const std::string &tradeDay
   book.Start(account.balance, positions, std::to_string(market_.PreviousTradingDay(DateOf(tradeDay)).Ymd()));
   for (const SimInstrument &in : instruments) book.Remember(in);
   SaveSnapshot(account.id, book);
+  SyncDeposit(account.id, book);
   return book;
 }
 

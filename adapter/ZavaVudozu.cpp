@@ -1,7 +1,7 @@
 // The exports of the simulated broker: the trading adapter interface of
 // version 27 (the terminal binds them by name) and one control entry for
-// tests. The bank-futures transfer, the fund-password entries and the
-// margin-monitoring center are not offered, so the terminal hides them.
+// tests. The margin-monitoring center is not offered, so the terminal hides
+// it.
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -155,6 +155,33 @@ ZK_EXPORT int GetExchangeID(int index, char *exchange) {
   CopyOut(exchange, kExchangeSize, id);
   return 0;
 }
+
+// The bank-futures transfer with the account's bank (SimBank.cpp). The
+// account argument is not needed: each account has one bank.
+ZK_EXPORT int QueryBank() { return engine().QueryBank(); }
+ZK_EXPORT int QueryBankAccount(CZenkTransferBankField *bank) { return engine().QueryBankAccount(bank); }
+ZK_EXPORT int QueryBankBalance(CZenkTransferBankField *bank, const char *, const char *fundPassword,
+                               const char *bankPassword) {
+  return engine().QueryBankBalance(bank, fundPassword, bankPassword);
+}
+ZK_EXPORT int QueryBankTransferDetail(CZenkTransferBankField *bank, const char *) {
+  return engine().QueryTransferDetail(bank);
+}
+ZK_EXPORT int QueryFutureToBankLimit(CZenkTransferBankField *bank, const char *) {
+  return engine().QueryTransferLimit(bank);
+}
+ZK_EXPORT int TransferBankToFuture(CZenkTransferBankField *bank, const char *, const char *fundPassword,
+                                   const char *bankPassword, double amount) {
+  return engine().Transfer(true, bank, fundPassword, bankPassword, amount);
+}
+ZK_EXPORT int TransferFutureToBank(CZenkTransferBankField *bank, const char *, const char *fundPassword,
+                                   const char *bankPassword, double amount) {
+  return engine().Transfer(false, bank, fundPassword, bankPassword, amount);
+}
+ZK_EXPORT int IOfundChangePassword(const char *oldPassword, const char *newPassword) {
+  return engine().ChangeTransferPassword(oldPassword, newPassword);
+}
+ZK_EXPORT int IOfundPwdValidate(const char *password) { return engine().CheckTransferPassword(password); }
 
 // Test control (not part of the interface): see sim::Engine::Control. The
 // answer text goes into out (size bytes); the result is 0 on success.

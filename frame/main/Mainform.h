@@ -654,6 +654,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // The trading parameter dialog behind the panel's 参数设置 and the settings
   // record of the trade log after it (MainformOptionsDialog.cpp).
   void ConnectOptionsDialog();
+  // The funds-transfer password prompt behind the panel's seam
+  // (MainformBankDialogs.cpp).
+  void ConnectBankDialogs();
   // 2566: every result of the trading adapter.
   LRESULT OnTradeReturn(WPARAM wParam, LPARAM lParam);
   // Matches the adapter's contracts to the instruments again after a

@@ -52,6 +52,7 @@ void TMFrame::CreateTradingObjects() {
   ConnectTradePanelToggle();
   ConnectStopDialog();
   ConnectOptionsDialog();
+  ConnectBankDialogs();
   ConnectOrderPanel();
   ConnectConditionOrders();
   NoteQuoteLink();

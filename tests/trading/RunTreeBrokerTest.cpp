@@ -202,7 +202,7 @@ TEST_F(RunTreeBrokerTest, TheTreeSeatsTheBrokerWithItsTradingSettings) {
     int expected;
   };
   const Key keys[] = {
-      {"..\\cfg\\consign.ini", "UI", "ShowTransfer", 0},    {"..\\cfg\\consign.ini", "UI", "AllowMarketPrice", 1},
+      {"..\\cfg\\consign.ini", "UI", "ShowTransfer", 1},    {"..\\cfg\\consign.ini", "UI", "AllowMarketPrice", 1},
       {"..\\cfg\\consign.ini", "UI", "NoSK", 1},            {"..\\cfg\\consign.ini", "Script", "SimpleUI", 1},
       {"..\\cfg\\consign.ini", "Script", "FloatUI", 0},     {"..\\cfg\\Trading.ini", "Option", "AllowQuaryMaxVol", 1},
       {"..\\cfg\\Trading.ini", "Option", "GrapPriceMode", 0}, {"..\\cfg\\usersetting.ini", "Trade", "Deposit", 1},
@@ -218,7 +218,42 @@ TEST_F(RunTreeBrokerTest, TheTreeSeatsTheBrokerWithItsTradingSettings) {
   EXPECT_EQ(captions[1], "结算单");
   EXPECT_EQ(captions[2], "持仓明细");
   EXPECT_EQ(captions[3], "历史成交");
+  EXPECT_EQ(captions[6], "修改密码");  // the password page
   seats.Clear();
+}
+
+// The demo account's bank, as README.md names its passwords: found at the
+// login, and money moved in with the fund and bank passwords; the transfer
+// password checks. No password is in the configuration.
+TEST_F(RunTreeBrokerTest, TheDemoAccountMovesMoneyWithItsBank) {
+  const std::string config = tree_.Read("Zenk/bin/ZavaVudozu.ini");
+  for (const char *secret : {"qlbank8001", "qlio8001"}) EXPECT_EQ(config.find(secret), std::string::npos);
+  ASSERT_EQ(Control("clock", "20261211 100030"), "");
+  TradeSession::LoginInput input;
+  input.server = 0;
+  input.account = kAccount;
+  input.password = kPassword;
+  input.securityCode = input.verificationCode = "1234";
+  ASSERT_TRUE(session_->Login(input)) << panel_.loginStatus;
+  Settle();
+  for (int step = 0; step < 3 && session_->LoginState() != loginstate::kTrading; ++step) {
+    session_->Accept();
+    Settle();
+  }
+  ASSERT_EQ(session_->LoginState(), loginstate::kTrading) << panel_.loginStatus;
+  ASSERT_EQ(session_->Banks().GetCount(), 1);
+  CZenkTransferBankField &bank = session_->Banks().GetData()[0];
+  EXPECT_STREQ(bank.Account, "6222020000008001");
+  EXPECT_EQ(session_->FutureToBankLimit(), 20000);
+
+  ASSERT_EQ(TraderDllApi.TransferBankToFuture(&bank, session_->BankAccountText(bank).c_str(), kPassword, "qlbank8001",
+                                              1000),
+            0);
+  Settle();
+  EXPECT_EQ(panel_.bankNotice, "转帐（银行转期货）成功。");
+  ASSERT_EQ(TraderDllApi.IOfundPwdValidate("qlio8001"), 0);
+  Settle();
+  EXPECT_EQ(panel_.transferPages, std::vector<bool>{true});
 }
 
 // A later start lays the broker's part again: a new anchor in place of the

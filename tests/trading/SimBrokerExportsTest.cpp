@@ -74,10 +74,11 @@ TEST_F(SimBrokerExportsTest, NamesAndServers) {
   TraderDllApi.GetServerName(-1, server, sizeof server);
   EXPECT_STREQ(server, "");
 
-  // The feature entry points it does not offer are not exported.
+  // The margin-monitoring center is not offered: not exported. The bank
+  // entry points are.
   EXPECT_EQ(TraderDllApi.QueryCFMMC, nullptr);
-  EXPECT_EQ(TraderDllApi.QueryBank, nullptr);
-  EXPECT_EQ(TraderDllApi.IOfundPwdValidate, nullptr);
+  EXPECT_NE(TraderDllApi.QueryBank, nullptr);
+  EXPECT_NE(TraderDllApi.IOfundPwdValidate, nullptr);
   char exchange[8] = {};
   EXPECT_EQ(TraderDllApi.GetExchangeID(0, exchange), 0);
   EXPECT_STREQ(exchange, "SHFE");

@@ -41,6 +41,12 @@ inline std::vector<Posted> &Recorded() {
   return posted;
 }
 
+// Whether the transfer list (kind 25) arrives as records, else as a text.
+inline bool &TransferRecordsExpected() {
+  static bool records = false;
+  return records;
+}
+
 // Size of the record a kind carries; 0: an integer; -1: a text.
 inline int RecordSize(int kind, int code, LPARAM lParam) {
   if (lParam == 0) return 0;
@@ -49,7 +55,19 @@ inline int RecordSize(int kind, int code, LPARAM lParam) {
     case 30:
       return 0;
     case 14:
+    case 39:
+    case 40:
       return code == 0 ? 0 : -1;
+    case 23:
+    case 37:
+    case 38:
+      return code == 0 ? static_cast<int>(sizeof(CZenkTransferBankField)) : -1;
+    case 24:
+      return code == 0 ? static_cast<int>(sizeof(CZenkBankBalanceField)) : -1;
+    case 25:
+      return code == 0 && TransferRecordsExpected() ? static_cast<int>(sizeof(CZenkTransferDetailField)) : -1;
+    case 36:
+      return code == 0 ? static_cast<int>(sizeof(CZenkTransferLimitField)) : -1;
     case 21:
     case 13:
       return code == 0 ? static_cast<int>(sizeof(CZenkCompactOrderField)) : -1;

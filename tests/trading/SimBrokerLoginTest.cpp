@@ -203,8 +203,8 @@ TEST_F(SimBrokerLoginTest, LoginWithSettlementConfirmationReachesTrading) {
   EXPECT_GT(ProductGroups().GetCount(), 10);
   EXPECT_FALSE(tree_.Exists("ZenkUser/8001/Contract.dat"));
 
-  // No bank functions: the dispatcher answers the bank query itself.
-  EXPECT_EQ(panel_.queryStatus, "查询银行列表失败，系统内存不足。");
+  // An account without a bank: the bank list ends empty, without a limit.
+  EXPECT_EQ(panel_.queryStatus, "");
   EXPECT_TRUE(panel_.bankItems.empty());
   EXPECT_EQ(session_->FutureToBankLimit(), 0);
   EXPECT_TRUE(boxes_.empty());

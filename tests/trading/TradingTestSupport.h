@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,24 @@ class RecordingPanel : public TradePanelView {
   void FillContractCombos(const std::vector<std::string> &codes) override { contractCodes = codes; }
   void SetBankItems(const std::vector<std::string> &items) override { bankItems = items; }
   void OnTradingStarted() override { ++tradingStarted; }
+  void ShowBankNotice(const std::string &text, uint32_t color, bool platform2) override {
+    bankNotice = text;
+    bankNoticeColor = color;
+    bankPlatform2 = platform2;
+  }
+  void SetBankField(BankField field, const std::string &text, bool) override {
+    bankFields[static_cast<int>(field)] = text;
+  }
+  void ShowBankMemo(const std::string &text) override { bankMemo = text; }
+  bool LoadBankMemo(const std::string &path) override {
+    std::ifstream in(MapPathToHost(path.c_str()), std::ios::binary);
+    bankMemo.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return static_cast<bool>(in);
+  }
+  void ShowTransferRecords(const std::vector<CZenkTransferDetailField> &records) override {
+    transferRecords = records;
+  }
+  void ShowTransferPage(bool opened) override { transferPages.push_back(opened); }
 
   std::vector<int> states;
   std::string loginStatus;
@@ -85,6 +104,15 @@ class RecordingPanel : public TradePanelView {
   std::vector<std::string> contractCodes;
   std::vector<std::string> bankItems;
   int tradingStarted = 0;
+  // The transfer pages: notice, funds fields and amount (by BankField),
+  // record memo and list, the transfer page opened or hidden.
+  std::string bankNotice;
+  uint32_t bankNoticeColor = 0;
+  bool bankPlatform2 = false;
+  std::map<int, std::string> bankFields;
+  std::string bankMemo;
+  std::vector<CZenkTransferDetailField> transferRecords;
+  std::vector<bool> transferPages;
 };
 
 // A hidden top-level window that hands message 2566 to a session and counts
@@ -152,7 +180,9 @@ inline std::string WithAccountLines(std::string text, const std::string &account
   if (section == std::string::npos) return std::string();
   std::string inside, after;
   for (const std::string &line : lines) {
-    (line.rfind("Position", 0) == 0 || line.rfind("Balance", 0) == 0 ? inside : after) += line + "\r\n";
+    const bool own = line.rfind("Position", 0) == 0 || line.rfind("Balance", 0) == 0 || line.rfind("Bank", 0) == 0 ||
+                     line.rfind("Withdraw", 0) == 0 || line.rfind("Transfer", 0) == 0;
+    (own ? inside : after) += line + "\r\n";
   }
   text.insert(text.find("\r\n", section) + 2, inside);
   return text + after;

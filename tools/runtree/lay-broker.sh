@@ -6,6 +6,9 @@
 #     with, written into its configuration ([Prices], replaced each time);
 #   - the demo account's password hashes, made from the password README.md
 #     names where the configuration has none;
+#   - the demo account's bank (account, balance, withdrawal floor) with the
+#     hashes of its bank and transfer passwords that README.md names, where
+#     the configuration has none;
 #   - for a demo account without statements, the trading day before the
 #     anchor's settled, so that its first login shows a statement to confirm.
 # Everything goes through the broker's own code (zk_simbroker).
@@ -25,6 +28,9 @@ fi
 account=8001
 password=qlsim8001
 name=$(printf '演示账户' | iconv -f UTF-8 -t GBK)
+bank_password=qlbank8001
+transfer_password=qlio8001
+bank_name=$(printf '青岚模拟银行' | iconv -f UTF-8 -t GBK)
 
 # The anchor: any [Prices] section replaced by the new one, in the broker's
 # own form (code page 936, CRLF).
@@ -35,6 +41,10 @@ mv "$ini.tmp" "$ini"
 # The password goes to the broker on its standard input, not the command line.
 if ! "$simbroker" "$tree" accounts | tr ' ' '\n' | grep -qx "$account"; then
   printf '%s,%s,%s,1\n' "$account" "$password" "$name" | "$simbroker" "$tree" add-account - >/dev/null
+fi
+if ! grep -q '^BankHash=' "$ini"; then
+  printf '%s,%s,%s,%s,%s,%s,%s\n' "$account" "$bank_password" "$transfer_password" 6222020000008001 500000 20000 \
+    "$bank_name" | "$simbroker" "$tree" set-bank - >/dev/null
 fi
 if [ -z "$("$simbroker" "$tree" statements "$account")" ]; then
   "$simbroker" "$tree" settle previous "$account" >/dev/null

@@ -66,4 +66,25 @@ class TradePanelView {
   virtual void ShowFundsQueryFailure(int /*result*/) {}
   // The trading account (kind 10) with available funds other than 0.
   virtual void ShowAvailableFunds(const TradingAccountBlock & /*account*/) {}
+
+  // The transfer pages. platform2: the controls of the money in-and-out
+  // page (usersetting.ini [InOut] InOutPlatform 2), else the transfer
+  // page's.
+  enum class BankField { kFuturesFunds, kBankFunds, kAmount };
+  // The notice label (Label30 / LabelBankNotice).
+  virtual void ShowBankNotice(const std::string & /*text*/, uint32_t /*color*/, bool /*platform2*/) {}
+  // A funds field (Panel20 / PanelBank2, Panel23 / PanelBank3) or the
+  // amount edit.
+  virtual void SetBankField(BankField /*field*/, const std::string & /*text*/, bool /*platform2*/) {}
+  // The transfer record memo (XPMemoBank): a text, or a file the adapter
+  // wrote (false when unreadable), shown from its end.
+  virtual void ShowBankMemo(const std::string & /*text*/) {}
+  virtual bool LoadBankMemo(const std::string & /*path*/) { return false; }
+  // The transfer records of the record list (XPListViewInOut), sorted.
+  virtual void ShowTransferRecords(const std::vector<CZenkTransferDetailField> & /*records*/) {}
+  // The transfer password was checked (kind 40): the transfer page opened,
+  // or its tabs hidden.
+  virtual void ShowTransferPage(bool /*opened*/) {}
+  // After the box of a password result (kinds 14, 39, 40).
+  virtual void PasswordResultShown() {}
 };

@@ -1,5 +1,6 @@
 #include "trading/dispatch/TradeSession.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
+#include "trading/dispatch/BankResults.h"
 #include "trading/dispatch/TradeSetup.h"
 #include "trading/link/TraderDllApi.h"
 
@@ -369,6 +371,19 @@ void TradeSession::Dispatch(const Message &m) {
     case tradekind::kTransferLimit:
       OnTransferLimit(m);
       break;
+    case tradekind::kBankBalance:
+      OnBankBalance(m);
+      break;
+    case tradekind::kTransferRecord:
+      OnTransferRecord(m);
+      break;
+    case tradekind::kBankToFuture:
+    case tradekind::kFutureToBank:
+      OnTransferDone(m);
+      break;
+    case tradekind::kBankChanged:
+      OnBankChanged(m);
+      break;
     case tradekind::kBrokerNotice:
       OnBrokerNotice(m);
       break;
@@ -379,8 +394,8 @@ void TradeSession::Dispatch(const Message &m) {
       OnExchangeState(m);
       break;
     default:
-      // Kinds whose pages come later (max volume, position detail, bank
-      // balance, transfers, margin-monitoring center): only handed back.
+      // Kinds whose pages come later (margin-monitoring center): only
+      // handed back.
       break;
   }
 }
@@ -628,6 +643,12 @@ void TradeSession::OnTradingAccount(const Message &m) {
   panel_->LoadQueryMemo(block.path);
   if (IsAdapterTempFile(block.path)) DeleteFileA(block.path.c_str());
   if (block.available != 0) panel_->ShowAvailableFunds(block);
+  // The transfer page's withdrawal notice and withdrawable funds.
+  const bool platform2 = InOutPlatform2();
+  panel_->ShowBankNotice(WithdrawalNotice(), kTextBlue, platform2);
+  char funds[64];
+  std::snprintf(funds, sizeof funds, "%.2f", block.withdrawable);
+  panel_->SetBankField(TradePanelView::BankField::kFuturesFunds, funds, platform2);
 }
 
 void TradeSession::OnMaxVolume(const Message &m) {
@@ -805,12 +826,16 @@ void TradeSession::OnPassword(const Message &m) {
                            : (flag ? "验证出入金密码成功。" : "验证出入金密码成功。  ");
     const char *title = kind == tradekind::kFundPasswordChecked ? "验证密码成功" : "修改密码成功";
     MessageBoxA(mainWindow_, text, title, MB_ICONINFORMATION);
+    if (kind == tradekind::kFundPasswordChecked) panel_->ShowTransferPage(true);
+    panel_->PasswordResultShown();
     return;
   }
   const char *title = kind == tradekind::kPasswordChanged     ? "修改密码失败"
                       : kind == tradekind::kFundPasswordChanged ? "修改出入金密码失败"
                                                                 : "验证出入金密码失败";
   MessageBoxA(mainWindow_, TextOr(m.lParam, "系统内存不足。  ").c_str(), title, MB_ICONERROR);
+  if (kind == tradekind::kFundPasswordChecked) panel_->ShowTransferPage(false);
+  panel_->PasswordResultShown();
 }
 
 void TradeSession::OnBank(const Message &m) {
@@ -873,6 +898,94 @@ void TradeSession::OnTransferLimit(const Message &m) {
   futureToBankLimit_ = 0;
   if (m.ok() && m.lParam != 0) futureToBankLimit_ = reinterpret_cast<const CZenkTransferLimitField *>(m.lParam)->Limit;
   if (state_ < loginstate::kTrading) FinishLoginQueries();
+}
+
+// --- The bank-futures transfer -------------------------------------------------------
+
+bool TradeSession::InOutPlatform2() {
+  return GetPrivateProfileIntA("InOut", "InOutPlatform", 0, "..\\cfg\\usersetting.ini") == 2;
+}
+
+std::string TradeSession::BankAccountText(const CZenkTransferBankField &bank) {
+  const int kind = TraderDllApi.GetShortNameOfTradeSystem != nullptr ? TraderDllApi.GetShortNameOfTradeSystem(nullptr) : 0;
+  if (kind == 1) return std::string(bank.Account, strnlen(bank.Account, sizeof bank.Account));
+  return std::string(bank.SecondCode, strnlen(bank.SecondCode, sizeof bank.SecondCode));
+}
+
+std::string TradeSession::WithdrawalNotice() const {
+  return futureToBankLimit_ != 0 ? Format("交易期间，出金下限为%i元。", futureToBankLimit_) : std::string();
+}
+
+void TradeSession::OnBankBalance(const Message &m) {
+  const bool platform2 = InOutPlatform2();
+  const char *fallback = "查银行资金失败，系统内存不足。";
+  if (m.ok() && m.lParam != 0) {
+    panel_->ShowBankNotice(WithdrawalNotice(), kTextBlue, platform2);
+    const std::string balance = bankresults::BalanceText(*reinterpret_cast<const CZenkBankBalanceField *>(m.lParam));
+    panel_->SetBankField(TradePanelView::BankField::kBankFunds, balance, platform2);
+    return;
+  }
+  if (m.ok()) {
+    panel_->ShowBankNotice(fallback, kTextRed, platform2);
+    return;
+  }
+  const std::string text = TextOr(m.lParam, fallback);
+  panel_->ShowBankNotice(text, kTextRed, platform2);
+  MessageBoxA(mainWindow_, text.c_str(), "错误", MB_ICONERROR);
+}
+
+void TradeSession::OnTransferRecord(const Message &m) {
+  if (!m.ok()) {
+    panel_->ShowBankMemo(TextOr(m.lParam, "查转帐记录失败，系统内存不足。"));
+    return;
+  }
+  if (!InOutPlatform2()) {
+    // A text file the adapter wrote.
+    if (m.lParam == 0) return;
+    const std::string path = m.text();
+    panel_->LoadBankMemo(path);
+    if (IsAdapterTempFile(path)) DeleteFileA(path.c_str());
+    return;
+  }
+  if (m.lParam != 0) {
+    transferDetails_.Add(*reinterpret_cast<const CZenkTransferDetailField *>(m.lParam));
+    return;
+  }
+  const std::vector<CZenkTransferDetailField> records =
+      bankresults::SortedDetails(transferDetails_.GetData(), transferDetails_.GetCount());
+  panel_->ShowTransferRecords(records);
+  if (records.empty()) panel_->ShowBankMemo("无转账记录");
+  PostMessageA(mainWindow_, kMsgLinkPort, 0, 0);
+}
+
+void TradeSession::OnTransferDone(const Message &m) {
+  const bool toFutures = m.kind == tradekind::kBankToFuture;
+  const bool platform2 = InOutPlatform2();
+  if (!m.ok()) {
+    const std::string text =
+        TextOr(m.lParam, toFutures ? "转帐（银行转期货）失败，系统内存不足。" : "转帐（期货转银行）失败，系统内存不足。");
+    panel_->ShowBankNotice(text, kTextRed, platform2);
+    MessageBoxA(mainWindow_, text.c_str(), "错误", MB_ICONERROR);
+    return;
+  }
+  panel_->SetBankField(TradePanelView::BankField::kAmount, "", platform2);
+  panel_->ShowBankNotice(TextOr(m.lParam, toFutures ? "转帐（银行转期货）成功。" : "转帐（期货转银行）成功。"), kTextBlue,
+                         platform2);
+  panel_->SetBankField(TradePanelView::BankField::kFuturesFunds, "待查", platform2);
+  panel_->SetBankField(TradePanelView::BankField::kBankFunds, "待查", platform2);
+}
+
+void TradeSession::OnBankChanged(const Message &m) {
+  if (!m.ok() || m.lParam == 0) return;
+  // A newly signed bank is named as the bank list stored it.
+  const std::string consign = InvestorFile("consign.ini");
+  bankresults::ApplyBankChange(banks_, *reinterpret_cast<const CZenkTransferBankField *>(m.lParam),
+                               [&consign](const std::string &key) {
+                                 char name[48] = {};
+                                 GetPrivateProfileStringA("Bank", key.c_str(), "", name, sizeof name, consign.c_str());
+                                 return std::string(name, strnlen(name, sizeof name));
+                               });
+  RefreshBankItems();
 }
 
 void TradeSession::OnBrokerNotice(const Message &m) {

@@ -173,6 +173,14 @@ class TradeSession {
   EArray<Trade_Lite> &Trades() { return trades_; }
   EArray<InvestorPosition_Lite> &Positions() { return positions_; }
   EArray<CZenkTransferBankField> &Banks() { return banks_; }
+  EArray<CZenkTransferDetailField> &TransferDetails() { return transferDetails_; }
+  // The bank account text of a bank for the transfer calls: its account
+  // when the trade-system kind is 1, else its second code (either may fill
+  // its field without a terminator).
+  std::string BankAccountText(const CZenkTransferBankField &bank);
+  // Whether the transfer results go to the money in-and-out page
+  // (usersetting.ini [InOut] InOutPlatform 2).
+  static bool InOutPlatform2();
   // The keeping of orders, trades and positions over the three lists, and
   // what it needs of the main window (null: nothing).
   TradeBook &Book() { return book_; }
@@ -230,6 +238,11 @@ class TradeSession {
   void OnBank(const Message &m);
   void OnBankAccount(const Message &m);
   void OnTransferLimit(const Message &m);
+  void OnBankBalance(const Message &m);
+  void OnTransferRecord(const Message &m);
+  void OnTransferDone(const Message &m);
+  void OnBankChanged(const Message &m);
+  std::string WithdrawalNotice() const;
   void OnBrokerNotice(const Message &m);
   void OnExchangeState(const Message &m);
 

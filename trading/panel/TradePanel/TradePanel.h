@@ -266,6 +266,73 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   TXPTabControl *XPTabControl5 = nullptr;    // trade record memo tabs (never shown)
   TPanel *Panel25 = nullptr;                 // help
 
+  // ==== Bank-futures transfer and passwords (TradePanelBank.cpp) ============
+  // Transfer page (XPTabControl3): PanelBank (Tag: the withdrawal limit)
+  // with the transfer controls and the record memo.
+  TPanel *PanelBank = nullptr, *PanelBankTransfer = nullptr;
+  TXPPriceEdit *XPPriceEditBank2 = nullptr;  // amount
+  TXPEdit *XPEditBank1 = nullptr;            // fund password
+  TXPEdit *XPEditBank2 = nullptr;            // bank password
+  TPanel *PanelBank2 = nullptr, *PanelBank3 = nullptr;  // futures, bank funds
+  TXPButton *XPButtonBank1 = nullptr, *XPButtonBank2 = nullptr;  // 入金, 出金
+  TXPButton *XPButtonBank3 = nullptr, *XPButtonBank4 = nullptr;  // bank, futures 查询
+  TXPButton *XPButton53Query = nullptr;     // records 查询
+  TLabel *LabelBankNotice = nullptr;
+  TXPMemo *XPMemoBank = nullptr;
+  // Money in-and-out page (XPTabControl6): PanelInOut (Tag: the limit).
+  TPanel *PanelInOut = nullptr, *PanelInOutTransfer = nullptr, *PanelInOutPassword = nullptr;
+  TXPComboBox *XPComboBoxInOutBank = nullptr;  // 签约银行
+  TXPEdit *XPEdit7 = nullptr;                  // amount
+  TXPEdit *XPEditInOutFund = nullptr, *XPEditInOutBank = nullptr;
+  TPanel *Panel20 = nullptr, *Panel23 = nullptr;  // withdrawable, bank funds
+  TXPButton *XPButton55 = nullptr, *XPButton57 = nullptr;  // their 查询
+  TXPButton *XPButton56 = nullptr, *XPButton54 = nullptr;  // 入金, 出金
+  TLabel *Label30 = nullptr, *LabelInOutNote = nullptr;
+  TXPEdit *XPEditIOPwd1 = nullptr, *XPEditIOPwd2 = nullptr, *XPEditIOPwd3 = nullptr;
+  TXPButton *XPButton61 = nullptr;
+  // The password panel Panel15 of the queries page.
+  TXPEdit *XPEditPwd1 = nullptr, *XPEditPwd2 = nullptr, *XPEditPwd3 = nullptr;
+  TXPButton *XPButton25 = nullptr;
+  void CreateBankControls();
+  void CreateTransferPage(TComponent *owner);
+  void CreateMoneyPage(TComponent *owner);
+  void CreatePasswordPanel(TComponent *owner);
+  void LayOutTransferPage();
+  void LayOutMoneyPage();
+  void ShowBankPage();
+  int TransferLimit() const;
+  void XPTabControl6Change(TObject *Sender);
+  void XPComboBoxBankChange(TObject *Sender);
+  void XPButtonBank1Click(TObject *Sender);
+  void XPButtonBank2Click(TObject *Sender);
+  void XPButtonBank3Click(TObject *Sender);
+  void XPButtonBank4Click(TObject *Sender);
+  void XPButton53QueryClick(TObject *Sender);
+  void XPButton56Click(TObject *Sender);
+  void XPButton54Click(TObject *Sender);
+  void XPButton55Click(TObject *Sender);
+  void XPButton57Click(TObject *Sender);
+  void XPButton53Click(TObject *Sender);
+  void XPButton25Click(TObject *Sender);
+  void XPButton61Click(TObject *Sender);
+  const CZenkTransferBankField *ChosenBank(const TXPComboBox *combo);
+  void RunTransfer(bool toFutures, bool moneyPage);
+  void QueryBankBalance(bool moneyPage);
+  void QueryFuturesFunds(bool moneyPage);
+  bool TransferQueryAllowed();
+  void QueryTransferRecords(bool moneyPage);
+  std::string CheckNewPassword(const std::string &current, const std::string &typed, const std::string &typedAgain,
+                               TXPEdit *fresh, TXPEdit *again);
+  void PasswordBox(const std::string &text, TXPEdit *focus);
+  // TradePanelView: what the dispatcher shows.
+  void ShowBankNotice(const std::string &text, uint32_t color, bool platform2) override;
+  void SetBankField(BankField field, const std::string &text, bool platform2) override;
+  void ShowBankMemo(const std::string &text) override;
+  bool LoadBankMemo(const std::string &path) override;
+  void ShowTransferRecords(const std::vector<CZenkTransferDetailField> &records) override;
+  void ShowTransferPage(bool opened) override;
+  void PasswordResultShown() override;
+
   // The steps of the construction, page by page.
   void CreateComponents();
   void CreateFunctionTree();

@@ -132,6 +132,7 @@ void TradePanel::CreateComponents() {
   CreateQueriesPage();
   CreateBankAndHelpPages();
   CreateConditionPage();
+  CreateBankControls();
   if (Panel7 == nullptr) return;
   Panel7->OnResize = [this](TObject *sender) { Panel7Resize(sender); };
   Panel7->OnDraw = [this](TObject *sender, HDC dc, RECT *rect) { Panel7Draw(sender, dc, rect); };

@@ -182,8 +182,14 @@ void TradePanel::FillContractCombos(const std::vector<std::string> &codes) {
 
 void TradePanel::SetBankItems(const std::vector<std::string> &items) {
   if (XPComboBoxBank == nullptr) return;
-  XPComboBoxBank->Items->Clear();
-  for (const std::string &item : items) XPComboBoxBank->Items->Add(item.c_str());
+  for (TXPComboBox *combo : {XPComboBoxBank, XPComboBoxInOutBank}) {
+    if (combo == nullptr) continue;
+    const int chosen = combo->ItemIndex;
+    combo->Items->Clear();
+    for (const std::string &item : items) combo->Items->Add(item.c_str());
+    // The bank chosen stays chosen; else the first one.
+    if (!items.empty()) combo->ItemIndex = chosen >= 0 && chosen < combo->Items->Count ? chosen : 0;
+  }
 }
 
 // The panel's part of the start of trading before the automatic orders are

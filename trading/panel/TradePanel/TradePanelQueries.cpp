@@ -83,8 +83,6 @@ void TradePanel::XPTabControl2Change(TObject *) {
   if (links_.queries != nullptr) links_.queries->TabChanged(QueryTabCaption());
 }
 
-void TradePanel::XPTabControl3Change(TObject *) {}
-
 void TradePanel::XPRadioButton6Click(TObject *) {
   if (links_.queries != nullptr) links_.queries->StatementKindChanged(XPRadioButton7 != nullptr && XPRadioButton7->Checked);
 }

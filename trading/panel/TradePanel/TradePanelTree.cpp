@@ -238,10 +238,13 @@ void TradePanel::AskFundPassword() {
   }
   std::unique_ptr<FundPasswordDialog> dialog = PageDialogs.makeFundPassword();
   if (dialog->ShowModal()) {
-    const std::string password = dialog->Password().substr(0, 63);
+    // The password's copy is wiped as soon as it was passed on.
+    std::string password = dialog->Password();
+    if (password.size() > 63) password.resize(63);
     if (!password.empty()) {
       const int result = TraderDllApi.IOfundPwdValidate != nullptr ? TraderDllApi.IOfundPwdValidate(password.c_str())
                                                                    : -1;
+      panel_shell::WipeText(password);
       dialog->ClearPassword();
       if (result != 0) {
         char text[64];
