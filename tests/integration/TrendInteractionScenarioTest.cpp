@@ -35,8 +35,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/PngFile.h"
-#include "platform/gdi/Rects.h"
 #include "tests/integration/StartPageModel.h"
 #include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
@@ -495,12 +493,14 @@ std::string ReadOutLabels(const PixelBuffer &shot, const TrendState &t, long x, 
   if (value.Empty()) return "no value label in the right margin " + AreaText(margin);
   // The fill ends inside the label's one-pixel frame, whose last row is
   // the one above the pointer.
-  if (value.bottom < y - 2 || value.bottom > y) return "the value label's fill is " + AreaText(value) + ", the pointer at y " + std::to_string(y);
+  if (value.bottom < y - 2 || value.bottom > y)
+    return "the value label's fill is " + AreaText(value) + ", the pointer at y " + std::to_string(y);
   if (value.Height() > 30 || value.Width() > 80) return "more than one value label: " + AreaText(value);
   const Area axis{t.chart.left, t.plot.bottom, t.chart.right, t.chart.bottom};
   const Area time = ColourBox(shot, axis, kLabelFill);
   if (time.Empty()) return "no time label under the plot";
-  if (time.left < x || time.left > x + 2) return "the time label's fill is " + AreaText(time) + ", the pointer at x " + std::to_string(x);
+  if (time.left < x || time.left > x + 2)
+    return "the time label's fill is " + AreaText(time) + ", the pointer at x " + std::to_string(x);
   if (time.Height() > 30 || time.Width() > 80) return "more than one time label: " + AreaText(time);
   return {};
 }
@@ -800,7 +800,8 @@ TEST_F(TrendInteractionScenarioTest, ReadOutCrossHairOverlayPagesZoomAndSplit) {
                   for (long y = table.top; y < table.bottom; ++y) {
                     const Area row{table.left, y, table.right, y + 1};
                     long end = 0;
-                    for (const int c : {kFallingColour, kRisingColour}) end = std::max(end, ColourBox(shot, row, scheme_[c]).right);
+                    for (const int c : {kFallingColour, kRisingColour})
+                      end = std::max(end, ColourBox(shot, row, scheme_[c]).right);
                     barEnds.push_back(end);
                     longest = std::max(longest, end);
                     if (CountColour(shot, row, scheme_[kCaptionFillColour]) == 0 &&
@@ -812,7 +813,8 @@ TEST_F(TrendInteractionScenarioTest, ReadOutCrossHairOverlayPagesZoomAndSplit) {
                     bool longestNear = false;
                     for (long k = std::max(table.top, y - 4); k <= std::min(table.bottom - 1, y + 4); ++k)
                       longestNear = longestNear || barEnds[static_cast<size_t>(k - table.top)] == longest;
-                    if (!longestNear) return "a figure of the largest colour at y " + std::to_string(y) + " beside a shorter bar";
+                    if (!longestNear)
+                      return "a figure of the largest colour at y " + std::to_string(y) + " beside a shorter bar";
                   }
                   for (long y = table.top; y < table.bottom; ++y) {
                     if (barEnds[static_cast<size_t>(y - table.top)] != longest) continue;
@@ -864,8 +866,10 @@ TEST_F(TrendInteractionScenarioTest, ReadOutCrossHairOverlayPagesZoomAndSplit) {
                   return s.splitY >= 0 ? "" : "no split";
                 },
                 [&](const PixelBuffer &shot, const TrendState &s) -> std::string {
-                  const std::vector<long> rows = LineRows(shot, Area{s.plot.left, s.splitY, s.plot.right, s.splitY + 1}, frame);
-                  if (rows.size() < 2) return "the split's border at y " + std::to_string(s.splitY) + " is on rows " + Numbers(rows);
+                  const std::vector<long> rows =
+                      LineRows(shot, Area{s.plot.left, s.splitY, s.plot.right, s.splitY + 1}, frame);
+                  if (rows.size() < 2)
+                    return "the split's border at y " + std::to_string(s.splitY) + " is on rows " + Numbers(rows);
                   return {};
                 },
                 &minute, &before),
