@@ -714,7 +714,9 @@ TEST_F(TrendInteractionScenarioTest, ReadOutCrossHairOverlayPagesZoomAndSplit) {
                   if (CountColour(shot, s.Newest(), overlay) < 20) return "no overlay line";
                   const Area strip{s.legendX, s.chart.top, s.chart.right, s.chart.top + kTitleHeight};
                   const Area legend = ColourBox(shot, strip, overlay);
-                  if (legend.Empty()) return "no legend in the overlay's colour";
+                  // "[沪深300 价差:" and "]" around the spread: wider than the
+                  // six characters of the name.
+                  if (legend.Width() < 60) return "the overlay's legend is " + AreaText(legend);
                   if (CountColour(shot, Area{legend.left - 30, strip.top, legend.left, strip.bottom},
                                   scheme_[kTitleColour]) < 10)
                     return "no 叠加 before the legend at x " + std::to_string(legend.left);
