@@ -100,6 +100,13 @@ std::string RectText(const RECT &r) {
          std::to_string(r.bottom);
 }
 
+// A real in its shortest form ("0.25", "5").
+std::string RealText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 std::string StampText(uint32_t packed) {
   const PackedMinuteStamp s(packed);
   char text[24];
@@ -181,7 +188,14 @@ void AppendIntradayLine(std::string &out, const IntradayChartState &chart) {
                         std::to_string(chart.tickReloads), std::to_string(chart.pictures),
                         Joined(chart.priceAreas, ';', statedump::RectText),
                         Joined(chart.volumeBands, ';', statedump::RectText), std::to_string(chart.lineEndX),
-                        std::to_string(chart.referenceY), std::to_string(chart.leadBaseY)});
+                        std::to_string(chart.referenceY), std::to_string(chart.leadBaseY),
+                        chart.crossHair ? "1" : "0",
+                        std::to_string(chart.crossX) + ',' + std::to_string(chart.crossY), chart.page,
+                        std::to_string(chart.tickPageStart), std::to_string(chart.overlays),
+                        statedump::RealText(chart.zoom), std::to_string(chart.splitY),
+                        statedump::RectText(chart.chart), statedump::RectText(chart.plot),
+                        statedump::RectText(chart.overlayButton),
+                        std::to_string(chart.legendX), statedump::RectText(chart.infoWindow)});
 }
 
 void AppendTradePanelLine(std::string &out, const TradePanelDumpState &panel) {

@@ -151,6 +151,26 @@ struct IntradayChartState {
   int32_t lineEndX = -1;
   int32_t referenceY = -1;
   int32_t leadBaseY = -1;
+  // What the user did with it: the cross-hair and where it stands (-1
+  // none), the page over the chart ("chart", "ticks" or "prices"), the
+  // tick-detail page's first trade (-1 the last page), the overlays, the
+  // tick chart's zoom and the pane split's y; where the chart (the title
+  // strip on its top), the plot, the 商品叠加 button, the title strip's
+  // legend (or quote line) and the info window are (an empty rectangle or
+  // -1: not there).
+  bool crossHair = false;
+  int32_t crossX = -1;
+  int32_t crossY = -1;
+  std::string page = "chart";
+  int32_t tickPageStart = -1;
+  int32_t overlays = 0;
+  double zoom = 1;
+  int32_t splitY = -1;
+  RECT chart{0, 0, 0, 0};
+  RECT plot{0, 0, 0, 0};
+  RECT overlayButton{0, 0, 0, 0};
+  int32_t legendX = -1;
+  RECT infoWindow{0, 0, 0, 0};
 };
 void AppendIntradayLine(std::string &out, const IntradayChartState &chart);
 

@@ -161,9 +161,16 @@ void TMFrame::OpenCycleSettings() {
 
 // Commands 63 and 64 (add, close a block tab), 65's block and the block
 // of a kind-block command reach the quote table; the fast-change answer
-// repaints the column of the table that asked.
+// repaints the column of the table that asked. A chart's view commands
+// (its pages, F1 and F2, and the K-line chart's indicator pages) go to its
+// page switch.
 void TMFrame::ConnectQuoteTables() {
   commandSeams.viewCommand = [](TMultiViewChild *pane, int code) {
+    const bool pageCode = (code >= 28 && code <= 31) || (code >= 77 && code <= 80);
+    if (auto *chart = dynamic_cast<TDrawView *>(pane); chart != nullptr && pageCode) {
+      chart->SwitchSidePage(code);
+      return;
+    }
     auto *table = dynamic_cast<TReport *>(pane);
     if (table == nullptr) return;
     if (code == 63) table->N1Click(nullptr);

@@ -491,6 +491,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // Runs a command (1-83, the codes of the hot-key table) on the current
   // page's active pane; 0 and codes above 83 do nothing.
   void ExecuteCommand(uint8_t code);
+  // Whether the command does something on the active pane (its row's kind
+  // of pane is there); false for codes of no row.
+  bool CommandApplies(uint8_t code) const;
   // 退出系统: closes the main window.
   void MenuItem109Click(TObject *Sender = nullptr);
   // (needs: trading) The floating trading panel hides when the user clicks

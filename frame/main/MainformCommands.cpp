@@ -372,4 +372,10 @@ void TMFrame::ExecuteCommand(uint8_t code) {
   }
 }
 
+bool TMFrame::CommandApplies(uint8_t code) const {
+  for (const framecommands::CommandRow &row : framecommands::kCommandRows)
+    if (code >= row.first && code <= row.last) return framecommands::Meets(ActivePaneOfPage(), row.need);
+  return false;
+}
+
 void TMFrame::MenuItem109Click(TObject *) { Close(); }

@@ -102,7 +102,12 @@ void RouteKeyDown(TMFrame &frame, MSG &msg, bool &handled) {
     if (frame.Wizard != nullptr && frame.Wizard->IsVisible()) frame.Wizard->Close();
     return;
   }
-  if (const int code = MatchPressedKey(msg.wParam); code != 0) {
+  // A navigation key (PageUp to Down) whose hot-key command does nothing on
+  // the active pane (Home and End page a K-line chart's indicators) is the
+  // pane's own key.
+  const bool navigation = msg.wParam >= VK_PRIOR && msg.wParam <= VK_DOWN;
+  if (const int code = MatchPressedKey(msg.wParam);
+      code != 0 && (!navigation || frame.CommandApplies(static_cast<uint8_t>(code)))) {
     frame.ExecuteCommand(static_cast<uint8_t>(code));
     msg.wParam = 0;
     handled = true;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "chart/Overlappedstock/Overlappedstock.h"
 #include "chart/Techfm/Techfm.h"
 #include "controls/XPListView.h"
 #include "controls/Xpbutton.h"
@@ -141,7 +142,37 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       if (newest != nullptr) NewestDayLines(*newest, &state);
     }
     ToScreen(origin, &state);
+    InteractionState(chart, origin, &state);
     return state;
+  }
+
+  // The cross-hair, the page, overlays, zoom and split, and where the plot,
+  // the overlay button, the legend and the info window stand on the screen.
+  static void InteractionState(const TRendForm &chart, const POINT origin, IntradayChartState *state) {
+    state->crossHair = chart.CrossHair;
+    if (chart.CrossX != 0 && chart.CrossY != 0) {
+      state->crossX = chart.CrossX + origin.x;
+      state->crossY = chart.CrossY + origin.y;
+    }
+    if ((chart.Attr.ModeFlags & kTrendTickPage) != 0) state->page = "ticks";
+    if ((chart.Attr.ModeFlags & kTrendPricePage) != 0) state->page = "prices";
+    if (chart.OwnerDrawPanel1 != nullptr) state->tickPageStart = static_cast<int32_t>(chart.OwnerDrawPanel1->Tag);
+    state->overlays = CountOverlays(chart.Overlays);
+    state->zoom = chart.Tick.Zoom;
+    const int32_t split = state->tickMode ? chart.Tick.SeparatorY : chart.Trend.GetSeparatorY();
+    if (split >= 0 && split != kNoSeparator) state->splitY = split + origin.y;
+    state->chart = chart.ChartRect;
+    OffsetRect(&state->chart, origin.x, origin.y);
+    state->plot = state->tickMode ? chart.Tick.GetInnerRect() : chart.Trend.GetInnerRect();
+    OffsetRect(&state->plot, origin.x, origin.y);
+    state->overlayButton = chart.OverlayButtonRect;
+    if (state->overlayButton.right > state->overlayButton.left)
+      OffsetRect(&state->overlayButton, origin.x, origin.y);
+    state->legendX = chart.LegendX + origin.x;
+    if (const TPanel *info = chart.WatchPage; info != nullptr && info->Showing()) {
+      const POINT at = info->ClientToScreen(POINT{0, 0});
+      state->infoWindow = RECT{at.x, at.y, at.x + info->Width, at.y + info->Height};
+    }
   }
 
   // A day's price value area and volume band, in the chart's bitmap (the

@@ -239,6 +239,15 @@ TEST(StateDumpKLineLine, GivesThePeriodBarsIndicatorsAndTheChartsPartsOnTheScree
   }
 }
 
+// A trend record's fields followed by those of a chart nobody touched: no
+// cross-hair, no page, no overlay, zoom 1, no split, nothing placed.
+std::vector<std::string> Untouched(std::vector<std::string> fields) {
+  for (const char *f :
+       {"0", "-1,-1", "chart", "-1", "0", "1", "-1", "0,0,0,0", "0,0,0,0", "0,0,0,0", "-1", "0,0,0,0"})
+    fields.push_back(f);
+  return fields;
+}
+
 TEST(StateDumpIntradayLine, GivesTheModeDaysLastMinuteRefreshesAndGeometry) {
   struct Case {
     const char *name;
@@ -248,22 +257,43 @@ TEST(StateDumpIntradayLine, GivesTheModeDaysLastMinuteRefreshesAndGeometry) {
   const Case cases[] = {
       {"minute chart of one day",
        {"SHFE cu2607", false, 1, 344, 12, 3, 9, {RECT{60, 40, 900, 400}}, {RECT{60, 420, 900, 560}}, 580, 220, -1},
-       {"trend", "SHFE cu2607", "minute", "1", "344", "12", "3", "9", "60,40,900,400", "60,420,900,560", "580", "220",
-        "-1"}},
+       Untouched({"trend", "SHFE cu2607", "minute", "1", "344", "12", "3", "9", "60,40,900,400", "60,420,900,560",
+                  "580", "220", "-1"})},
       {"three days, the first without a volume pane",
        {"SHFE au2608", false, 3, 390, 1, 0, 2,
         {RECT{60, 40, 340, 400}, RECT{341, 40, 620, 400}, RECT{621, 40, 900, 400}},
         {RECT{0, 0, 0, 0}, RECT{341, 420, 620, 560}, RECT{621, 420, 900, 560}}, 700, 220, 219},
-       {"trend", "SHFE au2608", "minute", "3", "390", "1", "0", "2", "60,40,340,400;341,40,620,400;621,40,900,400",
-        "0,0,0,0;341,420,620,560;621,420,900,560", "700", "220", "219"}},
+       Untouched({"trend", "SHFE au2608", "minute", "3", "390", "1", "0", "2",
+                  "60,40,340,400;341,40,620,400;621,40,900,400", "0,0,0,0;341,420,620,560;621,420,900,560", "700",
+                  "220", "219"})},
       {"tick chart over three days", {"COMEX GC2608", true, 3, 0, 0, 7, 1, {}, {}, -1, -1, -1},
-       {"trend", "COMEX GC2608", "tick", "3", "0", "0", "7", "1", "", "", "-1", "-1", "-1"}},
+       Untouched({"trend", "COMEX GC2608", "tick", "3", "0", "0", "7", "1", "", "", "-1", "-1", "-1"})},
       {"no points yet, no instrument", {"", false, 0, -1, 0, 0, 0, {}, {}, -1, -1, -1},
-       {"trend", "", "minute", "0", "-1", "0", "0", "0", "", "", "-1", "-1", "-1"}},
+       Untouched({"trend", "", "minute", "0", "-1", "0", "0", "0", "", "", "-1", "-1", "-1"})},
       {"counters at their limits",
        {"cu2607", false, 1, 1440, 5000000000ULL, 4294967295u, 4294967295u, {}, {}, -1, -1, -1},
-       {"trend", "cu2607", "minute", "1", "1440", "5000000000", "4294967295", "4294967295", "", "", "-1", "-1",
-        "-1"}},
+       Untouched({"trend", "cu2607", "minute", "1", "1440", "5000000000", "4294967295", "4294967295", "", "", "-1",
+                  "-1", "-1"})},
+      {"cross-hair on the tick-detail page with an overlay, zoomed",
+       [] {
+         IntradayChartState chart{"CFFEX IF2601", true, 1, 0, 0, 0, 0, {}, {}, -1, -1, -1};
+         chart.crossHair = true;
+         chart.crossX = 400;
+         chart.crossY = 300;
+         chart.page = "ticks";
+         chart.tickPageStart = 880;
+         chart.overlays = 1;
+         chart.zoom = 0.25;
+         chart.splitY = 512;
+         chart.chart = RECT{0, 40, 1280, 740};
+         chart.plot = RECT{60, 58, 1200, 700};
+         chart.overlayButton = RECT{1000, 2, 1048, 16};
+         chart.legendX = 300;
+         chart.infoWindow = RECT{0, 40, 60, 250};
+         return chart;
+       }(),
+       {"trend", "CFFEX IF2601", "tick", "1", "0", "0", "0", "0", "", "", "-1", "-1", "-1", "1", "400,300", "ticks",
+        "880", "1", "0.25", "512", "0,40,1280,740", "60,58,1200,700", "1000,2,1048,16", "300", "0,40,60,250"}},
   };
   for (const Case &c : cases) {
     std::string text;

@@ -93,7 +93,7 @@ DumpCheck ChartsGrew(const StateDump &before, uint64_t more) {
 
 // The active pane is an intraday chart with a trend record, a minute chart.
 // Fields of the state dump's trend record (frame/StateDump.h).
-constexpr size_t kTrendFields = 13;
+constexpr size_t kTrendFields = 25;
 
 DumpCheck ActiveTrendInMinutes() {
   return [](const StateDump &d) -> std::string {

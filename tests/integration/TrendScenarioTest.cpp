@@ -145,7 +145,7 @@ bool ReadAreas(const std::string &text, std::vector<Area> *areas) {
 }
 
 bool ReadTrend(const std::vector<std::string> &f, TrendState *t) {
-  if (f.size() != 13) return false;
+  if (f.size() < 13) return false;
   *t = TrendState{};
   t->instrument = f[1];
   t->tickMode = f[2] == "tick";

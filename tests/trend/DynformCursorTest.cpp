@@ -124,6 +124,24 @@ TEST_F(CursorTest, DrawnAndErasedLeavesTheChartAndTheWindowAsBefore) {
   EXPECT_EQ(view->CrossY, 0);
 }
 
+// A double click turns the cross-hair on where the plain read-out showed
+// its labels: they go with it, so that the cross-hair's first labels, drawn
+// elsewhere, leave none of them behind.
+TEST_F(CursorTest, TheCrossHairTurnedOnTakesThePlainLabelsAway) {
+  TRendForm *view = Painted();
+  const RECT plot = view->Trend.GetInnerRect();
+  const auto window = CaptureWindow(view->Handle);
+  const int right = view->ChartRect.right;
+  const int bottom = view->ChartRect.bottom - kTrendAxisHeight;
+  view->DrawCursorLabels(plot.left + 40, plot.top + 50, "3001.0", "12/14 10:01", right, bottom);
+  EXPECT_NE(Bytes(CaptureWindow(view->Handle)), Bytes(window));
+  view->FormDblClick(view);
+  ASSERT_TRUE(view->CrossHair);
+  EXPECT_EQ(Bytes(CaptureWindow(view->Handle)), Bytes(window));
+  EXPECT_EQ(view->CrossX, 0);
+  EXPECT_EQ(view->CrossY, 0);
+}
+
 // x or y 0 is nothing drawn: the next cross-hair does not XOR the old one
 // away.
 TEST_F(CursorTest, AZeroCoordinateCountsAsNothingDrawn) {

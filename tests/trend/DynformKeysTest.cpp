@@ -193,6 +193,30 @@ TEST_F(KeysTest, TickDetailPagingByThreeColumnsOfTwentyRows) {
   }
 }
 
+// In a page the key preview goes past the view to the page's form: the
+// keys the page bodies get while they hold the focus page the tick-detail
+// page once a key, and Esc leaves the price-volume page.
+TEST_F(KeysTest, KeysToThePageBodiesReachTheView) {
+  TRendForm *view = Shown(H(kFutures, kDayFuture), kTrendTickPage);
+  ASSERT_NE(view->GetParentForm(), view);
+  SizeTickPage(view, 3, 20);
+  FeedTicks(view, 130);
+  view->OwnerDrawPanel1->Tag = -1;
+  const struct {
+    WORD key;
+    int32_t want;
+  } steps[] = {{VK_PRIOR, 20}, {VK_PRIOR, 0}, {VK_NEXT, 60}, {VK_END, -1}};
+  for (const auto &step : steps) {
+    SendMessageA(view->OwnerDrawPanel1->Handle, WM_KEYDOWN, step.key, 0);
+    SendMessageA(view->OwnerDrawPanel1->Handle, WM_KEYUP, step.key, 0);
+    EXPECT_EQ(view->OwnerDrawPanel1->Tag, step.want) << step.key;
+  }
+  view->SwitchSidePage(30);
+  ASSERT_NE(view->Attr.ModeFlags & kTrendPricePage, 0);
+  SendMessageA(view->DrawGrid2->Handle, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(view->Attr.ModeFlags & (kTrendTickPage | kTrendPricePage), 0);
+}
+
 TEST_F(KeysTest, TheLastPageStartAndTheLayoutByMarketType) {
   // d = 7, c = 12, h = 10: rows of 14 pixels; groups of 29 d, 26 d + 2 c
   // on market type 5, 36 d + 2 c on market type 1.

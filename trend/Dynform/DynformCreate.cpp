@@ -365,6 +365,22 @@ void TRendForm::HookInputEvents() {
   OnMouseMove = [this](TObject *s, TShiftState sh, int x, int y) { FormMouseMove(s, sh, x, y); };
   OnMouseUp = [this](TObject *s, TMouseButton b, TShiftState sh, int x, int y) { FormMouseUp(s, b, sh, x, y); };
   OnDblClick = [this](TObject *s) { FormDblClick(s); };
+  // A page's body holds the focus while the page shows. The key preview
+  // hands its keys to the top form only, which is the view itself only when
+  // it stands alone: a view inside a page takes them from the body.
+  const auto bodyKeys = [this](bool down) {
+    return [this, down](TObject *, WORD &key, TShiftState shift) {
+      if (OwnerDrawPanel1->GetParentForm() == this) return;
+      if (down)
+        FormKeyDown(this, key, shift);
+      else
+        FormKeyUp(this, key, shift);
+    };
+  };
+  for (TWinControl *body : {static_cast<TWinControl *>(OwnerDrawPanel1), static_cast<TWinControl *>(DrawGrid2)}) {
+    body->OnKeyDown = bodyKeys(true);
+    body->OnKeyUp = bodyKeys(false);
+  }
 }
 
 // ------------------------------------------------------------------ resize

@@ -12,6 +12,8 @@
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
 #include "platform/user/Input.h"
+#include "platform/user/Paint.h"
+#include "trend/Dynform/DynformInternal.h"
 #include "trend/Dynform/Dynform.h"
 #include "trend/Dynform/DynformPaint.h"
 #include "trend/TickData/TrendInstruments.h"
@@ -116,6 +118,14 @@ void TRendForm::FormDblClick(TObject *) {
   if (PageShown()) return;
   CrossHair = !CrossHair;
   if (CrossHair) {
+    // The read-out's labels stand on the window only, where they were last
+    // drawn: the chart's pixels go back over them before that place is
+    // forgotten, so that the cross-hair's labels leave none behind.
+    if (ChartBitmap != nullptr && CrossX != 0 && CrossY != 0) {
+      HDC window = GetDC(Handle);
+      dynform::CopyBitmapPart(window, ChartBitmap, ChartRect);
+      ReleaseDC(Handle, window);
+    }
     CrossX = CrossY = 0;
     return;
   }

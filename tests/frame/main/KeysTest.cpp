@@ -158,6 +158,8 @@ TEST_F(Keys, KeyDownRoutingTable) {
       {"hot key typed into an edit field", Focus::Edit, VK_OEM_MINUS, false, false, {}, false, 0},
       {"hot key in the trading panel", Focus::TradingPanel, VK_SUBTRACT, false, false, {}, false, 0},
       {"a key of no hot key", Focus::Pane, 'Q', false, false, {}, false, 0},
+      {"a navigation hot key of the K-line chart over another pane", Focus::Pane, VK_END, false, false, {}, false, 0},
+      {"a typed hot key of the K-line chart over another pane", Focus::Pane, VK_DIVIDE, false, false, {}, true, 0},
       {"Ctrl+S", Focus::Pane, 'S', true, false, {"frame 61"}, true, 0},
       {"Shift+Ctrl+S", Focus::Pane, 'S', true, true, {"frame 75"}, true, 0},
       {"S alone", Focus::Pane, 'S', false, false, {}, false, 0},

@@ -1,6 +1,7 @@
 // The intraday chart in the main window: the view factory builds it for its
 // kind, the page's tick and minute commands switch it (a date with the
-// minute command shows that day), and the display options reach it.
+// minute command shows that day), the page commands open its pages, and the
+// display options reach it.
 #include "core/base/WindowMessages.h"
 #include "core/config/Configure.h"
 #include "tests/frame/main/FrameTestSupport.h"
@@ -40,6 +41,23 @@ TEST_F(TrendWiring, ThePagesTickAndMinuteCommandsSwitchTheViewAndADateShowsThatD
   const CTickData &shown = *view->Trend.Day(0);
   EXPECT_TRUE(shown.IsHistory());
   EXPECT_EQ(shown.Date().year * 10000 + shown.Date().month * 100 + shown.Date().day, 20200610);
+}
+
+// F1 and F2 (commands 28 to 31) open the active chart's tick-detail and
+// price-volume pages; another view command (66, the info window) leaves the
+// page as it is.
+TEST_F(TrendWiring, ThePageCommandsOpenTheActiveChartsPages) {
+  TRendForm *view = SwitchToTrend();
+  ASSERT_NE(view, nullptr);
+  const struct {
+    uint8_t code;
+    int32_t page;
+  } steps[] = {{28, kTrendTickPage}, {31, kTrendPricePage}, {66, kTrendPricePage}};
+  for (const auto &step : steps) {
+    frame->ExecuteCommand(step.code);
+    Pump();
+    EXPECT_EQ(view->Attr.ModeFlags & (kTrendTickPage | kTrendPricePage), step.page) << int(step.code);
+  }
 }
 
 TEST_F(TrendWiring, TheDisplayOptionsReachTheView) {

@@ -23,6 +23,9 @@ struct SessionOptions {
   // Seconds the simulator's market clock moves at each step of its price
   // process; "" its own default.
   std::string secondsPerStep;
+  // Steps of the price process the real-time server pushes a second ("0":
+  // none, the quotes stand still); "" its own default.
+  std::string pushRate;
 };
 
 constexpr char kScreenSize[] = "1280x800x24";
@@ -61,6 +64,7 @@ class Session {
   bool control_ = false;
   std::string marketTime_;
   std::string secondsPerStep_;
+  std::string pushRate_;
   int simulatorStarts_ = 0;
 };
 
