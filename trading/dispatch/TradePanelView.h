@@ -66,4 +66,7 @@ class TradePanelView {
   virtual void ShowFundsQueryFailure(int /*result*/) {}
   // The trading account (kind 10) with available funds other than 0.
   virtual void ShowAvailableFunds(const TradingAccountBlock & /*account*/) {}
+  // A failed margin-centre query (kind 35), while the queries page shows:
+  // the text in red when the settlement tab is the one shown.
+  virtual void ShowMarginCenterFailure(const std::string & /*text*/) {}
 };
