@@ -644,6 +644,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // focus handling look at.
   void AdoptTradePanelControls();
   void ConnectTradePanelToggle();
+  // The statistics dialog and the margin-centre form behind the panel and
+  // the dispatcher (MainformStatistics.cpp).
+  void ConnectStatisticsDialogs();
   // 2566: every result of the trading adapter.
   LRESULT OnTradeReturn(WPARAM wParam, LPARAM lParam);
   // Matches the adapter's contracts to the instruments again after a

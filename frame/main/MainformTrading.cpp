@@ -50,6 +50,7 @@ void TMFrame::CreateTradingObjects() {
                                                        tradePanel_.get());
   tradePanel_->Attach({tradeSession_.get(), autoOrders_.get(), tradeQueries_.get(), checkList_.get()});
   ConnectTradePanelToggle();
+  ConnectStatisticsDialogs();
   ConnectOrderPanel();
   NoteQuoteLink();
   tradePanel_->InitTradePanel(0);
