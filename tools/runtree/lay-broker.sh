@@ -6,8 +6,10 @@
 #     with, written into its configuration ([Prices], replaced each time);
 #   - the demo account's password hashes, made from the password README.md
 #     names where the configuration has none;
-#   - for a demo account without statements, the trading day before the
-#     anchor's settled, so that its first login shows a statement to confirm.
+#   - for a demo account without statements, the trading days of the week
+#     before the anchor traded by the broker's script and settled (seed-week),
+#     so that its first login shows a statement to confirm and the
+#     statistics report has a week to show.
 # Everything goes through the broker's own code (zk_simbroker).
 #   lay-broker.sh <zk_simbroker> <tree> <quote day YYYYMMDD> <market time HHMMSS> <wall start>
 set -euo pipefail
@@ -36,6 +38,9 @@ mv "$ini.tmp" "$ini"
 if ! "$simbroker" "$tree" accounts | tr ' ' '\n' | grep -qx "$account"; then
   printf '%s,%s,%s,1\n' "$account" "$password" "$name" | "$simbroker" "$tree" add-account - >/dev/null
 fi
+# A week of settled days before the anchor (trades, closes, a position
+# kept), else at least the day before it.
 if [ -z "$("$simbroker" "$tree" statements "$account")" ]; then
-  "$simbroker" "$tree" settle previous "$account" >/dev/null
+  "$simbroker" "$tree" seed-week "$account" "$day" >/dev/null ||
+    "$simbroker" "$tree" settle previous "$account" >/dev/null
 fi
