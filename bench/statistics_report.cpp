@@ -4,7 +4,9 @@
 // store, parsed into the tables, the statistics computed, the balance curve
 // drawn and the report page written. Each iteration then decompresses the
 // same 250 stored files alone; the counter "ratio" is the run's time over
-// that, both measured in the same iteration.
+// that, both measured in the same iteration. fetch_parse_ms is the part up
+// to the last statement parsed, report_ms the rest (statistics, curve,
+// page, files).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -145,7 +147,7 @@ Store &TheStore() {
 
 void BM_StatisticsRunOverStoredStatements(benchmark::State &state) {
   Store &s = TheStore();
-  double run = 0, alone = 0;
+  double run = 0, alone = 0, fetched = 0;
   size_t bytes = 0;
   for (auto _ : state) {
     StoreHost host(s.today);
@@ -155,8 +157,10 @@ void BM_StatisticsRunOverStoredStatements(benchmark::State &state) {
     flow.SetRangeMode(kRangePickers);
     flow.SetPickers(s.first, s.last);
     flow.GenerateReport();
+    const double tParsed = bench::NowNs();
     flow.HandleMessage(host.posted, 0, 0);
     const double t1 = bench::NowNs();
+    fetched += tParsed - t0;
     bytes = 0;
     for (const std::string &file : s.files) {
       std::string text;
@@ -175,6 +179,8 @@ void BM_StatisticsRunOverStoredStatements(benchmark::State &state) {
   state.counters["text_kb"] = static_cast<double>(bytes) / 1024;
   state.counters["run_ms"] = run / n * 1e-6;
   state.counters["decompress_ms"] = alone / n * 1e-6;
+  state.counters["fetch_parse_ms"] = fetched / n * 1e-6;
+  state.counters["report_ms"] = (run - fetched) / n * 1e-6;
   state.counters["ratio"] = alone > 0 ? run / alone : 0;
 }
 BENCHMARK(BM_StatisticsRunOverStoredStatements)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 
 #include "orders/statements/ReportText.h"
 #include "orders/statements/StatementParsers.h"
@@ -17,7 +18,7 @@ constexpr const char *kRowContract = "#f7f5be";
 constexpr const char *kRowSum = "#ecf9ff";
 constexpr const char *kHeaderColour = "#13658c";
 
-void Line(std::string &out, const std::string &markup) {
+void Line(std::string &out, std::string_view markup) {
   out += markup;
   out += '\n';
 }
@@ -39,12 +40,22 @@ std::string Span(const char *cls, const std::string &text) {
 // Red for a figure above 0, green otherwise.
 std::string Signed(double value) { return Span(value > 0 ? "red" : "green", FormatReportNumber(value)); }
 
-// One cell; an empty one holds a non-breaking space.
-std::string Cell(const std::string &content) { return "<td>" + (content.empty() ? "&nbsp;" : content) + "</td>"; }
+// One cell on its line; an empty one holds a non-breaking space.
+void Cell(std::string &out, std::string_view content) {
+  out += "<td>";
+  out += content.empty() ? std::string_view("&nbsp;") : content;
+  out += "</td>\n";
+}
 
-void Row(std::string &out, const char *background, std::initializer_list<std::string> cells) {
-  Line(out, std::string("<tr bgcolor=\"") + background + "\">");
-  for (const std::string &cell : cells) Line(out, Cell(cell));
+void OpenRow(std::string &out, const char *background) {
+  out += "<tr bgcolor=\"";
+  out += background;
+  out += "\">\n";
+}
+
+void Row(std::string &out, const char *background, std::initializer_list<std::string_view> cells) {
+  OpenRow(out, background);
+  for (const std::string_view cell : cells) Cell(out, cell);
   Line(out, "</tr>");
 }
 
@@ -82,13 +93,13 @@ void BlockCells(std::string &out, const StatCounter &block, bool bold) {
   const std::string cells[] = {Integer(block.count), Integer(block.volume), FormatReportNumber(block.profit),
                                FormatBlockAverage(block.profit, block.count),
                                FormatBlockAverage(block.profit, block.volume)};
-  for (const std::string &cell : cells) Line(out, Cell(bold ? Bold(cell) : cell));
+  for (const std::string &cell : cells) Cell(out, bold ? Bold(cell) : cell);
 }
 
-void BlockRow(std::string &out, const char *background, std::initializer_list<std::string> first,
+void BlockRow(std::string &out, const char *background, std::initializer_list<std::string_view> first,
               const StatCounter &block, bool bold) {
-  Line(out, std::string("<tr bgcolor=\"") + background + "\">");
-  for (const std::string &cell : first) Line(out, Cell(cell));
+  OpenRow(out, background);
+  for (const std::string_view cell : first) Cell(out, cell);
   BlockCells(out, block, bold);
   Line(out, "</tr>");
 }
@@ -278,7 +289,12 @@ void WriteReportNotes(std::string &out) {
 }
 
 std::string WriteWholeReport(const TongJiFlow &flow) {
+  const StatisticsTables &t = flow.State().tables;
   std::string out;
+  // About 900 bytes a close, 1,200 a position and 2,500 a contract.
+  out.reserve(16384 + 900 * static_cast<size_t>(t.PingCangMingXi.GetCount()) +
+              1200 * static_cast<size_t>(t.ChiCangMingXi.GetCount() + t.ChiCangMingXiJsd.GetCount()) +
+              2500 * static_cast<size_t>(t.PingCangTongJi.GetCount()));
   WriteReportHead(flow, out);
   WriteTradeStatistics(flow, out);
   WriteClosingPositions(flow, out);
