@@ -1,16 +1,9 @@
 #include "orders/forms/Cfmmcform/CfmmcPost.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "orders/statements/ReportText.h"
-#include "platform/kernel/PathMap.h"
-#include "platform/kernel/SafeOpener.h"
 
 namespace {
 
@@ -23,25 +16,6 @@ std::string TextField(const uint8_t *bytes, size_t size) {
 bool IsUnreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
          c == '_' || c == '~';
-}
-
-// Private: the folder only for the user, also when it existed before.
-bool MakePrivateFolder(const std::string &host) {
-  if (mkdir(host.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat st {};
-  if (lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  return chmod(host.c_str(), 0700) == 0;
-}
-
-bool WriteAll(int fd, const std::string &data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -101,16 +75,6 @@ std::string CfmmcPostBody(const std::vector<std::pair<std::string, std::string>>
   return body;
 }
 
-bool IsAcceptedCfmmcAddress(std::string_view address) {
-  constexpr std::string_view kScheme = "https://";
-  if (address.size() <= kScheme.size()) return false;
-  for (size_t i = 0; i < kScheme.size(); ++i) {
-    const char c = address[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kScheme[i]) return false;
-  }
-  return IsSafeWebAddress(address);
-}
-
 std::string CfmmcPostPage(const std::string &address, const std::vector<std::pair<std::string, std::string>> &fields) {
   std::string page =
       "<!DOCTYPE html>\n<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\" />\n"
@@ -125,24 +89,3 @@ std::string CfmmcPostPage(const std::string &address, const std::vector<std::pai
   return page;
 }
 
-std::string WriteCfmmcPostPage(const std::string &page) {
-  const std::string folder = MapPathToHost(kCfmmcFolder);
-  if (!MakePrivateFolder(folder)) return std::string();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char name[64];
-    std::snprintf(name, sizeof name, "post%ld_%d.html", static_cast<long>(getpid()), attempt);
-    const std::string host = folder + "/" + name;
-    const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return std::string();
-    }
-    const bool written = WriteAll(fd, page);
-    if (close(fd) != 0 || !written) {
-      unlink(host.c_str());
-      return std::string();
-    }
-    return std::string(kCfmmcFolder) + "\\" + name;
-  }
-  return std::string();
-}
