@@ -4,6 +4,7 @@
 // the trading day, or without dates, refused with code 2.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@ namespace {
 // Takes the text results of the dispatcher (the statistics dialog's road).
 class TextResults : public StatementDialogLink {
  public:
+  // Read and then deleted, as the terminal does with the files it is given.
   void AddSettlementStatement(const char *path) override {
     texts.push_back(path != nullptr ? ReadHostFile(MapPathToHost(path)) : std::string());
+    if (path != nullptr) std::filesystem::remove(MapPathToHost(path));
   }
   void StatementQueryFailed(const char *text) override { failures.push_back(text != nullptr ? text : ""); }
   std::vector<std::string> texts;
