@@ -258,9 +258,20 @@ int Engine::QuerySinglePosition(const char *code, char direction, char hedge) {
              : 1;
 }
 int Engine::QueryTrades(const char *from, const char *to) {
-  // History is not kept: only today's trades are answered.
-  if ((from != nullptr && *from != '\0') || (to != nullptr && *to != '\0')) return 2;
+  // Dated: earlier days' trades as a text, never as trade records.
+  if ((from != nullptr && *from != '\0') || (to != nullptr && *to != '\0')) {
+    return QueryHistory(HistoryKind::kTrades, from, to);
+  }
   return Queue([this] { DoTrades(); }) ? 0 : 1;
+}
+int Engine::QueryHistory(HistoryKind kind, const char *from, const char *to) {
+  const bool dated = (from != nullptr && *from != '\0') || (to != nullptr && *to != '\0');
+  std::string first, last;
+  if (!dated || !HistoryRange(from, to, TradeDate(), &first, &last)) return 2;
+  return Queue([this, kind, first, last, f = std::string(from != nullptr ? from : ""),
+                t = std::string(to != nullptr ? to : "")] { DoHistory(kind, first, last, f, t); })
+             ? 0
+             : 1;
 }
 int Engine::QueryOrders() { return Queue([this] { DoOrders(); }) ? 0 : 1; }
 int Engine::ChangePassword(int kind, const char *oldPassword, const char *newPassword) {
@@ -408,6 +419,24 @@ void Engine::DoLogin(std::string account, SecretText password) {
   info.ConfirmDigit1 = pending ? '1' : '0';
   info.ConfirmDigit2 = '0';
   PostRecord(9, 0, &info, sizeof info);
+}
+
+void Engine::DoHistory(HistoryKind kind, std::string first, std::string last, std::string from, std::string to) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!session_.loggedIn) return;
+  const SimAccount &a = session_.account;
+  std::vector<DatedStatement> statements;
+  for (const std::string &d : StoredStatements(a.id)) {
+    if (d >= session_.tradeDate || (!first.empty() && d < first) || (!last.empty() && d > last)) continue;
+    std::string text;
+    if (ReadWholeFile(AccountFolder(a.id) + "/settle/" + d + ".txt", &text)) statements.emplace_back(d, text);
+  }
+  const std::string path = WriteTextFile("history", HistoryText(kind, a.id, from, to, statements));
+  if (path.empty()) {
+    PostText(4, 3, "查询失败：结果未能写出。");
+    return;
+  }
+  PostText(4, 0, path);
 }
 
 void Engine::DoSettlement(std::string date) {

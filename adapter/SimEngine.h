@@ -24,6 +24,7 @@
 #include "adapter/SimBank.h"
 #include "adapter/SimBook.h"
 #include "adapter/SimConfig.h"
+#include "adapter/SimHistory.h"
 #include "adapter/SimMarket.h"
 #include "adapter/SimPriceSource.h"
 #include "adapter/SimState.h"
@@ -64,6 +65,9 @@ class Engine {
   int QueryPositions(bool byLot);
   int QuerySinglePosition(const char *code, char direction, char hedge);
   int QueryTrades(const char *from, const char *to);
+  // Trades, trade statistics or deposits of earlier days as a text (kind
+  // 4); 2 for a range without dates or one that starts on the trading day.
+  int QueryHistory(HistoryKind kind, const char *from, const char *to);
   int QueryOrders();
   int ChangePassword(int kind, const char *oldPassword, const char *newPassword);
 
@@ -198,6 +202,7 @@ class Engine {
   void DoPositions(bool byLot);
   void DoSinglePosition(std::string code, char direction, char hedge);
   void DoTrades();
+  void DoHistory(HistoryKind kind, std::string first, std::string last, std::string from, std::string to);
   void DoOrders();
   void DoChangePassword(int kind, SecretText oldPassword, SecretText newPassword);
   void DoAccept(std::string account, std::string orderNo, std::string rejectText);
@@ -268,6 +273,12 @@ class Engine {
   std::vector<std::string> StoredStatements(const std::string &id);
   // The control commands of settlement, persistence and link faults.
   std::string SettleControl(const std::string &command, const std::string &argument, int *result);
+  // seed-week <account> <YYYYMMDD>: the trading days of the week before the
+  // date traded by script and settled, for an account that is not logged
+  // in and has no statement yet (SimSeed.cpp).
+  std::string SeedWeek(const std::vector<std::string> &words, int *result);
+  // One scripted fill on an account's book at the engine's clock.
+  bool SeedFill(SimBook &book, const std::string &code, char direction, char offset, int volume, double price);
 
   // Test control (SimControl.cpp): one handler per command.
   using ControlHandler = std::string (Engine::*)(const std::string &argument, int *result);

@@ -259,6 +259,7 @@ std::string Engine::SettleControl(const std::string &command, const std::string 
     return text;
   };
   EnsureLoaded();
+  if (command == "seed-week") return SeedWeek(words, result);
   if (command == "settle") {
     std::string named;
     std::map<std::string, double> given;

@@ -91,9 +91,13 @@ ZK_EXPORT int GetInvestor(char *name, char *investorID, char *password) {
   return 0;
 }
 
-// Money history and trade statistics are not kept (code 2: not offered).
-ZK_EXPORT int QueryMoneyHistory(const char *, const char *) { return 2; }
-ZK_EXPORT int QueryTradeStatistics(const char *, const char *) { return 2; }
+// Earlier days only, as a text (kind 4); today's: code 2.
+ZK_EXPORT int QueryMoneyHistory(const char *from, const char *to) {
+  return engine().QueryHistory(sim::HistoryKind::kMoneyHistory, from, to);
+}
+ZK_EXPORT int QueryTradeStatistics(const char *from, const char *to) {
+  return engine().QueryHistory(sim::HistoryKind::kTradeStatistics, from, to);
+}
 
 ZK_EXPORT int QuerySettlementInfo(const char *date, int kind, int forConfirmation) {
   return engine().QuerySettlement(date, kind, forConfirmation);

@@ -660,6 +660,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // The funds-transfer password prompt behind the panel's seam
   // (MainformBankDialogs.cpp).
   void ConnectBankDialogs();
+  // The statistics dialog and the margin-centre form behind the panel and
+  // the dispatcher (MainformStatistics.cpp).
+  void ConnectStatisticsDialogs();
   // 2566: every result of the trading adapter.
   LRESULT OnTradeReturn(WPARAM wParam, LPARAM lParam);
   // Matches the adapter's contracts to the instruments again after a

@@ -53,6 +53,7 @@ void TMFrame::CreateTradingObjects() {
   ConnectStopDialog();
   ConnectOptionsDialog();
   ConnectBankDialogs();
+  ConnectStatisticsDialogs();
   ConnectOrderPanel();
   ConnectConditionOrders();
   NoteQuoteLink();

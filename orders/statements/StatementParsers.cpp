@@ -54,7 +54,7 @@ const char *FindLabel(const char *text, const char *label) {
   const size_t n = std::strlen(label);
   if (n == 0) return text;
   for (const char *p = text; *p != '\0'; p += CharLength(p)) {
-    if (std::strncmp(p, label, n) == 0) return p;
+    if (*p == *label && std::strncmp(p, label, n) == 0) return p;
   }
   return nullptr;
 }

@@ -278,7 +278,9 @@ TEST_F(RunTreeBrokerTest, ALaterStartReplacesTheAnchorAndKeepsTheAccount) {
       << after;
   const runcommand::Result statements =
       runcommand::Run({ZK_SIMBROKER, tree_.Path("").string(), "statements", kAccount});
-  EXPECT_EQ(statements.output, "20261210\n");
+  // The week before the first anchor, seeded when the tree was first laid,
+  // and not again.
+  EXPECT_EQ(statements.output, "20261204 20261207 20261208 20261209 20261210\n");
 }
 
 }  // namespace

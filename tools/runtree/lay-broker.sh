@@ -9,8 +9,10 @@
 #   - the demo account's bank (account, balance, withdrawal floor) with the
 #     hashes of its bank and transfer passwords that README.md names, where
 #     the configuration has none;
-#   - for a demo account without statements, the trading day before the
-#     anchor's settled, so that its first login shows a statement to confirm.
+#   - for a demo account without statements, the trading days of the week
+#     before the anchor traded by the broker's script and settled (seed-week),
+#     so that its first login shows a statement to confirm and the
+#     statistics report has a week to show.
 # Everything goes through the broker's own code (zk_simbroker).
 #   lay-broker.sh <zk_simbroker> <tree> <quote day YYYYMMDD> <market time HHMMSS> <wall start>
 set -euo pipefail
@@ -46,6 +48,9 @@ if ! grep -q '^BankHash=' "$ini"; then
   printf '%s,%s,%s,%s,%s,%s,%s\n' "$account" "$bank_password" "$transfer_password" 6222020000008001 500000 20000 \
     "$bank_name" | "$simbroker" "$tree" set-bank - >/dev/null
 fi
+# A week of settled days before the anchor (trades, closes, a position
+# kept), else at least the day before it.
 if [ -z "$("$simbroker" "$tree" statements "$account")" ]; then
-  "$simbroker" "$tree" settle previous "$account" >/dev/null
+  "$simbroker" "$tree" seed-week "$account" "$day" >/dev/null ||
+    "$simbroker" "$tree" settle previous "$account" >/dev/null
 fi

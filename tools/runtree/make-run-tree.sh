@@ -75,6 +75,8 @@ if [ -x "$skinmaker" ]; then
   "$skinmaker" "$(dirname "$0")/../skinmaker/login.txt" "$tree/Zenk/bin"
   # The formulas' icons (cfg/Icon) and sample picture (cfg/Bmp).
   "$skinmaker" "$(dirname "$0")/../skinmaker/formulapictures.txt" "$tree/Zenk"
+  # The statistics report's curve template (bin/images/Sample.bmp).
+  "$skinmaker" "$(dirname "$0")/../skinmaker/reportpictures.txt" "$tree/Zenk/bin"
 fi
 install -m 755 "$build/app/zenk" "$tree/Zenk/bin/zenk"
 # The page viewer, for looking at a page of the tree from its program

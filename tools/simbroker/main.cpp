@@ -14,6 +14,9 @@
 //                                 configuration (or those named): the clock
 //                                 is put at 15:30 of that day, and each
 //                                 account's statement of the day is stored
+//   seed-week <account> <date>    (a control command) trades and settles the
+//                                 trading days of the week before <date>
+//                                 for an account without statements
 //   <control command> [argument]  any control command of the broker; the
 //                                 words after it are its argument, or the
 //                                 first line of the standard input when the

@@ -87,4 +87,7 @@ class TradePanelView {
   virtual void ShowTransferPage(bool /*opened*/) {}
   // After the box of a password result (kinds 14, 39, 40).
   virtual void PasswordResultShown() {}
+  // A failed margin-centre query (kind 35), while the queries page shows:
+  // the text in red when the settlement tab is the one shown.
+  virtual void ShowMarginCenterFailure(const std::string & /*text*/) {}
 };

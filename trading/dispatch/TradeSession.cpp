@@ -307,6 +307,7 @@ LRESULT TradeSession::OnTradeReturn(WPARAM wParam, LPARAM lParam) {
   // Without an adapter nothing is handled; the records still go back.
   if (TraderDllApi.GetTraderDllVersion != nullptr) Dispatch(m);
   if (returned) Release(lParam);
+  ShowPendingMarginCenter();
   return 0;
 }
 
@@ -392,6 +393,9 @@ void TradeSession::Dispatch(const Message &m) {
       break;
     case tradekind::kExchangeState:
       OnExchangeState(m);
+      break;
+    case tradekind::kCfmmc:
+      OnMarginCenter(m);
       break;
     default:
       // Kinds whose pages come later (margin-monitoring center): only
@@ -1141,4 +1145,30 @@ void TradeSession::RefreshBankItems() {
     items.push_back(item);
   }
   panel_->SetBankItems(items);
+}
+
+// --- Margin-monitoring centre (kind 35) -------------------------------------------
+
+void TradeSession::OnMarginCenter(const Message &m) {
+  if (!m.ok()) {
+    if (state_ == loginstate::kQueriesPage) {
+      const char *text = m.text();
+      panel_->ShowMarginCenterFailure(text != nullptr ? std::string(text, strnlen(text, 512)) : "系统内存不足。");
+    }
+    return;
+  }
+  if (m.lParam == 0 || !marginCenterOpener_) return;
+  // The values are copied now; the form shows once the record went back.
+  std::memcpy(marginCenterValues_, reinterpret_cast<const void *>(m.lParam), sizeof marginCenterValues_);
+  marginCenterPending_ = true;
+}
+
+void TradeSession::ShowPendingMarginCenter() {
+  if (!marginCenterPending_) return;
+  marginCenterPending_ = false;
+  int32_t values[13];
+  std::memcpy(values, marginCenterValues_, sizeof values);
+  std::memset(marginCenterValues_, 0, sizeof marginCenterValues_);
+  marginCenterOpener_(values);
+  std::memset(values, 0, sizeof values);
 }

@@ -10,6 +10,8 @@
 // are never handed back; neither is the lParam of a failed kind 22.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,11 @@ class TradeSession {
   // The statistics dialog while it is open (null: closed); it takes every
   // settlement statement result then.
   void SetStatementDialog(StatementDialogLink *dialog) { statementDialog_ = dialog; }
+  // The margin-centre form (kind 35): shown modally with the thirteen
+  // values of the adapter's login record, after the record was handed back
+  // (unset: the record is only handed back).
+  using MarginCenterOpener = std::function<void(const int32_t (&values)[13])>;
+  void SetMarginCenterOpener(MarginCenterOpener opener) { marginCenterOpener_ = std::move(opener); }
   const std::vector<CZenkInstrumentField> &LastContracts() const { return lastContracts_; }
 
  private:
@@ -245,6 +252,8 @@ class TradeSession {
   std::string WithdrawalNotice() const;
   void OnBrokerNotice(const Message &m);
   void OnExchangeState(const Message &m);
+  void OnMarginCenter(const Message &m);
+  void ShowPendingMarginCenter();
 
   // The start-up queries and the bank steps.
   void QueryOrders();
@@ -290,4 +299,7 @@ class TradeSession {
   KeptOrderLink *keptOrders_ = nullptr;
   AutoOrderHooks *autoOrders_ = nullptr;
   StatementDialogLink *statementDialog_ = nullptr;
+  MarginCenterOpener marginCenterOpener_;
+  bool marginCenterPending_ = false;
+  int32_t marginCenterValues_[13] = {};
 };

@@ -701,6 +701,7 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void ShowMaxOrderVolumeFailure(const std::string &text) override;
   void RequestSellSideVolume() override;
   void ShowFundsQueryFailure(int result) override;
+  void ShowMarginCenterFailure(const std::string &text) override;
   void ShowAvailableFunds(const TradingAccountBlock &account) override;
 
   // ==== Keyboard quick-order page (TradePanelKeyboard.cpp) ==================
@@ -847,6 +848,7 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void XPButton20Click(TObject *Sender);   // refresh trades
   void OnPositionRefreshClick(TObject *Sender);
   void XPButton27Click(TObject *Sender);   // query
+  void XPButtonCFMMCClick(TObject *Sender);  // 监控中心结算单
   void XPTabControl2Change(TObject *Sender);
   void XPTabControl3Change(TObject *Sender);
   void XPRadioButton6Click(TObject *Sender);

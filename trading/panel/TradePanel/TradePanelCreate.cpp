@@ -837,6 +837,7 @@ void TradePanel::CreateQueriesPage() {
   XPButton36->OnClick = [this](TObject *sender) { XPButton36Click(sender); };
   XPButtonCFMMC = MakeCaptioned<TXPButton>(owner, Panel17, "XPButtonCFMMC", "监控中心结算单", 450, 134, 124, 24);
   XPButtonCFMMC->Visible = false;
+  XPButtonCFMMC->OnClick = [this](TObject *sender) { XPButtonCFMMCClick(sender); };
   Label22 = MakeLabel(owner, Panel17, "Label22", "", 450, 164);
   Panel15 = Make<TPanel>(owner, XPTabControl2, "Panel15", 2, 24, 596, 190);
   Panel15->BevelOuter = bvNone;
