@@ -89,11 +89,12 @@ void DrawBarCell(HDC dc, dynform::KeptBitmap &kept, const RECT &cell, const char
   CellBitmap off(kept.For(dc, cw, ch));
   if (!off.Usable()) return;
   Fill(off, RECT{0, 0, cw, ch}, Colour(kBackground));
-  const int32_t d = DigitWidth(off);
+  // One font for the digit width and both texts.
+  TextScope font(off, kTitleFont, figureColour);
+  const int32_t d = TextWidth(off, "8");
   const int32_t length = static_cast<int32_t>(std::strlen(figure));
   const int32_t barLeft = kFigureDigits * d;
   const int32_t barEnd = bars(static_cast<HDC>(off), barLeft, std::max(ch - 4, 0), cw - kBarRoom);
-  TextScope font(off, kTitleFont, figureColour);
   TextAt(off, (kFigureDigits - length) * d - 2, 0, figure);
   char text[32];
   std::snprintf(text, sizeof text, "%.02f%%", percent);
