@@ -396,6 +396,9 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   // The tick-detail body and a price-volume bar cell are composed in these.
   dynform::KeptBitmap tickPageBitmap_;
   dynform::KeptBitmap priceCellBitmap_;
+  // The price-volume page's cell font and the cursor labels' font.
+  dynform::KeptFont pageFont_;
+  dynform::KeptFont labelFont_;
 
   // ---- Private: keys, mouse and cursor overlay (DynformKeys, DynformMouse, DynformCursor)
   bool PageShown() const;

@@ -205,7 +205,7 @@ void TRendForm::MakeLabelImages(dynform_cursor::MoveDc &move, const char *value,
   // context while the bitmaps change under it.
   HDC image = move.With(ValueLabelBitmap);
   if (image == nullptr) return;
-  dynform_paint::TextScope font(image, dc::kLabelFont, colours.ink);
+  dynform_paint::TextScope font(image, labelFont_.For(dc::kLabelFont), colours.ink);
   valueSize = dc::DrawLabelImage(image, value, 4, colours);
   if (move.With(TimeLabelBitmap) != nullptr) timeSize = dc::DrawLabelImage(image, time, 3, colours);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/env/SchemeFont.h"
 #include "market/calendar/ReferMgr.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketLookup.h"
@@ -240,6 +241,21 @@ namespace dynform {
 
 KeptBitmap::~KeptBitmap() {
   if (bitmap_ != nullptr) DeleteObject(HGDI(bitmap_));
+}
+
+KeptFont::~KeptFont() {
+  if (font_ != nullptr) DeleteObject(HGDI(font_));
+}
+
+HFONT KeptFont::For(int entry) {
+  if (entry < 1 || entry > kFontCount) return nullptr;
+  const FontRecord &now = FontTable[entry - 1];
+  if (font_ != nullptr && entry == entry_ && std::memcmp(&now, &record_, sizeof now) == 0) return font_;
+  if (font_ != nullptr) DeleteObject(HGDI(font_));
+  font_ = CreateSchemeFont(entry);
+  entry_ = entry;
+  record_ = now;
+  return font_;
 }
 
 HBITMAP KeptBitmap::For(HDC dc, int width, int height) {

@@ -64,8 +64,9 @@ size_t FixedDigits(char *out, int64_t magnitude, bool negative, int decimals) {
 }  // namespace
 
 void ScaledText(char *text, size_t size, int width, int64_t units, double divisor, int decimals) {
-  const bool exact = decimals >= 0 && decimals <= kMaxDecimals && divisor == static_cast<double>(PowerOfTen(decimals)) &&
-                     units > -kExactLimit && units < kExactLimit;
+  const bool exact = decimals >= 0 && decimals <= kMaxDecimals &&
+                     divisor == static_cast<double>(PowerOfTen(decimals)) && units > -kExactLimit &&
+                     units < kExactLimit;
   if (!exact) {
     std::snprintf(text, size, "%*.*f", width, decimals, static_cast<double>(units) / divisor);
     return;

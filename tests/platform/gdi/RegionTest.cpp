@@ -127,7 +127,8 @@ TEST(Region, OneRectangleUnionsAndDifferencesAsTheBandSweepGivesThem) {
     SCOPED_TRACE(c.name);
     const Region a = regionOf(c.a);
     const LONG middle = (c.b.top + c.b.bottom) / 2;
-    const Region halves = regionOf({RECT{c.b.left, c.b.top, c.b.right, middle}, {c.b.left, middle, c.b.right, c.b.bottom}});
+    const Region halves =
+        regionOf({RECT{c.b.left, c.b.top, c.b.right, middle}, {c.b.left, middle, c.b.right, c.b.bottom}});
     for (int mode : {RGN_OR, RGN_DIFF}) {
       Region quick, swept;
       quick.Combine(a, Region(c.b), mode);
