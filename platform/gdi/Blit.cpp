@@ -117,6 +117,32 @@ void NarrowSpan(uint8_t *to, const uint8_t *from, size_t n) {
   }
 }
 
+constexpr size_t kNarrowCopyBytes = 256;  // a copy this wide or less fetches its rows ahead
+constexpr LONG kRowsAhead = 32;
+
+// The rows of block copied from the same depth in another buffer, each
+// (dx, dy) away in the source: the row addresses step by the strides, and
+// a narrow block asks for the rows ahead early, since a column down many
+// rows reaches new cache lines on every row and their fetches then
+// overlap instead of coming one after the other.
+void CopyBlock(PixelBuffer &t, const PixelBuffer &src, const RECT &block, int dx, int dy) {
+  const int bytes = t.bitsPerPixel / 8;
+  const size_t length = static_cast<size_t>(block.right - block.left) * static_cast<size_t>(bytes);
+  const LONG rows = block.bottom - block.top;
+  uint8_t *to = t.Row(static_cast<int>(block.top)) + bytes * block.left;
+  const uint8_t *from = src.Row(static_cast<int>(block.top + dy)) + bytes * (block.left + dx);
+  const ptrdiff_t toStep = t.bottomUp ? -static_cast<ptrdiff_t>(t.stride) : t.stride;
+  const ptrdiff_t fromStep = src.bottomUp ? -static_cast<ptrdiff_t>(src.stride) : src.stride;
+  const bool narrow = length <= kNarrowCopyBytes;
+  for (LONG i = 0; i < rows; ++i) {
+    if (narrow && i + kRowsAhead < rows) {
+      __builtin_prefetch(from + (i + kRowsAhead) * fromStep);
+      __builtin_prefetch(to + (i + kRowsAhead) * toStep, 1);
+    }
+    std::memmove(to + i * toStep, from + i * fromStep, length);
+  }
+}
+
 // Fast path: an unstretched SRCCOPY between 24- and 32-bit buffers, row by
 // row (from the bottom when the destination lies below the source in the
 // same buffer, so overlapping copies read the rows before they are
@@ -143,6 +169,15 @@ void CopyRows(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) {
   reached.clear();
   for (const RECT &c : dst.clipRects)
     if (c.left < r.right && r.left < c.right && c.top < r.bottom && r.top < c.bottom) reached.push_back(c);
+  // Between two buffers of one depth each clip rectangle is a block of its
+  // own: the order of the rows does not matter there.
+  if (toBytes == fromBytes && &src != &t) {
+    for (const RECT &c : reached) {
+      const RECT block = RectIntersect(r, c);
+      if (!RectEmpty(block)) CopyBlock(t, src, block, dx, dy);
+    }
+    return;
+  }
   for (LONG i = 0; i < r.bottom - r.top; ++i) {
     const LONG y = upward ? r.bottom - 1 - i : r.top + i;
     const uint8_t *from = src.Row(static_cast<int>(y + dy));

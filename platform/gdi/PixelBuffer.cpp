@@ -1,5 +1,31 @@
 #include "platform/gdi/PixelBuffer.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Buffers from this size on (a full-screen window or chart is 8 MB) start
+// on a huge-page boundary and are offered huge pages: a line drawn or a
+// strip copied down such a buffer reaches a new 4 KB page on every row, and
+// with small pages each of those is a TLB miss.
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kHugeFrom = 2 * kHugePage;
+
+// Zero-filled storage on a huge-page boundary; null when none is left.
+uint8_t *HugeStorage(size_t size) {
+  const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+  void *memory = std::aligned_alloc(kHugePage, rounded);
+  if (memory == nullptr) return nullptr;
+  // Advice only: without huge pages the buffer works the same.
+  madvise(memory, rounded, MADV_HUGEPAGE);
+  std::memset(memory, 0, size);
+  return static_cast<uint8_t *>(memory);
+}
+
+}  // namespace
+
 std::shared_ptr<PixelBuffer> PixelBuffer::Make(int width, int height, int bitsPerPixel,
                                                bool bottomUp) {
   if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
@@ -7,14 +33,27 @@ std::shared_ptr<PixelBuffer> PixelBuffer::Make(int width, int height, int bitsPe
   const int stride = StrideFor(width, bitsPerPixel);
   const size_t size = static_cast<size_t>(stride) * static_cast<size_t>(height);
   if (size > (size_t{1} << 30)) return nullptr;
-  auto b = std::make_shared<PixelBuffer>();
+  std::shared_ptr<PixelBuffer> b;
+  if (size >= kHugeFrom) {
+    // The bits belong to the buffer's deleter, not to `storage`.
+    auto owner = std::make_unique<PixelBuffer>();
+    uint8_t *bits = HugeStorage(size);
+    if (bits == nullptr) return nullptr;
+    owner->bits = bits;
+    b = std::shared_ptr<PixelBuffer>(owner.release(), [bits](PixelBuffer *p) {
+      std::free(bits);
+      delete p;
+    });
+  } else {
+    b = std::make_shared<PixelBuffer>();
+    b->storage.assign(size, 0);
+    b->bits = b->storage.data();
+  }
   b->width = width;
   b->height = height;
   b->bitsPerPixel = bitsPerPixel;
   b->stride = stride;
   b->bottomUp = bottomUp;
-  b->storage.assign(size, 0);
-  b->bits = b->storage.data();
   return b;
 }
 

@@ -99,6 +99,21 @@ std::vector<RECT> Banded(const std::vector<RECT> &a, const std::vector<RECT> &b,
   return out;
 }
 
+// a less an overlapping b in the banded form: the band above b, the parts
+// left and right of b beside it, the band below b. No two of them join:
+// the band beside b differs from a's full width, and the bands above and
+// below are not neighbours.
+std::vector<RECT> RectMinusRect(const RECT &a, const RECT &b) {
+  std::vector<RECT> out;
+  const LONG top = std::max(a.top, b.top);
+  const LONG bottom = std::min(a.bottom, b.bottom);
+  if (a.top < top) out.push_back(RECT{a.left, a.top, a.right, top});
+  if (a.left < b.left) out.push_back(RECT{a.left, top, b.left, bottom});
+  if (b.right < a.right) out.push_back(RECT{b.right, top, a.right, bottom});
+  if (bottom < a.bottom) out.push_back(RECT{a.left, bottom, a.right, a.bottom});
+  return out;
+}
+
 }  // namespace
 
 void Region::SetRect(const RECT &r) {
@@ -136,6 +151,12 @@ bool Region::Overlaps(const RECT &q) const {
   return false;
 }
 
+bool Region::HoldsRect(const RECT &q) const {
+  for (const RECT &r : rects_)
+    if (r.left <= q.left && q.right <= r.right && r.top <= q.top && q.bottom <= r.bottom) return true;
+  return false;
+}
+
 void Region::Offset(int dx, int dy) {
   for (RECT &r : rects_) {
     r.left += dx;
@@ -157,6 +178,24 @@ void Region::Combine(const Region &a, const Region &b, int mode) {
   }
   if (mode == RGN_AND && (a.Empty() || b.Empty())) {
     rects_.clear();
+    return;
+  }
+  // A union with nothing, or with a rectangle inside one of the other's
+  // (a window's update region taking a part it already holds).
+  if (mode == RGN_OR && (b.Empty() || (b.rects_.size() == 1 && a.HoldsRect(b.rects_[0])))) {
+    if (this != &a) rects_ = a.rects_;
+    return;
+  }
+  if (mode == RGN_OR && (a.Empty() || (a.rects_.size() == 1 && b.HoldsRect(a.rects_[0])))) {
+    if (this != &b) rects_ = b.rects_;
+    return;
+  }
+  if (mode == RGN_DIFF && (b.Empty() || !a.Overlaps(b.Bounds()))) {
+    if (this != &a) rects_ = a.rects_;
+    return;
+  }
+  if (mode == RGN_DIFF && a.rects_.size() == 1 && b.rects_.size() == 1) {
+    rects_ = RectMinusRect(a.rects_[0], b.rects_[0]);
     return;
   }
   rects_ = Banded(a.rects_, b.rects_, mode);

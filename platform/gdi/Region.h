@@ -37,6 +37,9 @@ class Region {
   bool Equals(const Region &other) const;
 
  private:
+  // Whether one of the rectangles holds all of q.
+  bool HoldsRect(const RECT &q) const;
+
   std::vector<RECT> rects_;  // disjoint, non-empty
 };
 

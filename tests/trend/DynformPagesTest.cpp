@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/env/ColorFont.h"
 #include "market/series/DataAgent.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/DeviceContext.h"
@@ -106,6 +107,51 @@ TEST_F(InfoTest, NoItemShowsDashesAndATradeShowsNoAmount) {
   TRendForm *future = Shown(H(kFutures, kDayFuture));
   future->UpdateInfoWindow(0, nullptr, &bar, false);
   EXPECT_EQ(std::string(future->Label12->Caption), "12");
+}
+
+// Each refill leaves every label as a first fill with the same item does:
+// none keeps an old text or colour when only some of them change.
+TEST_F(InfoTest, ARefillLeavesEveryLabelAsAFirstFillWithTheSameItem) {
+  Quote(H(kShares, kShare)).preClose = 1000;
+  TRendForm *walked = Shown(H(kShares, kShare));
+  struct Step {
+    const char *what;
+    bool none;
+    int32_t price;
+    int32_t volume;
+    bool history;
+  };
+  const Step steps[] = {
+      {"above the reference", false, 1100, 1200, false},
+      {"only the volume changes", false, 1100, 1300, false},
+      {"below: price, change and colours flip", false, 900, 1300, false},
+      {"the same point on a history day: only colours change", false, 900, 1300, true},
+      {"at the reference: flat colours", false, 1000, 1300, false},
+      {"no item", true, 0, 0, false},
+      {"above again", false, 1100, 1200, false},
+  };
+  auto fill = [](TRendForm *view, const Step &step) {
+    ChartPoint point = Point(step.price);
+    point.volume = step.volume;
+    view->UpdateInfoWindow(0, step.none ? nullptr : &point, nullptr, step.history);
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.what);
+    fill(walked, step);
+    TRendForm *first = Shown(H(kShares, kShare));
+    fill(first, step);
+    const std::vector<TLabel *(TRendForm::*)> values = {&TRendForm::Label6,  &TRendForm::Label13, &TRendForm::Label7,
+                                                        &TRendForm::Label8,  &TRendForm::Label17, &TRendForm::Label9,
+                                                        &TRendForm::Label10, &TRendForm::Label12};
+    for (TLabel *TRendForm::*label : values) {
+      EXPECT_EQ(std::string((walked->*label)->Caption), std::string((first->*label)->Caption));
+      EXPECT_EQ(static_cast<COLORREF>((walked->*label)->Font->Color),
+                static_cast<COLORREF>((first->*label)->Font->Color))
+          << std::string((first->*label)->Caption);
+      EXPECT_EQ((walked->*label)->Visible, (first->*label)->Visible);
+      EXPECT_EQ((walked->*label)->Top, (first->*label)->Top);
+    }
+  }
 }
 
 // The title quote line fills the strip from x only while the side panel is
@@ -387,6 +433,32 @@ TEST_F(PricePageTest, AKindBarCarriesItsSecondPartWithAGap) {
   // The bar is ch - 4 high.
   EXPECT_EQ(At(*pixels, start + 50, 11), Entry(21));
   EXPECT_NE(At(*pixels, start + 50, 12), Entry(21));
+}
+
+// The kind table stands at the bottom of the page with its nine rows of
+// the page font's row height, or of the default one when the scheme gives
+// that font no height.
+TEST_F(PricePageTest, TheKindTableHasItsRowsWhateverTheSchemeFontHeight) {
+  constexpr int kPageFont = 15;  // FONT16
+  struct SavedFont {
+    FontRecord font = FontTable[kPageFont];
+    ~SavedFont() { FontTable[kPageFont] = font; }
+  } saved;
+  struct Case {
+    int32_t fontHeight;
+    int rowHeight;
+  };
+  for (const Case &c : {Case{0, 16}, Case{12, 16}, Case{20, 28}}) {
+    SCOPED_TRACE(c.fontHeight);
+    FontTable[kPageFont].height = c.fontHeight;
+    TRendForm *view = Shown(H(kFutures, kDayFuture), 0, nullptr, 900, 600);
+    view->SwitchSidePage(31);
+    ASSERT_TRUE(view->DrawGrid3->Visible);
+    EXPECT_EQ(view->DrawGrid3->DefaultRowHeight, c.rowHeight);
+    EXPECT_EQ(view->DrawGrid3->Height, 9 * c.rowHeight);
+    EXPECT_EQ(view->DrawGrid3->Top + view->DrawGrid3->Height, view->Panel3->ClientHeight);
+    EXPECT_EQ(view->DrawGrid2->Top + view->DrawGrid2->Height, view->DrawGrid3->Top);
+  }
 }
 
 TEST_F(PricePageTest, BucketsAtTheMaximumShowTheirFigureInTheMostActiveColour) {

@@ -58,6 +58,9 @@
 
 struct COverlappedStock;
 struct PaneViewArgs;
+namespace dynform_cursor {
+class MoveDc;
+}
 
 // Page flags of the view attributes (ModeFlags).
 inline constexpr int32_t kTrendTickPage = 0x02;     // tick-detail page shown
@@ -393,6 +396,9 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   // The tick-detail body and a price-volume bar cell are composed in these.
   dynform::KeptBitmap tickPageBitmap_;
   dynform::KeptBitmap priceCellBitmap_;
+  // The price-volume page's cell font and the cursor labels' font.
+  dynform::KeptFont pageFont_;
+  dynform::KeptFont labelFont_;
 
   // ---- Private: keys, mouse and cursor overlay (DynformKeys, DynformMouse, DynformCursor)
   bool PageShown() const;
@@ -424,14 +430,18 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   void TickTimeText(const KLineRecord &record, char *text, size_t size) const;
   void ShowSplitFeedback(int y, int32_t separator, bool dragging, bool tickModel);
   RECT PlotRect() const;
-  void MakeLabelImages(const char *value, const char *time, SIZE &valueSize, SIZE &timeSize);
-  void ShowLabelsOnWindow(HDC window, int x, int y, const char *value, const char *time, int right, int bottom,
-                          SIZE valueSize, SIZE timeSize);
+  // The label images drawn, and put on the window with the old labels'
+  // strips restored, through the one memory context of a move.
+  void MakeLabelImages(dynform_cursor::MoveDc &move, const char *value, const char *time, SIZE &valueSize,
+                       SIZE &timeSize);
+  void ShowLabelsOnWindow(HDC window, dynform_cursor::MoveDc &move, int x, int y, const char *value,
+                          const char *time, int right, int bottom, SIZE valueSize, SIZE timeSize);
   // Whether the pointer at (x, y) is over a title-strip button other than
   // at the last move (its hover colour changes).
   bool ButtonHoverChanged(int x, int y) const;
-  // The cross-hair's two lines XOR-drawn on ChartBitmap.
-  void XorCross(int x, int y) const;
+  // The cross-hair's two lines XOR-drawn on ChartBitmap: the one at from
+  // (when given) taken away and the one at to drawn.
+  void XorCross(const POINT *from, POINT to) const;
   void CursorToPoint(bool last);
 
   // ---- Private: history (DynformHistory) -----------------------------------------------------------

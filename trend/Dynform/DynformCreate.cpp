@@ -463,11 +463,14 @@ void TRendForm::ApplyColors() {
   WatchPage->Color = background;
   WatchPage->Font->Color = static_cast<TColor>(dynform::SchemeColour(dynform::kInfoText));
   OwnerDrawPanel1->Color = background;
+  // A scheme font without a height is drawn at the default size; its rows
+  // keep the default row height instead of none (a kind table of no height).
   const int fontHeight = std::abs(FontTable[dc::kFontPageGrid].height);
+  const int rowHeight = static_cast<int>(fontHeight * dc::kGridRowFactor);
   for (TDrawGrid *grid : {DrawGrid2, DrawGrid3}) {
     grid->Color = background;
     grid->FixedColor = fixed;
-    grid->DefaultRowHeight = static_cast<int>(fontHeight * dc::kGridRowFactor);
+    grid->DefaultRowHeight = rowHeight > 0 ? rowHeight : dc::kPriceGridRowHeight;
   }
   Panel2->Color = background;
   Panel5->Color = fixed;

@@ -29,6 +29,7 @@ constexpr int kTimeStripWidth = 300;
 constexpr int kTimeStripLead = 50;  // the time strip starts this far before the old label
 constexpr int kStrip = 3;           // rows and columns copied around a line
 constexpr int kJoinedStrips = 16;   // old and new lines this close are copied as one
+constexpr int kRowsAhead = 32;      // rows of a column fetched ahead of the one drawn
 constexpr int kCrossHairColour = 16;
 constexpr int kLabelFont = 10;
 constexpr COLORREF kLabelBlue = RGB(0, 97, 255);
@@ -67,35 +68,87 @@ class XorPen {
   int previousRop_ = 0;
 };
 
-// The lines of an XOR pen straight on the pixels of a 32-bit bitmap: the
-// row y from left to right and the column x from top to bottom, end points
-// left out, each pixel's colour XOR the pen's. A move of the cross-hair
-// redraws four long lines; through the line rasteriser they cost more than
-// everything else the move does. False when the bitmap is not 32-bit.
-bool XorLinesOnPixels(HBITMAP bitmap, COLORREF colour, const RECT &plot, int x, int y) {
+// The lines of an XOR pen straight on the pixels of a 32-bit bitmap, end
+// points left out, each pixel's colour XOR the pen's: the cross-hair at
+// `from` taken away (when it was drawn) and the one at `to` drawn, each as
+// its row from left to right and its column from top to bottom. Both
+// columns go down the plot in one pass: every row of a column is a new
+// cache line and page, which a second pass would fetch again. A move of the
+// cross-hair redraws four long lines; through the line rasteriser they cost
+// more than everything else the move does. False when the bitmap is not
+// 32-bit.
+bool XorMoveOnPixels(HBITMAP bitmap, COLORREF colour, const RECT &plot, const POINT *from, POINT to) {
   const std::shared_ptr<PixelBuffer> pixels = BitmapPixels(bitmap);
   if (pixels == nullptr || pixels->bitsPerPixel != 32) return false;
   const uint32_t pen = ColorToPixel(colour);
   const int left = std::max<int>(plot.left, 0);
   const int right = std::min<int>(plot.right, pixels->width);
-  if (y >= 0 && y < pixels->height && left < right) {
-    auto *row = reinterpret_cast<uint32_t *>(pixels->Row(y));
-    for (int k = left; k < right; ++k) row[k] ^= pen;
-  }
+  auto row = [&](LONG y) {
+    if (y < 0 || y >= pixels->height || left >= right) return;
+    auto *pixel = reinterpret_cast<uint32_t *>(pixels->Row(static_cast<int>(y)));
+    for (int k = left; k < right; ++k) pixel[k] ^= pen;
+  };
+  if (from != nullptr) row(from->y);
+  row(to.y);
+  const bool oldColumn = from != nullptr && from->x >= 0 && from->x < pixels->width;
+  const bool newColumn = to.x >= 0 && to.x < pixels->width;
   const int top = std::max<int>(plot.top, 0);
   const int bottom = std::min<int>(plot.bottom, pixels->height);
-  if (x >= 0 && x < pixels->width) {
-    for (int k = top; k < bottom; ++k) reinterpret_cast<uint32_t *>(pixels->Row(k))[x] ^= pen;
+  const int column = newColumn ? static_cast<int>(to.x) : oldColumn ? static_cast<int>(from->x) : 0;
+  for (int k = top; k < bottom && (oldColumn || newColumn); ++k) {
+    // The rows ahead are asked for early, so that their fetches from
+    // memory overlap instead of coming one after the other.
+    if (k + kRowsAhead < bottom) __builtin_prefetch(pixels->Row(k + kRowsAhead) + 4 * column, 1);
+    auto *pixel = reinterpret_cast<uint32_t *>(pixels->Row(k));
+    if (oldColumn) pixel[from->x] ^= pen;
+    if (newColumn) pixel[to.x] ^= pen;
   }
   return true;
 }
 
-// One label image: the text in the label font on its fill, framed.
-SIZE DrawLabelImage(HBITMAP bitmap, const char *text, int extraHeight) {
+// A memory context for one cursor move: the label images are drawn in it
+// and put from it and the chart's strips are copied from it, each by
+// selecting its bitmap, so that a move makes one context, not one a copy.
+class MoveDc {
+ public:
+  MoveDc() : dc_(CreateCompatibleDC(nullptr)) {}
+  ~MoveDc() {
+    if (dc_ == nullptr) return;
+    if (previous_ != nullptr) SelectObject(dc_, previous_);
+    DeleteDC(dc_);
+  }
+  MoveDc(const MoveDc &) = delete;
+  MoveDc &operator=(const MoveDc &) = delete;
+  // The context with the bitmap selected; null without either.
+  HDC With(HBITMAP bitmap) {
+    if (dc_ == nullptr || bitmap == nullptr) return nullptr;
+    if (bitmap != selected_) {
+      HGDIOBJ old = SelectObject(dc_, HGDI(bitmap));
+      if (old == nullptr) return nullptr;
+      if (previous_ == nullptr) previous_ = old;
+      selected_ = bitmap;
+    }
+    return dc_;
+  }
+  // The part of the bitmap inside rect copied to the same place of target.
+  void Copy(HDC target, HBITMAP bitmap, const RECT &rect) {
+    HDC source = With(bitmap);
+    if (target == nullptr || source == nullptr) return;
+    BitBlt(target, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, source, rect.left, rect.top,
+           SRCCOPY);
+  }
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_ = nullptr;
+  HBITMAP selected_ = nullptr;
+};
+
+// One label image: the text in the label font on its fill, framed. dc is
+// a memory context with the label's bitmap selected and the label font and
+// colour set.
+SIZE DrawLabelImage(HDC dc, const char *text, int extraHeight, const LabelColours &colours) {
   namespace dp = dynform_paint;
-  const LabelColours colours = LabelColoursNow();
-  dp::BitmapDc dc(bitmap);
-  dp::TextScope font(dc, kLabelFont, colours.ink);
   const SIZE size = dp::TextSize(dc, text);
   const RECT box{0, 0, size.cx + 4, size.cy + extraHeight};
   dp::Fill(dc, box, colours.fill);
@@ -107,8 +160,9 @@ SIZE DrawLabelImage(HBITMAP bitmap, const char *text, int extraHeight) {
 }
 
 // The part of a label image at (0, 0) of the given size copied onto dc.
-void PutImage(HDC dc, HBITMAP image, int x, int y, int width, int height) {
-  dynform_paint::BitmapDc source(image);
+void PutImage(HDC dc, MoveDc &move, HBITMAP image, int x, int y, int width, int height) {
+  HDC source = move.With(image);
+  if (source == nullptr) return;
   BitBlt(dc, x, y, width, height, source, 0, 0, SRCCOPY);
 }
 
@@ -121,19 +175,24 @@ RECT TRendForm::PlotRect() const {
   return Trend.GetInnerRect();
 }
 
-void TRendForm::XorCross(int x, int y) const {
+void TRendForm::XorCross(const POINT *from, POINT to) const {
   namespace dc = dynform_cursor;
   const RECT plot = PlotRect();
-  if (dc::XorLinesOnPixels(ChartBitmap, dynform_paint::Colour(dc::kCrossHairColour), plot, x, y)) return;
+  const COLORREF colour = dynform_paint::Colour(dc::kCrossHairColour);
+  if (dc::XorMoveOnPixels(ChartBitmap, colour, plot, from, to)) return;
   dynform_paint::BitmapDc chart(ChartBitmap);
   dc::XorPen pen(chart);
-  dynform_paint::Line(chart, plot.left, y, plot.right, y);
-  dynform_paint::Line(chart, x, plot.top, x, plot.bottom);
+  for (const POINT *at : {from, static_cast<const POINT *>(&to)}) {
+    if (at == nullptr) continue;
+    dynform_paint::Line(chart, plot.left, at->y, plot.right, at->y);
+    dynform_paint::Line(chart, at->x, plot.top, at->x, plot.bottom);
+  }
 }
 
 // ------------------------------------------------------------------ labels
 
-void TRendForm::MakeLabelImages(const char *value, const char *time, SIZE &valueSize, SIZE &timeSize) {
+void TRendForm::MakeLabelImages(dynform_cursor::MoveDc &move, const char *value, const char *time, SIZE &valueSize,
+                                SIZE &timeSize) {
   namespace dc = dynform_cursor;
   if (ValueLabelBitmap == nullptr || TimeLabelBitmap == nullptr) {
     HDC window = GetDC(Handle);
@@ -141,29 +200,35 @@ void TRendForm::MakeLabelImages(const char *value, const char *time, SIZE &value
     if (TimeLabelBitmap == nullptr) TimeLabelBitmap = CreateCompatibleBitmap(window, dc::kLabelWidth, dc::kLabelHeight);
     ReleaseDC(Handle, window);
   }
-  valueSize = dc::DrawLabelImage(ValueLabelBitmap, value, 4);
-  timeSize = dc::DrawLabelImage(TimeLabelBitmap, time, 3);
+  const dc::LabelColours colours = dc::LabelColoursNow();
+  // Both images take the label font once; it stays selected in the move's
+  // context while the bitmaps change under it.
+  HDC image = move.With(ValueLabelBitmap);
+  if (image == nullptr) return;
+  dynform_paint::TextScope font(image, labelFont_.For(dc::kLabelFont), colours.ink);
+  valueSize = dc::DrawLabelImage(image, value, 4, colours);
+  if (move.With(TimeLabelBitmap) != nullptr) timeSize = dc::DrawLabelImage(image, time, 3, colours);
 }
 
-void TRendForm::ShowLabelsOnWindow(HDC window, int x, int y, const char *value, const char *time, int right,
-                                   int bottom, SIZE valueSize, SIZE timeSize) {
+void TRendForm::ShowLabelsOnWindow(HDC window, dynform_cursor::MoveDc &move, int x, int y, const char *value,
+                                   const char *time, int right, int bottom, SIZE valueSize, SIZE timeSize) {
   namespace dc = dynform_cursor;
   if (CrossX != 0 && CrossY != 0) {
     const int w = AxisLabelWidth < dc::kLabelWidth + 1 || right < AxisLabelWidth ? dc::kLabelWidth : AxisLabelWidth + 5;
-    dynform::CopyBitmapPart(window, ChartBitmap, RECT{right - w, CrossY - dc::kLabelHeight, right, CrossY});
+    move.Copy(window, ChartBitmap, RECT{right - w, CrossY - dc::kLabelHeight, right, CrossY});
     const int left = CrossX - timeSize.cx - dc::kTimeStripLead;
-    dynform::CopyBitmapPart(window, ChartBitmap,
-                            RECT{left, bottom + 1, left + dc::kTimeStripWidth, bottom + 1 + dc::kLabelHeight});
+    move.Copy(window, ChartBitmap, RECT{left, bottom + 1, left + dc::kTimeStripWidth, bottom + 1 + dc::kLabelHeight});
   }
   const int margin = right - PlotRect().right;
   if (value[0] != '\0')
-    dc::PutImage(window, ValueLabelBitmap, right - margin, y - valueSize.cy - 4, valueSize.cx + 4, valueSize.cy + 4);
+    dc::PutImage(window, move, ValueLabelBitmap, right - margin, y - valueSize.cy - 4, valueSize.cx + 4,
+                 valueSize.cy + 4);
   if (time[0] != '\0') {
     // Near the right edge the label moves left so that it ends 4 pixels
     // before the limit.
     const int width = timeSize.cx + 4;
     const int at = x + width >= right ? right - width - 4 : x;
-    dc::PutImage(window, TimeLabelBitmap, at, bottom + 1, width, timeSize.cy + 3);
+    dc::PutImage(window, move, TimeLabelBitmap, at, bottom + 1, width, timeSize.cy + 3);
   }
   CrossY = y;
   CrossX = x;
@@ -171,11 +236,12 @@ void TRendForm::ShowLabelsOnWindow(HDC window, int x, int y, const char *value, 
 
 void TRendForm::DrawCursorLabels(int x, int y, const char *value, const char *time, int right, int bottom) {
   if (ChartBitmap == nullptr) return;
+  dynform_cursor::MoveDc move;
   SIZE valueSize{0, 0};
   SIZE timeSize{0, 0};
-  MakeLabelImages(value, time, valueSize, timeSize);
+  MakeLabelImages(move, value, time, valueSize, timeSize);
   HDC window = GetDC(Handle);
-  ShowLabelsOnWindow(window, x, y, value, time, right, bottom, valueSize, timeSize);
+  ShowLabelsOnWindow(window, move, x, y, value, time, right, bottom, valueSize, timeSize);
   ReleaseDC(Handle, window);
 }
 
@@ -186,36 +252,37 @@ void TRendForm::DrawCrossHairWithLabels(int x, int y, const char *value, const c
   if (ChartBitmap == nullptr) return;
   const int oldX = CrossX;
   const int oldY = CrossY;
-  if (oldX != 0 && oldY != 0) XorCross(oldX, oldY);
+  dc::MoveDc move;
   SIZE valueSize{0, 0};
   SIZE timeSize{0, 0};
-  MakeLabelImages(value, time, valueSize, timeSize);
-  XorCross(x, y);
+  MakeLabelImages(move, value, time, valueSize, timeSize);
+  const POINT from{oldX, oldY};
+  XorCross(oldX != 0 && oldY != 0 ? &from : nullptr, POINT{x, y});
   const RECT plot = PlotRect();
   HDC window = GetDC(Handle);
   // The strips of the old and the new lines; two close ones (the usual
   // move of a few pixels) go as one copy of the plot between them.
   if (std::abs(y - oldY) <= dc::kJoinedStrips) {
-    dynform::CopyBitmapPart(window, ChartBitmap,
-                            RECT{plot.left, std::min(y, oldY) - 1, plot.right, std::max(y, oldY) - 1 + dc::kStrip});
+    move.Copy(window, ChartBitmap,
+              RECT{plot.left, std::min(y, oldY) - 1, plot.right, std::max(y, oldY) - 1 + dc::kStrip});
   } else {
     for (int row : {y, oldY})
-      dynform::CopyBitmapPart(window, ChartBitmap, RECT{plot.left, row - 1, plot.right, row - 1 + dc::kStrip});
+      move.Copy(window, ChartBitmap, RECT{plot.left, row - 1, plot.right, row - 1 + dc::kStrip});
   }
   if (std::abs(x - oldX) <= dc::kJoinedStrips) {
-    dynform::CopyBitmapPart(window, ChartBitmap,
-                            RECT{std::min(x, oldX) - 1, plot.top, std::max(x, oldX) - 1 + dc::kStrip, plot.bottom});
+    move.Copy(window, ChartBitmap,
+              RECT{std::min(x, oldX) - 1, plot.top, std::max(x, oldX) - 1 + dc::kStrip, plot.bottom});
   } else {
     for (int column : {x, oldX})
-      dynform::CopyBitmapPart(window, ChartBitmap, RECT{column - 1, plot.top, column - 1 + dc::kStrip, plot.bottom});
+      move.Copy(window, ChartBitmap, RECT{column - 1, plot.top, column - 1 + dc::kStrip, plot.bottom});
   }
-  ShowLabelsOnWindow(window, x, y, value, time, right, bottom, valueSize, timeSize);
+  ShowLabelsOnWindow(window, move, x, y, value, time, right, bottom, valueSize, timeSize);
   ReleaseDC(Handle, window);
 }
 
 void TRendForm::EraseCrossHair() {
   if (ChartBitmap == nullptr) return;
-  if (CrossX != 0 || CrossY != 0) XorCross(CrossX, CrossY);
+  if (CrossX != 0 || CrossY != 0) XorCross(nullptr, POINT{CrossX, CrossY});
   HDC window = GetDC(Handle);
   dynform::CopyBitmapPart(window, ChartBitmap, ChartRect);
   ReleaseDC(Handle, window);

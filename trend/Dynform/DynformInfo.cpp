@@ -98,10 +98,12 @@ void TRendForm::UpdateInfoWindow(int x, const ChartPoint *point, const KLineReco
   const int *tops = history ? di::kLowerRowsHistory : di::kLowerRowsLive;
   TLabel *lower[6] = {Label4, Label9, Label5, Label10, Label11, Label12};
   for (int k = 0; k < 6; ++k) lower[k]->Top = tops[k];
-  for (TLabel *label : {Label6, Label13, Label7, Label8, Label17, Label10})
-    di::SetColour(label, dp::Colour(di::kInfoValues));
+  // Each label takes its colour once: a value with a price colour gets
+  // that and not first the plain one, so that it is not repainted twice.
+  for (TLabel *label : {Label6, Label13}) di::SetColour(label, dp::Colour(di::kInfoValues));
   for (TLabel *label : {Label9, Label12}) di::SetColour(label, dp::Colour(di::kVolumeValues));
   if (point == nullptr && bar == nullptr) {
+    for (TLabel *label : {Label7, Label8, Label17, Label10}) di::SetColour(label, dp::Colour(di::kInfoValues));
     for (TLabel *label : {Label6, Label7, Label8, Label17, Label9, Label10, Label12}) di::SetText(label, di::kNoValue);
     di::SetText(Label13, "");
     return;

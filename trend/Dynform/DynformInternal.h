@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/env/ColorFont.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/kernel/WinDef.h"
 
@@ -41,6 +42,25 @@ class KeptBitmap {
   HBITMAP bitmap_ = nullptr;
   int width_ = 0;
   int height_ = 0;
+};
+
+// A font of the scheme's font table kept from one use to the next while its
+// entry stays the same, so that a page of cells or a cursor move does not
+// make and realise the font anew for each text; deleted with its owner.
+class KeptFont {
+ public:
+  KeptFont() = default;
+  ~KeptFont();
+  KeptFont(const KeptFont &) = delete;
+  KeptFont &operator=(const KeptFont &) = delete;
+  // The font of entry n (FONTn) as the scheme gives it now; null for an
+  // entry out of range.
+  HFONT For(int entry);
+
+ private:
+  HFONT font_ = nullptr;
+  int entry_ = 0;
+  FontRecord record_{};
 };
 
 }  // namespace dynform

@@ -56,6 +56,8 @@ class TextScope {
  public:
   TextScope(HDC dc, int fontEntry, COLORREF colour, Underline underline = Underline::Scheme);
   TextScope(HDC dc, const char *face, int height, COLORREF colour);
+  // A font the caller keeps (not deleted here).
+  TextScope(HDC dc, HFONT kept, COLORREF colour);
   ~TextScope();
   TextScope(const TextScope &) = delete;
   TextScope &operator=(const TextScope &) = delete;
@@ -65,6 +67,7 @@ class TextScope {
   void Select();
   HDC dc_;
   HFONT font_;
+  bool owned_ = true;
   HGDIOBJ previousFont_ = nullptr;
   COLORREF previousColour_ = 0;
   int previousMode_ = 0;

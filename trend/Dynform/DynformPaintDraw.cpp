@@ -70,6 +70,10 @@ TextScope::TextScope(HDC dc, const char *face, int height, COLORREF colour)
   Select();
 }
 
+TextScope::TextScope(HDC dc, HFONT kept, COLORREF colour) : dc_(dc), font_(kept), owned_(false), colour_(colour) {
+  Select();
+}
+
 void TextScope::Select() {
   previousFont_ = font_ != nullptr ? SelectObject(dc_, HGDI(font_)) : nullptr;
   previousColour_ = SetTextColor(dc_, colour_);
@@ -81,7 +85,7 @@ TextScope::~TextScope() {
   SetTextColor(dc_, previousColour_);
   if (font_ != nullptr) {
     SelectObject(dc_, previousFont_);
-    DeleteObject(HGDI(font_));
+    if (owned_) DeleteObject(HGDI(font_));
   }
 }
 

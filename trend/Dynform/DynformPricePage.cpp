@@ -69,8 +69,8 @@ class CellBitmap {
   HGDIOBJ previous_ = nullptr;
 };
 
-int32_t DigitWidth(HDC dc) {
-  TextScope font(dc, kTitleFont, Colour(kBackground));
+int32_t DigitWidth(HDC dc, HFONT font) {
+  TextScope scope(dc, font, Colour(kBackground));
   return TextWidth(dc, "8");
 }
 
@@ -82,18 +82,19 @@ int32_t BarLength(double part, double whole, int32_t room) {
 // A bar cell: the figure ending 2 pixels left of 10d, the bars from 10d
 // (drawn by bars into the cell bitmap), the percentage 5 pixels after them.
 template <typename Bars>
-void DrawBarCell(HDC dc, dynform::KeptBitmap &kept, const RECT &cell, const char *figure, COLORREF figureColour,
-                 double percent, Bars bars) {
+void DrawBarCell(HDC dc, dynform::KeptBitmap &kept, HFONT cellFont, const RECT &cell, const char *figure,
+                 COLORREF figureColour, double percent, Bars bars) {
   const int32_t cw = cell.right - cell.left;
   const int32_t ch = cell.bottom - cell.top;
   CellBitmap off(kept.For(dc, cw, ch));
   if (!off.Usable()) return;
   Fill(off, RECT{0, 0, cw, ch}, Colour(kBackground));
-  const int32_t d = DigitWidth(off);
+  // One font for the digit width and both texts.
+  TextScope font(off, cellFont, figureColour);
+  const int32_t d = TextWidth(off, "8");
   const int32_t length = static_cast<int32_t>(std::strlen(figure));
   const int32_t barLeft = kFigureDigits * d;
   const int32_t barEnd = bars(static_cast<HDC>(off), barLeft, std::max(ch - 4, 0), cw - kBarRoom);
-  TextScope font(off, kTitleFont, figureColour);
   TextAt(off, (kFigureDigits - length) * d - 2, 0, figure);
   char text[32];
   std::snprintf(text, sizeof text, "%.02f%%", percent);
@@ -102,20 +103,20 @@ void DrawBarCell(HDC dc, dynform::KeptBitmap &kept, const RECT &cell, const char
   BitBlt(dc, cell.left, cell.top, cw, ch, off, 0, 0, SRCCOPY);
 }
 
-void TextCell(HDC dc, const RECT &cell, const char *text, COLORREF colour) {
-  TextScope font(dc, kTitleFont, colour);
+void TextCell(HDC dc, HFONT cellFont, const RECT &cell, const char *text, COLORREF colour) {
+  TextScope font(dc, cellFont, colour);
   TextAt(dc, cell.left + 2, cell.top, text);
 }
 
 // Price table, row 0.
-void DrawPriceCaption(HDC dc, int col, const RECT &cell) {
+void DrawPriceCaption(HDC dc, HFONT cellFont, int col, const RECT &cell) {
   Fill(dc, cell, Colour(kCaptionFill));
   static const char *const kCaptions[] = {"成交价", "成交量--占比", "竞买率"};
   if (col < 0 || col > 2) return;
-  TextCell(dc, cell, kCaptions[col], Colour(kCaptionText));
+  TextCell(dc, cellFont, cell, kCaptions[col], Colour(kCaptionText));
   if (col != 1) return;
-  TextScope font(dc, kTitleFont, Colour(kMostActive));
-  TextAt(dc, cell.right - kBarRoom + kFigureDigits * DigitWidth(dc), cell.top, "最活跃");
+  TextScope font(dc, cellFont, Colour(kMostActive));
+  TextAt(dc, cell.right - kBarRoom + kFigureDigits * DigitWidth(dc, cellFont), cell.top, "最活跃");
 }
 
 COLORREF RelationColour(uint8_t relation) {
@@ -131,33 +132,34 @@ COLORREF RelationColour(uint8_t relation) {
   }
 }
 
-void DrawBucketCell(HDC dc, dynform::KeptBitmap &kept, int col, const RECT &cell, const CDistributePrice &model,
-                    const PriceBar &bar, uint32_t unit) {
+void DrawBucketCell(HDC dc, dynform::KeptBitmap &kept, HFONT cellFont, int col, const RECT &cell,
+                    const CDistributePrice &model, const PriceBar &bar, uint32_t unit) {
   const double both = static_cast<double>(bar.SellVolume) + bar.BuyVolume;
   char text[48];
   if (col == 0) {
     const double divisor = model.PriceDivisor != 0 ? model.PriceDivisor : 1;
     std::snprintf(text, sizeof text, "%6.*f", ClampDecimals(model.Decimals), bar.Price / divisor);
-    TextCell(dc, cell, text, RelationColour(bar.Relation));
+    TextCell(dc, cellFont, cell, text, RelationColour(bar.Relation));
   } else if (col == 1) {
     const double most = model.MaxBucketVolume;
     std::snprintf(text, sizeof text, "%u", static_cast<unsigned>((static_cast<uint64_t>(bar.SellVolume) + bar.BuyVolume) / unit));
     const COLORREF figure = both == most ? Colour(kMostActive) : Colour(kFigures);
     const double percent = model.TotalVolume > 0 ? both / model.TotalVolume * 100 : 0;
-    DrawBarCell(dc, kept, cell, text, figure, percent, [&](HDC off, int32_t left, int32_t height, int32_t room) {
+    const auto bars = [&](HDC off, int32_t left, int32_t height, int32_t room) {
       const int32_t sell = BarLength(bar.SellVolume, most, room);
       const int32_t buy = BarLength(bar.BuyVolume, most, room);
       Fill(off, RECT{left, 0, left + sell, height}, Colour(kBelowReference));
       const int32_t second = left + sell + 2;
       Fill(off, RECT{second, 0, second + buy, height}, Colour(kAboveReference));
       return second + buy;
-    });
+    };
+    DrawBarCell(dc, kept, cellFont, cell, text, figure, percent, bars);
   } else if (col == 2) {
     if (both > 0)
       std::snprintf(text, sizeof text, "%.2f%%", bar.BuyVolume / both * 100);
     else
       std::snprintf(text, sizeof text, "0.00%%");
-    TextCell(dc, cell, text, Colour(kBuyShare));
+    TextCell(dc, cellFont, cell, text, Colour(kBuyShare));
   }
 }
 
@@ -181,10 +183,10 @@ const KindRow kKindRows[] = {
     {"多平", "多转", &CDistributePrice::CloseSell, &CDistributePrice::CloseSellOther, kBelowReference},
 };
 
-void DrawKindCell(HDC dc, dynform::KeptBitmap &kept, int col, const RECT &cell, const CDistributePrice &model,
-                  const KindRow &row, bool commodity) {
+void DrawKindCell(HDC dc, dynform::KeptBitmap &kept, HFONT cellFont, int col, const RECT &cell,
+                  const CDistributePrice &model, const KindRow &row, bool commodity) {
   if (col == 0) {
-    TextScope font(dc, kTitleFont, Colour(kFigures));
+    TextScope font(dc, cellFont, Colour(kFigures));
     RECT box = cell;
     DrawTextA(dc, commodity ? row.commodityName : row.name, -1, &box, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
     return;
@@ -195,7 +197,7 @@ void DrawKindCell(HDC dc, dynform::KeptBitmap &kept, int col, const RECT &cell, 
   char text[32];
   std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(model.*row.counter));
   const double percent = total > 0 ? value / total * 100 : 0;
-  DrawBarCell(dc, kept, cell, text, Colour(kFigures), percent, [&](HDC off, int32_t left, int32_t height, int32_t room) {
+  const auto bars = [&](HDC off, int32_t left, int32_t height, int32_t room) {
     const int32_t length = BarLength(value, total, room);
     Fill(off, RECT{left, 0, left + length, height}, Colour(row.colour));
     if (row.other != nullptr && total > 0) {
@@ -204,7 +206,8 @@ void DrawKindCell(HDC dc, dynform::KeptBitmap &kept, int col, const RECT &cell, 
       if (p > 2) Fill(off, RECT{left, 0, left + p - 2, height}, Colour(kFigures));
     }
     return left + length;
-  });
+  };
+  DrawBarCell(dc, kept, cellFont, cell, text, Colour(kFigures), percent, bars);
 }
 
 }  // namespace
@@ -233,12 +236,12 @@ void TRendForm::DrawGrid2DrawCell(TObject *, int ACol, int ARow, const RECT &Rec
   // A bar cell is copied whole from its composed image.
   if (!barCell) dynform_paint::Fill(dc, Rect, dynform_paint::Colour(dynform_paint::kBackground));
   if (ARow == 0) {
-    pp::DrawPriceCaption(dc, ACol, Rect);
+    pp::DrawPriceCaption(dc, pageFont_.For(dynform_paint::kTitleFont), ACol, Rect);
     return;
   }
   if (ARow < 1 || k >= Distribution.Buckets.size()) return;
-  pp::DrawBucketCell(dc, priceCellBitmap_, ACol, Rect, Distribution, Distribution.Buckets[k],
-                     TrendVolumeUnit(Attr.Instrument.GetNameRecord()));
+  pp::DrawBucketCell(dc, priceCellBitmap_, pageFont_.For(dynform_paint::kTitleFont), ACol, Rect, Distribution,
+                     Distribution.Buckets[k], TrendVolumeUnit(Attr.Instrument.GetNameRecord()));
 }
 
 void TRendForm::DrawGrid3DrawCell(TObject *, int ACol, int ARow, const RECT &Rect, TGridDrawState) {
@@ -250,8 +253,8 @@ void TRendForm::DrawGrid3DrawCell(TObject *, int ACol, int ARow, const RECT &Rec
   if (ACol != 1 || ARow < 1 || ARow > kRows)
     dynform_paint::Fill(dc, Rect, dynform_paint::Colour(dynform_paint::kBackground));
   if (ARow < 1 || ARow > kRows) return;
-  pp::DrawKindCell(dc, priceCellBitmap_, ACol, Rect, Distribution, pp::kKindRows[ARow - 1],
-                   MarketTypeOf(Attr.Instrument) == pp::kMarketCommodity);
+  pp::DrawKindCell(dc, priceCellBitmap_, pageFont_.For(dynform_paint::kTitleFont), ACol, Rect, Distribution,
+                   pp::kKindRows[ARow - 1], MarketTypeOf(Attr.Instrument) == pp::kMarketCommodity);
 }
 
 void TRendForm::DrawGrid2MouseDown(TObject *Sender, TMouseButton Button, TShiftState, int X, int Y) {

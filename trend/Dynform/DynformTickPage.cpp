@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/env/SchemeFont.h"
 #include "market/calendar/ReferMgr.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketLookup.h"
@@ -22,6 +23,7 @@
 #include "trend/Dynform/Dynform.h"
 #include "trend/Dynform/DynformPaint.h"
 #include "trend/Dynform/DynformPaintSteps.h"
+#include "trend/Dynform/FixedText.h"
 #include "trend/Dynform/TickPageMetrics.h"
 #include "trend/Tick/TickOpenInterest.h"
 #include "trend/TickData/TrendInstruments.h"
@@ -95,14 +97,6 @@ COLORREF SignColour(double value) {
   return Colour(kAtReference);
 }
 
-// Text right-aligned in a column (the body's context aligns text by its
-// right end).
-void CellText(HDC dc, int32_t right, int32_t y, const char *text, HFONT font, COLORREF colour) {
-  SelectObject(dc, HGDI(font));
-  SetTextColor(dc, colour);
-  TextOutA(dc, right, y, text, static_cast<int>(std::strlen(text)));
-}
-
 const char *const kCaptions[] = {"时间", "价格", "涨跌", "现手", "开仓", "平仓", "性质"};
 
 // The caption index of column k of a column set.
@@ -117,7 +111,7 @@ class TickPagePainter {
                   const TickPageMetrics &m)
       : dc_(dc), body_(body), f_(facts), ticks_(ticks), count_(count), m_(m) {}
 
-  void Frame() const {
+  void Frame() {
     Fill(dc_, body_, Colour(kBackground));
     PenScope pen(dc_, Colour(kFrameLines));
     Line(dc_, body_.left, body_.top, body_.right, body_.top);
@@ -126,7 +120,7 @@ class TickPagePainter {
     Line(dc_, body_.left, body_.bottom - 1, body_.right, body_.bottom - 1);
   }
 
-  void Group(int32_t g, int32_t first) const {
+  void Group(int32_t g, int32_t first) {
     const int32_t x = m_.GroupLeft(body_, g);
     {
       PenScope pen(dc_, Colour(kFrameLines));
@@ -135,7 +129,7 @@ class TickPagePainter {
     int32_t right = x;
     for (int k = 0; k < m_.columnCount; ++k) {
       right += m_.columnWidths[k];
-      CellText(dc_, right, body_.top + m_.textOffset, kCaptions[CaptionOf(m_.columns, k)], ViewFont2,
+      CellText(right, body_.top + m_.textOffset, kCaptions[CaptionOf(m_.columns, k)], ViewFont2,
                Colour(kCaptionText));
     }
     for (int32_t j = 0; j < m_.rows; ++j) {
@@ -146,43 +140,58 @@ class TickPagePainter {
   }
 
  private:
-  void Row(int32_t x, int32_t top, int32_t i) const {
+  // Text right-aligned in a column (the body's context aligns text by its
+  // right end). The font and the colour are set only when they change: a
+  // page writes thousands of cells in a handful of both.
+  void CellText(int32_t right, int32_t y, const char *text, HFONT font, COLORREF colour) {
+    if (font != font_) {
+      SelectObject(dc_, HGDI(font));
+      font_ = font;
+    }
+    if (colour != colour_) {
+      SetTextColor(dc_, colour);
+      colour_ = colour;
+    }
+    TextOutA(dc_, right, y, text, static_cast<int>(std::strlen(text)));
+  }
+
+  void Row(int32_t x, int32_t top, int32_t i) {
     const TickRecord &t = ticks_[i];
     char text[64];
     int32_t right = x + m_.columnWidths[0];
     const int32_t y = top + m_.numberOffset;
     TimeText(t, text, sizeof text);
-    CellText(dc_, right, y, text, ViewFont3, Colour(kCaptionText));
+    CellText(right, y, text, ViewFont3, Colour(kCaptionText));
     const int32_t price = Valid(t.price);
     const COLORREF priceColour = PriceColor(price, f_.reference);
-    std::snprintf(text, sizeof text, "%8.*f", f_.decimals, price / f_.divisor);
+    dynform::ScaledText(text, sizeof text, 8, price, f_.divisor, f_.decimals);
     right += m_.columnWidths[1];
-    CellText(dc_, right, y, text, ViewFont3, priceColour);
-    std::snprintf(text, sizeof text, "%.*f", f_.decimals, (static_cast<double>(price) - f_.reference) / f_.divisor);
+    CellText(right, y, text, ViewFont3, priceColour);
+    dynform::ScaledText(text, sizeof text, 0, static_cast<int64_t>(price) - f_.reference, f_.divisor, f_.decimals);
     right += m_.columnWidths[2];
-    CellText(dc_, right, y, text, ViewFont3, priceColour);
+    CellText(right, y, text, ViewFont3, priceColour);
     const double volume = std::isfinite(t.volume) ? t.volume / f_.unit : 0;
     const COLORREF direction = DirectionColour(t.direction);
-    std::snprintf(text, sizeof text, "%.0f", volume);
+    dynform::WholeText(text, sizeof text, 0, volume);
     right += m_.columnWidths[3];
-    CellText(dc_, right, y, text, ViewFont3, direction);
+    CellText(right, y, text, ViewFont3, direction);
     if (m_.columns == TickPageColumns::Plain) return;
     const int64_t previous = i > 0 ? TickOpenInterest(ticks_[i - 1]) : f_.previousOI;
     const double change = static_cast<double>(TickOpenInterest(t) - previous);
     if (m_.columns == TickPageColumns::WithOpenClose) {
       const double share = f_.fullChange ? 1.0 : 0.5;
       const COLORREF sign = SignColour(change);
-      std::snprintf(text, sizeof text, "%.0f", (volume + change) * share);
+      dynform::WholeText(text, sizeof text, 0, (volume + change) * share);
       right += m_.columnWidths[4];
-      CellText(dc_, right, y, text, ViewFont3, sign);
-      std::snprintf(text, sizeof text, "%.0f", (volume - change) * share);
+      CellText(right, y, text, ViewFont3, sign);
+      dynform::WholeText(text, sizeof text, 0, (volume - change) * share);
       right += m_.columnWidths[5];
-      CellText(dc_, right, y, text, ViewFont3, sign);
+      CellText(right, y, text, ViewFont3, sign);
     }
     right += m_.columnWidths[m_.columnCount - 1];
     const char *word = KindWord(static_cast<int64_t>(change), static_cast<int64_t>(volume), t.direction == 1,
                                 f_.marketType == kMarketCommodity);
-    CellText(dc_, right, top + m_.textOffset, word, ViewFont2, direction);
+    CellText(right, top + m_.textOffset, word, ViewFont2, direction);
   }
 
   void TimeText(const TickRecord &t, char *text, size_t size) const {
@@ -190,7 +199,7 @@ class TickPagePainter {
     time.FromMinuteStamp(SecondStampToMinuteStamp(t.time));
     const CReferMgr *refer = CReferMgr::Instance();
     const DateTimeRecord shown = refer != nullptr ? refer->MarketToDisplayTime(f_.instrument.market, time) : time;
-    std::snprintf(text, size, "%02d:%02d", static_cast<int>(shown.hour % 100), static_cast<int>(shown.minute % 100));
+    dynform::ClockText(text, size, shown.hour % 100, shown.minute % 100);
   }
 
   HDC dc_;
@@ -199,6 +208,8 @@ class TickPagePainter {
   const TickRecord *ticks_;
   int32_t count_;
   const TickPageMetrics &m_;
+  HFONT font_ = nullptr;  // selected by CellText, none yet
+  COLORREF colour_ = CLR_INVALID;
 };
 
 // A memory context holding a bitmap while the object lives.
@@ -230,6 +241,21 @@ namespace dynform {
 
 KeptBitmap::~KeptBitmap() {
   if (bitmap_ != nullptr) DeleteObject(HGDI(bitmap_));
+}
+
+KeptFont::~KeptFont() {
+  if (font_ != nullptr) DeleteObject(HGDI(font_));
+}
+
+HFONT KeptFont::For(int entry) {
+  if (entry < 1 || entry > kFontCount) return nullptr;
+  const FontRecord &now = FontTable[entry - 1];
+  if (font_ != nullptr && entry == entry_ && std::memcmp(&now, &record_, sizeof now) == 0) return font_;
+  if (font_ != nullptr) DeleteObject(HGDI(font_));
+  font_ = CreateSchemeFont(entry);
+  entry_ = entry;
+  record_ = now;
+  return font_;
 }
 
 HBITMAP KeptBitmap::For(HDC dc, int width, int height) {
@@ -282,7 +308,7 @@ void TRendForm::OwnerDrawPanel1Draw(TObject *, HDC dc, RECT *rect) {
   int32_t count = 0;
   const TickRecord *ticks = FullTicks(count);
   if (ticks == nullptr) count = 0;
-  const tp::TickPagePainter painter(screen, body, facts, ticks, count, m);
+  tp::TickPagePainter painter(screen, body, facts, ticks, count, m);
   painter.Frame();
   if (facts.name != nullptr && GetMarketData(Attr.Instrument.market) != nullptr) {
     const int32_t tag = static_cast<int32_t>(OwnerDrawPanel1->Tag);

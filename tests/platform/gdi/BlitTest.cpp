@@ -300,6 +300,42 @@ TEST(BlitTest, ClipAndOriginsApply) {
     }
 }
 
+// A column copied down many rows (the rows ahead fetched early) from a
+// bottom-up bitmap through a clip of several rectangles: each pixel inside
+// the clip from its own place in the source, none outside it.
+TEST(BlitTest, ATallNarrowCopyFromABottomUpBitmapThroughAClipWithHoles) {
+  constexpr int kWidth = 12;
+  constexpr int kHeight = 200;
+  Canvas dst(kWidth, kHeight);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = kWidth;
+  info.bmiHeader.biHeight = kHeight;  // bottom-up
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void *bits = nullptr;
+  HBITMAP source = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(source, nullptr);
+  HDC sdc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(sdc, HGDI(source));
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) SetPixel(sdc, x, y, RGB(x, y, 7));
+  dst.Fill(0xABCDEF);
+  ExcludeClipRect(dst.dc(), 0, 50, kWidth, 60);  // across the column
+  ExcludeClipRect(dst.dc(), 5, 100, 7, 120);     // inside it
+  ASSERT_TRUE(BitBlt(dst.dc(), 3, 0, 6, kHeight, sdc, 2, 0, SRCCOPY));
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const bool hole = (y >= 50 && y < 60) || (x >= 5 && x < 7 && y >= 100 && y < 120);
+      const bool inside = x >= 3 && x < 9 && !hole;
+      const uint32_t expected = inside ? static_cast<uint32_t>((x - 1) << 16 | y << 8 | 7) : 0xABCDEFu;
+      ASSERT_EQ(dst.At(x, y), expected) << x << "," << y;
+    }
+  SelectObject(sdc, old);
+  DeleteDC(sdc);
+  DeleteObject(HGDI(source));
+}
+
 // Unstretched copies between 24- and 32-bit bitmaps take each pixel's
 // colour, whatever the depths, the span lengths and the clip: a 32-bit
 // source's fourth byte is not carried, and a 32-bit destination's is 0.

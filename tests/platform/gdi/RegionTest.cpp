@@ -4,6 +4,7 @@
 
 #include "DrawTestUtil.h"
 #include "platform/gdi/Draw.h"
+#include "platform/gdi/Region.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/SurfaceDc.h"
 
@@ -92,6 +93,62 @@ INSTANTIATE_TEST_SUITE_P(
                       CombineCase{"Diff", RGN_DIFF, COMPLEXREGION, {0, 0, 10, 10}, {{0, 0}, {9, 4}, {4, 9}}, {{5, 5}, {9, 9}}},
                       CombineCase{"Copy", RGN_COPY, SIMPLEREGION, {0, 0, 10, 10}, {{0, 0}, {9, 9}}, {{10, 10}}}),
     [](const auto &param) { return std::string(param.param.name); });
+
+// A union or difference with one rectangle, which takes the short way for a
+// rectangle inside, outside or overlapping another, gives the same
+// rectangles as the band sweep gives for the same pixels (the rectangle cut
+// in two halves, which the short way does not take).
+TEST(Region, OneRectangleUnionsAndDifferencesAsTheBandSweepGivesThem) {
+  struct Case {
+    const char *name;
+    std::vector<RECT> a;
+    RECT b;
+  };
+  const Case cases[] = {
+      {"inside one rectangle", {{0, 0, 10, 10}}, {2, 3, 6, 7}},
+      {"the same rectangle", {{0, 0, 10, 10}}, {0, 0, 10, 10}},
+      {"covering it", {{2, 2, 6, 6}}, {0, 0, 10, 10}},
+      {"apart", {{0, 0, 10, 10}}, {20, 0, 30, 10}},
+      {"touching its side", {{0, 0, 10, 10}}, {10, 0, 20, 10}},
+      {"over a corner", {{0, 0, 10, 10}}, {5, 5, 15, 15}},
+      {"across the middle", {{0, 0, 10, 10}}, {-5, 4, 15, 6}},
+      {"down the middle", {{0, 0, 10, 10}}, {4, -5, 6, 15}},
+      {"a hole", {{0, 0, 10, 10}}, {4, 4, 6, 6}},
+      {"inside the second of two", {{0, 0, 4, 4}, {0, 6, 10, 10}}, {2, 7, 5, 9}},
+      {"outside two", {{0, 0, 4, 4}, {0, 6, 10, 10}}, {5, 0, 9, 5}},
+      {"over two", {{0, 0, 4, 4}, {0, 6, 10, 10}}, {2, 2, 8, 8}},
+  };
+  auto regionOf = [](const std::vector<RECT> &rects) {
+    Region r;
+    for (const RECT &q : rects) r.Or(Region(q));
+    return r;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Region a = regionOf(c.a);
+    const LONG middle = (c.b.top + c.b.bottom) / 2;
+    const Region halves =
+        regionOf({RECT{c.b.left, c.b.top, c.b.right, middle}, {c.b.left, middle, c.b.right, c.b.bottom}});
+    for (int mode : {RGN_OR, RGN_DIFF}) {
+      Region quick, swept;
+      quick.Combine(a, Region(c.b), mode);
+      swept.Combine(a, halves, mode);
+      ASSERT_EQ(quick.Rects().size(), swept.Rects().size()) << mode;
+      for (size_t k = 0; k < quick.Rects().size(); ++k)
+        EXPECT_TRUE(Same(quick.Rects()[k], swept.Rects()[k])) << mode << " rectangle " << k;
+      for (int y = -6; y < 17; ++y)
+        for (int x = -6; x < 31; ++x) {
+          const bool inA = a.Contains(x, y);
+          const bool inB = x >= c.b.left && x < c.b.right && y >= c.b.top && y < c.b.bottom;
+          EXPECT_EQ(quick.Contains(x, y), mode == RGN_OR ? inA || inB : inA && !inB) << x << "," << y;
+        }
+      // Into one of its own sources.
+      Region self = a;
+      self.Combine(self, Region(c.b), mode);
+      EXPECT_TRUE(self.Equals(quick)) << mode;
+    }
+  }
+}
 
 TEST(Region, CombineIntoOneOfItsSourcesAndBadArguments) {
   Rgn a(CreateRectRgn(0, 0, 10, 10)), b(CreateRectRgn(10, 0, 20, 10));

@@ -1,0 +1,71 @@
+// The pages' figure texts: the characters "%*.*f" gives, made from
+// integers where that is exact and by the C library otherwise.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "trend/Dynform/FixedText.h"
+
+namespace {
+
+TEST(FixedText, ScaledFiguresAsTheLibraryPrintsThem) {
+  struct Case {
+    int64_t units;
+    double divisor;
+    int decimals;
+    int width;
+    const char *text;
+  };
+  const Case cases[] = {
+      {301250, 100, 2, 8, " 3012.50"},   // a price in a field of 8
+      {5, 100, 2, 0, "0.05"},            // fewer digits than decimals
+      {-5, 100, 2, 0, "-0.05"},          // a fall below one unit
+      {0, 100, 2, 0, "0.00"},
+      {-123456, 1000, 3, 0, "-123.456"},
+      {42, 1, 0, 8, "      42"},
+      {123456789, 100, 2, 4, "1234567.89"},  // wider than the field
+      {7, 3, 2, 0, "2.33"},              // not a power of ten: the library's rounding
+      {1, 8, 2, 0, "0.12"},              // 0.125 to even
+      {3, 8, 2, 0, "0.38"},              // 0.375 up
+  };
+  for (const Case &c : cases) {
+    char text[48];
+    dynform::ScaledText(text, sizeof text, c.width, c.units, c.divisor, c.decimals);
+    EXPECT_EQ(std::string(text), c.text) << c.units << " / " << c.divisor;
+  }
+}
+
+TEST(FixedText, WholeFiguresAsTheLibraryPrintsThem) {
+  struct Case {
+    double value;
+    int width;
+  };
+  // Halves round to even, -0 keeps its sign, big and odd values go through
+  // the library: each text equals its own.
+  const Case cases[] = {{0, 0},      {-0.0, 0},  {17, 0},     {-250, 6},   {2.5, 0},          {3.5, 0},
+                        {-2.5, 0},   {0.49, 3},  {1e17, 0},   {4503599627370497.0, 0}, {NAN, 0}, {INFINITY, 0}};
+  for (const Case &c : cases) {
+    char text[64];
+    char expected[64];
+    dynform::WholeText(text, sizeof text, c.width, c.value);
+    std::snprintf(expected, sizeof expected, "%*.0f", c.width, c.value);
+    EXPECT_EQ(std::string(text), expected) << c.value;
+  }
+}
+
+TEST(FixedText, ClockTextsAndASmallBuffer) {
+  char text[16];
+  dynform::ClockText(text, sizeof text, 9, 5);
+  EXPECT_EQ(std::string(text), "09:05");
+  dynform::ClockText(text, sizeof text, -1, 130);
+  EXPECT_EQ(std::string(text), "-1:130");
+  char small[5];
+  dynform::ScaledText(small, sizeof small, 8, 123456, 100, 2);
+  EXPECT_EQ(std::string(small), " 123");
+  dynform::ClockText(small, sizeof small, 9, 5);
+  EXPECT_EQ(std::string(small), "09:0");
+}
+
+}  // namespace
