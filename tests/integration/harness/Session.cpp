@@ -36,7 +36,7 @@ Session *Session::Get(const SessionOptions &options, std::string *why, bool *mis
     if (!made->Start(options, why)) return nullptr;
     shared = std::move(made);
   } else if ((options.simulatorControl && !shared->control_) || options.marketTime != shared->marketTime_ ||
-             options.secondsPerStep != shared->secondsPerStep_) {
+             options.secondsPerStep != shared->secondsPerStep_ || options.wallStart != shared->wallStart_) {
     // A simulator of another hour or pace, or one without the control port
     // the scenario needs: started again as asked.
     SessionOptions restart = options;
@@ -63,6 +63,10 @@ bool Session::StartSimulator(const SessionOptions &session, std::string *why) {
     options.extraArgs.push_back("--seconds-per-step");
     options.extraArgs.push_back(session.secondsPerStep);
   }
+  if (!session.wallStart.empty()) {
+    options.extraArgs.push_back("--wall-start");
+    options.extraArgs.push_back(session.wallStart);
+  }
   // A log of its own for each start: the ports are read from the log, and
   // an old log names the old ones.
   ++simulatorStarts_;
@@ -72,6 +76,7 @@ bool Session::StartSimulator(const SessionOptions &session, std::string *why) {
   control_ = session.simulatorControl;
   marketTime_ = session.marketTime;
   secondsPerStep_ = session.secondsPerStep;
+  wallStart_ = session.wallStart;
   return PointServerList(tree_, simulator_.Port(), simulator_.RealtimePort(), why);
 }
 

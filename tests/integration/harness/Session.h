@@ -23,6 +23,10 @@ struct SessionOptions {
   // Seconds the simulator's market clock moves at each step of its price
   // process; "" its own default.
   std::string secondsPerStep;
+  // The wall-clock second (Unix time) of step 0 of the price process; ""
+  // the simulator's start. The simulated broker takes its prices from the
+  // same anchor when the scenario lays it with these values.
+  std::string wallStart;
 };
 
 constexpr char kScreenSize[] = "1280x800x24";
@@ -61,6 +65,7 @@ class Session {
   bool control_ = false;
   std::string marketTime_;
   std::string secondsPerStep_;
+  std::string wallStart_;
   int simulatorStarts_ = 0;
 };
 
