@@ -584,7 +584,17 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
                                  &dump),
             "");
   const std::string working = Cell(RowsOf(dump, "orders")[0], 8);
-  EXPECT_EQ(Screen().AwaitScreen("tp-working", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  // Two buys in the orders list: 买 in red on both rows.
+  EXPECT_EQ(Screen().AwaitScreen("tp-working", 5000,
+                                 [&](const PixelBuffer &shot) -> std::string {
+                                   const LONG middle = sideBand.top + 18;
+                                   const RECT upper{sideBand.left, sideBand.top, sideBand.right, middle};
+                                   const RECT lower{sideBand.left, middle, sideBand.right, sideBand.bottom};
+                                   if (CountColour(shot, upper, kRed) == 0 || CountColour(shot, lower, kRed) == 0)
+                                     return "not two red 买 rows";
+                                   return {};
+                                 }),
+            "");
   // The top row selected, then 撤单.
   ASSERT_EQ(Screen().Click(static_cast<int>(orders.screen.left + 40), static_cast<int>(orders.screen.top + 28)), "");
   ASSERT_EQ(Press("XPButtonOrderCancel"), "");
@@ -619,7 +629,14 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
                                  &dump),
             "")
       << terminal_->Log();
-  EXPECT_EQ(Screen().AwaitScreen("tp-closed", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  // No position row left: nothing in the profit column's colours.
+  EXPECT_EQ(Screen().AwaitScreen("tp-closed", 5000,
+                                 [&](const PixelBuffer &shot) -> std::string {
+                                   if (CountColour(shot, profitBand, kRed) + CountColour(shot, profitBand, kGreen) > 0)
+                                     return "the positions list still shows a profit";
+                                   return {};
+                                 }),
+            "");
 }
 
 }  // namespace tradepanel_scenario
