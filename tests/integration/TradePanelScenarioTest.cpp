@@ -317,7 +317,16 @@ class TradePanelScenarioTest : public ::testing::Test {
     return terminal_->AwaitDump(10000, [](const StateDump &) { return std::string(); }, dump);
   }
 
-  std::string ClickAt(const Control &c, long dx = -1) {
+  // Clicks the control; the pointer first crosses the order layout's
+  // background, as a hand on the mouse does, which puts away the price
+  // words and the volume picker that a click on their edits showed.
+  std::string ClickAt(const StateDump &dump, const Control &c, long dx = -1) {
+    Control layout;
+    if (ReadControl(dump, "Panel1012", &layout) && layout.showing) {
+      const std::string moved = Screen().XDoTool({"mousemove", "--sync", std::to_string(layout.screen.right - 6),
+                                                  std::to_string(layout.screen.top + 6)});
+      if (!moved.empty()) return moved;
+    }
     const long x = dx >= 0 ? c.screen.left + dx : (c.screen.left + c.screen.right) / 2;
     return Screen().Click(static_cast<int>(x), static_cast<int>((c.screen.top + c.screen.bottom) / 2));
   }
@@ -327,7 +336,7 @@ class TradePanelScenarioTest : public ::testing::Test {
     StateDump dump;
     if (std::string s = terminal_->AwaitDump(10000, Shows(name), &dump); !s.empty()) return s;
     const Control c = ControlNamed(dump, name);
-    std::string failed = ClickAt(c, 8);
+    std::string failed = ClickAt(dump, c, 8);
     if (failed.empty()) {
       std::vector<std::string> erase{"End"};
       erase.insert(erase.end(), 24, "BackSpace");
@@ -339,7 +348,7 @@ class TradePanelScenarioTest : public ::testing::Test {
   std::string Press(const std::string &name) {
     StateDump dump;
     if (std::string s = terminal_->AwaitDump(10000, Shows(name), &dump); !s.empty()) return s;
-    return ClickAt(ControlNamed(dump, name));
+    return ClickAt(dump, ControlNamed(dump, name));
   }
 
   // A message box with the caption, answered with Enter when it shows
