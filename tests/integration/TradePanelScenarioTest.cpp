@@ -306,15 +306,11 @@ class TradePanelScenarioTest : public ::testing::Test {
 
   const harness::XDisplay &Screen() const { return session_->Display(); }
 
-  // The last snapshot's control; the test fails when it is not there.
+  // A snapshot's control; the test fails when it is not there.
   Control ControlNamed(const StateDump &dump, const std::string &name) {
     Control c;
     EXPECT_TRUE(ReadControl(dump, name, &c)) << name;
     return c;
-  }
-
-  std::string Snapshot(StateDump *dump) {
-    return terminal_->AwaitDump(10000, [](const StateDump &) { return std::string(); }, dump);
   }
 
   // Clicks the control; the pointer first crosses the order layout's
@@ -351,8 +347,9 @@ class TradePanelScenarioTest : public ::testing::Test {
     return ClickAt(dump, ControlNamed(dump, name));
   }
 
-  // A message box with the caption, answered with Enter when it shows
-  // within the time; "" either way.
+  // A message box with the caption (the confirmation of an order or a
+  // cancel, when the settings ask for one), answered with Enter as a user
+  // does, when it shows within the time.
   void AnswerBoxIfShown(const char *caption, int timeoutMs) {
     if (terminal_->AwaitDump(timeoutMs, harness::ShowsWindow(caption)).empty()) {
       EXPECT_EQ(Screen().Keys({"Return"}), "");
