@@ -203,6 +203,18 @@ void AppendTradePanelLine(std::string &out, const TradePanelDumpState &panel) {
                         std::to_string(panel.trades), std::to_string(panel.positions), panel.status,
                         panel.buyCaption, panel.buyHint, panel.sellCaption, panel.sellHint, panel.information,
                         panel.openable, panel.locked ? "1" : "0", panel.shown ? "1" : "0"});
+  for (const TradeControlState &c : panel.controls)
+    AppendStateLine(out, {"tradectl", c.name, c.showing ? "1" : "0", statedump::RectText(c.screen), c.text});
+  for (const TradeRowState &r : panel.rows) {
+    out += "traderow\t";
+    statedump::AppendEscaped(out, GbkToUtf8(r.list));
+    out += '\t' + std::to_string(r.row);
+    for (const std::string &cell : r.cells) {
+      out += '\t';
+      statedump::AppendEscaped(out, GbkToUtf8(cell));
+    }
+    out += '\n';
+  }
 }
 
 std::string StateDumpText(uint64_t serial) {

@@ -62,7 +62,10 @@
 //           simple layout's buy and sell buttons (the hint carries the price
 //           after a '^') and its information line (the closable volume), the
 //           normal layout's openable-volume label, whether the panel is
-//           locked and shown
+//           locked and shown; then a "tradectl" line for each control
+//           that the scenarios reach (name, showing 0/1, its screen
+//           rectangle "l,t,r,b", its text) and a "traderow" line for each
+//           row of the three lists (list, row, the cells' texts)
 // then the lines of the other sources. The window lines come from the window
 // layer itself; every other line comes from a source that a part of the
 // program adds while it exists (the main window for its panes; the trading
@@ -174,6 +177,22 @@ struct IntradayChartState {
 };
 void AppendIntradayLine(std::string &out, const IntradayChartState &chart);
 
+// One control of the trading panel: its name, whether it shows, where it
+// lies on the screen and its text (at most 300 bytes, the statement 1000).
+struct TradeControlState {
+  std::string name;
+  bool showing = false;
+  RECT screen{};
+  std::string text;
+};
+// One row of a trading list ("orders", "trades" or "positions"; 0 the top
+// row) with the texts of its cells.
+struct TradeRowState {
+  std::string list;
+  int row = 0;
+  std::vector<std::string> cells;
+};
+
 // What the snapshot shows of the trading panel.
 struct TradePanelDumpState {
   int loginState = 0;
@@ -189,7 +208,10 @@ struct TradePanelDumpState {
   std::string openable;
   bool locked = false;
   bool shown = false;
+  std::vector<TradeControlState> controls;  // one "tradectl" line each
+  std::vector<TradeRowState> rows;          // one "traderow" line each
 };
+// The "trade" line, then its controls' and rows' lines.
 void AppendTradePanelLine(std::string &out, const TradePanelDumpState &panel);
 
 // The whole snapshot as it stands, numbered `serial`.

@@ -5,6 +5,7 @@
 #include "orders/queries/TradeQueries.h"
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageBox.h"
+#include "trading/contracts/ContractTable.h"
 #include "trading/contracts/TradableContracts.h"
 #include "trading/dispatch/TradeSetup.h"
 #include "trading/link/TraderDllApi.h"
@@ -95,6 +96,18 @@ void AutoOrders::StopsHost::StopCellsChanged(const InvestorPosition_Lite &positi
   const InvestorPosition_Lite *first = list.GetData();
   if (list.GetCount() > 0 && &position >= first && &position < first + list.GetCount()) {
     owner_.PositionChanged(static_cast<int>(&position - first));
+  }
+}
+
+// The rows of the positions held in the quote's instrument are written
+// again, so that their floating profit follows the price.
+void AutoOrders::MonitorHost::UpdateProfitCells(STKPTR handle, const StkQuoteRecord &) {
+  EArray<InvestorPosition_Lite> &list = owner_.session_.Positions();
+  for (int i = 0; i < list.GetCount(); ++i) {
+    const InvestorPosition_Lite &p = list.GetData()[i];
+    if (p.Instrument.market != handle.market || p.Instrument.index != handle.index || p.Volume <= 0) continue;
+    if (FindContractInfo(p.InstrumentID) == nullptr) continue;
+    owner_.PositionChanged(i);
   }
 }
 

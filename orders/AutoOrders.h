@@ -151,6 +151,7 @@ class AutoOrders : public TradeBookHost, public AutoOrderHooks {
     bool TradeReady() override { return owner_.session_.TradeReady(); }
     bool TradeLinkUp() override { return owner_.session_.LinkState() >= 0; }
     bool HasStopOrderRight() override { return owner_.HasStopOrderRight(); }
+    void UpdateProfitCells(STKPTR handle, const StkQuoteRecord &quote) override;
     void CheckConditionOrders(STKPTR handle, const StkQuoteRecord &quote, const RecentTradesRecord *recent) override;
     void NotifyUser(const std::string &text) override { owner_.NotifyUser(text); }
 

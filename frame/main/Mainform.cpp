@@ -236,6 +236,7 @@ TMFrame::~TMFrame() {
   if (autoOrders_ != nullptr) autoOrders_->Unbind();
   autoOrders_.reset();
   tradeSession_.reset();
+  TradePanel::ShowTradeDisclaimer = nullptr;
   tradePanel_.reset();
   StopLinkPort();
   DeleteClients();

@@ -335,6 +335,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   std::function<void()> openSystemMessages;          // N52Click
   std::function<void(int kind)> showQQMessage;       // TQQMsgDlg, kind 2 or 3
   std::function<void(const char *caption)> showUpdateNotice;  // TSysMsgDlg 'u'
+  std::function<void(char kind, const char *caption)> showSystemMessage;  // TSysMsgDlg 'c', 'd'
   std::function<void()> sizeQuoteStrip;              // SizeQuoteStrip(1)
   std::function<void(TMultiViewChild *, int zoom)> setChartZoom;  // K-line
   std::function<void(TMultiViewChild *, int zoom)> setTickZoom;   // trend
@@ -663,6 +664,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // The statistics dialog and the margin-centre form behind the panel and
   // the dispatcher (MainformStatistics.cpp).
   void ConnectStatisticsDialogs();
+  void ConnectDisclaimer();
+  // The disclaimer under `caption`; "" the main menu's disclaimer (N63).
+  void ShowTradeDisclaimer(const std::string &caption);
   // 2566: every result of the trading adapter.
   LRESULT OnTradeReturn(WPARAM wParam, LPARAM lParam);
   // Matches the adapter's contracts to the instruments again after a

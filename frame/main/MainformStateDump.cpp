@@ -7,11 +7,18 @@
 // login state, list rows and texts.
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "chart/Overlappedstock/Overlappedstock.h"
 #include "chart/Techfm/Techfm.h"
+#include "controls/Ownerdrawpanel.h"
+#include "controls/XPComboBox.h"
 #include "controls/XPListView.h"
+#include "controls/XPPushRadioButton.h"
+#include "controls/XPRichEdit.h"
 #include "controls/Xpbutton.h"
+#include "controls/Xpedit.h"
 #include "trend/Dynform/Dynform.h"
 #include "frame/StateDump.h"
 #include "frame/main/Mainform.h"
@@ -20,6 +27,9 @@
 #include "market/store/WeightRecord.h"
 #include "platform/gdi/Rects.h"
 #include "quotetable/Reptform/Reptform.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "trading/panel/TradePanel/LinkPanel.h"
 #include "trading/panel/TradePanel/TradePanel.h"
 #include "views/ChartPlaceholder/ChartPlaceholder.h"
 #include "views/base/Mvchild.h"
@@ -267,7 +277,67 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
     state.openable = CaptionOf(panel.Label9);
     state.locked = frame_.TradeLocked;
     state.shown = frame_.Panel7 != nullptr && frame_.Panel7->Visible;
+    AddTradeControls(panel, state.controls);
+    AddTradeRows("orders", panel.orderRows_, state.rows);
+    AddTradeRows("trades", panel.tradeRows_.Rows(), state.rows);
+    AddTradeRows("positions", panel.positionRows_, state.rows);
     return state;
+  }
+
+  // The controls a user reaches on the login and statement pages, the
+  // simple layout and the lists.
+  static void AddTradeControls(const TradePanel &p, std::vector<TradeControlState> &out) {
+    const std::pair<const char *, const TControl *> controls[] = {
+        {"Panel7", p.Panel7},           {"Panel11", p.Panel11},
+        {"XPComboBox1", p.XPComboBox1}, {"XPEdit5", p.XPEdit5},
+        {"XPEditSK1", p.XPEditSK1},     {"PanelVerify", p.PanelVerify},
+        {"XPButton5", p.XPButton5},     {"Panel13", p.Panel13},
+        {"XPRichEdit1", p.XPRichEdit1}, {"XPButton19", p.XPButton19},
+        {"Panel1012", p.Panel1012},     {"ComboBox1001", p.ComboBox1001},
+        {"XPEdit1001", p.XPEdit1001},   {"ComboBox1005", p.ComboBox1005},
+        {"XPEdit1002", p.XPEdit1002},   {"XPButton1032", p.XPButton1032},
+        {"XPButton1033", p.XPButton1033}, {"Label1005", p.Label1005},
+        {"XPListView1", p.XPListView1}, {"XPListView2", p.XPListView2},
+        {"XPListView3", p.XPListView3}, {"XPButtonOrderCancel", p.XPButtonOrderCancel},
+        {"XPButton40", p.XPButton40},   {"XPPushRadioButton4", p.XPPushRadioButton4},
+        {"XPPushRadioButton3", p.XPPushRadioButton3},
+    };
+    for (const auto &[name, control] : controls) {
+      if (control == nullptr) continue;
+      TradeControlState c;
+      c.name = name;
+      c.showing = control->Showing();
+      const POINT origin = control->ClientToScreen(POINT{0, 0});
+      c.screen = RECT{origin.x, origin.y, origin.x + control->Width, origin.y + control->Height};
+      c.text = LeadingText(CaptionOf(control), control == p.XPRichEdit1 ? 1000 : 300);
+      // The picture code's digits, as a user reads them off the picture.
+      if (control == p.PanelVerify) c.text = p.VerificationCode;
+      out.push_back(std::move(c));
+    }
+  }
+
+  // At most `limit` bytes of a code-page-936 text, never half a character.
+  static std::string LeadingText(const std::string &text, size_t limit) {
+    size_t end = 0;
+    while (end < text.size()) {
+      const size_t step = static_cast<unsigned char>(text[end]) >= 0x81 && end + 1 < text.size() ? 2 : 1;
+      if (end + step > limit) break;
+      end += step;
+    }
+    return text.substr(0, end);
+  }
+
+  static void AddTradeRows(const char *list, const TradeListRowStore &rows, std::vector<TradeRowState> &out) {
+    for (int i = 0; i < rows.Count(); ++i) {
+      TradeRowState r;
+      r.list = list;
+      r.row = i;
+      const TradeListRow &row = rows.Row(i);
+      size_t used = row.cells.size();
+      while (used > 0 && row.cells[used - 1].empty()) --used;
+      r.cells.assign(row.cells.begin(), row.cells.begin() + static_cast<long>(used));
+      out.push_back(std::move(r));
+    }
   }
 
   static QuoteTableState TableState(const TReport &table) {

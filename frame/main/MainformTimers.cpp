@@ -140,7 +140,13 @@ void TMFrame::RepairDisabledActiveWindow() {
     EnableWindow(window, TRUE);
     return;
   }
-  if (HWND next = GetWindow(window, GW_HWNDNEXT)) ::SetFocus(next);
+  // A modal box or dialog over the disabled window keeps the focus: only a
+  // focus left in the disabled window, or lost, moves on, and only to a
+  // window that can take it.
+  const HWND focus = GetFocus();
+  if (focus != nullptr && focus != window && !IsChild(window, focus)) return;
+  const HWND next = GetWindow(window, GW_HWNDNEXT);
+  if (next != nullptr && IsWindowVisible(next) && IsWindowEnabled(next)) ::SetFocus(next);
 }
 
 void TMFrame::SendHeartbeats(uint32_t now) {

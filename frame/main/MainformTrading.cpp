@@ -67,6 +67,24 @@ void TMFrame::ConnectTradePanelToggle() {
   if (ToolButton17 != nullptr) ToolButton17->OnClick = [this](TObject *sender) { tradePanel_->N37Click(sender); };
   commandSeams.toggleTradingPanel = [this] { tradePanel_->N37Click(N37); };
   lockTradePanel = [this] { tradePanel_->OnTradeLockClick(nullptr); };
+  ConnectDisclaimer();
+}
+
+// The disclaimer: the main menu's command shows the program's own text; the
+// trading panel's link shows it under the TradeAD caption, or runs the menu
+// command when there is none. Both go to the system message window.
+void TMFrame::ConnectDisclaimer() {
+  if (N63 != nullptr) N63->OnClick = [this](TObject *) { ShowTradeDisclaimer(""); };
+  TradePanel::ShowTradeDisclaimer = [this](const std::string &caption) { ShowTradeDisclaimer(caption); };
+}
+
+void TMFrame::ShowTradeDisclaimer(const std::string &caption) {
+  if (!showSystemMessage) return;
+  if (caption.empty()) {
+    showSystemMessage('c', "免责公告");
+  } else {
+    showSystemMessage('d', caption.c_str());
+  }
 }
 
 void TMFrame::AdoptTradePanelControls() {

@@ -315,11 +315,11 @@ TEST(StateDumpTradePanelLine, GivesTheLoginStateRowsAndTexts) {
   const Case cases[] = {
       {"logged out", {}, {"trade", "0", "0", "0", "0", "", "", "", "", "", "", "", "0", "0"}},
       {"trading, a contract chosen",
-       {12, 3, 1, 2, "正在连接服务器...", "买入", "^3512.4", "卖出", "^3512.2", "可平: 5", "可 开: 12", false, true},
+       {12, 3, 1, 2, "正在连接服务器...", "买入", "^3512.4", "卖出", "^3512.2", "可平: 5", "可 开: 12", false, true, {}, {}},
        {"trade", "12", "3", "1", "2", "正在连接服务器...", "买入", "^3512.4", "卖出", "^3512.2", "可平: 5",
         "可 开: 12", "0", "1"}},
       {"locked, a tab in the status",
-       {0, 0, 0, 0, "交易已锁定\t", "", "", "", "", "", "", true, true},
+       {0, 0, 0, 0, "交易已锁定\t", "", "", "", "", "", "", true, true, {}, {}},
        {"trade", "0", "0", "0", "0", "交易已锁定\t", "", "", "", "", "", "", "1", "1"}},
   };
   for (const Case &c : cases) {
@@ -331,6 +331,26 @@ TEST(StateDumpTradePanelLine, GivesTheLoginStateRowsAndTexts) {
     ASSERT_EQ(lines.size(), 1u) << c.name << "\n" << text;
     EXPECT_EQ(lines[0], c.fields) << c.name << "\n" << text;
   }
+}
+
+// After the trade line: a line for each control (name, showing, screen
+// rectangle, text) and for each list row (list, row, cells), texts escaped.
+TEST(StateDumpTradePanelLine, ControlsAndRowsFollowTheTradeLine) {
+  TradePanelDumpState panel;
+  panel.loginState = 12;
+  panel.controls = {{"XPButton5", true, RECT{10, 20, 80, 44}, "登录"}, {"XPRichEdit1", false, RECT{}, "a\tb\r\nc"}};
+  panel.rows = {{"orders", 0, {"10:00:53", "cu2701", "买　", ""}}, {"positions", 1, {}}};
+  std::string text;
+  AppendStateLine(text, {"state", "1", "1"});
+  AppendTradePanelLine(text, panel);
+  const harness::StateDump dump = Parse(text);
+  ASSERT_EQ(dump.Records("trade").size(), 1u) << text;
+  const std::vector<std::vector<std::string>> controls = {
+      {"tradectl", "XPButton5", "1", "10,20,80,44", "登录"}, {"tradectl", "XPRichEdit1", "0", "0,0,0,0", "a\tb\r\nc"}};
+  EXPECT_EQ(dump.Records("tradectl"), controls) << text;
+  const std::vector<std::vector<std::string>> rows = {{"traderow", "orders", "0", "10:00:53", "cu2701", "买　", ""},
+                                                      {"traderow", "positions", "1"}};
+  EXPECT_EQ(dump.Records("traderow"), rows) << text;
 }
 
 TEST_F(StateDumpTest, EachWriteReplacesTheWholeFileWithTheNextSnapshot) {

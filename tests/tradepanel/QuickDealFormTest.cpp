@@ -6,6 +6,7 @@
 
 #include "controls/XPComboBox.h"
 #include "controls/XPPriceEdit.h"
+#include "controls/XPUpDown.h"
 #include "controls/Xpbutton.h"
 #include "controls/Xpedit.h"
 #include "tests/support/DibSurface.h"
@@ -119,6 +120,40 @@ TEST_F(QuickDealFormTest, SellCloseTodayFromTheStripIsAPlainCloseWhereTheExchang
     EXPECT_EQ(submittest::Script().calls[0].direction, '1');
     EXPECT_EQ(submittest::Script().calls[0].offset, c.offset) << c.code;
     EXPECT_EQ(submittest::Script().calls[0].price, 3500);
+  }
+}
+
+// The strip has an up-down for each field: the volume's takes the panel's
+// volume, the price's steps the panel's price by one tick and keeps its own
+// position.
+TEST_F(QuickDealFormTest, TheVolumeAndThePriceHaveEachTheirUpDown) {
+  ASSERT_NE(panel->XPUpDown1, nullptr);
+  ASSERT_NE(panel->XPUpDown2, nullptr);
+  ASSERT_TRUE(static_cast<bool>(panel->XPUpDown2->OnChangingEx));
+  host->orderPanelLayout = panellayout::kNormal;
+  ASSERT_TRUE(panel->SetOrderPanelFromQuote(FindContractInfo("sc2701")->Instrument, 0));
+  panel->XPEdit1->Text = "5";
+  panel->UpDown1->Position = 5;
+  panel->SyncQuickDealFields(false, true, false);
+  EXPECT_EQ(Text(panel->XPEdit12), "5");
+  EXPECT_EQ(static_cast<int>(panel->XPUpDown1->Position), 5);
+  EXPECT_EQ(static_cast<int>(panel->XPUpDown2->Position), 0);
+
+  struct Case {
+    TUpDownDirection direction;
+    short value;
+    const char *price;
+  } cases[] = {{updUp, 1, "3500.2"}, {updDown, -1, "3499.8"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.price);
+    panel->XPEdit2->Text = "3500";
+    panel->SyncQuickDealFields(false, false, true);
+    bool allow = true;
+    panel->XPUpDown2->OnChangingEx(panel->XPUpDown2, allow, c.value, c.direction);
+    EXPECT_FALSE(allow);
+    EXPECT_EQ(Text(panel->XPEdit2), c.price);
+    EXPECT_EQ(Text(panel->XPPriceEdit2), c.price);
+    EXPECT_EQ(Text(panel->XPEdit1), "5");
   }
 }
 

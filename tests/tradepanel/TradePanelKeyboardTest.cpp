@@ -2,6 +2,7 @@
 // panel: the order's checks and journal records over a fake adapter, the
 // items from the quick-order keys, and pixel probes of the captions, fills
 // and the investor name of the command strip.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -274,6 +275,15 @@ TEST_F(KeyboardPageTest, ButtonFillsByOrderColor) {
   }
 }
 
+// The direction and offset combos are owner-drawn from their creation: a
+// combo shown before the page's first refresh still draws its items.
+TEST_F(KeyboardPageTest, CombosDrawTheirItemsBeforeAnyRefresh) {
+  for (TXPComboBox *combo : {panel->XPComboBoxF9, panel->XPComboBoxF10}) {
+    EXPECT_EQ(combo->Style, csOwnerDrawFixed);
+    EXPECT_TRUE(static_cast<bool>(combo->OnDrawItem)) << AnsiString(combo->Name).c_str();
+  }
+}
+
 TEST_F(KeyboardPageTest, ComboItemFills) {
   panel->RefreshQuickOrderPage();
   panel->XPComboBoxF9->Color = static_cast<TColor>(RGB(205, 214, 238));
@@ -404,17 +414,84 @@ TEST_F(KeyboardPageTest, QueryThrottledPerContract) {
   EXPECT_EQ(boxes[1].text, "查询可开数量失败 (3) ");
 }
 
+// The page and the other layouts' "查可开" keep one last query: the page's
+// query of a contract throttles the normal layout's for the same contract.
+TEST_F(KeyboardPageTest, QueryThrottleSharedWithTheOtherLayouts) {
+  g_queries = 0;
+  g_queryResult = 0;
+  TraderDllApi.QueryMaxOrderVolume = CountingQuery;
+  panel->SharedSettings.queryIntervalMs = 600000;
+  panel->ApplyOrderSettings(panel->InvestorSettings, 600000);
+  panel->XPPriceEditF7->Text = "35010";
+  panel->XPComboBoxF10->ItemIndex = 0;
+  panel->XPComboBoxF1->Text = "cu2701";
+  panel->XPButtonF54Click(panel->XPButtonF54);
+  ASSERT_EQ(g_queries, 1);
+
+  host.orderPanelLayout = 1;
+  panel->XPButton1026->Enabled = true;
+  panel->ComboBox1->Text = "cu2701";
+  panel->XPEdit2->Text = "35010";
+  panel->XPButton39Click(panel->XPButton39);
+  EXPECT_EQ(g_queries, 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "为减轻对交易服务器的压力，两次查询之间应间隔 600 秒。  ");
+}
+
 class KeyPadTest : public TradePanelTest {
  protected:
   void SetUp() override {
     TradePanelTest::SetUp();
     MakePanel();
-    // The form's keys of the pad's first button and of "全部撤单".
-    panel->XPButton32->Tag = 1;
-    panel->XPButton38->Hint = "^0";
   }
   static constexpr COLORREF kFace = RGB(255, 255, 255);
+
+  // The pixels of the key's band (the 12 px before the caption) as the
+  // button draws itself in layout 1.
+  std::vector<COLORREF> KeyBand(TXPButton *button, bool command) {
+    host.orderPanelLayout = 1;
+    Surface s(68, 27, kFace);
+    RECT r{0, 0, 68, 27};
+    if (command) {
+      panel->XPButton38DrawCaption(button, s.dc(), &r);
+    } else {
+      panel->XPButton32DrawCaption(button, s.dc(), &r);
+    }
+    std::vector<COLORREF> band;
+    for (int y = 0; y < 27; ++y)
+      for (int x = 0; x < 12; ++x) band.push_back(s.At(x, y));
+    return band;
+  }
 };
+
+// The form gives each pad button its key: the band drawn as made equals the
+// band drawn with the key set by hand.
+TEST_F(KeyPadTest, EachButtonDrawsTheKeyOfTheForm) {
+  struct Case {
+    TXPButton *TradePanel::*member;
+    int tag;
+    const char *hint;
+  };
+  const Case cases[] = {
+      {&TradePanel::XPButton32, 1, nullptr}, {&TradePanel::XPButton2, 2, nullptr},
+      {&TradePanel::XPButton35, 3, nullptr}, {&TradePanel::XPButton33, 4, nullptr},
+      {&TradePanel::XPButton34, 5, nullptr}, {&TradePanel::XPButton37, 6, nullptr},
+      {&TradePanel::XPButton38, 0, "^0"},    {&TradePanel::XPButton39, 0, "^."},
+  };
+  for (const Case &c : cases) {
+    TXPButton *button = panel.get()->*c.member;
+    SCOPED_TRACE(AnsiString(button->Name).c_str());
+    const bool command = c.hint != nullptr;
+    const std::vector<COLORREF> made = KeyBand(button, command);
+    EXPECT_NE(std::count(made.begin(), made.end(), kFace), static_cast<long>(made.size())) << "no key drawn";
+    if (command) {
+      button->Hint = c.hint;
+    } else {
+      button->Tag = c.tag;
+    }
+    EXPECT_EQ(made, KeyBand(button, command));
+  }
+}
 
 TEST_F(KeyPadTest, KeyDigitsAndDisabledGrey) {
   struct Case {

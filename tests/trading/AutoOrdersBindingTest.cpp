@@ -58,6 +58,25 @@ TEST_F(AutoOrdersBindingTest, AnOpeningFillGetsTheContractsAutomaticStop) {
   EXPECT_EQ(stored[0].Volume, 2);
 }
 
+// --- Profit cells -----------------------------------------------------------------
+
+// A quote of a held instrument rewrites the rows of its positions, whose
+// floating profit then follows the price; a quote of another instrument
+// rewrites none.
+TEST_F(AutoOrdersBindingTest, AQuoteOfAHeldInstrumentRewritesItsPositionRows) {
+  LoginFlat("8531");
+  BrokerQuote("cu2701", 86000, 85990, 86010);
+  TerminalQuote("cu2701", 86000, 85990, 86010);
+  ASSERT_FALSE(Insert("m2705", 3491, 1, '0', '0').empty());
+  const int held = PositionIndex("m2705", '2');
+  ASSERT_GE(held, 0);
+  host->positionsChanged.clear();
+  TerminalQuote("cu2701", 86010, 86000, 86020);
+  EXPECT_TRUE(host->positionsChanged.empty());
+  TerminalQuote("m2705", 3495, 3494, 3496);
+  EXPECT_EQ(host->positionsChanged, std::vector<int>{held});
+}
+
 // --- Condition orders by time and at the opening -------------------------------------------
 
 TEST_F(AutoOrdersBindingTest, ATimeConditionOrderFiresFromTheTradingTickInTheMinuteAfterItsTime) {

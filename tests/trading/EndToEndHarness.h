@@ -42,11 +42,13 @@ class ViewHost : public TradeBookHost {
   void OrderChanged(int index) override { Seen(index); }
   void OrderAdded(int index) override { Seen(index); }
   void TradeAdded(int) override { ++tradesAdded; }
+  void PositionChanged(int index) override { positionsChanged.push_back(index); }
 
   // Status of each order (by number) after every order return, in order.
   std::vector<std::pair<std::string, char>> statuses;
   std::vector<std::string> logs;
   int tradesAdded = 0;
+  std::vector<int> positionsChanged;
 
  private:
   void Seen(int index) {

@@ -9,6 +9,8 @@
 #include "net/login/Quotenetwork.h"
 #include "net/realtime/RealDataClnt.h"
 #include "platform/user/Input.h"
+#include "platform/user/Window.h"
+#include "platform/vcl/Forms.h"
 #include "tests/frame/main/MainformTestSupport.h"
 
 namespace {
@@ -212,6 +214,54 @@ TEST_F(Timers, ResizeShrinksTheQuoteStrip) {
     frame->FormResize(nullptr);
     EXPECT_EQ(frame->DrawGrid1->ColCount, c.expected) << c.width;
   }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr char kBoxTestClass[] = "ZkTimersBoxWindow";
+
+HWND MakeBoxWindow(HWND owner) {
+  static const bool registered = [] {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = kBoxTestClass;
+    return RegisterClassExA(&wc) != 0;
+  }();
+  if (!registered) return nullptr;
+  return CreateWindowExA(0, kBoxTestClass, "box", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, owner, nullptr, nullptr,
+                         nullptr);
+}
+
+// A modal box disables the main window, its owner: the one-second timer
+// leaves the focus in the box (keys answer it), where a focus left in the
+// disabled window itself would move on.
+TEST_F(Timers, AModalBoxOverTheDisabledMainWindowKeepsTheFocus) {
+  // The main window holds the focus: it becomes the active form.
+  const HWND main = frame->Handle;
+  SetFocus(main);
+  frame->FocusChanged(frame);
+  ASSERT_EQ(Screen->ActiveForm, frame);
+  const HWND box = MakeBoxWindow(main);
+  ASSERT_NE(box, nullptr);
+  // A hidden window of the program's right behind the main window.
+  const HWND hidden = MakeBoxWindow(nullptr);
+  ASSERT_NE(hidden, nullptr);
+  ShowWindow(hidden, SW_HIDE);
+  SetWindowPos(hidden, main, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ASSERT_EQ(GetWindow(main, GW_HWNDNEXT), hidden);
+  EnableWindow(main, FALSE);
+  SetFocus(box);
+  ASSERT_EQ(GetFocus(), box);
+  frame->RepairDisabledActiveWindow();
+  EXPECT_EQ(GetFocus(), box);
+  Seconds(2);
+  EXPECT_EQ(GetFocus(), box);
+  EnableWindow(main, TRUE);
+  DestroyWindow(box);
+  DestroyWindow(hidden);
 }
 
 }  // namespace

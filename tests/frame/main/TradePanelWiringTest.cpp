@@ -1,6 +1,10 @@
 // The trading panel in the main window: made in the trading area, its
 // controls known to the main window's timers and focus handling, and its
 // record in the state dump.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "controls/XPListView.h"
 #include "controls/Xpbutton.h"
 #include "frame/StateDump.h"
@@ -40,6 +44,25 @@ TEST_F(TradePanelWiringTest, PanelLivesInTheTradingAreaAndShowsInTheDump) {
   EXPECT_EQ(trade[0][6], "买入");
   EXPECT_EQ(trade[0][8], "卖出");
   EXPECT_EQ(trade[0][12], "0");
+}
+
+// The panel's disclaimer link reaches the system message window through the
+// main window: the program's disclaimer without a TradeAD text, else that
+// text as the caption; nothing is left pointing at a window that is gone.
+TEST_F(TradePanelWiringTest, DisclaimerLinkOpensTheSystemMessageWindow) {
+  MakeFrame(1);
+  frame->FormCreate(frame.get());
+  TradePanel *panel = frame->TradingPanel();
+  ASSERT_NE(panel, nullptr);
+  std::vector<std::pair<char, std::string>> shown;
+  frame->showSystemMessage = [&](char kind, const char *caption) { shown.emplace_back(kind, caption); };
+  panel->Label27Click(panel->Label27);  // the tree has no TradeAD
+  ASSERT_TRUE(static_cast<bool>(TradePanel::ShowTradeDisclaimer));
+  TradePanel::ShowTradeDisclaimer("\xBF\xAA\xBB\xA7");
+  const std::vector<std::pair<char, std::string>> want = {{'c', "免责公告"}, {'d', "\xBF\xAA\xBB\xA7"}};
+  EXPECT_EQ(shown, want);
+  frame.reset();
+  EXPECT_FALSE(static_cast<bool>(TradePanel::ShowTradeDisclaimer));
 }
 
 }  // namespace

@@ -8,6 +8,14 @@ namespace harness {
 
 std::filesystem::path BuildFolder() { return ZK_BUILD_DIR; }
 
+std::filesystem::path BrokerLayScript() { return std::filesystem::path(ZK_TEST_DATA) / "../../tools/runtree/lay-broker.sh"; }
+std::filesystem::path SimBrokerProgram() {
+#ifdef ZK_SIMBROKER
+  return ZK_SIMBROKER;
+#else
+  return {};
+#endif
+}
 std::filesystem::path RunTreeScript() { return std::filesystem::path(ZK_TEST_DATA) / "../../tools/runtree/make-run-tree.sh"; }
 
 // Without an X library the build has no zk_xshot, and the harness none of

@@ -14,6 +14,10 @@ std::filesystem::path RunTreeScript();
 std::filesystem::path TerminalProgram();
 std::filesystem::path QuoteSimProgram();
 std::filesystem::path XShotProgram();
+// zk_simbroker, and tools/runtree/lay-broker.sh of the sources, which lays
+// the simulated broker's part of a run tree with it.
+std::filesystem::path SimBrokerProgram();
+std::filesystem::path BrokerLayScript();
 // The simulated broker, its empty companion and the trade event logger.
 std::vector<std::filesystem::path> BrokerLibraries();
 // $ZK_ARTIFACT_DIR, else <build>/artifacts; made when missing.

@@ -51,6 +51,22 @@ void SetValue(std::string &line, const std::string &value) {
 
 }  // namespace runtree
 
+bool LayBroker(const RunTree &tree, const std::string &day, const std::string &marketTime,
+               const std::string &wallStart, std::string *error) {
+  const std::filesystem::path log = tree.root / "lay-broker.log";
+  ChildProcess script("/bin/bash",
+                      {BrokerLayScript().string(), SimBrokerProgram().string(), tree.root.string(), day, marketTime,
+                       wallStart},
+                      "", {}, log.string());
+  int status = -1;
+  const std::string waited =
+      PollUntil(60000, [&] { return script.Ended(&status) ? std::string() : std::string("the broker is being laid"); });
+  if (waited.empty() && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  *error = "lay-broker.sh failed" + (waited.empty() ? std::string() : ": " + waited) + "; its log:\n" +
+           ReadHostFile(log);
+  return false;
+}
+
 bool MakeRunTree(const std::filesystem::path &root, std::string *error) {
   std::error_code failed;
   std::filesystem::create_directories(root, failed);

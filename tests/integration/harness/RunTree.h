@@ -27,6 +27,13 @@ bool MakeRunTree(const std::filesystem::path &root, std::string *error);
 // start.
 bool PointServerList(const RunTree &tree, int port, int realtimePort, std::string *error);
 
+// The simulated broker's part of the tree, as the run command lays it
+// (tools/runtree/lay-broker.sh): the anchor of its prices (quote day
+// YYYYMMDD, market time HHMMSS, the wall-clock second of step 0), the demo
+// account and its previous trading day settled. False with the reason.
+bool LayBroker(const RunTree &tree, const std::string &day, const std::string &marketTime,
+               const std::string &wallStart, std::string *error);
+
 // The latest trading day of the demo market's calendar on or before today
 // at the exchanges (UTC+8), as YYYYMMDD.
 std::string LatestWorkday();

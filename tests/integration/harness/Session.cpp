@@ -36,7 +36,8 @@ Session *Session::Get(const SessionOptions &options, std::string *why, bool *mis
     if (!made->Start(options, why)) return nullptr;
     shared = std::move(made);
   } else if ((options.simulatorControl && !shared->control_) || options.marketTime != shared->marketTime_ ||
-             options.secondsPerStep != shared->secondsPerStep_ || options.pushRate != shared->pushRate_) {
+             options.secondsPerStep != shared->secondsPerStep_ || options.pushRate != shared->pushRate_ ||
+             options.wallStart != shared->wallStart_) {
     // A simulator of another hour or pace, or one without the control port
     // the scenario needs: started again as asked.
     SessionOptions restart = options;
@@ -67,6 +68,10 @@ bool Session::StartSimulator(const SessionOptions &session, std::string *why) {
     options.extraArgs.push_back("--push-rate");
     options.extraArgs.push_back(session.pushRate);
   }
+  if (!session.wallStart.empty()) {
+    options.extraArgs.push_back("--wall-start");
+    options.extraArgs.push_back(session.wallStart);
+  }
   // A log of its own for each start: the ports are read from the log, and
   // an old log names the old ones.
   ++simulatorStarts_;
@@ -77,6 +82,7 @@ bool Session::StartSimulator(const SessionOptions &session, std::string *why) {
   marketTime_ = session.marketTime;
   secondsPerStep_ = session.secondsPerStep;
   pushRate_ = session.pushRate;
+  wallStart_ = session.wallStart;
   return PointServerList(tree_, simulator_.Port(), simulator_.RealtimePort(), why);
 }
 

@@ -26,6 +26,10 @@ struct SessionOptions {
   // Steps of the price process the real-time server pushes a second ("0":
   // none, the quotes stand still); "" its own default.
   std::string pushRate;
+  // The wall-clock second (Unix time) of step 0 of the price process; ""
+  // the simulator's start. The simulated broker takes its prices from the
+  // same anchor when the scenario lays it with these values.
+  std::string wallStart;
 };
 
 constexpr char kScreenSize[] = "1280x800x24";
@@ -65,6 +69,7 @@ class Session {
   std::string marketTime_;
   std::string secondsPerStep_;
   std::string pushRate_;
+  std::string wallStart_;
   int simulatorStarts_ = 0;
 };
 

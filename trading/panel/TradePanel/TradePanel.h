@@ -205,7 +205,8 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   // Quick-deal strip (children of PanelQuickDeal).
   TXPComboBox *XPComboBox8 = nullptr;        // contract
   TXPEdit *XPEdit12 = nullptr;               // volume
-  TXPUpDown *XPUpDown2 = nullptr;
+  TXPUpDown *XPUpDown1 = nullptr;            // volume 1 to 32767
+  TXPUpDown *XPUpDown2 = nullptr;            // price stepping
   TXPPriceEdit *XPPriceEdit2 = nullptr;
   TXPButton *XPButton42 = nullptr, *XPButton43 = nullptr, *XPButton44 = nullptr, *XPButton45 = nullptr,
             *XPButton46 = nullptr, *XPButton47 = nullptr;
@@ -730,9 +731,6 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void DrawQuickOrderItem(TXPComboBox *combo, HDC dc, int index, RECT rect, bool selected);
   class TControl *FindPageLabel(const char *name);
   void TakeActiveViewInstrument();
-  // The page's last max-volume query: tick (0 none) and contract text.
-  uint32_t QuickQueryTick = 0;
-  std::string QuickQueryCode;
 
   // ==== Key-pad captions and command strip (TradePanelKeyPad.cpp) ===========
   void XPButton32DrawCaption(TObject *Sender, HDC dc, RECT *rect);

@@ -488,24 +488,29 @@ void TradePanel::CreateNormalLayout() {
     TXPButton *TradePanel::*member;
     const char *name;
     const char *caption;
+    int key;  // the Tag: the key that presses it
     int column, row;
   };
   static const Key kKeys[] = {
-      {&TradePanel::XPButton32, "XPButton32", "买订立", 0, 0}, {&TradePanel::XPButton33, "XPButton33", "卖订立", 1, 0},
-      {&TradePanel::XPButton34, "XPButton34", "买转今", 0, 1}, {&TradePanel::XPButton2, "XPButton2", "卖转今", 1, 1},
-      {&TradePanel::XPButton37, "XPButton37", "买转让", 0, 2}, {&TradePanel::XPButton35, "XPButton35", "卖转让", 1, 2},
+      {&TradePanel::XPButton32, "XPButton32", "买订立", 1, 0, 0}, {&TradePanel::XPButton33, "XPButton33", "卖订立", 4, 1, 0},
+      {&TradePanel::XPButton34, "XPButton34", "买转今", 5, 0, 1}, {&TradePanel::XPButton2, "XPButton2", "卖转今", 2, 1, 1},
+      {&TradePanel::XPButton37, "XPButton37", "买转让", 6, 0, 2}, {&TradePanel::XPButton35, "XPButton35", "卖转让", 3, 1, 2},
   };
   for (const Key &k : kKeys) {
     TXPButton *button =
         MakeCaptioned<TXPButton>(owner, OwnerDrawPanel1, k.name, k.caption, 2 + k.column * 70, 2 + k.row * 29, 68, 27);
+    button->Tag = k.key;
     button->OnClick = [this](TObject *sender) { XPButton32Click(sender); };
     button->OnDrawCaption = [this](TObject *sender, HDC dc, RECT *rect) { XPButton32DrawCaption(sender, dc, rect); };
     this->*k.member = button;
   }
+  // The command buttons' keys are their hints less the "^".
   XPButton38 = MakeCaptioned<TXPButton>(owner, OwnerDrawPanel1, "XPButton38", "全部撤单", 144, 2, 66, 27);
+  XPButton38->Hint = "^0";
   XPButton38->OnClick = [this](TObject *sender) { OnOrderCancelAllClick(sender); };
   XPButton38->OnDrawCaption = [this](TObject *sender, HDC dc, RECT *rect) { XPButton38DrawCaption(sender, dc, rect); };
   XPButton39 = MakeCaptioned<TXPButton>(owner, OwnerDrawPanel1, "XPButton39", "查可开", 144, 31, 66, 27);
+  XPButton39->Hint = "^.";
   XPButton39->OnClick = [this](TObject *sender) { XPButton39Click(sender); };
   XPButton39->OnExit = [this](TObject *sender) { XPButton39Exit(sender); };
   XPButton39->OnDrawCaption = [this](TObject *sender, HDC dc, RECT *rect) { XPButton38DrawCaption(sender, dc, rect); };
@@ -551,9 +556,16 @@ void TradePanel::CreateKeyboardPage() {
   XPComboBoxF9->Style = csOwnerDrawFixed;
   AddItems(XPComboBoxF9, {"1.买入", "3.卖出"});
   XPComboBoxF9->OnChange = [this](TObject *sender) { XPComboBoxF9Change(sender); };
+  // The two combos draw their items in the words' colours.
+  XPComboBoxF9->OnDrawItem = [this](TWinControl *control, int index, const RECT &rect, TOwnerDrawState state) {
+    XPComboBoxF9DrawItem(control, index, rect, state.Contains(odSelected) ? 1 : 0);
+  };
   XPComboBoxF10 = Make<TXPComboBox>(owner, PanelF24, "XPComboBoxF10", 212, 4, 70, 20);
   XPComboBoxF10->Style = csOwnerDrawFixed;
   AddItems(XPComboBoxF10, {"1.订立", "2.转今", "3.转让"});
+  XPComboBoxF10->OnDrawItem = [this](TWinControl *control, int index, const RECT &rect, TOwnerDrawState state) {
+    XPComboBoxF10DrawItem(control, index, rect, state.Contains(odSelected) ? 1 : 0);
+  };
   MakeLabel(owner, PanelF24, "LabelF52", "价格:", 4, 36);
   XPPriceEditF7 = Make<TXPPriceEdit>(owner, PanelF24, "XPPriceEditF7", 40, 32, 74, 20);
   XPUpDownF12 = Make<TXPUpDown>(owner, PanelF24, "XPUpDownF12", 114, 32, 16, 20);
@@ -640,13 +652,22 @@ void TradePanel::CreateQuickDealStrip() {
   XPEdit12 = Make<TXPEdit>(owner, PanelQuickDeal, "XPEdit12", 4, 28, 100, 20);
   XPEdit12->Text = "1";
   XPEdit12->OnChange = [this](TObject *sender) { XPEdit12Change(sender); };
-  XPUpDown2 = Make<TXPUpDown>(owner, PanelQuickDeal, "XPUpDown2", 104, 28, 16, 20);
-  XPUpDown2->Min = 1;
-  XPUpDown2->Max = 32767;
-  XPUpDown2->Position = 1;
-  XPPriceEdit2 = Make<TXPPriceEdit>(owner, PanelQuickDeal, "XPPriceEdit2", 4, 52, 116, 20);
+  XPUpDown1 = Make<TXPUpDown>(owner, PanelQuickDeal, "XPUpDown1", 104, 28, 16, 20);
+  XPUpDown1->Min = 1;
+  XPUpDown1->Max = 32767;
+  XPUpDown1->Position = 1;
+  XPPriceEdit2 = Make<TXPPriceEdit>(owner, PanelQuickDeal, "XPPriceEdit2", 4, 52, 100, 20);
   XPPriceEdit2->OnChange = [this](TObject *sender) { XPPriceEdit2Change(sender); };
   XPPriceEdit2->OnExit = [this](TObject *sender) { XPPriceEdit2Exit(sender); };
+  // The price's up-down only steps: each press is refused after the panel's
+  // stepping ran.
+  XPUpDown2 = Make<TXPUpDown>(owner, PanelQuickDeal, "XPUpDown2", 104, 52, 16, 20);
+  XPUpDown2->Min = -1;
+  XPUpDown2->Max = 1;
+  XPUpDown2->Position = 0;
+  XPUpDown2->OnChangingEx = [this](TObject *sender, bool &allow, short value, TUpDownDirection direction) {
+    XPUpDown2ChangingEx(sender, allow, value, static_cast<int>(direction));
+  };
   struct Deal {
     TXPButton *TradePanel::*member;
     const char *name;

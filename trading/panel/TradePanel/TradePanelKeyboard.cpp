@@ -1,6 +1,7 @@
 // The keyboard quick-order page: a one-line strip for the keyboard with its
 // items from the quick-order keys, steppers, the one-key mode, the order
 // straight to the adapter and the max-volume query.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "controls/XPUpDown.h"
 #include "controls/Xpbutton.h"
 #include "controls/Xpedit.h"
+#include "core/base/Numbers.h"
 #include "market/store/NamePrices.h"
 #include "orders/TradeLog.h"
 #include "platform/gdi/DeviceContext.h"
@@ -35,6 +37,7 @@
 #include "trading/link/TraderDllApi.h"
 #include "trading/panel/PanelKeyboard/PanelKeyboard.h"
 #include "trading/panel/TradePanel/TradePanel.h"
+#include "trading/panel/TradePanel/TradePanelOrderState.h"
 #include "trading/submit/OrderInsertCall.h"
 #include "trading/submit/OrderPrice.h"
 
@@ -143,13 +146,6 @@ void TradePanel::RefreshQuickOrderPage() {
   };
   rebuild(XPComboBoxF9, {{0, "买入"}, {1, "卖出"}});
   rebuild(XPComboBoxF10, {{2, "订立"}, {4, "转今"}, {3, "转让"}});
-  // The two combos draw their items in the words' colours.
-  XPComboBoxF9->OnDrawItem = [this](TWinControl *control, int index, const RECT &rect, TOwnerDrawState state) {
-    XPComboBoxF9DrawItem(control, index, rect, state.Contains(odSelected) ? 1 : 0);
-  };
-  XPComboBoxF10->OnDrawItem = [this](TWinControl *control, int index, const RECT &rect, TOwnerDrawState state) {
-    XPComboBoxF10DrawItem(control, index, rect, state.Contains(odSelected) ? 1 : 0);
-  };
 }
 
 // ---- Contract entry -------------------------------------------------------
@@ -388,15 +384,19 @@ void TradePanel::XPButtonF54Click(TObject *sender) {
   uint32_t now = GetTickCount();
   if (now == 0) now = 1;
   const uint32_t interval = SharedSettings.queryIntervalMs > 0 ? static_cast<uint32_t>(SharedSettings.queryIntervalMs) : 0;
-  if (sender != nullptr && QuickQueryTick != 0 && now - QuickQueryTick < interval && text == QuickQueryCode) {
+  // The last query is the one of the other layouts' "查可开" too.
+  MaxVolumeQuery &last = OrderState().query;
+  if (sender != nullptr && last.LastVolumeQueryTick != 0 && !TickElapsed(last.LastVolumeQueryTick, now, interval) &&
+      text == last.LastVolumeQueryCode) {
     char box[128];
     std::snprintf(box, sizeof box, "两次查询之间应间隔 %u 秒。", interval / 1000);
     MessageBoxA(host_.HostWindow(), box, "提示", MB_ICONWARNING | MB_TOPMOST);
     ActivateOrderPanel();
     return;
   }
-  QuickQueryTick = now;
-  QuickQueryCode = text;
+  last.LastVolumeQueryTick = now;
+  std::memset(last.LastVolumeQueryCode, 0, sizeof last.LastVolumeQueryCode);
+  std::memcpy(last.LastVolumeQueryCode, text.data(), std::min(text.size(), sizeof last.LastVolumeQueryCode - 1));
   const CContractInfo *contract = FindContractInfo(text.c_str());
   if (contract == nullptr) return;
   double price = NumberOf(TextOf(XPPriceEditF7));

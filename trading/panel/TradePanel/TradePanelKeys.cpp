@@ -161,7 +161,7 @@ void StepStripQuantity(TradePanel &p, TWinControl *edit, Stepper stepper, int st
   if (edit == nullptr) return;
   const int value = StepQuantity(p, edit, stepper, step);
   if (p.XPEdit12 != nullptr) p.XPEdit12->Text = edit->Text();
-  if (p.XPUpDown2 != nullptr) p.XPUpDown2->Position = value;
+  if (p.XPUpDown1 != nullptr) p.XPUpDown1->Position = value;
 }
 
 void StepStripPrice(TradePanel &p, TWinControl *priceEdit, Stepper stepper, int step) {

@@ -691,19 +691,24 @@ void TradePanel::ComboBox1005Change(TObject *) {
   ShowOrderPrice(main_.orderInstrument, nullptr);
 }
 
-void TradePanel::XPEdit2Click(TObject *) {
-  if (XPListBox2 != nullptr) XPListBox2->Visible = true;
+namespace {
+
+// A pop-up list or picker of the layout: shown over the controls it lies on
+// (its window made first, so that it is the one moved to the top).
+void ShowOnTop(TWinControl *popup) {
+  if (popup == nullptr) return;
+  popup->Visible = true;
+  popup->HandleNeeded();
+  popup->BringToFront();
 }
-void TradePanel::XPEdit1002Click(TObject *) {
-  if (XPListBox1012 != nullptr) XPListBox1012->Visible = true;
-}
+
+}  // namespace
+
+void TradePanel::XPEdit2Click(TObject *) { ShowOnTop(XPListBox2); }
+void TradePanel::XPEdit1002Click(TObject *) { ShowOnTop(XPListBox1012); }
 void TradePanel::XPButton127Click(TObject *) { XPEdit2Click(nullptr); }
-void TradePanel::XPEdit1Click(TObject *) {
-  if (Panel24 != nullptr) Panel24->Visible = true;
-}
-void TradePanel::XPEdit1001Click(TObject *) {
-  if (Panel22 != nullptr) Panel22->Visible = true;
-}
+void TradePanel::XPEdit1Click(TObject *) { ShowOnTop(Panel24); }
+void TradePanel::XPEdit1001Click(TObject *) { ShowOnTop(Panel22); }
 
 void TradePanel::Panel12MouseMove(TObject *, int, int, int) {
   if (XPListBox2 != nullptr) XPListBox2->Visible = false;

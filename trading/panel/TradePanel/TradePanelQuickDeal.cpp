@@ -53,7 +53,7 @@ void TradePanel::SyncQuickDealFields(bool contract, bool volume, bool price) {
     const std::string text = StripText(normal ? XPEdit1 : XPEdit1001);
     CopyText(XPEdit12, text);
     const TXPUpDown *upDown = normal ? UpDown1 : UpDown1001;
-    if (XPUpDown2 != nullptr && upDown != nullptr) XPUpDown2->Position = static_cast<int>(upDown->Position);
+    if (XPUpDown1 != nullptr && upDown != nullptr) XPUpDown1->Position = static_cast<int>(upDown->Position);
   }
   if (price && XPPriceEdit2 != nullptr) {
     const TXPEdit *edit = normal ? XPEdit2 : XPEdit1002;
@@ -72,7 +72,7 @@ void TradePanel::ApplyQuickDealFields(bool contract, bool volume, bool price) {
   if (volume) {
     CopyText(normal ? XPEdit1 : XPEdit1001, StripText(XPEdit12));
     TXPUpDown *upDown = normal ? UpDown1 : UpDown1001;
-    if (upDown != nullptr && XPUpDown2 != nullptr) upDown->Position = static_cast<int>(XPUpDown2->Position);
+    if (upDown != nullptr && XPUpDown1 != nullptr) upDown->Position = static_cast<int>(XPUpDown1->Position);
   }
   if (price && XPPriceEdit2 != nullptr) {
     const bool limit = XPPriceEdit2->Enabled;
@@ -104,7 +104,7 @@ void TradePanel::XPComboBox8Change(TObject *) {
   }
   SetPanelInstrument(STKPTR());
   CopyText(XPEdit12, "1");
-  if (XPUpDown2 != nullptr) XPUpDown2->Position = 1;
+  if (XPUpDown1 != nullptr) XPUpDown1->Position = 1;
   ApplyQuickDealFields(true, true, false);
   ShowOrderPrice(STKPTR(), nullptr);
   if (!NormalLayoutInUse() && OrderState().settings.expressOrder != 0) ShowDirectOrderWarning();

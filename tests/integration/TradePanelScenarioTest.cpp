@@ -1,0 +1,648 @@
+// The trading panel for real, through the harness: the terminal against the
+// quote-server simulator on the virtual screen, logged in through its login
+// panel, and the simulated broker laid into the run tree as the run command
+// lays it, its prices on the simulator's anchor.
+//
+// One run trades as a user does: the panel on its login page (F12 when it
+// is hidden); the demo account and its password typed with the picture
+// code, which reaches the statement of the previous trading day; 确认, which
+// shows the order page and the lists; a copper contract typed into the
+// contract combo, whose buy and sell buttons then show the ask and the bid
+// the simulator quotes and whose information line shows the broker's
+// openable volume; a limit buy at the ask, which shows in the orders list
+// (买 in red), fills and makes a position row with its floating profit
+// coloured by its sign; a buy far below the market, which stays working
+// until 撤单 cancels it; and 快捷转让, which closes the position.
+//
+// Each step waits on the state dump or the screen; the pictures are kept as
+// artifacts (tp-*.png).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/Gbk.h"
+#include "tests/integration/harness/HarnessPaths.h"
+#include "tests/integration/harness/Login.h"
+#include "tests/integration/harness/Poll.h"
+#include "tests/integration/harness/RunTree.h"
+#include "tests/integration/harness/ScreenColours.h"
+#include "tests/integration/harness/Session.h"
+#include "tests/support/MissingPeer.h"
+#include "tools/demomarket/DemoMarket.h"
+#include "tools/simcore/SimMarket.h"
+#include "tools/simcore/SimRealtimeProcess.h"
+#include "trading/panel/TradeLists/TradeListRows.h"
+
+namespace tradepanel_scenario {
+
+using harness::ColourAt;
+using harness::DumpCheck;
+using harness::StateDump;
+
+// The run command's market time and the demo account of README.md.
+constexpr char kMarketTime[] = "100000";
+constexpr uint32_t kMarketStart = 100000;
+constexpr char kAccount[] = "8001";
+constexpr char kPassword[] = "qlsim8001";
+// The exchange of the copper contracts and its market in the demo market.
+constexpr int32_t kShfeMarket = 2000;
+constexpr char kCopper[] = "cu";
+// The broker's figures for copper: its configuration's margin rate and
+// opening fee a lot, and the demo market's unit (tonnes a lot).
+constexpr double kCopperMargin = 0.1;
+constexpr double kCopperOpenFee = 3;
+constexpr double kCopperUnit = 5;
+// The login states of the panel.
+constexpr int kStatementShown = 1;
+constexpr int kInvestorKnown = 2;
+constexpr int kBrokerNoteShown = 7;
+constexpr int kTrading = 12;
+
+// List text colours (the program's colour values).
+constexpr COLORREF kRed = 0x0000FF;
+constexpr COLORREF kGreen = 0x007F00;
+
+// ------------------------------------------------------------ the dump
+
+struct TradeRecord {
+  int loginState = -1;
+  int orders = 0, trades = 0, positions = 0;
+  std::string status, buyCaption, buyHint, sellCaption, sellHint, information, openable;
+  bool locked = false, shown = false;
+};
+
+bool ReadTrade(const StateDump &dump, TradeRecord *out) {
+  const std::vector<std::vector<std::string>> records = dump.Records("trade");
+  if (records.size() != 1 || records[0].size() != 14) return false;
+  const std::vector<std::string> &f = records[0];
+  out->loginState = std::atoi(f[1].c_str());
+  out->orders = std::atoi(f[2].c_str());
+  out->trades = std::atoi(f[3].c_str());
+  out->positions = std::atoi(f[4].c_str());
+  out->status = f[5];
+  out->buyCaption = f[6];
+  out->buyHint = f[7];
+  out->sellCaption = f[8];
+  out->sellHint = f[9];
+  out->information = f[10];
+  out->openable = f[11];
+  out->locked = f[12] == "1";
+  out->shown = f[13] == "1";
+  return true;
+}
+
+struct Control {
+  bool showing = false;
+  RECT screen{};
+  std::string text;
+  long Width() const { return screen.right - screen.left; }
+  long Height() const { return screen.bottom - screen.top; }
+};
+
+bool ReadControl(const StateDump &dump, const std::string &name, Control *out) {
+  for (const std::vector<std::string> &f : dump.Records("tradectl")) {
+    if (f.size() != 5 || f[1] != name) continue;
+    out->showing = f[2] == "1";
+    int r[4] = {};
+    if (std::sscanf(f[3].c_str(), "%d,%d,%d,%d", &r[0], &r[1], &r[2], &r[3]) != 4) return false;
+    out->screen = RECT{r[0], r[1], r[2], r[3]};
+    out->text = f[4];
+    return true;
+  }
+  return false;
+}
+
+// The rows of a list ("orders", "trades", "positions"), top row first,
+// each with its cells.
+std::vector<std::vector<std::string>> RowsOf(const StateDump &dump, const std::string &list) {
+  std::vector<std::vector<std::string>> rows;
+  for (const std::vector<std::string> &f : dump.Records("traderow"))
+    if (f.size() >= 3 && f[1] == list) rows.emplace_back(f.begin() + 3, f.end());
+  return rows;
+}
+
+std::string Cell(const std::vector<std::string> &row, size_t column) {
+  return column < row.size() ? row[column] : std::string();
+}
+
+// A snapshot whose trade record passes `check`.
+DumpCheck TradeIs(const std::function<std::string(const TradeRecord &)> &check) {
+  return [check](const StateDump &dump) -> std::string {
+    TradeRecord trade;
+    if (!ReadTrade(dump, &trade)) return "no trade record in the snapshot";
+    return check(trade);
+  };
+}
+
+// The control shows.
+DumpCheck Shows(const std::string &name) {
+  return [name](const StateDump &dump) -> std::string {
+    Control c;
+    if (!ReadControl(dump, name, &c)) return "no control " + name + " in the snapshot";
+    return c.showing ? std::string() : name + " does not show";
+  };
+}
+
+// A box that reports a refusal or a failure stops the wait at once.
+DumpCheck Unboxed(const DumpCheck &check) {
+  return [check](const StateDump &dump) -> std::string {
+    for (const char *caption : {"提示", "下单出错", "错误", "失败"})
+      if (harness::ShowsWindow(caption)(dump).empty()) return std::string("a box \"") + caption + "\" shows";
+    return check(dump);
+  };
+}
+
+// The price after the '^' of a button's hint; 0 without one.
+double HintPrice(const std::string &hint) {
+  const size_t caret = hint.find('^');
+  return caret == std::string::npos ? 0 : std::atof(hint.c_str() + caret + 1);
+}
+
+// The number after `label` in a text; -1 without it.
+long NumberAfter(const std::string &text, const std::string &label) {
+  const size_t at = text.find(label);
+  if (at == std::string::npos) return -1;
+  const char *digits = text.c_str() + at + label.size();
+  while (*digits == ' ') ++digits;
+  if (!std::isdigit(static_cast<unsigned char>(*digits))) return -1;
+  return std::atol(digits);
+}
+
+// The amount after `label` and blanks; -1 without the label.
+double AmountAfter(const std::string &text, const std::string &label) {
+  const size_t at = text.find(label);
+  return at == std::string::npos ? -1 : std::atof(text.c_str() + at + label.size());
+}
+
+// ------------------------------------------------------------ the market
+
+// The simulator's copper contract as it moves from the anchor: the quote of
+// the step the wall clock is at.
+class CopperQuotes {
+ public:
+  std::string Build(const std::string &day, long long wallStart) {
+    wallStart_ = wallStart;
+    quotesim::SimContentOptions content;
+    content.date = {std::atoi(day.substr(0, 4).c_str()), std::atoi(day.substr(4, 2).c_str()),
+                    std::atoi(day.substr(6, 2).c_str())};
+    content.cutTime = kMarketStart;
+    std::string error;
+    if (!market_.Build(content, &error)) return error;
+    const demomarket::MarketPlan *shfe = market_.FindMarket(kShfeMarket);
+    if (shfe == nullptr) return "no SHFE market in the demo market";
+    // The first copper futures contract ("cu" and four digits).
+    for (const demomarket::InstrumentPlan &plan : shfe->instruments) {
+      const std::string code(plan.name.code, strnlen(plan.name.code, sizeof plan.name.code));
+      if (code.size() == 6 && code.compare(0, 2, kCopper) == 0 && std::isdigit(static_cast<unsigned char>(code[2]))) {
+        code_ = code;
+        break;
+      }
+    }
+    if (code_.empty()) return "no copper contract in the demo market";
+    index_ = market_.FindInstrument(*shfe, code_);
+    return index_ >= 0 ? std::string() : "the copper contract has no index";
+  }
+  const std::string &Code() const { return code_; }
+
+  struct Quote {
+    double bid = 0, ask = 0, last = 0;
+    long long step = 0;
+  };
+  // The quotes of the steps from `steps` before the wall clock's to `steps`
+  // after it.
+  std::vector<Quote> Around(int steps) {
+    const long long now = static_cast<long long>(std::time(nullptr)) - wallStart_;
+    std::vector<Quote> quotes;
+    for (long long step = std::max(0LL, now - steps); step <= now + steps; ++step) quotes.push_back(At(step));
+    return quotes;
+  }
+
+ private:
+  Quote At(long long step) {
+    quotesim::RtProcessOptions options;
+    options.startTime = kMarketStart;
+    quotesim::RealtimeProcess process(market_, options);
+    process.Advance(static_cast<uint64_t>(step));
+    const quotesim::RtInstrument *cu = process.Instrument(kShfeMarket, index_);
+    Quote q;
+    q.step = step;
+    if (cu == nullptr) return q;
+    const double divisor = static_cast<double>(cu->divisor);
+    q.bid = cu->quote.bid[0].price / divisor;
+    q.ask = cu->quote.ask[0].price / divisor;
+    q.last = cu->quote.last / divisor;
+    return q;
+  }
+
+  quotesim::SimMarket market_;
+  std::string code_;
+  int index_ = -1;
+  long long wallStart_ = 0;
+};
+
+// ------------------------------------------------------------ the screen
+
+long CountColour(const PixelBuffer &shot, const RECT &r, COLORREF colour) {
+  long n = 0;
+  for (long y = r.top; y < r.bottom; ++y)
+    for (long x = r.left; x < r.right; ++x) n += ColourAt(shot, x, y) == colour;
+  return n;
+}
+
+// Distinct colours in a rectangle (at most `enough`).
+size_t ColoursIn(const PixelBuffer &shot, const RECT &r, size_t enough = 3) {
+  std::vector<COLORREF> seen;
+  for (long y = r.top; y < r.bottom && seen.size() < enough; ++y)
+    for (long x = r.left; x < r.right && seen.size() < enough; ++x) {
+      const COLORREF c = ColourAt(shot, x, y);
+      if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    }
+  return seen.size();
+}
+
+// The band of a list's column over its rows (below the header), from the
+// list's own column widths.
+RECT ColumnBand(const Control &list, TradeListKind kind, int column) {
+  int count = 0;
+  const TradeListColumn *columns = TradeListColumns(kind, &count);
+  LONG left = list.screen.left + 2;
+  for (int i = 0; i < column && i < count; ++i) left += columns[i].width;
+  const LONG right = left + (column < count ? columns[column].width : 0);
+  constexpr LONG kHeader = 20;
+  return RECT{left + 1, list.screen.top + kHeader, right - 1, list.screen.bottom - 2};
+}
+
+// ------------------------------------------------------------ the scenario
+
+class TradePanelScenarioTest : public ::testing::Test {
+ protected:
+  // The session with the simulator on the run command's anchor, and the
+  // broker laid with the same; false when a part is missing (the test
+  // skips then).
+  bool Open() {
+    if (!std::filesystem::exists(harness::SimBrokerProgram())) {
+      skipWhy_ = harness::SimBrokerProgram().string() + " is not built";
+      return false;
+    }
+    wallStart_ = static_cast<long long>(std::time(nullptr));
+    harness::SessionOptions options;
+    options.marketTime = kMarketTime;
+    options.secondsPerStep = "1";
+    options.wallStart = std::to_string(wallStart_);
+    session_ = harness::Session::ForScenario(&skipWhy_, options);
+    return session_ != nullptr;
+  }
+
+  const harness::XDisplay &Screen() const { return session_->Display(); }
+
+  // A snapshot's control; the test fails when it is not there.
+  Control ControlNamed(const StateDump &dump, const std::string &name) {
+    Control c;
+    EXPECT_TRUE(ReadControl(dump, name, &c)) << name;
+    return c;
+  }
+
+  // Clicks the control; the pointer first crosses the order layout's
+  // background, as a hand on the mouse does, which puts away the price
+  // words and the volume picker that a click on their edits showed.
+  std::string ClickAt(const StateDump &dump, const Control &c, long dx = -1) {
+    Control layout;
+    if (ReadControl(dump, "Panel1012", &layout) && layout.showing) {
+      const std::string moved = Screen().XDoTool({"mousemove", "--sync", std::to_string(layout.screen.right - 6),
+                                                  std::to_string(layout.screen.top + 6)});
+      if (!moved.empty()) return moved;
+    }
+    const long x = dx >= 0 ? c.screen.left + dx : (c.screen.left + c.screen.right) / 2;
+    return Screen().Click(static_cast<int>(x), static_cast<int>((c.screen.top + c.screen.bottom) / 2));
+  }
+
+  // Clicks a field of the panel, erases what it holds and types the text.
+  std::string Fill(const std::string &name, const std::string &text) {
+    StateDump dump;
+    if (std::string s = terminal_->AwaitDump(10000, Shows(name), &dump); !s.empty()) return s;
+    const Control c = ControlNamed(dump, name);
+    std::string failed = ClickAt(dump, c, 8);
+    if (failed.empty()) {
+      std::vector<std::string> erase{"End"};
+      erase.insert(erase.end(), 24, "BackSpace");
+      failed = Screen().Keys(erase);
+    }
+    return failed.empty() ? Screen().Type(text) : failed;
+  }
+
+  std::string Press(const std::string &name) {
+    StateDump dump;
+    if (std::string s = terminal_->AwaitDump(10000, Shows(name), &dump); !s.empty()) return s;
+    return ClickAt(dump, ControlNamed(dump, name));
+  }
+
+  // A message box with the caption (the confirmation of an order or a
+  // cancel, when the settings ask for one), answered with Enter as a user
+  // does, when it shows within the time.
+  void AnswerBoxIfShown(const char *caption, int timeoutMs) {
+    if (terminal_->AwaitDump(timeoutMs, harness::ShowsWindow(caption)).empty()) {
+      EXPECT_EQ(Screen().Keys({"Return"}), "");
+      EXPECT_EQ(terminal_->AwaitDump(10000, harness::HidesWindow(caption)), "");
+    }
+  }
+
+  harness::Session *session_ = nullptr;
+  std::string skipWhy_;
+  long long wallStart_ = 0;
+  std::unique_ptr<harness::Terminal> terminal_;
+};
+
+TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
+  if (!Open()) {
+    if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
+    return;
+  }
+  const harness::RunTree &tree = session_->Tree();
+  const std::string day = harness::LatestWorkday();
+  std::string error;
+  ASSERT_TRUE(harness::LayBroker(tree, day, kMarketTime, std::to_string(wallStart_), &error)) << error;
+  CopperQuotes copper;
+  ASSERT_EQ(copper.Build(day, wallStart_), "");
+
+  terminal_ = session_->StartTerminal("tradepanel");
+  ASSERT_TRUE(terminal_->Started());
+  StateDump dump;
+  ASSERT_EQ(harness::LogIn(Screen(), *terminal_, &dump), "");
+
+  // (1) The panel on its login page; F12 shows it when it is hidden.
+  TradeRecord trade;
+  ASSERT_TRUE(ReadTrade(dump, &trade)) << "no trade record in the snapshot";
+  EXPECT_EQ(trade.loginState, 0);
+  if (!trade.shown) {
+    ASSERT_EQ(Screen().Keys({"F12"}), "");
+  }
+  ASSERT_EQ(terminal_->AwaitDump(15000,
+                                 [](const StateDump &d) -> std::string {
+                                   TradeRecord t;
+                                   if (!ReadTrade(d, &t)) return "no trade record";
+                                   if (!t.shown) return "the trading panel is hidden";
+                                   return Shows("XPEdit5")(d);
+                                 },
+                                 &dump),
+            "");
+  const Control loginButton = ControlNamed(dump, "XPButton5");
+  ASSERT_EQ(Screen().AwaitScreen("tp-login", 10000,
+                                 [&](const PixelBuffer &shot) -> std::string {
+                                   return ColoursIn(shot, loginButton.screen) >= 3 ? std::string()
+                                                                                   : "the login button is not drawn";
+                                 }),
+            "");
+
+  // (2) Account, password and the picture code typed, 登录: the statement
+  // of the previous trading day (after the broker's note, when it has one).
+  const Control code = ControlNamed(dump, "PanelVerify");
+  ASSERT_EQ(code.text.size(), 4u) << code.text;
+  ASSERT_EQ(Fill("XPComboBox1", kAccount), "");
+  ASSERT_EQ(Fill("XPEdit5", kPassword), "");
+  ASSERT_EQ(Fill("XPEditSK1", code.text), "");
+  ASSERT_EQ(Press("XPButton5"), "");
+  // The investor's page, then the broker's note when it has one: 确认 on
+  // each until the statement shows.
+  for (int page = 0; page < 3; ++page) {
+    ASSERT_EQ(terminal_->AwaitDump(30000, TradeIs([](const TradeRecord &t) -> std::string {
+                                     if (t.loginState == kStatementShown || t.loginState == kInvestorKnown ||
+                                         t.loginState == kBrokerNoteShown)
+                                       return {};
+                                     return "login state " + std::to_string(t.loginState) + ": " + GbkToUtf8(t.status);
+                                   }),
+                                   &dump),
+              "")
+        << terminal_->Log();
+    ASSERT_TRUE(ReadTrade(dump, &trade));
+    if (trade.loginState == kStatementShown) break;
+    const int before = trade.loginState;
+    ASSERT_EQ(Press("XPButton19"), "");
+    ASSERT_EQ(terminal_->AwaitDump(20000, TradeIs([before](const TradeRecord &t) {
+                                     return t.loginState != before ? std::string() : "still on the same page";
+                                   })),
+              "");
+  }
+  ASSERT_EQ(trade.loginState, kStatementShown);
+  ASSERT_EQ(terminal_->AwaitDump(10000,
+                                 [](const StateDump &d) -> std::string {
+                                   Control text;
+                                   if (!ReadControl(d, "XPRichEdit1", &text) || !text.showing)
+                                     return "the statement does not show";
+                                   if (text.text.find(kAccount) == std::string::npos)
+                                     return "the statement does not name the account";
+                                   return AmountAfter(text.text, "可用资金") > 0 ? std::string()
+                                                                               : "the statement shows no funds";
+                                 },
+                                 &dump),
+            "");
+  // The broker's available funds, as its statement gives them.
+  const double funds = AmountAfter(ControlNamed(dump, "XPRichEdit1").text, "可用资金");
+  const Control statement = ControlNamed(dump, "XPRichEdit1");
+  EXPECT_EQ(Screen().AwaitScreen("tp-statement", 10000,
+                                 [&](const PixelBuffer &shot) -> std::string {
+                                   return CountColour(shot, statement.screen, RGB(0, 0, 0)) > 200
+                                              ? std::string()
+                                              : "the statement shows no text";
+                                 }),
+            "");
+
+  // (3) 确认: the order page and the three lists.
+  ASSERT_EQ(Press("XPButton19"), "");
+  ASSERT_EQ(terminal_->AwaitDump(30000,
+                                 [](const StateDump &d) -> std::string {
+                                   TradeRecord t;
+                                   if (!ReadTrade(d, &t)) return "no trade record";
+                                   if (t.loginState < kTrading) return "login state " + std::to_string(t.loginState);
+                                   for (const char *name : {"ComboBox1001", "XPListView1", "XPListView3"})
+                                     if (std::string s = Shows(name)(d); !s.empty()) return s;
+                                   return {};
+                                 },
+                                 &dump),
+            "")
+      << terminal_->Log();
+  const Control orders = ControlNamed(dump, "XPListView1");
+  const Control positions = ControlNamed(dump, "XPListView3");
+  EXPECT_EQ(Screen().AwaitScreen("tp-trading", 10000,
+                                 [&](const PixelBuffer &shot) -> std::string {
+                                   return ColoursIn(shot, orders.screen) >= 2 ? std::string()
+                                                                              : "the orders list is not drawn";
+                                 }),
+            "");
+
+  // (4) The copper contract typed: the buttons show the ask and the bid of
+  // the simulator's quote, and the information line the openable volume
+  // the broker answers for the available funds at that price.
+  ASSERT_EQ(Fill("ComboBox1001", copper.Code()), "");
+  ASSERT_EQ(Screen().Keys({"Tab"}), "");
+  double ask = 0, bid = 0;
+  ASSERT_EQ(terminal_->AwaitDump(20000, TradeIs([&](const TradeRecord &t) -> std::string {
+                                   ask = HintPrice(t.buyHint);
+                                   bid = HintPrice(t.sellHint);
+                                   if (ask <= 0 || bid <= 0) return "the buttons show no prices";
+                                   for (const CopperQuotes::Quote &q : copper.Around(3))
+                                     if (q.ask == ask && q.bid == bid) return {};
+                                   return "the buttons show " + std::to_string(ask) + " and " + std::to_string(bid) +
+                                          ", not a quote of the simulator near now";
+                                 }),
+                                 &dump),
+            "");
+  ASSERT_GT(ask, bid);
+  ASSERT_EQ(terminal_->AwaitDump(20000,
+                                 TradeIs([&](const TradeRecord &t) -> std::string {
+                                   const long n = NumberAfter(t.information, "可买开:");
+                                   if (n < 0) return "no openable volume: " + GbkToUtf8(t.information);
+                                   // The query's price is the ask of a step near the query's.
+                                   for (const CopperQuotes::Quote &q : copper.Around(30)) {
+                                     const double perLot = q.ask * kCopperUnit * kCopperMargin + kCopperOpenFee;
+                                     if (static_cast<long>(std::floor(funds / perLot + 1e-9)) == n) return {};
+                                   }
+                                   return "可买开:" + std::to_string(n) + " is not the broker's figure for " +
+                                          std::to_string(funds);
+                                 }),
+                                 &dump),
+            "");
+  EXPECT_EQ(Screen().AwaitScreen("tp-contract", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+
+  // (5) A limit buy at the ask, price and volume typed: the orders list
+  // shows it with 买 in red; it fills, and the position row shows the
+  // volume and a floating profit coloured by its sign.
+  // All orders in the list, not only the cancellable ones.
+  ASSERT_EQ(Press("XPPushRadioButton4"), "");
+  const std::string askText = std::to_string(static_cast<long>(std::lround(ask)));
+  ASSERT_EQ(Fill("XPEdit1002", askText), "");
+  ASSERT_EQ(Fill("XPEdit1001", "1"), "");
+  ASSERT_EQ(Press("XPButton1032"), "");
+  AnswerBoxIfShown("确认", 3000);
+  ASSERT_EQ(terminal_->AwaitDump(20000,
+                                 Unboxed([&](const StateDump &d) -> std::string {
+                                   const auto rows = RowsOf(d, "orders");
+                                   if (rows.empty()) return "no order row";
+                                   if (Cell(rows[0], 1) != copper.Code()) return "the top order is " + Cell(rows[0], 1);
+                                   if (Cell(rows[0], 2).rfind("买", 0) != 0) return "the order is no buy";
+                                   const auto held = RowsOf(d, "positions");
+                                   if (held.size() != 1) return "no position row";
+                                   if (Cell(held[0], 3) != "1") return "the position holds " + Cell(held[0], 3);
+                                   if (Cell(held[0], 7).empty()) return "no floating profit";
+                                   return {};
+                                 }),
+                                 &dump),
+            "")
+      << terminal_->Log();
+  ASSERT_TRUE(ReadTrade(dump, &trade));
+  EXPECT_EQ(trade.trades, 1);
+  // The floating profit follows the price: (last − opening price) × unit
+  // of a quote near each snapshot, two different figures as the price
+  // moves.
+  const double opened = std::atof(Cell(RowsOf(dump, "positions")[0], 5).c_str());
+  ASSERT_GT(opened, 0);
+  std::vector<double> followed;
+  EXPECT_EQ(terminal_->AwaitDump(20000,
+                                 [&](const StateDump &d) -> std::string {
+                                   const auto held = RowsOf(d, "positions");
+                                   if (held.size() != 1) return "no position row";
+                                   const double shown = std::atof(Cell(held[0], 7).c_str());
+                                   bool now = false;
+                                   for (const CopperQuotes::Quote &q : copper.Around(3))
+                                     now = now || std::fabs(shown - (q.last - opened) * kCopperUnit) < 0.001;
+                                   if (!now) return "the floating profit " + Cell(held[0], 7) + " is not that of the price now";
+                                   if (std::find(followed.begin(), followed.end(), shown) == followed.end())
+                                     followed.push_back(shown);
+                                   return followed.size() >= 2 ? std::string() : "the floating profit has not moved";
+                                 },
+                                 &dump),
+            "");
+  const std::string profit = Cell(RowsOf(dump, "positions")[0], 7);
+  const COLORREF profitColour = profit.rfind('-', 0) == 0 ? kGreen : kRed;
+  const RECT sideBand = ColumnBand(orders, TradeListKind::kOrders, 2);
+  const RECT profitBand = ColumnBand(positions, TradeListKind::kPositions, 7);
+  EXPECT_EQ(Screen().AwaitScreen("tp-filled", 10000,
+                                 [&](const PixelBuffer &shot) -> std::string {
+                                   if (CountColour(shot, sideBand, kRed) == 0) return "no red 买 in the orders list";
+                                   if (CountColour(shot, profitBand, profitColour) == 0)
+                                     return "the floating profit " + profit + " is not drawn in its colour";
+                                   return {};
+                                 }),
+            "");
+
+  // (6) A buy far below the market stays working; 撤单 cancels it.
+  const long low = static_cast<long>(std::lround(bid * 0.95 / 10) * 10);
+  ASSERT_EQ(Fill("XPEdit1002", std::to_string(low)), "");
+  ASSERT_EQ(Press("XPButton1032"), "");
+  AnswerBoxIfShown("确认", 3000);
+  ASSERT_EQ(terminal_->AwaitDump(20000,
+                                 Unboxed([&](const StateDump &d) -> std::string {
+                                   const auto rows = RowsOf(d, "orders");
+                                   if (rows.size() != 2) return std::to_string(rows.size()) + " order rows";
+                                   if (Cell(rows[0], 6) != "0") return "the low buy traded";
+                                   return {};
+                                 }),
+                                 &dump),
+            "");
+  const std::string working = Cell(RowsOf(dump, "orders")[0], 8);
+  // Two buys in the orders list: 买 in red on both rows.
+  EXPECT_EQ(Screen().AwaitScreen("tp-working", 5000,
+                                 [&](const PixelBuffer &shot) -> std::string {
+                                   const LONG middle = sideBand.top + 18;
+                                   const RECT upper{sideBand.left, sideBand.top, sideBand.right, middle};
+                                   const RECT lower{sideBand.left, middle, sideBand.right, sideBand.bottom};
+                                   if (CountColour(shot, upper, kRed) == 0 || CountColour(shot, lower, kRed) == 0)
+                                     return "not two red 买 rows";
+                                   return {};
+                                 }),
+            "");
+  // The top row selected, then 撤单.
+  ASSERT_EQ(Screen().Click(static_cast<int>(orders.screen.left + 40), static_cast<int>(orders.screen.top + 28)), "");
+  ASSERT_EQ(Press("XPButtonOrderCancel"), "");
+  AnswerBoxIfShown("确认", 3000);
+  ASSERT_EQ(terminal_->AwaitDump(20000,
+                                 Unboxed([&](const StateDump &d) -> std::string {
+                                   const auto rows = RowsOf(d, "orders");
+                                   if (rows.size() != 2) return std::to_string(rows.size()) + " order rows";
+                                   const std::string status = Cell(rows[0], 8);
+                                   return status != working && status.find("撤") != std::string::npos
+                                              ? std::string()
+                                              : "the low buy is " + GbkToUtf8(status);
+                                 }),
+                                 &dump),
+            "");
+  EXPECT_EQ(Screen().AwaitScreen("tp-cancelled", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+
+  // (7) 快捷转让 on the selected position: it closes.
+  ASSERT_EQ(Screen().Click(static_cast<int>(positions.screen.left + 30), static_cast<int>(positions.screen.top + 28)),
+            "");
+  ASSERT_EQ(Press("XPButton40"), "");
+  AnswerBoxIfShown("确认", 3000);
+  ASSERT_EQ(terminal_->AwaitDump(30000,
+                                 Unboxed([&](const StateDump &d) -> std::string {
+                                   const auto held = RowsOf(d, "positions");
+                                   for (const auto &row : held)
+                                     if (Cell(row, 3) != "0" && !Cell(row, 3).empty()) return "the position still holds";
+                                   TradeRecord t;
+                                   if (!ReadTrade(d, &t) || t.trades < 2) return "no closing trade";
+                                   return {};
+                                 }),
+                                 &dump),
+            "")
+      << terminal_->Log();
+  // No position row left: nothing in the profit column's colours.
+  EXPECT_EQ(Screen().AwaitScreen("tp-closed", 5000,
+                                 [&](const PixelBuffer &shot) -> std::string {
+                                   if (CountColour(shot, profitBand, kRed) + CountColour(shot, profitBand, kGreen) > 0)
+                                     return "the positions list still shows a profit";
+                                   return {};
+                                 }),
+            "");
+}
+
+}  // namespace tradepanel_scenario
