@@ -136,6 +136,15 @@ std::string Cell(const std::vector<std::string> &row, size_t column) {
   return column < row.size() ? row[column] : std::string();
 }
 
+// The index of the positions row of `code` (the account also holds the
+// positions its seeded week kept), or -1.
+int PositionRowOf(const StateDump &dump, const std::string &code) {
+  const auto held = RowsOf(dump, "positions");
+  for (size_t i = 0; i < held.size(); ++i)
+    if (Cell(held[i], 0) == code) return static_cast<int>(i);
+  return -1;
+}
+
 // A snapshot whose trade record passes `check`.
 DumpCheck TradeIs(const std::function<std::string(const TradeRecord &)> &check) {
   return [check](const StateDump &dump) -> std::string {
@@ -273,6 +282,7 @@ size_t ColoursIn(const PixelBuffer &shot, const RECT &r, size_t enough = 3) {
 
 // The band of a list's column over its rows (below the header), from the
 // list's own column widths.
+constexpr LONG kRowHeight = 18;
 RECT ColumnBand(const Control &list, TradeListKind kind, int column) {
   int count = 0;
   const TradeListColumn *columns = TradeListColumns(kind, &count);
@@ -530,10 +540,11 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
                                    if (rows.empty()) return "no order row";
                                    if (Cell(rows[0], 1) != copper.Code()) return "the top order is " + Cell(rows[0], 1);
                                    if (Cell(rows[0], 2).rfind("买", 0) != 0) return "the order is no buy";
-                                   const auto held = RowsOf(d, "positions");
-                                   if (held.size() != 1) return "no position row";
-                                   if (Cell(held[0], 3) != "1") return "the position holds " + Cell(held[0], 3);
-                                   if (Cell(held[0], 7).empty()) return "no floating profit";
+                                   const int at = PositionRowOf(d, copper.Code());
+                                   if (at < 0) return "no position row";
+                                   const auto row = RowsOf(d, "positions")[at];
+                                   if (Cell(row, 3) != "1") return "the position holds " + Cell(row, 3);
+                                   if (Cell(row, 7).empty()) return "no floating profit";
                                    return {};
                                  }),
                                  &dump),
@@ -544,28 +555,36 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
   // The floating profit follows the price: (last − opening price) × unit
   // of a quote near each snapshot, two different figures as the price
   // moves.
-  const double opened = std::atof(Cell(RowsOf(dump, "positions")[0], 5).c_str());
+  const int heldAt = PositionRowOf(dump, copper.Code());
+  ASSERT_GE(heldAt, 0);
+  const double opened = std::atof(Cell(RowsOf(dump, "positions")[heldAt], 5).c_str());
   ASSERT_GT(opened, 0);
   std::vector<double> followed;
   EXPECT_EQ(terminal_->AwaitDump(20000,
                                  [&](const StateDump &d) -> std::string {
+                                   const int at = PositionRowOf(d, copper.Code());
+                                   if (at < 0) return "no position row";
                                    const auto held = RowsOf(d, "positions");
-                                   if (held.size() != 1) return "no position row";
-                                   const double shown = std::atof(Cell(held[0], 7).c_str());
+                                   const double shown = std::atof(Cell(held[at], 7).c_str());
                                    bool now = false;
                                    for (const CopperQuotes::Quote &q : copper.Around(3))
                                      now = now || std::fabs(shown - (q.last - opened) * kCopperUnit) < 0.001;
-                                   if (!now) return "the floating profit " + Cell(held[0], 7) + " is not that of the price now";
+                                   if (!now) return "the floating profit " + Cell(held[at], 7) + " is not that of the price now";
                                    if (std::find(followed.begin(), followed.end(), shown) == followed.end())
                                      followed.push_back(shown);
                                    return followed.size() >= 2 ? std::string() : "the floating profit has not moved";
                                  },
                                  &dump),
             "");
-  const std::string profit = Cell(RowsOf(dump, "positions")[0], 7);
+  const int copperRow = PositionRowOf(dump, copper.Code());
+  ASSERT_GE(copperRow, 0);
+  const std::string profit = Cell(RowsOf(dump, "positions")[copperRow], 7);
   const COLORREF profitColour = profit.rfind('-', 0) == 0 ? kGreen : kRed;
   const RECT sideBand = ColumnBand(orders, TradeListKind::kOrders, 2);
-  const RECT profitBand = ColumnBand(positions, TradeListKind::kPositions, 7);
+  const RECT profitColumn = ColumnBand(positions, TradeListKind::kPositions, 7);
+  // The copper row's profit cell.
+  const RECT profitBand{profitColumn.left, profitColumn.top + kRowHeight * copperRow, profitColumn.right,
+                        profitColumn.top + kRowHeight * (copperRow + 1)};
   EXPECT_EQ(Screen().AwaitScreen("tp-filled", 10000,
                                  [&](const PixelBuffer &shot) -> std::string {
                                    if (CountColour(shot, sideBand, kRed) == 0) return "no red 买 in the orders list";
@@ -593,7 +612,7 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
   // Two buys in the orders list: 买 in red on both rows.
   EXPECT_EQ(Screen().AwaitScreen("tp-working", 5000,
                                  [&](const PixelBuffer &shot) -> std::string {
-                                   const LONG middle = sideBand.top + 18;
+                                   const LONG middle = sideBand.top + kRowHeight;
                                    const RECT upper{sideBand.left, sideBand.top, sideBand.right, middle};
                                    const RECT lower{sideBand.left, middle, sideBand.right, sideBand.bottom};
                                    if (CountColour(shot, upper, kRed) == 0 || CountColour(shot, lower, kRed) == 0)
@@ -618,16 +637,19 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
             "");
   EXPECT_EQ(Screen().AwaitScreen("tp-cancelled", 5000, [](const PixelBuffer &) { return std::string(); }), "");
 
-  // (7) 快捷转让 on the selected position: it closes.
-  ASSERT_EQ(Screen().Click(static_cast<int>(positions.screen.left + 30), static_cast<int>(positions.screen.top + 28)),
+  // (7) 快捷转让 on the selected copper position: it closes; the positions
+  // the seeded week kept stay.
+  const size_t heldBefore = RowsOf(dump, "positions").size();
+  ASSERT_EQ(Screen().Click(static_cast<int>(positions.screen.left + 30),
+                           static_cast<int>(positions.screen.top + 28 + kRowHeight * copperRow)),
             "");
   ASSERT_EQ(Press("XPButton40"), "");
   AnswerBoxIfShown("确认", 3000);
   ASSERT_EQ(terminal_->AwaitDump(30000,
                                  Unboxed([&](const StateDump &d) -> std::string {
-                                   const auto held = RowsOf(d, "positions");
-                                   for (const auto &row : held)
-                                     if (Cell(row, 3) != "0" && !Cell(row, 3).empty()) return "the position still holds";
+                                   const int at = PositionRowOf(d, copper.Code());
+                                   if (at >= 0 && Cell(RowsOf(d, "positions")[at], 3) != "0")
+                                     return "the position still holds";
                                    TradeRecord t;
                                    if (!ReadTrade(d, &t) || t.trades < 2) return "no closing trade";
                                    return {};
@@ -635,11 +657,16 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
                                  &dump),
             "")
       << terminal_->Log();
-  // No position row left: nothing in the profit column's colours.
+  // The copper row gone: nothing in the profit column's colours below the
+  // rows left.
+  const size_t heldAfter = RowsOf(dump, "positions").size();
+  EXPECT_EQ(heldAfter + 1, heldBefore);
+  const RECT belowRows{profitColumn.left, profitColumn.top + kRowHeight * static_cast<LONG>(heldAfter),
+                       profitColumn.right, profitColumn.bottom};
   EXPECT_EQ(Screen().AwaitScreen("tp-closed", 5000,
                                  [&](const PixelBuffer &shot) -> std::string {
-                                   if (CountColour(shot, profitBand, kRed) + CountColour(shot, profitBand, kGreen) > 0)
-                                     return "the positions list still shows a profit";
+                                   if (CountColour(shot, belowRows, kRed) + CountColour(shot, belowRows, kGreen) > 0)
+                                     return "the positions list still shows the closed position's profit";
                                    return {};
                                  }),
             "");

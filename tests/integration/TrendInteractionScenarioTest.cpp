@@ -748,7 +748,8 @@ TEST_F(TrendInteractionScenarioTest, ReadOutCrossHairOverlayPagesZoomAndSplit) {
     return {};
   };
   TrendState zoomedPage;
-  EXPECT_EQ(AwaitPicture("ti-5-ticks", 10000, tickPage(-1), groupLines, &zoomedPage), "");
+  std::shared_ptr<PixelBuffer> zoomedShot;
+  EXPECT_EQ(AwaitPicture("ti-5-ticks", 10000, tickPage(-1), groupLines, &zoomedPage, &zoomedShot), "");
   // The zoomed page holds every trade of the half hour: F7 gives the pane
   // its place on the page back, where they take more than a page.
   ASSERT_EQ(screen.Keys({"F7"}), "");
@@ -759,7 +760,13 @@ TEST_F(TrendInteractionScenarioTest, ReadOutCrossHairOverlayPagesZoomAndSplit) {
                   if (std::string why = tickPage(-1)(s); !why.empty()) return why;
                   return s.chart.Height() < zoomedPage.chart.Height() ? "" : "the pane is still zoomed";
                 },
-                groupLines, nullptr, &lastPage),
+                // The dump can tell the pane's new place before the screen
+                // shows it: the zoomed page's rows must be gone.
+                [&](const PixelBuffer &shot, const TrendState &s) -> std::string {
+                  if (zoomedShot && SameArea(shot, *zoomedShot, s.chart)) return "the screen still shows the zoomed page";
+                  return groupLines(shot, s);
+                },
+                nullptr, &lastPage),
             "");
   ASSERT_EQ(screen.Keys({"Prior"}), "");
   EXPECT_EQ(AwaitPicture("ti-5-earlier", 10000, tickPage(0),
