@@ -184,8 +184,9 @@ void TLabel::Dispatch(void *Message) {
   auto &m = *static_cast<TMessage *>(Message);
   switch (m.Msg) {
     case CM_TEXTCHANGED:
+      // The new size only: SetText invalidates the label right after, and a
+      // second invalidation here made every caption change cost two.
       AdjustBounds();
-      Invalidate();
       return;
     case CM_DIALOGCHAR:
       if (focusControl_ && showAccelChar_ && Enabled && Visible && AccelChar(Caption) != 0 &&
