@@ -189,6 +189,25 @@ TEST_F(AdjttTest, WidthAndFixedCountKeepTheirLimits) {
   EXPECT_EQ(f.Sets[0].widths[1], 8);  // only the focused column changes
 }
 
+TEST_F(AdjttTest, TheWidthFieldFollowsTheFocusedColumnAndTheTab) {
+  ReportColumnSets->widths[0][3] = 13;
+  ReportColumnSets->widths[2][0] = 4;
+  ReportColumnSets->fixed[2] = 3;
+  TAdjTitle &f = Open(0);
+  EXPECT_STREQ(AnsiString(f.Edit1->Text).c_str(), "8");
+  f.ListBox1->ItemIndex = 3;
+  f.ListBox1Click(nullptr);
+  EXPECT_STREQ(AnsiString(f.Edit1->Text).c_str(), "13");
+  EXPECT_EQ(f.Sets[0].widths[3], 13);
+
+  f.XPTabControl1->TabIndex = 2;
+  f.XPTabControl1Change(nullptr);
+  EXPECT_EQ(f.CurrentSet, 2);
+  EXPECT_STREQ(AnsiString(f.Edit1->Text).c_str(), "4");
+  EXPECT_STREQ(AnsiString(f.Edit2->Text).c_str(), "3");
+  EXPECT_EQ(f.Sets[2].fixed, 3);
+}
+
 TEST_F(AdjttTest, NameIsCutAtACharacterBoundary) {
   TAdjTitle &f = Open(4);
   // 7 double-byte characters and one more byte, then a double-byte one.
