@@ -116,6 +116,7 @@ void TMFrame::ConnectChartViews() {
   reloadViewProperties = [](TMultiViewChild *pane) {
     if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->ReloadUiProperty();
     if (auto *trend = dynamic_cast<TRendForm *>(pane)) trend->ApplyViewProperties();
+    if (auto *table = dynamic_cast<TReport *>(pane)) table->ReloadUiProperty();
   };
   ConnectPeriodControls();
 }
@@ -202,6 +203,13 @@ void TMFrame::ConnectQuoteTables() {
   };
   TReport::OpenBlockChooser = AnyBlockChooser(this);
   TReport::AddToBlockChooser = UserBlockChooser(this);
+  removeBlockTab = [](TMultiViewChild *pane, int blockId) {
+    if (auto *table = dynamic_cast<TReport *>(pane)) table->RemoveBlockTab(static_cast<uint16_t>(blockId));
+  };
+  // 板块设置(&B) of a quote table runs the main menu's block settings.
+  TReport::OpenBlockSettings = [this] {
+    if (MenuItem144 != nullptr && MenuItem144->OnClick) MenuItem144->OnClick(MenuItem144);
+  };
 }
 
 // The quote table of the current page whose request tag (ViewId) a
@@ -222,6 +230,7 @@ TMFrame::~TMFrame() {
   GetInfoReplyHooks().findRankingPane = nullptr;
   TReport::OpenBlockChooser = nullptr;
   TReport::AddToBlockChooser = nullptr;
+  TReport::OpenBlockSettings = nullptr;
   TradePanel::EditStopOrders = nullptr;
   Timer1->Enabled = false;
   Timer3->Enabled = false;

@@ -23,6 +23,7 @@
 #include "views/helpers/ChooseBlock.h"
 
 struct PaneViewArgs;
+class TAdjTitle;
 namespace reptform_layout {
 class UserTitleMemo;
 }
@@ -194,12 +195,33 @@ class TReport : public TChildView {
   void M1Click(TObject *Sender);
   void KK1Click(TObject *Sender);
   void N6Click(TObject *Sender);
-  // The column-set editor is not there yet: its item stays disabled.
+  // The column-set editor on the current block's set; OK reloads the tab.
   void N10Click(TObject *Sender);
   void N11Click(TObject *Sender);
   void NSyncClick(TObject *Sender);
   // The same as Alt+Z.
   void A1Click(TObject *Sender);
+
+  // ---- Row commands (ReptformRows) ------------------------------------------
+  // 加入预警: does nothing while the process has no alarm engine.
+  void N8Click(TObject *Sender);
+  // 删除 and Delete: the current row leaves its user block and the table.
+  void N9Click(TObject *Sender);
+  // 隐藏: the current row's code is listed in HideCode.ini under the block
+  // and the row leaves the table; a list that cannot take it keeps the row
+  // and says so.
+  void H1Click(TObject *Sender);
+  // 取消隐藏: the block's list is emptied and the tab reloaded.
+  void W1Click(TObject *Sender);
+  // 板块设置: the main window's block settings.
+  void N12Click(TObject *Sender);
+  // 期权报价: the page replaces the pane's view by the option board.
+  void RPToO1Click(TObject *Sender);
+  // Shows the column-set editor modally and answers its modal result;
+  // empty: ShowModal.
+  static std::function<int(TAdjTitle &editor)> RunColumnEditor;
+  // The main window's block-settings command; empty: the item does nothing.
+  static std::function<void()> OpenBlockSettings;
 
   // ---- Block tabs (ReptformTabs) ------------------------------------------
   int ShowBlockTab(uint16_t blockId, int replaceLast);
@@ -378,6 +400,17 @@ class TReport : public TChildView {
   void PostPaneCommand(UINT message);
   void AddMenuItem(TMenuItem *parent, TMenuItem *&item, const char *caption, TNotifyEvent click);
   void FillUserBlockMenu();
+
+  // ---- Private: row commands (ReptformRows) ------------------------------------
+  // Removes the row's instrument from the block (later members move down,
+  // positions renumbered) and saves the user blocks; nothing when it is no
+  // member.
+  static void RemoveBlockMember(BlockRecord &block, const BLKSTKPTR &row);
+  // Row r leaves the table; the grid keeps at least one data row.
+  void RemoveRow(int r);
+  void RemoveUserRow(int r);
+  // Lists code under the block in HideCode.ini; false when it cannot.
+  static bool HideRowCode(const char *blockName, const char *code);
 
   // ---- Private: tabs (ReptformTabs) ------------------------------------------
   // Hooks the tab set's painting, measuring and clicking to the handlers

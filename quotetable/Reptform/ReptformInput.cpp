@@ -159,9 +159,11 @@ void TReport::DrawGrid1KeyDown(TObject *, WORD &Key, TShiftState Shift) {
     case VK_ESCAPE:
       PostPaneCommand(kMsgPaneBack);
       break;
+    case VK_DELETE:
+      N9Click(nullptr);
+      break;
     default:
-      // Delete (the row command) comes with the row commands; End and the
-      // other keys are the grid's.
+      // End and the other keys are the grid's.
       return;
   }
   DrawGrid1->Invalidate();

@@ -19,8 +19,6 @@ void TReport::AddMenuItem(TMenuItem *parent, TMenuItem *&item, const char *capti
   parent->Add(item);
 }
 
-// The row commands (删除, 隐藏, 取消隐藏, 加入预警, 板块设置, 期权报价) and the
-// column-set editor are not there yet: their items stay disabled.
 void TReport::BuildPopupMenu() {
   PopupMenu1 = new TPopupMenu(this);
   TMenuItem *root = PopupMenu1->Items;
@@ -30,28 +28,23 @@ void TReport::BuildPopupMenu() {
   AddMenuItem(P1, M1, "分时图(&M)", [this](TObject *s) { M1Click(s); });
   AddMenuItem(P1, KK1, "K线图(&K)", [this](TObject *s) { KK1Click(s); });
   AddMenuItem(P1, N6, "新闻资讯      F9", [this](TObject *s) { N6Click(s); });
-  AddMenuItem(P1, RPToO1, "期权报价(&O)", nullptr);
+  AddMenuItem(P1, RPToO1, "期权报价(&O)", [this](TObject *s) { RPToO1Click(s); });
   AddMenuItem(root, N1, "添加板块      Ctrl+M", [this](TObject *s) { N1Click(s); });
   AddMenuItem(root, N3, "关闭板块      Ctrl+C", [this](TObject *s) { N3Click(s); });
   AddMenuItem(root, line, "-", nullptr);
-  AddMenuItem(root, N12, "板块设置(&B)", nullptr);
+  AddMenuItem(root, N12, "板块设置(&B)", [this](TObject *s) { N12Click(s); });
   AddMenuItem(root, A1, "加入自选      Ctrl+Z", nullptr);
-  AddMenuItem(root, N8, "加入预警(&A)", nullptr);
-  AddMenuItem(root, N9, "删除(&D)", nullptr);
-  AddMenuItem(root, H1, "隐藏(&H)", nullptr);
-  AddMenuItem(root, W1, "取消隐藏(&W)", nullptr);
+  AddMenuItem(root, N8, "加入预警(&A)", [this](TObject *s) { N8Click(s); });
+  AddMenuItem(root, N9, "删除(&D)", [this](TObject *s) { N9Click(s); });
+  AddMenuItem(root, H1, "隐藏(&H)", [this](TObject *s) { H1Click(s); });
+  AddMenuItem(root, W1, "取消隐藏(&W)", [this](TObject *s) { W1Click(s); });
   AddMenuItem(root, line, "-", nullptr);
   AddMenuItem(root, N10, "编辑栏目(&E)", [this](TObject *s) { N10Click(s); });
   AddMenuItem(root, NSync, "联动(&S)", [this](TObject *s) { NSyncClick(s); });
   AddMenuItem(root, N11, "打印(&P)", [this](TObject *s) { N11Click(s); });
   AddMenuItem(root, O1, "属性(&O)", [this](TObject *s) { O1Click(s); });
-  for (TMenuItem *later : {RPToO1, N12, N8, N9, H1, W1, N10}) later->Enabled = false;
   NSync->Visible = false;
 }
-
-// The short-cut texts of the captions come with the row commands; the
-// captions keep the form's own until then.
-void TReport::UpdateMenuCaptions() { TChildView::UpdateMenuCaptions(); }
 
 void TReport::PopupMenu1Popup(TObject *) {
   FillUserBlockMenu();
@@ -79,8 +72,6 @@ void TReport::T1Click(TObject *) { PostPaneCommand(kMsgPaneTickChart); }
 void TReport::M1Click(TObject *) { PostPaneCommand(kMsgPaneMinuteChart); }
 void TReport::KK1Click(TObject *) { PostPaneCommand(kMsgPaneKLineChart); }
 void TReport::N6Click(TObject *) { PostPaneCommand(kMsgPaneNews); }
-
-void TReport::N10Click(TObject *) {}
 
 void TReport::N11Click(TObject *) { PrintView(); }
 

@@ -316,9 +316,8 @@ TEST_F(ReportInput, ThePopupShowsDeleteForAUserBlockAndHideForTheOthers) {
   // The user blocks make the items of 加入自选.
   ASSERT_EQ(report->A1->Count, 1);
   EXPECT_EQ(report->A1->Items[0]->Tag, user->blockId);
-  // The row commands and the column editor are not there yet.
   for (TMenuItem *item : {report->N8, report->N9, report->H1, report->W1, report->N12, report->RPToO1, report->N10})
-    EXPECT_FALSE(item->Enabled) << item->Caption.c_str();
+    EXPECT_TRUE(item->Enabled) << item->Caption.c_str();
 }
 
 TEST_F(ReportInput, CloseTabNeedsASecondTab) {
