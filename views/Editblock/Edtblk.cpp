@@ -9,9 +9,8 @@
 #include "core/base/WindowMessages.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
-#include "views/helpers/ViewFlags.h"
-
 #include "platform/vcl/PlaceControl.h"
+#include "views/helpers/ViewFlags.h"
 
 namespace edtblk_form {
 
@@ -45,13 +44,17 @@ std::string ShownName(const BlockRecord &block) {
 constexpr const char *kTooManyBlocks = "自定义板块个数达到上限，无法添加。   ";
 constexpr const char *kDeleteQuestion = "确实要删除选中的板块吗？  ";
 
-// Copies the editor's name and members into the block; a new block also
-// takes the kind.
+// Copies the editor's name and members (holder fields cleared) into the
+// block; a new block also takes the kind.
 void StoreEdited(BlockRecord &block, const EditedUserBlock &edited, bool fresh) {
   SetBlockName(block.name, edited.name);
   if (fresh) block.blockKind = edited.blockKind;
   const size_t count = std::min<size_t>(edited.members.size(), kMaxBlockMembers);
   if (count > 0) std::memcpy(block.members, edited.members.data(), count * sizeof(BLKSTKPTR));
+  for (size_t i = 0; i < count; ++i) {
+    block.members[i].ChangeTick = 0;
+    block.members[i].ChangeMask = 0;
+  }
   block.count = static_cast<uint16_t>(count);
 }
 
