@@ -112,6 +112,8 @@ inline constexpr UINT kMsgInfoContinue = 2625;
 // only a changed set with the new items first, any other value the whole
 // set; lParam 0.
 inline constexpr UINT kMsgRebuildSubscription = 2626;
+// A user block was deleted (to the main window): wParam the block id.
+inline constexpr UINT kMsgBlockDeleted = 2627;
 // From a chart view's quote board to the main window (WM_USER + 1605, 0,
 // 0): the side-panel prices changed their unit; the active chart pane runs
 // its after-show operation again.

@@ -53,6 +53,7 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   window_ = Handle;
   MFrame = this;
   previousServices_ = SetMainFrameServices(this);
+  ConnectBlockEditor();
   ApplyToolBarLayout();
   LoadSkin();
   RunSeam(Seams.updateHotkeyCaptions);
@@ -260,5 +261,6 @@ TMFrame::~TMFrame() {
   if (ToolBarImage != nullptr) DeleteObject(HGDI(ToolBarImage));
   if (StatusBackground != nullptr) DeleteObject(HGDI(StatusBackground));
   SetMainFrameServices(previousServices_);
+  DisconnectBlockEditor();
   if (MFrame == this) MFrame = nullptr;
 }

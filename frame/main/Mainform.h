@@ -167,6 +167,10 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void BuildComponents();
   // Ties the jobs' seams to the operations of the other jobs.
   void ConnectSections();
+  // Fills the block dialog's hooks: the user-block editor, the user-block
+  // menu, the views' block notice and this window; cleared at destruction.
+  void ConnectBlockEditor();
+  void DisconnectBlockEditor();
   void BuildMenuTree();
   void BuildToolButtons();
   // A menu item of MainMenu1 by its name; null when none.

@@ -2,9 +2,15 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
+#include "core/base/WindowMessages.h"
+#include "platform/user/Message.h"
+#include "platform/user/MessageBox.h"
 #include "platform/vcl/PlaceControl.h"
+#include "views/helpers/ViewFlags.h"
 
 namespace edtblk_form {
 
@@ -33,6 +39,33 @@ std::string ShownName(const BlockRecord &block) {
   std::string name(block.name, strnlen(block.name, sizeof block.name));
   if (!name.empty() && name[0] == '^') name.erase(0, 1);
   return name;
+}
+
+constexpr const char *kTooManyBlocks = "自定义板块个数达到上限，无法添加。   ";
+constexpr const char *kDeleteQuestion = "确实要删除选中的板块吗？  ";
+
+// Copies the editor's name and members (holder fields cleared) into the
+// block; a new block also takes the kind.
+void StoreEdited(BlockRecord &block, const EditedUserBlock &edited, bool fresh) {
+  SetBlockName(block.name, edited.name);
+  if (fresh) block.blockKind = edited.blockKind;
+  const size_t count = std::min<size_t>(edited.members.size(), kMaxBlockMembers);
+  if (count > 0) std::memcpy(block.members, edited.members.data(), count * sizeof(BLKSTKPTR));
+  for (size_t i = 0; i < count; ++i) {
+    block.members[i].ChangeTick = 0;
+    block.members[i].ChangeMask = 0;
+  }
+  block.count = static_cast<uint16_t>(count);
+}
+
+// Removes the first occurrence of the id from the group; later ids move up.
+void RemoveFirst(BlockGroupRecord &group, uint16_t id) {
+  for (uint16_t i = 0; i < group.count && i < kMaxBlocks; ++i) {
+    if (group.blocks[i] != id) continue;
+    for (uint16_t j = i; j + 1 < group.count; ++j) group.blocks[j] = group.blocks[j + 1];
+    --group.count;
+    return;
+  }
 }
 
 }  // namespace edtblk_form
@@ -72,8 +105,9 @@ void TEdtBlk::BuildComponents() {
   Button3 = ef::AddButton(this, 0, "新建");
   Button4 = ef::AddButton(this, 1, "修改");
   Button5 = ef::AddButton(this, 2, "删除");
-  // The edit modes are not offered yet.
-  for (TButton *edit : {Button3, Button4, Button5}) edit->Enabled = false;
+  Button3->OnClick = [this](TObject *Sender) { Button3Click(Sender); };
+  Button4->OnClick = [this](TObject *Sender) { Button4Click(Sender); };
+  Button5->OnClick = [this](TObject *Sender) { Button5Click(Sender); };
   Button1 = ef::AddButton(this, -1, "确定");
   Button1->Default = true;
   Button1->ModalResult = mrOk;
@@ -112,6 +146,90 @@ void TEdtBlk::Button1Click(TObject *) {
 }
 
 void TEdtBlk::ListBox1DblClick(TObject *Sender) {
-  if (EditMode == kEditMode) return;
-  Button1Click(Sender);
+  if (EditMode == kEditMode) {
+    Button4Click(Sender);
+  } else {
+    Button1Click(Sender);
+  }
+}
+
+EdtBlkHooks &GetEdtBlkHooks() {
+  static EdtBlkHooks hooks;
+  return hooks;
+}
+
+bool TEdtBlk::RunEditor(int32_t n, EditedUserBlock &result) {
+  EdtBlkHooks &hooks = GetEdtBlkHooks();
+  if (!hooks.editBlock) return false;
+  const bool wasOpen = ModalDialogOpen;
+  ModalDialogOpen = true;
+  const bool confirmed = hooks.editBlock(this, n, result);
+  ModalDialogOpen = wasOpen;
+  return confirmed;
+}
+
+void TEdtBlk::Button3Click(TObject *) {
+  if (BlockTableCount >= kMaxBlocks) {
+    MessageBoxA(Handle, edtblk_form::kTooManyBlocks, "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+    return;
+  }
+  BlockGroupRecord *group = FindUserBlockGroup();
+  if (group == nullptr) return;
+  EditedUserBlock edited;
+  if (!RunEditor(-1, edited)) return;
+  BlockRecord *block = NewBlock();
+  if (block == nullptr) return;
+  edtblk_form::StoreEdited(*block, edited, true);
+  block->groupId = static_cast<uint16_t>(group->groupId);
+  block->position = group->count;
+  if (!AppendBlockToGroup(group, block->blockId)) {
+    block->inUse = 0;
+    return;
+  }
+  SaveUserBlocks();
+  ListBox1->Items()->Add(edtblk_form::ShownName(*block));
+  ListedIds[ListedCount++] = block->blockId;
+  ListBox1->ItemIndex = ListedCount - 1;
+  if (GetEdtBlkHooks().buildUserBlockMenu) GetEdtBlkHooks().buildUserBlockMenu();
+}
+
+BlockRecord *TEdtBlk::SelectedUserBlock() const {
+  const int selected = ListBox1->ItemIndex;
+  if (selected < 0 || selected >= ListedCount) return nullptr;
+  BlockRecord *block = FindBlockById(ListedIds[selected]);
+  return block != nullptr && block->blockKind >= kUserBlock ? block : nullptr;
+}
+
+void TEdtBlk::Button4Click(TObject *) {
+  BlockRecord *block = SelectedUserBlock();
+  if (block == nullptr) return;
+  const int selected = ListBox1->ItemIndex;
+  EditedUserBlock edited;
+  if (!RunEditor(block->blockId, edited)) return;
+  edtblk_form::StoreEdited(*block, edited, false);
+  SaveUserBlocks();
+  ListBox1->Items()->Strings[selected] = edtblk_form::ShownName(*block);
+  if (GetEdtBlkHooks().blockChanged) GetEdtBlkHooks().blockChanged(block->blockId);
+}
+
+void TEdtBlk::RemoveListed(int index) {
+  ListBox1->Items()->Delete(index);
+  for (int i = index; i + 1 < ListedCount; ++i) ListedIds[i] = ListedIds[i + 1];
+  --ListedCount;
+  ListBox1->ItemIndex = ListedCount > 0 ? 0 : -1;
+}
+
+void TEdtBlk::Button5Click(TObject *) {
+  BlockRecord *block = SelectedUserBlock();
+  if (block == nullptr) return;
+  if (MessageBoxA(Handle, edtblk_form::kDeleteQuestion, "确认", MB_YESNO | MB_ICONWARNING | MB_TOPMOST) != IDYES)
+    return;
+  const uint16_t id = block->blockId;
+  RemoveListed(ListBox1->ItemIndex);
+  block->inUse = 0;
+  if (BlockGroupRecord *group = FindUserBlockGroup()) edtblk_form::RemoveFirst(*group, id);
+  SaveUserBlocks();
+  EdtBlkHooks &hooks = GetEdtBlkHooks();
+  if (hooks.buildUserBlockMenu) hooks.buildUserBlockMenu();
+  if (hooks.mainWindow) SendMessageA(hooks.mainWindow(), kMsgBlockDeleted, id, 0);
 }

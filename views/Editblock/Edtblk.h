@@ -1,14 +1,15 @@
 // TEdtBlk: the modal block dialog. In choose mode it lists the blocks of a
 // range of block kinds and gives back the one the user picks; the caller
-// shows it modally and then reads Chosen and ChosenId. Making, changing and
-// deleting user blocks (the edit modes) is not offered yet: their buttons
-// stay disabled.
+// shows it modally and then reads Chosen and ChosenId. In the edit modes it
+// also makes, changes and deletes user blocks, writing the user block file
+// at once.
 #pragma once
 
 #include <cstdint>
 
 #include "controls/XPListBox.h"
 #include "market/blocks/BlockGroup.h"
+#include "views/Editblock/EdtBlkHooks.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -44,13 +45,25 @@ class TEdtBlk : public TForm {
   // Chooses the selected block (none without a selection) and closes with
   // mrOk.
   void Button1Click(TObject *Sender);
-  // Chooses like Button1Click outside edit mode; edit mode has no action
-  // yet.
+  // Edit mode: Button4Click; otherwise Button1Click.
   void ListBox1DblClick(TObject *Sender);
+  // A new user block through the editor, appended to the user group, saved
+  // and listed last (selected).
+  void Button3Click(TObject *Sender);
+  // The selected user block through the editor, saved; the panes are told.
+  void Button4Click(TObject *Sender);
+  // Deletes the selected user block after asking; saves, tells the main
+  // window.
+  void Button5Click(TObject *Sender);
 
  private:
   void BuildComponents();
   // The blocks in use of the kind range, in slot order.
   void FillList();
   bool Listed(const BlockRecord &block) const;
+  // The selected user block (kind 5 and above), or null.
+  BlockRecord *SelectedUserBlock() const;
+  // Runs the editor hook with ModalDialogOpen set.
+  bool RunEditor(int32_t n, EditedUserBlock &result);
+  void RemoveListed(int index);
 };

@@ -138,15 +138,15 @@ TEST_F(EdtBlkTest, FormLayout) {
   EXPECT_EQ(d.Button1->ModalResult, mrOk);
   EXPECT_TRUE(d.Button2->Cancel);
 
-  // The modes with edit buttons show them, disabled until the edit modes
-  // come, and keep the form's caption.
+  // The modes with edit buttons show them enabled and keep the form's
+  // caption.
   for (int32_t mode : {TEdtBlk::kEditMode, TEdtBlk::kChooseEditMode}) {
     SCOPED_TRACE(mode);
     TEdtBlk edit(nullptr, 5, 0, mode);
     EXPECT_EQ(edit.Caption(), "编辑板块");
     for (TButton *b : {edit.Button3, edit.Button4, edit.Button5}) {
       EXPECT_TRUE(b->Visible());
-      EXPECT_FALSE(b->Enabled());
+      EXPECT_TRUE(b->Enabled());
     }
   }
 }
@@ -225,7 +225,13 @@ TEST_F(EdtBlkTest, DoubleClickChoosesOutsideEditMode) {
     EXPECT_EQ(dialog_->Chosen, 1);
     EXPECT_EQ(dialog_->ChosenId, 2);
   }
-  // Edit mode: no choice, the dialog stays up.
+  // Edit mode: the editor opens on the block (cancelled here); no choice,
+  // the dialog stays up.
+  std::vector<int32_t> edited;
+  GetEdtBlkHooks().editBlock = [&edited](TComponent *, int32_t n, EditedUserBlock &) {
+    edited.push_back(n);
+    return false;
+  };
   dialog_ = std::make_unique<TEdtBlk>(nullptr, 5, 0, TEdtBlk::kEditMode);
   Later([this] {
     DoubleClickItem(*dialog_, 1);
@@ -237,6 +243,8 @@ TEST_F(EdtBlkTest, DoubleClickChoosesOutsideEditMode) {
   });
   EXPECT_EQ(dialog_->ShowModal(), mrCancel);
   EXPECT_EQ(dialog_->Chosen, 0);
+  EXPECT_EQ(edited, std::vector<int32_t>{2});
+  GetEdtBlkHooks() = EdtBlkHooks{};
 }
 
 TEST_F(EdtBlkTest, ClosingTheDialogChoosesNothing) {

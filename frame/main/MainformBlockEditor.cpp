@@ -1,0 +1,35 @@
+// The block dialog's edit modes reach the user-block editor, the user-block
+// menu and the panes through hooks the main window fills here.
+#include <cstring>
+#include <memory>
+
+#include "frame/main/Mainform.h"
+#include "quotetable/Modifybk/Modifybk.h"
+#include "views/Editblock/EdtBlkHooks.h"
+
+namespace {
+
+// Shows the editor on block n modally and copies its result when confirmed.
+bool EditUserBlock(TComponent *owner, int32_t n, EditedUserBlock &result) {
+  auto editor = std::make_unique<TModiBk>(owner);
+  editor->LoadBlock(n);
+  editor->ShowModal();
+  if (!editor->Accepted) return false;
+  result.name = std::string(editor->BlockName, strnlen(editor->BlockName, sizeof editor->BlockName));
+  result.blockKind = editor->BlockKind;
+  result.members.assign(editor->FinalMembers, editor->FinalMembers + editor->FinalCount);
+  for (size_t i = 0; i < result.members.size(); ++i) result.members[i].position = static_cast<uint16_t>(i);
+  return true;
+}
+
+}  // namespace
+
+void TMFrame::ConnectBlockEditor() {
+  EdtBlkHooks &hooks = GetEdtBlkHooks();
+  hooks.editBlock = EditUserBlock;
+  hooks.buildUserBlockMenu = [this] { RunSeam(Seams.buildUserBlockMenu); };
+  hooks.blockChanged = [this](int32_t blockId) { NotifyViews(10, STKPTR{}, blockId, 0); };
+  hooks.mainWindow = [this] { return window_; };
+}
+
+void TMFrame::DisconnectBlockEditor() { GetEdtBlkHooks() = EdtBlkHooks{}; }
