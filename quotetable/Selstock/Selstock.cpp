@@ -49,8 +49,8 @@ TPanel *AddPanel(TForm *form, int top, const char *title) {
 template <class T>
 T *AddRadio(TForm *form, TPanel *panel, int slot, int width, const char *caption) {
   constexpr int kFirstLeft = 8 + kPanelLabelWidth;
-  static_assert(kFirstLeft > 0);
-  T *radio = PlaceControl<T>(form, panel, kFirstLeft + slot * 110, kRadioTop, width, kRadioHeight);
+  constexpr int kRadioStep = 110;
+  T *radio = PlaceControl<T>(form, panel, kFirstLeft + slot * kRadioStep, kRadioTop, width, kRadioHeight);
   radio->Caption = caption;
   return radio;
 }
