@@ -27,6 +27,7 @@
 #include "trading/panel/TradePanel/TradePanel.h"
 #include "views/Dview/Dview.h"
 #include "views/Editblock/EdtBlkChooser.h"
+#include "views/helpers/StockPicker.h"
 #include "views/helpers/ViewFlags.h"
 #include "views/page/Mvmain.h"
 
@@ -93,6 +94,7 @@ void TMFrame::ConnectSections() {
   };
   ConnectQuoteTables();
   ConnectChartViews();
+  ConnectInstrumentPicker();
 }
 
 // The trading lists changed (2565 wParam 0): every chart pane takes its own
@@ -230,6 +232,7 @@ TMFrame::~TMFrame() {
   GetInfoReplyHooks().redrawQuickChangeColumn = nullptr;
   GetInfoReplyHooks().findRankingPane = nullptr;
   TReport::OpenBlockChooser = nullptr;
+  SetStockPickerMaker({});
   TReport::AddToBlockChooser = nullptr;
   TReport::OpenBlockSettings = nullptr;
   TradePanel::EditStopOrders = nullptr;

@@ -562,6 +562,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // repaint hook of the information client.
   void ConnectQuoteTables();
   void ConnectChartViews();
+  // Registers the instrument picker for the views and lets the key router
+  // and the block reload reach the open one.
+  void ConnectInstrumentPicker();
   void ConnectPeriodControls();
   // 周期设置: the period cycle's order, modal.
   void OpenCycleSettings();

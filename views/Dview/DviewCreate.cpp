@@ -21,6 +21,7 @@
 #include "views/base/ViewPage.h"
 #include "views/cmdbox/CmdBoxGlyphs.h"
 #include "views/cmdbox/MVCmdBox.h"
+#include "views/helpers/StockPicker.h"
 #include "views/page/ViewFactory.h"
 #include "views/records/BrowseListTable.h"
 #include "views/records/DefaultViewAttr.h"
@@ -172,8 +173,8 @@ void TDrawView::BuildPopupMenu() {
   Detailfm = AddMenuItem(Changeform, "成交报表      F1", [this](TObject *s) { DetailfmClick(s); });
   Barfm = AddMenuItem(Changeform, "价量分布      F2", [this](TObject *s) { BarfmClick(s); });
   N2 = AddMenuItem(root, "变更商品(&T)", [this](TObject *s) { N2Click(s); });
-  // The instrument picker is not there yet.
-  N2->Enabled = false;
+  // Disabled while no instrument picker is registered.
+  N2->Enabled = StockPickerAvailable();
   AddBk = AddMenuItem(root, "加入自选      Ctrl+Z", nullptr);
   A2 = AddMenuItem(root, "加入预警(&A)", [this](TObject *s) { A2Click(s); });
   Ndviewsp2 = AddMenuItem(root, "-", nullptr);

@@ -1,4 +1,5 @@
 // TDrawView: the chart's pop-up menu and the commands behind it.
+#include <memory>
 #include <string>
 
 #include "core/base/WindowMessages.h"
@@ -12,6 +13,8 @@
 #include "views/base/ViewEventCode.h"
 #include "views/helpers/ChooseBlock.h"
 #include "views/helpers/ShortcutText.h"
+#include "views/helpers/StockPicker.h"
+#include "views/helpers/ViewFlags.h"
 
 namespace dview_menu {
 
@@ -54,6 +57,7 @@ void TDrawView::PopupMenu1Popup(TObject *) {
   const bool index = TMarketData::IsIndexKind(instrument.market, instrument.kind);
   if (NSync != nullptr) NSync->Checked = Linked;
   if (Minfm != nullptr) Minfm->Visible = true;
+  if (N2 != nullptr) N2->Enabled = StockPickerAvailable();
   if (Tickfm != nullptr) Tickfm->Visible = !index;
   if (dadantiqu != nullptr) dadantiqu->Visible = !index;
   if (AddBk == nullptr) return;
@@ -122,8 +126,22 @@ void TDrawView::BarfmClick(TObject *) { SwitchSidePage(dview_menu::kCommandPrice
 
 // ---- Instrument, blocks and alarms ------------------------------------------------------------
 
-// The instrument picker is not there yet: its item stays disabled.
-void TDrawView::N2Click(TObject *) {}
+// Only one picker at a time. Around it only the modal flag is set, so the
+// keyboard wizard stays available and its choice goes to the picker.
+void TDrawView::N2Click(TObject *) {
+  if (OpenStockPicker != nullptr) return;
+  std::unique_ptr<StockPickerDialog> picker = MakeStockPicker(this, kStockPickerTree, Attr.CurrentBlock);
+  if (picker == nullptr) return;
+  OpenStockPicker = picker.get();
+  picker->SelectInstrument(Attr.Instrument);
+  ModalDialogOpen = true;
+  const bool confirmed = picker->ShowModal() == 1;
+  ModalDialogOpen = false;
+  OpenStockPicker = nullptr;
+  const STKPTR instrument = picker->Picked();
+  if (confirmed && instrument.GetNameRecord() != nullptr)
+    NotifyEvent(kEventShowInstrument, instrument, instrument.market, 0);
+}
 
 void TDrawView::AddToUserBlock(TObject *Sender) {
   const auto *item = dynamic_cast<const TMenuItem *>(Sender);

@@ -23,8 +23,9 @@ class StockPickerDialog {
   virtual STKPTR Picked() const = 0;
 };
 
-// Picker modes: 1 the coordinate panel, 2 the data-item and type panels, 3
-// neither.
+// Picker modes: 0 the tree only, 1 the coordinate panel, 2 the data-item and
+// type panels, 3 neither (its hint line below the coordinate panel's place).
+inline constexpr int kStockPickerTree = 0;
 inline constexpr int kStockPickerPlain = 3;
 
 // Makes a picker owned by a view, in a mode, on a market or block id; null

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@
 #include "platform/user/VirtualKeys.h"
 #include "tests/views/dview/DviewPanelFixture.h"
 #include "tests/views/dview/MenuCloser.h"
+#include "views/base/ViewEventCode.h"
+#include "views/helpers/StockPicker.h"
+#include "views/helpers/ViewFlags.h"
 
 namespace dviewpanel {
 namespace {
@@ -346,6 +350,117 @@ TEST_F(DviewMenuTest, CaptionsCarryTheHotKeys) {
   for (const Item &i : items) SetHotKey(i.command, i.flags, i.keys);
   view->UpdateMenuCaptions();
   for (const Item &i : items) EXPECT_EQ(std::string(i.item->Caption), i.withKey);
+}
+
+// ------------------------------------------------------------------ 变更商品
+
+// A picker that ends with a given result and instrument, recording how the
+// view made, prepared and showed it.
+struct PickerLog {
+  int made = 0;
+  int mode = -1;
+  int32_t block = -1;
+  STKPTR selected;
+  bool modalWhileShown = false;
+  bool pausedWhileShown = true;
+  bool slotWhileShown = false;
+};
+
+class ScriptedPicker : public StockPickerDialog {
+ public:
+  ScriptedPicker(PickerLog &log, int result, STKPTR picked) : log_(log), result_(result), picked_(picked) {}
+  void SelectInstrument(STKPTR instrument) override { log_.selected = instrument; }
+  int ShowModal() override {
+    log_.modalWhileShown = ModalDialogOpen;
+    log_.pausedWhileShown = KeyRouterPaused;
+    log_.slotWhileShown = OpenStockPicker == this;
+    return result_;
+  }
+  STKPTR Picked() const override { return picked_; }
+
+ private:
+  PickerLog &log_;
+  int result_;
+  STKPTR picked_;
+};
+
+class DviewPickerTest : public DviewMenuTest {
+ protected:
+  void TearDown() override {
+    SetStockPickerMaker({});
+    OpenStockPicker = nullptr;
+    DviewMenuTest::TearDown();
+  }
+  void Register(int result, STKPTR picked) {
+    SetStockPickerMaker([this, result, picked](TWinControl *, int mode, int32_t block) {
+      ++log.made;
+      log.mode = mode;
+      log.block = block;
+      return std::make_unique<ScriptedPicker>(log, result, picked);
+    });
+  }
+  PickerLog log;
+};
+
+TEST_F(DviewPickerTest, TheItemIsEnabledOnlyWithARegisteredPicker) {
+  ChartView *view = MakeView(kViewKLine, FuturesAB());
+  view->PopupMenu1Popup(view->PopupMenu1);
+  EXPECT_FALSE(view->N2->Enabled);
+  view->N2Click(nullptr);  // nothing to open
+  Register(1, FuturesCu());
+  view->PopupMenu1Popup(view->PopupMenu1);
+  EXPECT_TRUE(view->N2->Enabled);
+}
+
+TEST_F(DviewPickerTest, ThePickersChoiceIsShownByTheView) {
+  struct Case {
+    const char *what;
+    int result;
+    STKPTR picked;
+    bool shown;
+  } cases[] = {
+      {"confirmed", 1, FuturesCu(), true},
+      {"cancelled", 2, FuturesCu(), false},
+      {"confirmed without an instrument", 1, STKPTR(), false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ChartView *view = MakeView(kViewKLine, FuturesAB());
+    view->Attr.CurrentBlock = 7;
+    log = PickerLog{};
+    Register(c.result, c.picked);
+    view->N2Click(nullptr);
+    EXPECT_EQ(log.made, 1);
+    EXPECT_EQ(log.mode, kStockPickerTree);
+    EXPECT_EQ(log.block, 7);
+    EXPECT_EQ(log.selected, FuturesAB());
+    // Only the modal flag: the keyboard wizard stays available.
+    EXPECT_TRUE(log.modalWhileShown);
+    EXPECT_FALSE(log.pausedWhileShown);
+    EXPECT_TRUE(log.slotWhileShown);
+    EXPECT_FALSE(ModalDialogOpen);
+    EXPECT_EQ(OpenStockPicker, nullptr);
+    std::vector<uint32_t> shown;
+    for (const ChartView::Notice &n : view->notices) {
+      if (n.code != kEventShowInstrument) continue;
+      shown.push_back(n.instrument);
+      EXPECT_EQ(n.param, c.picked.market);
+      EXPECT_EQ(n.data, 0);
+    }
+    EXPECT_EQ(shown, c.shown ? std::vector<uint32_t>{c.picked.ToInt()} : std::vector<uint32_t>{});
+  }
+}
+
+TEST_F(DviewPickerTest, NoSecondPickerOpensWhileOneIsShown) {
+  ChartView *view = MakeView(kViewKLine, FuturesAB());
+  Register(1, FuturesCu());
+  PickerLog otherLog;
+  ScriptedPicker shown(otherLog, 1, FuturesCu());
+  OpenStockPicker = &shown;
+  view->N2Click(nullptr);
+  EXPECT_EQ(log.made, 0);
+  EXPECT_EQ(OpenStockPicker, &shown);
+  EXPECT_TRUE(view->notices.empty());
 }
 
 }  // namespace
