@@ -194,6 +194,7 @@ class ReportDropTargetTest : public ReportViewFixture {
     DrainDrops();
   }
   void TearDown() override {
+    DrainDrops();  // none is left for the next test's table
     target->Release();
     RevokeDropTexts(report->Handle);
     ReportViewFixture::TearDown();
@@ -376,6 +377,83 @@ TEST_F(ReportDragLoopTest, NothingIsHandedOverAboveAWindowWithoutATarget) {
   ASSERT_EQ(RegisterDragDrop(grid, target), S_OK);  // as TearDown expects
   EXPECT_EQ(DropTextAt(screen, "SHFE,al1505"), DROPEFFECT_COPY);
   EXPECT_EQ(PendingDropTexts(), 1u);
+}
+
+// ---- The table's own drag and its target --------------------------------------------------
+
+class ReportDragFromGridTest : public ReportViewFixture {
+ protected:
+  void SetUp() override {
+    ReportViewFixture::SetUp();
+    ResetSimulatedInput();
+    CreateReportDropSource();
+  }
+  void TearDown() override {
+    ReleaseReportDropSource();
+    ResetSimulatedInput();
+    ReportViewFixture::TearDown();
+  }
+
+  // Dispatches what is queued; the 2552 messages are kept instead.
+  std::vector<MSG> PumpKeepingDrops() {
+    std::vector<MSG> drops;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == kMsgInstrumentDropped) {
+        drops.push_back(m);
+        continue;
+      }
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    return drops;
+  }
+
+  static std::string HandOverOf(const STKPTR &h) {
+    return MarketFolderName(GetMarketData(h.market)->info) + '\0' + h.GetNameRecord()->code + '\0';
+  }
+};
+
+TEST_F(ReportDragFromGridTest, TheFirstShowRegistersTheGridsTargetAndCloseRevokesIt) {
+  TReport *report = TableWithRows(3);
+  HWND grid = report->DrawGrid1->Handle;
+  report->AfterShow();
+  ASSERT_NE(report->DropTarget, nullptr);
+  CReportViewDropTarget *first = report->DropTarget;
+  report->AfterShow();
+  EXPECT_EQ(report->DropTarget, first);
+  auto *other = new CReportViewDropTarget(report->Handle);
+  EXPECT_EQ(RegisterDragDrop(grid, other), DRAGDROP_E_ALREADYREGISTERED);
+  TCloseAction action = caNone;
+  report->FormClose(nullptr, action);
+  EXPECT_EQ(report->DropTarget, nullptr);
+  EXPECT_EQ(RevokeDragDrop(grid), DRAGDROP_E_NOTREGISTERED);
+  other->Release();
+}
+
+TEST_F(ReportDragFromGridTest, AMoveWithTheButtonHeldAfterARowPressDragsThatRowsInstrument) {
+  TReport *report = TableWithRows(3);
+  report->Show();
+  report->RegisterDropTarget();
+  ASSERT_NE(report->DropTarget, nullptr);
+  HWND grid = report->DrawGrid1->Handle;
+  const RECT cell = report->DrawGrid1->CellRect(1, 3);
+  const POINT at{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+
+  SimulateMouseButton(grid, WM_LBUTTONDOWN, at.x, at.y);
+  SimulateMouseMove(grid, at.x + 4, at.y);
+  SimulateMouseButton(grid, WM_LBUTTONUP, at.x + 4, at.y);
+  const std::vector<MSG> drops = PumpKeepingDrops();
+  ASSERT_EQ(drops.size(), 1u);
+  std::string bytes;
+  ASSERT_TRUE(TakeDropText(report->Handle, static_cast<uint32_t>(drops[0].wParam), bytes));
+  EXPECT_EQ(bytes, HandOverOf(H(0, 2)));
+  EXPECT_EQ(report->DrawGrid1->Tag, 0);
+
+  // A move without a press on a row starts nothing.
+  SimulateMouseMove(grid, at.x, at.y);
+  EXPECT_TRUE(PumpKeepingDrops().empty());
+  EXPECT_EQ(PendingDropTexts(), 0u);
 }
 
 }  // namespace
