@@ -1,5 +1,6 @@
 // The hand-over text of dropped instruments on arbitrary bytes: its parser,
-// and the making of it out of dropped text.
+// and the making of it out of dropped text, for the chart views and for the
+// quote tables (whose texts end within 64 bytes).
 //
 // Besides memory errors the target checks: a text longer than the limit is
 // refused; an accepted text has two non-empty fields without NULs, the
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "quotetable/DragDrop/DragText.h"
 #include "views/DropHandOver/DropText.h"
 
 namespace {
@@ -37,11 +39,30 @@ void CheckMade(const char *bytes, size_t size) {
   for (size_t i = 0; i < length; ++i) Check(out[i] == (i == at ? '\0' : bytes[i]));
 }
 
+// The quote table's side: the same text as the chart's when its NUL comes
+// within 64 bytes, refused otherwise.
+void CheckReportMade(const char *bytes, size_t size) {
+  char out[kDropTextMaxBytes];
+  char chart[kDropTextMaxBytes];
+  const char *text = size == 0 ? nullptr : bytes;
+  const size_t length = MakeReportDropText(text, size, out);
+  const size_t chartLength = MakeDropText(text, size, chart);
+  const size_t reach = size < kReportDragTextBytes ? size : kReportDragTextBytes;
+  const bool nulInReach = reach != 0 && std::memchr(bytes, '\0', reach) != nullptr;
+  if (!nulInReach) {
+    Check(length == 0);
+    return;
+  }
+  Check(length == chartLength && length <= kReportDragTextBytes);
+  Check(length == 0 || std::memcmp(out, chart, length) == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const char *bytes = reinterpret_cast<const char *>(data);
   CheckMade(bytes, size);
+  CheckReportMade(bytes, size);
   DroppedInstrumentText text;
   text.folder = "stale";
   const bool ok = ParseDropText(size == 0 ? nullptr : bytes, size, text);

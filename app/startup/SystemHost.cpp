@@ -18,6 +18,7 @@
 #include "platform/user/MessageBox.h"
 #include "platform/user/MessageBoxWindow.h"
 #include "platform/vcl/Forms.h"
+#include "quotetable/DragDrop/DragDrop.h"
 
 SystemStartupHost::SystemStartupHost() : presenter_(std::make_unique<SdlPresenter>()) {
   std::string error;
@@ -92,3 +93,7 @@ void SystemStartupHost::InstallSkinMenuHook() {
 }
 
 std::unique_ptr<AppForms> SystemStartupHost::CreateForms() { return CreateMainForms(presenter_ != nullptr); }
+
+void SystemStartupHost::CreateDragSource() { CreateReportDropSource(); }
+
+void SystemStartupHost::ReleaseDragSource() { ReleaseReportDropSource(); }

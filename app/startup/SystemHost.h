@@ -26,9 +26,10 @@ class SystemStartupHost : public StartupHost {
   // Drag and drop stays inside the process: there is no OLE to start or end.
   void InitializeOle() override {}
   void UninitializeOle() override {}
-  // The quote tables' drag source comes with them.
-  void CreateDragSource() override {}
-  void ReleaseDragSource() override {}
+  // The one drag source of the quote tables, from start-up to the end of
+  // the message loop.
+  void CreateDragSource() override;
+  void ReleaseDragSource() override;
   void InitializeApplication(const std::string &title, const char *iconFile) override;
   void InstallSkinMenuHook() override;
   std::unique_ptr<AppForms> CreateForms() override;

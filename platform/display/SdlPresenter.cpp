@@ -5,8 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/display/Sound.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/kernel/Gbk.h"
+#include "platform/user/Beep.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/DragDrop.h"
 #include "platform/user/Input.h"
@@ -77,6 +79,8 @@ SdlPresenter::~SdlPresenter() {
 
 bool SdlPresenter::Open(std::string *error) {
   if (open_) return true;
+  // With a display the beeps sound too.
+  SetBeepPlayer(PlayDefaultBeep);
   // Ctrl-C ends the program as usual instead of becoming an SDL quit event;
   // a click that focuses a window is also delivered, as on Windows; pixels
   // are shown one to one.

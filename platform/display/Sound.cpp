@@ -144,6 +144,33 @@ BOOL PlaySoundA(LPCSTR pszSound, HMODULE, DWORD fdwSound) {
   return TRUE;
 }
 
+void PlayDefaultBeep(UINT) {
+  constexpr int kRate = 22050;
+  constexpr Uint32 kLength = kRate / 8;
+  constexpr Uint32 kHalfWave = kRate / 880 / 2;
+  std::lock_guard<std::mutex> guard(g_lock);
+  StopLocked();
+  if (!OpenAudioLocked()) return;
+  auto v = std::make_shared<Voice>();
+  v->data = static_cast<Uint8 *>(SDL_malloc(kLength));  // freed as WAV data is
+  if (v->data == nullptr) return;
+  for (Uint32 i = 0; i < kLength; ++i) v->data[i] = (i / kHalfWave) % 2 != 0 ? 0xA0 : 0x60;
+  v->length = kLength;
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_U8;
+  want.channels = 1;
+  want.silence = 0x80;
+  want.samples = 512;
+  want.callback = Feed;
+  want.userdata = v.get();
+  v->device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (v->device == 0) return;
+  v->format = want;
+  SDL_PauseAudioDevice(v->device, 0);
+  g_voice = v;
+}
+
 bool SoundPlaying() {
   std::lock_guard<std::mutex> guard(g_lock);
   return g_voice != nullptr && !g_voice->Ended();

@@ -32,6 +32,11 @@ inline constexpr unsigned long long kMaxSoundFileBytes = 16ull * 1024 * 1024;
 BOOL PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound);
 #define PlaySound PlaySoundA
 
+// The default beep (MessageBeep's player once the display is open): an
+// eighth of a second of a plain tone, played asynchronously as a sound
+// file is (it stops the sound playing). Nothing without an audio device.
+void PlayDefaultBeep(UINT uType);
+
 // Whether a sound is playing (an asynchronous one not yet ended). For tests.
 bool SoundPlaying();
 // Stops the sound and closes SDL audio; the next PlaySoundA opens it again

@@ -22,6 +22,8 @@
 #include "views/base/Cview.h"
 #include "views/helpers/ChooseBlock.h"
 
+class CReportViewDropTarget;
+
 struct PaneViewArgs;
 class TAdjTitle;
 namespace reptform_layout {
@@ -93,6 +95,9 @@ class TReport : public TChildView {
   // time, cleared by its 30 ms timer: while set, a key release posts no
   // subscription rebuild.
   uint8_t PagingKeyDown = 0;
+  // The grid's drop target from the first show to the close; null without
+  // one.
+  CReportViewDropTarget *DropTarget = nullptr;
 
   // ---- Construction and the view's messages (ReptformView) ---------------
   TReport(ViewPage *page, PaneNode *node, EArray<VIEW_ATTR_15> *history, MVCDATA_16 *data, const VIEW_ATTR_15 *attr);
@@ -161,8 +166,14 @@ class TReport : public TChildView {
   // Hooks the form's close event to FormClose (the constructor calls it).
   void ConnectPaintEvents();
   // Revokes drag and drop on the grid and releases the view's drop target;
-  // nothing without one (defined by print, whose AfterShow registers it).
+  // nothing without one (ReptformDrag, as is its registration).
   void ReleaseDropTarget();
+  // Registers a drop target on the grid that notifies the form; none when
+  // that fails. Once: nothing when there is one.
+  void RegisterDropTarget();
+  // Drags the view's instrument as "folder,code" with the process's drag
+  // source; nothing without an instrument or a source.
+  void StartInstrumentDrag();
 
   // ---- Keys, mouse and menu (ReptformInput, ReptformMenu) -----------------
   void SendToOrderEntry() override;

@@ -62,6 +62,7 @@ TReport::TReport(ViewPage *page, PaneNode *node, EArray<VIEW_ATTR_15> *history, 
 }
 
 TReport::~TReport() {
+  ReleaseDropTarget();
   RemoveScrollBarProc();
   delete[] Rows;
   Rows = nullptr;

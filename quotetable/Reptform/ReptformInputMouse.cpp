@@ -76,9 +76,14 @@ void TReport::DrawGrid1RButtonDown(TObject *, int X, int Y, bool *Handled) {
 
 void TReport::DrawGrid1RButtonUp(TObject *, int, int, bool *Handled) { *Handled = false; }
 
-// Dragging an instrument out of the table needs the in-process drag and
-// drop, which is not there yet: moving the pointer does nothing.
-void TReport::DrawGrid1MouseMove(TObject *, TShiftState, int, int) {}
+// A move with the left button held after a press on a data row drags the
+// view's instrument; the press is used up by it.
+void TReport::DrawGrid1MouseMove(TObject *, TShiftState Shift, int, int) {
+  TMsgDrawGrid &grid = *DrawGrid1;
+  if (!Shift.Contains(ssLeft) || grid.Tag != reptform_mouse::kPressRow) return;
+  StartInstrumentDrag();
+  grid.Tag = reptform_mouse::kPressHeader;
+}
 
 void TReport::DrawGrid1DblClick(TObject *) {
   TMsgDrawGrid &grid = *DrawGrid1;

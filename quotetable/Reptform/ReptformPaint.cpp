@@ -7,7 +7,6 @@
 #include "platform/gdi/Text.h"
 #include "quotetable/ReportCell/ReportCellText.h"
 #include "quotetable/Reptform/Reptform.h"
-#include "views/DropHandOver/DropHandOver.h"
 #include "views/helpers/CellText.h"
 
 namespace reptformpaint {
@@ -215,9 +214,4 @@ void TReport::FormClose(TObject *Sender, TCloseAction &Action) {
   DeleteFonts();
   TChildView::FormClose(Sender, Action);
   Action = caFree;
-}
-
-// Drop texts still waiting for this view go with it.
-void TReport::ReleaseDropTarget() {
-  if (HandleAllocated()) RevokeDropTexts(Handle);
 }

@@ -180,6 +180,7 @@ void TReport::AfterShow() {
   ++RankingRequestSeq;
   SortRows(true);
   DrawGrid1->Invalidate();
+  RegisterDropTarget();
   if (MainFrameServices *host = GetMainFrameServices()) PostMessageA(host->MainWindow(), kMsgRebuildSubscription, 0, 0);
 }
 
