@@ -1,6 +1,7 @@
 #include "views/Integsort/RankingLists.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace ranking {
@@ -153,7 +154,9 @@ int ReadValues(int tag, const uint8_t *data, size_t size, StkQuoteRecord *const 
     values[i] = fallback;
     if (static_cast<size_t>(i) >= available) continue;
     ++read;
-    if (quotes[i] != nullptr) values[i] = RecordValue(tag, data + static_cast<size_t>(i) * step, quotes[i], minutes);
+    if (quotes[i] == nullptr) continue;
+    const double v = RecordValue(tag, data + static_cast<size_t>(i) * step, quotes[i], minutes);
+    if (std::isfinite(v)) values[i] = v;  // an unusable record keeps the fallback
   }
   return read;
 }

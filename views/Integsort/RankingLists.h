@@ -59,7 +59,9 @@ struct KindMinutes {
 // row first takes the tag's fallback; the records are read in order, one
 // per row; the first short record ends the reading, leaving it and all
 // later rows at the fallback. quotes[i] null marks a row that is skipped
-// (its record is read past, its value stays the fallback). For tag 1 a
+// (its record is read past, its value stays the fallback); so does a
+// record whose value is not finite (doubles of the file that are infinite
+// or not numbers). For tag 1 a
 // quote record without a last price or a pre-settlement price takes the
 // file's ones when both are non-zero. Returns the complete records read;
 // -1, nothing written, for a tag outside 1-6.

@@ -3,6 +3,7 @@
 // the layout figures and the cursor moves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -75,6 +76,9 @@ TEST(RankingFile, OneRecordPerTag) {
       {"volume ratio, average at 1e8", 4, FileBytes().Head().Dbl(600).Dbl(1e8), 1},
       {"volume ratio, average 0", 4, FileBytes().Head().Dbl(600).Dbl(0), 1},
       {"amount", 5, FileBytes().Head().Dbl(123456789), 12345.6789},
+      {"amount not a number", 5, FileBytes().Head().Dbl(std::nan("")), 0},
+      {"imbalance of infinite volumes", 2, FileBytes().Head().Dbl(HUGE_VAL).Dbl(1), 0},
+      {"volume ratio of an infinite volume", 4, FileBytes().Head().Dbl(HUGE_VAL).Dbl(5), 1},
   };
   for (const auto &c : cases) {
     Rows rows(1);
