@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace ranking {
@@ -197,6 +198,42 @@ uint32_t ValueBits(int pane, double value, uint32_t priceFlags) {
     default:
       return kValueNeutral;
   }
+}
+
+namespace {
+
+std::string Formatted(const char *format, double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, v);
+  return text;
+}
+
+}  // namespace
+
+std::string PriceText(double price) { return price == 0 ? "---" : Formatted("%.2f", price); }
+
+std::string ValueText(int pane, double value) {
+  if (value == kNoValue || value == -kNoValue) return "---";
+  return Formatted(pane == 2 || pane == 5 || pane == 7 ? "%.3f" : "%.2f", value);
+}
+
+int PriceColour(uint32_t flags) {
+  if (flags & kPriceEqual) return 20;
+  if (flags & kPriceNone) return 48;
+  if (flags & kPriceUp) return 21;
+  return 19;
+}
+
+int ValueColour(uint32_t flags) {
+  if (flags & kValueUnchanged) return 20;
+  if (flags & kValueNeutral) return 48;
+  if (flags & kValueRising) return 21;
+  return 19;
+}
+
+int RowAt(int y, int rowHeight, int rowsPerPane) {
+  if (rowHeight <= 0 || y < rowHeight) return 0;
+  return std::min(y / rowHeight - 1, std::max(rowsPerPane - 1, 0));
 }
 
 int FontSize(int clientWidth) { return std::clamp((clientWidth / 3 - 4) / 13, 15, 25); }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "market/store/MarketRecords.h"
 
@@ -86,6 +87,19 @@ uint32_t ValueBits(int pane, double value, uint32_t priceFlags);
 int FontSize(int clientWidth);
 // Rows per pane: (height - 3 x row height) / (3 x row height), 0 at least.
 int RowsPerPane(int clientHeight, int rowHeight);
+
+// Texts of a row: the price "%.2f", "---" for 0; the value "%.3f" in
+// panes 2, 5 and 7, "%.2f" elsewhere, "---" for +-1e15.
+std::string PriceText(double price);
+std::string ValueText(int pane, double value);
+// Colour-scheme entries of a row's price and value by its flags.
+int PriceColour(uint32_t flags);
+int ValueColour(uint32_t flags);
+
+// The row of a pane under a y coordinate: 0 above the first band, else the
+// row whose band [h x (k + 1), h x (k + 2)) holds y, the last row
+// (rowsPerPane - 1) beyond.
+int RowAt(int y, int rowHeight, int rowsPerPane);
 
 // The cursor state of the nine lists: the current pane and each pane's
 // cursor row (-1 none).

@@ -270,6 +270,34 @@ TEST(RankingLayout, FontSizeAndRows) {
   for (const auto &c : rows) EXPECT_EQ(RowsPerPane(c[0], c[1]), c[2]) << c[0];
 }
 
+TEST(RankingRow, TextsAndColours) {
+  const struct {
+    int pane;
+    double value;
+    const char *text;
+  } values[] = {{0, 1.234, "1.23"}, {2, 1.2345, "1.234"}, {5, -0.5, "-0.500"}, {7, 2, "2.000"},
+                {8, 12345.6789, "12345.68"}, {0, -kNoValue, "---"}, {3, kNoValue, "---"}, {4, 0, "0.00"}};
+  for (const auto &c : values) EXPECT_EQ(ValueText(c.pane, c.value), c.text) << c.pane << " " << c.value;
+  EXPECT_EQ(PriceText(0), "---");
+  EXPECT_EQ(PriceText(12345678.90), "12345678.90");
+  const struct {
+    uint32_t flags;
+    int price, value;
+  } colours[] = {{kPriceEqual | kPriceUp, 20, 19}, {kPriceNone, 48, 19}, {kPriceUp, 21, 19}, {0, 19, 19},
+                 {kValueUnchanged | kValueRising, 19, 20}, {kValueNeutral, 19, 48}, {kValueRising, 19, 21}};
+  for (const auto &c : colours) {
+    EXPECT_EQ(PriceColour(c.flags), c.price) << c.flags;
+    EXPECT_EQ(ValueColour(c.flags), c.value) << c.flags;
+  }
+}
+
+TEST(RankingLayout, RowUnderTheMouse) {
+  const int cases[][4] = {{0, 20, 12, 0},   {19, 20, 12, 0},  {20, 20, 12, 0}, {39, 20, 12, 0},
+                          {40, 20, 12, 1},  {239, 20, 12, 10}, {240, 20, 12, 11}, {900, 20, 12, 11},
+                          {50, 0, 12, 0},   {500, 20, 0, 0}};
+  for (const auto &c : cases) EXPECT_EQ(RowAt(c[0], c[1], c[2]), c[3]) << c[0] << " " << c[1] << " " << c[2];
+}
+
 // Cursor moves over the grid of lists, with 12 rows per pane.
 TEST(RankingKeys, MovesAndWraps) {
   constexpr unsigned L = 0x25, U = 0x26, R = 0x27, D = 0x28;
