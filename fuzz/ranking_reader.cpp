@@ -10,6 +10,10 @@
 // writes nothing; otherwise every row is its member with the change fields
 // cleared, every key is finite, rows past the count are untouched, and the
 // rows once ranked are in key order.
+//
+// The same file then goes through the ranking view's reader for every tag:
+// every row gets a finite value, no more records are counted than the file holds,
+// and the lists ranked from the values are in order.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +22,7 @@
 
 #include "quotetable/Ranking/RankingKeyReader.h"
 #include "quotetable/Ranking/RowSorts.h"
+#include "views/Integsort/RankingLists.h"
 
 namespace {
 
@@ -120,6 +125,37 @@ void RunColumn(const FuzzSources &sources, int column, bool descending, const ui
   }
 }
 
+void RunViewTag(int tag, const uint8_t *file, size_t size, int count) {
+  std::vector<StkQuoteRecord> quotes(static_cast<size_t>(count) + 1);
+  std::vector<StkQuoteRecord *> rows(static_cast<size_t>(count) + 1);
+  for (size_t i = 0; i < quotes.size(); ++i) {
+    std::memset(static_cast<void *>(&quotes[i]), 0, sizeof quotes[i]);
+    rows[i] = i % 5 == 4 ? nullptr : &quotes[i];  // some rows skipped
+  }
+  std::vector<double> values(static_cast<size_t>(count) + 1, 42.0);
+  const int read = ranking::ReadValues(tag, file, size, rows.data(), count, {240, count % 3 - 1}, values.data());
+  Check(values[static_cast<size_t>(count)] == 42.0);
+  const int bytes = ranking::RecordBytes(tag);
+  if (bytes == 0) {
+    Check(read == -1);
+    for (double v : values) Check(v == 42.0);
+    return;
+  }
+  Check(read >= 0 && read <= count && static_cast<size_t>(read) <= size / static_cast<size_t>(bytes));
+  for (int i = read; i < count; ++i) Check(values[static_cast<size_t>(i)] == ranking::FallbackValue(tag));
+  for (int i = 0; i < count; ++i) Check(std::isfinite(values[static_cast<size_t>(i)]));
+  std::vector<STKPTR> handles(static_cast<size_t>(count));
+  for (bool descending : {true, false}) {
+    const int ranked = ranking::RankedCount(count, 12);
+    SortInstrumentsByValue(handles.data(), values.data(), count, ranked, descending);
+    for (int i = 1; i < ranked; ++i) {
+      const double a = values[static_cast<size_t>(i - 1)];
+      const double b = values[static_cast<size_t>(i)];
+      Check(descending ? !(a < b) : !(a > b));
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -142,5 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (int column = 0; column < 92; ++column) {
     for (bool descending : {true, false}) RunColumn(sources, column, descending, file, fileSize, members);
   }
+  for (int tag = 0; tag <= 7; ++tag) RunViewTag(tag, file, fileSize, static_cast<int>(count));
   return 0;
 }
