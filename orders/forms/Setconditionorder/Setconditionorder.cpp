@@ -36,46 +36,21 @@ constexpr int kOffsetSpacing = 60;
 const char *const kOrderPriceWords[] = {"对手价", "挂单价", "涨停价", "跌停价"};
 const int kPickerVolumes[9] = {1, 2, 3, 4, 5, 10, 15, 20, 50};
 
-template <class T>
-T *Place(TComponent *owner, TWinControl *parent, const char *name, int x, int y, int w, int h) {
-  T *control = PlaceControl<T>(owner, parent, x, y, w, h);
-  control->Name = name;
-  return control;
-}
-
-template <class T>
-T *Captioned(TComponent *owner, TWinControl *parent, const char *name, const char *caption, int x, int y, int w,
-             int h) {
-  T *control = Place<T>(owner, parent, name, x, y, w, h);
-  control->Caption = caption;
-  return control;
-}
-
-TLabel *Label(TComponent *owner, TWinControl *parent, const char *name, const char *caption, int x, int y) {
-  TLabel *label = new TLabel(owner);
-  label->Name = name;
-  label->Parent = parent;
-  label->Left = x;
-  label->Top = y;
-  label->Caption = caption;
-  return label;
-}
-
 TPanel *Line(TComponent *owner, TWinControl *parent, const char *name, int y, int w) {
-  TPanel *line = Place<TPanel>(owner, parent, name, 8, y, w, 2);
+  TPanel *line = PlaceNamed<TPanel>(owner, parent, name, 8, y, w, 2);
   line->BevelOuter = bvLowered;
   return line;
 }
 
 TPanel *Group(TComponent *owner, TWinControl *parent, const char *name, int x, int y, int w, int h) {
-  TPanel *panel = Place<TPanel>(owner, parent, name, x, y, w, h);
+  TPanel *panel = PlaceNamed<TPanel>(owner, parent, name, x, y, w, h);
   panel->BevelOuter = bvNone;
   return panel;
 }
 
 TXPUpDown *Stepper(TComponent *owner, TWinControl *parent, const char *name, int x, int y, int min, int max,
                    int position) {
-  TXPUpDown *updown = Place<TXPUpDown>(owner, parent, name, x, y, 16, 20);
+  TXPUpDown *updown = PlaceNamed<TXPUpDown>(owner, parent, name, x, y, 16, 20);
   updown->Min = min;
   updown->Max = max;
   updown->Position = position;
@@ -183,70 +158,70 @@ TSetConditionOrderDlg::TSetConditionOrderDlg(TComponent *AOwner, ConditionDialog
 TSetConditionOrderDlg::~TSetConditionOrderDlg() { DoDestroy(); }
 
 void TSetConditionOrderDlg::CreateContractRow() {
-  Label4 = Label(this, this, "Label4", "商品:", 12, 16);
-  XPComboBox4 = Place<TXPComboBox>(this, this, "XPComboBox4", 60, 12, 140, 20);
-  Label2 = Label(this, this, "Label2", "", 12, 16);
+  Label4 = PlaceLabel(this, this, "Label4", "商品:", 12, 16);
+  XPComboBox4 = PlaceNamed<TXPComboBox>(this, this, "XPComboBox4", 60, 12, 140, 20);
+  Label2 = PlaceLabel(this, this, "Label2", "", 12, 16);
   Bevel3 = Line(this, this, "Bevel3", 40, 414);
 }
 
 void TSetConditionOrderDlg::CreateConditionGroup() {
-  LabelCondition = Label(this, this, "LabelCondition", "条件:", 12, 52);
+  LabelCondition = PlaceLabel(this, this, "LabelCondition", "条件:", 12, 52);
   Panel4 = Group(this, this, "Panel4", 60, 48, 362, 95);
-  XPRadioButton6 = Place<TXPRadioButton>(this, Panel4, "XPRadioButton6", 0, 4, 16, 18);
-  XPComboBox1 = Place<TXPComboBox>(this, Panel4, "XPComboBox1", 18, 2, 64, 20);
+  XPRadioButton6 = PlaceNamed<TXPRadioButton>(this, Panel4, "XPRadioButton6", 0, 4, 16, 18);
+  XPComboBox1 = PlaceNamed<TXPComboBox>(this, Panel4, "XPComboBox1", 18, 2, 64, 20);
   XPComboBox1->Style = csDropDownList;
   for (const char *word : {"最新价", "买一价", "卖一价"}) XPComboBox1->Items->Add(word);
   XPComboBox1->ItemIndex = 0;
-  LabelTicks1 = Label(this, Panel4, "LabelTicks1", "连续", 86, 6);
-  XPEdit2 = Place<TXPEdit>(this, Panel4, "XPEdit2", 112, 2, 22, 20);
+  LabelTicks1 = PlaceLabel(this, Panel4, "LabelTicks1", "连续", 86, 6);
+  XPEdit2 = PlaceNamed<TXPEdit>(this, Panel4, "XPEdit2", 112, 2, 22, 20);
   XPEdit2->Text = "2";
   XPUpDown2 = Stepper(this, Panel4, "XPUpDown2", 134, 2, 1, kMaxTicks, kDefaultTicks);
   XPUpDown2->Associate = XPEdit2;
-  LabelTicks2 = Label(this, Panel4, "LabelTicks2", "笔", 152, 6);
-  XPComboBox2 = Place<TXPComboBox>(this, Panel4, "XPComboBox2", 170, 2, 44, 20);
+  LabelTicks2 = PlaceLabel(this, Panel4, "LabelTicks2", "笔", 152, 6);
+  XPComboBox2 = PlaceNamed<TXPComboBox>(this, Panel4, "XPComboBox2", 170, 2, 44, 20);
   XPComboBox2->Style = csDropDownList;
   XPComboBox2->Items->Add(">=");
   XPComboBox2->Items->Add("<=");
   XPComboBox2->ItemIndex = 0;
-  XPPriceEdit2 = Place<TXPPriceEdit>(this, Panel4, "XPPriceEdit2", 218, 2, 80, 20);
+  XPPriceEdit2 = PlaceNamed<TXPPriceEdit>(this, Panel4, "XPPriceEdit2", 218, 2, 80, 20);
   XPUpDownP2 = Stepper(this, Panel4, "XPUpDownP2", 298, 2, -1, 1, 0);
-  XPRadioButton7 = Captioned<TXPRadioButton>(this, Panel4, "XPRadioButton7", "交易所开盘时", 0, 29, 120, 18);
-  XPRadioButton8 = Captioned<TXPRadioButton>(this, Panel4, "XPRadioButton8", "时间到达", 0, 54, 80, 18);
-  DateTimePicker1 = Place<TDateTimePicker>(this, Panel4, "DateTimePicker1", 84, 51, 80, 20);
+  XPRadioButton7 = PlaceCaptioned<TXPRadioButton>(this, Panel4, "XPRadioButton7", "交易所开盘时", 0, 29, 120, 18);
+  XPRadioButton8 = PlaceCaptioned<TXPRadioButton>(this, Panel4, "XPRadioButton8", "时间到达", 0, 54, 80, 18);
+  DateTimePicker1 = PlaceNamed<TDateTimePicker>(this, Panel4, "DateTimePicker1", 84, 51, 80, 20);
   DateTimePicker1->Kind = dtkTime;
-  LabelTime = Label(this, Panel4, "LabelTime", "时（本机时间）", 168, 55);
-  XPRadioButton9 = Captioned<TXPRadioButton>(this, Panel4, "XPRadioButton9", "预埋，手动发出", 0, 79, 130, 18);
+  LabelTime = PlaceLabel(this, Panel4, "LabelTime", "时（本机时间）", 168, 55);
+  XPRadioButton9 = PlaceCaptioned<TXPRadioButton>(this, Panel4, "XPRadioButton9", "预埋，手动发出", 0, 79, 130, 18);
   Bevel1 = Line(this, this, "Bevel1", 166, 414);
 }
 
 void TSetConditionOrderDlg::CreateOrderRows() {
-  Label3 = Label(this, this, "Label3", "买卖:", 12, 180);
+  Label3 = PlaceLabel(this, this, "Label3", "买卖:", 12, 180);
   Panel1 = Group(this, this, "Panel1", 60, 179, 362, 22);
-  XPRadioButton1 = Captioned<TXPRadioButton>(this, Panel1, "XPRadioButton1", "买入", 0, 2, 50, 18);
-  XPRadioButton2 = Captioned<TXPRadioButton>(this, Panel1, "XPRadioButton2", "卖出", 52, 2, 50, 18);
+  XPRadioButton1 = PlaceCaptioned<TXPRadioButton>(this, Panel1, "XPRadioButton1", "买入", 0, 2, 50, 18);
+  XPRadioButton2 = PlaceCaptioned<TXPRadioButton>(this, Panel1, "XPRadioButton2", "卖出", 52, 2, 50, 18);
   XPRadioButton1->Checked = true;
   PanelOffset = Group(this, Panel1, "PanelOffset", 110, 0, 250, 22);
-  XPRadioButton3 = Captioned<TXPRadioButton>(this, PanelOffset, "XPRadioButton3", "订立", 0, 2, 58, 18);
-  XPRadioButton4 = Captioned<TXPRadioButton>(this, PanelOffset, "XPRadioButton4", "转今", 60, 2, 58, 18);
-  XPRadioButton5 = Captioned<TXPRadioButton>(this, PanelOffset, "XPRadioButton5", "转让", 120, 2, 58, 18);
-  XPRadioButton10 = Captioned<TXPRadioButton>(this, PanelOffset, "XPRadioButton10", "转今优先", 180, 2, 70, 18);
+  XPRadioButton3 = PlaceCaptioned<TXPRadioButton>(this, PanelOffset, "XPRadioButton3", "订立", 0, 2, 58, 18);
+  XPRadioButton4 = PlaceCaptioned<TXPRadioButton>(this, PanelOffset, "XPRadioButton4", "转今", 60, 2, 58, 18);
+  XPRadioButton5 = PlaceCaptioned<TXPRadioButton>(this, PanelOffset, "XPRadioButton5", "转让", 120, 2, 58, 18);
+  XPRadioButton10 = PlaceCaptioned<TXPRadioButton>(this, PanelOffset, "XPRadioButton10", "转今优先", 180, 2, 70, 18);
   XPRadioButton3->Checked = true;
 
-  Label1 = Label(this, this, "Label1", "价格:", 12, 207);
+  Label1 = PlaceLabel(this, this, "Label1", "价格:", 12, 207);
   Panel2 = Group(this, this, "Panel2", 60, 206, 362, 24);
-  XPPriceEdit1 = Place<TXPPriceEdit>(this, Panel2, "XPPriceEdit1", 0, 2, 90, 20);
+  XPPriceEdit1 = PlaceNamed<TXPPriceEdit>(this, Panel2, "XPPriceEdit1", 0, 2, 90, 20);
   XPUpDownP1 = Stepper(this, Panel2, "XPUpDownP1", 90, 2, -1, 1, 0);
-  LabelVolume = Label(this, Panel2, "LabelVolume", "数量:", 120, 6);
-  XPEdit3 = Place<TXPEdit>(this, Panel2, "XPEdit3", 156, 2, 60, 20);
+  LabelVolume = PlaceLabel(this, Panel2, "LabelVolume", "数量:", 120, 6);
+  XPEdit3 = PlaceNamed<TXPEdit>(this, Panel2, "XPEdit3", 156, 2, 60, 20);
   XPEdit3->Text = "1";
   XPUpDown3 = Stepper(this, Panel2, "XPUpDown3", 216, 2, kConditionMinVolume, kConditionMaxVolume, 1);
   XPUpDown3->Associate = XPEdit3;
 
   // The pickers open over the rows below the fields they fill.
-  XPListBox1 = Place<TXPListBox>(this, this, "XPListBox1", 60, 230, 90, 64);
+  XPListBox1 = PlaceNamed<TXPListBox>(this, this, "XPListBox1", 60, 230, 90, 64);
   for (const char *word : kOrderPriceWords) XPListBox1->Items->Add(word);
   XPListBox1->Visible = false;
-  PanelVolumePicker1 = Place<TPanel>(this, this, "PanelVolumePicker1", 216, 230, 106, 68);
+  PanelVolumePicker1 = PlaceNamed<TPanel>(this, this, "PanelVolumePicker1", 216, 230, 106, 68);
   PanelVolumePicker1->Visible = false;
   for (int i = 0; i < 9; ++i) {
     char name[32];
@@ -254,33 +229,33 @@ void TSetConditionOrderDlg::CreateOrderRows() {
     char caption[8];
     std::snprintf(caption, sizeof caption, "%d", kPickerVolumes[i]);
     VolumePicker[i] =
-        Captioned<TXPButton>(this, PanelVolumePicker1, name, caption, 2 + (i % 3) * 34, 2 + (i / 3) * 22, 32, 20);
+        PlaceCaptioned<TXPButton>(this, PanelVolumePicker1, name, caption, 2 + (i % 3) * 34, 2 + (i / 3) * 22, 32, 20);
     VolumePicker[i]->Tag = kPickerVolumes[i];
   }
 }
 
 void TSetConditionOrderDlg::CreateAdvancedGroup() {
   Panel3 = Group(this, this, "Panel3", 12, 238, 410, 105);
-  LabelStop = Label(this, Panel3, "LabelStop", "止损:", 0, 6);
-  XPPriceEdit3 = Place<TXPPriceEdit>(this, Panel3, "XPPriceEdit3", 36, 2, 72, 20);
+  LabelStop = PlaceLabel(this, Panel3, "LabelStop", "止损:", 0, 6);
+  XPPriceEdit3 = PlaceNamed<TXPPriceEdit>(this, Panel3, "XPPriceEdit3", 36, 2, 72, 20);
   XPUpDownP3 = Stepper(this, Panel3, "XPUpDownP3", 108, 2, -1, 1, 0);
-  LabelTrailing = Label(this, Panel3, "LabelTrailing", "浮动:", 136, 6);
-  XPPriceEdit4 = Place<TXPPriceEdit>(this, Panel3, "XPPriceEdit4", 172, 2, 72, 20);
+  LabelTrailing = PlaceLabel(this, Panel3, "LabelTrailing", "浮动:", 136, 6);
+  XPPriceEdit4 = PlaceNamed<TXPPriceEdit>(this, Panel3, "XPPriceEdit4", 172, 2, 72, 20);
   XPUpDownP4 = Stepper(this, Panel3, "XPUpDownP4", 244, 2, -1, 1, 0);
-  LabelProfit = Label(this, Panel3, "LabelProfit", "止盈:", 272, 6);
-  XPPriceEdit5 = Place<TXPPriceEdit>(this, Panel3, "XPPriceEdit5", 308, 2, 72, 20);
+  LabelProfit = PlaceLabel(this, Panel3, "LabelProfit", "止盈:", 272, 6);
+  XPPriceEdit5 = PlaceNamed<TXPPriceEdit>(this, Panel3, "XPPriceEdit5", 308, 2, 72, 20);
   XPUpDownP5 = Stepper(this, Panel3, "XPUpDownP5", 380, 2, -1, 1, 0);
 
-  XPCheckBox8 = Captioned<TXPCheckBox>(this, Panel3, "XPCheckBox8", "如果", 0, 34, 50, 18);
-  XPEdit14 = Place<TXPEdit>(this, Panel3, "XPEdit14", 52, 32, 48, 20);
+  XPCheckBox8 = PlaceCaptioned<TXPCheckBox>(this, Panel3, "XPCheckBox8", "如果", 0, 34, 50, 18);
+  XPEdit14 = PlaceNamed<TXPEdit>(this, Panel3, "XPEdit14", 52, 32, 48, 20);
   XPEdit14->Text = "5";
   XPUpDown14 = Stepper(this, Panel3, "XPUpDown14", 100, 32, kMinTimeOut, kMaxTimeOut, kDefaultTimeOut);
   XPUpDown14->Associate = XPEdit14;
-  Label40 = Label(this, Panel3, "Label40", "秒内未成交则撤单", 120, 36);
-  XPCheckBox3 = Captioned<TXPCheckBox>(this, Panel3, "XPCheckBox3", "并重新下单", 230, 34, 100, 18);
+  Label40 = PlaceLabel(this, Panel3, "Label40", "秒内未成交则撤单", 120, 36);
+  XPCheckBox3 = PlaceCaptioned<TXPCheckBox>(this, Panel3, "XPCheckBox3", "并重新下单", 230, 34, 100, 18);
 
-  LabelValidity = Label(this, Panel3, "LabelValidity", "有效:", 0, 70);
-  XPComboBox3 = Place<TXPComboBox>(this, Panel3, "XPComboBox3", 36, 66, 72, 20);
+  LabelValidity = PlaceLabel(this, Panel3, "LabelValidity", "有效:", 0, 70);
+  XPComboBox3 = PlaceNamed<TXPComboBox>(this, Panel3, "XPComboBox3", 36, 66, 72, 20);
   XPComboBox3->Style = csDropDownList;
   XPComboBox3->Items->Add("永久");
   XPComboBox3->Items->Add("当日");
@@ -289,16 +264,16 @@ void TSetConditionOrderDlg::CreateAdvancedGroup() {
 
 void TSetConditionOrderDlg::CreateButtons() {
   Bevel4 = Line(this, this, "Bevel4", 350, 414);
-  Label15 = Label(this, this, "Label15", "说明: ", 12, 365);
-  Label16 = Label(this, this, "Label16", "条件满足时，系统按设定的参数自动下单。", 48, 365);
-  XPButton3 = Captioned<TXPButton>(this, this, "XPButton3", "简化", 12, 405, 64, 24);
+  Label15 = PlaceLabel(this, this, "Label15", "说明: ", 12, 365);
+  Label16 = PlaceLabel(this, this, "Label16", "条件满足时，系统按设定的参数自动下单。", 48, 365);
+  XPButton3 = PlaceCaptioned<TXPButton>(this, this, "XPButton3", "简化", 12, 405, 64, 24);
   XPButton3->Tag = 1;
-  Label46 = Label(this, this, "Label46", "查看帮助", 90, 411);
+  Label46 = PlaceLabel(this, this, "Label46", "查看帮助", 90, 411);
   Label46->Font->Color = RGB(0, 0, 255);
   Label46->Cursor = crHandPoint;
-  XPButton1 = Captioned<TXPButton>(this, this, "XPButton1", "确定", 262, 405, 75, 24);
+  XPButton1 = PlaceCaptioned<TXPButton>(this, this, "XPButton1", "确定", 262, 405, 75, 24);
   XPButton1->Default = true;
-  XPButton2 = Captioned<TXPButton>(this, this, "XPButton2", "取消", 345, 405, 75, 24);
+  XPButton2 = PlaceCaptioned<TXPButton>(this, this, "XPButton2", "取消", 345, 405, 75, 24);
   XPButton2->ModalResult = mrCancel;
   XPButton2->Cancel = true;
 }

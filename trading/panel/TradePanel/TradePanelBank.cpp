@@ -42,39 +42,22 @@ constexpr size_t kPasswordLength = 63;
 constexpr const char *kSharedConsignFile = "..\\cfg\\Consign.ini";
 constexpr const char *kNotice = "交易期间，出金下限为%i元。";
 
-template <class T>
-T *Place(TComponent *owner, TWinControl *parent, const char *name, int x, int y, int w, int h) {
-  T *control = PlaceControl<T>(owner, parent, x, y, w, h);
-  control->Name = name;
-  return control;
-}
-
-TLabel *Caption(TComponent *owner, TWinControl *parent, const char *name, const char *caption, int x, int y) {
-  TLabel *label = new TLabel(owner);
-  label->Name = name;
-  label->Parent = parent;
-  label->Left = x;
-  label->Top = y;
-  label->Caption = caption;
-  return label;
-}
-
 TXPButton *Button(TComponent *owner, TWinControl *parent, const char *name, const char *caption, int x, int y,
                   int w = 60) {
-  TXPButton *button = Place<TXPButton>(owner, parent, name, x, y, w, 22);
+  TXPButton *button = PlaceNamed<TXPButton>(owner, parent, name, x, y, w, 22);
   button->Caption = caption;
   return button;
 }
 
 TXPEdit *PasswordEdit(TComponent *owner, TWinControl *parent, const char *name, int x, int y, int w = 120) {
-  TXPEdit *edit = Place<TXPEdit>(owner, parent, name, x, y, w, 20);
+  TXPEdit *edit = PlaceNamed<TXPEdit>(owner, parent, name, x, y, w, 20);
   edit->PasswordChar = '*';
   edit->MaxLength = static_cast<int>(kPasswordLength);
   return edit;
 }
 
 TPanel *FundsField(TComponent *owner, TWinControl *parent, const char *name, int x, int y) {
-  TPanel *field = Place<TPanel>(owner, parent, name, x, y, 100, 20);
+  TPanel *field = PlaceNamed<TPanel>(owner, parent, name, x, y, 100, 20);
   field->BevelOuter = bvLowered;
   field->Caption = "待查";
   return field;
@@ -145,27 +128,27 @@ void TradePanel::CreateBankControls() {
 }
 
 void TradePanel::CreateTransferPage(TComponent *owner) {
-  PanelBank = Place<TPanel>(owner, XPTabControl3, "PanelBank", 3, 30, 594, 188);
+  PanelBank = PlaceNamed<TPanel>(owner, XPTabControl3, "PanelBank", 3, 30, 594, 188);
   PanelBank->BevelOuter = bvNone;
   PanelBank->Tag = 0;
-  PanelBankTransfer = Place<TPanel>(owner, PanelBank, "PanelBankTransfer", 0, 0, 594, 188);
+  PanelBankTransfer = PlaceNamed<TPanel>(owner, PanelBank, "PanelBankTransfer", 0, 0, 594, 188);
   PanelBankTransfer->BevelOuter = bvNone;
   TPanel *p = PanelBankTransfer;
-  Caption(owner, p, "LabelBank1", "转帐银行:", 4, 6);
+  PlaceLabel(owner, p, "LabelBank1", "转帐银行:", 4, 6);
   XPComboBoxBank->Parent = p;
   XPComboBoxBank->SetBounds(70, 2, 160, 20);
   XPComboBoxBank->OnChange = [this](TObject *sender) { XPComboBoxBankChange(sender); };
-  Caption(owner, p, "LabelBank2", "转帐金额:", 4, 30);
-  XPPriceEditBank2 = Place<TXPPriceEdit>(owner, p, "XPPriceEditBank2", 70, 26, 120, 20);
-  Caption(owner, p, "LabelBank3", "资金密码:", 4, 54);
+  PlaceLabel(owner, p, "LabelBank2", "转帐金额:", 4, 30);
+  XPPriceEditBank2 = PlaceNamed<TXPPriceEdit>(owner, p, "XPPriceEditBank2", 70, 26, 120, 20);
+  PlaceLabel(owner, p, "LabelBank3", "资金密码:", 4, 54);
   XPEditBank1 = PasswordEdit(owner, p, "XPEditBank1", 70, 50);
-  Caption(owner, p, "LabelBank4", "银行密码:", 4, 78);
+  PlaceLabel(owner, p, "LabelBank4", "银行密码:", 4, 78);
   XPEditBank2 = PasswordEdit(owner, p, "XPEditBank2", 70, 74);
-  Caption(owner, p, "LabelBank5", "期货资金:", 250, 6);
+  PlaceLabel(owner, p, "LabelBank5", "期货资金:", 250, 6);
   PanelBank2 = FundsField(owner, p, "PanelBank2", 316, 2);
   XPButtonBank4 = Button(owner, p, "XPButtonBank4", "查询", 420, 1);
   XPButtonBank4->OnClick = [this](TObject *sender) { XPButtonBank4Click(sender); };
-  Caption(owner, p, "LabelBank6", "银行资金:", 250, 30);
+  PlaceLabel(owner, p, "LabelBank6", "银行资金:", 250, 30);
   PanelBank3 = FundsField(owner, p, "PanelBank3", 316, 26);
   XPButtonBank3 = Button(owner, p, "XPButtonBank3", "查询", 420, 25);
   XPButtonBank3->OnClick = [this](TObject *sender) { XPButtonBank3Click(sender); };
@@ -173,9 +156,9 @@ void TradePanel::CreateTransferPage(TComponent *owner) {
   XPButtonBank1->OnClick = [this](TObject *sender) { XPButtonBank1Click(sender); };
   XPButtonBank2 = Button(owner, p, "XPButtonBank2", "出金", 134, 100);
   XPButtonBank2->OnClick = [this](TObject *sender) { XPButtonBank2Click(sender); };
-  LabelBankNotice = Caption(owner, p, "LabelBankNotice", "", 4, 128);
+  LabelBankNotice = PlaceLabel(owner, p, "LabelBankNotice", "", 4, 128);
   // The record tab.
-  XPMemoBank = Place<TXPMemo>(owner, PanelBank, "XPMemoBank", 0, 0, 578, 140);
+  XPMemoBank = PlaceNamed<TXPMemo>(owner, PanelBank, "XPMemoBank", 0, 0, 578, 140);
   XPMemoBank->ReadOnly = true;
   XPMemoBank->ScrollBars = ssBoth;
   XPMemoBank->Visible = false;
@@ -188,27 +171,27 @@ void TradePanel::CreateTransferPage(TComponent *owner) {
 }
 
 void TradePanel::CreateMoneyPage(TComponent *owner) {
-  PanelInOut = Place<TPanel>(owner, XPTabControl6, "PanelInOut", 3, 30, 594, 188);
+  PanelInOut = PlaceNamed<TPanel>(owner, XPTabControl6, "PanelInOut", 3, 30, 594, 188);
   PanelInOut->BevelOuter = bvNone;
   PanelInOut->Tag = 0;
   // 出入金操作
-  PanelInOutTransfer = Place<TPanel>(owner, PanelInOut, "PanelInOutTransfer", 0, 0, 594, 188);
+  PanelInOutTransfer = PlaceNamed<TPanel>(owner, PanelInOut, "PanelInOutTransfer", 0, 0, 594, 188);
   PanelInOutTransfer->BevelOuter = bvNone;
   TPanel *p = PanelInOutTransfer;
-  Caption(owner, p, "LabelInOut1", "签约银行:", 4, 6);
-  XPComboBoxInOutBank = Place<TXPComboBox>(owner, p, "XPComboBoxInOutBank", 70, 2, 160, 20);
+  PlaceLabel(owner, p, "LabelInOut1", "签约银行:", 4, 6);
+  XPComboBoxInOutBank = PlaceNamed<TXPComboBox>(owner, p, "XPComboBoxInOutBank", 70, 2, 160, 20);
   XPComboBoxInOutBank->Style = csDropDownList;
-  Caption(owner, p, "LabelInOut2", "金额:", 4, 30);
-  XPEdit7 = Place<TXPEdit>(owner, p, "XPEdit7", 70, 26, 120, 20);
-  Caption(owner, p, "LabelInOut3", "资金密码:", 4, 54);
+  PlaceLabel(owner, p, "LabelInOut2", "金额:", 4, 30);
+  XPEdit7 = PlaceNamed<TXPEdit>(owner, p, "XPEdit7", 70, 26, 120, 20);
+  PlaceLabel(owner, p, "LabelInOut3", "资金密码:", 4, 54);
   XPEditInOutFund = PasswordEdit(owner, p, "XPEditInOutFund", 70, 50);
-  Caption(owner, p, "LabelInOut4", "银行密码:", 4, 78);
+  PlaceLabel(owner, p, "LabelInOut4", "银行密码:", 4, 78);
   XPEditInOutBank = PasswordEdit(owner, p, "XPEditInOutBank", 70, 74);
-  Caption(owner, p, "LabelInOut5", "可取资金:", 250, 6);
+  PlaceLabel(owner, p, "LabelInOut5", "可取资金:", 250, 6);
   Panel20 = FundsField(owner, p, "Panel20", 316, 2);
   XPButton55 = Button(owner, p, "XPButton55", "查询", 420, 1);
   XPButton55->OnClick = [this](TObject *sender) { XPButton55Click(sender); };
-  Caption(owner, p, "LabelInOut6", "银行资金:", 250, 30);
+  PlaceLabel(owner, p, "LabelInOut6", "银行资金:", 250, 30);
   Panel23 = FundsField(owner, p, "Panel23", 316, 26);
   XPButton57 = Button(owner, p, "XPButton57", "查询", 420, 25);
   XPButton57->OnClick = [this](TObject *sender) { XPButton57Click(sender); };
@@ -216,24 +199,24 @@ void TradePanel::CreateMoneyPage(TComponent *owner) {
   XPButton56->OnClick = [this](TObject *sender) { XPButton56Click(sender); };
   XPButton54 = Button(owner, p, "XPButton54", "出金", 134, 100);
   XPButton54->OnClick = [this](TObject *sender) { XPButton54Click(sender); };
-  Label30 = Caption(owner, p, "Label30", "", 4, 128);
+  Label30 = PlaceLabel(owner, p, "Label30", "", 4, 128);
   // 出入金查询: the record list and its query button (made with the page).
   XPListViewInOut->Parent = PanelInOut;
   XPButton53->Parent = PanelInOut;
   XPButton53->Caption = "查询";
   XPButton53->OnClick = [this](TObject *sender) { XPButton53Click(sender); };
-  LabelInOutNote = Caption(owner, PanelInOut, "LabelInOutNote", "待处理才可撤", 70, 0);
+  LabelInOutNote = PlaceLabel(owner, PanelInOut, "LabelInOutNote", "待处理才可撤", 70, 0);
   LabelInOutNote->Visible = false;
   // 出入金密码修改
-  PanelInOutPassword = Place<TPanel>(owner, PanelInOut, "PanelInOutPassword", 0, 0, 594, 188);
+  PanelInOutPassword = PlaceNamed<TPanel>(owner, PanelInOut, "PanelInOutPassword", 0, 0, 594, 188);
   PanelInOutPassword->BevelOuter = bvNone;
   PanelInOutPassword->Visible = false;
   p = PanelInOutPassword;
-  Caption(owner, p, "LabelInOut7", "当前密码", 4, 6);
+  PlaceLabel(owner, p, "LabelInOut7", "当前密码", 4, 6);
   XPEditIOPwd1 = PasswordEdit(owner, p, "XPEditIOPwd1", 100, 2);
-  Caption(owner, p, "LabelInOut8", "新密码", 4, 30);
+  PlaceLabel(owner, p, "LabelInOut8", "新密码", 4, 30);
   XPEditIOPwd2 = PasswordEdit(owner, p, "XPEditIOPwd2", 100, 26);
-  Caption(owner, p, "LabelInOut9", "再次输入新密码", 4, 54);
+  PlaceLabel(owner, p, "LabelInOut9", "再次输入新密码", 4, 54);
   XPEditIOPwd3 = PasswordEdit(owner, p, "XPEditIOPwd3", 100, 50);
   XPButton61 = Button(owner, p, "XPButton61", "修改", 100, 76);
   XPButton61->OnClick = [this](TObject *sender) { XPButton61Click(sender); };
@@ -244,12 +227,12 @@ void TradePanel::CreateMoneyPage(TComponent *owner) {
 }
 
 void TradePanel::CreatePasswordPanel(TComponent *owner) {
-  Caption(owner, Panel15, "LabelPwd0", "密码类型:", 4, 12);
-  Caption(owner, Panel15, "LabelPwd1", "当前密码:", 4, 36);
+  PlaceLabel(owner, Panel15, "LabelPwd0", "密码类型:", 4, 12);
+  PlaceLabel(owner, Panel15, "LabelPwd1", "当前密码:", 4, 36);
   XPEditPwd1 = PasswordEdit(owner, Panel15, "XPEditPwd1", 80, 32, 100);
-  Caption(owner, Panel15, "LabelPwd2", "新密码:", 4, 60);
+  PlaceLabel(owner, Panel15, "LabelPwd2", "新密码:", 4, 60);
   XPEditPwd2 = PasswordEdit(owner, Panel15, "XPEditPwd2", 80, 56, 100);
-  Caption(owner, Panel15, "LabelPwd3", "再次输入新密码:", 4, 84);
+  PlaceLabel(owner, Panel15, "LabelPwd3", "再次输入新密码:", 4, 84);
   XPEditPwd3 = PasswordEdit(owner, Panel15, "XPEditPwd3", 80, 80, 100);
   XPButton25 = Button(owner, Panel15, "XPButton25", "修改", 80, 106);
   XPButton25->OnClick = [this](TObject *sender) { XPButton25Click(sender); };

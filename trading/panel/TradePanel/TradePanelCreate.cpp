@@ -42,34 +42,8 @@ constexpr int kOrderPanelWidth = 287;  // order-entry layouts
 constexpr int kOrderPanelHeight = 218;
 constexpr int kStripHeight = 64;       // keyboard quick-order strip
 
-// A named control owned by `owner` at its design bounds in `parent`.
-template <class T>
-T *Make(TComponent *owner, TWinControl *parent, const char *name, int x, int y, int w, int h) {
-  T *control = PlaceControl<T>(owner, parent, x, y, w, h);
-  control->Name = name;
-  return control;
-}
-
-template <class T>
-T *MakeCaptioned(TComponent *owner, TWinControl *parent, const char *name, const char *caption, int x, int y, int w,
-                 int h) {
-  T *control = Make<T>(owner, parent, name, x, y, w, h);
-  control->Caption = caption;
-  return control;
-}
-
-TLabel *MakeLabel(TComponent *owner, TWinControl *parent, const char *name, const char *caption, int x, int y) {
-  TLabel *label = new TLabel(owner);
-  label->Name = name;
-  label->Parent = parent;
-  label->Left = x;
-  label->Top = y;
-  label->Caption = caption;
-  return label;
-}
-
 TPanel *MakePage(TComponent *owner, TWinControl *parent, const char *name, int w, int h) {
-  TPanel *page = Make<TPanel>(owner, parent, name, 0, 0, w, h);
+  TPanel *page = PlaceNamed<TPanel>(owner, parent, name, 0, 0, w, h);
   page->BevelOuter = bvNone;
   page->Visible = false;
   return page;
@@ -109,7 +83,7 @@ void MakeVolumePicker(TComponent *owner, TPanel *picker, const char *prefix, TXP
   for (int i = 0; i < 9; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "%s%d", prefix, i + 1);
-    buttons[i] = MakeCaptioned<TXPButton>(owner, picker, name, kVolumes[i], 2 + (i % 3) * 34, 2 + (i / 3) * 22, 32, 20);
+    buttons[i] = PlaceCaptioned<TXPButton>(owner, picker, name, kVolumes[i], 2 + (i % 3) * 34, 2 + (i / 3) * 22, 32, 20);
     buttons[i]->OnClick = click;
   }
 }
@@ -149,7 +123,7 @@ void TradePanel::CreateComponents() {
 void TradePanel::CreateFunctionTree() {
   if (Panel7 == nullptr) return;
   TComponent *owner = components_.get();
-  XPTreeView1 = Make<TXPTreeView>(owner, Panel7, "XPTreeView1", 0, 0, kTreeWidth, kOrderPanelHeight);
+  XPTreeView1 = PlaceNamed<TXPTreeView>(owner, Panel7, "XPTreeView1", 0, 0, kTreeWidth, kOrderPanelHeight);
   XPTreeView1->Visible = false;
   struct Node {
     const char *text;
@@ -167,7 +141,7 @@ void TradePanel::CreateFunctionTree() {
   };
   XPTreeView1->OnChange = [this](TObject *sender, TTreeNode *node) { XPTreeView1Change(sender, node); };
 
-  XPTabControl1 = Make<TXPTabControl>(owner, Panel7, "XPTabControl1", 3, 24, 600, 24);
+  XPTabControl1 = PlaceNamed<TXPTabControl>(owner, Panel7, "XPTabControl1", 3, 24, 600, 24);
   XPTabControl1->Visible = false;
   AddTabs(XPTabControl1, {"F1 交易", "F2 当日委托", "F3 当日成交", "F4 持仓", "F5 条件单", "F6 查询", "F8 参数设置",
                           "F9 帮助及说明", "￥ 银期转帐"});
@@ -181,7 +155,7 @@ void TradePanel::CreateCommandStrip() {
   TComponent *owner = components_.get();
   ImageListCmdButton = new TImageList(owner);
   ImageListCmdButton->Name = "ImageListCmdButton";
-  PanelCmdBtn = Make<TOwnerDrawPanel>(owner, Panel7, "PanelCmdBtn", 0, 0, kCommandWidth, kOrderPanelHeight);
+  PanelCmdBtn = PlaceNamed<TOwnerDrawPanel>(owner, Panel7, "PanelCmdBtn", 0, 0, kCommandWidth, kOrderPanelHeight);
   PanelCmdBtn->BevelOuter = bvNone;
   PanelCmdBtn->Visible = false;
   PanelCmdBtn->OnDraw = [this](TObject *sender, HDC dc, RECT *rect) { PanelCmdBtnDraw(sender, dc, rect); };
@@ -199,7 +173,7 @@ void TradePanel::CreateCommandStrip() {
   };
   int tag = 0;
   for (const Command &c : kCommands) {
-    TXPButton *button = Make<TXPButton>(owner, PanelCmdBtn, c.name, 1, 1 + tag * 23, 22, 22);
+    TXPButton *button = PlaceNamed<TXPButton>(owner, PanelCmdBtn, c.name, 1, 1 + tag * 23, 22, 22);
     button->Hint = c.hint;
     button->ShowHint = true;
     button->Tag = tag++;
@@ -220,12 +194,12 @@ void TradePanel::CreateLoginPage() {
   Panel11 = MakePage(owner, Panel7, "Panel11", 780, 212);
   Panel11->Visible = true;  // state 0: the login page
   Panel11->OnResize = [this](TObject *sender) { Panel11Resize(sender); };
-  LabelSeats = MakeLabel(owner, Panel11, "LabelSeats", "交易席位:", 10, 8);
-  XPComboBoxSeats = Make<TXPComboBox>(owner, Panel11, "XPComboBoxSeats", 76, 4, 134, 20);
+  LabelSeats = PlaceLabel(owner, Panel11, "LabelSeats", "交易席位:", 10, 8);
+  XPComboBoxSeats = PlaceNamed<TXPComboBox>(owner, Panel11, "XPComboBoxSeats", 76, 4, 134, 20);
   XPComboBoxSeats->Style = csDropDownList;
   XPComboBoxSeats->OnChange = [this](TObject *sender) { XPComboBoxSeatsChange(sender); };
-  XPListBox1 = Make<TXPListBox>(owner, Panel11, "XPListBox1", 10, 28, 200, 120);
-  Label10 = MakeLabel(owner, Panel11, "Label10", "", 10, 156);
+  XPListBox1 = PlaceNamed<TXPListBox>(owner, Panel11, "XPListBox1", 10, 28, 200, 120);
+  Label10 = PlaceLabel(owner, Panel11, "Label10", "", 10, 156);
   Label10->AutoSize = false;
   Label10->Width = 200;
   Label10->Height = 48;
@@ -236,45 +210,45 @@ void TradePanel::CreateLoginPage() {
                                            "XPRadioButtonUI4"};
   static const char *const kModeCaptions[] = {"普通", "键盘下单", "鹰速单", "套利"};
   for (int i = 0; i < 4; ++i) {
-    *modes[i] = MakeCaptioned<TXPRadioButton>(owner, Panel11, kModeNames[i], kModeCaptions[i], 230 + i * 76, 4, 72, 18);
+    *modes[i] = PlaceCaptioned<TXPRadioButton>(owner, Panel11, kModeNames[i], kModeCaptions[i], 230 + i * 76, 4, 72, 18);
     (*modes[i])->OnClick = [this](TObject *sender) { XPRadioButtonUI1Click(sender); };
   }
 
-  MakeLabel(owner, Panel11, "LabelAccount", "客户号:", 230, 32);
-  MakeLabel(owner, Panel11, "LabelPassword", "交易密码:", 230, 60);
-  LabelSecurityType = MakeLabel(owner, Panel11, "LabelSecurityType", "安全方式:", 230, 88);
-  XPComboBox1 = Make<TXPComboBox>(owner, Panel11, "XPComboBox1", 300, 28, 150, 20);
+  PlaceLabel(owner, Panel11, "LabelAccount", "客户号:", 230, 32);
+  PlaceLabel(owner, Panel11, "LabelPassword", "交易密码:", 230, 60);
+  LabelSecurityType = PlaceLabel(owner, Panel11, "LabelSecurityType", "安全方式:", 230, 88);
+  XPComboBox1 = PlaceNamed<TXPComboBox>(owner, Panel11, "XPComboBox1", 300, 28, 150, 20);
   XPComboBox1->OnKeyUp = [this](TObject *sender, WORD &key, TShiftState) { XPComboBox1KeyUp(sender, key, 0); };
-  XPEdit5 = Make<TXPEdit>(owner, Panel11, "XPEdit5", 300, 56, 150, 20);
+  XPEdit5 = PlaceNamed<TXPEdit>(owner, Panel11, "XPEdit5", 300, 56, 150, 20);
   XPEdit5->PasswordChar = '*';
   XPEdit5->MaxLength = 31;
   XPEdit5->OnExit = [this](TObject *sender) { XPEdit5Exit(sender); };
-  ImageSoftKey = Make<TImage>(owner, Panel11, "ImageSoftKey", 454, 57, 18, 18);
+  ImageSoftKey = PlaceNamed<TImage>(owner, Panel11, "ImageSoftKey", 454, 57, 18, 18);
   ImageSoftKey->OnClick = [this](TObject *sender) { ImageSoftKeyClick(sender); };
-  XPComboBoxSecurityType = Make<TXPComboBox>(owner, Panel11, "XPComboBoxSecurityType", 300, 84, 80, 20);
+  XPComboBoxSecurityType = PlaceNamed<TXPComboBox>(owner, Panel11, "XPComboBoxSecurityType", 300, 84, 80, 20);
   XPComboBoxSecurityType->Style = csDropDownList;
   AddItems(XPComboBoxSecurityType, {"验证码", "动态密码"});
   XPComboBoxSecurityType->OnChange = [this](TObject *sender) { XPComboBoxSecurityTypeChange(sender); };
-  XPEditSK1 = Make<TXPEdit>(owner, Panel11, "XPEditSK1", 386, 84, 64, 20);
+  XPEditSK1 = PlaceNamed<TXPEdit>(owner, Panel11, "XPEditSK1", 386, 84, 64, 20);
   XPEditSK1->MaxLength = 15;
-  PanelVerify = Make<TOwnerDrawPanel>(owner, Panel11, "PanelVerify", 300, 110, 80, 24);
+  PanelVerify = PlaceNamed<TOwnerDrawPanel>(owner, Panel11, "PanelVerify", 300, 110, 80, 24);
   PanelVerify->BevelOuter = bvNone;
   PanelVerify->OnClick = [this](TObject *sender) { PanelVerifyClick(sender); };
   PanelVerify->OnDraw = [this](TObject *sender, HDC dc, RECT *rect) { PanelVerifyDraw(sender, dc, rect); };
-  XPCheckBox1 = MakeCaptioned<TXPCheckBox>(owner, Panel11, "XPCheckBox1", "保存客户号", 299, 140, 90, 18);
-  Label1 = MakeLabel(owner, Panel11, "Label1", "清空", 394, 142);
+  XPCheckBox1 = PlaceCaptioned<TXPCheckBox>(owner, Panel11, "XPCheckBox1", "保存客户号", 299, 140, 90, 18);
+  Label1 = PlaceLabel(owner, Panel11, "Label1", "清空", 394, 142);
   Label1->OnClick = [this](TObject *sender) { Label1Click(sender); };
-  XPButton5 = MakeCaptioned<TXPButton>(owner, Panel11, "XPButton5", "登录", 300, 164, 70, 24);
+  XPButton5 = PlaceCaptioned<TXPButton>(owner, Panel11, "XPButton5", "登录", 300, 164, 70, 24);
   XPButton5->OnClick = [this](TObject *sender) { XPButton5Click(sender); };
-  XPButton6 = MakeCaptioned<TXPButton>(owner, Panel11, "XPButton6", "退出", 380, 164, 70, 24);
+  XPButton6 = PlaceCaptioned<TXPButton>(owner, Panel11, "XPButton6", "退出", 380, 164, 70, 24);
   XPButton6->OnClick = [this](TObject *sender) { OnTradeCloseClick(sender); };
-  XPButton28 = MakeCaptioned<TXPButton>(owner, Panel11, "XPButton28", "网上开户", 460, 164, 80, 24);
+  XPButton28 = PlaceCaptioned<TXPButton>(owner, Panel11, "XPButton28", "网上开户", 460, 164, 80, 24);
   XPButton28->OnClick = [this](TObject *sender) { XPButton28Click(sender); };
-  Label27 = MakeLabel(owner, Panel11, "Label27", "", 300, 194);
+  Label27 = PlaceLabel(owner, Panel11, "Label27", "", 300, 194);
   Label27->OnClick = [this](TObject *sender) { Label27Click(sender); };
 
   // The soft keyboard: ten digit buttons and the backspace.
-  PanelSoftKey = Make<TPanel>(owner, Panel11, "PanelSoftKey", 480, 28, 138, 100);
+  PanelSoftKey = PlaceNamed<TPanel>(owner, Panel11, "PanelSoftKey", 480, 28, 138, 100);
   PanelSoftKey->Visible = false;
   for (int i = 0; i < 11; ++i) {
     char name[16];
@@ -282,7 +256,7 @@ void TradePanel::CreateLoginPage() {
     char caption[8];
     std::snprintf(caption, sizeof caption, "%d", i);
     const bool back = i == 10;
-    TXPButton *key = MakeCaptioned<TXPButton>(owner, PanelSoftKey, name, back ? "←退格" : caption, 2 + (i % 4) * 34,
+    TXPButton *key = PlaceCaptioned<TXPButton>(owner, PanelSoftKey, name, back ? "←退格" : caption, 2 + (i % 4) * 34,
                                               2 + (i / 4) * 32, back ? 66 : 32, 30);
     key->OnClick = [this](TObject *sender) { XPButton7Click(sender); };
     key->OnExit = [this](TObject *sender) { XPButton7Exit(sender); };
@@ -294,7 +268,7 @@ void TradePanel::CreateLoginPage() {
 void TradePanel::CreateMessagePage() {
   if (Panel7 == nullptr) return;
   TComponent *owner = components_.get();
-  Panel13 = Make<TLinkPanel>(owner, Panel7, "Panel13", 0, 0, 780, 212);
+  Panel13 = PlaceNamed<TLinkPanel>(owner, Panel7, "Panel13", 0, 0, 780, 212);
   Panel13->BevelOuter = bvNone;
   Panel13->Visible = false;
   Panel13->OnLinkClick = [this](HWND edit, CHARRANGE range) {
@@ -309,11 +283,11 @@ void TradePanel::CreateMessagePage() {
     OpenStatementLink(text, length);
   };
   Panel13->OnResize = [this](TObject *sender) { Panel13Resize(sender); };
-  XPRichEdit1 = Make<TXPRichEdit>(owner, Panel13, "XPRichEdit1", 0, 0, 780, 181);
+  XPRichEdit1 = PlaceNamed<TXPRichEdit>(owner, Panel13, "XPRichEdit1", 0, 0, 780, 181);
   XPRichEdit1->ReadOnly = true;
-  XPButton19 = MakeCaptioned<TXPButton>(owner, Panel13, "XPButton19", "确认", 320, 185, 70, 24);
+  XPButton19 = PlaceCaptioned<TXPButton>(owner, Panel13, "XPButton19", "确认", 320, 185, 70, 24);
   XPButton19->OnClick = [this](TObject *sender) { XPButton19Click(sender); };
-  XPButton18 = MakeCaptioned<TXPButton>(owner, Panel13, "XPButton18", "退出", 391, 185, 70, 24);
+  XPButton18 = PlaceCaptioned<TXPButton>(owner, Panel13, "XPButton18", "退出", 391, 185, 70, 24);
   XPButton18->OnClick = [this](TObject *sender) { OnTradeCloseClick(sender); };
 }
 
@@ -323,11 +297,11 @@ void TradePanel::CreateCheckPage() {
   TComponent *owner = components_.get();
   Panel21 = MakePage(owner, Panel7, "Panel21", 780, 212);
   Panel21->OnResize = [this](TObject *sender) { Panel21Resize(sender); };
-  Label47 = MakeLabel(owner, Panel21, "Label47",
+  Label47 = PlaceLabel(owner, Panel21, "Label47",
                       "为防止误触发，请检查以下各项“止损止盈”及“条件单”。要删除其中某项，点击其右侧的“删除”即可。"
                       "检查完毕请点击“确认”按钮。",
                       8, 8);
-  XPListView5 = Make<TXPListView>(owner, Panel21, "XPListView5", 8, 26, 764, 140);
+  XPListView5 = PlaceNamed<TXPListView>(owner, Panel21, "XPListView5", 8, 26, 764, 140);
   MakeReportList(XPListView5);
   static const char *const kColumns[] = {"类型", "商品", "数量", "触发条件", "操作"};
   static const int kWidths[] = {80, 80, 50, 360, 50};
@@ -345,11 +319,11 @@ void TradePanel::CreateCheckPage() {
   XPListView5->OnMouseDown = [this](TObject *sender, TMouseButton button, TShiftState, int x, int y) {
     if (button == mbLeft) XPListView5MouseDown(sender, x, y);
   };
-  XPButton51 = MakeCaptioned<TXPButton>(owner, Panel21, "XPButton51", "全部删除", 8, 182, 80, 24);
+  XPButton51 = PlaceCaptioned<TXPButton>(owner, Panel21, "XPButton51", "全部删除", 8, 182, 80, 24);
   XPButton51->OnClick = [this](TObject *sender) { XPButton51Click(sender); };
-  XPButton50 = MakeCaptioned<TXPButton>(owner, Panel21, "XPButton50", "确认", 318, 182, 70, 24);
+  XPButton50 = PlaceCaptioned<TXPButton>(owner, Panel21, "XPButton50", "确认", 318, 182, 70, 24);
   XPButton50->OnClick = [this](TObject *sender) { XPButton50Click(sender); };
-  XPButton52 = MakeCaptioned<TXPButton>(owner, Panel21, "XPButton52", "退出", 391, 182, 70, 24);
+  XPButton52 = PlaceCaptioned<TXPButton>(owner, Panel21, "XPButton52", "退出", 391, 182, 70, 24);
   XPButton52->OnClick = [this](TObject *sender) { OnTradeCloseClick(sender); };
 }
 
@@ -360,69 +334,69 @@ void TradePanel::CreateSimpleLayout() {
   Panel1012 = MakePage(owner, Panel7, "Panel1012", kOrderPanelWidth, kOrderPanelHeight);
   Panel1012->OnClick = [this](TObject *sender) { Panel1012Click(sender); };
   Panel1012->OnMouseMove = [this](TObject *sender, TShiftState, int x, int y) { Panel1012MouseMove(sender, 0, x, y); };
-  MakeLabel(owner, Panel1012, "Label1001", "合 约:", 6, 10);
-  ComboBox1001 = Make<TXPComboBox>(owner, Panel1012, "ComboBox1001", 52, 6, 110, 20);
+  PlaceLabel(owner, Panel1012, "Label1001", "合 约:", 6, 10);
+  ComboBox1001 = PlaceNamed<TXPComboBox>(owner, Panel1012, "ComboBox1001", 52, 6, 110, 20);
   ComboBox1001->DropDownCount = 12;
   ComboBox1001->OnDropDown = [this](TObject *sender) { ComboBox1001DropDown(sender); };
   ComboBox1001->OnChange = [this](TObject *sender) { ComboBox1001Change(sender); };
   ComboBox1001->OnExit = [this](TObject *sender) { ComboBox1001Exit(sender); };
-  ComboBoxHedge2 = Make<TXPComboBox>(owner, Panel1012, "ComboBoxHedge2", 168, 6, 60, 20);
+  ComboBoxHedge2 = PlaceNamed<TXPComboBox>(owner, Panel1012, "ComboBoxHedge2", 168, 6, 60, 20);
   ComboBoxHedge2->Style = csDropDownList;
   AddItems(ComboBoxHedge2, {"投机", "保值"});
   ComboBoxHedge2->OnChange = [this](TObject *sender) { ComboBoxHedge2Change(sender); };
-  MakeLabel(owner, Panel1012, "Label1002", "订 转:", 6, 36);
-  ComboBox1002 = Make<TXPComboBox>(owner, Panel1012, "ComboBox1002", 52, 32, 110, 20);
+  PlaceLabel(owner, Panel1012, "Label1002", "订 转:", 6, 36);
+  ComboBox1002 = PlaceNamed<TXPComboBox>(owner, Panel1012, "ComboBox1002", 52, 32, 110, 20);
   ComboBox1002->Style = csOwnerDrawFixed;
   AddItems(ComboBox1002, {"订立", "转让"});
   ComboBox1002->OnChange = [this](TObject *sender) { ComboBox1002YYChange(sender); };
-  MakeLabel(owner, Panel1012, "Label1003", "手 数:", 6, 62);
-  XPEdit1001 = Make<TXPEdit>(owner, Panel1012, "XPEdit1001", 52, 58, 94, 20);
+  PlaceLabel(owner, Panel1012, "Label1003", "手 数:", 6, 62);
+  XPEdit1001 = PlaceNamed<TXPEdit>(owner, Panel1012, "XPEdit1001", 52, 58, 94, 20);
   XPEdit1001->Text = "1";
   XPEdit1001->OnChange = [this](TObject *sender) { XPEdit1001Change(sender); };
   XPEdit1001->OnClick = [this](TObject *sender) { XPEdit1001Click(sender); };
-  UpDown1001 = Make<TXPUpDown>(owner, Panel1012, "UpDown1001", 146, 58, 16, 20);
+  UpDown1001 = PlaceNamed<TXPUpDown>(owner, Panel1012, "UpDown1001", 146, 58, 16, 20);
   UpDown1001->Min = 1;
   UpDown1001->Max = 32767;
   UpDown1001->Position = 1;
-  MakeLabel(owner, Panel1012, "Label1004", "价 格:", 6, 88);
-  ComboBox1005 = Make<TXPComboBox>(owner, Panel1012, "ComboBox1005", 168, 84, 60, 20);
+  PlaceLabel(owner, Panel1012, "Label1004", "价 格:", 6, 88);
+  ComboBox1005 = PlaceNamed<TXPComboBox>(owner, Panel1012, "ComboBox1005", 168, 84, 60, 20);
   ComboBox1005->Style = csDropDownList;
   AddItems(ComboBox1005, {"限价", "市价"});
   ComboBox1005->OnChange = [this](TObject *sender) { ComboBox1005Change(sender); };
-  XPEdit1002 = Make<TXPEdit>(owner, Panel1012, "XPEdit1002", 52, 84, 94, 20);
+  XPEdit1002 = PlaceNamed<TXPEdit>(owner, Panel1012, "XPEdit1002", 52, 84, 94, 20);
   XPEdit1002->OnChange = [this](TObject *sender) { XPEdit1002Change(sender); };
   XPEdit1002->OnClick = [this](TObject *sender) { XPEdit1002Click(sender); };
   XPEdit1002->OnExit = [this](TObject *sender) { XPEdit1002Exit(sender); };
-  XPUpDown1003 = Make<TXPUpDown>(owner, Panel1012, "XPUpDown1003", 146, 84, 16, 20);
+  XPUpDown1003 = PlaceNamed<TXPUpDown>(owner, Panel1012, "XPUpDown1003", 146, 84, 16, 20);
   XPUpDown1003->Min = -1;
   XPUpDown1003->Max = 1;
-  XPButton1032 = MakeCaptioned<TXPButton>(owner, Panel1012, "XPButton1032", "买入", 6, 114, 110, 40);
+  XPButton1032 = PlaceCaptioned<TXPButton>(owner, Panel1012, "XPButton1032", "买入", 6, 114, 110, 40);
   XPButton1032->ShowHint = true;
   XPButton1032->OnClick = [this](TObject *sender) { XPButton1032Click(sender); };
   XPButton1032->OnDrawCaption = [this](TObject *sender, HDC dc, RECT *rect) {
     XPButton1032DrawCaption(sender, dc, rect);
   };
-  XPButton1033 = MakeCaptioned<TXPButton>(owner, Panel1012, "XPButton1033", "卖出", 122, 114, 110, 40);
+  XPButton1033 = PlaceCaptioned<TXPButton>(owner, Panel1012, "XPButton1033", "卖出", 122, 114, 110, 40);
   XPButton1033->ShowHint = true;
   XPButton1033->OnClick = [this](TObject *sender) { XPButton1032Click(sender); };
   XPButton1033->OnDrawCaption = [this](TObject *sender, HDC dc, RECT *rect) {
     XPButton1032DrawCaption(sender, dc, rect);
   };
-  Label1005 = MakeLabel(owner, Panel1012, "Label1005", "", 6, 160);
-  XPButton1026 = MakeCaptioned<TXPButton>(owner, Panel1012, "XPButton1026", "查可开数量", 6, 180, 80, 24);
+  Label1005 = PlaceLabel(owner, Panel1012, "Label1005", "", 6, 160);
+  XPButton1026 = PlaceCaptioned<TXPButton>(owner, Panel1012, "XPButton1026", "查可开数量", 6, 180, 80, 24);
   XPButton1026->OnClick = [this](TObject *sender) { XPButton1026Click(sender); };
-  XPButton1002 = MakeCaptioned<TXPButton>(owner, Panel1012, "XPButton1002", "复  位", 92, 180, 60, 24);
+  XPButton1002 = PlaceCaptioned<TXPButton>(owner, Panel1012, "XPButton1002", "复  位", 92, 180, 60, 24);
   XPButton1002->OnClick = [this](TObject *sender) { XPButton1002Click(sender); };
-  XPButton128 = MakeCaptioned<TXPButton>(owner, Panel1012, "XPButton128", "条件单", 158, 180, 60, 24);
-  XPCheckBox2 = MakeCaptioned<TXPCheckBox>(owner, Panel1012, "XPCheckBox2", "自动", 234, 34, 48, 18);
+  XPButton128 = PlaceCaptioned<TXPButton>(owner, Panel1012, "XPButton128", "条件单", 158, 180, 60, 24);
+  XPCheckBox2 = PlaceCaptioned<TXPCheckBox>(owner, Panel1012, "XPCheckBox2", "自动", 234, 34, 48, 18);
   XPCheckBox2->Visible = false;
   XPCheckBox2->OnClick = [this](TObject *sender) { XPCheckBox2Click(sender); };
   // The pickers open over the fields they fill.
-  XPListBox1012 = Make<TXPListBox>(owner, Panel1012, "XPListBox1012", 52, 104, 94, 72);
+  XPListBox1012 = PlaceNamed<TXPListBox>(owner, Panel1012, "XPListBox1012", 52, 104, 94, 72);
   AddItems(XPListBox1012, {"对手价", "挂单价", "最新价", "涨停价", "跌停价"});
   XPListBox1012->Visible = false;
   XPListBox1012->OnClick = [this](TObject *sender) { XPListBox1012Click(sender); };
-  Panel22 = Make<TPanel>(owner, Panel1012, "Panel22", 52, 78, 106, 70);
+  Panel22 = PlaceNamed<TPanel>(owner, Panel1012, "Panel22", 52, 78, 106, 70);
   Panel22->Visible = false;
   MakeVolumePicker(owner, Panel22, "VolumePick1012_", VolumePicker1012,
                    [this](TObject *sender) { XPButton80Click(sender); });
@@ -435,52 +409,52 @@ void TradePanel::CreateNormalLayout() {
   Panel12 = MakePage(owner, Panel7, "Panel12", kOrderPanelWidth, kOrderPanelHeight);
   Panel12->OnClick = [this](TObject *sender) { Panel12Click(sender); };
   Panel12->OnMouseMove = [this](TObject *sender, TShiftState, int x, int y) { Panel12MouseMove(sender, 0, x, y); };
-  MakeLabel(owner, Panel12, "Label3", "合 约:", 6, 10);
-  ComboBox1 = Make<TXPComboBox>(owner, Panel12, "ComboBox1", 52, 6, 110, 20);
+  PlaceLabel(owner, Panel12, "Label3", "合 约:", 6, 10);
+  ComboBox1 = PlaceNamed<TXPComboBox>(owner, Panel12, "ComboBox1", 52, 6, 110, 20);
   ComboBox1->DropDownCount = 12;
   ComboBox1->OnDropDown = [this](TObject *sender) { ComboBox1DropDown(sender); };
   ComboBox1->OnChange = [this](TObject *sender) { ComboBox1Change(sender); };
   ComboBox1->OnExit = [this](TObject *sender) { ComboBox1Exit(sender); };
-  ComboBoxHedge = Make<TXPComboBox>(owner, Panel12, "ComboBoxHedge", 168, 6, 60, 20);
+  ComboBoxHedge = PlaceNamed<TXPComboBox>(owner, Panel12, "ComboBoxHedge", 168, 6, 60, 20);
   ComboBoxHedge->Style = csDropDownList;
   AddItems(ComboBoxHedge, {"投机", "保值"});
   ComboBoxHedge->OnChange = [this](TObject *sender) { ComboBoxHedgeChange(sender); };
-  MakeLabel(owner, Panel12, "Label4", "手 数:", 6, 36);
-  XPEdit1 = Make<TXPEdit>(owner, Panel12, "XPEdit1", 52, 32, 94, 20);
+  PlaceLabel(owner, Panel12, "Label4", "手 数:", 6, 36);
+  XPEdit1 = PlaceNamed<TXPEdit>(owner, Panel12, "XPEdit1", 52, 32, 94, 20);
   XPEdit1->Text = "1";
   XPEdit1->OnChange = [this](TObject *sender) { XPEdit1Change(sender); };
   XPEdit1->OnClick = [this](TObject *sender) { XPEdit1Click(sender); };
-  UpDown1 = Make<TXPUpDown>(owner, Panel12, "UpDown1", 146, 32, 16, 20);
+  UpDown1 = PlaceNamed<TXPUpDown>(owner, Panel12, "UpDown1", 146, 32, 16, 20);
   UpDown1->Min = 1;
   UpDown1->Max = 32767;
   UpDown1->Position = 1;
-  MakeLabel(owner, Panel12, "Label5", "价 格:", 6, 62);
-  XPEdit2 = Make<TXPEdit>(owner, Panel12, "XPEdit2", 52, 58, 94, 20);
+  PlaceLabel(owner, Panel12, "Label5", "价 格:", 6, 62);
+  XPEdit2 = PlaceNamed<TXPEdit>(owner, Panel12, "XPEdit2", 52, 58, 94, 20);
   XPEdit2->OnChange = [this](TObject *sender) { XPEdit2Change(sender); };
   XPEdit2->OnClick = [this](TObject *sender) { XPEdit2Click(sender); };
   XPEdit2->OnExit = [this](TObject *sender) { XPEdit2Exit(sender); };
-  XPUpDown3 = Make<TXPUpDown>(owner, Panel12, "XPUpDown3", 146, 58, 16, 20);
+  XPUpDown3 = PlaceNamed<TXPUpDown>(owner, Panel12, "XPUpDown3", 146, 58, 16, 20);
   XPUpDown3->Min = -1;
   XPUpDown3->Max = 1;
-  XPButton127 = MakeCaptioned<TXPButton>(owner, Panel12, "XPButton127", "…", 162, 58, 16, 20);
+  XPButton127 = PlaceCaptioned<TXPButton>(owner, Panel12, "XPButton127", "…", 162, 58, 16, 20);
   XPButton127->OnClick = [this](TObject *sender) { XPButton127Click(sender); };
-  ComboBox5 = Make<TXPComboBox>(owner, Panel12, "ComboBox5", 184, 58, 70, 20);
+  ComboBox5 = PlaceNamed<TXPComboBox>(owner, Panel12, "ComboBox5", 184, 58, 70, 20);
   ComboBox5->Style = csDropDownList;
   AddItems(ComboBox5, {"1.限价", "3.市价"});
   ComboBox5->OnChange = [this](TObject *sender) { ComboBox5Change(sender); };
-  MakeLabel(owner, Panel12, "Label7", "买 价:", 6, 86);
-  Label20 = MakeLabel(owner, Panel12, "Label20", "", 52, 86);
+  PlaceLabel(owner, Panel12, "Label7", "买 价:", 6, 86);
+  Label20 = PlaceLabel(owner, Panel12, "Label20", "", 52, 86);
   Label20->OnClick = [this](TObject *sender) { Label20Click(sender); };
-  MakeLabel(owner, Panel12, "Label8", "卖 价:", 130, 86);
-  Label36 = MakeLabel(owner, Panel12, "Label36", "", 176, 86);
-  Label9 = MakeLabel(owner, Panel12, "Label9", "可 开: ", 6, 104);
-  MakeLabel(owner, Panel12, "Label11", "资 金:", 130, 104);
-  XPEdit6 = Make<TXPEdit>(owner, Panel12, "XPEdit6", 176, 100, 100, 20);
+  PlaceLabel(owner, Panel12, "Label8", "卖 价:", 130, 86);
+  Label36 = PlaceLabel(owner, Panel12, "Label36", "", 176, 86);
+  Label9 = PlaceLabel(owner, Panel12, "Label9", "可 开: ", 6, 104);
+  PlaceLabel(owner, Panel12, "Label11", "资 金:", 130, 104);
+  XPEdit6 = PlaceNamed<TXPEdit>(owner, Panel12, "XPEdit6", 176, 100, 100, 20);
   XPEdit6->ReadOnly = true;
-  XPCheckBox3 = MakeCaptioned<TXPCheckBox>(owner, Panel12, "XPCheckBox3", "自动", 234, 8, 48, 18);
+  XPCheckBox3 = PlaceCaptioned<TXPCheckBox>(owner, Panel12, "XPCheckBox3", "自动", 234, 8, 48, 18);
   XPCheckBox3->Visible = false;
 
-  OwnerDrawPanel1 = Make<TOwnerDrawPanel>(owner, Panel12, "OwnerDrawPanel1", 4, 124, 279, 90);
+  OwnerDrawPanel1 = PlaceNamed<TOwnerDrawPanel>(owner, Panel12, "OwnerDrawPanel1", 4, 124, 279, 90);
   OwnerDrawPanel1->OnClick = [this](TObject *sender) { OwnerDrawPanel1Click(sender); };
   OwnerDrawPanel1->OnEnter = [this](TObject *sender) { OwnerDrawPanel1Enter(sender); };
   OwnerDrawPanel1->OnExit = [this](TObject *sender) { OwnerDrawPanel1Exit(sender); };
@@ -498,37 +472,37 @@ void TradePanel::CreateNormalLayout() {
   };
   for (const Key &k : kKeys) {
     TXPButton *button =
-        MakeCaptioned<TXPButton>(owner, OwnerDrawPanel1, k.name, k.caption, 2 + k.column * 70, 2 + k.row * 29, 68, 27);
+        PlaceCaptioned<TXPButton>(owner, OwnerDrawPanel1, k.name, k.caption, 2 + k.column * 70, 2 + k.row * 29, 68, 27);
     button->Tag = k.key;
     button->OnClick = [this](TObject *sender) { XPButton32Click(sender); };
     button->OnDrawCaption = [this](TObject *sender, HDC dc, RECT *rect) { XPButton32DrawCaption(sender, dc, rect); };
     this->*k.member = button;
   }
   // The command buttons' keys are their hints less the "^".
-  XPButton38 = MakeCaptioned<TXPButton>(owner, OwnerDrawPanel1, "XPButton38", "全部撤单", 144, 2, 66, 27);
+  XPButton38 = PlaceCaptioned<TXPButton>(owner, OwnerDrawPanel1, "XPButton38", "全部撤单", 144, 2, 66, 27);
   XPButton38->Hint = "^0";
   XPButton38->OnClick = [this](TObject *sender) { OnOrderCancelAllClick(sender); };
   XPButton38->OnDrawCaption = [this](TObject *sender, HDC dc, RECT *rect) { XPButton38DrawCaption(sender, dc, rect); };
-  XPButton39 = MakeCaptioned<TXPButton>(owner, OwnerDrawPanel1, "XPButton39", "查可开", 144, 31, 66, 27);
+  XPButton39 = PlaceCaptioned<TXPButton>(owner, OwnerDrawPanel1, "XPButton39", "查可开", 144, 31, 66, 27);
   XPButton39->Hint = "^.";
   XPButton39->OnClick = [this](TObject *sender) { XPButton39Click(sender); };
   XPButton39->OnExit = [this](TObject *sender) { XPButton39Exit(sender); };
   XPButton39->OnDrawCaption = [this](TObject *sender, HDC dc, RECT *rect) { XPButton38DrawCaption(sender, dc, rect); };
-  XPButton58 = MakeCaptioned<TXPButton>(owner, OwnerDrawPanel1, "XPButton58", "条件单", 144, 60, 66, 27);
+  XPButton58 = PlaceCaptioned<TXPButton>(owner, OwnerDrawPanel1, "XPButton58", "条件单", 144, 60, 66, 27);
   XPButton58->Hint = "^8";
   XPButton58->OnDrawCaption = [this](TObject *sender, HDC dc, RECT *rect) { XPButton58DrawCaption(sender, dc, rect); };
 
-  XPListBox2 = Make<TXPListBox>(owner, Panel12, "XPListBox2", 52, 78, 94, 72);
+  XPListBox2 = PlaceNamed<TXPListBox>(owner, Panel12, "XPListBox2", 52, 78, 94, 72);
   AddItems(XPListBox2, {"对手价", "挂单价", "最新价", "涨停价", "跌停价"});
   XPListBox2->Visible = false;
   XPListBox2->OnClick = [this](TObject *sender) { XPListBox2Click(sender); };
-  Panel24 = Make<TPanel>(owner, Panel12, "Panel24", 52, 52, 106, 70);
+  Panel24 = PlaceNamed<TPanel>(owner, Panel12, "Panel24", 52, 52, 106, 70);
   Panel24->Visible = false;
   MakeVolumePicker(owner, Panel24, "VolumePick12_", VolumePicker12,
                    [this](TObject *sender) { XPButton118Click(sender); });
 
   // The thin collapse button beside the order-entry panel.
-  XPButton48 = MakeCaptioned<TXPButton>(owner, Panel7, "XPButton48", "<", 0, 0, kCollapseWidth, kOrderPanelHeight);
+  XPButton48 = PlaceCaptioned<TXPButton>(owner, Panel7, "XPButton48", "<", 0, 0, kCollapseWidth, kOrderPanelHeight);
   XPButton48->Hint = "隐藏";
   XPButton48->ShowHint = true;
   XPButton48->Visible = false;
@@ -542,17 +516,17 @@ void TradePanel::CreateKeyboardPage() {
   if (Panel7 == nullptr) return;
   TComponent *owner = components_.get();
   PanelF22 = MakePage(owner, Panel7, "PanelF22", 780, kStripHeight);
-  PanelF24 = Make<TPanel>(owner, PanelF22, "PanelF24", 0, 0, 430, kStripHeight);
-  PanelF25 = Make<TPanel>(owner, PanelF22, "PanelF25", 430, 0, 210, kStripHeight);
-  PanelF29 = Make<TPanel>(owner, PanelF22, "PanelF29", 640, 0, 140, kStripHeight);
+  PanelF24 = PlaceNamed<TPanel>(owner, PanelF22, "PanelF24", 0, 0, 430, kStripHeight);
+  PanelF25 = PlaceNamed<TPanel>(owner, PanelF22, "PanelF25", 430, 0, 210, kStripHeight);
+  PanelF29 = PlaceNamed<TPanel>(owner, PanelF22, "PanelF29", 640, 0, 140, kStripHeight);
 
   // Entry.
-  MakeLabel(owner, PanelF24, "LabelF51", "商品:", 4, 8);
-  XPComboBoxF1 = Make<TXPComboBox>(owner, PanelF24, "XPComboBoxF1", 40, 4, 90, 20);
+  PlaceLabel(owner, PanelF24, "LabelF51", "商品:", 4, 8);
+  XPComboBoxF1 = PlaceNamed<TXPComboBox>(owner, PanelF24, "XPComboBoxF1", 40, 4, 90, 20);
   XPComboBoxF1->DropDownCount = 12;
   XPComboBoxF1->OnChange = [this](TObject *sender) { XPComboBoxF1Change(sender); };
   XPComboBoxF1->OnExit = [this](TObject *sender) { XPComboBoxF1Exit(sender); };
-  XPComboBoxF9 = Make<TXPComboBox>(owner, PanelF24, "XPComboBoxF9", 136, 4, 70, 20);
+  XPComboBoxF9 = PlaceNamed<TXPComboBox>(owner, PanelF24, "XPComboBoxF9", 136, 4, 70, 20);
   XPComboBoxF9->Style = csOwnerDrawFixed;
   AddItems(XPComboBoxF9, {"1.买入", "3.卖出"});
   XPComboBoxF9->OnChange = [this](TObject *sender) { XPComboBoxF9Change(sender); };
@@ -560,53 +534,53 @@ void TradePanel::CreateKeyboardPage() {
   XPComboBoxF9->OnDrawItem = [this](TWinControl *control, int index, const RECT &rect, TOwnerDrawState state) {
     XPComboBoxF9DrawItem(control, index, rect, state.Contains(odSelected) ? 1 : 0);
   };
-  XPComboBoxF10 = Make<TXPComboBox>(owner, PanelF24, "XPComboBoxF10", 212, 4, 70, 20);
+  XPComboBoxF10 = PlaceNamed<TXPComboBox>(owner, PanelF24, "XPComboBoxF10", 212, 4, 70, 20);
   XPComboBoxF10->Style = csOwnerDrawFixed;
   AddItems(XPComboBoxF10, {"1.订立", "2.转今", "3.转让"});
   XPComboBoxF10->OnDrawItem = [this](TWinControl *control, int index, const RECT &rect, TOwnerDrawState state) {
     XPComboBoxF10DrawItem(control, index, rect, state.Contains(odSelected) ? 1 : 0);
   };
-  MakeLabel(owner, PanelF24, "LabelF52", "价格:", 4, 36);
-  XPPriceEditF7 = Make<TXPPriceEdit>(owner, PanelF24, "XPPriceEditF7", 40, 32, 74, 20);
-  XPUpDownF12 = Make<TXPUpDown>(owner, PanelF24, "XPUpDownF12", 114, 32, 16, 20);
+  PlaceLabel(owner, PanelF24, "LabelF52", "价格:", 4, 36);
+  XPPriceEditF7 = PlaceNamed<TXPPriceEdit>(owner, PanelF24, "XPPriceEditF7", 40, 32, 74, 20);
+  XPUpDownF12 = PlaceNamed<TXPUpDown>(owner, PanelF24, "XPUpDownF12", 114, 32, 16, 20);
   XPUpDownF12->OnChangingEx = [this](TObject *sender, bool &allow, short value, TUpDownDirection direction) {
     XPUpDownF12ChangingEx(sender, allow, value, static_cast<int>(direction));
   };
-  MakeLabel(owner, PanelF24, "LabelF53", "数量:", 136, 36);
-  XPEditF19 = Make<TXPEdit>(owner, PanelF24, "XPEditF19", 172, 32, 54, 20);
+  PlaceLabel(owner, PanelF24, "LabelF53", "数量:", 136, 36);
+  XPEditF19 = PlaceNamed<TXPEdit>(owner, PanelF24, "XPEditF19", 172, 32, 54, 20);
   XPEditF19->Text = "1";
-  XPUpDownF13 = Make<TXPUpDown>(owner, PanelF24, "XPUpDownF13", 226, 32, 16, 20);
-  XPButtonF53 = MakeCaptioned<TXPButton>(owner, PanelF24, "XPButtonF53", "下单", 288, 4, 50, 48);
-  XPCheckBoxF4 = MakeCaptioned<TXPCheckBox>(owner, PanelF24, "XPCheckBoxF4", "屏蔽行情快捷键", 344, 6, 84, 18);
+  XPUpDownF13 = PlaceNamed<TXPUpDown>(owner, PanelF24, "XPUpDownF13", 226, 32, 16, 20);
+  XPButtonF53 = PlaceCaptioned<TXPButton>(owner, PanelF24, "XPButtonF53", "下单", 288, 4, 50, 48);
+  XPCheckBoxF4 = PlaceCaptioned<TXPCheckBox>(owner, PanelF24, "XPCheckBoxF4", "屏蔽行情快捷键", 344, 6, 84, 18);
   XPCheckBoxF4->Checked = true;
   XPCheckBoxF4->OnClick = [this](TObject *sender) { XPCheckBoxF4Click(sender); };
-  XPCheckBoxF5 = MakeCaptioned<TXPCheckBox>(owner, PanelF24, "XPCheckBoxF5", "一键下单", 344, 34, 84, 18);
+  XPCheckBoxF5 = PlaceCaptioned<TXPCheckBox>(owner, PanelF24, "XPCheckBoxF5", "一键下单", 344, 34, 84, 18);
   XPCheckBoxF5->OnClick = [this](TObject *sender) { XPCheckBoxF5Click(sender); };
 
   // One-key settings: the key letters and their over-price ticks, one row
   // per side.
-  MakeLabel(owner, PanelF25, "LabelF71", "卖价", 4, 8);
-  LabelF57 = MakeLabel(owner, PanelF25, "LabelF57", "", 30, 8);
-  MakeLabel(owner, PanelF25, "LabelF72", "买进", 40, 8);
-  MakeLabel(owner, PanelF25, "LabelF73", "买价", 68, 8);
-  LabelF60 = MakeLabel(owner, PanelF25, "LabelF60", "", 94, 8);
-  MakeLabel(owner, PanelF25, "LabelF74", "卖出", 104, 8);
-  LabelF83 = MakeLabel(owner, PanelF25, "LabelF83", "超价点数", 132, 8);
+  PlaceLabel(owner, PanelF25, "LabelF71", "卖价", 4, 8);
+  LabelF57 = PlaceLabel(owner, PanelF25, "LabelF57", "", 30, 8);
+  PlaceLabel(owner, PanelF25, "LabelF72", "买进", 40, 8);
+  PlaceLabel(owner, PanelF25, "LabelF73", "买价", 68, 8);
+  LabelF60 = PlaceLabel(owner, PanelF25, "LabelF60", "", 94, 8);
+  PlaceLabel(owner, PanelF25, "LabelF74", "卖出", 104, 8);
+  LabelF83 = PlaceLabel(owner, PanelF25, "LabelF83", "超价点数", 132, 8);
   LabelF83->OnDblClick = [this](TObject *sender) { LabelF83DblClick(sender); };
-  XPEditF20 = Make<TXPEdit>(owner, PanelF25, "XPEditF20", 180, 4, 14, 20);
+  XPEditF20 = PlaceNamed<TXPEdit>(owner, PanelF25, "XPEditF20", 180, 4, 14, 20);
   XPEditF20->OnChange = [this](TObject *sender) { XPEditF20Change(sender); };
-  XPUpDownF14 = Make<TXPUpDown>(owner, PanelF25, "XPUpDownF14", 194, 4, 14, 20);
-  MakeLabel(owner, PanelF25, "LabelF75", "买价", 4, 36);
-  LabelF58 = MakeLabel(owner, PanelF25, "LabelF58", "", 30, 36);
-  MakeLabel(owner, PanelF25, "LabelF76", "买进", 40, 36);
-  MakeLabel(owner, PanelF25, "LabelF77", "卖价", 68, 36);
-  LabelF59 = MakeLabel(owner, PanelF25, "LabelF59", "", 94, 36);
-  MakeLabel(owner, PanelF25, "LabelF78", "卖出", 104, 36);
-  LabelF84 = MakeLabel(owner, PanelF25, "LabelF84", "超价点数", 132, 36);
+  XPUpDownF14 = PlaceNamed<TXPUpDown>(owner, PanelF25, "XPUpDownF14", 194, 4, 14, 20);
+  PlaceLabel(owner, PanelF25, "LabelF75", "买价", 4, 36);
+  LabelF58 = PlaceLabel(owner, PanelF25, "LabelF58", "", 30, 36);
+  PlaceLabel(owner, PanelF25, "LabelF76", "买进", 40, 36);
+  PlaceLabel(owner, PanelF25, "LabelF77", "卖价", 68, 36);
+  LabelF59 = PlaceLabel(owner, PanelF25, "LabelF59", "", 94, 36);
+  PlaceLabel(owner, PanelF25, "LabelF78", "卖出", 104, 36);
+  LabelF84 = PlaceLabel(owner, PanelF25, "LabelF84", "超价点数", 132, 36);
   LabelF84->OnDblClick = [this](TObject *sender) { LabelF84DblClick(sender); };
-  XPEditF21 = Make<TXPEdit>(owner, PanelF25, "XPEditF21", 180, 32, 14, 20);
+  XPEditF21 = PlaceNamed<TXPEdit>(owner, PanelF25, "XPEditF21", 180, 32, 14, 20);
   XPEditF21->OnChange = [this](TObject *sender) { XPEditF20Change(sender); };
-  XPUpDownF15 = Make<TXPUpDown>(owner, PanelF25, "XPUpDownF15", 194, 32, 14, 20);
+  XPUpDownF15 = PlaceNamed<TXPUpDown>(owner, PanelF25, "XPUpDownF15", 194, 32, 14, 20);
   for (TXPUpDown *updown : {XPUpDownF13, XPUpDownF14, XPUpDownF15}) {
     updown->OnChangingEx = [this](TObject *sender, bool &allow, short value, TUpDownDirection direction) {
       XPUpDownF14ChangingEx(sender, allow, value, static_cast<int>(direction));
@@ -614,12 +588,12 @@ void TradePanel::CreateKeyboardPage() {
   }
 
   // Account figures, the query and the lock.
-  MakeLabel(owner, PanelF29, "LabelF61", "可用资金:", 4, 8);
-  LabelF65 = MakeLabel(owner, PanelF29, "LabelF65", "", 62, 8);
-  MakeLabel(owner, PanelF29, "LabelF62", "可    开:", 4, 36);
-  LabelF66 = MakeLabel(owner, PanelF29, "LabelF66", "", 62, 36);
-  XPButtonF54 = MakeCaptioned<TXPButton>(owner, PanelF29, "XPButtonF54", "查询", 96, 4, 40, 22);
-  XPButtonF55 = MakeCaptioned<TXPButton>(owner, PanelF29, "XPButtonF55", "锁系统", 96, 32, 40, 22);
+  PlaceLabel(owner, PanelF29, "LabelF61", "可用资金:", 4, 8);
+  LabelF65 = PlaceLabel(owner, PanelF29, "LabelF65", "", 62, 8);
+  PlaceLabel(owner, PanelF29, "LabelF62", "可    开:", 4, 36);
+  LabelF66 = PlaceLabel(owner, PanelF29, "LabelF66", "", 62, 36);
+  XPButtonF54 = PlaceCaptioned<TXPButton>(owner, PanelF29, "XPButtonF54", "查询", 96, 4, 40, 22);
+  XPButtonF55 = PlaceCaptioned<TXPButton>(owner, PanelF29, "XPButtonF55", "锁系统", 96, 32, 40, 22);
   XPButtonF55->Visible = false;
   struct Button {
     TXPButton *button;
@@ -646,22 +620,22 @@ void TradePanel::CreateQuickDealStrip() {
   if (PanelQuickDeal == nullptr) return;
   TComponent *owner = components_.get();
   PanelQuickDeal->Width = 124;
-  XPComboBox8 = Make<TXPComboBox>(owner, PanelQuickDeal, "XPComboBox8", 4, 4, 116, 20);
+  XPComboBox8 = PlaceNamed<TXPComboBox>(owner, PanelQuickDeal, "XPComboBox8", 4, 4, 116, 20);
   XPComboBox8->OnChange = [this](TObject *sender) { XPComboBox8Change(sender); };
   XPComboBox8->OnExit = [this](TObject *sender) { XPComboBox8Exit(sender); };
-  XPEdit12 = Make<TXPEdit>(owner, PanelQuickDeal, "XPEdit12", 4, 28, 100, 20);
+  XPEdit12 = PlaceNamed<TXPEdit>(owner, PanelQuickDeal, "XPEdit12", 4, 28, 100, 20);
   XPEdit12->Text = "1";
   XPEdit12->OnChange = [this](TObject *sender) { XPEdit12Change(sender); };
-  XPUpDown1 = Make<TXPUpDown>(owner, PanelQuickDeal, "XPUpDown1", 104, 28, 16, 20);
+  XPUpDown1 = PlaceNamed<TXPUpDown>(owner, PanelQuickDeal, "XPUpDown1", 104, 28, 16, 20);
   XPUpDown1->Min = 1;
   XPUpDown1->Max = 32767;
   XPUpDown1->Position = 1;
-  XPPriceEdit2 = Make<TXPPriceEdit>(owner, PanelQuickDeal, "XPPriceEdit2", 4, 52, 100, 20);
+  XPPriceEdit2 = PlaceNamed<TXPPriceEdit>(owner, PanelQuickDeal, "XPPriceEdit2", 4, 52, 100, 20);
   XPPriceEdit2->OnChange = [this](TObject *sender) { XPPriceEdit2Change(sender); };
   XPPriceEdit2->OnExit = [this](TObject *sender) { XPPriceEdit2Exit(sender); };
   // The price's up-down only steps: each press is refused after the panel's
   // stepping ran.
-  XPUpDown2 = Make<TXPUpDown>(owner, PanelQuickDeal, "XPUpDown2", 104, 52, 16, 20);
+  XPUpDown2 = PlaceNamed<TXPUpDown>(owner, PanelQuickDeal, "XPUpDown2", 104, 52, 16, 20);
   XPUpDown2->Min = -1;
   XPUpDown2->Max = 1;
   XPUpDown2->Position = 0;
@@ -681,7 +655,7 @@ void TradePanel::CreateQuickDealStrip() {
   int i = 0;
   for (const Deal &d : kDeals) {
     TXPButton *button =
-        MakeCaptioned<TXPButton>(owner, PanelQuickDeal, d.name, d.caption, 4 + (i % 2) * 59, 78 + (i / 2) * 30, 57, 28);
+        PlaceCaptioned<TXPButton>(owner, PanelQuickDeal, d.name, d.caption, 4 + (i % 2) * 59, 78 + (i / 2) * 30, 57, 28);
     ++i;
     button->OnClick = [this](TObject *sender) { XPButton42Click(sender); };
     button->OnDrawCaption = [this](TObject *sender, HDC dc, RECT *rect) { XPButton42DrawCaption(sender, dc, rect); };
@@ -698,40 +672,40 @@ void TradePanel::CreateListArea() {
   Panel4->OnResize = [this](TObject *sender) { Panel4Resize(sender); };
 
   // Positions: the mode buttons at the left, the list and its buttons.
-  OwnerDrawPanel3 = Make<TOwnerDrawPanel>(owner, Panel4, "OwnerDrawPanel3", 0, 0, 600, 100);
+  OwnerDrawPanel3 = PlaceNamed<TOwnerDrawPanel>(owner, Panel4, "OwnerDrawPanel3", 0, 0, 600, 100);
   OwnerDrawPanel3->OnResize = [this](TObject *sender) { OwnerDrawPanel3Resize(sender); };
   OwnerDrawPanel3->OnDraw = [this](TObject *sender, HDC dc, RECT *rect) { OwnerDrawPanel3Draw(sender, dc, rect); };
-  XPPushRadioButton1 = MakeCaptioned<TXPPushRadioButton>(owner, OwnerDrawPanel3, "XPPushRadioButton1", "持仓", 0, 0, 30, 50);
+  XPPushRadioButton1 = PlaceCaptioned<TXPPushRadioButton>(owner, OwnerDrawPanel3, "XPPushRadioButton1", "持仓", 0, 0, 30, 50);
   XPPushRadioButton1->Checked = true;
   XPPushRadioButton1->OnClick = [this](TObject *sender) { XPPushRadioButton1Click(sender); };
-  XPPushRadioButton2 = MakeCaptioned<TXPPushRadioButton>(owner, OwnerDrawPanel3, "XPPushRadioButton2", "套利", 0, 50, 30, 50);
+  XPPushRadioButton2 = PlaceCaptioned<TXPPushRadioButton>(owner, OwnerDrawPanel3, "XPPushRadioButton2", "套利", 0, 50, 30, 50);
   XPPushRadioButton2->Visible = false;
   XPPushRadioButton2->OnClick = [this](TObject *sender) { XPPushRadioButton1Click(sender); };
-  Panel16 = Make<TPanel>(owner, OwnerDrawPanel3, "Panel16", 30, 0, 570, 100);
+  Panel16 = PlaceNamed<TPanel>(owner, OwnerDrawPanel3, "Panel16", 30, 0, 570, 100);
   Panel16->BevelOuter = bvNone;
   Panel16->OnResize = [this](TObject *sender) { Panel16Resize(sender); };
-  XPButtonPositionRefresh = MakeCaptioned<TXPButton>(owner, Panel16, "XPButtonPositionRefresh", "刷新", 0, 1, 44, 22);
+  XPButtonPositionRefresh = PlaceCaptioned<TXPButton>(owner, Panel16, "XPButtonPositionRefresh", "刷新", 0, 1, 44, 22);
   XPButtonPositionRefresh->OnClick = [this](TObject *sender) { OnPositionRefreshClick(sender); };
-  XPButton40 = MakeCaptioned<TXPButton>(owner, Panel16, "XPButton40", "快捷转让", 46, 1, 64, 22);
+  XPButton40 = PlaceCaptioned<TXPButton>(owner, Panel16, "XPButton40", "快捷转让", 46, 1, 64, 22);
   XPButton40->OnClick = [this](TObject *sender) { XPButton40Click(sender); };
-  XPButton26 = MakeCaptioned<TXPButton>(owner, Panel16, "XPButton26", "快捷反手", 112, 1, 64, 22);
+  XPButton26 = PlaceCaptioned<TXPButton>(owner, Panel16, "XPButton26", "快捷反手", 112, 1, 64, 22);
   XPButton26->OnClick = [this](TObject *sender) { XPButton26Click(sender); };
-  XPButton41 = MakeCaptioned<TXPButton>(owner, Panel16, "XPButton41", "快捷锁仓", 178, 1, 64, 22);
+  XPButton41 = PlaceCaptioned<TXPButton>(owner, Panel16, "XPButton41", "快捷锁仓", 178, 1, 64, 22);
   XPButton41->OnClick = [this](TObject *sender) { XPButton41Click(sender); };
-  XPButton31 = MakeCaptioned<TXPButton>(owner, Panel16, "XPButton31", "止损止盈", 244, 1, 64, 22);
+  XPButton31 = PlaceCaptioned<TXPButton>(owner, Panel16, "XPButton31", "止损止盈", 244, 1, 64, 22);
   XPButton31->OnClick = [this](TObject *sender) { XPButton31Click(sender); };
-  XPButton60 = MakeCaptioned<TXPButton>(owner, Panel16, "XPButton60", "全部转让", 310, 1, 64, 22);
+  XPButton60 = PlaceCaptioned<TXPButton>(owner, Panel16, "XPButton60", "全部转让", 310, 1, 64, 22);
   XPButton60->OnClick = [this](TObject *sender) { XPButton60Click(sender); };
-  XPRadioButton1 = MakeCaptioned<TXPRadioButton>(owner, Panel16, "XPRadioButton1", "按品种", 380, 3, 60, 18);
+  XPRadioButton1 = PlaceCaptioned<TXPRadioButton>(owner, Panel16, "XPRadioButton1", "按品种", 380, 3, 60, 18);
   XPRadioButton1->Checked = true;
   XPRadioButton1->OnClick = [this](TObject *sender) { XPRadioButton1Click(sender); };
-  XPRadioButton2 = MakeCaptioned<TXPRadioButton>(owner, Panel16, "XPRadioButton2", "按单子", 442, 3, 60, 18);
+  XPRadioButton2 = PlaceCaptioned<TXPRadioButton>(owner, Panel16, "XPRadioButton2", "按单子", 442, 3, 60, 18);
   XPRadioButton2->OnClick = [this](TObject *sender) { XPRadioButton2Click(sender); };
-  Label28 = MakeLabel(owner, Panel16, "Label28", "", 345, 5);
+  Label28 = PlaceLabel(owner, Panel16, "Label28", "", 345, 5);
   Label28->Visible = false;
-  Label14 = MakeLabel(owner, Panel16, "Label14", "", 305, 5);
+  Label14 = PlaceLabel(owner, Panel16, "Label14", "", 305, 5);
   Label14->Visible = false;
-  XPListView3 = Make<TXPListView>(owner, Panel16, "XPListView3", 0, 24, 570, 76);
+  XPListView3 = PlaceNamed<TXPListView>(owner, Panel16, "XPListView3", 0, 24, 570, 76);
   MakeReportList(XPListView3);
   XPListView3->MultiSelect = true;
   static const char *const kPositionColumns[] = {"商品",     "方向",     "属性",      "持仓",      "可用",
@@ -750,33 +724,33 @@ void TradePanel::CreateListArea() {
     if (button == mbLeft) XPListView3MouseDown(sender, x, y);
   };
 
-  Splitter3 = Make<TSplitter>(owner, Panel4, "Splitter3", 0, 100, 600, 3);
+  Splitter3 = PlaceNamed<TSplitter>(owner, Panel4, "Splitter3", 0, 100, 600, 3);
   Splitter3->MinSize = 64;
   Splitter3->Visible = false;
   Splitter3->OnMoved = [this](TObject *sender) { Splitter3Moved(sender); };
 
   // Orders: the filter buttons at the left, the list and its buttons.
-  OwnerDrawPanel2 = Make<TOwnerDrawPanel>(owner, Panel4, "OwnerDrawPanel2", 0, 103, 600, 100);
+  OwnerDrawPanel2 = PlaceNamed<TOwnerDrawPanel>(owner, Panel4, "OwnerDrawPanel2", 0, 103, 600, 100);
   OwnerDrawPanel2->OnResize = [this](TObject *sender) { OwnerDrawPanel2Resize(sender); };
   OwnerDrawPanel2->OnClick = [this](TObject *sender) { OwnerDrawPanel2Click(sender); };
   OwnerDrawPanel2->OnDraw = [this](TObject *sender, HDC dc, RECT *rect) { OwnerDrawPanel2Draw(sender, dc, rect); };
-  XPPushRadioButton4 = MakeCaptioned<TXPPushRadioButton>(owner, OwnerDrawPanel2, "XPPushRadioButton4", "全部", 0, 0, 30, 50);
+  XPPushRadioButton4 = PlaceCaptioned<TXPPushRadioButton>(owner, OwnerDrawPanel2, "XPPushRadioButton4", "全部", 0, 0, 30, 50);
   XPPushRadioButton4->Checked = true;
   XPPushRadioButton4->OnClick = [this](TObject *sender) { OnOrderRadioClick(sender); };
-  XPPushRadioButton3 = MakeCaptioned<TXPPushRadioButton>(owner, OwnerDrawPanel2, "XPPushRadioButton3", "可撤", 0, 50, 30, 50);
+  XPPushRadioButton3 = PlaceCaptioned<TXPPushRadioButton>(owner, OwnerDrawPanel2, "XPPushRadioButton3", "可撤", 0, 50, 30, 50);
   XPPushRadioButton3->OnClick = [this](TObject *sender) { OnOrderRadioClick(sender); };
-  Panel8 = Make<TPanel>(owner, OwnerDrawPanel2, "Panel8", 30, 0, 570, 100);
+  Panel8 = PlaceNamed<TPanel>(owner, OwnerDrawPanel2, "Panel8", 30, 0, 570, 100);
   Panel8->BevelOuter = bvNone;
   Panel8->OnResize = [this](TObject *sender) { Panel8Resize(sender); };
-  XPButtonOrderCancel = MakeCaptioned<TXPButton>(owner, Panel8, "XPButtonOrderCancel", "撤单", 0, 2, 44, 22);
+  XPButtonOrderCancel = PlaceCaptioned<TXPButton>(owner, Panel8, "XPButtonOrderCancel", "撤单", 0, 2, 44, 22);
   XPButtonOrderCancel->OnClick = [this](TObject *sender) { OnOrderCancelClick(sender); };
-  XPButtonOrderCancelAll = MakeCaptioned<TXPButton>(owner, Panel8, "XPButtonOrderCancelAll", "全部撤单", 46, 2, 64, 22);
+  XPButtonOrderCancelAll = PlaceCaptioned<TXPButton>(owner, Panel8, "XPButtonOrderCancelAll", "全部撤单", 46, 2, 64, 22);
   XPButtonOrderCancelAll->OnClick = [this](TObject *sender) { OnOrderCancelAllClick(sender); };
-  XPButton30 = MakeCaptioned<TXPButton>(owner, Panel8, "XPButton30", "改单", 112, 2, 44, 22);
+  XPButton30 = PlaceCaptioned<TXPButton>(owner, Panel8, "XPButton30", "改单", 112, 2, 44, 22);
   XPButton30->OnClick = [this](TObject *sender) { XPButton30Click(sender); };
-  XPButton4 = MakeCaptioned<TXPButton>(owner, Panel8, "XPButton4", "刷新", 158, 2, 44, 22);
+  XPButton4 = PlaceCaptioned<TXPButton>(owner, Panel8, "XPButton4", "刷新", 158, 2, 44, 22);
   XPButton4->OnClick = [this](TObject *sender) { XPButton4Click(sender); };
-  XPListView1 = Make<TXPListView>(owner, Panel8, "XPListView1", 0, 26, 570, 74);
+  XPListView1 = PlaceNamed<TXPListView>(owner, Panel8, "XPListView1", 0, 26, 570, 74);
   MakeReportList(XPListView1);
   XPListView1->MultiSelect = true;
   XPListView1->Tag = 10;
@@ -793,22 +767,22 @@ void TradePanel::CreateListArea() {
   XPListView1->OnLButtonDblClk = [this](int x, int y) { XPListView1LButtonDblClk(x, y); };
 
   // Trades: the modes above the list.
-  Panel14 = Make<TPanel>(owner, Panel4, "Panel14", 0, 0, 600, 100);
+  Panel14 = PlaceNamed<TPanel>(owner, Panel4, "Panel14", 0, 0, 600, 100);
   Panel14->BevelOuter = bvNone;
   Panel14->Visible = false;
   Panel14->OnResize = [this](TObject *sender) { Panel14Resize(sender); };
-  XPButton20 = MakeCaptioned<TXPButton>(owner, Panel14, "XPButton20", "刷新", 0, 2, 44, 22);
+  XPButton20 = PlaceCaptioned<TXPButton>(owner, Panel14, "XPButton20", "刷新", 0, 2, 44, 22);
   XPButton20->OnClick = [this](TObject *sender) { XPButton20Click(sender); };
-  XPRadioButton3 = MakeCaptioned<TXPRadioButton>(owner, Panel14, "XPRadioButton3", "成交明细", 52, 4, 72, 18);
+  XPRadioButton3 = PlaceCaptioned<TXPRadioButton>(owner, Panel14, "XPRadioButton3", "成交明细", 52, 4, 72, 18);
   XPRadioButton3->Checked = true;
-  XPRadioButton4 = MakeCaptioned<TXPRadioButton>(owner, Panel14, "XPRadioButton4", "按委托汇总", 128, 4, 86, 18);
-  XPRadioButton5 = MakeCaptioned<TXPRadioButton>(owner, Panel14, "XPRadioButton5", "按商品汇总", 218, 4, 86, 18);
+  XPRadioButton4 = PlaceCaptioned<TXPRadioButton>(owner, Panel14, "XPRadioButton4", "按委托汇总", 128, 4, 86, 18);
+  XPRadioButton5 = PlaceCaptioned<TXPRadioButton>(owner, Panel14, "XPRadioButton5", "按商品汇总", 218, 4, 86, 18);
   for (TXPRadioButton *mode : {XPRadioButton3, XPRadioButton4, XPRadioButton5}) {
     mode->OnClick = [this](TObject *sender) { OnTradeRadioClick(sender); };
   }
-  Label15 = MakeLabel(owner, Panel14, "Label15", "", 4, 28);
+  Label15 = PlaceLabel(owner, Panel14, "Label15", "", 4, 28);
   Label15->Visible = false;
-  XPListView2 = Make<TXPListView>(owner, Panel14, "XPListView2", 0, 27, 600, 73);
+  XPListView2 = PlaceNamed<TXPListView>(owner, Panel14, "XPListView2", 0, 27, 600, 73);
   MakeReportList(XPListView2);
   XPListView2->MultiSelect = true;
   static const char *const kTradeColumns[] = {"成交时间", "商品", "买卖", "订转", "成交价格",
@@ -822,7 +796,7 @@ void TradePanel::CreateListArea() {
     XPListView2ContextPopup(sender, at, handled);
   };
 
-  XPTabControl4 = Make<TXPTabControl>(owner, Panel4, "XPTabControl4", 0, 0, 600, 100);
+  XPTabControl4 = PlaceNamed<TXPTabControl>(owner, Panel4, "XPTabControl4", 0, 0, 600, 100);
   XPTabControl4->Visible = false;
 }
 
@@ -831,39 +805,39 @@ void TradePanel::CreateListArea() {
 void TradePanel::CreateQueriesPage() {
   if (Panel7 == nullptr) return;
   TComponent *owner = components_.get();
-  XPTabControl2 = Make<TXPTabControl>(owner, Panel7, "XPTabControl2", 0, 0, 600, kOrderPanelHeight);
+  XPTabControl2 = PlaceNamed<TXPTabControl>(owner, Panel7, "XPTabControl2", 0, 0, 600, kOrderPanelHeight);
   XPTabControl2->Visible = false;
   XPTabControl2->OnChange = [this](TObject *sender) { XPTabControl2Change(sender); };
-  Panel17 = Make<TPanel>(owner, XPTabControl2, "Panel17", 2, 24, 596, 190);
+  Panel17 = PlaceNamed<TPanel>(owner, XPTabControl2, "Panel17", 2, 24, 596, 190);
   Panel17->BevelOuter = bvNone;
   Panel17->OnResize = [this](TObject *sender) { Panel17Resize(sender); };
-  XPMemo3 = Make<TXPMemo>(owner, Panel17, "XPMemo3", 0, 0, 443, 188);
+  XPMemo3 = PlaceNamed<TXPMemo>(owner, Panel17, "XPMemo3", 0, 0, 443, 188);
   XPMemo3->ReadOnly = true;
   XPMemo3->ScrollBars = ssBoth;
-  Label6 = MakeLabel(owner, Panel17, "Label6", "起始日期:", 450, 4);
-  XPEdit3 = Make<TXPEdit>(owner, Panel17, "XPEdit3", 450, 20, 90, 20);
+  Label6 = PlaceLabel(owner, Panel17, "Label6", "起始日期:", 450, 4);
+  XPEdit3 = PlaceNamed<TXPEdit>(owner, Panel17, "XPEdit3", 450, 20, 90, 20);
   XPEdit3->MaxLength = 8;
-  Label16 = MakeLabel(owner, Panel17, "Label16", "结束日期:", 450, 44);
-  XPEdit11 = Make<TXPEdit>(owner, Panel17, "XPEdit11", 450, 60, 90, 20);
+  Label16 = PlaceLabel(owner, Panel17, "Label16", "结束日期:", 450, 44);
+  XPEdit11 = PlaceNamed<TXPEdit>(owner, Panel17, "XPEdit11", 450, 60, 90, 20);
   XPEdit11->MaxLength = 8;
-  XPRadioButton6 = MakeCaptioned<TXPRadioButton>(owner, Panel17, "XPRadioButton6", "日结单", 450, 84, 64, 18);
+  XPRadioButton6 = PlaceCaptioned<TXPRadioButton>(owner, Panel17, "XPRadioButton6", "日结单", 450, 84, 64, 18);
   XPRadioButton6->Checked = true;
-  XPRadioButton7 = MakeCaptioned<TXPRadioButton>(owner, Panel17, "XPRadioButton7", "月结单", 516, 84, 64, 18);
+  XPRadioButton7 = PlaceCaptioned<TXPRadioButton>(owner, Panel17, "XPRadioButton7", "月结单", 516, 84, 64, 18);
   for (TXPRadioButton *kind : {XPRadioButton6, XPRadioButton7}) {
     kind->OnClick = [this](TObject *sender) { XPRadioButton6Click(sender); };
   }
-  XPButton27 = MakeCaptioned<TXPButton>(owner, Panel17, "XPButton27", "查询", 450, 106, 60, 24);
+  XPButton27 = PlaceCaptioned<TXPButton>(owner, Panel17, "XPButton27", "查询", 450, 106, 60, 24);
   XPButton27->OnClick = [this](TObject *sender) { XPButton27Click(sender); };
-  XPButton36 = MakeCaptioned<TXPButton>(owner, Panel17, "XPButton36", "打印", 514, 106, 60, 24);
+  XPButton36 = PlaceCaptioned<TXPButton>(owner, Panel17, "XPButton36", "打印", 514, 106, 60, 24);
   XPButton36->OnClick = [this](TObject *sender) { XPButton36Click(sender); };
-  XPButtonCFMMC = MakeCaptioned<TXPButton>(owner, Panel17, "XPButtonCFMMC", "监控中心结算单", 450, 134, 124, 24);
+  XPButtonCFMMC = PlaceCaptioned<TXPButton>(owner, Panel17, "XPButtonCFMMC", "监控中心结算单", 450, 134, 124, 24);
   XPButtonCFMMC->Visible = false;
   XPButtonCFMMC->OnClick = [this](TObject *sender) { XPButtonCFMMCClick(sender); };
-  Label22 = MakeLabel(owner, Panel17, "Label22", "", 450, 164);
-  Panel15 = Make<TPanel>(owner, XPTabControl2, "Panel15", 2, 24, 596, 190);
+  Label22 = PlaceLabel(owner, Panel17, "Label22", "", 450, 164);
+  Panel15 = PlaceNamed<TPanel>(owner, XPTabControl2, "Panel15", 2, 24, 596, 190);
   Panel15->BevelOuter = bvNone;
   Panel15->Visible = false;
-  XPComboBox2 = Make<TXPComboBox>(owner, Panel15, "XPComboBox2", 80, 8, 100, 20);
+  XPComboBox2 = PlaceNamed<TXPComboBox>(owner, Panel15, "XPComboBox2", 80, 8, 100, 20);
   XPComboBox2->Style = csDropDownList;
   AddItems(XPComboBox2, {"交易密码"});
 }
@@ -872,26 +846,26 @@ void TradePanel::CreateQueriesPage() {
 void TradePanel::CreateBankAndHelpPages() {
   if (Panel7 == nullptr) return;
   TComponent *owner = components_.get();
-  XPTabControl3 = Make<TXPTabControl>(owner, Panel7, "XPTabControl3", 0, 0, 600, kOrderPanelHeight);
+  XPTabControl3 = PlaceNamed<TXPTabControl>(owner, Panel7, "XPTabControl3", 0, 0, 600, kOrderPanelHeight);
   XPTabControl3->Visible = false;
   AddTabs(XPTabControl3, {"转帐", "查转帐记录"});
   XPTabControl3->OnChange = [this](TObject *sender) { XPTabControl3Change(sender); };
-  Label18 = MakeLabel(owner, XPTabControl3, "Label18", "", 8, 32);
-  XPComboBoxBank = Make<TXPComboBox>(owner, XPTabControl3, "XPComboBoxBank", 80, 56, 160, 20);
+  Label18 = PlaceLabel(owner, XPTabControl3, "Label18", "", 8, 32);
+  XPComboBoxBank = PlaceNamed<TXPComboBox>(owner, XPTabControl3, "XPComboBoxBank", 80, 56, 160, 20);
   XPComboBoxBank->Style = csDropDownList;
-  XPTabControl6 = Make<TXPTabControl>(owner, Panel7, "XPTabControl6", 0, 0, 600, kOrderPanelHeight);
+  XPTabControl6 = PlaceNamed<TXPTabControl>(owner, Panel7, "XPTabControl6", 0, 0, 600, kOrderPanelHeight);
   XPTabControl6->Visible = false;
   AddTabs(XPTabControl6, {"出入金操作", "出入金查询", "出入金密码修改"});
-  XPListViewInOut = Make<TXPListView>(owner, XPTabControl6, "XPListViewInOut", 2, 24, 596, 160);
+  XPListViewInOut = PlaceNamed<TXPListView>(owner, XPTabControl6, "XPListViewInOut", 2, 24, 596, 160);
   MakeReportList(XPListViewInOut);
   static const char *const kInOutColumns[] = {"序号", "出金/入金", "出入金类型", "出入金额", "支付方式",
                                               "状态", "申请人",    "申请时间",   "备注"};
   static const int kInOutWidths[] = {40, 70, 80, 80, 70, 60, 60, 120, 100};
   AddColumns(XPListViewInOut, kInOutColumns, kInOutWidths, 9);
   XPListViewInOut->Visible = false;
-  XPButton53 = Make<TXPButton>(owner, XPTabControl6, "XPButton53", 2, 188, 60, 24);
+  XPButton53 = PlaceNamed<TXPButton>(owner, XPTabControl6, "XPButton53", 2, 188, 60, 24);
   XPButton53->Visible = false;
-  XPTabControl5 = Make<TXPTabControl>(owner, Panel7, "XPTabControl5", 0, 0, 600, kOrderPanelHeight);
+  XPTabControl5 = PlaceNamed<TXPTabControl>(owner, Panel7, "XPTabControl5", 0, 0, 600, kOrderPanelHeight);
   XPTabControl5->Visible = false;
   Panel25 = MakePage(owner, Panel7, "Panel25", 600, kOrderPanelHeight);
 }
