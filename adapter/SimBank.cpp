@@ -15,19 +15,6 @@
 namespace sim {
 namespace {
 
-// A code page 936 text into a fixed field, cut on a character boundary.
-template <size_t N>
-void PutField(char (&field)[N], const std::string &text) {
-  std::memset(field, 0, N);
-  size_t n = 0;
-  while (n < text.size()) {
-    const size_t step = static_cast<unsigned char>(text[n]) >= 0x81 && n + 1 < text.size() ? 2 : 1;
-    if (n + step > N - 1) break;
-    n += step;
-  }
-  std::memcpy(field, text.data(), n);
-}
-
 std::vector<std::string> SplitTabs(const std::string &line) {
   std::vector<std::string> f;
   size_t start = 0;
@@ -55,10 +42,10 @@ std::string BankMoney(double value) {
 CZenkTransferBankField BankRecord(const SimBankAccount &bank, bool withAccount) {
   CZenkTransferBankField r;
   std::memset(&r, 0, sizeof r);
-  PutField(r.BankID, bank.bankID);
-  PutField(r.SecondCode, bank.bankID);
-  PutField(r.BankName, bank.bankName);
-  if (withAccount) PutField(r.Account, bank.account);
+  PutText(r.BankID, bank.bankID);
+  PutText(r.SecondCode, bank.bankID);
+  PutText(r.BankName, bank.bankName);
+  if (withAccount) PutText(r.Account, bank.account);
   return r;
 }
 
@@ -121,15 +108,15 @@ bool TransferAmount(double amount, double *out) {
 CZenkTransferDetailField TransferRecord(const SimTransfer &t, const std::string &account, const std::string &bankName) {
   CZenkTransferDetailField r;
   std::memset(&r, 0, sizeof r);
-  PutField(r.Text0, std::to_string(t.serial));
-  PutField(r.Text16, t.toFutures ? "入金" : "出金");
-  PutField(r.Text24, t.toFutures ? "银转期" : "期转银");
-  PutField(r.Text32, BankMoney(t.amount));
-  PutField(r.Text64, "银期");
-  PutField(r.Text72, "已处理");
-  PutField(r.Text80, account);
-  PutField(r.Text112, t.date + " " + t.time);
-  PutField(r.Text132, bankName);
+  PutText(r.Text0, std::to_string(t.serial));
+  PutText(r.Text16, t.toFutures ? "入金" : "出金");
+  PutText(r.Text24, t.toFutures ? "银转期" : "期转银");
+  PutText(r.Text32, BankMoney(t.amount));
+  PutText(r.Text64, "银期");
+  PutText(r.Text72, "已处理");
+  PutText(r.Text80, account);
+  PutText(r.Text112, t.date + " " + t.time);
+  PutText(r.Text132, bankName);
   return r;
 }
 
@@ -287,7 +274,7 @@ void Engine::DoBankBalance(std::string bankID, SecretText fundPassword, SecretTe
   }
   CZenkBankBalanceField record;
   std::memset(&record, 0, sizeof record);
-  PutField(record.Reserved, bank.bankID);
+  PutText(record.Reserved, bank.bankID);
   record.Balance = BankState(id, bank).balance;
   PostRecord(24, 0, &record, sizeof record);
 }

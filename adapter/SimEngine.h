@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -31,6 +32,20 @@
 #include "platform/kernel/WinTypes.h"
 
 namespace sim {
+
+// A code page 936 text into a fixed record field: cut on a character
+// boundary, NUL-terminated, the rest zeroed.
+template <size_t N>
+void PutText(char (&field)[N], const std::string &text) {
+  std::memset(field, 0, N);
+  size_t n = 0;
+  while (n < text.size()) {
+    const size_t step = static_cast<unsigned char>(text[n]) >= 0x81 && n + 1 < text.size() ? 2 : 1;
+    if (n + step > N - 1) break;
+    n += step;
+  }
+  std::memcpy(field, text.data(), n);
+}
 
 // The records of an order and a trade as this broker sends them (the
 // compact layouts of every trade system but "TSYS1").

@@ -19,20 +19,6 @@
 namespace sim {
 namespace {
 
-// A code page 936 text into a fixed field: cut on a character boundary,
-// NUL-terminated, the rest zeroed.
-template <size_t N>
-void PutText(char (&field)[N], const std::string &text) {
-  std::memset(field, 0, N);
-  size_t n = 0;
-  while (n < text.size()) {
-    const size_t step = static_cast<unsigned char>(text[n]) >= 0x81 && n + 1 < text.size() ? 2 : 1;
-    if (n + step > N - 1) break;
-    n += step;
-  }
-  std::memcpy(field, text.data(), n);
-}
-
 bool SameCode(const std::string &a, const std::string &b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {

@@ -54,7 +54,6 @@ constexpr UINT kMsgShowTradePanel = 2129;
 constexpr UINT kMsgRequestMessages = 2526;
 constexpr UINT kMsgAlarmFired = 2530;
 constexpr UINT kMsgNewsItem = 2548;
-constexpr UINT kMsgBlockDeleted = 2627;
 
 // Configuration file kinds.
 using mainform_config::kClrFontIni;
@@ -213,7 +212,7 @@ bool TMFrame::HubMessage(TMessage &Message) {
     case kMsgInfoReply: OnInfoReply(w, l); return true;
     case kMsgInfoContinue: OnInfoContinue(w, l); return true;
     case kMsgRebuildSubscription: BuildSubscription(w == 0); return true;
-    case hub::kMsgBlockDeleted: OnBlockDeleted(static_cast<int32_t>(LOWORD(w))); return true;
+    case kMsgBlockDeleted: OnBlockDeleted(static_cast<int32_t>(LOWORD(w))); return true;
     case kMsgBoardUnitChanged:
       if (CurrentPage != nullptr && hub::IsChartPane(CurrentPage->ActivePane)) CurrentPage->ActivePane->AfterShow();
       return true;

@@ -24,18 +24,6 @@ constexpr int kTongJiTopHeight = 77;
 constexpr int32_t kStatementMarketCode = 2000;
 constexpr int kMarketTypeFutures = 1;
 
-// Days from 1899-12-30 to 1970-01-01.
-constexpr int64_t kUnixEpochDay = 25569;
-
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2 ? 1 : 0;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 class ProgramSources : public TongJiSources {
  public:
   std::string InvestorID() override {
@@ -83,21 +71,16 @@ class ProgramSources : public TongJiSources {
 std::unique_ptr<TongJiSources> MakeProgramTongJiSources() { return std::make_unique<ProgramSources>(); }
 
 TDateTime DateRecordToDateTime(const DateTimeRecord &date) {
-  return static_cast<TDateTime>(DaysFromCivil(date.year, date.month, date.day) + kUnixEpochDay);
+  TDateTime value = 0;
+  TryEncodeDateTime(date.year, date.month, date.day, 0, 0, 0, value);
+  return value;
 }
 
 DateTimeRecord DateTimeToDateRecord(TDateTime value) {
-  int64_t z = static_cast<int64_t>(std::floor(value)) - kUnixEpochDay + 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const int64_t m = mp + (mp < 10 ? 3 : -9);
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  DecodeDateTime(value, year, month, day, hour, minute, second);
   DateTimeRecord date{};
-  date.SetDate(static_cast<int32_t>(yoe + era * 400 + (m <= 2 ? 1 : 0)), static_cast<int32_t>(m),
-               static_cast<int32_t>(d));
+  date.SetDate(year, month, day);
   return date;
 }
 
