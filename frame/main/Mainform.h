@@ -171,6 +171,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // menu, the views' block notice and this window; cleared at destruction.
   void ConnectBlockEditor();
   void DisconnectBlockEditor();
+  // 板块设置(&B): the user blocks edited; the user-block menu rebuilt.
+  void MenuItem144Click(TObject *Sender = nullptr);
   void BuildMenuTree();
   void BuildToolButtons();
   // A menu item of MainMenu1 by its name; null when none.

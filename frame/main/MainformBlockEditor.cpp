@@ -5,6 +5,7 @@
 
 #include "frame/main/Mainform.h"
 #include "quotetable/Modifybk/Modifybk.h"
+#include "views/Editblock/Edtblk.h"
 #include "views/Editblock/EdtBlkHooks.h"
 
 namespace {
@@ -30,6 +31,24 @@ void TMFrame::ConnectBlockEditor() {
   hooks.buildUserBlockMenu = [this] { RunSeam(Seams.buildUserBlockMenu); };
   hooks.blockChanged = [this](int32_t blockId) { NotifyViews(10, STKPTR{}, blockId, 0); };
   hooks.mainWindow = [this] { return window_; };
+  if (MenuItem144 != nullptr) {
+    MenuItem144->OnClick = [this](TObject *sender) { MenuItem144Click(sender); };
+    MenuItem144->Enabled = true;
+  }
+}
+
+// 板块设置: the block dialog over the user blocks in edit mode; the user-block
+// menu is rebuilt afterwards whatever the dialog did.
+void TMFrame::MenuItem144Click(TObject *) {
+  {
+    TEdtBlk dialog(this, 5, 5, TEdtBlk::kEditMode);
+    KeyRouterPaused = true;
+    ModalDialogOpen = true;
+    dialog.ShowModal();
+    KeyRouterPaused = false;
+    ModalDialogOpen = false;
+  }
+  RunSeam(Seams.buildUserBlockMenu);
 }
 
 void TMFrame::DisconnectBlockEditor() { GetEdtBlkHooks() = EdtBlkHooks{}; }

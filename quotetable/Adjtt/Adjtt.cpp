@@ -7,11 +7,11 @@
 
 #include "core/config/Configure.h"
 #include "platform/kernel/Gbk.h"
+#include "platform/user/Beep.h"
 #include "platform/vcl/PlaceControl.h"
 #include "quotetable/ColumnValue.h"
 
 ColumnSetTable *TAdjTitle::OptionColumnSets = nullptr;
-std::function<void()> TAdjTitle::Beep;
 
 namespace adjtt {
 
@@ -272,7 +272,7 @@ void TAdjTitle::Button3Click(TObject *) {
       continue;
     }
     if (set.count >= kMaxSetColumns) {
-      if (Beep) Beep();
+      MessageBeep(MB_OK);
       break;
     }
     const int id = ObjectId(ListBox2->Items->Objects[i]);

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "controls/XPTabControl.h"
 #include "controls/Xpbutton.h"
@@ -69,8 +68,6 @@ class TAdjTitle : public TForm {
   // The table edited in option mode (the option board's); without one
   // option mode edits nothing.
   static ColumnSetTable *OptionColumnSets;
-  // The default beep of a full set; empty: silent.
-  static std::function<void()> Beep;
 
   void ShowColumnSets(int tabIndex, int mode);
   void LoadEditorSets();

@@ -9,6 +9,7 @@
 
 #include "core/config/Configure.h"
 #include "platform/kernel/Profile.h"
+#include "platform/user/Beep.h"
 #include "quotetable/Adjtt/Adjtt.h"
 #include "quotetable/ColumnSets.h"
 #include "tests/quotetable/ColumnFixture.h"
@@ -21,12 +22,10 @@ class AdjttTest : public columntest::ColumnFixture {
   void SetUp() override {
     columntest::ColumnFixture::SetUp();
     LoadColumnSets(View());
-    beeps_ = 0;
-    TAdjTitle::Beep = [this] { ++beeps_; };
+    ClearRecordedBeeps();
   }
   void TearDown() override {
     form_.reset();
-    TAdjTitle::Beep = nullptr;
     TAdjTitle::OptionColumnSets = nullptr;
     FreeColumnSets();
     columntest::ColumnFixture::TearDown();
@@ -54,7 +53,6 @@ class AdjttTest : public columntest::ColumnFixture {
 
   const uint8_t viewIds_[2] = {0, 9};
   std::unique_ptr<TAdjTitle> form_;
-  int beeps_ = 0;
 };
 
 TEST_F(AdjttTest, OpensOnTheGivenSetWithItsColumns) {
@@ -109,7 +107,7 @@ TEST_F(AdjttTest, AddToAFullSetBeepsAndStops) {
   f.Button3Click(nullptr);
   EXPECT_EQ(f.Sets[2].count, kMaxSetColumns);
   EXPECT_EQ(f.Sets[2].ids[kMaxSetColumns - 1], 0);
-  EXPECT_EQ(beeps_, 1);
+  EXPECT_EQ(RecordedBeepCount(), 1u);
   EXPECT_EQ(f.ListBox2->Count, 89);
 }
 
