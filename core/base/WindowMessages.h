@@ -26,6 +26,10 @@ inline constexpr UINT kMsgIndexParamsChanged = 2126;
 // (WM_USER + 1103, 0, 0): the side lists move to their live positions.
 inline constexpr UINT kMsgPlaceSideLists = 2127;
 
+// From the colour and font tool to the main window (0, what changed): the
+// colours, fonts or skin are read again.
+inline constexpr UINT kMsgColorTool = 2128;
+
 // Posted once to the main window at the end of its start-up (WM_USER +
 // 1105): with a trading adapter bound, the trading panel follows the
 // trading item's mark.
@@ -40,9 +44,11 @@ inline constexpr UINT kMsgStartMessageRequests = 2526;
 inline constexpr UINT kMsgConnectionLost = 2527;
 // A server ranking arrived.
 inline constexpr UINT kMsgRankingReady = 2529;
-// Posted by the stop-order dialog to itself (WM_USER + 1506, 0, warning
-// number): the warning is shown once the current handler has returned.
-inline constexpr UINT kMsgStopDialogWarning = 2530;
+// A warning shown once the current handler has returned (WM_USER + 1506):
+// to the main window, alarms fired (the fired-alarm window comes up);
+// posted by the stop-order dialog to itself with the warning number in
+// lParam.
+inline constexpr UINT kMsgShowWarning = 2530;
 // Posted to the main window by the menu bar's hot zones (WM_USER + 1507):
 // wParam 1 opens the trade panel, 0 the online-support client.
 inline constexpr UINT kMsgMenuBarHotZone = 2531;
@@ -69,6 +75,9 @@ inline constexpr UINT kMsgPaneBack = 2546;              // back to the view the 
 // Posted by a page to each pane after it made or laid it out (wParam 0,
 // lParam 0): the first one makes the view ready.
 inline constexpr UINT kMsgPaneFirstShow = 2547;
+// To the main window (0, an owned news record): a news item for the news
+// line and the news panes.
+inline constexpr UINT kMsgNewsItem = 2548;
 inline constexpr UINT kMsgPanePrevious = 2549;          // the previous instrument in the pane
 inline constexpr UINT kMsgPaneNext = 2550;              // the next instrument in the pane
 // To the main window from a chart view that changed its instrument (wParam

@@ -46,15 +46,6 @@
 
 namespace mainform_hub {
 
-// Messages the hub names by number.
-constexpr UINT kMsgFormulaChanged = 2125;
-constexpr UINT kMsgFormulaParameters = 2126;
-constexpr UINT kMsgColorTool = 2128;
-constexpr UINT kMsgShowTradePanel = 2129;
-constexpr UINT kMsgRequestMessages = 2526;
-constexpr UINT kMsgAlarmFired = 2530;
-constexpr UINT kMsgNewsItem = 2548;
-
 // Configuration file kinds.
 using mainform_config::kClrFontIni;
 using mainform_config::kSettingIni;
@@ -165,31 +156,30 @@ bool TMFrame::HubMessage(TMessage &Message) {
   Message.Result = 0;
   switch (Message.Msg) {
     case kMsgDataEvent: OnDataMessage(Message); return true;
-    case hub::kMsgFormulaChanged:
+    case kMsgIndexFormulaChanged:
       // wParam is the sender's owned copy of the name: freed once every
       // pane has seen it.
       hub::ForEachPaneOfKind(CurrentPage, kViewKLine,
                              [&](TMultiViewChild *view) { SendMessageA(view->Handle, Message.Msg, w, l); });
       MemFree(reinterpret_cast<void *>(w));
       return true;
-    case hub::kMsgFormulaParameters:
+    case kMsgIndexParamsChanged:
       hub::ForEachPaneOfKind(CurrentPage, kViewKLine,
                              [&](TMultiViewChild *view) { SendMessageA(view->Handle, Message.Msg, w, l); });
       // The changed formula's name is the sender's own copy.
-      if (Message.Msg == hub::kMsgFormulaChanged && w != 0) MemFree(reinterpret_cast<void *>(w));
       return true;
-    case hub::kMsgColorTool: OnColorTool(l); return true;
-    case hub::kMsgShowTradePanel:
+    case kMsgColorTool: OnColorTool(l); return true;
+    case kMsgTradePanelStart:
       if (tradeAdapterBound && tradeAdapterBound() && toolButton17Click) toolButton17Click();
       return true;
-    case hub::kMsgRequestMessages:
+    case kMsgStartMessageRequests:
       if (NormalClient != nullptr) {
         RequestSysMsgList();
         RequestRealTimeMsgs(true);
       }
       return true;
     case kMsgConnectionLost: OnConnectionLost(w, l); return true;
-    case hub::kMsgAlarmFired:
+    case kMsgShowWarning:
       if (showFiredAlarms) showFiredAlarms();
       return true;
     case kMsgMenuBarHotZone:
@@ -199,7 +189,7 @@ bool TMFrame::HubMessage(TMessage &Message) {
     case kMsgServerText:
       if (NormalClient != nullptr) MessageBoxA(Handle, NormalClient->messageText, "提示", MB_TOPMOST | MB_ICONINFORMATION);
       return true;
-    case hub::kMsgNewsItem: OnNewsItem(l); return true;
+    case kMsgNewsItem: OnNewsItem(l); return true;
     case kMsgLinkedInstrument: OnChartInstrument(reinterpret_cast<TMultiViewChild *>(l)); return true;
     case kMsgOverlayAxisTooLong:
       MessageBoxA(Handle, "叠加品种后时间轴大于1天，无法完成叠加。", "错误", MB_TOPMOST | MB_ICONERROR);

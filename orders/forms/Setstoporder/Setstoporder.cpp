@@ -621,7 +621,7 @@ bool TSetStopOrderDlg::StepTheWheel(int delta) {
 }
 
 void TSetStopOrderDlg::PostWarning(int warning) {
-  PostMessageA(Handle, kMsgStopDialogWarning, 0, static_cast<LPARAM>(warning));
+  PostMessageA(Handle, kMsgShowWarning, 0, static_cast<LPARAM>(warning));
 }
 
 void TSetStopOrderDlg::WndProc(TMessage &Message) {
@@ -629,7 +629,7 @@ void TSetStopOrderDlg::WndProc(TMessage &Message) {
     Message.Result = 0;
     return;
   }
-  if (Message.Msg == kMsgStopDialogWarning) {
+  if (Message.Msg == kMsgShowWarning) {
     const char *text = StopDialogWarningText(static_cast<int>(Message.LParam));
     if (text != nullptr) MessageBoxA(Handle, text, "警告", MB_ICONWARNING | MB_TOPMOST);
   }

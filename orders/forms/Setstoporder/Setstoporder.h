@@ -12,7 +12,7 @@
 // row, a closing fill trims the rows nearest to the market, a full close
 // closes the dialog.
 //
-// Warnings are posted to the dialog itself (kMsgStopDialogWarning) and shown
+// Warnings are posted to the dialog itself (kMsgShowWarning) and shown
 // as boxes once the current handler has returned.
 //
 // GUI thread only. The stop book (and its position list) must outlive the
@@ -39,7 +39,7 @@
 #include "trading/records/TradeBookHost.h"
 #include "trading/records/TradeRecords.h"
 
-// The warnings the dialog posts to itself (lParam of kMsgStopDialogWarning).
+// The warnings the dialog posts to itself (lParam of kMsgShowWarning).
 namespace stopwarning {
 inline constexpr int kStopNotBelowLast = 1;
 inline constexpr int kStopNotAboveLast = 2;

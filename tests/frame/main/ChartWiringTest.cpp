@@ -84,7 +84,7 @@ TEST_F(ChartWiring, TheWizardsIndicatorTheZoomAndTheDisplayOptionsReachTheChart)
   frame->commandSeams.applyIndicator(chart, "NOSUCH");
   EXPECT_EQ(chart->PaneCount(), panes);
   ConfigureMgr::Instance()->SetInt(5, "Parameter", "ZoomLevel", 9);
-  SendMessageA(frame->Handle, 2128, 0, 3);
+  SendMessageA(frame->Handle, kMsgColorTool, 0, 3);
   EXPECT_EQ(chart->ZoomLevel, 9);
   ConfigureMgr::Instance()->SetInt(6, "UI", "Property", 0x04);
   SendMessageA(frame->Handle, kMsgDisplayOptionsChanged, 0, 0);

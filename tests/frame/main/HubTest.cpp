@@ -260,7 +260,7 @@ TEST_F(HubTest, ANewsItemGoesToTheNewsLineOnceAndToTheMatchingNewsPanes) {
     lines.push_back(static_cast<SpyPane *>(view)->name + "|" + line + "|" + std::to_string(id));
   };
   NewsRecord record{7 << 1, (931u << 20) | 20261211u, 42, "铜价上涨"};
-  Send(2548, 0, reinterpret_cast<LPARAM>(&record));
+  Send(kMsgNewsItem, 0, reinterpret_cast<LPARAM>(&record));
   EXPECT_EQ(frame->NewsTicker.Count(), 1);
   EXPECT_STREQ(frame->NewsTicker.First()->text, "铜价上涨");
   EXPECT_GT(frame->NewsTicker.First()->width, 0);
