@@ -10,21 +10,21 @@ struct Span {
   LONG left, right;
 };
 
-// The x-intervals of a region's rectangles that cover the band starting at y.
-std::vector<Span> SpansAt(const std::vector<RECT> &rects, LONG y) {
-  std::vector<Span> out;
+// The x-intervals of a region's rectangles that cover the band starting at
+// y, into out: sorted, touching and overlapping ones merged.
+void SpansAt(const std::vector<RECT> &rects, LONG y, std::vector<Span> &out) {
+  out.clear();
   for (const RECT &r : rects)
     if (r.top <= y && y < r.bottom) out.push_back({r.left, r.right});
   std::sort(out.begin(), out.end(), [](const Span &a, const Span &b) { return a.left < b.left; });
-  // Merge touching and overlapping spans.
-  std::vector<Span> merged;
+  size_t merged = 0;
   for (const Span &s : out) {
-    if (!merged.empty() && s.left <= merged.back().right)
-      merged.back().right = std::max(merged.back().right, s.right);
+    if (merged > 0 && s.left <= out[merged - 1].right)
+      out[merged - 1].right = std::max(out[merged - 1].right, s.right);
     else
-      merged.push_back(s);
+      out[merged++] = s;
   }
-  return merged;
+  out.resize(merged);
 }
 
 bool Inside(const std::vector<Span> &spans, LONG x) {
@@ -43,14 +43,22 @@ bool Keep(bool a, bool b, int mode) {
   }
 }
 
-// Applies the operation to two span lists of one band.
-std::vector<Span> CombineSpans(const std::vector<Span> &a, const std::vector<Span> &b, int mode) {
+// The lists a band's work is done in, kept from band to band so that a
+// region of many bands is not paid for in allocations.
+struct BandScratch {
+  std::vector<Span> a, b, spans, prev;
   std::vector<LONG> xs;
+};
+
+// Applies the operation to two span lists of one band, into out.
+void CombineSpans(const std::vector<Span> &a, const std::vector<Span> &b, int mode, std::vector<LONG> &xs,
+                  std::vector<Span> &out) {
+  xs.clear();
   for (const Span &s : a) xs.insert(xs.end(), {s.left, s.right});
   for (const Span &s : b) xs.insert(xs.end(), {s.left, s.right});
   std::sort(xs.begin(), xs.end());
   xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-  std::vector<Span> out;
+  out.clear();
   for (size_t i = 0; i + 1 < xs.size(); ++i) {
     if (!Keep(Inside(a, xs[i]), Inside(b, xs[i]), mode)) continue;
     if (!out.empty() && out.back().right == xs[i])
@@ -58,7 +66,6 @@ std::vector<Span> CombineSpans(const std::vector<Span> &a, const std::vector<Spa
     else
       out.push_back({xs[i], xs[i + 1]});
   }
-  return out;
 }
 
 bool SameSpans(const std::vector<Span> &a, const std::vector<Span> &b) {
@@ -72,27 +79,32 @@ bool SameSpans(const std::vector<Span> &a, const std::vector<Span> &b) {
 // sorted by x; neighbouring bands with the same spans are one band. Two
 // regions with the same pixels have the same banded form.
 std::vector<RECT> Banded(const std::vector<RECT> &a, const std::vector<RECT> &b, int mode) {
+  thread_local BandScratch scratch;
+  BandScratch &k = scratch;
   std::vector<LONG> ys;
+  ys.reserve(2 * (a.size() + b.size()));
   for (const RECT &r : a) ys.insert(ys.end(), {r.top, r.bottom});
   for (const RECT &r : b) ys.insert(ys.end(), {r.top, r.bottom});
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
   std::vector<RECT> out;
-  std::vector<Span> prev;
+  k.prev.clear();
   size_t prevStart = 0;  // index in out of the previous band's first rectangle
   LONG prevBottom = 0;
   for (size_t i = 0; i + 1 < ys.size(); ++i) {
-    std::vector<Span> spans = CombineSpans(SpansAt(a, ys[i]), SpansAt(b, ys[i]), mode);
-    if (spans.empty()) {
-      prev.clear();
+    SpansAt(a, ys[i], k.a);
+    SpansAt(b, ys[i], k.b);
+    CombineSpans(k.a, k.b, mode, k.xs, k.spans);
+    if (k.spans.empty()) {
+      k.prev.clear();
       continue;
     }
-    if (!prev.empty() && prevBottom == ys[i] && SameSpans(prev, spans)) {
-      for (size_t k = prevStart; k < out.size(); ++k) out[k].bottom = ys[i + 1];
+    if (!k.prev.empty() && prevBottom == ys[i] && SameSpans(k.prev, k.spans)) {
+      for (size_t n = prevStart; n < out.size(); ++n) out[n].bottom = ys[i + 1];
     } else {
       prevStart = out.size();
-      for (const Span &s : spans) out.push_back(RECT{s.left, ys[i], s.right, ys[i + 1]});
-      prev = spans;
+      for (const Span &s : k.spans) out.push_back(RECT{s.left, ys[i], s.right, ys[i + 1]});
+      std::swap(k.prev, k.spans);
     }
     prevBottom = ys[i + 1];
   }
@@ -178,6 +190,16 @@ void Region::Combine(const Region &a, const Region &b, int mode) {
   }
   if (mode == RGN_AND && (a.Empty() || b.Empty())) {
     rects_.clear();
+    return;
+  }
+  // A region within one rectangle (a window's visible part within its
+  // parent's client area) stays as it is.
+  if (mode == RGN_AND && b.rects_.size() == 1 && b.HoldsRect(a.Bounds())) {
+    if (this != &a) rects_ = a.rects_;
+    return;
+  }
+  if (mode == RGN_AND && a.rects_.size() == 1 && a.HoldsRect(b.Bounds())) {
+    if (this != &b) rects_ = b.rects_;
     return;
   }
   // A union with nothing, or with a rectangle inside one of the other's

@@ -1,5 +1,6 @@
 // The intraday chart's cursor overlay: the XOR cross-hair on ChartBitmap,
 // the labels on the window and the strips that take them away again, Home.
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -122,6 +123,38 @@ TEST_F(CursorTest, DrawnAndErasedLeavesTheChartAndTheWindowAsBefore) {
   EXPECT_EQ(Bytes(CaptureWindow(view->Handle)), Bytes(window));
   EXPECT_EQ(view->CrossX, 0);
   EXPECT_EQ(view->CrossY, 0);
+}
+
+// Moves near and far, along a row and along a column: afterwards the
+// window shows across the plot what ChartBitmap holds, and that is the
+// clean chart with the last two lines only (their crossing XORed twice).
+TEST_F(CursorTest, NoOldLineStaysAfterMoves) {
+  TRendForm *view = Painted();
+  const RECT plot = view->Trend.GetInnerRect();
+  const auto clean = Snapshot(view->ChartBitmap);
+  const int right = view->ChartRect.right;
+  const int bottom = view->ChartRect.bottom - kTrendAxisHeight;
+  struct Move {
+    int dx;
+    int dy;
+  };
+  const Move moves[] = {{40, 50}, {47, 53}, {47, 120}, {160, 121}, {161, 60}, {161, 60}, {60, 61}, {59, 30}};
+  for (const Move &m : moves)
+    view->DrawCrossHairWithLabels(plot.left + m.dx, plot.top + m.dy, "3000.0", "12-14 10:00", right, bottom);
+  const int x = plot.left + moves[std::size(moves) - 1].dx;
+  const int y = plot.top + moves[std::size(moves) - 1].dy;
+  const auto chart = Snapshot(view->ChartBitmap);
+  const auto window = CaptureWindow(view->Handle);
+  int wrongChart = 0;
+  int wrongWindow = 0;
+  for (int row = plot.top; row < plot.bottom; ++row)
+    for (int column = plot.left; column < plot.right; ++column) {
+      const bool onLine = (row == y) != (column == x);
+      if ((At(chart, column, row) != At(clean, column, row)) != onLine) ++wrongChart;
+      if (At(window, column, row) != At(chart, column, row)) ++wrongWindow;
+    }
+  EXPECT_EQ(wrongChart, 0);
+  EXPECT_EQ(wrongWindow, 0);
 }
 
 // A double click turns the cross-hair on where the plain read-out showed

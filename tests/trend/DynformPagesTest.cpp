@@ -69,6 +69,34 @@ TEST_F(InfoTest, AHistoryPointHidesTheChangeRowsAndALivePointBringsThemBack) {
   }
 }
 
+// The same point live and then of a history day: the price keeps its text
+// and changes its colour, and once the info window has painted it shows in
+// the new colour only.
+TEST_F(InfoTest, AColourChangedWithoutItsTextIsRepainted) {
+  TRendForm *view = Shown(H(kShares, kShare));
+  Quote(H(kShares, kShare)).preClose = 1000;
+  const ChartPoint point = Point(1100);
+  view->WatchPage->Visible = true;
+  auto pixelsOf = [&](COLORREF colour) {
+    viewtest::PumpMessages();
+    const std::shared_ptr<PixelBuffer> shown = CaptureWindow(view->WatchPage->Handle);
+    int count = 0;
+    const TLabel *label = view->Label7;
+    for (int y = label->Top; y < label->Top + label->Height; ++y)
+      for (int x = label->Left; x < label->Left + label->Width; ++x)
+        if (shown->Contains(x, y) && PixelToColor(ReadPixel(*shown, x, y)) == colour) ++count;
+    return count;
+  };
+  view->UpdateInfoWindow(0, &point, nullptr, false);
+  const std::string text = view->Label7->Caption;
+  EXPECT_GT(pixelsOf(Entry(21)), 0);
+  EXPECT_EQ(pixelsOf(Entry(20)), 0);
+  view->UpdateInfoWindow(0, &point, nullptr, true);
+  EXPECT_EQ(std::string(view->Label7->Caption), text);
+  EXPECT_GT(pixelsOf(Entry(20)), 0);
+  EXPECT_EQ(pixelsOf(Entry(21)), 0);
+}
+
 TEST_F(InfoTest, TextsOfAPointWithAndWithoutAReference) {
   TRendForm *view = Shown(H(kShares, kShare));
   StkQuoteRecord &quote = Quote(H(kShares, kShare));

@@ -68,4 +68,45 @@ TEST(FixedText, ClockTextsAndASmallBuffer) {
   EXPECT_EQ(std::string(small), "09:0");
 }
 
+// The info window's figures: left-aligned "%-*.*f" and signed "%+.*f%%",
+// each text equal to the library's own for the same value.
+TEST(FixedText, LeftAlignedAndSignedFiguresAsTheLibraryPrintsThem) {
+  struct Case {
+    double value;
+    int decimals;
+    int width;
+  };
+  const Case cases[] = {
+      {3012.5, 2, 8},     // a price padded to the field
+      {0.125, 2, 8},      // a binary tie: to even
+      {0.375, 2, 0},      // a binary tie: up
+      {2.675, 2, 0},      // below the tie in binary
+      {-0.001, 2, 8},     // rounds to a signed zero
+      {-0.0, 2, 0},       // the sign of zero kept
+      {0.0, 0, 0},        // a whole volume of nothing
+      {12345678.9, 2, 8},  // wider than the field
+      {2.5, 0, 0},        // a half to even
+      {1e300, 3, 0},      // a long figure
+      {7.0 / 3, 17, 0},   // the most decimals converted
+      {7.0 / 3, 20, 0},   // more: the library
+      {NAN, 2, 8},
+      {-INFINITY, 2, 0},
+  };
+  for (const Case &c : cases) {
+    char text[512];
+    char expected[512];
+    dynform::LeftFixedText(text, sizeof text, c.width, c.decimals, c.value);
+    std::snprintf(expected, sizeof expected, "%-*.*f", c.width, c.decimals, c.value);
+    EXPECT_EQ(std::string(text), expected) << c.value << " with " << c.decimals;
+    dynform::SignedFixedText(text, sizeof text, c.decimals, c.value, "%");
+    std::snprintf(expected, sizeof expected, "%+.*f%%", c.decimals, c.value);
+    EXPECT_EQ(std::string(text), expected) << c.value << " with " << c.decimals;
+  }
+  char small[6];
+  dynform::LeftFixedText(small, sizeof small, 8, 2, 3012.5);
+  EXPECT_EQ(std::string(small), "3012.");
+  dynform::SignedFixedText(small, sizeof small, 2, 12.5, "%");
+  EXPECT_EQ(std::string(small), "+12.5");
+}
+
 }  // namespace

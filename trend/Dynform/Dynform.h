@@ -436,6 +436,8 @@ class TRendForm : public TDrawView, public TrendDayOwner {
                        SIZE &timeSize);
   void ShowLabelsOnWindow(HDC window, dynform_cursor::MoveDc &move, int x, int y, const char *value,
                           const char *time, int right, int bottom, SIZE valueSize, SIZE timeSize);
+  // The memory context the cursor moves draw and copy through.
+  dynform::KeptDc moveDc_;
   // Whether the pointer at (x, y) is over a title-strip button other than
   // at the last move (its hover colour changes).
   bool ButtonHoverChanged(int x, int y) const;

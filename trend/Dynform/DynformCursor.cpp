@@ -106,16 +106,15 @@ bool XorMoveOnPixels(HBITMAP bitmap, COLORREF colour, const RECT &plot, const PO
   return true;
 }
 
-// A memory context for one cursor move: the label images are drawn in it
+// The memory context of one cursor move: the label images are drawn in it
 // and put from it and the chart's strips are copied from it, each by
-// selecting its bitmap, so that a move makes one context, not one a copy.
+// selecting its bitmap, so that a move needs one context, not one a copy.
+// The context is the view's kept one; its own bitmap goes back at the end.
 class MoveDc {
  public:
-  MoveDc() : dc_(CreateCompatibleDC(nullptr)) {}
+  explicit MoveDc(HDC kept) : dc_(kept) {}
   ~MoveDc() {
-    if (dc_ == nullptr) return;
-    if (previous_ != nullptr) SelectObject(dc_, previous_);
-    DeleteDC(dc_);
+    if (dc_ != nullptr && previous_ != nullptr) SelectObject(dc_, previous_);
   }
   MoveDc(const MoveDc &) = delete;
   MoveDc &operator=(const MoveDc &) = delete;
@@ -167,6 +166,19 @@ void PutImage(HDC dc, MoveDc &move, HBITMAP image, int x, int y, int width, int 
 }
 
 }  // namespace dynform_cursor
+
+namespace dynform {
+
+KeptDc::~KeptDc() {
+  if (dc_ != nullptr) DeleteDC(dc_);
+}
+
+HDC KeptDc::Get() {
+  if (dc_ == nullptr) dc_ = CreateCompatibleDC(nullptr);
+  return dc_;
+}
+
+}  // namespace dynform
 
 // ------------------------------------------------------------------ geometry
 
@@ -236,7 +248,7 @@ void TRendForm::ShowLabelsOnWindow(HDC window, dynform_cursor::MoveDc &move, int
 
 void TRendForm::DrawCursorLabels(int x, int y, const char *value, const char *time, int right, int bottom) {
   if (ChartBitmap == nullptr) return;
-  dynform_cursor::MoveDc move;
+  dynform_cursor::MoveDc move(moveDc_.Get());
   SIZE valueSize{0, 0};
   SIZE timeSize{0, 0};
   MakeLabelImages(move, value, time, valueSize, timeSize);
@@ -252,7 +264,7 @@ void TRendForm::DrawCrossHairWithLabels(int x, int y, const char *value, const c
   if (ChartBitmap == nullptr) return;
   const int oldX = CrossX;
   const int oldY = CrossY;
-  dc::MoveDc move;
+  dc::MoveDc move(moveDc_.Get());
   SIZE valueSize{0, 0};
   SIZE timeSize{0, 0};
   MakeLabelImages(move, value, time, valueSize, timeSize);

@@ -2,6 +2,7 @@
 // left edge) and the title quote line that stands on the title strip while
 // the side panel is hidden.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "core/env/UtilData.h"
@@ -15,6 +16,7 @@
 #include "platform/user/Paint.h"
 #include "trend/Dynform/Dynform.h"
 #include "trend/Dynform/DynformPaint.h"
+#include "trend/Dynform/FixedText.h"
 #include "trend/TickData/TrendInstruments.h"
 
 namespace dynform_info {
@@ -56,16 +58,46 @@ void SetText(TLabel *label, const char *text) { label->Caption = text; }
 
 void SetColour(TLabel *label, COLORREF colour) { label->Font->Color = static_cast<TColor>(colour); }
 
+// The figures go through the fixed-point conversion, not snprintf: a
+// cursor move rewrites most of them.
 void SetValue(TLabel *label, int decimals, double value) {
   char text[48];
-  std::snprintf(text, sizeof text, "%-8.*f", decimals, value);
+  dynform::LeftFixedText(text, sizeof text, 8, decimals, value);
   SetText(label, text);
+}
+
+// "%-.0f" of value.
+void WholeValue(char *text, size_t size, double value) { dynform::LeftFixedText(text, size, 0, 0, value); }
+
+// "%u" of value.
+void UnsignedValue(char *text, size_t size, unsigned value) {
+  const std::to_chars_result r = std::to_chars(text, text + size - 1, value);
+  if (r.ec != std::errc{}) {
+    std::snprintf(text, size, "%u", value);
+    return;
+  }
+  *r.ptr = '\0';
+}
+
+// "%d%02d%02d" of a date: the year, then month and day in two digits.
+void DateValue(char *text, size_t size, int year, int month, int day) {
+  constexpr size_t kRoom = 16;  // the longest year and four digits
+  if (month < 0 || month > 99 || day < 0 || day > 99 || size < kRoom) {
+    std::snprintf(text, size, "%d%02d%02d", year, month, day);
+    return;
+  }
+  char *at = std::to_chars(text, text + size - 5, year).ptr;
+  for (int part : {month, day}) {
+    *at++ = static_cast<char>('0' + part / 10);
+    *at++ = static_cast<char>('0' + part % 10);
+  }
+  *at = '\0';
 }
 
 void SetPercent(TLabel *label, double change, double reference) {
   char text[48];
   if (reference != 0)
-    std::snprintf(text, sizeof text, "%+.2f%%", change * 100 / reference);
+    dynform::SignedFixedText(text, sizeof text, 2, change * 100 / reference, "%");
   else
     std::snprintf(text, sizeof text, "%s", kNoValue);
   SetText(label, text);
@@ -122,10 +154,10 @@ void TRendForm::UpdateInfoWindow(int x, const ChartPoint *point, const KLineReco
     time.hour = point->hour - (day != nullptr && day->MidnightShift() == -1 ? 24 : 0);
     time.minute = point->minute;
     const DateTimeRecord shown = refer != nullptr ? refer->MarketToDisplayTime(market, time) : time;
-    std::snprintf(text, sizeof text, "%d%02d%02d", static_cast<int>(shown.year), static_cast<int>(shown.month),
+    di::DateValue(text, sizeof text, static_cast<int>(shown.year), static_cast<int>(shown.month),
                   static_cast<int>(shown.day));
     di::SetText(Label6, text);
-    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(shown.hour), static_cast<int>(shown.minute));
+    dynform::ClockText(text, sizeof text, shown.hour, shown.minute);
     di::SetText(Label13, text);
     const int32_t price = di::Valid(point->rawPrice);
     di::SetValue(Label7, decimals, price * factor / divisor);
@@ -135,18 +167,18 @@ void TRendForm::UpdateInfoWindow(int x, const ChartPoint *point, const KLineReco
     di::SetColour(Label8, di::SignColour(change));
     di::SetColour(Label17, di::SignColour(change));
     di::SetPercent(Label17, change, reference * factor);
-    std::snprintf(text, sizeof text, "%-.0f", point->volume / unit);
+    di::WholeValue(text, sizeof text, point->volume / unit);
     di::SetText(Label9, text);
     const double average = (Attr.ModeFlags & kTrendTickMode) != 0 ? Tick.AverageAtX(x) : Trend.AverageAtX(x);
     di::SetValue(Label10, decimals, average / divisor * factor);
     di::SetColour(Label10, history ? dp::Colour(dp::kAtReference)
                                    : di::PriceColourOf(static_cast<int32_t>(average * factor), reference));
     if (di::ShowsAmount(marketType))
-      std::snprintf(text, sizeof text, "%-.0f", point->amount);
+      di::WholeValue(text, sizeof text, point->amount);
     else if (marketType == di::kMarketNoAmount)
-      std::snprintf(text, sizeof text, "%-.0f", 0.0);
+      di::WholeValue(text, sizeof text, 0.0);
     else
-      std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(point->openInterest));
+      di::UnsignedValue(text, sizeof text, static_cast<unsigned>(point->openInterest));
     di::SetText(Label12, text);
     return;
   }
@@ -157,7 +189,7 @@ void TRendForm::UpdateInfoWindow(int x, const ChartPoint *point, const KLineReco
   if (refer != nullptr) shown.FromMinuteStamp(refer->MarketToDisplayStamp(market, time.ToMinuteStamp()));
   std::snprintf(text, sizeof text, "%02d-%02d", static_cast<int>(shown.month), static_cast<int>(shown.day));
   di::SetText(Label6, text);
-  std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(shown.hour), static_cast<int>(shown.minute));
+  dynform::ClockText(text, sizeof text, shown.hour, shown.minute);
   di::SetText(Label13, text);
   di::SetValue(Label7, decimals, bar->close / divisor);
   di::SetColour(Label7, di::PriceColourOf(bar->close, reference));
@@ -166,7 +198,7 @@ void TRendForm::UpdateInfoWindow(int x, const ChartPoint *point, const KLineReco
   di::SetColour(Label8, di::SignColour(change));
   di::SetColour(Label17, di::SignColour(change));
   di::SetPercent(Label17, change, reference);
-  std::snprintf(text, sizeof text, "%-.0f", bar->volume / unit);
+  di::WholeValue(text, sizeof text, bar->volume / unit);
   di::SetText(Label9, text);
   const double average = (Attr.ModeFlags & kTrendTickMode) != 0 ? Tick.AverageAtX(x) : Trend.AverageAtX(x);
   di::SetValue(Label10, decimals, average / divisor);
@@ -175,9 +207,9 @@ void TRendForm::UpdateInfoWindow(int x, const ChartPoint *point, const KLineReco
   if (di::ShowsAmount(marketType))
     std::snprintf(text, sizeof text, "%s", di::kNoValue);
   else if (marketType == di::kMarketNoAmount)
-    std::snprintf(text, sizeof text, "%-.0f", 0.0);
+    di::WholeValue(text, sizeof text, 0.0);
   else
-    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(bar->openInt));
+    di::UnsignedValue(text, sizeof text, static_cast<unsigned>(bar->openInt));
   di::SetText(Label12, text);
 }
 

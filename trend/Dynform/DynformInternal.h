@@ -44,6 +44,22 @@ class KeptBitmap {
   int height_ = 0;
 };
 
+// A memory device context kept for its owner's life, so that a cursor move
+// selects its bitmaps into one context instead of making and deleting one
+// each time; deleted with its owner.
+class KeptDc {
+ public:
+  KeptDc() = default;
+  ~KeptDc();
+  KeptDc(const KeptDc &) = delete;
+  KeptDc &operator=(const KeptDc &) = delete;
+  // The context, made on first use; null when none can be made.
+  HDC Get();
+
+ private:
+  HDC dc_ = nullptr;
+};
+
 // A font of the scheme's font table kept from one use to the next while its
 // entry stays the same, so that a page of cells or a cursor move does not
 // make and realise the font anew for each text; deleted with its owner.

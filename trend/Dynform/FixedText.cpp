@@ -1,5 +1,6 @@
 #include "trend/Dynform/FixedText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -61,7 +62,59 @@ size_t FixedDigits(char *out, int64_t magnitude, bool negative, int decimals) {
   return at;
 }
 
+// A double's fixed-point digits as printf's "%.*f" writes them, through
+// std::to_chars, which rounds the exact binary value the same way; the
+// length written, or 0 when the value or the decimals need printf itself.
+constexpr int kMaxConvertedDecimals = 17;
+
+size_t ConvertedDigits(char *out, size_t size, int decimals, double value) {
+  if (!std::isfinite(value) || decimals < 0 || decimals > kMaxConvertedDecimals) return 0;
+  const std::to_chars_result r = std::to_chars(out, out + size, value, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc{}) return 0;
+  return static_cast<size_t>(r.ptr - out);
+}
+
+// The digits then blanks up to width, cut to the buffer as snprintf cuts.
+void LeftAligned(char *text, size_t size, int width, const char *digits, size_t length) {
+  if (size == 0) return;
+  const size_t n = std::min(length, size - 1);
+  std::memcpy(text, digits, n);
+  size_t at = n;
+  const size_t field = width > 0 ? static_cast<size_t>(width) : 0;
+  for (; at < field && at + 1 < size; ++at) text[at] = ' ';
+  text[at] = '\0';
+}
+
+// Room for the digits of the largest double in fixed notation.
+constexpr size_t kDigitsRoom = 400;
+
 }  // namespace
+
+void LeftFixedText(char *text, size_t size, int width, int decimals, double value) {
+  char digits[kDigitsRoom];
+  const size_t length = ConvertedDigits(digits, sizeof digits, decimals, value);
+  if (length == 0) {
+    std::snprintf(text, size, "%-*.*f", width, decimals, value);
+    return;
+  }
+  LeftAligned(text, size, width, digits, length);
+}
+
+void SignedFixedText(char *text, size_t size, int decimals, double value, const char *suffix) {
+  char digits[kDigitsRoom + 16];
+  const size_t length = ConvertedDigits(digits + 1, kDigitsRoom, decimals, value);
+  const size_t tail = std::strlen(suffix);
+  if (length == 0 || length + 1 + tail >= sizeof digits) {
+    std::snprintf(text, size, "%+.*f%s", decimals, value, suffix);
+    return;
+  }
+  const bool negative = digits[1] == '-';
+  char *from = negative ? digits + 1 : digits;
+  if (!negative) digits[0] = '+';
+  const size_t signedLength = negative ? length : length + 1;
+  std::memcpy(from + signedLength, suffix, tail);
+  LeftAligned(text, size, 0, from, signedLength + tail);
+}
 
 void ScaledText(char *text, size_t size, int width, int64_t units, double divisor, int decimals) {
   const bool exact = decimals >= 0 && decimals <= kMaxDecimals &&

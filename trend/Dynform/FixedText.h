@@ -13,6 +13,11 @@ namespace dynform {
 void ScaledText(char *text, size_t size, int width, int64_t units, double divisor, int decimals);
 // "%*.0f" of value.
 void WholeText(char *text, size_t size, int width, double value);
+// "%-*.*f" (width, decimals) of value: the shortest exact decimal digits
+// the library's conversion gives, left-aligned in the field.
+void LeftFixedText(char *text, size_t size, int width, int decimals, double value);
+// "%+.*f" of value followed by suffix.
+void SignedFixedText(char *text, size_t size, int decimals, double value, const char *suffix);
 // "%02d:%02d" of hour and minute.
 void ClockText(char *text, size_t size, int32_t hour, int32_t minute);
 

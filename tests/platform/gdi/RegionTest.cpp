@@ -150,6 +150,50 @@ TEST(Region, OneRectangleUnionsAndDifferencesAsTheBandSweepGivesThem) {
   }
 }
 
+// An intersection of a region with one rectangle, either way round: the
+// pixels of both, and a region wholly inside the rectangle comes back with
+// its own rectangles (the clip of a window within its parent's client area).
+TEST(Region, IntersectionsWithOneRectangle) {
+  struct Case {
+    const char *name;
+    std::vector<RECT> a;
+    RECT b;
+  };
+  const Case cases[] = {
+      {"two inside", {{0, 0, 4, 4}, {0, 6, 10, 10}}, {-1, -1, 11, 11}},
+      {"two just inside", {{0, 0, 4, 4}, {0, 6, 10, 10}}, {0, 0, 10, 10}},
+      {"one of two", {{0, 0, 4, 4}, {0, 6, 10, 10}}, {0, 5, 10, 10}},
+      {"across both", {{0, 0, 4, 4}, {0, 6, 10, 10}}, {2, 2, 8, 8}},
+      {"a ring cut", {{0, 0, 10, 3}, {0, 3, 3, 7}, {7, 3, 10, 7}, {0, 7, 10, 10}}, {0, 2, 10, 8}},
+      {"apart", {{0, 0, 4, 4}, {0, 6, 10, 10}}, {20, 0, 30, 10}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Region a;
+    for (const RECT &q : c.a) a.Or(Region(q));
+    const Region rect(c.b);
+    Region left, right;
+    left.Combine(a, rect, RGN_AND);
+    right.Combine(rect, a, RGN_AND);
+    for (int y = -6; y < 17; ++y)
+      for (int x = -6; x < 31; ++x) {
+        const bool inB = x >= c.b.left && x < c.b.right && y >= c.b.top && y < c.b.bottom;
+        EXPECT_EQ(left.Contains(x, y), a.Contains(x, y) && inB) << x << "," << y;
+        EXPECT_EQ(right.Contains(x, y), a.Contains(x, y) && inB) << x << "," << y;
+      }
+    ASSERT_EQ(left.Rects().size(), right.Rects().size());
+    for (size_t k = 0; k < left.Rects().size(); ++k) EXPECT_TRUE(Same(left.Rects()[k], right.Rects()[k])) << k;
+    // The same pixels as a sweep over the rectangle in two halves.
+    const LONG middle = (c.b.top + c.b.bottom) / 2;
+    Region halves(RECT{c.b.left, c.b.top, c.b.right, middle});
+    halves.Xor(Region(RECT{c.b.left, middle, c.b.right, c.b.bottom}));
+    Region swept;
+    swept.Combine(a, halves, RGN_AND);
+    EXPECT_EQ(left.Kind(), swept.Kind());
+    EXPECT_TRUE(left.Equals(swept));
+  }
+}
+
 TEST(Region, CombineIntoOneOfItsSourcesAndBadArguments) {
   Rgn a(CreateRectRgn(0, 0, 10, 10)), b(CreateRectRgn(10, 0, 20, 10));
   EXPECT_EQ(CombineRgn(a, a, b, RGN_OR), SIMPLEREGION);  // the halves join up
