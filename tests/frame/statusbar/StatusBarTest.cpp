@@ -247,6 +247,13 @@ TEST_F(NewsLineTest, WebNewsWithoutAnAddressIgnoresTheDoubleClick) {
   EXPECT_EQ(page->ActivePane, panes[0]);
 }
 
+TEST_F(NewsLineTest, TheSnapshotShowsTheNewsPosition) {
+  frame->Panel5->Tag = -2;
+  std::string out;
+  frame->AppendStatusBarState(out);
+  EXPECT_EQ(out, "news_line\t10\t2\t-2\n");
+}
+
 TEST_F(StatusBarTest, TheMenuItemSwitchesTheBarAndStoresTheChoice) {
   frame->MenuItem103->Checked = true;
   frame->StatusBar->Visible = true;

@@ -10,6 +10,7 @@
 #include "core/env/ColorFont.h"
 #include "frame/strip/QuoteStripCells.h"
 #include "market/blocks/BlockGroup.h"
+#include "platform/kernel/Gbk.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
@@ -297,6 +298,22 @@ TEST_F(QuoteStripTest, TheBlockIsKeptByNameWhetherShownOrNot) {
     ASSERT_EQ(AddMarketBlock("大连商品期交所", recordstest::kHK), 1);
     ASSERT_EQ(AddMarketBlock("中金 股指", recordstest::kSH), 2);
   }
+}
+
+// The snapshot shows the strip's block and the instruments of its cells.
+TEST_F(QuoteStripTest, TheSnapshotListsTheShownCells) {
+  ShowStrip(2, 2);
+  std::string out;
+  frame->AppendQuoteStripState(out);
+  const std::string head = "strip\t1\t2\t" + GbkToUtf8("中金 股指") + "\t2\t2\n";
+  EXPECT_EQ(out.substr(0, head.size()), head);
+  size_t cells = 0;
+  for (size_t at = out.find("strip_cell\t"); at != std::string::npos; at = out.find("strip_cell\t", at + 1)) ++cells;
+  EXPECT_EQ(cells, 3u);
+  frame->N41->Click();
+  out.clear();
+  frame->AppendQuoteStripState(out);
+  EXPECT_EQ(out, "strip\t0\t2\t" + GbkToUtf8("中金 股指") + "\t2\t2\n");
 }
 
 }  // namespace
