@@ -63,6 +63,7 @@ struct LinkPortContractRecord;
 struct ReLoginResult;
 class QuoteStripFonts;
 struct StatusIndexFigures;
+class StatusPaintBuffer;
 struct StripCellData;
 
 // The re-login countdown: armed after a successful login, off at -1.
@@ -671,6 +672,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   std::function<bool(const char *title, int32_t &first, int32_t &third)> findNewsTitle;
   // The snapshot's lines of the status bar: index figures, news position.
   void AppendStatusBarState(std::string &out) const;
+  // The panels' off-screen picture, kept between paints.
+  std::shared_ptr<StatusPaintBuffer> StatusBuffer;
 
   // ==== Quote strip (MainformQuoteStrip.cpp) ================================
   void ConnectQuoteStrip();

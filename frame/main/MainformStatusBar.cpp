@@ -64,18 +64,14 @@ StatusColors ColorsOf(const TMFrame &frame) {
 }
 
 // The panel's picture: its background slice first, then its own drawing,
-// through a bitmap of the panel's size so that nothing flickers.
+// through the off-screen buffer so that nothing flickers.
 template <class Draw>
-void PaintBuffered(HDC dc, int width, int height, Draw draw) {
+void PaintBuffered(StatusPaintBuffer &buffer, HDC dc, int width, int height, Draw draw) {
   if (width <= 0 || height <= 0) return;
-  HDC memory = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
-  HGDIOBJ old = SelectObject(memory, HGDI(bitmap));
+  HDC memory = buffer.Prepare(dc, width, height);
+  if (memory == nullptr) return;
   draw(memory);
   BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteObject(HGDI(bitmap));
-  DeleteDC(memory);
 }
 
 // The trend pane follows 闪电图优先: a pane found switches either way, a
@@ -96,6 +92,7 @@ void FollowZoom(TMultiViewMain *page, TMultiViewChild *pane) {
 }  // namespace mainform_statusbar
 
 void TMFrame::ConnectStatusBar() {
+  StatusBuffer = std::make_shared<StatusPaintBuffer>();
   auto paint = [](TPanel *panel, std::function<void(HDC, int, int)> draw) {
     if (auto *skin = dynamic_cast<TSkinStatusPanel *>(panel)) skin->PaintBackground = std::move(draw);
   };
@@ -115,7 +112,7 @@ void TMFrame::ConnectStatusBar() {
 }
 
 void TMFrame::Panel2Draw(HDC dc, int width, int height) {
-  mainform_statusbar::PaintBuffered(dc, width, height, [&](HDC memory) {
+  mainform_statusbar::PaintBuffered(*StatusBuffer, dc, width, height, [&](HDC memory) {
     PaintStatusSlice(memory, 0, width, height);
     for (int entry = 0; entry < mainform_statusbar::kIndexEntries; ++entry) DrawStatusIndex(entry, memory, height);
   });
@@ -156,10 +153,11 @@ void TMFrame::Panel1Draw(HDC dc, int width, int height) {
     PaintStatusSlice(dc, offset, width, height);
     return;
   }
-  mainform_statusbar::PaintBuffered(dc, width, height, [&](HDC memory) {
-    PaintStatusSlice(memory, offset, width, height);
-    DrawNewsLine(memory, NewsTicker.First(), NewsTickerOffset, width, height, StatusText);
-  });
+  // Drawn in place: the window's picture reaches the screen only once the
+  // paint has ended, so the moving line cannot flicker, and each step of
+  // the 30 ms timer saves a copy of the panel.
+  PaintStatusSlice(dc, offset, width, height);
+  DrawNewsLine(dc, NewsTicker.First(), NewsTickerOffset, width, height, StatusText);
 }
 
 void TMFrame::Panel3Draw(HDC dc, int width, int height) {
@@ -168,14 +166,14 @@ void TMFrame::Panel3Draw(HDC dc, int width, int height) {
 }
 
 void TMFrame::Panel5Draw(HDC dc, int width, int height) {
-  mainform_statusbar::PaintBuffered(dc, width, height, [&](HDC memory) {
+  mainform_statusbar::PaintBuffered(*StatusBuffer, dc, width, height, [&](HDC memory) {
     PaintStatusSlice(memory, StatusBar->Width - Panel6->Width - width, width, height);
     DrawConnectionIndicator(memory, height, ConnectionTitle, Panel5->Tag, mainform_statusbar::ColorsOf(*this));
   });
 }
 
 void TMFrame::Panel6Draw(HDC dc, int width, int height) {
-  mainform_statusbar::PaintBuffered(dc, width, height, [&](HDC memory) {
+  mainform_statusbar::PaintBuffered(*StatusBuffer, dc, width, height, [&](HDC memory) {
     PaintStatusSlice(memory, StatusBar->Width - width, width, height);
     SYSTEMTIME now{};
     GetLocalTime(&now);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "frame/main/NewsTicker.h"
 #include "platform/gdi/DeviceContext.h"
@@ -16,25 +17,36 @@ constexpr int kEntryBandEnds[2] = {220, 448};
 constexpr int kNewsGap = 30;
 constexpr int kNewsReach = 15;
 
-// A font made for one paint and selected into the context; the old font
-// comes back and the new one goes when the scope ends.
+// The painters' fonts, made on first use and kept for the process: the
+// bar repaints many times a second (GUI thread only).
+HFONT CachedFont(int height, int weight, const char *face) {
+  struct Entry {
+    int height;
+    int weight;
+    const char *face;
+    HFONT font;
+  };
+  static std::vector<Entry> cache;
+  for (const Entry &e : cache)
+    if (e.height == height && e.weight == weight && std::strcmp(e.face, face) == 0) return e.font;
+  HFONT font = CreateFontA(-height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+  cache.push_back({height, weight, face, font});
+  return font;
+}
+
+// A font selected into the context for one paint; the old font comes back
+// when the scope ends.
 class ScopedFont {
  public:
-  ScopedFont(HDC dc, int height, int weight, const char *face) : dc_(dc) {
-    font_ = CreateFontA(-height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
-    old_ = SelectObject(dc, HGDI(font_));
-  }
-  ~ScopedFont() {
-    SelectObject(dc_, old_);
-    DeleteObject(HGDI(font_));
-  }
+  ScopedFont(HDC dc, int height, int weight, const char *face)
+      : dc_(dc), old_(SelectObject(dc, HGDI(CachedFont(height, weight, face)))) {}
+  ~ScopedFont() { SelectObject(dc_, old_); }
   ScopedFont(const ScopedFont &) = delete;
   ScopedFont &operator=(const ScopedFont &) = delete;
 
  private:
   HDC dc_;
-  HFONT font_ = nullptr;
-  HGDIOBJ old_ = nullptr;
+  HGDIOBJ old_;
 };
 
 SIZE TextSize(HDC dc, const char *text, size_t length) {
@@ -219,4 +231,34 @@ void DrawPageName(HDC dc, int width, int height, const char *caption, COLORREF b
   SetTextColor(dc, color);
   const size_t length = caption != nullptr ? strnlen(caption, 32) : 0;
   if (length > 0) TextOutA(dc, 2, -1, caption, static_cast<int>(length));
+}
+
+StatusPaintBuffer::~StatusPaintBuffer() { Release(); }
+
+void StatusPaintBuffer::Release() {
+  if (dc_ == nullptr) return;
+  SelectObject(dc_, old_);
+  DeleteObject(HGDI(bitmap_));
+  DeleteDC(dc_);
+  dc_ = nullptr;
+  bitmap_ = nullptr;
+  width_ = height_ = 0;
+}
+
+HDC StatusPaintBuffer::Prepare(HDC screen, int width, int height) {
+  if (dc_ != nullptr && width <= width_ && height <= height_) return dc_;
+  Release();
+  dc_ = CreateCompatibleDC(screen);
+  bitmap_ = CreateCompatibleBitmap(screen, width, height);
+  if (dc_ == nullptr || bitmap_ == nullptr) {
+    if (bitmap_ != nullptr) DeleteObject(HGDI(bitmap_));
+    if (dc_ != nullptr) DeleteDC(dc_);
+    dc_ = nullptr;
+    bitmap_ = nullptr;
+    return nullptr;
+  }
+  old_ = SelectObject(dc_, HGDI(bitmap_));
+  width_ = width;
+  height_ = height;
+  return dc_;
 }

@@ -64,3 +64,26 @@ void DrawConnectionIndicator(HDC dc, int height, const std::string &title, intpt
 // y = the letters' top, in the indicator's font.
 POINT ConnectionGlyphOrigin(HDC dc, int height, const std::string &title);
 void DrawPageName(HDC dc, int width, int height, const char *caption, COLORREF background, COLORREF color);
+
+// The off-screen picture the panels are painted into before they are
+// copied to the screen: one memory context kept between paints, grown when
+// a panel needs more room.
+class StatusPaintBuffer {
+ public:
+  StatusPaintBuffer() = default;
+  ~StatusPaintBuffer();
+  StatusPaintBuffer(const StatusPaintBuffer &) = delete;
+  StatusPaintBuffer &operator=(const StatusPaintBuffer &) = delete;
+
+  // A memory context of at least width x height compatible with `screen`;
+  // null when none can be made.
+  HDC Prepare(HDC screen, int width, int height);
+
+ private:
+  void Release();
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+};
