@@ -15,6 +15,8 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/user/Paint.h"
+#include "market/store/QuoteNotice.h"
 #include "tests/frame/main/FrameTestSupport.h"
 #include "views/base/ViewEventCode.h"
 #include "views/helpers/ChooseBlock.h"
@@ -314,6 +316,64 @@ TEST_F(QuoteStripTest, TheSnapshotListsTheShownCells) {
   out.clear();
   frame->AppendQuoteStripState(out);
   EXPECT_EQ(out, "strip\t0\t2\t" + GbkToUtf8("中金 股指") + "\t2\t2\n");
+}
+
+// A quote repaints the cell of its instrument at once and nothing else; an
+// instrument outside the shown cells repaints nothing.
+class StripRepaintTest : public QuoteStripTest {
+ protected:
+  void SetUp() override {
+    QuoteStripTest::SetUp();
+    std::copy(std::begin(ColorTable), std::end(ColorTable), savedColors_);
+    ColorTable[55] = static_cast<int32_t>(RGB(1, 2, 3));  // COLOR56 name band
+  }
+  void TearDown() override {
+    std::copy(std::begin(savedColors_), std::end(savedColors_), ColorTable);
+    QuoteStripTest::TearDown();
+  }
+  // Paints the grid over in one colour, as if nothing were drawn.
+  void Blank() {
+    HDC dc = GetDC(frame->DrawGrid1->Handle);
+    const RECT all{0, 0, frame->DrawGrid1->Width, frame->DrawGrid1->Height};
+    HBRUSH brush = CreateSolidBrush(RGB(250, 250, 250));
+    FillRect(dc, &all, brush);
+    DeleteObject(HGDI(brush));
+    ReleaseDC(frame->DrawGrid1->Handle, dc);
+  }
+  // Whether the cell's name band shows (inside the frame, clear of the name).
+  bool Painted(int column, int row) {
+    HDC dc = GetDC(frame->DrawGrid1->Handle);
+    const COLORREF c = GetPixel(dc, column * 100 + 3, row * 80 + 3);
+    ReleaseDC(frame->DrawGrid1->Handle, dc);
+    return c == RGB(1, 2, 3);
+  }
+  void Quote(STKPTR instrument) {
+    ZKMSGPKG slot{instrument, kChangeLast};
+    frame->FanOutQuote(&slot, false);
+  }
+
+ private:
+  int32_t savedColors_[kColorCount] = {};
+};
+
+TEST_F(StripRepaintTest, OnlyTheQuotedCellIsPainted) {
+  ShowStrip(2, 2);
+  ASSERT_EQ(frame->DrawGrid1->RowCount, 2);
+  Blank();
+  ASSERT_FALSE(Painted(1, 0));
+  Quote(STKPTR(recordstest::kSHFE, 0));  // not in the strip
+  EXPECT_FALSE(Painted(0, 0));
+  EXPECT_FALSE(Painted(1, 0));
+  EXPECT_FALSE(Painted(0, 1));
+  Quote(frame->StripEntry(1));
+  EXPECT_TRUE(Painted(1, 0));
+  EXPECT_FALSE(Painted(0, 0));
+  EXPECT_FALSE(Painted(0, 1));
+  // Hidden, the strip takes no quotes.
+  Blank();
+  frame->N41->Click();
+  Quote(frame->StripEntry(2));
+  EXPECT_FALSE(Painted(0, 1));
 }
 
 }  // namespace
