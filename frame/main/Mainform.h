@@ -157,9 +157,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   TPanel *StatusBar = nullptr;
   TPanel *Panel1 = nullptr;          // news line
   TPanel *Panel2 = nullptr;          // index instruments
-  TPanel *Panel3 = nullptr;          // clock
+  TPanel *Panel3 = nullptr;          // page name (hidden)
   TPanel *Panel5 = nullptr;          // connection indicator
-  TPanel *Panel6 = nullptr;
+  TPanel *Panel6 = nullptr;          // clock
   TDrawGrid *DrawGrid1 = nullptr;    // the quote strip
   TSplitter *Splitter1 = nullptr;
   TSplitter *Splitter2 = nullptr;
