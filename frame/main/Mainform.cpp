@@ -46,6 +46,8 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   ConnectTimerEvents();
   ConnectSections();
   ConnectStatusPanels();
+  ConnectStatusBar();
+  ConnectQuoteStrip();
   AddPaneDumpSource();
   MenuBar = new EMenuBar(MainMenu1);
   ArbitrageCalc = nullptr;

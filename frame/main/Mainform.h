@@ -61,6 +61,10 @@ struct ZKMSGPKG;
 struct VIEW_ATTR_15;
 struct LinkPortContractRecord;
 struct ReLoginResult;
+class QuoteStripFonts;
+struct StatusIndexFigures;
+class StatusPaintBuffer;
+struct StripCellData;
 
 // The re-login countdown: armed after a successful login, off at -1.
 constexpr int kReLoginArmed = 12;
@@ -153,9 +157,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   TPanel *StatusBar = nullptr;
   TPanel *Panel1 = nullptr;          // news line
   TPanel *Panel2 = nullptr;          // index instruments
-  TPanel *Panel3 = nullptr;          // clock
+  TPanel *Panel3 = nullptr;          // page name (hidden)
   TPanel *Panel5 = nullptr;          // connection indicator
-  TPanel *Panel6 = nullptr;
+  TPanel *Panel6 = nullptr;          // clock
   TDrawGrid *DrawGrid1 = nullptr;    // the quote strip
   TSplitter *Splitter1 = nullptr;
   TSplitter *Splitter2 = nullptr;
@@ -640,6 +644,71 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
 
   // ==== Seams for later parts of the window (MainformSeams.cpp) =============
   MainformSeams Seams;
+
+  // ==== Status bar (MainformStatusBar.cpp) ==================================
+  // The panels paint over their background slices: Panel2 the index
+  // entries, Panel1 the news line, Panel3 the page name, Panel5 the
+  // connection indicator, Panel6 the clock.
+  void ConnectStatusBar();
+  void Panel2Draw(HDC dc, int width, int height);
+  void Panel1Draw(HDC dc, int width, int height);
+  void Panel3Draw(HDC dc, int width, int height);
+  void Panel5Draw(HDC dc, int width, int height);
+  void Panel6Draw(HDC dc, int width, int height);
+  // Index entry 0-2 of the status-bar data centre.
+  void DrawStatusIndex(int entry, HDC dc, int height);
+  // What entry 0-3 shows now; false without a name record.
+  bool ReadStatusIndex(int entry, StatusIndexFigures &figures) const;
+  // The double-clicks at client x: a trend chart of the entry; the news
+  // item's view (or the news view when no item lies there).
+  void Panel2DblClickAt(int x);
+  void Panel1DblClickAt(int x);
+  // 状态栏(&S): shows or hides the status bar and stores the choice.
+  void MenuItem103Click(TObject *Sender = nullptr);
+  // The pop-up item 状态栏(&S) of the bars' context menu, when made.
+  TMenuItem *N6 = nullptr;
+  // The current page's name (28 bytes and 4 zero bytes).
+  char PageCaption[32] = {};
+  // A news title looked up in the news index: the entry's first and third
+  // 32-bit fields; false when not found (empty: never found).
+  std::function<bool(const char *title, int32_t &first, int32_t &third)> findNewsTitle;
+  // The snapshot's lines of the status bar: index figures, news position.
+  void AppendStatusBarState(std::string &out) const;
+  // The panels' off-screen picture, kept between paints.
+  std::shared_ptr<StatusPaintBuffer> StatusBuffer;
+
+  // ==== Quote strip (MainformQuoteStrip.cpp) ================================
+  void ConnectQuoteStrip();
+  // Cell size from the scheme's fonts.
+  void LayoutQuoteStrip();
+  // flag 1 keeps the columns and sizes the grid to them; 0 takes the
+  // columns from the grid's width. Both set the rows.
+  void SizeQuoteStrip(int flag);
+  void RepaintStripInstrument(STKPTR instrument);
+  void DrawGrid1DrawCell(int column, int row, const RECT &rect);
+  void PaintStripCellAt(HDC dc, int column, int row, const RECT &rect);
+  void DrawGrid1Click(TObject *Sender = nullptr);
+  void DrawGrid1DblClick(TObject *Sender = nullptr);
+  void DrawGrid1MouseDown(TMouseButton button, int x, int y);
+  void Splitter1Moved(TObject *Sender = nullptr);
+  void PopupMenu3Popup(TObject *Sender = nullptr);
+  void N34Click(TObject *Sender = nullptr);
+  void N110Click(TObject *Sender);
+  void N41Click(TObject *Sender = nullptr);
+  void Q1Click(TObject *Sender = nullptr);
+  // Makes the chosen block the strip's when it exists and differs.
+  void SetQuoteStripBlock(int32_t blockId);
+  // The strip's entries in block order (0 without a block).
+  int StripEntryCount() const;
+  STKPTR StripEntry(int k) const;
+  bool ReadStripCell(int k, StripCellData &data) const;
+  TPopupMenu *PopupMenu3 = nullptr;
+  TMenuItem *N34 = nullptr, *DispCol = nullptr, *N110 = nullptr, *N210 = nullptr, *N310 = nullptr,
+            *N41 = nullptr;
+  std::shared_ptr<QuoteStripFonts> StripFonts;
+  // The strip's block chooser: the chosen block id, -1 for none.
+  std::function<int32_t()> chooseStripBlock;
+  void AppendQuoteStripState(std::string &out) const;
 
   // ==== Trading objects (MainformTrading.cpp) ===============================
   // The trading panel, the trade session, the automatic orders, the

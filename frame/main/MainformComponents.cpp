@@ -105,7 +105,7 @@ void TMFrame::BuildComponents() {
   Panel6 = MakeChild<TSkinStatusPanel>(this, StatusBar, "Panel6", alRight);
   Panel6->Width = 36;
   Panel5 = MakeChild<TSkinStatusPanel>(this, StatusBar, "Panel5", alRight);
-  Panel3 = MakeChild<TPanel>(this, StatusBar, "Panel3", alRight);
+  Panel3 = MakeChild<TSkinStatusPanel>(this, StatusBar, "Panel3", alRight);
   Panel3->Width = 82;
   Panel3->Visible = false;
   Panel1 = MakeChild<TSkinStatusPanel>(this, StatusBar, "Panel1", alClient);

@@ -43,6 +43,8 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
 
   void AppendStateLines(std::string &out) override {
     AppendPaneLines(out);
+    frame_.AppendStatusBarState(out);
+    frame_.AppendQuoteStripState(out);
     if (const TradePanel *panel = frame_.TradingPanel()) AppendTradePanelLine(out, TradeState(*panel));
   }
 

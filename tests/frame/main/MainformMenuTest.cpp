@@ -64,7 +64,8 @@ TEST_F(MenuTest, TreeHoldsEveryItemByName) {
     const std::array<TMenuItem *, 14> periods = frame->PeriodMenuItems();
     const bool period = std::find(periods.begin(), periods.end(), item) != periods.end();
     const bool working = item == frame->C1 || item == frame->MenuItem109 || period || item == frame->Y1 ||
-                         item == frame->LineItems[27] || item == frame->MenuItem144;
+                         item == frame->LineItems[27] || item == frame->MenuItem144 ||
+                         item == frame->MenuItem103 || item == frame->Q1;  // status bar, quote strip
     if (item->IsLine()) return;
     const bool filledLater = item == frame->N8 || item == frame->I1 || item == frame->N82 || item == frame->N49 ||
                              item == frame->N33;
