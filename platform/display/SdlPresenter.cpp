@@ -241,6 +241,12 @@ void SdlPresenter::WindowStateChanged(HWND hwnd) {
   }
 }
 
+// The desktop raises the SDL window and gives it the keyboard.
+void SdlPresenter::WindowRaised(HWND hwnd) {
+  Shown *s = Find(hwnd);
+  if (s != nullptr && s->window != nullptr) SDL_RaiseWindow(s->window);
+}
+
 bool SdlPresenter::GetWorkArea(RECT *screen) {
   if (!open_ || !hasWorkArea_ || screen == nullptr) return false;
   *screen = workArea_;
