@@ -59,11 +59,12 @@ TEST_F(MenuTest, TreeHoldsEveryItemByName) {
     if (!name.empty()) {
       EXPECT_TRUE(names.insert(name).second) << "twice: " << name;
     }
-    // The period items, 周期设置 and 螺历 reach the K-line chart.
+    // The period items, 周期设置 and 螺历 reach the K-line chart; 全屏显示
+    // works on the window.
     const std::array<TMenuItem *, 14> periods = frame->PeriodMenuItems();
     const bool period = std::find(periods.begin(), periods.end(), item) != periods.end();
     const bool working = item == frame->C1 || item == frame->MenuItem109 || period || item == frame->Y1 ||
-                         item == frame->LineItems[27];
+                         item == frame->LineItems[27] || item == frame->MenuItem95;
     if (item->IsLine()) return;
     const bool filledLater = item == frame->N8 || item == frame->I1 || item == frame->N82 || item == frame->N49 ||
                              item == frame->N33;

@@ -5,7 +5,14 @@
 #include <string>
 
 #include "core/wnd/MenuBarSkin.h"
+#include "frame/toolbar/ToolBarPaint.h"
+#include "platform/gdi/Bitmaps.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/PixelBuffer.h"
+#include "platform/user/Cursor.h"
+#include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"
+#include "platform/user/WindowCapture.h"
 #include "platform/user/VirtualKeys.h"
 #include "platform/user/Window.h"
 #include "tests/frame/main/FrameTestSupport.h"
@@ -402,7 +409,95 @@ TEST_F(FullScreen, TheCommandTogglesIt) {
   EXPECT_FALSE(frame->InFullScreen());
 }
 
-class ToolBarDrawing : public frametest::FrameTest {};
+class ToolBarDrawing : public frametest::FrameTest {
+ protected:
+  void TearDown() override {
+    SkinLayout = savedLayout_;
+    FrameTest::TearDown();
+  }
+  // A glyph strip of two 16 x 16 glyphs: glyph 0 green with its first
+  // column in the mask colour, glyph 1 blue.
+  static HBITMAP GlyphStrip(COLORREF mask) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 32;
+    info.bmiHeader.biHeight = -16;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    HBITMAP strip = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, HGDI(strip));
+    toolbarpaint::FillSolid(dc, RECT{0, 0, 16, 16}, RGB(0, 200, 0));
+    toolbarpaint::FillSolid(dc, RECT{0, 0, 1, 16}, mask);
+    toolbarpaint::FillSolid(dc, RECT{16, 0, 32, 16}, RGB(0, 0, 200));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return strip;
+  }
+  static COLORREF At(const PixelBuffer &pixels, int x, int y) { return PixelToColor(ReadPixel(pixels, x, y)); }
+
+ private:
+  int savedLayout_ = SkinLayout;
+};
+
+// The bar as the window shows it: the gradient behind the buttons, each
+// glyph centred in its button with the mask colour showing the gradient.
+TEST_F(ToolBarDrawing, TheBarShowsTheSkinGradientAndGlyphs) {
+  SkinLayout = 1;
+  frame->ApplyToolBarLayout();
+  frame->ToolBar1->Height = 26;
+  frame->ToolBarTop = RGB(250, 0, 0);
+  frame->ToolBarBottom = RGB(0, 0, 250);
+  frame->ToolBarMask = RGB(255, 0, 255);
+  if (frame->ToolBarImage != nullptr) DeleteObject(HGDI(frame->ToolBarImage));
+  frame->ToolBarImage = GlyphStrip(frame->ToolBarMask);
+  SetCursorPos(700, 500);  // over no button
+  frame->ToolBar1->Invalidate();
+  UpdateWindow(frame->Handle);
+  std::shared_ptr<PixelBuffer> pixels = CaptureWindow(frame->ToolBar1->Handle);
+  ASSERT_NE(pixels, nullptr);
+  const int width = frame->ToolBar1->ClientWidth;
+  const int height = frame->ToolBar1->ClientHeight;
+  ASSERT_GT(height, 2);
+  EXPECT_EQ(At(*pixels, width - 1, 0), RGB(250, 0, 0));
+  EXPECT_EQ(At(*pixels, width - 1, height - 1), RGB(0, 0, 250));
+  EXPECT_EQ(At(*pixels, width - 1, 1), toolbarpaint::GradientRow(RGB(250, 0, 0), RGB(0, 0, 250), 1, height));
+
+  TToolButton *back = frame->ToolButton1;
+  const RECT r{back->Left, back->Top, back->Left + back->Width, back->Top + back->Height};
+  const POINT glyph = toolbarpaint::GlyphOrigin(r, 16, 16, false);
+  EXPECT_EQ(At(*pixels, glyph.x + 1, glyph.y), RGB(0, 200, 0));
+  EXPECT_EQ(At(*pixels, glyph.x + 15, glyph.y + 15), RGB(0, 200, 0));
+  const COLORREF row = toolbarpaint::GradientRow(RGB(250, 0, 0), RGB(0, 0, 250), glyph.y, height);
+  EXPECT_EQ(At(*pixels, glyph.x, glyph.y), row) << "the mask column shows the bar";
+  // With the pointer over it the button carries the highlight.
+  POINT over{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(frame->ToolBar1->Handle, &over);
+  SetCursorPos(over.x, over.y);
+  frame->ToolBar1->Invalidate();
+  UpdateWindow(frame->Handle);
+  std::shared_ptr<PixelBuffer> hot = CaptureWindow(frame->ToolBar1->Handle);
+  ASSERT_NE(hot, nullptr);
+  EXPECT_EQ(At(*hot, glyph.x, glyph.y), frame->HotBackground) << "the mask column shows the highlight";
+  EXPECT_EQ(At(*hot, glyph.x + 1, glyph.y), RGB(0, 200, 0));
+  EXPECT_EQ(At(*hot, (r.left + r.right) / 2, r.top), frame->CtrlBorder) << "the outline";
+}
+
+TEST_F(ToolBarDrawing, ThePanelBesideThePageBarTakesTheTopColour) {
+  SkinLayout = 0;
+  frame->ToolBar1->Width = 40;
+  frame->ApplyToolBarLayout();
+  frame->ToolBarTop = RGB(12, 34, 56);
+  frame->PageLeftPanel->Invalidate();
+  UpdateWindow(frame->Handle);
+  ASSERT_GT(frame->PageLeftPanel->Width, 0);
+  std::shared_ptr<PixelBuffer> pixels = CaptureWindow(frame->PageLeftPanel->Handle);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(At(*pixels, 0, 0), RGB(12, 34, 56));
+  EXPECT_EQ(At(*pixels, frame->PageLeftPanel->Width - 1, frame->PageLeftPanel->Height - 1), RGB(12, 34, 56));
+}
 
 TEST_F(ToolBarDrawing, AButtonCutOffAtTheRightEndKeepsTheDefaultDrawing) {
   TToolButton *last = frame->CycleReport;
