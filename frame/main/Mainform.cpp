@@ -45,6 +45,7 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   OnShow = [this](TObject *sender) { FormShow(sender); };
   ConnectTimerEvents();
   ConnectSections();
+  ConnectToolBar();
   ConnectStatusPanels();
   ConnectStatusBar();
   ConnectQuoteStrip();

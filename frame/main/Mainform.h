@@ -615,6 +615,44 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // The current page's active pane, or null.
   TMultiViewChild *ActivePaneOfPage() const;
 
+  // ==== Tool bar, view buttons and full screen (MainformToolBar.cpp) ========
+  // The buttons' clicks, the bar's and the page-bar panel's painting and
+  // the full-screen items, tied once with the form.
+  void ConnectToolBar();
+  // A tool button's action by its route (the buttons' click seam).
+  void ToolButtonClick(TToolButton *button);
+  // 放大 (+1) and 缩小 (-1) on the active pane: a trend chart takes the Up
+  // or Down key in its key handler, a K-line chart the next bar zoom level,
+  // any other view the zoom notice.
+  void ZoomActivePane(int step);
+  // K线图, 走势图 and 报价 for the active pane's instrument.
+  void ToolButton3Click(TObject *Sender = nullptr);
+  void CycleTrendClick(TObject *Sender = nullptr);
+  void CycleReportClick(TObject *Sender = nullptr);
+  // 全屏显示 (MenuItem95 and the pop-up item N4): the window takes the
+  // screen and comes in front; again, it gets back its rectangle and state.
+  void MenuItem95Click(TObject *Sender = nullptr);
+  bool InFullScreen() const;
+  void ToolBar1AdvancedCustomDraw(const RECT &rect, bool &defaultDraw);
+  void ToolBar1AdvancedCustomDrawButton(TToolButton *button, bool &defaultDraw);
+  void PageLeftPanelDraw(HDC dc, const RECT &rect);
+  // A K-line chart's bar zoom level; negative for a pane that is none.
+  std::function<int(TMultiViewChild *)> chartZoomLevel;
+  // Handlers of other parts of the window behind buttons that share no
+  // menu item; each does nothing until filled.
+  struct ToolBarHooks {
+    std::function<void()> startPage;        // 起始页
+    std::function<void()> nextColorScheme;  // 显示风格
+    std::function<void()> lineToolBox;      // 画线工具
+  };
+  ToolBarHooks toolBarHooks;
+  // The window's state and rectangle from before full screen.
+  struct WindowBeforeFullScreen {
+    TWindowState state = wsNormal;
+    int left = 0, top = 0, width = 0, height = 0;
+  };
+  WindowBeforeFullScreen beforeFullScreen;
+
   // ==== View framework services (MainformServices.cpp) ======================
   HWND MainWindow() const override;
   void ShowViewTools(bool show, int group) override;

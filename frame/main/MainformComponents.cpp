@@ -114,7 +114,7 @@ void TMFrame::BuildComponents() {
   PagePanel = MakeChild<TPanel>(this, this, "PagePanel", alLeft);
   PagePanel->Width = 26;
   PagePanel->BevelOuter = bvNone;
-  PageLeftPanel = MakeChild<TPanel>(this, PagePanel, "PageLeftPanel", alLeft);
+  PageLeftPanel = MakeChild<TOwnerDrawPanel>(this, PagePanel, "PageLeftPanel", alLeft);
   PageLeftPanel->BevelOuter = bvNone;
   PageBar = MakeChild<TToolBar>(this, PagePanel, "PageBar", alClient);
   PageBar->Flat = true;

@@ -241,6 +241,15 @@ void SdlPresenter::WindowStateChanged(HWND hwnd) {
   }
 }
 
+// The desktop raises the SDL window and gives it the keyboard (without a
+// window manager raising alone moves no focus).
+void SdlPresenter::WindowRaised(HWND hwnd) {
+  Shown *s = Find(hwnd);
+  if (s == nullptr || s->window == nullptr) return;
+  SDL_RaiseWindow(s->window);
+  SDL_SetWindowInputFocus(s->window);
+}
+
 bool SdlPresenter::GetWorkArea(RECT *screen) {
   if (!open_ || !hasWorkArea_ || screen == nullptr) return false;
   *screen = workArea_;

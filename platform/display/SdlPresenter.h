@@ -48,6 +48,7 @@ class SdlPresenter : public Presenter {
   void WindowMoved(HWND hwnd) override;
   void WindowTextChanged(HWND hwnd) override;
   void WindowStateChanged(HWND hwnd) override;
+  void WindowRaised(HWND hwnd) override;
   bool GetWorkArea(RECT *screen) override;
   bool GetDisplays(std::vector<Display> *displays) override;
   void WindowDestroyed(HWND hwnd) override;

@@ -30,6 +30,10 @@ class Presenter {
   // comes as WindowMoved as well.
   virtual void WindowStateChanged(HWND /*hwnd*/) {}
 
+  // A top-level window was brought in front of the others to take the
+  // keyboard (SetForegroundWindow).
+  virtual void WindowRaised(HWND /*hwnd*/) {}
+
   // The part of the screen windows are maximised to, in screen coordinates.
   // False: the whole screen.
   virtual bool GetWorkArea(RECT * /*screen*/) { return false; }

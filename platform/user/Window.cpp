@@ -1104,3 +1104,16 @@ BOOL IsWindowEnabled(HWND hWnd) {
   Window *w = t.Find(hWnd);
   return w != nullptr && !(w->style & WS_DISABLED);
 }
+
+BOOL SetForegroundWindow(HWND hWnd) {
+  const HWND top = GetAncestor(hWnd, GA_ROOT);
+  if (top == nullptr || !IsWindowVisible(top)) {
+    SetLastError(top == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  const HWND focus = GetFocus();
+  if (focus == nullptr || (focus != top && !IsChild(top, focus))) SetFocus(top);
+  if (Presenter *p = GetPresenter()) p->WindowRaised(top);
+  return TRUE;
+}

@@ -389,3 +389,9 @@ BOOL IsWindowVisible(HWND hWnd);
 // disabled before.
 BOOL EnableWindow(HWND hWnd, BOOL bEnable);
 BOOL IsWindowEnabled(HWND hWnd);
+
+// Brings the top-level window holding hWnd in front of the other top-level
+// windows, gives it the keyboard focus when the focus is elsewhere (a window
+// of the calling thread only) and lets the presenter raise it on the display.
+// FALSE for a handle that is not a window or a window that is not visible.
+BOOL SetForegroundWindow(HWND hWnd);

@@ -53,19 +53,27 @@ TEST_F(MenuTest, TreeHoldsEveryItemByName) {
     ASSERT_NE(item->Parent, nullptr) << row.name;
     EXPECT_EQ(std::string(item->Parent->Name), row.parent) << row.name;
   }
+  // The items that work by now, one a line: the period items reach the
+  // K-line chart with these.
+  const std::set<TMenuItem *> workingItems = {
+      frame->C1,           // connect
+      frame->MenuItem109,  // quit
+      frame->Y1,           // period settings
+      frame->LineItems[27],  // 螺历
+      frame->MenuItem144,  // block settings
+      frame->MenuItem103,  // status bar
+      frame->Q1,           // quote strip
+      frame->MenuItem95,   // full screen
+  };
   std::set<std::string> names;
   Walk(frame->MainMenu1->Items, [&](TMenuItem *item) {
     const std::string name = item->Name;
     if (!name.empty()) {
       EXPECT_TRUE(names.insert(name).second) << "twice: " << name;
     }
-    // The period items, 周期设置 and 螺历 reach the K-line chart; 板块设置
-    // the block dialog.
     const std::array<TMenuItem *, 14> periods = frame->PeriodMenuItems();
     const bool period = std::find(periods.begin(), periods.end(), item) != periods.end();
-    const bool working = item == frame->C1 || item == frame->MenuItem109 || period || item == frame->Y1 ||
-                         item == frame->LineItems[27] || item == frame->MenuItem144 ||
-                         item == frame->MenuItem103 || item == frame->Q1;  // status bar, quote strip
+    const bool working = period || workingItems.count(item) > 0;
     if (item->IsLine()) return;
     const bool filledLater = item == frame->N8 || item == frame->I1 || item == frame->N82 || item == frame->N49 ||
                              item == frame->N33;

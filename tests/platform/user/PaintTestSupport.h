@@ -75,6 +75,7 @@ class RecordingPresenter : public Presenter {
   void WindowTextChanged(HWND h) override { calls.push_back({"text", h, {}}); }
   void WindowDestroyed(HWND h) override { calls.push_back({"destroyed", h, {}}); }
   void WindowStateChanged(HWND h) override { calls.push_back({"state", h, {}}); }
+  void WindowRaised(HWND h) override { calls.push_back({"raised", h, {}}); }
   bool GetWorkArea(RECT *r) override {
     if (!hasWorkArea) return false;
     *r = workArea;
