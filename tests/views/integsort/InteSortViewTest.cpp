@@ -507,6 +507,24 @@ TEST_F(InteSortView, LinkItemFollowsAndTogglesTheLinkFlag) {
   EXPECT_STREQ(view->NISS1->Caption.c_str(), "联动(&S)");
 }
 
+TEST_F(InteSortView, ClosingLetsThePanesAndTheirDrawingGo) {
+  TInteSort *view = Open(600, 300);
+  Reply(view, 14, 1, Pairs({{1050, 1000}}));
+  std::vector<HWND> panes;
+  for (const InteSortChild *pane : view->Panes) panes.push_back(pane->GetHandle());
+  SendMessageA(view->Handle, WM_CLOSE, 0, 0);
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(view->Panes[i], nullptr) << i;
+    EXPECT_FALSE(IsWindow(panes[static_cast<size_t>(i)])) << i;
+  }
+  EXPECT_EQ(view->PaintContext.font, nullptr);
+  EXPECT_EQ(view->PaintContext.bitmap, nullptr);
+  EXPECT_EQ(view->CmdBox, nullptr);
+  // Late messages find nothing to work on.
+  view->NotifyEvent(kEventRefresh, STKPTR(), kRefreshSort, 0);
+  delete view;
+}
+
 TEST_F(InteSortView, TheFactoryBuildsTheViewForItsKind) {
   RegisterRankingView();
   PaneViewArgs args;
