@@ -3,7 +3,9 @@
 // names, prices and values in every colour), each pane painted off-screen
 // and copied to its window, against one BitBlt of the whole 1920 x 1080
 // surface in the same iterations; "ratio" is the repaint's time over the
-// BitBlt's.
+// BitBlt's. A second benchmark, without a goal, times the two halves alone:
+// the nine pictures drawn into the shared bitmap (render_us) and the nine
+// copies from it to the windows (copy_us), each against the same BitBlt.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,23 +43,32 @@ void FillRows(TInteSort &view) {
   }
 }
 
-void BM_RankingViewRepaint(benchmark::State &state) {
+// A full ranking view on a page of the screen's size.
+struct FullView {
+  FullView() : page(std::make_unique<benchpage::BenchPage>(kWidth, kHeight)) {
+    for (int k = 0; k < kColorCount; ++k) ColorTable[k] = static_cast<int32_t>(RGB(10 + k * 3, 200 - k * 2, 40 + k));
+    PaneViewArgs args;
+    args.page = page.get();
+    view = new TInteSort(args);
+    view->SetBounds(0, 0, kWidth, kHeight);
+    SendMessageA(view->Handle, kMsgPaneFirstShow, 0, 0);
+    FillRows(*view);
+    benchpage::PumpAll();
+  }
   bench::ProgramTree tree;
-  for (int k = 0; k < kColorCount; ++k) ColorTable[k] = static_cast<int32_t>(RGB(10 + k * 3, 200 - k * 2, 40 + k));
-  auto page = std::make_unique<benchpage::BenchPage>(kWidth, kHeight);
-  PaneViewArgs args;
-  args.page = page.get();
-  auto *view = new TInteSort(args);
-  view->SetBounds(0, 0, kWidth, kHeight);
-  SendMessageA(view->Handle, kMsgPaneFirstShow, 0, 0);
-  FillRows(*view);
-  benchpage::PumpAll();
+  std::unique_ptr<benchpage::BenchPage> page;  // frees the view
+  TInteSort *view = nullptr;
+};
+
+// Times work() against one BitBlt of the whole surface in each iteration.
+template <typename Work>
+void TimeAgainstBlit(benchmark::State &state, const char *name, Work work) {
   benchpage::Surface from(kWidth, kHeight);
   benchpage::Surface to(kWidth, kHeight);
   double workNs = 0, blitNs = 0;
   for (auto _ : state) {
     const double t0 = bench::NowNs();
-    for (InteSortChild *pane : view->Panes) pane->Redraw();
+    work();
     const double t1 = bench::NowNs();
     BitBlt(to.dc, 0, 0, kWidth, kHeight, from.dc, 0, 0, SRCCOPY);
     benchmark::ClobberMemory();
@@ -67,12 +78,44 @@ void BM_RankingViewRepaint(benchmark::State &state) {
     state.SetIterationTime((t1 - t0) * 1e-9);
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["rows"] = view->PaintContext.rowsPerPane;
-  state.counters["work_us"] = workNs / n / 1e3;
+  state.counters[name] = workNs / n / 1e3;
   state.counters["blit_us"] = blitNs / n / 1e3;
   state.counters["ratio"] = blitNs > 0 ? workNs / blitNs : 0;
-  page.reset();
+}
+
+void BM_RankingViewRepaint(benchmark::State &state) {
+  FullView full;
+  state.counters["rows"] = full.view->PaintContext.rowsPerPane;
+  TimeAgainstBlit(state, "work_us", [&] {
+    for (InteSortChild *pane : full.view->Panes) pane->Redraw();
+  });
 }
 BENCHMARK(BM_RankingViewRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Argument 0: the nine pictures drawn into the shared bitmap; 1: the nine
+// copies of it to the panes' windows.
+void BM_RankingViewRepaintHalves(benchmark::State &state) {
+  FullView full;
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, reinterpret_cast<HGDIOBJ>(full.view->PaintContext.bitmap));
+  if (state.range(0) == 0) {
+    TimeAgainstBlit(state, "render_us", [&] {
+      for (InteSortChild *pane : full.view->Panes)
+        pane->Render(mem, static_cast<int>(pane->ClientWidth()), static_cast<int>(pane->ClientHeight()));
+    });
+  } else {
+    TimeAgainstBlit(state, "copy_us", [&] {
+      for (InteSortChild *pane : full.view->Panes) {
+        HDC dc = pane->GetDC();
+        BitBlt(dc, 0, 0, static_cast<int>(pane->ClientWidth()), static_cast<int>(pane->ClientHeight()), mem, 0, 0,
+               SRCCOPY);
+        pane->ReleaseDC(dc);
+      }
+    });
+  }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+}
+BENCHMARK(BM_RankingViewRepaintHalves)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
