@@ -13,7 +13,8 @@
 //
 // The same file then goes through the ranking view's reader for every tag:
 // every row gets a finite value, no more records are counted than the file holds,
-// and the lists ranked from the values are in order.
+// the lists ranked from the values are in order, and the view's one-sweep
+// sort leaves the arrays exactly as the bubble passes do.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "quotetable/Ranking/RankingKeyReader.h"
 #include "quotetable/Ranking/RowSorts.h"
 #include "views/Integsort/RankingLists.h"
+#include "views/Integsort/RankingSort.h"
 
 namespace {
 
@@ -145,9 +147,19 @@ void RunViewTag(int tag, const uint8_t *file, size_t size, int count) {
   for (int i = read; i < count; ++i) Check(values[static_cast<size_t>(i)] == ranking::FallbackValue(tag));
   for (int i = 0; i < count; ++i) Check(std::isfinite(values[static_cast<size_t>(i)]));
   std::vector<STKPTR> handles(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) handles[static_cast<size_t>(i)].index = static_cast<uint16_t>(i);
+  std::vector<STKPTR> sweptHandles = handles;
+  std::vector<double> sweptValues = values;
+  ranking::PassSorter sorter;
   for (bool descending : {true, false}) {
     const int ranked = ranking::RankedCount(count, 12);
     SortInstrumentsByValue(handles.data(), values.data(), count, ranked, descending);
+    // The one sweep leaves the arrays exactly as the passes do.
+    sorter.Sort(sweptHandles.data(), sweptValues.data(), count, ranked, descending);
+    for (int i = 0; i < count; ++i) {
+      const size_t k = static_cast<size_t>(i);
+      Check(sweptHandles[k].index == handles[k].index && std::memcmp(&sweptValues[k], &values[k], sizeof(double)) == 0);
+    }
     for (int i = 1; i < ranked; ++i) {
       const double a = values[static_cast<size_t>(i - 1)];
       const double b = values[static_cast<size_t>(i)];

@@ -27,6 +27,7 @@
 #include "trading/panel/TradePanel/TradePanel.h"
 #include "views/Dview/Dview.h"
 #include "views/Editblock/EdtBlkChooser.h"
+#include "views/Integsort/Integsort.h"
 #include "views/helpers/StockPicker.h"
 #include "views/helpers/ViewFlags.h"
 #include "views/page/Mvmain.h"
@@ -182,6 +183,10 @@ void TMFrame::ConnectQuoteTables() {
     if (table == nullptr) return;
     if (code == 63) table->N1Click(nullptr);
     if (code == 64) table->N3Click(nullptr);
+  };
+  commandSeams.rankingSelection = [](TMultiViewChild *pane, STKPTR *instrument) {
+    auto *ranking = dynamic_cast<TInteSort *>(pane);
+    return ranking != nullptr && ranking->SelectedInstrument(instrument);
   };
   commandSeams.addToBlock = [](TMultiViewChild *pane, int32_t blockId) {
     if (auto *table = dynamic_cast<TReport *>(pane)) table->AddSelectedToBlock(static_cast<uint16_t>(blockId));

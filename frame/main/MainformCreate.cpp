@@ -37,6 +37,7 @@
 #include "platform/user/Window.h"
 #include "trading/link/TraderDllApi.h"
 #include "views/ChartPlaceholder/ChartPlaceholder.h"
+#include "views/Integsort/Integsort.h"
 #include "views/page/Mvmain.h"
 #include "views/page/ViewFactory.h"
 #include "views/records/ViewKinds.h"
@@ -110,6 +111,7 @@ void TMFrame::CreateStepsBeforeLogin() {
   RegisterChartPlaceholderViews();
   RegisterTechFormView();  // the K-line chart replaces its placeholder
   RegisterTrendFormView();  // and the intraday chart its own
+  RegisterRankingView();
   ArbitrageCalc = CalcCenter::GetInstance()->GetCalculator(kCommonCalculator);
   GetZkIndexManager().Initialize();
   LoadPageIndex();

@@ -6,26 +6,11 @@
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
 #include "quotetable/ColumnValue.h"
-#include "quotetable/Ranking/RowSorts.h"
 
 namespace {
 
 constexpr int kPriceColumn = 6;
 constexpr size_t kNameChars = 21;
-
-// The pane a tag's second pass fills (lowest first); -1 for none.
-int SecondPaneOf(int tag) {
-  switch (tag) {
-    case ranking::kTagChange:
-      return 3;
-    case ranking::kTagFastChange:
-      return 4;
-    case ranking::kTagImbalance:
-      return 5;
-    default:
-      return -1;
-  }
-}
 
 // The row's handle in the first instrument's market.
 STKPTR InMarket(uint8_t market, STKPTR instrument) {
@@ -74,12 +59,13 @@ bool RankingBook::Load(int tag, const uint8_t *data, size_t size, int rowsPerPan
   ranking::ReadValues(tag, data, size, quotes_.data(), count_, minutes, values_.data());
   const int ranked = ranking::RankedCount(count_, rowsPerPane);
   Rank(ranking::FirstPaneOf(tag), ranked, true);
-  const int second = SecondPaneOf(tag);
+  const int second = ranking::SecondPaneOf(tag);
   if (second < 0) return true;
   if (tag == ranking::kTagChange) {
+    const int inMarket = market_.InstrumentCount(firstMarket);
     for (int i = 0; i < count_; ++i) {
       const size_t k = static_cast<size_t>(i);
-      const bool inside = instruments_[k].index < market_.InstrumentCount(firstMarket);
+      const bool inside = instruments_[k].index < inMarket;
       values_[k] = ranking::QuoteChangeValue(inside ? market_.Quote(InMarket(firstMarket, instruments_[k])) : nullptr);
     }
   }
@@ -88,7 +74,7 @@ bool RankingBook::Load(int tag, const uint8_t *data, size_t size, int rowsPerPan
 }
 
 void RankingBook::Rank(int pane, int ranked, bool descending) {
-  SortInstrumentsByValue(instruments_.data(), values_.data(), count_, ranked, descending);
+  sorter_.Sort(instruments_.data(), values_.data(), count_, ranked, descending);
   std::vector<ISCI> &rows = panes_[pane];
   rows.clear();
   for (int i = 0; i < ranked; ++i) rows.push_back(MakeRow(pane, i));

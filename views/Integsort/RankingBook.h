@@ -12,6 +12,7 @@
 #include "market/blocks/BlockGroup.h"
 #include "market/store/STKPTR.h"
 #include "views/Integsort/RankingLists.h"
+#include "views/Integsort/RankingSort.h"
 
 // One row of a ranking list.
 struct ISCI {
@@ -64,6 +65,7 @@ class RankingBook {
   std::vector<double> values_;
   std::vector<StkQuoteRecord *> quotes_;
   std::vector<ISCI> panes_[ranking::kPaneCount];
+  ranking::PassSorter sorter_;
 };
 
 // The market of the running program: the market stores and the quote

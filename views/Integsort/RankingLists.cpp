@@ -124,6 +124,19 @@ int FirstPaneOf(int tag) {
   }
 }
 
+int SecondPaneOf(int tag) {
+  switch (tag) {
+    case kTagChange:
+      return 3;
+    case kTagFastChange:
+      return 4;
+    case kTagImbalance:
+      return 5;
+    default:
+      return -1;
+  }
+}
+
 ChainStep FirstRequest() { return {kTagChange, 11}; }
 
 ChainStep NextRequest(int tag) {

@@ -43,6 +43,9 @@ double FallbackValue(int tag);
 // The pane a tag's file fills first (highest first), and the tag's next
 // request: {tag, quote column}; {0, 0} after the last.
 int FirstPaneOf(int tag);
+// The pane a tag's file fills second (lowest first): 3, 4 and 5 for tags 1,
+// 6 and 2; -1 for the others.
+int SecondPaneOf(int tag);
 struct ChainStep {
   int tag = 0;
   int column = 0;
