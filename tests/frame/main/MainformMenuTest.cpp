@@ -64,13 +64,16 @@ TEST_F(MenuTest, TreeHoldsEveryItemByName) {
     const bool period = std::find(periods.begin(), periods.end(), item) != periods.end();
     const bool working = item == frame->C1 || item == frame->MenuItem109 || period || item == frame->Y1 ||
                          item == frame->LineItems[27];
+    // The page commands of the page menu.
+    const bool pageCommand =
+        item == frame->N10 || item == frame->N12 || item == frame->N19 || item == frame->N53 || item == frame->N17;
     if (item->IsLine()) return;
     const bool filledLater = item == frame->N8 || item == frame->I1 || item == frame->N82 || item == frame->N49 ||
                              item == frame->N33;
     if (item->Count > 0 || filledLater || item->Parent == frame->MainMenu1->Items) {
       EXPECT_TRUE(item->Enabled) << name;
     } else {
-      EXPECT_EQ(item->Enabled, working) << name;
+      EXPECT_EQ(item->Enabled, working || pageCommand) << name;
     }
   });
   // Top-level order: 系统, 页面, 板块, 分析, 特色功能, 新闻, 工具, 交易, six web menus, 帮助.
