@@ -7,6 +7,7 @@
 
 #include "frame/menus/MenuTexts.h"
 #include "market/blocks/BlockGroup.h"
+#include "market/blocks/UserMarket.h"
 #include "quotetable/ColumnSets.h"
 #include "quotetable/Reptform/Reptform.h"
 #include "tests/frame/main/FrameTestSupport.h"
@@ -164,6 +165,42 @@ TEST_F(ConfiguredMenus, TheUserBlockBranchListsTheUserBlocks) {
     if (BlockTable[i].blockKind >= kUserBlock) BlockTable[i].inUse = 0;
   frame->BuildUserBlockMenu();
   EXPECT_EQ(frame->N2->Count, 0);
+}
+
+// The user-market items carry their node: an instrument opens in a trend
+// chart, a block in a quote table; a block node without a block and an item
+// without a node do nothing.
+TEST_F(ConfiguredMenus, UserMarketItemsOpenTheirInstrumentOrBlock) {
+  UserMarketNodeRecord record{};
+  record.nodeType = kStockNode;
+  CUserMarketStockNode stock(nullptr, record);
+  stock.handle = STKPTR(recordstest::kSH, 1);
+  record.nodeType = kBranchNode;
+  CUserMarketBranchNode branch(nullptr, record);
+  TMenuItem item(nullptr);
+  auto click = [&](CUserMarketBaseNode *node) {
+    item.Tag = reinterpret_cast<intptr_t>(node);
+    frame->OnBlockTreeClick(&item);
+    Pump();
+    return page->ActivePane;
+  };
+  TMultiViewChild *before = page->ActivePane;
+  EXPECT_EQ(click(nullptr), before);
+  branch.blockId = -1;
+  EXPECT_EQ(click(&branch), before);
+
+  TMultiViewChild *chart = click(&stock);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->Attr.Kind, kViewTrend);
+  EXPECT_EQ(chart->Attr.Instrument, STKPTR(recordstest::kSH, 1));
+
+  branch.blockId = 1;
+  TMultiViewChild *table = click(&branch);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Attr.Kind, kViewQuoteTable);
+  ASSERT_NE(table->Data, nullptr);
+  EXPECT_EQ(table->Data->BlockCount, 1);
+  EXPECT_EQ(table->Data->Blocks[0], 1);
 }
 
 class BlockClicks : public ConfiguredMenus {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/config/Configure.h"
 #include "core/env/UserFolder.h"
 #include "frame/pages/PageBarPaint.h"
 #include "tests/frame/main/FrameTestSupport.h"
@@ -375,6 +376,18 @@ TEST_F(PageCommands, TheBarPaintsItsGradientAndTheDownTab) {
   EXPECT_EQ(surface.At(4, (down.top + down.bottom) / 2), RGB(10, 200, 10));
   EXPECT_EQ(surface.At(4, (up.top + up.bottom) / 2), RGB(200, 10, 10));
   EXPECT_EQ(surface.At(0, 399), GradientRow(RGB(0, 0, 0), RGB(0, 0, 200), 399, 400));
+}
+
+// 自动保存页面 toggles its check and stores it in Setting.ini, where the
+// page looks for it before a page change.
+TEST_F(PageCommands, AutoSaveTogglesAndIsStored) {
+  frame->N17->Checked = false;
+  for (int expected : {1, 0}) {
+    frame->N17Click(nullptr);
+    EXPECT_EQ(frame->N17->Checked(), expected == 1);
+    EXPECT_EQ(ConfigureMgr::Instance()->GetInt(4, "Parameter", "AutoSavePage", -1), expected);
+    EXPECT_EQ(frame->AutoSavePages(), expected == 1);
+  }
 }
 
 }  // namespace pagecommands_test
