@@ -15,6 +15,7 @@
 #include "views/pagefile/LastPageFile.h"
 #include "views/pagefile/PageImageWriter.h"
 #include "views/pageindex/PageIndex.h"
+#include "views/pageindex/Pagemanager.h"
 #include "views/pageindex/PageTable.h"
 
 namespace pagecommands_test {
@@ -388,6 +389,38 @@ TEST_F(PageCommands, AutoSaveTogglesAndIsStored) {
     EXPECT_EQ(ConfigureMgr::Instance()->GetInt(4, "Parameter", "AutoSavePage", -1), expected);
     EXPECT_EQ(frame->AutoSavePages(), expected == 1);
   }
+}
+
+// 页面管理: the manager in its management form, shown with the modal
+// flags; a page deleted there leaves the index and the menus.
+TEST_F(PageCommands, ThePageManagerDeletesAPageFromTheMenus) {
+  PutPages(1, 2);
+  frame->BuildPageMenu(-1);
+  answer = IDYES;
+  bool flags = false;
+  std::string deleteCaption;
+  dialogtest::LaterActions later(WM_USER + 77);
+  later.Post(frame->Handle, [&] {
+    TPageMngr *manager = nullptr;
+    for (int i = 0; i < frame->ComponentCount; ++i)
+      if (auto *m = dynamic_cast<TPageMngr *>(frame->Components[i])) manager = m;
+    ASSERT_NE(manager, nullptr);
+    flags = KeyRouterPaused && ModalDialogOpen;
+    deleteCaption = manager->Button1->Caption();
+    manager->ListBox1->ItemIndex = 2;  // 我的1
+    manager->Button1->Click();
+    manager->Button2->Click();
+  });
+  frame->N53Click(nullptr);
+  later.Stop();
+  EXPECT_TRUE(flags);
+  EXPECT_FALSE(KeyRouterPaused || ModalDialogOpen);
+  EXPECT_EQ(deleteCaption, "删除");
+  EXPECT_FALSE(tree.Exists(UserFile(1)));
+  EXPECT_EQ(Captions(frame->N8), std::vector<std::string>{"我的0"});
+  ThePageTable().Clear();
+  LoadPageIndex();
+  EXPECT_EQ(ThePageTable().Count(), 2);
 }
 
 }  // namespace pagecommands_test
