@@ -99,6 +99,8 @@ void TMFrame::ConnectSections() {
   ConnectQuoteTables();
   ConnectChartViews();
   ConnectInstrumentPicker();
+  ConnectPages();
+  ConnectConfiguredMenus();
 }
 
 // The trading lists changed (2565 wParam 0): every chart pane takes its own

@@ -747,6 +747,79 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // The strip's block chooser: the chosen block id, -1 for none.
   std::function<int32_t()> chooseStripBlock;
   void AppendQuoteStripState(std::string &out) const;
+  // ==== Pages (MainformPages.cpp) ===========================================
+  // The page menu "导入页面" (N8), the page pop-up and the page bar list the
+  // page table: system pages on the page bar's buttons (at most 13), every
+  // other page as a menu item; "我的页面" (PageOther) is down while no button's
+  // page is current and then shows the user page marked last.
+  TPopupMenu *PopupMenu2 = nullptr;  // 新建页面, 另存页面, then the user pages
+  // The first 28 bytes of the name of the user page marked last.
+  std::string PageCaption = "我的页面";
+  // Runs the native page pop-up at a screen point: the chosen command id,
+  // 0 for none. Empty: the platform's menu loop.
+  std::function<int(HMENU menu, POINT at)> trackPagePopup;
+  void ConnectPages();
+  // The work of BuildPageMenu: the menus and the page bar rebuilt with the
+  // page `selection` marked (a page number, 0 the default page, -1 the page
+  // LP3.DAT names, -2 a new page).
+  void FillPageMenus(int selection);
+  // Opens the page of a page button or page item (its Tag), or with no
+  // sender the keyboard wizard's pending page.
+  void OpenPageClick(TObject *Sender);
+  void SysPageClick(TToolButton *button);
+  // A click on PageOther at a point in the page bar's coordinates.
+  void PageOtherClick(POINT barPoint);
+  void PageBarAdvancedCustomDraw(const RECT &rect, TCustomDrawStage stage, bool &defaultDraw);
+  // The whole bar into dc, whose origin is the bar's client origin.
+  void PaintPageBar(HDC dc, const RECT &rect);
+  void DrawPageButton(HDC dc, TToolButton *button, bool hot);
+  void N10Click(TObject *Sender = nullptr);  // 新建页面
+  void N12Click(TObject *Sender = nullptr);  // 保存页面
+  void N19Click(TObject *Sender = nullptr);  // 另存页面
+  void N53Click(TObject *Sender = nullptr);  // 页面管理
+  void N17Click(TObject *Sender = nullptr);  // 自动保存页面
+  void ToolButton4Click(TObject *Sender = nullptr);   // 起始页
+  void ToolButton23Click(TObject *Sender = nullptr);  // 页面循环, Shift backwards
+  void CyclePage(bool backwards);
+  // The keyboard wizard's pending page: page number - 1.
+  int &PendingPage();
+  // The buttons are taller than wide: captions run one character per line.
+  bool PageBarTall() const;
+  // Asks whether to save a page never saved; false when the command is to
+  // be given up (a pane is still empty).
+  bool AskToSavePage();
+  // The message about an empty pane when the page has one; true then.
+  bool RefuseEmptyPane();
+  int pendingPage_ = 0;
+
+  // ==== Configured menus (MainformConfiguredMenus.cpp) =======================
+  void ConnectConfiguredMenus();
+  // Fills web menu N92, N91, N90, N50, N93 or N25 (1-6) from usersetting.ini
+  // WEB/<prefix><menu><i>, "caption:address", until the first empty value.
+  void BuildWebMenu(const char *prefix, TMenuItem *item, int topLevel);
+  // The branch 自选板块 of N2: one item per user block, none when there is
+  // no user block.
+  void BuildUserBlockMenu();
+  // The user-market branches of the block menu.
+  void AddUserMarketMenus(TMenuItem *blockMenu);
+  // The outside trading programs of ..\cfg\Trading.ini under MenuItem142.
+  void BuildTradingProgramMenu();
+  // A block item: the block in a quote table of the page.
+  void NClick(TObject *Sender);
+  // A user-market item: an instrument in a trend chart, a block in a quote
+  // table.
+  void OnBlockTreeClick(TObject *Sender);
+  // Shows block `blockId` in a quote table of the page.
+  void ShowBlockOfMenu(int32_t blockId);
+  // The click of a web item (its Tag the value's index) and of a trading
+  // program (Tag = its Trading.ini index + 1); the links and companions
+  // fill them.
+  std::function<void(TMenuItem *item)> webItemClick;
+  // Runs trading program i of Trading.ini; the links and companions part
+  // of the window fills it.
+  void RunTradingProgram(int i);
+  // The template of the user-market items: their click handler.
+  TMenuItem *BlockTreeTemplate = nullptr;
 
   // ==== Trading objects (MainformTrading.cpp) ===============================
   // The trading panel, the trade session, the automatic orders, the

@@ -64,6 +64,11 @@ TEST_F(MenuTest, TreeHoldsEveryItemByName) {
       frame->MenuItem103,  // status bar
       frame->Q1,           // quote strip
       frame->MenuItem95,   // full screen
+      frame->N10,          // page commands: new, save, save as, manager, auto-save
+      frame->N12,
+      frame->N19,
+      frame->N53,
+      frame->N17,
   };
   std::set<std::string> names;
   Walk(frame->MainMenu1->Items, [&](TMenuItem *item) {
