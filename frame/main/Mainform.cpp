@@ -46,6 +46,7 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   ConnectTimerEvents();
   ConnectSections();
   ConnectStatusPanels();
+  ConnectCaptureAndUserInfo();
   AddPaneDumpSource();
   MenuBar = new EMenuBar(MainMenu1);
   ArbitrageCalc = nullptr;
