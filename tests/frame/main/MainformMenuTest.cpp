@@ -63,7 +63,9 @@ TEST_F(MenuTest, TreeHoldsEveryItemByName) {
     const std::array<TMenuItem *, 14> periods = frame->PeriodMenuItems();
     const bool period = std::find(periods.begin(), periods.end(), item) != periods.end();
     const bool working = item == frame->C1 || item == frame->MenuItem109 || period || item == frame->Y1 ||
-                         item == frame->LineItems[27];
+                         item == frame->LineItems[27] ||
+                         // 屏幕截图 and 用户信息 open their dialogs.
+                         item == frame->N71 || item == frame->MenuItem170;
     if (item->IsLine()) return;
     const bool filledLater = item == frame->N8 || item == frame->I1 || item == frame->N82 || item == frame->N49 ||
                              item == frame->N33;
