@@ -1,6 +1,7 @@
 #include "frame/about/Aboutbox.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "chart/routines/ChartRoutines.h"

@@ -22,6 +22,8 @@ constexpr int kEdgeTolerance = 4;
 constexpr const char *kNoMemoryText = "内存不足，无法保存图片。  ";
 constexpr const char *kCannotWriteText = "无法写入文件，保存图片失败。  ";
 constexpr const char *kConvertFailedText = "保存图片失败。  ";
+// The folder the save dialog lists first: the program's.
+constexpr const char *kStartFolder = ".\\";
 
 }  // namespace
 
@@ -95,6 +97,10 @@ void TCaptureDlg::TakeSnapshot() {
   if (Snapshot != nullptr && snapshotDc_ != nullptr) {
     snapshotOld_ = SelectObject(snapshotDc_, reinterpret_cast<HGDIOBJ>(Snapshot));
     BitBlt(snapshotDc_, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  } else if (snapshotDc_ != nullptr) {
+    // No picture: the form paints nothing and saving tells the memory ran out.
+    DeleteDC(snapshotDc_);
+    snapshotDc_ = nullptr;
   }
   ReleaseDC(nullptr, screen);
 }
@@ -272,7 +278,7 @@ bool TCaptureDlg::ChooseFile(std::string *name, bool *png) {
   for (;;) {
     TSaveDialog dialog(this);
     dialog.Title = "保存图片";
-    dialog.InitialDir = ".\\";
+    dialog.InitialDir = AnsiString(kStartFolder);
     dialog.FileName = "";
     dialog.Filter = capture::kCaptureFilter;
     dialog.FilterIndex = capture::kPngFilter;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "controls/XPComboBox.h"
 #include "frame/about/Aboutbox.h"
 #include "frame/about/UserInfoTexts.h"
 #include "frame/capture/Captureform.h"
@@ -13,7 +14,6 @@
 #include "platform/kernel/SafeOpener.h"
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageBox.h"
-#include "controls/XPComboBox.h"
 #include "trading/panel/TradePanel/TradePanel.h"
 #include "views/helpers/ViewFlags.h"
 
