@@ -820,6 +820,17 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void RunTradingProgram(int i);
   // The template of the user-market items: their click handler.
   TMenuItem *BlockTreeTemplate = nullptr;
+  // ==== Screen capture and user information (MainformCapture.cpp) ==========
+  // 屏幕截图: after CaptureDelayMs (so the menu has left the screen) and a
+  // repaint, the capture dialog, modal.
+  void N71Click(TObject *Sender = nullptr);
+  int CaptureDelayMs = 500;
+  // 用户信息: the user-information dialog, modal.
+  void MenuItem170Click(TObject *Sender = nullptr);
+  // The texts of the trading panel's information box, and the hedge
+  // selectors hidden when only speculation is traded.
+  void LoadUserInfoLabels();
+  void ConnectCaptureAndUserInfo();
 
   // ==== Trading objects (MainformTrading.cpp) ===============================
   // The trading panel, the trade session, the automatic orders, the

@@ -316,10 +316,11 @@ uint32_t BlitSource::Alpha(int x, int y) const {
 }
 
 bool MakeBlitSource(const DeviceContext &dst, const DeviceContext &src, BlitSource *s) {
-  if (!src.target) return false;
+  std::shared_ptr<PixelBuffer> pixels = src.readPixels ? src.readPixels() : src.target;
+  if (!pixels) return false;
   *s = BlitSource{};
-  s->pixels = src.target;
-  const bool srcMono = src.target->bitsPerPixel == 1;
+  s->pixels = pixels;
+  const bool srcMono = pixels->bitsPerPixel == 1;
   const bool dstMono = dst.target && dst.target->bitsPerPixel == 1;
   const bool dib = src.memory && src.bitmap && src.bitmap->dibSection;
   if (srcMono && !dstMono && !dib) {

@@ -93,6 +93,14 @@ HDC CreateSurfaceDC(std::shared_ptr<PixelBuffer> surface, POINT origin, const Re
   return NewDc(std::move(dc));
 }
 
+HDC CreateScreenDC(std::function<std::shared_ptr<PixelBuffer>()> compose) {
+  auto dc = std::make_shared<DeviceContext>();
+  const Region none;
+  SetTarget(*dc, PixelBuffer::Make(1, 1, 32), POINT{0, 0}, &none);
+  dc->readPixels = std::move(compose);
+  return NewDc(std::move(dc));
+}
+
 BOOL ResetSurfaceDC(HDC hdc, std::shared_ptr<PixelBuffer> surface, POINT origin,
                     const Region *visible) {
   auto dc = Dc(hdc);

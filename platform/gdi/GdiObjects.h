@@ -7,6 +7,7 @@
 // but the object is not.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -108,6 +109,8 @@ struct DeviceContext {
   std::shared_ptr<PixelBuffer> target;
   // Where the DC's device point (0, 0) lies in `target`.
   POINT origin{0, 0};
+  // A DC of the screen: the pixels a blit from it reads, made when read.
+  std::function<std::shared_ptr<PixelBuffer>()> readPixels;
   // The part of `target` the DC may draw into, in target coordinates (the
   // window's visible area); none set means the whole target.
   bool hasSystemClip = false;

@@ -3,6 +3,7 @@
 // window's place in it, clipped to the part of the window that shows.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/gdi/PixelBuffer.h"
@@ -22,3 +23,7 @@ HWND SurfaceDCWindow(HDC hdc);
 // The pixels a DC draws into and where its device origin lies in them; null
 // for a memory DC with the stock bitmap. For captures and blits.
 std::shared_ptr<PixelBuffer> DCPixels(HDC hdc, POINT *origin);
+// A DC of the screen: it draws nowhere, and a blit from it reads the
+// pixels `compose` makes at that moment (device point (0, 0) at their
+// top-left). DeleteDC releases it.
+HDC CreateScreenDC(std::function<std::shared_ptr<PixelBuffer>()> compose);

@@ -15,6 +15,7 @@
 #include "platform/user/MessageQueue.h"
 #include "platform/user/PaintInternal.h"
 #include "platform/user/Presenter.h"
+#include "platform/user/ScreenPixels.h"
 #include "platform/user/SysColors.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowTable.h"
@@ -227,13 +228,13 @@ Window *FindOrFail(WindowTable &t, HWND h) {
   return w;
 }
 
-// DCs of the screen (GetDC(null)): they draw nowhere.
+// DCs of the screen (GetDC(null)): they draw nowhere; a blit from one reads
+// what the screen shows of our windows then.
 std::mutex g_screenLock;
 std::set<HDC> g_screenDcs;
 
 HDC ScreenDc() {
-  Region none;
-  HDC hdc = CreateSurfaceDC(PixelBuffer::Make(1, 1, 32), POINT{0, 0}, &none, nullptr);
+  HDC hdc = CreateScreenDC(ComposeScreen);
   if (hdc != nullptr) {
     std::lock_guard<std::mutex> guard(g_screenLock);
     g_screenDcs.insert(hdc);

@@ -70,7 +70,8 @@ constexpr DWORD DCX_LOCKWINDOWUPDATE = 0x00000400;
 constexpr DWORD DCX_VALIDATE = 0x00200000;
 
 // A DC for the client area of the window (null: a DC of the screen that
-// draws nowhere, for measuring and for compatible bitmaps), clipped to what
+// draws nowhere, for measuring and for compatible bitmaps; a blit from it
+// reads the screen as ScreenPixels.h composes it), clipped to what
 // shows of the window as its WS_CLIPCHILDREN / WS_CLIPSIBLINGS say. Each
 // call makes a new DC with fresh attributes; ReleaseDC frees it. A hidden
 // window's DC draws nothing.

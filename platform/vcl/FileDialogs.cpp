@@ -109,6 +109,7 @@ class TFileChooserForm : public TForm {
   }
 
   AnsiString Chosen() const { return Trim(FileEdit->Text); }
+  int ChosenFilter() const { return std::max(0, static_cast<int>(Filters->ItemIndex)); }
 
   TEdit *FileEdit;
   TListBox *Files;
@@ -135,11 +136,12 @@ class TFileChooserForm : public TForm {
   TFileChooserRequest request_;
 };
 
-bool AskUser(const TFileChooserRequest &request, AnsiString &chosen) {
+bool AskUser(TFileChooserRequest &request, AnsiString &chosen) {
   if (Sink()) return Sink()(request, chosen);
   TFileChooserForm form(request);
   if (form.ShowModal() != mrOk) return false;
   chosen = form.Chosen();
+  request.filterIndex = form.ChosenFilter();
   return true;
 }
 
@@ -204,6 +206,7 @@ BOOL Choose(LPOPENFILENAMEA ofn, bool save) {
   if (!Acceptable(chosen, *ofn, save)) return FALSE;
   if (chosen.size() + 1 > ofn->nMaxFile) return FALSE;
   std::memcpy(ofn->lpstrFile, chosen.c_str(), chosen.size() + 1);
+  ofn->nFilterIndex = static_cast<DWORD>(request.filterIndex) + 1;
   const AnsiString folder = FolderOf(chosen);
   if ((ofn->Flags & OFN_NOCHANGEDIR) == 0 && !folder.empty()) SetCurrentDirectoryA(folder.c_str());
   return TRUE;
@@ -281,6 +284,7 @@ bool TOpenDialog::Run(bool save) {
   const BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
   if (!ok) return false;
   FileName = file.data();
+  FilterIndex = static_cast<int>(ofn.nFilterIndex);
   return true;
 }
 

@@ -23,7 +23,8 @@ constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 // One request to the chooser. lpstrFilter: pairs of NUL-ended texts
 // (description, pattern list separated by ';'), ended by an empty text.
 // lpstrFile: in, the proposed file; out, the chosen one (nMaxFile bytes
-// with the NUL). lpstrInitialDir: the folder listed first (null or empty:
+// with the NUL). nFilterIndex: in, the filter shown first; out, the one
+// chosen. lpstrInitialDir: the folder listed first (null or empty:
 // the current folder).
 struct OPENFILENAMEA {
   DWORD lStructSize = sizeof(OPENFILENAMEA);
@@ -61,8 +62,8 @@ struct TFileChooserRequest {
 };
 
 // Answers the chooser in place of the form: true for OK with the chosen
-// file in `chosen`.
-using TFileChooserSink = std::function<bool(const TFileChooserRequest &request, AnsiString &chosen)>;
+// file in `chosen`; the filter chosen goes into request.filterIndex.
+using TFileChooserSink = std::function<bool(TFileChooserRequest &request, AnsiString &chosen)>;
 // Installs a sink (an empty one brings the form back); answers the old one.
 TFileChooserSink SetFileChooserSink(TFileChooserSink Sink);
 
@@ -89,7 +90,7 @@ class TOpenDialog : public TComponent {
   AnsiString Title;
   // "description|patterns|description|patterns".
   AnsiString Filter;
-  int FilterIndex = 1;  // 1-based
+  int FilterIndex = 1;  // 1-based; after OK, the filter chosen
   AnsiString InitialDir;
   AnsiString DefaultExt;
   // In, the proposed file; after OK, the chosen one.

@@ -69,6 +69,8 @@ TEST_F(MenuTest, TreeHoldsEveryItemByName) {
       frame->N19,
       frame->N53,
       frame->N17,
+      frame->N71,          // screen capture
+      frame->MenuItem170,  // user information
   };
   std::set<std::string> names;
   Walk(frame->MainMenu1->Items, [&](TMenuItem *item) {

@@ -144,6 +144,28 @@ TEST_F(FileDialogsTest, CancelTooLongAndDefaultExtension) {
   EXPECT_EQ(std::string(current) + "\\", folder.Win() + "\\");
 }
 
+TEST_F(FileDialogsTest, TheFilterChosenComesBack) {
+  SetFileChooserSink([](TFileChooserRequest &request, AnsiString &chosen) {
+    EXPECT_EQ(request.filterIndex, 0);
+    request.filterIndex = 1;
+    chosen = "x.bmp";
+    return true;
+  });
+  TSaveDialog dialog(nullptr);
+  dialog.Filter = "PNG(*.PNG)|*.png|位图(*.BMP)|*.bmp";
+  dialog.FilterIndex = 1;
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FilterIndex, 2);
+  // Cancelled: the index stays as it was set.
+  SetFileChooserSink([](TFileChooserRequest &request, AnsiString &) {
+    request.filterIndex = 1;
+    return false;
+  });
+  dialog.FilterIndex = 1;
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(dialog.FilterIndex, 1);
+}
+
 TEST(FileDialogPatternsTest, Matches) {
   const struct {
     const char *name, *patterns;

@@ -266,6 +266,11 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   TLabel *Label18 = nullptr;
   TXPTabControl *XPTabControl5 = nullptr;    // trade record memo tabs (never shown)
   TPanel *Panel25 = nullptr;                 // help
+  // The information box on Panel25 (its texts set by the main window): the
+  // company, the rights notice, the telephone; "网址:" with the home page
+  // link, "帮助及说明请访问:" with the help page link.
+  TLabel *Label32 = nullptr, *Label34 = nullptr, *Label35 = nullptr;
+  TLabel *Label42 = nullptr, *Label38 = nullptr, *Label40 = nullptr, *Label41 = nullptr;
 
   // ==== Bank-futures transfer and passwords (TradePanelBank.cpp) ============
   // Transfer page (XPTabControl3): PanelBank (Tag: the withdrawal limit)

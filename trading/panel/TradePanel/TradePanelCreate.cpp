@@ -868,4 +868,16 @@ void TradePanel::CreateBankAndHelpPages() {
   XPTabControl5 = PlaceNamed<TXPTabControl>(owner, Panel7, "XPTabControl5", 0, 0, 600, kOrderPanelHeight);
   XPTabControl5->Visible = false;
   Panel25 = MakePage(owner, Panel7, "Panel25", 600, kOrderPanelHeight);
+  Label32 = PlaceLabel(owner, Panel25, "Label32", "", 16, 16);
+  Label34 = PlaceLabel(owner, Panel25, "Label34", "", 16, 40);
+  Label35 = PlaceLabel(owner, Panel25, "Label35", "", 16, 64);
+  Label42 = PlaceLabel(owner, Panel25, "Label42", "网址:", 16, 88);
+  Label38 = PlaceLabel(owner, Panel25, "Label38", "", 52, 88);
+  Label40 = PlaceLabel(owner, Panel25, "Label40", "帮助及说明请访问:", 16, 112);
+  Label41 = PlaceLabel(owner, Panel25, "Label41", "", 124, 112);
+  for (TLabel *link : {Label38, Label41}) {
+    link->Font->Color = clBlue;
+    link->Font->Style = TFontStyles{fsUnderline};
+    link->Cursor = crHandPoint;
+  }
 }
