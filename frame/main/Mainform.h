@@ -705,8 +705,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void MenuItem103Click(TObject *Sender = nullptr);
   // The pop-up item 状态栏(&S) of the bars' context menu, when made.
   TMenuItem *N6 = nullptr;
-  // The current page's name (28 bytes and 4 zero bytes).
-  char PageCaption[32] = {};
   // A news title looked up in the news index: the entry's first and third
   // 32-bit fields; false when not found (empty: never found).
   std::function<bool(const char *title, int32_t &first, int32_t &third)> findNewsTitle;

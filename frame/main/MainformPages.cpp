@@ -12,6 +12,7 @@
 #include "frame/main/Mainform.h"
 #include "frame/main/MainformConfig.h"
 #include "frame/pages/PageBarPaint.h"
+#include "frame/toolbar/ToolBarPaint.h"
 #include "frame/pages/PageSteps.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/DeviceContext.h"
@@ -79,15 +80,7 @@ void TMFrame::ConnectPages() {
       before(code);
     }
   };
-  Seams.toolButtonClick = [this, before = Seams.toolButtonClick](TToolButton *button) {
-    if (button == ToolButton4) {
-      ToolButton4Click(button);
-    } else if (button == ToolButton23) {
-      ToolButton23Click(button);
-    } else if (before) {
-      before(button);
-    }
-  };
+  toolBarHooks.startPage = [this] { ToolButton4Click(nullptr); };
   PageBar->ShowHint = false;
   // The bar paints the captions itself; the skin's button size holds for
   // every button, whatever its caption.
@@ -362,7 +355,7 @@ void TMFrame::PageBarAdvancedCustomDraw(const RECT &rect, TCustomDrawStage stage
 
 void TMFrame::PaintPageBar(HDC dc, const RECT &rect) {
   HGDIOBJ oldFont = SelectObject(dc, HGDI(static_cast<HFONT>(PageBar->Font->Handle)));
-  FillGradient(dc, rect, PageBarTop, PageBarBottom);
+  toolbarpaint::PaintGradient(dc, rect, PageBarTop, PageBarBottom);
   TToolButton *hotButton = PageBar->HotButton();
   for (int i = 0; i < PageBar->ButtonCount; ++i) {
     TToolButton *button = PageBar->Buttons[i];

@@ -161,7 +161,7 @@ void TMFrame::Panel1Draw(HDC dc, int width, int height) {
 }
 
 void TMFrame::Panel3Draw(HDC dc, int width, int height) {
-  DrawPageName(dc, width, height, PageCaption, static_cast<COLORREF>(ColorTable[53]),
+  DrawPageName(dc, width, height, PageCaption.c_str(), static_cast<COLORREF>(ColorTable[53]),
                static_cast<COLORREF>(ColorTable[51]));
 }
 

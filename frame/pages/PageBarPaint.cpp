@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "chart/routines/ChartRoutines.h"
+#include "frame/toolbar/ToolBarPaint.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/GdiTypes.h"
@@ -106,27 +107,11 @@ void DrawCaption(HDC dc, const PageButtonLook &look, COLORREF colour) {
 
 }  // namespace pagebar_paint
 
-COLORREF GradientRow(COLORREF top, COLORREF bottom, int row, int rows) {
-  const int span = rows > 1 ? rows - 1 : 1;
-  auto channel = [&](int shift) {
-    const int t = pagebar_paint::Channel(top, shift);
-    const int b = pagebar_paint::Channel(bottom, shift);
-    return t - (t - b) * row / span;
-  };
-  return RGB(channel(0), channel(8), channel(16));
-}
-
-void FillGradient(HDC dc, const RECT &rect, COLORREF top, COLORREF bottom) {
-  const int rows = rect.bottom - rect.top;
-  for (int y = rect.top; y < rect.bottom; ++y)
-    pagebar_paint::Line(dc, rect.left, y, rect.right, y, GradientRow(top, bottom, y - rect.top, rows));
-}
-
 void DrawPageButtonLook(HDC dc, const PageButtonLook &look, const PageBarColors &colors) {
   if (look.tall) {
     pagebar_paint::DrawTab(dc, look.rect, colors.border, look.hot ? colors.selectedBottom : colors.normalTop);
   } else if (look.hot) {
-    FillGradient(dc, look.rect, colors.selectedTop, colors.selectedBottom);
+    toolbarpaint::PaintGradient(dc, look.rect, colors.selectedTop, colors.selectedBottom);
   }
   pagebar_paint::DrawCaption(dc, look, look.hot ? colors.hotText : colors.text);
 }

@@ -31,11 +31,7 @@ struct PageButtonLook {
 // Captions show at most this many bytes.
 inline constexpr int kPageCaptionLimit = 62;
 
-// Row `row` of `rows` rows of a top-to-bottom gradient, each channel
-// truncated: top - (top - bottom) * row / (rows - 1).
-COLORREF GradientRow(COLORREF top, COLORREF bottom, int row, int rows);
-// One horizontal line per row of the rectangle.
-void FillGradient(HDC dc, const RECT &rect, COLORREF top, COLORREF bottom);
+// The bar's and the buttons' gradients: toolbarpaint::PaintGradient.
 
 // One button on the bar's background (the bar's gradient is already there).
 void DrawPageButtonLook(HDC dc, const PageButtonLook &look, const PageBarColors &colors);

@@ -39,12 +39,12 @@ void PaintGlyph(HDC dc, const RECT &button, const ButtonLook &look, const ToolBa
 }  // namespace
 
 COLORREF GradientRow(COLORREF top, COLORREF bottom, int row, int rows) {
-  const double m = rows > 1 ? static_cast<double>(row) / (rows - 1) : 0.0;
+  const int span = rows > 1 ? rows - 1 : 1;
   COLORREF out = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
     const int a = Channel(top, shift);
     const int b = Channel(bottom, shift);
-    const int c = a - static_cast<int>((a - b) * m);
+    const int c = a - (a - b) * row / span;
     out |= static_cast<COLORREF>(c & 0xFF) << shift;
   }
   return out;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/pages/PageBarPaint.h"
+#include "frame/toolbar/ToolBarPaint.h"
 #include "tests/support/DibSurface.h"
 
 namespace pagebarpaint_test {
@@ -51,7 +52,7 @@ PixelSet RightTriangle(int left, int midY) {
 // toward the top colour: rising channels round down, falling ones up.
 TEST(PageBarPaint, TheGradientRunsRowByRowAndTruncates) {
   DibSurface surface(12, 7, RGB(9, 9, 9));
-  FillGradient(surface.Dc(), RECT{1, 1, 11, 6}, RGB(200, 100, 0), RGB(0, 107, 255));
+  toolbarpaint::PaintGradient(surface.Dc(), RECT{1, 1, 11, 6}, RGB(200, 100, 0), RGB(0, 107, 255));
   struct Row {
     int y;
     COLORREF colour;

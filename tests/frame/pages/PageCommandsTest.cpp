@@ -9,6 +9,7 @@
 #include "core/config/Configure.h"
 #include "core/env/UserFolder.h"
 #include "frame/pages/PageBarPaint.h"
+#include "frame/toolbar/ToolBarPaint.h"
 #include "tests/frame/main/FrameTestSupport.h"
 #include "tests/support/DibSurface.h"
 #include "tests/views/pagefile/PageFileFixtures.h"
@@ -376,7 +377,7 @@ TEST_F(PageCommands, TheBarPaintsItsGradientAndTheDownTab) {
   ASSERT_EQ(up.top, down.bottom);
   EXPECT_EQ(surface.At(4, (down.top + down.bottom) / 2), RGB(10, 200, 10));
   EXPECT_EQ(surface.At(4, (up.top + up.bottom) / 2), RGB(200, 10, 10));
-  EXPECT_EQ(surface.At(0, 399), GradientRow(RGB(0, 0, 0), RGB(0, 0, 200), 399, 400));
+  EXPECT_EQ(surface.At(0, 399), toolbarpaint::GradientRow(RGB(0, 0, 0), RGB(0, 0, 200), 399, 400));
 }
 
 // 自动保存页面 toggles its check and stores it in Setting.ini, where the
