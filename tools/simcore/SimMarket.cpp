@@ -73,6 +73,13 @@ bool IsIndex(const demomarket::MarketPlan &mp, const demomarket::InstrumentPlan 
   return IsIndexKindType(KindTypeOf(mp, ip));
 }
 
+// Whether kind k of a market holds shares (kind type 20).
+bool ListsShares(const demomarket::MarketPlan &mp, size_t k) {
+  return std::any_of(mp.instruments.begin(), mp.instruments.end(), [&](const demomarket::InstrumentPlan &ip) {
+    return ip.name.kindIndex == k && KindTypeOf(mp, ip) == kShareKindType;
+  });
+}
+
 // HHMMSS of a time of day.
 bool IsTimeOfDay(uint32_t hhmmss) { return hhmmss / 10000 < 24 && hhmmss / 100 % 100 < 60 && hhmmss % 100 < 60; }
 
@@ -309,10 +316,7 @@ void SimMarket::BuildFiles(const SimContentOptions &options) {
     const demomarket::MarketPlan &mp = plan_.markets[m];
     if (mp.info.type != kStockMarketType) continue;
     for (size_t k = 0; k < described.kinds.size(); ++k) {
-      const bool listsShares = std::any_of(mp.instruments.begin(), mp.instruments.end(), [&](const auto &ip) {
-        return ip.name.kindIndex == k && KindTypeOf(mp, ip) == kShareKindType;
-      });
-      if (!listsShares) continue;
+      if (!ListsShares(mp, k)) continue;
       if (shares < 0) {
         shares = node(-1, "股票", 0, 0).id;
         nodes.back().detail[0] = 1;
