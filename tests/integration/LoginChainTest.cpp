@@ -276,7 +276,11 @@ TEST_F(LoginChainTest, DroppedConnectionIsFollowedByAnAutomaticReLogin) {
   frame_->CurrentPage = page_;
   frame_->BuildSubscription(false);
   const uint32_t firstSession = SessionId;
-  ASSERT_TRUE(socktest::PumpUntil([&] { return sim_->Realtime().Subscription(firstSession).size() == 16; }));
+  // The pane's 16 (of the first market, which holds the status bar's
+  // Shanghai indices too) and the status bar's Shenzhen index.
+  const size_t subscribed = items.size() + 1;
+  ASSERT_TRUE(
+      socktest::PumpUntil([&] { return sim_->Realtime().Subscription(firstSession).size() == subscribed; }));
   // An unchanged page sends nothing.
   const uint32_t subscriptions = sim_->Realtime().Subscriptions();
   frame_->BuildSubscription(true);
@@ -296,7 +300,7 @@ TEST_F(LoginChainTest, DroppedConnectionIsFollowedByAnAutomaticReLogin) {
   ASSERT_TRUE(socktest::PumpUntil([&] { return sim_->Realtime().Logins() == 2; }));
   EXPECT_NE(SessionId, firstSession);
   EXPECT_TRUE(NormalClient->asyncMode);
-  ASSERT_TRUE(socktest::PumpUntil([&] { return sim_->Realtime().Subscription(SessionId).size() == 16; }));
+  ASSERT_TRUE(socktest::PumpUntil([&] { return sim_->Realtime().Subscription(SessionId).size() == subscribed; }));
   // Both clients present: further ticks start nothing.
   frame_->Timer3Timer(nullptr);
   frame_->Timer1Timer(nullptr);

@@ -67,14 +67,15 @@ TEST_F(OptionsDemoTest, RegistryReloadsAsAWholeAndReportsProgress) {
 }
 
 TEST_F(OptionsDemoTest, StatusBarEntries) {
-  // Defaults: the Shenzhen market is not in the demo.
+  // Defaults: the Shanghai and Shenzhen indices, both in the demo.
   LoadAll();
   SBStockDataCenter *bar = GetSBStockDataCenter();
   ASSERT_EQ(bar->GetCount(), 4);
   EXPECT_EQ(bar->GetName(0), "沪");
   EXPECT_EQ(bar->GetNameRecord(0), Find(1000, "000001"));
   EXPECT_EQ(bar->GetName(1), "深");
-  EXPECT_EQ(bar->GetNameRecord(1), nullptr);
+  ASSERT_NE(Find(1001, "399001"), nullptr);
+  EXPECT_EQ(bar->GetNameRecord(1), Find(1001, "399001"));
   EXPECT_EQ(bar->GetNameRecord(3), Find(1000, "000300"));
   for (int e = 0; e < 4; ++e) EXPECT_EQ(bar->GetValueColumn(e), 8) << e;
 
@@ -87,6 +88,7 @@ TEST_F(OptionsDemoTest, StatusBarEntries) {
   EXPECT_EQ(bar->GetNameRecord(0), nullptr);
   EXPECT_EQ(bar->GetValueColumn(0), 59);
   EXPECT_EQ(bar->GetName(1), "深");  // three fields: the default
+  EXPECT_EQ(bar->GetNameRecord(1), Find(1001, "399001"));
   EXPECT_EQ(bar->GetName(2), "Y");
   EXPECT_EQ(bar->GetNameRecord(2), Find(1000, "000016"));
   EXPECT_EQ(bar->GetValueColumn(2), 7);

@@ -437,7 +437,8 @@ TEST(MarketTime, TheProgramTakesTheMarketTimeAsHhmmss) {
   const auto states = quotesim_test::Records<quotesim::MarketStateRecord>(reply.bodies[0], 0);
   ASSERT_FALSE(states.empty());
   for (const auto &s : states) {
-    EXPECT_EQ(V(s.time), V(s.marketCode) == 1000 || V(s.marketCode) >= 2300 ? 100000u : 340000u) << V(s.marketCode);
+    const bool dayOnly = V(s.marketCode) == 1000 || V(s.marketCode) == 1001 || V(s.marketCode) >= 2300;
+    EXPECT_EQ(V(s.time), dayOnly ? 100000u : 340000u) << V(s.marketCode);
   }
   EXPECT_EQ(program.Stop(0), 0);
 }

@@ -176,18 +176,20 @@ TEST_F(RankingReplies, EveryFieldGivesItsRecordPerItemInRequestOrder) {
   }
 }
 
-// Field 17 leads with the first instruments of markets 1000 and 1001 (not
-// served: zeros), whatever the list holds.
+// Field 17 leads with the first instruments of markets 1000 and 1001 (their
+// indices 000001 and 399001), whatever the list holds.
 TEST_F(RankingReplies, RelativeStrengthLeadsWithTheStockMarketsFirstInstruments) {
   const auto records = AskRecords(client_, RankListBody(17, {{2100, 3}}), 12);
   ASSERT_EQ(records.size(), 3u);
-  const StkQuoteRecord &first = SubjectOf(1000, 0).now.quote;
-  EXPECT_EQ(At<int16_t>(records[0], 0), 1000);
-  EXPECT_EQ(At<uint16_t>(records[0], 2), 0);
-  EXPECT_EQ(Values(records[0], "ii"), (std::vector<double>{double(first.last), double(first.preClose)}));
-  EXPECT_NE(first.preClose, 0);
-  EXPECT_EQ(At<int16_t>(records[1], 0), 1001);
-  EXPECT_EQ(Values(records[1], "ii"), (std::vector<double>{0, 0}));
+  for (const int16_t market : {1000, 1001}) {
+    SCOPED_TRACE(market);
+    const auto &record = records[market == 1000 ? 0 : 1];
+    const StkQuoteRecord &first = SubjectOf(market, 0).now.quote;
+    EXPECT_EQ(At<int16_t>(record, 0), market);
+    EXPECT_EQ(At<uint16_t>(record, 2), 0);
+    EXPECT_EQ(Values(record, "ii"), (std::vector<double>{double(first.last), double(first.preClose)}));
+    EXPECT_NE(first.preClose, 0);
+  }
   EXPECT_EQ(At<uint16_t>(records[2], 2), 3);
 }
 

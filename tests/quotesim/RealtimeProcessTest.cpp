@@ -77,6 +77,8 @@ TEST(RealtimeProcess, StartsFromTheDemoQuoteAsAClientHoldsIt) {
       EXPECT_EQ(r->pushKind, kRecIndexQuote);
       EXPECT_EQ(V(r->quote.avgPrice), 0) << "an index quote does not carry the average price";
       EXPECT_EQ(V(r->quote.curVolume), 0.0f);
+    } else if (Market().IsShare(code, index)) {
+      EXPECT_EQ(r->pushKind, kRecQuote10) << "a share's book has ten levels";
     } else {
       EXPECT_EQ(r->pushKind, (std::array<uint8_t, 6>{2, 6, 1, 5, 3, 4}[static_cast<size_t>(index) % 6]));
     }

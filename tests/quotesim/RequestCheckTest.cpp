@@ -124,7 +124,7 @@ TEST(RequestCheck, MalformedRequestsAreRecordedAndGetNoData) {
        With(HistoryTrendBody(2000, code, PackedMinuteStamp::Make(2025, 6, 13)), 27, 2), 30, "byte 27 not zero"},
       {"name table with byte 4 set", 34, With(NameTableBody(2000), 4, 1), 31, "bytes 2-5 not zero"},
       {"finance with byte 0 of 2", 14, With(FinanceBody(1000, validStamp), 0, 2), 32, "byte 0 not 1"},
-      {"finance of an unknown market", 14, FinanceBody(1001, validStamp), 32, "unknown market code 1001"},
+      {"finance of an unknown market", 14, FinanceBody(1002, validStamp), 32, "unknown market code 1002"},
       {"echo of month 13", 122, WithU16(EchoBody(), 2, 13), 33, "not a SYSTEMTIME"},
       {"echo with byte 20 set", 122, With(EchoBody(), 20, 1), 33, "bytes 16-31 not zero"},
       {"bond information with byte 9 set", 121, With(BondsInfoBody(0, 0), 9, 1), 34, "bytes 5-27 not zero"},

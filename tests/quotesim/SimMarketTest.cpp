@@ -43,6 +43,10 @@ std::string FileText(const SimMarket &market, const std::string &name) {
 
 std::string Folder(const MarketInfoRecord &info) { return std::string(info.folder, strnlen(info.folder, 9)); }
 
+// How far a share count that grew by `factor` may lie from the count before
+// times the factor: both counts are rounded to whole shares.
+double Rounding(double factor) { return 0.5 * factor + 0.5; }
+
 }  // namespace
 
 TEST(SimMarketContent, CalendarAndSettingFilesMatchTheDemoMarket) {
@@ -286,7 +290,7 @@ TEST(SimMarketContent, SharesCarryADividendABonusAndARightsIssueInTheBarRange) {
           EXPECT_EQ(V(r.rights) + V(r.rightsPrice), 0u);
           EXPECT_EQ(V(r.bonus) % 10000, 0u);
           if (k > 0) {
-            EXPECT_NEAR(total, before * (1 + V(r.bonus) / 1e5), 1.0);
+            EXPECT_NEAR(total, before * (1 + V(r.bonus) / 1e5), Rounding(1 + V(r.bonus) / 1e5));
           }
         } else {
           ++rightsIssues;
@@ -294,7 +298,7 @@ TEST(SimMarketContent, SharesCarryADividendABonusAndARightsIssueInTheBarRange) {
           EXPECT_GE(V(r.rightsPrice), close * 0.7 - 1);
           EXPECT_LE(V(r.rightsPrice), close * 0.85 + 1);
           if (k > 0) {
-            EXPECT_NEAR(total, before * (1 + V(r.rights) / 1e5), 1.0);
+            EXPECT_NEAR(total, before * (1 + V(r.rights) / 1e5), Rounding(1 + V(r.rights) / 1e5));
           }
         }
       }
@@ -309,7 +313,7 @@ TEST(SimMarketContent, SharesCarryADividendABonusAndARightsIssueInTheBarRange) {
       }
     }
   }
-  EXPECT_EQ(shares, 4u);
+  EXPECT_EQ(shares, 40u + 36u);  // SHSE2 and SZSE2
 }
 
 }  // namespace sim_market_test

@@ -96,7 +96,8 @@ TEST(QuoteSimulator, AcceptedLoginCarriesSessionExpiryAndEveryRightCompressed) {
   EXPECT_EQ(reply.end, frame.body.size());
   const std::vector<std::pair<uint16_t, uint32_t>> everyKind = {
       {1000, 0xFFFFFFFFu}, {2000, 0xFFFFFFFFu}, {2001, 0xFFFFFFFFu}, {2100, 0xFFFFFFFFu}, {2101, 0xFFFFFFFFu},
-      {2200, 0xFFFFFFFFu}, {2201, 0xFFFFFFFFu}, {2300, 0xFFFFFFFFu}, {2301, 0xFFFFFFFFu}, {4100, 0xFFFFFFFFu}};
+      {2200, 0xFFFFFFFFu}, {2201, 0xFFFFFFFFu}, {2300, 0xFFFFFFFFu}, {2301, 0xFFFFFFFFu}, {4100, 0xFFFFFFFFu},
+      {1001, 0xFFFFFFFFu}};
   EXPECT_EQ(reply.marketRights, everyKind);
   EXPECT_EQ(reply.infoTypeRights, std::vector<uint8_t>(16, 0xFF));
   EXPECT_EQ(reply.featureRights, std::vector<uint8_t>(100, 0xFF));

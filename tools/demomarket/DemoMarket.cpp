@@ -170,6 +170,7 @@ struct QuoteInputs {
   uint16_t unit = 1;
   int32_t minutes = 1;     // trading minutes of the kind
   bool book = true;        // bid and ask levels
+  int levels = 5;          // levels of each side of the book
 };
 
 void FillQuote(const Scale &s, Rng &rng, const QuoteInputs &in, StkQuoteRecord &q, PackedSecondStamp time) {
@@ -212,7 +213,7 @@ void FillQuote(const Scale &s, Rng &rng, const QuoteInputs &in, StkQuoteRecord &
   if (in.book) {
     q.settle = clamp(s.Round(average));
     const double depth = std::max(10.0, q.volume / 500.0);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < in.levels; ++i) {
       const int32_t bid = last - i * s.tick;
       const int32_t ask = last + (i + 1) * s.tick;
       if (bid >= floorPrice) {
@@ -419,7 +420,7 @@ class Planner {
 
   // A share: like an index its one reference is its previous close, and
   // its daily limits lie `limit` percent either side of that close; it has
-  // a book and no settlement.
+  // a ten-level book and no settlement.
   bool AddShare(const MarketLine &m, const ProductLine &p, MarketPlan &mp) {
     const Scale s(p);
     InstrumentPlan *ip = nullptr;
@@ -433,6 +434,7 @@ class Planner {
     in.volume = p.volume;
     in.unit = p.unit;
     in.minutes = KindMinutes(kind);
+    in.levels = 10;
     StkQuoteRecord &q = ip->quote;
     // Drawn without limits: the day stays within 5 % of the close before,
     // inside the limits set from that close below.

@@ -33,8 +33,8 @@ constexpr size_t kInfoTypeRightsSize = 16;
 constexpr size_t kFeatureRightsSize = 100;
 
 // The markets of the demo market; the login grants every kind of each.
-constexpr std::array<uint16_t, 10> kDemoMarketCodes = {1000, 2000, 2001, 2100, 2101,
-                                                       2200, 2201, 2300, 2301, 4100};
+constexpr std::array<uint16_t, 11> kDemoMarketCodes = {1000, 2000, 2001, 2100, 2101, 2200,
+                                                       2201, 2300, 2301, 4100, 1001};
 
 // A notice body carries its text from offset 3 and a terminating NUL; the
 // text is cut so that the body always fits into one uncompressed frame.

@@ -73,6 +73,13 @@ bool IsIndex(const demomarket::MarketPlan &mp, const demomarket::InstrumentPlan 
   return IsIndexKindType(KindTypeOf(mp, ip));
 }
 
+// Whether kind k of a market holds shares (kind type 20).
+bool ListsShares(const demomarket::MarketPlan &mp, size_t k) {
+  return std::any_of(mp.instruments.begin(), mp.instruments.end(), [&](const demomarket::InstrumentPlan &ip) {
+    return ip.name.kindIndex == k && KindTypeOf(mp, ip) == kShareKindType;
+  });
+}
+
 // HHMMSS of a time of day.
 bool IsTimeOfDay(uint32_t hhmmss) { return hhmmss / 10000 < 24 && hhmmss / 100 % 100 < 60 && hhmmss % 100 < 60; }
 
@@ -240,8 +247,8 @@ void SimMarket::BuildFiles(const SimContentOptions &options) {
 
   // usrmkt.dat: commodity futures markets as whole-market groups, financial
   // futures by kind, the option markets in one combined block, the indices
-  // as single instruments, and one combined block of the most active
-  // contract of each product of the first futures market.
+  // as single instruments, one combined block of the most active contract
+  // of each product of the first futures market, and the share kinds.
   std::vector<UserMarketNode> nodes;
   int16_t nextId = 1;
   auto node = [&](int16_t parent, std::string_view name, uint8_t type, int16_t market) -> UserMarketNode & {
@@ -296,6 +303,27 @@ void SimMarket::BuildFiles(const SimContentOptions &options) {
       for (const demomarket::InstrumentPlan &ip : mp.instruments) {
         if (IsIndex(mp, ip)) detail(node(indices, NameOf(ip), 2, described.code), CodeOf(ip));
       }
+    }
+  }
+  // The branch "股票", after the others: a kind group per share kind of the
+  // stock markets, so that the client makes each a kind block (the exchange
+  // blocks of the A-share commands and the ranking view), named as those
+  // commands name them.
+  static const std::map<std::string, std::string> kShareBlockNames = {{"SHSE2", "上证Ａ股"}, {"SZSE2", "深证Ａ股"}};
+  int16_t shares = -1;
+  for (size_t m = 0; m < description_.markets.size(); ++m) {
+    const demomarket::MarketLine &described = description_.markets[m];
+    const demomarket::MarketPlan &mp = plan_.markets[m];
+    if (mp.info.type != kStockMarketType) continue;
+    for (size_t k = 0; k < described.kinds.size(); ++k) {
+      if (!ListsShares(mp, k)) continue;
+      if (shares < 0) {
+        shares = node(-1, "股票", 0, 0).id;
+        nodes.back().detail[0] = 1;
+      }
+      const std::string &kind = described.kinds[k].name;
+      const auto named = kShareBlockNames.find(kind);
+      detail(node(shares, named != kShareBlockNames.end() ? named->second : kind, 1, described.code), kind);
     }
   }
   std::vector<uint8_t> usrmkt(kUserMarketHeaderSize, 0);

@@ -7,9 +7,9 @@
 // what it serves. After Build every member may be called from any thread.
 //
 // Content, for the built-in description and a date D:
-// - Markets: the ten demo markets (codes 1000, 2000, 2001, 2100, 2101,
-//   2200, 2201, 2300, 2301, 4100), their instruments and quotes as the demo
-//   market lays them down for D. The quote day ("today") is D, or the last
+// - Markets: the eleven demo markets (codes 1000, 2000, 2001, 2100, 2101,
+//   2200, 2201, 2300, 2301, 4100, 1001), their instruments and quotes as
+//   the demo market lays them down for D. The quote day ("today") is D, or the last
 //   trading day before it when D is a weekend or a closing day.
 // - With a market time (SimContentOptions::cutTime) the quote day is cut at
 //   that minute: every instrument's quote is the aggregate of its 1-minute
@@ -33,22 +33,24 @@
 //   "商品期货" with a whole-market group per commodity futures market,
 //   "金融期货" with a group per kind of the financial futures market, "期权"
 //   combining the option markets into one block, "指数" with the indices of
-//   the stock market as single instruments, "主力合约" combining the most active contract of each
-//   product of the first commodity market); hs300w.ini (weights of the
-//   members of "沪深300"); mktcfgEx.ini (0 for every market);
+//   the stock markets as single instruments, "主力合约" combining the most
+//   active contract of each product of the first commodity market, "股票"
+//   with a kind group per share kind of the stock markets: "上证Ａ股" for
+//   SHSE2, "深证Ａ股" for SZSE2, others by their kind names);
+//   hs300w.ini (weights of the members of "沪深300"); mktcfgEx.ini (0 for every market);
 //   "<folder>_option.xml" for each futures market whose products have
 //   options (SHFE, DCE, CZCE); forfur.ini with a second unit (yuan a gram)
 //   for each contract of the foreign-futures market and forex.ini with the
 //   dollar's rate. daylight.ini is not served (total 0).
 // - Blocks: type 1 "主力合约" with one block per futures market (the most
 //   active contract of each product), type 2 "指数" with the block "沪深300"
-//   (every index of the stock market).
+//   (every index of the first stock market).
 // - Bond information (dates, coupon, payment type) of the demo market's
 //   treasury bonds, and their bond values: the conversion factors into the
 //   listed five-year treasury futures of each delivery month (March, June,
 //   September, December; 0 where no contract is listed). Finance records
-//   for market 1000, mapped codes for the type-1 markets, system and
-//   real-time messages.
+//   for the stock markets 1000 and 1001, mapped codes for the type-1
+//   markets, system and real-time messages.
 // - Weight data: for each share (a kind of type code 20 in a market of type
 //   0) three ex-rights records in date order on trading days of the day-bar
 //   range: a cash dividend, a bonus issue and a rights issue; nothing for

@@ -129,6 +129,8 @@ void RealtimeProcess::Init(RtInstrument &r) const {
     r.pushKind = kRecIndexQuote;
   } else if (options_.quoteKind >= 1 && options_.quoteKind <= 6) {
     r.pushKind = options_.quoteKind;
+  } else if (market_.IsShare(r.marketCode, r.index)) {
+    r.pushKind = kRecQuote10;  // a share's book has ten levels each side
   } else {
     r.pushKind = kMixed[static_cast<size_t>(r.index) % 6];
   }

@@ -33,9 +33,9 @@
 //   the previous close in 1/10000, the rising and the falling members.
 //
 // Which quote kind an instrument is pushed with: 10 for index kinds; else
-// the option's kind (1-6), or when that is 0 the kind {2, 6, 1, 5, 3, 4}
-// [instrument index % 6]. Levels deeper than the kind's are empty for the
-// whole day.
+// the option's kind (1-6), or when that is 0 kind 3 (ten levels) for a share
+// (SimMarket::IsShare) and the kind {2, 6, 1, 5, 3, 4}[instrument index % 6]
+// for the others. Levels deeper than the kind's are empty for the whole day.
 //
 // The quote day: each trade an instrument makes (MoveLast's too) goes into
 // its LiveDay (SimLiveDay.h), which holds the day's minutes, trend and
@@ -68,7 +68,9 @@ int RtQuoteLevels(uint8_t kind);
 struct RtProcessOptions {
   uint32_t startTime = 153000;  // HHMMSS of step 0
   uint32_t secondsPerStep = 1;
-  uint8_t quoteKind = 0;  // 0: mixed by instrument index; 1-6: that kind for every instrument but indices
+  // 0: ten levels for shares, the others mixed by instrument index; 1-6:
+  // that kind for every instrument but indices.
+  uint8_t quoteKind = 0;
 };
 
 // The terms of an option instrument, read from its code and product.

@@ -90,7 +90,7 @@ TEST_F(DemoTest, LoadsThroughTheLoaderWithTheCountsOfTheDescription) {
       EXPECT_EQ(std::memcmp(&store->quotes[i], &mp.instruments[i].quote, sizeof(StkQuoteRecord)), 0) << i;
     }
   }
-  EXPECT_EQ(codes, (std::set<int>{1000, 2000, 2001, 2100, 2101, 2200, 2201, 2300, 2301, 4100}));
+  EXPECT_EQ(codes, (std::set<int>{1000, 1001, 2000, 2001, 2100, 2101, 2200, 2201, 2300, 2301, 4100}));
 
   // The stores write their quotes back at the end: the same bytes.
   const std::string real = tree.Read(TablePath(GetMarketData(1)->info, "real"));
@@ -164,6 +164,18 @@ TEST_F(DemoTest, KindsAndCodeFormsFitTheExchanges) {
   EXPECT_STREQ(TMarketData::GetKindRecord(share)->name, "SHSE2");
   EXPECT_FALSE(TMarketData::IsIndexKind(FindMarketIndex(1000), share->kindIndex));
   EXPECT_EQ(GetDetailLayout(STKPTR(share)), 1);
+  // The second stock market: its index first (the status bar's second
+  // entry), then the shares of the kind SZSE2.
+  const uint8_t szse = FindMarketIndex(1001);
+  ASSERT_NE(szse, kNoMarket);
+  EXPECT_EQ(GetMarketData(szse)->info.type, 0);
+  EXPECT_STREQ(GetMarketData(szse)->names[0].code, "399001");
+  EXPECT_TRUE(TMarketData::IsIndexKind(szse, GetMarketData(szse)->names[0].kindIndex));
+  const StkNameRecord *szShare = FindInstrumentByCode("009001", szse);
+  ASSERT_NE(szShare, nullptr);
+  EXPECT_EQ(TMarketData::GetKindRecord(szShare)->type, 20);
+  EXPECT_STREQ(TMarketData::GetKindRecord(szShare)->name, "SZSE2");
+  EXPECT_EQ(GetDetailLayout(STKPTR(szShare)), 1);
   for (const int optionMarket : {2001, 2101, 2201, 2301}) {
     const TMarketData *store = FindMarketByCode(optionMarket);
     ASSERT_NE(store, nullptr);
@@ -289,8 +301,8 @@ TEST_F(DemoTest, ReferencePricesFollowTheKindRules) {
   }
   EXPECT_GT(settled, 0u);
   EXPECT_EQ(bonds, 4u);
-  EXPECT_EQ(shares, 4u);
-  EXPECT_EQ(closed, 5u + shares + bonds);  // the five indices, the shares and the bonds
+  EXPECT_EQ(shares, 40u + 36u);           // SHSE2 and SZSE2
+  EXPECT_EQ(closed, 6u + shares + bonds);  // the six indices, the shares and the bonds
 }
 
 TEST_F(DemoTest, OneDateAlwaysGivesTheSameBytes) {
@@ -308,7 +320,7 @@ TEST_F(DemoTest, OneDateAlwaysGivesTheSameBytes) {
       ++files;
     }
   }
-  EXPECT_EQ(files, 5u + 1u + 10u * 3u + 8u + 1u);  // cfg, ver.id, 3 per market, nametble, Finance
+  EXPECT_EQ(files, 5u + 1u + 11u * 3u + 8u + 2u);  // cfg, ver.id, 3 per market, nametble, Finance
 
   // Another date lists other contracts.
   demomarket::DemoPlan later;
@@ -380,7 +392,7 @@ TEST_F(DemoTest, CalendarFilesHaveTheFormatsTheCalendarsRead) {
   const DWORD n = GetPrivateProfileSectionNamesA(names, sizeof names, "..\\cfg\\exwkday.ini");
   std::set<std::string> sections;
   for (const char *p = names; p < names + n && *p != '\0'; p += std::strlen(p) + 1) sections.insert(p);
-  EXPECT_EQ(sections.size(), 20u);
+  EXPECT_EQ(sections.size(), 22u);
   EXPECT_EQ(sections.count("CZCEOPT-2027"), 1u);
   char keys[256];
   EXPECT_EQ(GetPrivateProfileSectionA("CZCE-2026", keys, sizeof keys, "..\\cfg\\exwkday.ini"), 0u);
@@ -433,7 +445,7 @@ TEST_F(DemoTest, WritesOnlyWhatIsMissingUnlessForced) {
   EXPECT_EQ(tree.Read("Zenk/data/DCE/nametbl.zk"), dceNames);
   EXPECT_TRUE(tree.Exists("Zenk/cfg/FridayEx.ini"));
   EXPECT_EQ(result.written.size(), 5u);  // the DCE set and FridayEx.ini
-  EXPECT_EQ(result.kept.size(), 9u + 5u);  // the other markets' sets and the other cfg files
+  EXPECT_EQ(result.kept.size(), 10u + 5u);  // the other markets' sets and the other cfg files
 
   demomarket::WriteOptions force;
   force.replaceExisting = true;

@@ -88,7 +88,8 @@ TEST(DemoDescription, SmallDescriptionBecomesRecords) {
   EXPECT_EQ(index.instruments[0].name.market, 1);
   EXPECT_EQ(+index.instruments[0].quote.preSettle, +index.instruments[0].quote.preClose);
   // The share: its kind, its close as its one reference, limits of 10 %
-  // either side of it on the cent, a book, no settlement, no open interest.
+  // either side of it on the cent, a book of ten levels each side, no
+  // settlement, no open interest.
   const demomarket::InstrumentPlan &share = index.instruments[1];
   EXPECT_STREQ(share.name.code, "609001");
   EXPECT_EQ(share.name.kindIndex, 1);
@@ -106,7 +107,14 @@ TEST(DemoDescription, SmallDescriptionBecomesRecords) {
   EXPECT_EQ(+q.openInt, 0u);
   EXPECT_EQ(+q.bid[0].price, +q.last);
   EXPECT_EQ(+q.ask[4].price, q.last + 5);
-  EXPECT_EQ(+q.ask[5].price, 0);
+  EXPECT_EQ(+q.bid[9].price, q.last - 9);
+  EXPECT_EQ(+q.ask[9].price, q.last + 10);
+  EXPECT_GT(+q.bid[9].volume, 0u);
+  EXPECT_GT(+q.ask[9].volume, 0u);
+  // A futures contract keeps a book of five levels.
+  EXPECT_GT(+night.instruments[0].quote.ask[4].price, 0);
+  EXPECT_EQ(+night.instruments[0].quote.ask[5].price, 0);
+  EXPECT_EQ(+night.instruments[0].quote.bid[5].price, 0);
 
   // Calendars: weekdays of the listed days only, this year and the next.
   EXPECT_NE(plan.holidayIni.find("[NIGHT-2026]\r\n01=1,2\r\n10=1,2,5,6,7\r\n[NIGHT-2027]\r\n01=1\r\n"),
