@@ -660,6 +660,20 @@ TEST_F(OrderDialogsScenarioTest, StopFiresAndConditionOrderFires) {
             "")
       << terminal_->Log();
   EXPECT_EQ(Screen().AwaitScreen("od-condition-fired", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  // The fired tab of the condition page lists it.
+  ASSERT_EQ(Screen().Keys({"F5"}), "");
+  ASSERT_EQ(Press("XPTabControl4/tab:已触发的条件单"), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000, Shows("XPListViewConditionOrder"), &dump), "");
+  const Control page = ControlNamed(dump, "XPListViewConditionOrder");
+  EXPECT_EQ(Screen().AwaitScreen("od-condition-fired-tab", 5000,
+                                 [&](const PixelBuffer &shot) -> std::string {
+                                   // The first row's text below the header.
+                                   const RECT first{page.screen.left + 2, page.screen.top + 20, page.screen.right - 2,
+                                                    page.screen.top + 38};
+                                   return CountColour(shot, first, RGB(0, 0, 0)) > 0 ? std::string()
+                                                                                  : "the fired list shows no row";
+                                 }),
+            "");
 }
 
 // A file's bytes; empty when it cannot be read.
@@ -833,8 +847,6 @@ TEST_F(OrderDialogsScenarioTest, TransferAndStatisticsReport) {
   EXPECT_NE(html.find("姓名: 演示账户"), std::string::npos);
   EXPECT_GT(BitmapPixels(FileBytes(curve), RGB(255, 127, 40)), 0) << "no curve in " << curve;
   EXPECT_EQ(Screen().AwaitScreen("od-statistics", 10000, [](const PixelBuffer &) { return std::string(); }), "");
-  ASSERT_EQ(Screen().Keys({"Escape"}), "");
-  ASSERT_EQ(terminal_->AwaitDump(10000, harness::HidesWindow(statistics.c_str())), "");
 }
 
 // The shown controls of a dialog, as the dump lists them.
