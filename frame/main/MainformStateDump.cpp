@@ -336,13 +336,13 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
         const TWinControl *control = FindControl(child);
         if (control != nullptr && !control->Name.empty()) c.className = control->Name;
         c.text = LeadingText(control != nullptr ? CaptionOf(control) : TextOf(child), 300);
-        if (const auto *tabs = dynamic_cast<const TTabControl *>(control)) {
-          for (const auto &[text, screen] : TabRects(*tabs))
-            out.push_back({dialog, "tab:" + text, text, screen, c.shown});
-        }
         GetWindowRect(child, &c.screen);
         c.shown = IsWindowVisible(child) != FALSE;
+        const bool shown = c.shown;
         out.push_back(std::move(c));
+        if (const auto *tabs = dynamic_cast<const TTabControl *>(control)) {
+          for (const auto &[text, screen] : TabRects(*tabs)) out.push_back({dialog, "tab:" + text, text, screen, shown});
+        }
       }
     }
   }

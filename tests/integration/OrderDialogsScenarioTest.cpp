@@ -895,16 +895,46 @@ TEST_F(OrderDialogsScenarioTest, TradingParametersDefaultPriceAndShortcut) {
   ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(options.c_str()), &dump), "") << terminal_->Log();
   Control combo;
   ASSERT_TRUE(DialogControlWithText(dump, options, "对手价", &combo)) << "no default price combo";
+  // The combo's list drops below it (a window of its own); Down takes it
+  // to 挂单价, its second item, and Return chooses it.
+  harness::DumpWindow list;
   ASSERT_EQ(Screen().Click(static_cast<int>(combo.CentreX()), static_cast<int>(combo.CentreY())), "");
-  ASSERT_EQ(Screen().Keys({"Down", "Return"}), "");
   ASSERT_EQ(terminal_->AwaitDump(5000,
                                  [&](const StateDump &d) -> std::string {
+                                   for (const harness::DumpWindow &w : d.windows) {
+                                     if (!w.visible || std::labs(w.left - combo.screen.left) > 4 ||
+                                         std::labs(w.top - combo.screen.bottom) > 4)
+                                       continue;
+                                     list = w;
+                                     return {};
+                                   }
+                                   return "the combo's list does not drop";
+                                 }),
+            "");
+  ASSERT_EQ(Screen().Keys({"Down", "Return"}), "");
+  // Return may reach the dialog's default button as well (the dialog then
+  // stores the choice and closes): opened again, it shows the stored 挂单价.
+  bool closed = false;
+  ASSERT_EQ(terminal_->AwaitDump(20000,
+                                 [&](const StateDump &d) -> std::string {
                                    Control now;
-                                   return DialogControlWithText(d, options, "挂单价", &now)
+                                   closed = !harness::ShowsWindow(options.c_str())(d).empty();
+                                   return closed || DialogControlWithText(d, options, "挂单价", &now)
                                               ? std::string()
                                               : "the combo does not show 挂单价";
                                  }),
             "");
+  if (closed) {
+    ASSERT_EQ(Press("node:参数设置"), "");
+    ASSERT_EQ(terminal_->AwaitDump(10000,
+                                   [&](const StateDump &d) -> std::string {
+                                     Control now;
+                                     return DialogControlWithText(d, options, "挂单价", &now)
+                                                ? std::string()
+                                                : "the dialog does not show 挂单价";
+                                   }),
+              "");
+  }
   EXPECT_EQ(Screen().AwaitScreen("od-options-price", 5000, [](const PixelBuffer &) { return std::string(); }), "");
 
   // (2) The shortcut page: t1 for the copper contract, 添加.
@@ -948,7 +978,23 @@ TEST_F(OrderDialogsScenarioTest, TradingParametersDefaultPriceAndShortcut) {
   ASSERT_TRUE(DialogControlWithText(dump, options, "确定", &ok));
   ASSERT_EQ(Screen().Click(static_cast<int>(ok.CentreX()), static_cast<int>(ok.CentreY())), "");
   ASSERT_EQ(terminal_->AwaitDump(10000, Unboxed(harness::HidesWindow(options.c_str()))), "") << terminal_->Log();
-  ASSERT_EQ(Fill("ComboBox1001", "t1"), "");
+  // The main window takes clicks again only once the modal run ended: the
+  // click is repeated until the field holds what was typed (the field is
+  // empty, so nothing is erased: the keys never reach the function tree).
+  for (int tries = 0;; ++tries) {
+    ASSERT_LT(tries, 5) << "the contract field takes no typing";
+    ASSERT_EQ(terminal_->AwaitDump(10000, Shows("ComboBox1001"), &dump), "");
+    ASSERT_EQ(ClickAt(dump, ControlNamed(dump, "ComboBox1001"), 8), "");
+    ASSERT_EQ(Screen().Type("t1"), "");
+    // The field may expand the shortcut as it is typed.
+    if (terminal_->AwaitDump(2000, [&](const StateDump &d) -> std::string {
+          Control contract;
+          return ReadControl(d, "ComboBox1001", &contract) && (contract.text == "t1" || contract.text == copper)
+                     ? std::string()
+                     : "not typed: " + contract.text;
+        }).empty())
+      break;
+  }
   ASSERT_EQ(Screen().Keys({"Tab"}), "");
   ASSERT_EQ(terminal_->AwaitDump(10000,
                                  [&](const StateDump &d) -> std::string {
