@@ -14,7 +14,7 @@
 // Another run: 入金 from the signed bank with both passwords typed ends in
 // the result notice and a higher sum at the next 查询; 交易统计 over the
 // last week writes the report page with its sections and the balance
-// curve's picture. A third: 参数设置 with 挂单价 as the default price and
+// curve's picture; before it, 参数设置 with 挂单价 as the default price and
 // the shortcut t1 for the copper contract: the order layout then shows
 // 挂单价 and t1 expands to the contract.
 //
@@ -288,6 +288,29 @@ long CountColour(const PixelBuffer &shot, const RECT &r, COLORREF colour) {
   return n;
 }
 
+// The shown controls of a dialog, as the dump lists them.
+std::vector<std::pair<std::string, Control>> DialogControls(const StateDump &dump, const std::string &dialog) {
+  std::vector<std::pair<std::string, Control>> out;
+  for (const std::vector<std::string> &f : dump.Records("tradedlg")) {
+    Control c;
+    if (f.size() != 6 || f[1] != dialog || f[5] != "1" || !ParseRect(f[4], &c.screen)) continue;
+    c.showing = true;
+    c.text = f[3];
+    out.emplace_back(f[2], c);
+  }
+  return out;
+}
+
+// The first shown control of a dialog with the text.
+bool DialogControlWithText(const StateDump &dump, const std::string &dialog, const std::string &text, Control *out) {
+  for (const auto &[name, c] : DialogControls(dump, dialog)) {
+    if (c.text != text || name.rfind("tab:", 0) == 0) continue;
+    *out = c;
+    return true;
+  }
+  return false;
+}
+
 // ------------------------------------------------------------ the scenario
 
 class OrderDialogsScenarioTest : public ::testing::Test {
@@ -452,6 +475,132 @@ class OrderDialogsScenarioTest : public ::testing::Test {
                                      return *ask > 0 && *bid > 0 ? std::string() : "the buttons show no prices";
                                    })),
               "");
+  }
+
+  // 参数设置: 挂单价 as the default price and the shortcut t1 for the
+  // contract; the order layout then shows 挂单价 and t1 expands.
+  void SetDefaultPriceAndShortcut(const std::string &copper) {
+    // (a) 参数设置: the dialog on its first page; 默认下单价格 set to 挂单价.
+    ASSERT_EQ(Press("node:参数设置"), "") << terminal_->Log();
+    const std::string options = "交易参数设置";
+    StateDump dump;
+    ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(options.c_str()), &dump), "") << terminal_->Log();
+    Control combo;
+    ASSERT_TRUE(DialogControlWithText(dump, options, "对手价", &combo)) << "no default price combo";
+    // The combo's list drops below it (a window of its own); Down takes it
+    // to 挂单价, its second item, and Return chooses it.
+    harness::DumpWindow list;
+    ASSERT_EQ(Screen().Click(static_cast<int>(combo.CentreX()), static_cast<int>(combo.CentreY())), "");
+    ASSERT_EQ(terminal_->AwaitDump(5000,
+                                   [&](const StateDump &d) -> std::string {
+                                     for (const harness::DumpWindow &w : d.windows) {
+                                       if (!w.visible || std::labs(w.left - combo.screen.left) > 4 ||
+                                           std::labs(w.top - combo.screen.bottom) > 4)
+                                         continue;
+                                       list = w;
+                                       return {};
+                                     }
+                                     return "the combo's list does not drop";
+                                   }),
+              "");
+    ASSERT_EQ(Screen().Keys({"Down", "Return"}), "");
+    // Return may reach the dialog's default button as well (the dialog then
+    // stores the choice and closes): opened again, it shows the stored 挂单价.
+    bool closed = false;
+    ASSERT_EQ(terminal_->AwaitDump(20000,
+                                   [&](const StateDump &d) -> std::string {
+                                     Control now;
+                                     closed = !harness::ShowsWindow(options.c_str())(d).empty();
+                                     return closed || DialogControlWithText(d, options, "挂单价", &now)
+                                                ? std::string()
+                                                : "the combo does not show 挂单价";
+                                   }),
+              "");
+    if (closed) {
+      ASSERT_EQ(Press("node:参数设置"), "");
+      ASSERT_EQ(terminal_->AwaitDump(10000,
+                                     [&](const StateDump &d) -> std::string {
+                                       Control now;
+                                       return DialogControlWithText(d, options, "挂单价", &now)
+                                                  ? std::string()
+                                                  : "the dialog does not show 挂单价";
+                                     }),
+                "");
+    }
+    EXPECT_EQ(Screen().AwaitScreen("od-options-price", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+
+    // (b) The shortcut page: t1 for the copper contract, 添加.
+    Control tab;
+    ASSERT_EQ(AwaitDialogControl(options, "tab:快捷键", &tab), "");
+    ASSERT_EQ(Screen().Click(static_cast<int>(tab.CentreX()), static_cast<int>(tab.CentreY())), "");
+    Control add;
+    ASSERT_EQ(terminal_->AwaitDump(5000,
+                                   [&](const StateDump &d) -> std::string {
+                                     dump = d;
+                                     return DialogControlWithText(d, options, "添加", &add) ? std::string()
+                                                                                            : "no 添加 button";
+                                   }),
+              "");
+    // The key and target edits: the row's small controls left of the button.
+    std::vector<Control> edits;
+    for (const auto &[name, c] : DialogControls(dump, options)) {
+      if (std::labs(c.screen.top - add.screen.top) <= 3 && c.screen.right <= add.screen.left &&
+          c.screen.bottom - c.screen.top <= 24 && name.rfind("tab:", 0) != 0)
+        edits.push_back(c);
+    }
+    std::sort(edits.begin(), edits.end(), [](const Control &a, const Control &b) { return a.screen.left < b.screen.left; });
+    ASSERT_GE(edits.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      ASSERT_EQ(Screen().Click(static_cast<int>(edits[i].screen.left + 8), static_cast<int>(edits[i].CentreY())), "");
+      ASSERT_EQ(Retype(i == 0 ? "t1" : copper), "");
+    }
+    ASSERT_EQ(Screen().Click(static_cast<int>(add.CentreX()), static_cast<int>(add.CentreY())), "");
+    ASSERT_EQ(terminal_->AwaitDump(5000,
+                                   Unboxed([&](const StateDump &d) -> std::string {
+                                     Control empty;
+                                     return !DialogControlWithText(d, options, "t1", &empty) ? std::string()
+                                                                                             : "the key stays typed";
+                                   })),
+              "");
+    EXPECT_EQ(Screen().AwaitScreen("od-options-shortcut", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+
+    // (c) 确定: the order layout's price shows 挂单价; t1 typed into the
+    // contract field expands to the contract.
+    Control ok;
+    ASSERT_TRUE(DialogControlWithText(dump, options, "确定", &ok));
+    ASSERT_EQ(Screen().Click(static_cast<int>(ok.CentreX()), static_cast<int>(ok.CentreY())), "");
+    ASSERT_EQ(terminal_->AwaitDump(10000, Unboxed(harness::HidesWindow(options.c_str()))), "") << terminal_->Log();
+    ASSERT_EQ(Press("node:交易"), "");
+    // The main window takes clicks again only once the modal run ended: the
+    // click is repeated until the field holds what was typed (the field is
+    // empty, so nothing is erased: the keys never reach the function tree).
+    for (int tries = 0;; ++tries) {
+      ASSERT_LT(tries, 5) << "the contract field takes no typing";
+      ASSERT_EQ(terminal_->AwaitDump(10000, Shows("ComboBox1001"), &dump), "");
+      ASSERT_EQ(ClickAt(dump, ControlNamed(dump, "ComboBox1001"), 8), "");
+      ASSERT_EQ(Screen().Type("t1"), "");
+      // The field may expand the shortcut as it is typed.
+      if (terminal_->AwaitDump(2000, [&](const StateDump &d) -> std::string {
+            Control contract;
+            return ReadControl(d, "ComboBox1001", &contract) && (contract.text == "t1" || contract.text == copper)
+                       ? std::string()
+                       : "not typed: " + contract.text;
+          }).empty())
+        break;
+    }
+    ASSERT_EQ(Screen().Keys({"Tab"}), "");
+    ASSERT_EQ(terminal_->AwaitDump(10000,
+                                   [&](const StateDump &d) -> std::string {
+                                     Control contract, price;
+                                     if (!ReadControl(d, "ComboBox1001", &contract) || contract.text != copper)
+                                       return "the contract field shows " + contract.text;
+                                     if (!ReadControl(d, "XPEdit1002", &price) || price.text != "挂单价")
+                                       return "the price field shows " + GbkToUtf8(price.text);
+                                     return {};
+                                   }),
+              "")
+        << terminal_->Log();
+    EXPECT_EQ(Screen().AwaitScreen("od-options-applied", 5000, [](const PixelBuffer &) { return std::string(); }), "");
   }
 
   harness::Session *session_ = nullptr;
@@ -725,7 +874,7 @@ double FundsOf(const std::string &text) {
   return std::atof(plain.c_str());
 }
 
-TEST_F(OrderDialogsScenarioTest, TransferAndStatisticsReport) {
+TEST_F(OrderDialogsScenarioTest, TransferParametersAndStatisticsReport) {
   if (!Open()) {
     if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
     return;
@@ -734,6 +883,8 @@ TEST_F(OrderDialogsScenarioTest, TransferAndStatisticsReport) {
   const std::string day = harness::LatestWorkday();
   std::string error;
   ASSERT_TRUE(harness::LayBroker(tree, day, kMarketTime, std::to_string(wallStart_), &error)) << error;
+  const std::string copper = CopperCode(day, &error);
+  ASSERT_FALSE(copper.empty()) << error;
   terminal_ = session_->StartTerminal("orderdialogs-bank");
   ASSERT_TRUE(terminal_->Started());
   LogInToTrading();
@@ -816,7 +967,11 @@ TEST_F(OrderDialogsScenarioTest, TransferAndStatisticsReport) {
             "")
       << terminal_->Log();
 
-  // (4) 交易统计 over the last week: the report page with its sections and
+  // (4) The trading parameters.
+  SetDefaultPriceAndShortcut(copper);
+  if (HasFatalFailure()) return;
+
+  // (5) 交易统计 over the last week: the report page with its sections and
   // the balance curve's picture.
   const std::filesystem::path page = tree.Bin() / "toji.html";
   const std::filesystem::path curve = tree.Bin() / "images" / "Report_05.bmp";
@@ -849,165 +1004,6 @@ TEST_F(OrderDialogsScenarioTest, TransferAndStatisticsReport) {
   EXPECT_EQ(Screen().AwaitScreen("od-statistics", 10000, [](const PixelBuffer &) { return std::string(); }), "");
 }
 
-// The shown controls of a dialog, as the dump lists them.
-std::vector<std::pair<std::string, Control>> DialogControls(const StateDump &dump, const std::string &dialog) {
-  std::vector<std::pair<std::string, Control>> out;
-  for (const std::vector<std::string> &f : dump.Records("tradedlg")) {
-    Control c;
-    if (f.size() != 6 || f[1] != dialog || f[5] != "1" || !ParseRect(f[4], &c.screen)) continue;
-    c.showing = true;
-    c.text = f[3];
-    out.emplace_back(f[2], c);
-  }
-  return out;
-}
 
-// The first shown control of a dialog with the text.
-bool DialogControlWithText(const StateDump &dump, const std::string &dialog, const std::string &text, Control *out) {
-  for (const auto &[name, c] : DialogControls(dump, dialog)) {
-    if (c.text != text || name.rfind("tab:", 0) == 0) continue;
-    *out = c;
-    return true;
-  }
-  return false;
-}
-
-TEST_F(OrderDialogsScenarioTest, TradingParametersDefaultPriceAndShortcut) {
-  if (!Open()) {
-    if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
-    return;
-  }
-  const harness::RunTree &tree = session_->Tree();
-  const std::string day = harness::LatestWorkday();
-  std::string error;
-  ASSERT_TRUE(harness::LayBroker(tree, day, kMarketTime, std::to_string(wallStart_), &error)) << error;
-  const std::string copper = CopperCode(day, &error);
-  ASSERT_FALSE(copper.empty()) << error;
-  terminal_ = session_->StartTerminal("orderdialogs-options");
-  ASSERT_TRUE(terminal_->Started());
-  LogInToTrading();
-  if (HasFatalFailure()) return;
-
-  // (1) 参数设置: the dialog on its first page; 默认下单价格 set to 挂单价.
-  ASSERT_EQ(Press("node:参数设置"), "") << terminal_->Log();
-  const std::string options = "交易参数设置";
-  StateDump dump;
-  ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(options.c_str()), &dump), "") << terminal_->Log();
-  Control combo;
-  ASSERT_TRUE(DialogControlWithText(dump, options, "对手价", &combo)) << "no default price combo";
-  // The combo's list drops below it (a window of its own); Down takes it
-  // to 挂单价, its second item, and Return chooses it.
-  harness::DumpWindow list;
-  ASSERT_EQ(Screen().Click(static_cast<int>(combo.CentreX()), static_cast<int>(combo.CentreY())), "");
-  ASSERT_EQ(terminal_->AwaitDump(5000,
-                                 [&](const StateDump &d) -> std::string {
-                                   for (const harness::DumpWindow &w : d.windows) {
-                                     if (!w.visible || std::labs(w.left - combo.screen.left) > 4 ||
-                                         std::labs(w.top - combo.screen.bottom) > 4)
-                                       continue;
-                                     list = w;
-                                     return {};
-                                   }
-                                   return "the combo's list does not drop";
-                                 }),
-            "");
-  ASSERT_EQ(Screen().Keys({"Down", "Return"}), "");
-  // Return may reach the dialog's default button as well (the dialog then
-  // stores the choice and closes): opened again, it shows the stored 挂单价.
-  bool closed = false;
-  ASSERT_EQ(terminal_->AwaitDump(20000,
-                                 [&](const StateDump &d) -> std::string {
-                                   Control now;
-                                   closed = !harness::ShowsWindow(options.c_str())(d).empty();
-                                   return closed || DialogControlWithText(d, options, "挂单价", &now)
-                                              ? std::string()
-                                              : "the combo does not show 挂单价";
-                                 }),
-            "");
-  if (closed) {
-    ASSERT_EQ(Press("node:参数设置"), "");
-    ASSERT_EQ(terminal_->AwaitDump(10000,
-                                   [&](const StateDump &d) -> std::string {
-                                     Control now;
-                                     return DialogControlWithText(d, options, "挂单价", &now)
-                                                ? std::string()
-                                                : "the dialog does not show 挂单价";
-                                   }),
-              "");
-  }
-  EXPECT_EQ(Screen().AwaitScreen("od-options-price", 5000, [](const PixelBuffer &) { return std::string(); }), "");
-
-  // (2) The shortcut page: t1 for the copper contract, 添加.
-  Control tab;
-  ASSERT_EQ(AwaitDialogControl(options, "tab:快捷键", &tab), "");
-  ASSERT_EQ(Screen().Click(static_cast<int>(tab.CentreX()), static_cast<int>(tab.CentreY())), "");
-  Control add;
-  ASSERT_EQ(terminal_->AwaitDump(5000,
-                                 [&](const StateDump &d) -> std::string {
-                                   dump = d;
-                                   return DialogControlWithText(d, options, "添加", &add) ? std::string()
-                                                                                          : "no 添加 button";
-                                 }),
-            "");
-  // The key and target edits: the row's small controls left of the button.
-  std::vector<Control> edits;
-  for (const auto &[name, c] : DialogControls(dump, options)) {
-    if (std::labs(c.screen.top - add.screen.top) <= 3 && c.screen.right <= add.screen.left &&
-        c.screen.bottom - c.screen.top <= 24 && name.rfind("tab:", 0) != 0)
-      edits.push_back(c);
-  }
-  std::sort(edits.begin(), edits.end(), [](const Control &a, const Control &b) { return a.screen.left < b.screen.left; });
-  ASSERT_GE(edits.size(), 2u);
-  for (size_t i = 0; i < 2; ++i) {
-    ASSERT_EQ(Screen().Click(static_cast<int>(edits[i].screen.left + 8), static_cast<int>(edits[i].CentreY())), "");
-    ASSERT_EQ(Retype(i == 0 ? "t1" : copper), "");
-  }
-  ASSERT_EQ(Screen().Click(static_cast<int>(add.CentreX()), static_cast<int>(add.CentreY())), "");
-  ASSERT_EQ(terminal_->AwaitDump(5000,
-                                 Unboxed([&](const StateDump &d) -> std::string {
-                                   Control empty;
-                                   return !DialogControlWithText(d, options, "t1", &empty) ? std::string()
-                                                                                           : "the key stays typed";
-                                 })),
-            "");
-  EXPECT_EQ(Screen().AwaitScreen("od-options-shortcut", 5000, [](const PixelBuffer &) { return std::string(); }), "");
-
-  // (3) 确定: the order layout's price shows 挂单价; t1 typed into the
-  // contract field expands to the contract.
-  Control ok;
-  ASSERT_TRUE(DialogControlWithText(dump, options, "确定", &ok));
-  ASSERT_EQ(Screen().Click(static_cast<int>(ok.CentreX()), static_cast<int>(ok.CentreY())), "");
-  ASSERT_EQ(terminal_->AwaitDump(10000, Unboxed(harness::HidesWindow(options.c_str()))), "") << terminal_->Log();
-  // The main window takes clicks again only once the modal run ended: the
-  // click is repeated until the field holds what was typed (the field is
-  // empty, so nothing is erased: the keys never reach the function tree).
-  for (int tries = 0;; ++tries) {
-    ASSERT_LT(tries, 5) << "the contract field takes no typing";
-    ASSERT_EQ(terminal_->AwaitDump(10000, Shows("ComboBox1001"), &dump), "");
-    ASSERT_EQ(ClickAt(dump, ControlNamed(dump, "ComboBox1001"), 8), "");
-    ASSERT_EQ(Screen().Type("t1"), "");
-    // The field may expand the shortcut as it is typed.
-    if (terminal_->AwaitDump(2000, [&](const StateDump &d) -> std::string {
-          Control contract;
-          return ReadControl(d, "ComboBox1001", &contract) && (contract.text == "t1" || contract.text == copper)
-                     ? std::string()
-                     : "not typed: " + contract.text;
-        }).empty())
-      break;
-  }
-  ASSERT_EQ(Screen().Keys({"Tab"}), "");
-  ASSERT_EQ(terminal_->AwaitDump(10000,
-                                 [&](const StateDump &d) -> std::string {
-                                   Control contract, price;
-                                   if (!ReadControl(d, "ComboBox1001", &contract) || contract.text != copper)
-                                     return "the contract field shows " + contract.text;
-                                   if (!ReadControl(d, "XPEdit1002", &price) || price.text != "挂单价")
-                                     return "the price field shows " + GbkToUtf8(price.text);
-                                   return {};
-                                 }),
-            "")
-      << terminal_->Log();
-  EXPECT_EQ(Screen().AwaitScreen("od-options-applied", 5000, [](const PixelBuffer &) { return std::string(); }), "");
-}
 
 }  // namespace orderdialogs_scenario
