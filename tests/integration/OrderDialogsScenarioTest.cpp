@@ -433,7 +433,7 @@ class OrderDialogsScenarioTest : public ::testing::Test {
     for (int page = 0; page < 3; ++page) {
       ASSERT_EQ(terminal_->AwaitDump(30000, TradeIs([](const TradeRecord &t) -> std::string {
                                        if (t.loginState == kStatementShown || t.loginState == kInvestorKnown ||
-                                           t.loginState == kBrokerNoteShown)
+                                           t.loginState == kBrokerNoteShown || t.loginState >= kTrading)
                                          return {};
                                        return "login state " + std::to_string(t.loginState) + ": " +
                                               GbkToUtf8(t.status);
@@ -442,7 +442,7 @@ class OrderDialogsScenarioTest : public ::testing::Test {
                 "")
           << terminal_->Log();
       ASSERT_TRUE(ReadTrade(dump, &trade));
-      if (trade.loginState == kStatementShown) break;
+      if (trade.loginState == kStatementShown || trade.loginState >= kTrading) break;
       const int before = trade.loginState;
       ASSERT_EQ(Press("XPButton19"), "");
       ASSERT_EQ(terminal_->AwaitDump(20000, TradeIs([before](const TradeRecord &t) {
@@ -450,8 +450,12 @@ class OrderDialogsScenarioTest : public ::testing::Test {
                                      })),
                 "");
     }
-    ASSERT_EQ(trade.loginState, kStatementShown);
-    ASSERT_EQ(Press("XPButton19"), "");
+    // The statement is confirmed once a trading day: a later login of the
+    // same day goes on to trading at once.
+    if (trade.loginState < kTrading) {
+      ASSERT_EQ(trade.loginState, kStatementShown);
+      ASSERT_EQ(Press("XPButton19"), "");
+    }
     ASSERT_EQ(terminal_->AwaitDump(30000, [](const StateDump &d) -> std::string {
                 TradeRecord t;
                 if (!ReadTrade(d, &t)) return "no trade record";
