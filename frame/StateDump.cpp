@@ -215,6 +215,23 @@ void AppendTradePanelLine(std::string &out, const TradePanelDumpState &panel) {
     }
     out += '\n';
   }
+  for (const TradeStopState &s : panel.stops)
+    AppendStateLine(out, {"tradestop", s.code, std::string(1, s.direction), std::string(1, s.hedge),
+                          statedump::RealText(s.stop), statedump::RealText(s.takeProfit), std::to_string(s.volume)});
+  for (const TradeDialogControlState &c : panel.dialogControls)
+    AppendStateLine(out, {"tradedlg", c.dialog, c.className, c.text, statedump::RectText(c.screen),
+                          c.shown ? "1" : "0"});
+  for (size_t i = 0; i < panel.stopDialogRows.size(); ++i) {
+    const TradeStopDialogRow &r = panel.stopDialogRows[i];
+    out += "tradestopdlg\t" + statedump::RectText(r.list) + '\t' + std::to_string(i);
+    for (const std::string &cell : r.cells) {
+      out += '\t';
+      statedump::AppendEscaped(out, GbkToUtf8(cell));
+    }
+    out += '\n';
+  }
+  for (const TradeConditionState &c : panel.conditions)
+    AppendStateLine(out, {"tradecond", c.tab, c.code, c.state, c.time});
 }
 
 std::string StateDumpText(uint64_t serial) {

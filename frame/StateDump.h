@@ -64,8 +64,31 @@
 //           normal layout's openable-volume label, whether the panel is
 //           locked and shown; then a "tradectl" line for each control
 //           that the scenarios reach (name, showing 0/1, its screen
-//           rectangle "l,t,r,b", its text) and a "traderow" line for each
+//           rectangle "l,t,r,b", its text): a fixed set, every other named
+//           control of the panel that shows (after a tab control its tabs
+//           in sight, "<name>/tab:<text>"), and the function tree's top
+//           nodes while it shows ("node:" and the node's text); and a
+//           "traderow" line for each
 //           row of the three lists (list, row, the cells' texts)
+//   tradestop <code> <direction> <hedge flag> <stop> <take-profit> <volume>
+//           one per live stop item of the stop book, key by key in the
+//           order of the position list, each key's items in its order (the
+//           prices 0 when not set)
+//   tradedlg <dialog caption> <name> <text> <l,t,r,b> <shown 0|1>
+//           one per child window of each other shown top-level window of
+//           the program (the dialogs the panel opens), in the order
+//           EnumChildWindows visits them: the control's name (its window
+//           class when it has none), its text and its rectangle on the
+//           screen; after a tab control, one line per tab in sight named
+//           "tab:" and the tab's text
+//   tradestopdlg <list l,t,r,b> <row> <cells...>
+//           one per row of the shown stop-order dialog's list, with the
+//           list's rectangle on the screen
+//   tradecond active|fired <code> <state> <time>
+//           one per condition order: the active list in its order (state
+//           正常 or 暂停, the time it was saved) and the fired ones as the
+//           fired file holds them (state 已触发, the time it fired); times
+//           "YYYY-MM-DD HH:MM:SS"
 // then the lines of the other sources. The window lines come from the window
 // layer itself; every other line comes from a source that a part of the
 // program adds while it exists (the main window for its panes; the trading
@@ -193,6 +216,36 @@ struct TradeRowState {
   std::vector<std::string> cells;
 };
 
+// One live stop item of a position key.
+struct TradeStopState {
+  std::string code;
+  char direction = 0;
+  char hedge = 0;
+  double stop = 0;
+  double takeProfit = 0;
+  int volume = 0;
+};
+// One child window of a dialog.
+struct TradeDialogControlState {
+  std::string dialog;
+  std::string className;
+  std::string text;
+  RECT screen{};
+  bool shown = false;
+};
+// One row of the stop-order dialog's list.
+struct TradeStopDialogRow {
+  RECT list{};
+  std::vector<std::string> cells;
+};
+// One condition order: "active" or "fired", its code, state and time.
+struct TradeConditionState {
+  std::string tab;
+  std::string code;
+  std::string state;
+  std::string time;
+};
+
 // What the snapshot shows of the trading panel.
 struct TradePanelDumpState {
   int loginState = 0;
@@ -210,8 +263,13 @@ struct TradePanelDumpState {
   bool shown = false;
   std::vector<TradeControlState> controls;  // one "tradectl" line each
   std::vector<TradeRowState> rows;          // one "traderow" line each
+  std::vector<TradeStopState> stops;        // one "tradestop" line each
+  std::vector<TradeDialogControlState> dialogControls;  // one "tradedlg" line each
+  std::vector<TradeStopDialogRow> stopDialogRows;       // one "tradestopdlg" line each
+  std::vector<TradeConditionState> conditions;  // one "tradecond" line each
 };
-// The "trade" line, then its controls' and rows' lines.
+// The "trade" line, then its controls', rows', stops' and condition orders'
+// lines.
 void AppendTradePanelLine(std::string &out, const TradePanelDumpState &panel);
 
 // The whole snapshot as it stands, numbered `serial`.

@@ -1,19 +1,23 @@
-// The dispatcher's bank results on arbitrary records: the first byte picks
-// the kind (24 bank balance, 25 transfer records, 38 a changed bank), the
-// rest is cut into whole records of that kind (the last one padded with
-// zeros). Text fields may fill their width without a terminator.
+// The dispatcher's bank and margin-centre results on arbitrary records: the
+// first byte picks the kind (24 bank balance, 25 transfer records, 38 a
+// changed bank, 35 the margin-monitoring centre's login record), the rest
+// is cut into whole records of that kind (the last one padded with zeros).
+// Text fields may fill their width without a terminator.
 //
 // Besides memory errors the target checks: every text read stays within its
 // field; sorting keeps the records and orders them by their time text
 // without case; a changed bank leaves at most one more bank in the list,
 // never two with the code it changed, and names a new bank only from the
-// stored name, cut to the field.
+// stored name, cut to the field; a login record copied as the dispatcher
+// copies it gives texts within their fields and a post body of its seven
+// fields, each value only unreserved characters and %XX escapes.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "orders/forms/Cfmmcform/CfmmcPost.h"
 #include "trading/dispatch/BankResults.h"
 
 namespace {
@@ -87,6 +91,37 @@ void BankChanged(const uint8_t *data, size_t size) {
   }
 }
 
+// The 52 bytes of a kind-35 result.
+struct MarginCenterRecord {
+  int32_t values[kCfmmcValueCount];
+};
+
+bool IsEncodedByte(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~' || c == '%';
+}
+
+void MarginCenter(const uint8_t *data, size_t size) {
+  for (const MarginCenterRecord &r : Records<MarginCenterRecord>(data, size)) {
+    // The dispatcher keeps a copy of the values until the form shows.
+    int32_t values[kCfmmcValueCount];
+    std::memcpy(values, r.values, sizeof values);
+    const CfmmcLogin login = CfmmcLoginFromValues(values);
+    Check(login.brokerID.size() <= 11 && login.userID.size() <= 13 && login.password.size() <= 24);
+    for (const std::string *text : {&login.brokerID, &login.userID, &login.password}) {
+      Check(text->find('\0') == std::string::npos);
+    }
+    const std::string body = CfmmcPostBody(CfmmcFields(login, 50000022));
+    size_t pairs = 1, equals = 0;
+    for (const char c : body) {
+      pairs += c == '&';
+      equals += c == '=';
+      Check(c == '&' || c == '=' || IsEncodedByte(c));
+    }
+    Check(pairs == 7 && equals == 7);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -94,15 +129,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const uint8_t kind = data[0];
   ++data;
   --size;
-  switch (kind % 3) {
+  switch (kind % 4) {
     case 0:
       Balance(data, size);
       break;
     case 1:
       Details(data, size);
       break;
-    default:
+    case 2:
       BankChanged(data, size);
+      break;
+    default:
+      MarginCenter(data, size);
       break;
   }
   return 0;

@@ -1,6 +1,6 @@
 // Writes the seeds of the bank_results target: write_bank_seeds <folder>
-// makes <folder>/bank_results/ with a balance, transfer records and changed
-// banks laid out by hand, one file each.
+// makes <folder>/bank_results/ with a balance, transfer records, changed
+// banks and margin-centre login records laid out by hand, one file each.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -61,5 +61,15 @@ int main(int argc, char **argv) {
   std::memcpy(banks[1].Account, "123456789", 9);
   std::memcpy(banks[2].BankID, "9", 1);
   ok = Write(folder / "banks", Bytes(2, banks, 3)) && ok;
+
+  // Login records: one with short texts, one filled to every field's end.
+  uint8_t logins[2][52];
+  std::memset(logins, 0, sizeof logins);
+  std::memcpy(logins[0], "0001", 4);
+  std::memcpy(logins[0] + 11, "8001", 4);
+  logins[0][24] = 7;
+  std::memcpy(logins[0] + 28, "a&b=c%d+e", 9);
+  std::memset(logins[1], 'Z', sizeof logins[1]);
+  ok = Write(folder / "logins", Bytes(3, &logins[0][0], sizeof logins)) && ok;
   return ok ? 0 : 1;
 }

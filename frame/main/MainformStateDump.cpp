@@ -4,19 +4,23 @@
 // chart pane its side panel and tick records, for a K-line chart its period,
 // bars, indicators and where its parts lie on the screen, and for an
 // intraday chart its mode, days and refreshes; then the trading panel's
-// login state, list rows and texts.
+// login state, list rows and texts, the stop items and the condition
+// orders.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "chart/Overlappedstock/Overlappedstock.h"
 #include "chart/Techfm/Techfm.h"
+#include "core/base/SafeFiles.h"
 #include "controls/Ownerdrawpanel.h"
 #include "controls/XPComboBox.h"
 #include "controls/XPListView.h"
 #include "controls/XPPushRadioButton.h"
 #include "controls/XPRichEdit.h"
+#include "controls/XPTreeView.h"
 #include "controls/Xpbutton.h"
 #include "controls/Xpedit.h"
 #include "trend/Dynform/Dynform.h"
@@ -25,9 +29,17 @@
 #include "formula/compiler/ZkIndex.h"
 #include "market/series/DataAgent.h"
 #include "market/store/WeightRecord.h"
+#include "orders/AutoOrders.h"
+#include "orders/conditions/ConditionOrderFile.h"
+#include "orders/conditions/ConditionOrders.h"
+#include "orders/forms/Setstoporder/Setstoporder.h"
+#include "orders/stops/StopOrder.h"
 #include "platform/gdi/Rects.h"
+#include "platform/kernel/ThreadApi.h"
+#include "platform/user/Window.h"
 #include "quotetable/Reptform/Reptform.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/PageControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "trading/panel/TradePanel/LinkPanel.h"
 #include "trading/panel/TradePanel/TradePanel.h"
@@ -283,7 +295,123 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
     AddTradeRows("orders", panel.orderRows_, state.rows);
     AddTradeRows("trades", panel.tradeRows_.Rows(), state.rows);
     AddTradeRows("positions", panel.positionRows_, state.rows);
+    AddDialogControls(frame_.window_, state.dialogControls);
+    AddStopDialogRows(state.stopDialogRows);
+    if (AutoOrders *orders = frame_.AutoOrder()) {
+      AddStopItems(orders->Stops(), state.stops);
+      AddConditionOrders(orders->Conditions(), state.conditions);
+    }
     return state;
+  }
+
+  static std::string TextOf(HWND window) {
+    char text[512] = {};
+    const int length = GetWindowTextA(window, text, sizeof text);
+    return std::string(text, static_cast<size_t>(std::max(0, length)));
+  }
+
+  // The children of the program's other shown top-level windows (the
+  // dialogs), so that a test finds their fields and buttons.
+  static void AddDialogControls(HWND mainWindow, std::vector<TradeDialogControlState> &out) {
+    struct Walk {
+      std::vector<HWND> windows;
+      static BOOL Collect(HWND window, LPARAM lParam) {
+        reinterpret_cast<Walk *>(lParam)->windows.push_back(window);
+        return TRUE;
+      }
+    };
+    Walk tops;
+    EnumWindows(&Walk::Collect, reinterpret_cast<LPARAM>(&tops));
+    for (HWND top : tops.windows) {
+      if (top == mainWindow || !IsWindowVisible(top) || GetWindowThreadProcessId(top, nullptr) != GetCurrentThreadId())
+        continue;
+      const std::string dialog = TextOf(top);
+      Walk children;
+      EnumChildWindows(top, &Walk::Collect, reinterpret_cast<LPARAM>(&children));
+      for (HWND child : children.windows) {
+        TradeDialogControlState c;
+        c.dialog = dialog;
+        // The control's name and caption where it is one of ours; the
+        // window's class otherwise, and for a control without a name.
+        char name[128] = {};
+        c.className.assign(name, static_cast<size_t>(std::max(0, GetClassNameA(child, name, sizeof name))));
+        const TWinControl *control = FindControl(child);
+        if (control != nullptr && !control->Name.empty()) c.className = control->Name;
+        c.text = LeadingText(control != nullptr ? CaptionOf(control) : TextOf(child), 300);
+        GetWindowRect(child, &c.screen);
+        c.shown = IsWindowVisible(child) != FALSE;
+        const bool shown = c.shown;
+        out.push_back(std::move(c));
+        if (const auto *tabs = dynamic_cast<const TTabControl *>(control)) {
+          for (const auto &[text, screen] : TabRects(*tabs)) out.push_back({dialog, "tab:" + text, text, screen, shown});
+        }
+      }
+    }
+  }
+
+  static void AddStopDialogRows(std::vector<TradeStopDialogRow> &out) {
+    auto *dialog = dynamic_cast<TSetStopOrderDlg *>(ShownStopDialog);
+    if (dialog == nullptr || dialog->XPListView1 == nullptr || !dialog->Showing()) return;
+    TXPListView *list = dialog->XPListView1;
+    const POINT origin = list->ClientToScreen(POINT{0, 0});
+    const RECT screen{origin.x, origin.y, origin.x + list->Width, origin.y + list->Height};
+    for (int i = 0; i < list->Items->Count; ++i) {
+      TListItem *item = list->Items->Item[i];
+      TradeStopDialogRow row;
+      row.list = screen;
+      row.cells.push_back(AnsiString(item->Caption).c_str());
+      for (int c = 0; c < item->SubItems->Count; ++c) row.cells.push_back(AnsiString(item->SubItems->Strings[c]).c_str());
+      out.push_back(std::move(row));
+    }
+  }
+
+  // The live items of every key, each shared list once.
+  static void AddStopItems(StopOrderBook &book, std::vector<TradeStopState> &out) {
+    std::vector<const StopOrderPointer *> seen;
+    EArray<InvestorPosition_Lite> &positions = book.Positions();
+    for (int i = 0; i < positions.GetCount(); ++i) {
+      const InvestorPosition_Lite &p = positions.GetData()[i];
+      if (p.Stops == nullptr || std::find(seen.begin(), seen.end(), p.Stops) != seen.end()) continue;
+      seen.push_back(p.Stops);
+      for (const StopItem *item = p.Stops->first; item != nullptr; item = item->next) {
+        if (!IsLiveStopItem(item->order)) continue;
+        TradeStopState s;
+        s.code.assign(p.InstrumentID, strnlen(p.InstrumentID, sizeof p.InstrumentID));
+        s.direction = p.Direction;
+        s.hedge = p.HedgeFlag;
+        s.stop = item->order.StopPrice > kStopPriceSet ? item->order.StopPrice : 0;
+        s.takeProfit = item->order.TakeProfit > kStopPriceSet ? item->order.TakeProfit : 0;
+        s.volume = item->order.Volume;
+        out.push_back(std::move(s));
+      }
+    }
+  }
+
+  // The active list, then the fired file as it stands (read only: the
+  // snapshot never trims it).
+  static void AddConditionOrders(ConditionOrders &store, std::vector<TradeConditionState> &out) {
+    EArray<ConditionOrder> &active = store.List();
+    for (int i = 0; i < active.GetCount(); ++i) {
+      const ConditionOrder &o = active.GetData()[i];
+      out.push_back({"active", CodeOf(o), (o.Flags & kConditionPaused) != 0 ? "暂停" : "正常", TimeOf(o.TimeStamp)});
+    }
+    const std::string path = store.FiredFilePath();
+    std::vector<uint8_t> bytes;
+    constexpr size_t kMaxFiredFile = 1u << 20;
+    if (path.empty() || ReadFileWhole(path.c_str(), kMaxFiredFile, &bytes) != WholeFileRead::kRead) return;
+    for (const ConditionOrder_Save_14 &o : ParseConditionFile(bytes.data(), bytes.size(), kFiredOrdersMagic).records)
+      out.push_back({"fired", CodeOf(o), "已触发", TimeOf(o.TimeStamp)});
+  }
+
+  static std::string CodeOf(const ConditionOrder_Save_14 &o) {
+    return std::string(o.InstrumentID, strnlen(o.InstrumentID, sizeof o.InstrumentID));
+  }
+
+  static std::string TimeOf(const SYSTEMTIME &t) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                  t.wSecond);
+    return text;
   }
 
   // The controls a user reaches on the login and statement pages, the
@@ -304,17 +432,78 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
         {"XPButton40", p.XPButton40},   {"XPPushRadioButton4", p.XPPushRadioButton4},
         {"XPPushRadioButton3", p.XPPushRadioButton3},
     };
+    std::vector<const TControl *> listed;
     for (const auto &[name, control] : controls) {
       if (control == nullptr) continue;
-      TradeControlState c;
-      c.name = name;
-      c.showing = control->Showing();
-      const POINT origin = control->ClientToScreen(POINT{0, 0});
-      c.screen = RECT{origin.x, origin.y, origin.x + control->Width, origin.y + control->Height};
-      c.text = LeadingText(CaptionOf(control), control == p.XPRichEdit1 ? 1000 : 300);
+      listed.push_back(control);
+      TradeControlState c = ControlState(name, *control, control == p.XPRichEdit1 ? 1000 : 300);
       // The picture code's digits, as a user reads them off the picture.
       if (control == p.PanelVerify) c.text = p.VerificationCode;
       out.push_back(std::move(c));
+    }
+    AddShownControls(p.Panel7, listed, out);
+    AddTreeNodes(p.XPTreeView1, out);
+  }
+
+  // The tabs in sight of a tab control, with their rectangles on the
+  // screen.
+  static std::vector<std::pair<std::string, RECT>> TabRects(const TTabControl &tabs) {
+    std::vector<std::pair<std::string, RECT>> out;
+    const POINT origin = tabs.ClientToScreen(POINT{0, 0});
+    for (int i = 0; i < tabs.Tabs->Count; ++i) {
+      const RECT r = tabs.TabRect(i);
+      if (r.right <= r.left) continue;
+      out.emplace_back(AnsiString(tabs.Tabs->Strings[i]),
+                       RECT{origin.x + r.left, origin.y + r.top, origin.x + r.right, origin.y + r.bottom});
+    }
+    return out;
+  }
+
+  // The function tree's top nodes while it shows, as "node:<text>" with
+  // their rectangles on the screen (a test clicks them).
+  static void AddTreeNodes(const TXPTreeView *tree, std::vector<TradeControlState> &out) {
+    if (tree == nullptr || !tree->Showing()) return;
+    const POINT origin = tree->ClientToScreen(POINT{0, 0});
+    for (TTreeNode *n = tree->Items->GetFirstNode(); n != nullptr; n = n->getNextSibling()) {
+      const RECT r = n->DisplayRect(false);
+      TradeControlState c;
+      c.name = "node:" + AnsiString(n->Text);
+      c.showing = true;
+      c.screen = RECT{origin.x + r.left, origin.y + r.top, origin.x + r.right, origin.y + r.bottom};
+      out.push_back(std::move(c));
+    }
+  }
+
+  static TradeControlState ControlState(const std::string &name, const TControl &control, size_t textLimit) {
+    TradeControlState c;
+    c.name = name;
+    c.showing = control.Showing();
+    const POINT origin = control.ClientToScreen(POINT{0, 0});
+    c.screen = RECT{origin.x, origin.y, origin.x + control.Width, origin.y + control.Height};
+    c.text = LeadingText(CaptionOf(&control), textLimit);
+    return c;
+  }
+
+  // Every other named control of the panel that shows (the pages' fields
+  // and buttons), parents before their children.
+  static void AddShownControls(const TWinControl *parent, const std::vector<const TControl *> &listed,
+                               std::vector<TradeControlState> &out) {
+    if (parent == nullptr || !parent->Showing()) return;
+    for (int i = 0; i < parent->ControlCount; ++i) {
+      const TControl *control = parent->Controls[i];
+      if (control == nullptr || !control->Showing()) continue;
+      if (!control->Name.empty() && std::find(listed.begin(), listed.end(), control) == listed.end())
+        out.push_back(ControlState(control->Name, *control, 300));
+      if (const auto *tabs = dynamic_cast<const TTabControl *>(control)) {
+        for (const auto &[text, screen] : TabRects(*tabs)) {
+          TradeControlState c;
+          c.name = control->Name + "/tab:" + text;
+          c.showing = true;
+          c.screen = screen;
+          out.push_back(std::move(c));
+        }
+      }
+      AddShownControls(dynamic_cast<const TWinControl *>(control), listed, out);
     }
   }
 

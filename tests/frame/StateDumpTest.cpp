@@ -315,11 +315,11 @@ TEST(StateDumpTradePanelLine, GivesTheLoginStateRowsAndTexts) {
   const Case cases[] = {
       {"logged out", {}, {"trade", "0", "0", "0", "0", "", "", "", "", "", "", "", "0", "0"}},
       {"trading, a contract chosen",
-       {12, 3, 1, 2, "正在连接服务器...", "买入", "^3512.4", "卖出", "^3512.2", "可平: 5", "可 开: 12", false, true, {}, {}},
+       {12, 3, 1, 2, "正在连接服务器...", "买入", "^3512.4", "卖出", "^3512.2", "可平: 5", "可 开: 12", false, true, {}, {}, {}, {}, {}, {}},
        {"trade", "12", "3", "1", "2", "正在连接服务器...", "买入", "^3512.4", "卖出", "^3512.2", "可平: 5",
         "可 开: 12", "0", "1"}},
       {"locked, a tab in the status",
-       {0, 0, 0, 0, "交易已锁定\t", "", "", "", "", "", "", true, true, {}, {}},
+       {0, 0, 0, 0, "交易已锁定\t", "", "", "", "", "", "", true, true, {}, {}, {}, {}, {}, {}},
        {"trade", "0", "0", "0", "0", "交易已锁定\t", "", "", "", "", "", "", "1", "1"}},
   };
   for (const Case &c : cases) {
@@ -351,6 +351,36 @@ TEST(StateDumpTradePanelLine, ControlsAndRowsFollowTheTradeLine) {
   const std::vector<std::vector<std::string>> rows = {{"traderow", "orders", "0", "10:00:53", "cu2701", "买　", ""},
                                                       {"traderow", "positions", "1"}};
   EXPECT_EQ(dump.Records("traderow"), rows) << text;
+}
+
+// Then the stop items, the dialogs' controls, the stop dialog's rows and
+// the condition orders, texts escaped and prices in their shortest form.
+TEST(StateDumpTradePanelLine, StopsDialogsAndConditionOrdersFollowTheRows) {
+  TradePanelDumpState panel;
+  panel.stops = {{"cu2701", '2', '1', 85590, 0, 1}, {"cu2701", '2', '1', 0, 86500.5, 2}};
+  panel.dialogControls = {{"止损止盈设置", "XPButton4", "保存", RECT{1, 2, 3, 4}, true},
+                          {"交易参数设置", "tab:快捷键", "快捷键", RECT{5, 6, 7, 8}, false}};
+  panel.stopDialogRows = {{RECT{10, 20, 30, 40}, {"2026-12-14 10:02", "1", "", "", "", "当日"}}};
+  panel.conditions = {{"active", "cu2701", "正常", "2026-12-14 10:01:15"},
+                      {"fired", "cu2701", "已触发", "2026-12-14 10:01:21"}};
+  std::string text;
+  AppendStateLine(text, {"state", "1", "1"});
+  AppendTradePanelLine(text, panel);
+  const harness::StateDump dump = Parse(text);
+  const std::vector<std::vector<std::string>> stops = {{"tradestop", "cu2701", "2", "1", "85590", "0", "1"},
+                                                       {"tradestop", "cu2701", "2", "1", "0", "86500.5", "2"}};
+  EXPECT_EQ(dump.Records("tradestop"), stops) << text;
+  const std::vector<std::vector<std::string>> dialogs = {
+      {"tradedlg", "止损止盈设置", "XPButton4", "保存", "1,2,3,4", "1"},
+      {"tradedlg", "交易参数设置", "tab:快捷键", "快捷键", "5,6,7,8", "0"}};
+  EXPECT_EQ(dump.Records("tradedlg"), dialogs) << text;
+  const std::vector<std::vector<std::string>> rows = {
+      {"tradestopdlg", "10,20,30,40", "0", "2026-12-14 10:02", "1", "", "", "", "当日"}};
+  EXPECT_EQ(dump.Records("tradestopdlg"), rows) << text;
+  const std::vector<std::vector<std::string>> conditions = {
+      {"tradecond", "active", "cu2701", "正常", "2026-12-14 10:01:15"},
+      {"tradecond", "fired", "cu2701", "已触发", "2026-12-14 10:01:21"}};
+  EXPECT_EQ(dump.Records("tradecond"), conditions) << text;
 }
 
 TEST_F(StateDumpTest, EachWriteReplacesTheWholeFileWithTheNextSnapshot) {

@@ -12,6 +12,8 @@
 #include "controls/XPRichEdit.h"
 #include "controls/Xpbutton.h"
 #include "controls/Xpedit.h"
+#include "net/info/NormalClnt.h"
+#include "orders/AutoOrders.h"
 #include "platform/kernel/Profile.h"
 #include "tests/tradepanel/TradePanelFixture.h"
 #include "tests/trading/FakeAdapter.h"
@@ -142,6 +144,34 @@ TEST_F(LoginTest, LoginButtonRefusesIncompleteInput) {
     EXPECT_TRUE(panel->XPEdit5->Enabled);
     TraderDllApi.TradeInitialize = tradingtest::fake::Initialize;
   }
+}
+
+// The rights the login checks and the automatic orders keep are those of
+// the quote-server login (byte 0 of its feature rights).
+TEST_F(LoginTest, LoginTakesTheRightsOfTheQuoteLogin) {
+  AutoOrders orders(nullptr, *session, nullptr);
+  panel->Attach({session.get(), &orders, nullptr, nullptr});
+  struct Case {
+    uint8_t rights;
+    int calls;  // adapter initialisations after the press
+    const char *status;
+  };
+  const Case cases[] = {
+      {userright::kStopOrders | userright::kConditionOrders, 0, "登录失败，您没有使用“鹰速单”的权限。"},
+      {userright::kStopOrders | loginright::kQuickOrder, 1, "正在连接服务器..."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.rights);
+    FeatureRights[0] = c.rights;
+    FillForm();
+    panel->XPRadioButtonUI3->Checked = true;
+    panel->XPButton5Click(nullptr);
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(orders.UserRights(), c.rights);
+    EXPECT_EQ(tradingtest::Fake().initializeCalls, c.calls);
+  }
+  FeatureRights[0] = 0;
+  panel->Attach({session.get(), nullptr, nullptr, nullptr});
 }
 
 TEST_F(LoginTest, WrongPictureCodeDrawsANewOne) {

@@ -202,7 +202,8 @@ TEST_F(RunTreeBrokerTest, TheTreeSeatsTheBrokerWithItsTradingSettings) {
     int expected;
   };
   const Key keys[] = {
-      {"..\\cfg\\consign.ini", "UI", "ShowTransfer", 1},    {"..\\cfg\\consign.ini", "UI", "AllowMarketPrice", 1},
+      {"..\\cfg\\consign.ini", "UI", "ShowTransfer", 1},    {"..\\cfg\\consign.ini", "UI", "ShowStatistics", 1},
+      {"..\\cfg\\consign.ini", "UI", "AllowMarketPrice", 1},
       {"..\\cfg\\consign.ini", "UI", "NoSK", 1},            {"..\\cfg\\consign.ini", "Script", "SimpleUI", 1},
       {"..\\cfg\\consign.ini", "Script", "FloatUI", 0},     {"..\\cfg\\Trading.ini", "Option", "AllowQuaryMaxVol", 1},
       {"..\\cfg\\Trading.ini", "Option", "GrapPriceMode", 0}, {"..\\cfg\\usersetting.ini", "Trade", "Deposit", 1},

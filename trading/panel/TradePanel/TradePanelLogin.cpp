@@ -21,6 +21,7 @@
 #include "controls/Xpedit.h"
 #include "core/base/WindowMessages.h"
 #include "core/config/Configure.h"
+#include "net/info/NormalClnt.h"
 #include "orders/AutoOrders.h"
 #include "orders/TradeLog.h"
 #include "orders/conditions/ConditionOrders.h"
@@ -270,6 +271,9 @@ void TradePanel::XPButton5Click(TObject *) {
     ShowLoginStatus("请填入正确的动态密码。", kTextRed, 11);
     return;
   }
+  // The user's rights are byte 0 of the quote-server login's feature
+  // rights: the stop orders, condition orders and the trading modes.
+  if (links_.autoOrders != nullptr) links_.autoOrders->SetUserRights(FeatureRights[0]);
   const uint32_t rights = links_.autoOrders != nullptr ? links_.autoOrders->UserRights() : 0;
   if (const char *refusal = LoginRightRefusal(input.uiMode, rights)) {
     ShowLoginStatus(refusal, kTextRed, 11);

@@ -1,0 +1,1013 @@
+// The order dialogs for real, through the harness: the terminal against the
+// quote-server simulator on the virtual screen, the simulated broker laid
+// into the run tree as the run command lays it, logged in to the demo
+// account as a user does.
+//
+// One run: a buy fills; 止损止盈 on its position opens the stop dialog with
+// one row for the holding; a stop typed a few ticks under the market and
+// saved shows in the position's 止损/数量 cell; the simulator's price moved
+// under the stop fires it: the close fills, the row goes and the trade log
+// holds the firing's quote snapshot and the stop channel's records. Then a
+// condition order "最新价 >= P" from 条件单 in the advanced mode is listed
+// 正常 on the condition page; the price moved above P fires it: it moves to
+// the fired tab with its time and its order shows in the orders list.
+// Another run: 入金 from the signed bank with both passwords typed ends in
+// the result notice and a higher sum at the next 查询; 交易统计 over the
+// last week writes the report page with its sections and the balance
+// curve's picture; before it, 参数设置 with 挂单价 as the default price and
+// the shortcut t1 for the copper contract: the order layout then shows
+// 挂单价 and t1 expands to the contract.
+//
+// Each step waits on the state dump or the screen; the pictures are kept as
+// artifacts (od-*.png).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/Gbk.h"
+#include "tests/integration/harness/HarnessPaths.h"
+#include "tests/integration/harness/Login.h"
+#include "tests/integration/harness/Poll.h"
+#include "tests/integration/harness/RunTree.h"
+#include "tests/integration/harness/ScreenColours.h"
+#include "tests/integration/harness/Session.h"
+#include "tests/support/MissingPeer.h"
+#include "tools/demomarket/DemoMarket.h"
+#include "tools/simcore/SimMarket.h"
+#include "tools/simcore/SimRealtimeProcess.h"
+
+namespace orderdialogs_scenario {
+
+using harness::ColourAt;
+using harness::DumpCheck;
+using harness::StateDump;
+
+// The run command's market time and the demo account of README.md.
+constexpr char kMarketTime[] = "100000";
+constexpr uint32_t kMarketStart = 100000;
+constexpr char kAccount[] = "8001";
+constexpr char kPassword[] = "qlsim8001";
+// The exchange of the copper contracts, its market in the demo market and
+// the copper price tick.
+constexpr int32_t kShfeMarket = 2000;
+constexpr char kCopper[] = "cu";
+constexpr long kTick = 10;
+// The login states of the panel.
+constexpr int kStatementShown = 1;
+constexpr int kInvestorKnown = 2;
+constexpr int kBrokerNoteShown = 7;
+constexpr int kTrading = 12;
+// Columns of the positions list: code, holding, 止损/数量.
+constexpr size_t kPositionCode = 0;
+constexpr size_t kPositionHeld = 3;
+constexpr size_t kPositionStop = 9;
+// The price column of the trades list.
+constexpr size_t kTradePrice = 4;
+// The stop dialog's layout: its list inside the client area, the list's
+// header and rows, its columns' widths and the 保存 button.
+constexpr LONG kStopListLeft = 12, kStopListTop = 48;
+constexpr LONG kStopHeader = 20, kStopRow = 20;
+constexpr LONG kStopColumnWidths[] = {108, 50, 60, 60, 60, 60};
+constexpr LONG kStopSaveLeft = 266, kStopSaveTop = 338, kButtonWidth = 75, kButtonHeight = 25;
+// The dialog's columns: set time, volume, stop.
+constexpr size_t kStopDialogVolume = 1;
+constexpr size_t kStopDialogStop = 2;
+
+// ------------------------------------------------------------ the dump
+
+struct TradeRecord {
+  int loginState = -1;
+  int orders = 0, trades = 0, positions = 0;
+  std::string status, buyHint, sellHint;
+  bool shown = false;
+};
+
+bool ReadTrade(const StateDump &dump, TradeRecord *out) {
+  const std::vector<std::vector<std::string>> records = dump.Records("trade");
+  if (records.size() != 1 || records[0].size() != 14) return false;
+  const std::vector<std::string> &f = records[0];
+  out->loginState = std::atoi(f[1].c_str());
+  out->orders = std::atoi(f[2].c_str());
+  out->trades = std::atoi(f[3].c_str());
+  out->positions = std::atoi(f[4].c_str());
+  out->status = f[5];
+  out->buyHint = f[7];
+  out->sellHint = f[9];
+  out->shown = f[13] == "1";
+  return true;
+}
+
+struct Control {
+  bool showing = false;
+  RECT screen{};
+  std::string text;
+  long CentreX() const { return (screen.left + screen.right) / 2; }
+  long CentreY() const { return (screen.top + screen.bottom) / 2; }
+};
+
+bool ParseRect(const std::string &text, RECT *out) {
+  int r[4] = {};
+  if (std::sscanf(text.c_str(), "%d,%d,%d,%d", &r[0], &r[1], &r[2], &r[3]) != 4) return false;
+  *out = RECT{r[0], r[1], r[2], r[3]};
+  return true;
+}
+
+bool ReadControl(const StateDump &dump, const std::string &name, Control *out) {
+  for (const std::vector<std::string> &f : dump.Records("tradectl")) {
+    if (f.size() != 5 || f[1] != name) continue;
+    out->showing = f[2] == "1";
+    out->text = f[4];
+    return ParseRect(f[3], &out->screen);
+  }
+  return false;
+}
+
+// A control of a dialog, by its name, shown.
+bool ReadDialogControl(const StateDump &dump, const std::string &dialog, const std::string &name, Control *out) {
+  for (const std::vector<std::string> &f : dump.Records("tradedlg")) {
+    if (f.size() != 6 || f[1] != dialog || f[2] != name || f[5] != "1") continue;
+    out->showing = true;
+    out->text = f[3];
+    return ParseRect(f[4], &out->screen);
+  }
+  return false;
+}
+
+std::vector<std::vector<std::string>> RowsOf(const StateDump &dump, const std::string &list) {
+  std::vector<std::vector<std::string>> rows;
+  for (const std::vector<std::string> &f : dump.Records("traderow"))
+    if (f.size() >= 3 && f[1] == list) rows.emplace_back(f.begin() + 3, f.end());
+  return rows;
+}
+
+std::string Cell(const std::vector<std::string> &row, size_t column) {
+  return column < row.size() ? row[column] : std::string();
+}
+
+int PositionRowOf(const StateDump &dump, const std::string &code) {
+  const auto held = RowsOf(dump, "positions");
+  for (size_t i = 0; i < held.size(); ++i)
+    if (Cell(held[i], kPositionCode) == code) return static_cast<int>(i);
+  return -1;
+}
+
+// The stop dialog's rows (cells) and its list's rectangle.
+struct StopDialogRows {
+  RECT list{};
+  std::vector<std::vector<std::string>> rows;
+};
+StopDialogRows ReadStopDialog(const StateDump &dump) {
+  StopDialogRows out;
+  for (const std::vector<std::string> &f : dump.Records("tradestopdlg")) {
+    if (f.size() < 3 || !ParseRect(f[1], &out.list)) continue;
+    out.rows.emplace_back(f.begin() + 3, f.end());
+  }
+  return out;
+}
+
+struct StopLine {
+  std::string code;
+  double stop = 0, takeProfit = 0;
+  int volume = 0;
+};
+std::vector<StopLine> StopsOf(const StateDump &dump, const std::string &code) {
+  std::vector<StopLine> out;
+  for (const std::vector<std::string> &f : dump.Records("tradestop")) {
+    if (f.size() != 7 || f[1] != code) continue;
+    out.push_back({f[1], std::atof(f[4].c_str()), std::atof(f[5].c_str()), std::atoi(f[6].c_str())});
+  }
+  return out;
+}
+
+struct ConditionLine {
+  std::string tab, code, state, time;
+};
+std::vector<ConditionLine> ConditionsOf(const StateDump &dump, const std::string &tab) {
+  std::vector<ConditionLine> out;
+  for (const std::vector<std::string> &f : dump.Records("tradecond"))
+    if (f.size() == 5 && f[1] == tab) out.push_back({f[1], f[2], f[3], f[4]});
+  return out;
+}
+
+DumpCheck TradeIs(const std::function<std::string(const TradeRecord &)> &check) {
+  return [check](const StateDump &dump) -> std::string {
+    TradeRecord trade;
+    if (!ReadTrade(dump, &trade)) return "no trade record in the snapshot";
+    return check(trade);
+  };
+}
+
+DumpCheck Shows(const std::string &name) {
+  return [name](const StateDump &dump) -> std::string {
+    Control c;
+    if (!ReadControl(dump, name, &c)) return "no control " + name + " in the snapshot";
+    return c.showing ? std::string() : name + " does not show";
+  };
+}
+
+// A box that reports a refusal or a failure stops the wait at once.
+DumpCheck Unboxed(const DumpCheck &check) {
+  return [check](const StateDump &dump) -> std::string {
+    for (const char *caption : {"提示", "下单出错", "错误", "失败", "警告"})
+      if (harness::ShowsWindow(caption)(dump).empty()) return std::string("a box \"") + GbkToUtf8(caption) + "\" shows";
+    return check(dump);
+  };
+}
+
+double HintPrice(const std::string &hint) {
+  const size_t caret = hint.find('^');
+  return caret == std::string::npos ? 0 : std::atof(hint.c_str() + caret + 1);
+}
+
+// A price on the copper tick below (or at) `price`.
+long TickFloor(double price) { return static_cast<long>(std::floor(price / kTick)) * kTick; }
+
+// ------------------------------------------------------------ the market
+
+// The simulator's first copper futures contract.
+std::string CopperCode(const std::string &day, std::string *error) {
+  quotesim::SimMarket market;
+  quotesim::SimContentOptions content;
+  content.date = {std::atoi(day.substr(0, 4).c_str()), std::atoi(day.substr(4, 2).c_str()),
+                  std::atoi(day.substr(6, 2).c_str())};
+  content.cutTime = kMarketStart;
+  if (!market.Build(content, error)) return {};
+  const demomarket::MarketPlan *shfe = market.FindMarket(kShfeMarket);
+  if (shfe == nullptr) {
+    *error = "no SHFE market in the demo market";
+    return {};
+  }
+  for (const demomarket::InstrumentPlan &plan : shfe->instruments) {
+    const std::string code(plan.name.code, strnlen(plan.name.code, sizeof plan.name.code));
+    if (code.size() == 6 && code.compare(0, 2, kCopper) == 0 && std::isdigit(static_cast<unsigned char>(code[2])))
+      return code;
+  }
+  *error = "no copper contract in the demo market";
+  return {};
+}
+
+// The trade log lines of the investor's logs under the user folder.
+std::vector<std::string> TradeLogLines(const std::filesystem::path &user) {
+  std::vector<std::string> lines;
+  std::error_code failed;
+  for (auto it = std::filesystem::recursive_directory_iterator(user, failed);
+       !failed && it != std::filesystem::recursive_directory_iterator(); it.increment(failed)) {
+    if (it->path().extension() != ".phl") continue;
+    std::FILE *file = std::fopen(it->path().c_str(), "rb");
+    if (file == nullptr) continue;
+    char line[4096];
+    while (std::fgets(line, sizeof line, file) != nullptr) lines.emplace_back(line);
+    std::fclose(file);
+  }
+  return lines;
+}
+
+bool LogHolds(const std::vector<std::string> &lines, int code) {
+  const std::string field = "\t" + std::to_string(code) + "\t";
+  return std::any_of(lines.begin(), lines.end(),
+                     [&field](const std::string &line) { return line.find(field) != std::string::npos; });
+}
+
+// ------------------------------------------------------------ the screen
+
+long CountColour(const PixelBuffer &shot, const RECT &r, COLORREF colour) {
+  long n = 0;
+  for (long y = r.top; y < r.bottom; ++y)
+    for (long x = r.left; x < r.right; ++x) n += ColourAt(shot, x, y) == colour;
+  return n;
+}
+
+// The shown controls of a dialog, as the dump lists them.
+std::vector<std::pair<std::string, Control>> DialogControls(const StateDump &dump, const std::string &dialog) {
+  std::vector<std::pair<std::string, Control>> out;
+  for (const std::vector<std::string> &f : dump.Records("tradedlg")) {
+    Control c;
+    if (f.size() != 6 || f[1] != dialog || f[5] != "1" || !ParseRect(f[4], &c.screen)) continue;
+    c.showing = true;
+    c.text = f[3];
+    out.emplace_back(f[2], c);
+  }
+  return out;
+}
+
+// The first shown control of a dialog with the text.
+bool DialogControlWithText(const StateDump &dump, const std::string &dialog, const std::string &text, Control *out) {
+  for (const auto &[name, c] : DialogControls(dump, dialog)) {
+    if (c.text != text || name.rfind("tab:", 0) == 0) continue;
+    *out = c;
+    return true;
+  }
+  return false;
+}
+
+// ------------------------------------------------------------ the scenario
+
+class OrderDialogsScenarioTest : public ::testing::Test {
+ protected:
+  bool Open() {
+    if (!std::filesystem::exists(harness::SimBrokerProgram())) {
+      skipWhy_ = harness::SimBrokerProgram().string() + " is not built";
+      return false;
+    }
+    wallStart_ = static_cast<long long>(std::time(nullptr));
+    harness::SessionOptions options;
+    options.marketTime = kMarketTime;
+    options.secondsPerStep = "1";
+    options.wallStart = std::to_string(wallStart_);
+    session_ = harness::Session::ForScenario(&skipWhy_, options);
+    return session_ != nullptr;
+  }
+
+  const harness::XDisplay &Screen() const { return session_->Display(); }
+
+  Control ControlNamed(const StateDump &dump, const std::string &name) {
+    Control c;
+    EXPECT_TRUE(ReadControl(dump, name, &c)) << name;
+    return c;
+  }
+
+  // Clicks the control, the pointer first crossing the order layout's
+  // background (which puts away the price words and the volume picker).
+  std::string ClickAt(const StateDump &dump, const Control &c, long dx = -1) {
+    Control layout;
+    if (ReadControl(dump, "Panel1012", &layout) && layout.showing) {
+      const std::string moved = Screen().XDoTool({"mousemove", "--sync", std::to_string(layout.screen.right - 6),
+                                                  std::to_string(layout.screen.top + 6)});
+      if (!moved.empty()) return moved;
+    }
+    const long x = dx >= 0 ? c.screen.left + dx : c.CentreX();
+    return Screen().Click(static_cast<int>(x), static_cast<int>(c.CentreY()));
+  }
+
+  // Erases what the focused field holds and types the text.
+  std::string Retype(const std::string &text) {
+    std::vector<std::string> erase{"End"};
+    erase.insert(erase.end(), 24, "BackSpace");
+    const std::string failed = Screen().Keys(erase);
+    return failed.empty() ? Screen().Type(text) : failed;
+  }
+
+  std::string Fill(const std::string &name, const std::string &text) {
+    StateDump dump;
+    if (std::string s = terminal_->AwaitDump(10000, Shows(name), &dump); !s.empty()) return s;
+    const std::string failed = ClickAt(dump, ControlNamed(dump, name), 8);
+    return failed.empty() ? Retype(text) : failed;
+  }
+
+  std::string Press(const std::string &name) {
+    StateDump dump;
+    if (std::string s = terminal_->AwaitDump(10000, Shows(name), &dump); !s.empty()) return s;
+    return ClickAt(dump, ControlNamed(dump, name));
+  }
+
+  // A dialog's control, waited for while the dialog shows.
+  std::string AwaitDialogControl(const std::string &dialog, const std::string &name, Control *out) {
+    return terminal_->AwaitDump(10000, [&](const StateDump &d) -> std::string {
+      return ReadDialogControl(d, dialog, name, out) ? std::string()
+                                                      : "no " + name + " in \"" + GbkToUtf8(dialog) + "\"";
+    });
+  }
+
+  std::string FillDialog(const std::string &dialog, const std::string &name, const std::string &text) {
+    Control c;
+    if (std::string s = AwaitDialogControl(dialog, name, &c); !s.empty()) return s;
+    const std::string failed = Screen().Click(static_cast<int>(c.screen.left + 8), static_cast<int>(c.CentreY()));
+    return failed.empty() ? Retype(text) : failed;
+  }
+
+  std::string PressDialog(const std::string &dialog, const std::string &name) {
+    Control c;
+    if (std::string s = AwaitDialogControl(dialog, name, &c); !s.empty()) return s;
+    return Screen().Click(static_cast<int>(c.CentreX()), static_cast<int>(c.CentreY()));
+  }
+
+  void AnswerBoxIfShown(const char *caption, int timeoutMs) {
+    if (terminal_->AwaitDump(timeoutMs, harness::ShowsWindow(caption)).empty()) {
+      EXPECT_EQ(Screen().Keys({"Return"}), "");
+      EXPECT_EQ(terminal_->AwaitDump(10000, harness::HidesWindow(caption)), "");
+    }
+  }
+
+  // Moves the simulator's copper price; "" when it moved.
+  std::string MovePrice(const std::string &code, long price) {
+    const std::string reply = session_->Simulator().Control("price " + code + " " + std::to_string(price));
+    return reply == "ok" ? std::string() : reply;
+  }
+
+  // The login to the demo account, the statement confirmed and the lists
+  // shown.
+  void LogInToTrading() {
+    StateDump dump;
+    ASSERT_EQ(harness::LogIn(Screen(), *terminal_, &dump), "");
+    TradeRecord trade;
+    ASSERT_TRUE(ReadTrade(dump, &trade)) << "no trade record in the snapshot";
+    if (!trade.shown) {
+      ASSERT_EQ(Screen().Keys({"F12"}), "");
+    }
+    ASSERT_EQ(terminal_->AwaitDump(15000,
+                                   [](const StateDump &d) -> std::string {
+                                     TradeRecord t;
+                                     if (!ReadTrade(d, &t)) return "no trade record";
+                                     if (!t.shown) return "the trading panel is hidden";
+                                     return Shows("XPEdit5")(d);
+                                   },
+                                   &dump),
+              "");
+    const Control code = ControlNamed(dump, "PanelVerify");
+    ASSERT_EQ(code.text.size(), 4u) << code.text;
+    ASSERT_EQ(Fill("XPComboBox1", kAccount), "");
+    ASSERT_EQ(Fill("XPEdit5", kPassword), "");
+    ASSERT_EQ(Fill("XPEditSK1", code.text), "");
+    ASSERT_EQ(Press("XPButton5"), "");
+    for (int page = 0; page < 3; ++page) {
+      ASSERT_EQ(terminal_->AwaitDump(30000, TradeIs([](const TradeRecord &t) -> std::string {
+                                       if (t.loginState == kStatementShown || t.loginState == kInvestorKnown ||
+                                           t.loginState == kBrokerNoteShown || t.loginState >= kTrading)
+                                         return {};
+                                       return "login state " + std::to_string(t.loginState) + ": " +
+                                              GbkToUtf8(t.status);
+                                     }),
+                                     &dump),
+                "")
+          << terminal_->Log();
+      ASSERT_TRUE(ReadTrade(dump, &trade));
+      if (trade.loginState == kStatementShown || trade.loginState >= kTrading) break;
+      const int before = trade.loginState;
+      ASSERT_EQ(Press("XPButton19"), "");
+      ASSERT_EQ(terminal_->AwaitDump(20000, TradeIs([before](const TradeRecord &t) {
+                                       return t.loginState != before ? std::string() : "still on the same page";
+                                     })),
+                "");
+    }
+    // The statement is confirmed once a trading day: a later login of the
+    // same day goes on to trading at once.
+    if (trade.loginState < kTrading) {
+      ASSERT_EQ(trade.loginState, kStatementShown);
+      ASSERT_EQ(Press("XPButton19"), "");
+    }
+    ASSERT_EQ(terminal_->AwaitDump(30000, [](const StateDump &d) -> std::string {
+                TradeRecord t;
+                if (!ReadTrade(d, &t)) return "no trade record";
+                if (t.loginState < kTrading) return "login state " + std::to_string(t.loginState);
+                for (const char *name : {"ComboBox1001", "XPListView1", "XPListView3"})
+                  if (std::string s = Shows(name)(d); !s.empty()) return s;
+                return {};
+              }),
+              "")
+        << terminal_->Log();
+  }
+
+  // The contract typed into the order layout; its ask and bid once the
+  // buttons show them.
+  void ChooseContract(const std::string &code, double *ask, double *bid) {
+    ASSERT_EQ(Fill("ComboBox1001", code), "");
+    ASSERT_EQ(Screen().Keys({"Tab"}), "");
+    ASSERT_EQ(terminal_->AwaitDump(20000, TradeIs([&](const TradeRecord &t) -> std::string {
+                                     *ask = HintPrice(t.buyHint);
+                                     *bid = HintPrice(t.sellHint);
+                                     return *ask > 0 && *bid > 0 ? std::string() : "the buttons show no prices";
+                                   })),
+              "");
+  }
+
+  // 参数设置: 挂单价 as the default price and the shortcut t1 for the
+  // contract; the order layout then shows 挂单价 and t1 expands.
+  void SetDefaultPriceAndShortcut(const std::string &copper) {
+    // (a) 参数设置: the dialog on its first page; 默认下单价格 set to 挂单价.
+    ASSERT_EQ(Press("node:参数设置"), "") << terminal_->Log();
+    const std::string options = "交易参数设置";
+    StateDump dump;
+    ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(options.c_str()), &dump), "") << terminal_->Log();
+    Control combo;
+    ASSERT_TRUE(DialogControlWithText(dump, options, "对手价", &combo)) << "no default price combo";
+    // The combo's list drops below it (a window of its own); Down takes it
+    // to 挂单价, its second item, and Return chooses it.
+    harness::DumpWindow list;
+    ASSERT_EQ(Screen().Click(static_cast<int>(combo.CentreX()), static_cast<int>(combo.CentreY())), "");
+    ASSERT_EQ(terminal_->AwaitDump(5000,
+                                   [&](const StateDump &d) -> std::string {
+                                     for (const harness::DumpWindow &w : d.windows) {
+                                       if (!w.visible || std::labs(w.left - combo.screen.left) > 4 ||
+                                           std::labs(w.top - combo.screen.bottom) > 4)
+                                         continue;
+                                       list = w;
+                                       return {};
+                                     }
+                                     return "the combo's list does not drop";
+                                   }),
+              "");
+    ASSERT_EQ(Screen().Keys({"Down", "Return"}), "");
+    // Return may reach the dialog's default button as well (the dialog then
+    // stores the choice and closes): opened again, it shows the stored 挂单价.
+    bool closed = false;
+    ASSERT_EQ(terminal_->AwaitDump(20000,
+                                   [&](const StateDump &d) -> std::string {
+                                     Control now;
+                                     closed = !harness::ShowsWindow(options.c_str())(d).empty();
+                                     return closed || DialogControlWithText(d, options, "挂单价", &now)
+                                                ? std::string()
+                                                : "the combo does not show 挂单价";
+                                   }),
+              "");
+    if (closed) {
+      ASSERT_EQ(Press("node:参数设置"), "");
+      ASSERT_EQ(terminal_->AwaitDump(10000,
+                                     [&](const StateDump &d) -> std::string {
+                                       Control now;
+                                       return DialogControlWithText(d, options, "挂单价", &now)
+                                                  ? std::string()
+                                                  : "the dialog does not show 挂单价";
+                                     }),
+                "");
+    }
+    EXPECT_EQ(Screen().AwaitScreen("od-options-price", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+
+    // (b) The shortcut page: t1 for the copper contract, 添加.
+    Control tab;
+    ASSERT_EQ(AwaitDialogControl(options, "tab:快捷键", &tab), "");
+    ASSERT_EQ(Screen().Click(static_cast<int>(tab.CentreX()), static_cast<int>(tab.CentreY())), "");
+    Control add;
+    ASSERT_EQ(terminal_->AwaitDump(5000,
+                                   [&](const StateDump &d) -> std::string {
+                                     dump = d;
+                                     return DialogControlWithText(d, options, "添加", &add) ? std::string()
+                                                                                            : "no 添加 button";
+                                   }),
+              "");
+    // The key and target edits: the row's small controls left of the button.
+    std::vector<Control> edits;
+    for (const auto &[name, c] : DialogControls(dump, options)) {
+      if (std::labs(c.screen.top - add.screen.top) <= 3 && c.screen.right <= add.screen.left &&
+          c.screen.bottom - c.screen.top <= 24 && name.rfind("tab:", 0) != 0)
+        edits.push_back(c);
+    }
+    std::sort(edits.begin(), edits.end(), [](const Control &a, const Control &b) { return a.screen.left < b.screen.left; });
+    ASSERT_GE(edits.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      ASSERT_EQ(Screen().Click(static_cast<int>(edits[i].screen.left + 8), static_cast<int>(edits[i].CentreY())), "");
+      ASSERT_EQ(Retype(i == 0 ? "t1" : copper), "");
+    }
+    ASSERT_EQ(Screen().Click(static_cast<int>(add.CentreX()), static_cast<int>(add.CentreY())), "");
+    ASSERT_EQ(terminal_->AwaitDump(5000,
+                                   Unboxed([&](const StateDump &d) -> std::string {
+                                     Control empty;
+                                     return !DialogControlWithText(d, options, "t1", &empty) ? std::string()
+                                                                                             : "the key stays typed";
+                                   })),
+              "");
+    EXPECT_EQ(Screen().AwaitScreen("od-options-shortcut", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+
+    // (c) 确定: the order layout's price shows 挂单价; t1 typed into the
+    // contract field expands to the contract.
+    Control ok;
+    ASSERT_TRUE(DialogControlWithText(dump, options, "确定", &ok));
+    ASSERT_EQ(Screen().Click(static_cast<int>(ok.CentreX()), static_cast<int>(ok.CentreY())), "");
+    ASSERT_EQ(terminal_->AwaitDump(10000, Unboxed(harness::HidesWindow(options.c_str()))), "") << terminal_->Log();
+    ASSERT_EQ(Press("node:交易"), "");
+    // The main window takes clicks again only once the modal run ended: the
+    // click is repeated until the field holds what was typed (the field is
+    // empty, so nothing is erased: the keys never reach the function tree).
+    for (int tries = 0;; ++tries) {
+      ASSERT_LT(tries, 5) << "the contract field takes no typing";
+      ASSERT_EQ(terminal_->AwaitDump(10000, Shows("ComboBox1001"), &dump), "");
+      ASSERT_EQ(ClickAt(dump, ControlNamed(dump, "ComboBox1001"), 8), "");
+      ASSERT_EQ(Screen().Type("t1"), "");
+      // The field may expand the shortcut as it is typed.
+      if (terminal_->AwaitDump(2000, [&](const StateDump &d) -> std::string {
+            Control contract;
+            return ReadControl(d, "ComboBox1001", &contract) && (contract.text == "t1" || contract.text == copper)
+                       ? std::string()
+                       : "not typed: " + contract.text;
+          }).empty())
+        break;
+    }
+    ASSERT_EQ(Screen().Keys({"Tab"}), "");
+    ASSERT_EQ(terminal_->AwaitDump(10000,
+                                   [&](const StateDump &d) -> std::string {
+                                     Control contract, price;
+                                     if (!ReadControl(d, "ComboBox1001", &contract) || contract.text != copper)
+                                       return "the contract field shows " + contract.text;
+                                     if (!ReadControl(d, "XPEdit1002", &price) || price.text != "挂单价")
+                                       return "the price field shows " + GbkToUtf8(price.text);
+                                     return {};
+                                   }),
+              "")
+        << terminal_->Log();
+    EXPECT_EQ(Screen().AwaitScreen("od-options-applied", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  }
+
+  harness::Session *session_ = nullptr;
+  std::string skipWhy_;
+  long long wallStart_ = 0;
+  std::unique_ptr<harness::Terminal> terminal_;
+};
+
+TEST_F(OrderDialogsScenarioTest, StopFiresAndConditionOrderFires) {
+  if (!Open()) {
+    if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
+    return;
+  }
+  const harness::RunTree &tree = session_->Tree();
+  const std::string day = harness::LatestWorkday();
+  std::string error;
+  ASSERT_TRUE(harness::LayBroker(tree, day, kMarketTime, std::to_string(wallStart_), &error)) << error;
+  const std::string copper = CopperCode(day, &error);
+  ASSERT_FALSE(copper.empty()) << error;
+
+  terminal_ = session_->StartTerminal("orderdialogs");
+  ASSERT_TRUE(terminal_->Started());
+  LogInToTrading();
+  if (HasFatalFailure()) return;
+
+  // (1) A limit buy well above the ask fills: the copper position row.
+  double ask = 0, bid = 0;
+  ChooseContract(copper, &ask, &bid);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(Press("XPPushRadioButton4"), "");
+  ASSERT_EQ(Fill("XPEdit1002", std::to_string(TickFloor(ask) + 10 * kTick)), "");
+  ASSERT_EQ(Fill("XPEdit1001", "1"), "");
+  ASSERT_EQ(Press("XPButton1032"), "");
+  AnswerBoxIfShown("确认", 3000);
+  StateDump dump;
+  ASSERT_EQ(terminal_->AwaitDump(20000,
+                                 Unboxed([&](const StateDump &d) -> std::string {
+                                   const int at = PositionRowOf(d, copper);
+                                   if (at < 0) return "no position row";
+                                   return std::atoi(Cell(RowsOf(d, "positions")[at], kPositionHeld).c_str()) > 0
+                                              ? std::string()
+                                              : "the position holds nothing";
+                                 }),
+                                 &dump),
+            "")
+      << terminal_->Log();
+  int row = PositionRowOf(dump, copper);
+  const std::string held = Cell(RowsOf(dump, "positions")[row], kPositionHeld);
+  const Control positions = ControlNamed(dump, "XPListView3");
+
+  // (2) The position row selected, 止损止盈: the dialog with one row for the
+  // whole holding.
+  constexpr long kListRow = 18;
+  ASSERT_EQ(Screen().Click(static_cast<int>(positions.screen.left + 30),
+                           static_cast<int>(positions.screen.top + 28 + kListRow * row)),
+            "");
+  ASSERT_EQ(Press("XPButton31"), "");
+  StopDialogRows stopDialog;
+  ASSERT_EQ(terminal_->AwaitDump(10000,
+                                 [&](const StateDump &d) -> std::string {
+                                   if (std::string s = harness::ShowsWindow("止损止盈设置")(d); !s.empty()) return s;
+                                   stopDialog = ReadStopDialog(d);
+                                   if (stopDialog.rows.size() != 1)
+                                     return std::to_string(stopDialog.rows.size()) + " rows in the stop dialog";
+                                   return {};
+                                 },
+                                 &dump),
+            "")
+      << terminal_->Log();
+  EXPECT_EQ(Cell(stopDialog.rows[0], kStopDialogVolume), held);
+  EXPECT_EQ(Cell(stopDialog.rows[0], kStopDialogStop), "");
+  const RECT list = stopDialog.list;
+  EXPECT_EQ(Screen().AwaitScreen("od-stop-dialog", 5000,
+                                 [&](const PixelBuffer &shot) -> std::string {
+                                   // The row's volume drawn in black on the list.
+                                   const RECT volume{list.left + kStopColumnWidths[0] + 2, list.top + kStopHeader,
+                                                     list.left + kStopColumnWidths[0] + kStopColumnWidths[1],
+                                                     list.top + kStopHeader + kStopRow};
+                                   return CountColour(shot, volume, RGB(0, 0, 0)) > 0 ? std::string()
+                                                                                      : "the row shows no volume";
+                                 }),
+            "");
+
+  // (3) The price put on the fill's, a stop twenty ticks under it typed
+  // into the row's 止损价 cell and saved: the dialog closes, the
+  // position's 止损/数量 cell shows it.
+  const long filled = TickFloor(std::atof(Cell(RowsOf(dump, "trades")[0], kTradePrice).c_str()));
+  ASSERT_GT(filled, 0);
+  ASSERT_EQ(MovePrice(copper, filled), "");
+  const long stop = filled - 20 * kTick;
+  const long stopX = list.left + 2 + kStopColumnWidths[0] + kStopColumnWidths[1] + kStopColumnWidths[2] / 2;
+  const long rowY = list.top + kStopHeader + kStopRow / 2;
+  ASSERT_EQ(Screen().Click(static_cast<int>(stopX), static_cast<int>(rowY)), "");
+  ASSERT_EQ(Retype(std::to_string(stop)), "");
+  // A click on the list below the row applies the editor.
+  ASSERT_EQ(Screen().Click(static_cast<int>(stopX), static_cast<int>(list.bottom - 10)), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000,
+                                 [&](const StateDump &d) -> std::string {
+                                   const StopDialogRows now = ReadStopDialog(d);
+                                   if (now.rows.empty()) return "no row in the stop dialog";
+                                   const std::string shown = Cell(now.rows[0], kStopDialogStop);
+                                   return std::atol(shown.c_str()) == stop ? std::string()
+                                                                           : "the stop cell shows " + shown;
+                                 }),
+            "");
+  EXPECT_EQ(Screen().AwaitScreen("od-stop-typed", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  const long clientLeft = list.left - kStopListLeft, clientTop = list.top - kStopListTop;
+  ASSERT_EQ(Screen().Click(static_cast<int>(clientLeft + kStopSaveLeft + kButtonWidth / 2),
+                           static_cast<int>(clientTop + kStopSaveTop + kButtonHeight / 2)),
+            "");
+  ASSERT_EQ(terminal_->AwaitDump(10000,
+                                 Unboxed([&](const StateDump &d) -> std::string {
+                                   if (harness::ShowsWindow("止损止盈设置")(d).empty()) return "the dialog still shows";
+                                   const int at = PositionRowOf(d, copper);
+                                   if (at < 0) return "no position row";
+                                   const std::string cell = Cell(RowsOf(d, "positions")[at], kPositionStop);
+                                   if (std::atol(cell.c_str()) != stop) return "the stop cell shows " + cell;
+                                   const std::vector<StopLine> stops = StopsOf(d, copper);
+                                   if (stops.size() != 1) return std::to_string(stops.size()) + " stop items";
+                                   if (std::lround(stops[0].stop) != stop) return "the stop item is not the one typed";
+                                   return {};
+                                 }),
+                                 &dump),
+            "")
+      << terminal_->Log();
+  row = PositionRowOf(dump, copper);
+  const std::string stopCell = Cell(RowsOf(dump, "positions")[row], kPositionStop);
+  EXPECT_NE(stopCell.find('/'), std::string::npos) << stopCell;
+  EXPECT_EQ(stopCell.substr(stopCell.find('/') + 1), held);
+  EXPECT_EQ(Screen().AwaitScreen("od-stop-set", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+
+  // (4) The price moved under the stop: it fires, the close fills, the row
+  // and the stop item go; the trade log holds the firing's snapshot and
+  // the stop channel's records.
+  ASSERT_EQ(MovePrice(copper, stop - 10 * kTick), "");
+  ASSERT_EQ(terminal_->AwaitDump(30000,
+                                 Unboxed([&](const StateDump &d) -> std::string {
+                                   const int at = PositionRowOf(d, copper);
+                                   if (at >= 0 && Cell(RowsOf(d, "positions")[at], kPositionHeld) != "0")
+                                     return "the position still holds";
+                                   if (!StopsOf(d, copper).empty()) return "the stop item is still there";
+                                   return {};
+                                 }),
+                                 &dump),
+            "")
+      << terminal_->Log();
+  EXPECT_EQ(Screen().AwaitScreen("od-stop-fired", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  const std::vector<std::string> log = TradeLogLines(tree.User());
+  EXPECT_TRUE(LogHolds(log, 3003)) << "no quote snapshot in the trade log";
+  EXPECT_TRUE(LogHolds(log, 3009)) << "no stop channel record in the trade log";
+
+  // (5) A condition order "最新价 >= P" from 条件单 in the advanced mode,
+  // P twenty ticks above the price; the order's price well above P.
+  const long base = stop - 10 * kTick;
+  const long trigger = base + 20 * kTick;
+  TradeRecord trade;
+  ASSERT_TRUE(ReadTrade(dump, &trade));
+  const int ordersBefore = trade.orders;
+  ASSERT_EQ(Fill("XPEdit1002", std::to_string(trigger + 20 * kTick)), "");
+  ASSERT_EQ(Fill("XPEdit1001", "1"), "");
+  ASSERT_EQ(Press("XPButton128"), "");
+  const std::string conditionDialog = "条件单设置";
+  ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(conditionDialog.c_str())), "") << terminal_->Log();
+  Control mode;
+  ASSERT_EQ(AwaitDialogControl(conditionDialog, "XPButton3", &mode), "");
+  if (mode.text == "高级") {
+    ASSERT_EQ(PressDialog(conditionDialog, "XPButton3"), "");
+    ASSERT_EQ(AwaitDialogControl(conditionDialog, "XPComboBox4", &mode), "");
+  }
+  ASSERT_EQ(FillDialog(conditionDialog, "XPPriceEdit2", std::to_string(trigger)), "");
+  EXPECT_EQ(Screen().AwaitScreen("od-condition-dialog", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  ASSERT_EQ(PressDialog(conditionDialog, "XPButton1"), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000,
+                                 Unboxed([&](const StateDump &d) -> std::string {
+                                   if (harness::ShowsWindow(conditionDialog.c_str())(d).empty())
+                                     return "the dialog still shows";
+                                   const std::vector<ConditionLine> active = ConditionsOf(d, "active");
+                                   if (active.size() != 1) return std::to_string(active.size()) + " active orders";
+                                   if (active[0].code != copper) return "the order is for " + active[0].code;
+                                   return active[0].state == "正常" ? std::string() : "the order is not 正常";
+                                 })),
+            "")
+      << terminal_->Log();
+
+  // (6) F5: the condition page lists it.
+  ASSERT_EQ(Screen().Keys({"F5"}), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000, Shows("XPListViewConditionOrder"), &dump), "");
+  EXPECT_EQ(Screen().AwaitScreen("od-condition-listed", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+
+  // (7) The price moved above P: the order fires, goes to the fired tab
+  // with its time, and its order shows in the orders list.
+  ASSERT_EQ(MovePrice(copper, trigger + 20 * kTick), "");
+  ASSERT_EQ(terminal_->AwaitDump(30000,
+                                 Unboxed([&](const StateDump &d) -> std::string {
+                                   if (!ConditionsOf(d, "active").empty()) return "the order is still active";
+                                   const std::vector<ConditionLine> fired = ConditionsOf(d, "fired");
+                                   if (fired.empty() || fired.back().code != copper) return "no fired order";
+                                   if (fired.back().time.size() != 19) return "no firing time";
+                                   TradeRecord t;
+                                   if (!ReadTrade(d, &t) || t.orders <= ordersBefore) return "no new order";
+                                   const auto rows = RowsOf(d, "orders");
+                                   return !rows.empty() && Cell(rows[0], 1) == copper ? std::string()
+                                                                                      : "the top order is not copper";
+                                 }),
+                                 &dump),
+            "")
+      << terminal_->Log();
+  EXPECT_EQ(Screen().AwaitScreen("od-condition-fired", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  // The fired tab of the condition page lists it.
+  ASSERT_EQ(Screen().Keys({"F5"}), "");
+  ASSERT_EQ(Press("XPTabControl4/tab:已触发的条件单"), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000, Shows("XPListViewConditionOrder"), &dump), "");
+  const Control page = ControlNamed(dump, "XPListViewConditionOrder");
+  EXPECT_EQ(Screen().AwaitScreen("od-condition-fired-tab", 5000,
+                                 [&](const PixelBuffer &shot) -> std::string {
+                                   // The first row's text below the header.
+                                   const RECT first{page.screen.left + 2, page.screen.top + 20, page.screen.right - 2,
+                                                    page.screen.top + 38};
+                                   return CountColour(shot, first, RGB(0, 0, 0)) > 0 ? std::string()
+                                                                                  : "the fired list shows no row";
+                                 }),
+            "");
+}
+
+// A file's bytes; empty when it cannot be read.
+std::string FileBytes(const std::filesystem::path &path) {
+  std::string bytes;
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return bytes;
+  char block[65536];
+  for (size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, n);
+  std::fclose(file);
+  return bytes;
+}
+
+// The pixels of a 24- or 32-bit bitmap file in the colour; -1 when the file
+// is no such bitmap.
+long BitmapPixels(const std::string &bmp, COLORREF colour) {
+  if (bmp.size() < 54 || bmp.compare(0, 2, "BM") != 0) return -1;
+  auto number = [&bmp](size_t at, size_t size) {
+    long v = 0;
+    for (size_t i = 0; i < size; ++i) v |= static_cast<long>(static_cast<unsigned char>(bmp[at + i])) << (8 * i);
+    return v;
+  };
+  const long offset = number(10, 4), width = number(18, 4), bits = number(28, 2);
+  long height = number(22, 4);
+  if (height > 0x7fffffffL) height = 0x100000000L - height;
+  if (bits != 24 && bits != 32) return -1;
+  const long bytesPerPixel = bits / 8;
+  const long stride = (width * bytesPerPixel + 3) / 4 * 4;
+  if (offset + stride * height > static_cast<long>(bmp.size())) return -1;
+  long n = 0;
+  for (long y = 0; y < height; ++y)
+    for (long x = 0; x < width; ++x) {
+      const size_t at = static_cast<size_t>(offset + y * stride + x * bytesPerPixel);
+      const COLORREF c = RGB(static_cast<unsigned char>(bmp[at + 2]), static_cast<unsigned char>(bmp[at + 1]),
+                             static_cast<unsigned char>(bmp[at]));
+      n += c == colour;
+    }
+  return n;
+}
+
+// The figure a funds field shows; -1 when it shows none.
+double FundsOf(const std::string &text) {
+  const char *digits = text.c_str();
+  while (*digits != '\0' && !std::isdigit(static_cast<unsigned char>(*digits))) ++digits;
+  if (*digits == '\0') return -1;
+  std::string plain;
+  for (const char *c = digits; *c != '\0'; ++c)
+    if (*c != ',') plain += *c;
+  return std::atof(plain.c_str());
+}
+
+TEST_F(OrderDialogsScenarioTest, TransferParametersAndStatisticsReport) {
+  if (!Open()) {
+    if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
+    return;
+  }
+  const harness::RunTree &tree = session_->Tree();
+  const std::string day = harness::LatestWorkday();
+  std::string error;
+  ASSERT_TRUE(harness::LayBroker(tree, day, kMarketTime, std::to_string(wallStart_), &error)) << error;
+  const std::string copper = CopperCode(day, &error);
+  ASSERT_FALSE(copper.empty()) << error;
+  terminal_ = session_->StartTerminal("orderdialogs-bank");
+  ASSERT_TRUE(terminal_->Started());
+  LogInToTrading();
+  if (HasFatalFailure()) return;
+
+  // (1) 银期转帐 of the function tree: the transfer page of the signed bank.
+  ASSERT_EQ(Press("node:银期转帐"), "") << terminal_->Log();
+  StateDump dump;
+  ASSERT_EQ(terminal_->AwaitDump(10000,
+                                 [](const StateDump &d) -> std::string {
+                                   return Shows("XPButtonBank1")(d).empty() || Shows("XPButton56")(d).empty()
+                                              ? std::string()
+                                              : "no 入金 button shows";
+                                 },
+                                 &dump),
+            "")
+      << terminal_->Log();
+  // The transfer page, or the money page of the other platform.
+  const bool transferPage = Shows("XPButtonBank1")(dump).empty();
+  const std::string bankCombo = transferPage ? "XPComboBoxBank" : "XPComboBoxInOutBank";
+  const std::string amountEdit = transferPage ? "XPPriceEditBank2" : "XPEdit7";
+  const std::string fundEdit = transferPage ? "XPEditBank1" : "XPEditInOutFund";
+  const std::string bankEdit = transferPage ? "XPEditBank2" : "XPEditInOutBank";
+  const std::string fundsField = transferPage ? "PanelBank2" : "Panel20";
+  const std::string fundsQuery = transferPage ? "XPButtonBank4" : "XPButton55";
+  const std::string depositButton = transferPage ? "XPButtonBank1" : "XPButton56";
+  const std::string notice = transferPage ? "LabelBankNotice" : "Label30";
+  EXPECT_EQ(Screen().AwaitScreen("od-bank-page", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+
+  // (2) The account's funds as the query answers them.
+  ASSERT_EQ(Press(fundsQuery), "");
+  double before = -1;
+  ASSERT_EQ(terminal_->AwaitDump(15000,
+                                 [&](const StateDump &d) -> std::string {
+                                   Control c;
+                                   if (!ReadControl(d, fundsField, &c)) return "no funds field";
+                                   before = FundsOf(c.text);
+                                   return before > 0 ? std::string() : "the funds field shows " + GbkToUtf8(c.text);
+                                 }),
+            "")
+      << terminal_->Log();
+
+  // (3) The bank chosen, amount and both passwords typed, 入金: the result
+  // in the notice; 查询 then shows the higher sum.
+  ASSERT_EQ(Press(bankCombo), "");
+  ASSERT_EQ(Screen().Keys({"Down", "Return"}), "");
+  ASSERT_EQ(terminal_->AwaitDump(5000,
+                                 [&](const StateDump &d) -> std::string {
+                                   Control c;
+                                   return ReadControl(d, bankCombo, &c) && !c.text.empty() ? std::string()
+                                                                                           : "no bank chosen";
+                                 }),
+            "");
+  constexpr double kDeposit = 1000;
+  ASSERT_EQ(Fill(amountEdit, "1000"), "");
+  ASSERT_EQ(Fill(fundEdit, kPassword), "");
+  ASSERT_EQ(Fill(bankEdit, "qlbank8001"), "");
+  EXPECT_EQ(Screen().AwaitScreen("od-bank-typed", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  ASSERT_EQ(Press(depositButton), "");
+  ASSERT_EQ(terminal_->AwaitDump(20000,
+                                 Unboxed([&](const StateDump &d) -> std::string {
+                                   Control c;
+                                   if (!ReadControl(d, notice, &c)) return "no notice";
+                                   return c.text.find("成功") != std::string::npos
+                                              ? std::string()
+                                              : "the notice says " + GbkToUtf8(c.text);
+                                 })),
+            "")
+      << terminal_->Log();
+  EXPECT_EQ(Screen().AwaitScreen("od-bank-done", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  ASSERT_EQ(Press(fundsQuery), "");
+  ASSERT_EQ(terminal_->AwaitDump(15000,
+                                 [&](const StateDump &d) -> std::string {
+                                   Control c;
+                                   if (!ReadControl(d, fundsField, &c)) return "no funds field";
+                                   const double after = FundsOf(c.text);
+                                   return after >= before + kDeposit - 0.005 ? std::string()
+                                                                             : "the funds field shows " + GbkToUtf8(c.text);
+                                 }),
+            "")
+      << terminal_->Log();
+
+  // (4) The trading parameters.
+  SetDefaultPriceAndShortcut(copper);
+  if (HasFatalFailure()) return;
+
+  // (5) 交易统计 over the last week: the report page with its sections and
+  // the balance curve's picture.
+  const std::filesystem::path page = tree.Bin() / "toji.html";
+  const std::filesystem::path curve = tree.Bin() / "images" / "Report_05.bmp";
+  std::filesystem::remove(page);
+  ASSERT_EQ(Press("node:交易统计"), "");
+  const std::string statistics = "交易及账户报告";
+  ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(statistics.c_str()), &dump), "") << terminal_->Log();
+  std::string generate;
+  for (const std::vector<std::string> &f : dump.Records("tradedlg"))
+    if (f.size() == 6 && f[1] == statistics && f[3] == "生成报告") generate = f[4];
+  RECT button{};
+  ASSERT_TRUE(ParseRect(generate, &button)) << "no 生成报告 button";
+  ASSERT_EQ(Screen().Click(static_cast<int>((button.left + button.right) / 2),
+                           static_cast<int>((button.top + button.bottom) / 2)),
+            "");
+  ASSERT_EQ(harness::PollUntil(60000,
+                               [&]() -> std::string {
+                                 const std::string html = FileBytes(page);
+                                 return html.find("</html>") != std::string::npos ? std::string()
+                                                                                   : "no whole report page yet";
+                               }),
+            "")
+      << terminal_->Log();
+  const std::string html = FileBytes(page);
+  for (const char *section : {"账户概要", "交易统计", "期末持仓", "转让记录", "报告说明"})
+    EXPECT_NE(html.find(section), std::string::npos) << GbkToUtf8(section);
+  EXPECT_NE(html.find(std::string("账号: ") + kAccount), std::string::npos);
+  EXPECT_NE(html.find("姓名: 演示账户"), std::string::npos);
+  EXPECT_GT(BitmapPixels(FileBytes(curve), RGB(255, 127, 40)), 0) << "no curve in " << curve;
+  EXPECT_EQ(Screen().AwaitScreen("od-statistics", 10000, [](const PixelBuffer &) { return std::string(); }), "");
+}
+
+
+
+}  // namespace orderdialogs_scenario
