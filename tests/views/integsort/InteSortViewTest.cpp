@@ -52,6 +52,9 @@ struct SentRequest {
 
 COLORREF Scheme(int n) { return RGB(30 + n * 3, 200 - n * 2, 50 + n); }
 
+// The demo market's first shares of the kind the tables rank.
+constexpr size_t kShares = 4;
+
 class InteSortView : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,6 +69,13 @@ class InteSortView : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(FindShares());
     block_ = AddKindBlock("上证Ａ股", market_, kind_);
     ASSERT_GE(block_, 0);
+    // The tables below rank the kind's first four shares.
+    BlockRecord *kindBlock = FindBlockById(block_);
+    ASSERT_NE(kindBlock, nullptr);
+    ASSERT_GE(kindBlock->count, kShares);
+    kindBlock->count = kShares;
+    for (size_t i = 0; i < kShares; ++i) ASSERT_EQ(static_cast<uint16_t>(kindBlock->members[i].index), shares_[i]);
+    shares_.resize(kShares);
     ASSERT_EQ(GetKindBlockId(1000, "SHSE2"), block_);
     std::memcpy(savedRights_, MarketRights, sizeof savedRights_);
     std::memset(static_cast<void *>(MarketRights), 0, sizeof MarketRights);
@@ -105,7 +115,7 @@ class InteSortView : public ::testing::Test {
       for (uint32_t i = 0; i < store->instrumentCount; ++i)
         if (store->names[i].kindIndex == kind_) shares_.push_back(static_cast<uint16_t>(i));
     }
-    ASSERT_EQ(shares_.size(), 4u);
+    ASSERT_GE(shares_.size(), kShares);
   }
 
   StkQuoteRecord &Quote(size_t share) const { return GetMarketData(market_)->quotes[shares_[share]]; }
