@@ -96,6 +96,7 @@ void TMFrame::ConnectSections() {
   };
   ConnectQuoteTables();
   ConnectChartViews();
+  ConnectHelpMenu();
   ConnectInstrumentPicker();
 }
 

@@ -65,7 +65,10 @@ TEST_F(MenuTest, TreeHoldsEveryItemByName) {
     const bool period = std::find(periods.begin(), periods.end(), item) != periods.end();
     const bool working = item == frame->C1 || item == frame->MenuItem109 || period || item == frame->Y1 ||
                          item == frame->LineItems[27] || item == frame->MenuItem144 ||
-                         item == frame->MenuItem103 || item == frame->Q1;  // status bar, quote strip
+                         item == frame->MenuItem103 || item == frame->Q1 ||  // status bar, quote strip
+                         // links and companion programs
+                         item == frame->N64 || item == frame->N21 || item == frame->MenuItemNetDetect ||
+                         item == frame->N67 || item == frame->N24 || item == frame->F1 || item == frame->N66;
     if (item->IsLine()) return;
     const bool filledLater = item == frame->N8 || item == frame->I1 || item == frame->N82 || item == frame->N49 ||
                              item == frame->N33;
