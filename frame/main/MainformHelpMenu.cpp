@@ -308,8 +308,11 @@ void TMFrame::CloseOnlineClient() {
   DWORD code = 0;
   // Ended clients are reaped by the exit-code query, so the id is still
   // this client's when it runs.
-  if (GetExitCodeProcess(SupportClientProcess, &code) && code == STILL_ACTIVE && SupportClientPid != 0)
+  if (GetExitCodeProcess(SupportClientProcess, &code) && code == STILL_ACTIVE && SupportClientPid != 0) {
     kill(static_cast<pid_t>(SupportClientPid), SIGTERM);
+    // A short wait reaps it, so no finished child stays behind.
+    WaitForSingleObject(SupportClientProcess, 1000);
+  }
   CloseHandle(SupportClientProcess);
   SupportClientProcess = nullptr;
   SupportClientPid = 0;

@@ -2,6 +2,7 @@
 // desktop's opener, the companion programs, the outside trading programs
 // and the online-support entry.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -313,6 +314,49 @@ TEST_F(HelpMenuTest, OnlineSupportModes) {
     }
     frame.reset();
   }
+}
+
+
+// Reads a file the started program writes, waiting up to five seconds.
+std::string WaitForFile(const fs::path &path) {
+  for (int i = 0; i < 500; ++i) {
+    if (fs::exists(path) && fs::file_size(path) > 0) {
+      usleep(20 * 1000);
+      return ReadHostFile(path);
+    }
+    usleep(10 * 1000);
+  }
+  return {};
+}
+
+// The real start: the support client gets its arguments one by one in its
+// own folder, and the close ends it while it runs.
+TEST_F(HelpMenuTest, SupportClientStartedAndEndedByTheClose) {
+  const fs::path record = tree.Path("record.txt");
+  tree.Write("Zenk/helplink/helplink",
+             "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"" + record.string() + ".tmp\"\n"
+             "pwd >> \"" + record.string() + ".tmp\"\nmv \"" + record.string() + ".tmp\" \"" + record.string() +
+             "\"\nexec sleep 30\n");
+  fs::permissions(tree.Path("Zenk/helplink/helplink"), fs::perms::owner_all, fs::perm_options::replace);
+  tree.Write("ZenkUser/Server.ini", "[Server]\r\nUserName=bob_01\r\n");
+  OnlineSrvMode = 0;
+  MakeFrame();
+  frame->CompanionFolder = fs::canonical(tree.Path("Zenk/bin")).string();
+  frame->FillLoginBuffer();
+  alignas(8) static char fakeClient[8];
+  NormalClient = reinterpret_cast<TNormalClnt *>(fakeClient);
+  frame->N64Click();
+  NormalClient = nullptr;
+  ASSERT_NE(frame->SupportClientProcess, nullptr);
+  const pid_t pid = static_cast<pid_t>(frame->SupportClientPid);
+  EXPECT_EQ(WaitForFile(record), "[-HIDE-bob_01]\n[1]\n" + Canon("Zenk/helplink") + "\n");
+  const fs::path proc = "/proc/" + std::to_string(pid);
+  EXPECT_TRUE(fs::exists(proc));
+  frame->CloseOnlineClient();
+  EXPECT_EQ(frame->SupportClientProcess, nullptr);
+  EXPECT_EQ(frame->SupportClientPid, 0u);
+  // Ended and reaped.
+  EXPECT_FALSE(fs::exists(proc));
 }
 
 }  // namespace
