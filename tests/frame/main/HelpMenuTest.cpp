@@ -359,5 +359,27 @@ TEST_F(HelpMenuTest, SupportClientStartedAndEndedByTheClose) {
   EXPECT_FALSE(fs::exists(proc));
 }
 
+// The trading side's addresses take the same check and encoding; a folder
+// opens only when it exists; the information box's failing link shows the
+// browser message; the tools menu offers the column item for quote tables
+// alone.
+TEST_F(HelpMenuTest, OtherOpenersAndTheToolsMenu) {
+  MakeLinkFrame();
+  EXPECT_GT(frame->OpenWebAddress("https://example.com/帮助"), 32);
+  EXPECT_LE(frame->OpenWebAddress("javascript:alert(1)"), 32);
+  EXPECT_LE(frame->OpenWebAddress("..\\cfg\\evil.sh"), 32);
+  EXPECT_TRUE(frame->OpenFolder(tree.Path("ZenkUser").string()));
+  EXPECT_FALSE(frame->OpenFolder(tree.Path("ZenkUser/none").string()));
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/%E5%B8%AE%E5%8A%A9", Canon("ZenkUser")}));
+  EXPECT_TRUE(boxes.empty());
+  frame->InfoBoxLinkClick("www.example.com");
+  EXPECT_EQ(BoxCount("无法启动浏览器。  "), 1);
+  EXPECT_EQ(opened.size(), 2u);
+
+  frame->MenuItem145->Visible = true;
+  frame->MenuItem143->OnClick(frame->MenuItem143);  // no page, no quote table
+  EXPECT_FALSE(frame->MenuItem145->Visible);
+}
+
 }  // namespace
 }  // namespace mainformtest
