@@ -99,6 +99,7 @@ void TMFrame::ConnectSections() {
   };
   ConnectQuoteTables();
   ConnectChartViews();
+  ConnectHelpMenu();
   ConnectInstrumentPicker();
   ConnectPages();
   ConnectConfiguredMenus();

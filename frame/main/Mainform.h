@@ -470,8 +470,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // ==== Shutdown (MainformShutdown.cpp) =====================================
   void FormCloseQuery(TObject *Sender, bool &CanClose);
   void FormClose(TObject *Sender, TCloseAction &Action);
-  // The online-support client gets no message: no other program reaches
-  // our windows.
+  // Ends the online-support client of mode 0 when it still runs
+  // (MainformHelpMenu.cpp).
   void CloseOnlineClient();
   // (needs: Trading) shares of the trading panel in millionths.
   int32_t PanelHeightPpm = 500000;
@@ -880,6 +880,53 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   static bool IsValidInvestorId(const char *id);
   // The investor's Consign.ini; empty for an id that cannot name a folder.
   static std::string InvestorConsignFile(const char *investorId);
+
+  // ==== Help menu, web links, companion programs (MainformHelpMenu.cpp) =====
+  // The handlers of the help menu, the web menus, the companion programs
+  // and the trading programs, and the help menu's settings seam.
+  void ConnectHelpMenu();
+  // The help items shown or hidden by the settings, then the user labels.
+  void ApplyHelpMenuSettings();
+  // A configured web address (GBK) to the desktop's browser; on refusal or
+  // failure "无法启动浏览器。  " and false.
+  bool OpenInBrowser(const char *address);
+  // An existing folder (host path) shown by the desktop; false when not.
+  bool OpenFolder(const std::string &hostPath);
+  // A generated web item: opens the address of its WEB/Web<n><i> value.
+  void WebClick(TObject *Sender);
+  // The direct link of web menu n (1-6), Web/Wap<n>: once opened, the menu
+  // loses its items.
+  void WebMenuDirectLink(int n);
+  void N64Click(TObject *Sender = nullptr);               // online support
+  void N21Click(TObject *Sender = nullptr);               // calculator
+  void MenuItemNetDetectClick(TObject *Sender = nullptr); // network diagnosis
+  void N67Click(TObject *Sender = nullptr);               // colour and font tool
+  void N24Click(TObject *Sender = nullptr);               // automatic update
+  void F1Click(TObject *Sender = nullptr);                // feedback mail
+  void N66Click(TObject *Sender = nullptr);               // FAQ page
+  void MenuItem143Click(TObject *Sender = nullptr);       // the tools menu opens
+  // The trading panel's information box links (Label38, Label41): the
+  // caption opened; after a failure the trading panel takes the focus.
+  void InfoBoxLinkClick(const char *caption);
+  // Trading program i (Trading.ini CONSIGN Exe<i>, Name<i>); nothing for a
+  // negative i or an empty Exe<i>.
+  void RunTradingProgram(int i);
+  // A trading-program item: i = Tag - 1; without an item entry 0.
+  void MenuItem142Click(TObject *Sender = nullptr);
+  // Host path of the program folder the companions lie in (empty: the
+  // running executable's).
+  std::string CompanionFolder;
+  // Starts a checked program (host path) with its arguments (GBK, argv[0]
+  // its path) in `folder`; the process id into *pid (may be null). Empty:
+  // the platform's process start.
+  std::function<bool(const std::string &path, const std::vector<std::string> &argv, const std::string &folder,
+                     DWORD *pid)>
+      startProgram;
+  // The user-information labels (LoadUserInfoLabels), when made.
+  std::function<void()> loadUserInfoLabels;
+  // The online-support client of mode 0 that the close ends (0: none).
+  DWORD SupportClientPid = 0;
+  HANDLE SupportClientProcess = nullptr;
 
   // ==== TradePanelHost (MainformTrading.cpp) ================================
   TForm *HostForm() override { return this; }

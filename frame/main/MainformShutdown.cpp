@@ -134,8 +134,6 @@ bool TMFrame::SaveChangedDefaultPage() {
   return true;
 }
 
-void TMFrame::CloseOnlineClient() {}
-
 void TMFrame::FormClose(TObject *, TCloseAction &) {
   Timer1->Enabled = false;
   Timer2->Enabled = false;

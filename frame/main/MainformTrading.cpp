@@ -12,6 +12,7 @@
 #include "controls/Xpedit.h"
 #include "core/env/UserFolder.h"
 #include "core/logger/LoggerDll.h"
+#include "frame/links/LinkTargets.h"
 #include "frame/main/Mainform.h"
 #include "net/info/NormalClnt.h"
 #include "net/realtime/RealDataClnt.h"
@@ -196,8 +197,11 @@ std::string TMFrame::AppTitle() {
 
 void TMFrame::SetAppTitle(const std::string &title) { Caption = title.c_str(); }
 
+// Through the same check and encoding as the main window's links; above 32
+// when the desktop took the address.
 intptr_t TMFrame::OpenWebAddress(const char *address) {
-  return reinterpret_cast<intptr_t>(ShellExecuteA(window_, "open", address, nullptr, nullptr, SW_SHOWDEFAULT));
+  const std::optional<std::string> target = links::WebTarget(address != nullptr ? address : "");
+  return target && StartSafeOpener(*target) ? 42 : 2;
 }
 
 void TMFrame::CheckTradePanelMenu(bool checked) {

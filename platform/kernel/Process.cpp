@@ -260,6 +260,13 @@ BOOL CreateProcessArgv(LPCSTR lpApplicationName, const std::vector<std::string> 
   return zk_process::Spawn(host, argv, false, nullptr, lpProcessInformation) ? TRUE : FALSE;
 }
 
+BOOL CreateProcessArgvIn(LPCSTR lpApplicationName, const std::vector<std::string> &argv, LPCSTR folder,
+                         LPPROCESS_INFORMATION lpProcessInformation) {
+  std::string host;
+  if (!zk_process::Resolve(lpApplicationName, &host)) return FALSE;
+  return zk_process::Spawn(host, argv, false, folder, lpProcessInformation) ? TRUE : FALSE;
+}
+
 BOOL CreateProcessArgvWithInput(LPCSTR lpApplicationName, const std::vector<std::string> &argv,
                                 const std::string &input, LPPROCESS_INFORMATION lpProcessInformation) {
   std::string host;

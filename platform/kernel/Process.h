@@ -55,6 +55,10 @@ BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_AT
 BOOL CreateProcessArgv(LPCSTR lpApplicationName, const std::vector<std::string> &argv,
                        LPPROCESS_INFORMATION lpProcessInformation);
 
+// The same with `folder` (Windows form) as the new program's folder.
+BOOL CreateProcessArgvIn(LPCSTR lpApplicationName, const std::vector<std::string> &argv, LPCSTR folder,
+                         LPPROCESS_INFORMATION lpProcessInformation);
+
 // The same, and `input` written once to the program's standard input
 // through a pipe (closed after it): a way to hand a program a secret that
 // must not show in its arguments. At most what a pipe holds (64 KiB) is

@@ -71,6 +71,13 @@ TEST_F(MenuTest, TreeHoldsEveryItemByName) {
       frame->N17,
       frame->N71,          // screen capture
       frame->MenuItem170,  // user information
+      frame->N64,          // links and companion programs
+      frame->N21,
+      frame->MenuItemNetDetect,
+      frame->N67,
+      frame->N24,
+      frame->F1,
+      frame->N66,
   };
   std::set<std::string> names;
   Walk(frame->MainMenu1->Items, [&](TMenuItem *item) {
