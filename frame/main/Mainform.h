@@ -809,13 +809,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void OnBlockTreeClick(TObject *Sender);
   // Shows block `blockId` in a quote table of the page.
   void ShowBlockOfMenu(int32_t blockId);
-  // The click of a web item (its Tag the value's index) and of a trading
-  // program (Tag = its Trading.ini index + 1); the links and companions
-  // fill them.
+  // The click of a web item (its Tag the value's index): WebClick.
   std::function<void(TMenuItem *item)> webItemClick;
-  // Runs trading program i of Trading.ini; the links and companions part
-  // of the window fills it.
-  void RunTradingProgram(int i);
   // The template of the user-market items: their click handler.
   TMenuItem *BlockTreeTemplate = nullptr;
   // ==== Screen capture and user information (MainformCapture.cpp) ==========

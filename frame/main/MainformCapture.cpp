@@ -40,7 +40,7 @@ void TMFrame::ConnectCaptureAndUserInfo() {
     MenuItem170->OnClick = [this](TObject *sender) { MenuItem170Click(sender); };
     MenuItem170->Enabled = true;
   }
-  if (!Seams.applyHelpMenuSettings) Seams.applyHelpMenuSettings = [this] { LoadUserInfoLabels(); };
+  loadUserInfoLabels = [this] { LoadUserInfoLabels(); };
 }
 
 void TMFrame::N71Click(TObject *) {

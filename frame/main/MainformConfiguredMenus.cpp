@@ -118,10 +118,6 @@ void TMFrame::BuildTradingProgramMenu() {
   }
 }
 
-// Launching the programs belongs to the links and companion programs; the
-// menu only lists them.
-void TMFrame::RunTradingProgram(int) {}
-
 void TMFrame::NClick(TObject *Sender) {
   if (auto *item = dynamic_cast<TMenuItem *>(Sender)) ShowBlockOfMenu(static_cast<int32_t>(item->Tag));
 }

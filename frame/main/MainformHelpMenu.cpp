@@ -79,6 +79,7 @@ void TMFrame::ConnectHelpMenu() {
   using mainform_help::Wire;
   Seams.applyHelpMenuSettings = [this] { ApplyHelpMenuSettings(); };
   n64Click = [this] { N64Click(); };
+  webItemClick = [this](TMenuItem *item) { WebClick(item); };
   Wire(N64, [this](TObject *s) { N64Click(s); });
   Wire(N21, [this](TObject *s) { N21Click(s); });
   Wire(MenuItemNetDetect, [this](TObject *s) { MenuItemNetDetectClick(s); });
