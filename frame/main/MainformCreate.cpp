@@ -188,6 +188,7 @@ void TMFrame::CreateStepsAfterLogin() {
   if (RealDataClient != nullptr) LoginRealTime();
   NoteQuoteLink();
   BuildSchemeMenus();
+  ConnectSchemeItems();
   ApplyDisplayOptions();
   ApplyTradingMenu();
   PostMessageA(Handle, kMsgTradePanelStart, 0, 0);
