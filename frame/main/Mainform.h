@@ -721,6 +721,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   };
   MenuViewOps menuViewOps;
   void ConnectMenuCommands();
+  // The tool buttons of the menu commands (后退, 背景资料, 显示风格, 知音服务,
+  // 预警设置, 画线工具); false for other buttons and disabled ones.
+  bool RunMenuToolButton(TToolButton *button);
   void ConnectViewItems();
   void ConnectAnalysisItems();
   void ConnectToolsItems();

@@ -96,7 +96,6 @@ void TMFrame::ConnectAnalysisItems() {
       item->OnClick = [this](TObject *sender) { LineClick(sender); };
     }
   }
-  LineBtn->OnClick = [this](TObject *sender) { LineBtnClick(sender); };
   wire(N81, [this](TObject *sender) { N81Click(sender); });
   N70->OnClick = [this](TObject *sender) { N70Click(sender); };
   for (TMenuItem *item : {HR1, HR2, HR3, HR4, HR5, HR6, HR7, HR8, HR9, HR10, HRD})

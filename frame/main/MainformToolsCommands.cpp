@@ -50,12 +50,10 @@ void TMFrame::ConnectToolsItems() {
   wire(O2, [this](TObject *sender) { O2Click(sender); });
   wire(MenuItem145, [this](TObject *sender) { MenuItem145Click(sender); });
   wire(N35, [this](TObject *sender) { N35Click(sender); });
-  ToolButton15->OnClick = [this](TObject *sender) { ToolButton15Click(sender); };
   wire(N30, [this](TObject *sender) { N30Click(sender); });
   wire(O1, [this](TObject *sender) { O1Click(sender); });
   wire(S1, [this](TObject *sender) { S1Click(sender); });
   wire(L1, [this](TObject *sender) { L1Click(sender); });
-  ToolButton19->OnClick = [this](TObject *sender) { L1Click(sender); };
   wire(N55, [this](TObject *sender) { N55Click(sender); });
   ConnectSchemeItems();
 }

@@ -208,6 +208,29 @@ void TMFrame::ConnectMenuCommands() {
   ConnectAnalysisItems();
   ConnectToolsItems();
   EnableDialogItems();
+  // The buttons click through the tool bar's dispatcher; until it has one,
+  // the menu commands' buttons run here.
+  if (!Seams.toolButtonClick) Seams.toolButtonClick = [this](TToolButton *button) { RunMenuToolButton(button); };
+}
+
+bool TMFrame::RunMenuToolButton(TToolButton *button) {
+  if (button == nullptr || !button->Enabled) return false;
+  if (button == ToolButton1) {
+    ToolButton1Click(button);
+  } else if (button == ToolButton14) {
+    ExecuteCommand(mainform_viewcmd::kF10Command);
+  } else if (button == ToolButton15) {
+    ToolButton15Click(button);
+  } else if (button == ToolButton18) {
+    ToolButton18Click(button);
+  } else if (button == ToolButton19) {
+    L1Click(button);
+  } else if (button == LineBtn) {
+    LineBtnClick(button);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 namespace mainform_viewcmd {
@@ -240,9 +263,6 @@ void TMFrame::ConnectViewItems() {
     const UINT posted = message;
     Wire(item, [this, posted](TObject *) { PostPaneCommand(posted); });
   }
-  ToolButton1->OnClick = [this](TObject *sender) { ToolButton1Click(sender); };
-  ToolButton18->OnClick = [this](TObject *sender) { ToolButton18Click(sender); };
-  ToolButton14->OnClick = [this](TObject *) { ExecuteCommand(mainform_viewcmd::kF10Command); };
   Wire(N26, [this](TObject *) { ExecuteCommand(mainform_viewcmd::kNewsCommand); });
   Wire(F101, [this](TObject *) { ExecuteCommand(mainform_viewcmd::kF10Command); });
   Wire(N161, [this](TObject *sender) { N161Click(sender); });

@@ -117,6 +117,21 @@ TEST_F(MenuCommands, WindowItemsPostTheirPaneCommand) {
   frame->CurrentPage = page;
 }
 
+// 后退 sends Escape to the active pane (no control of it has the focus);
+// without a pane nothing.
+TEST_F(MenuCommands, BackButtonSendsEscapeToThePane) {
+  const std::vector<SpyView *> panes = Page({K, Q});
+  frame->ToolButton1->Click();
+  int escapes = 0;
+  for (const Queued &q : TakeQueued())
+    escapes += q.window == panes[0]->Handle && q.message == WM_KEYDOWN && q.wParam == 27 && q.lParam == 0 ? 1 : 0;
+  EXPECT_EQ(escapes, 1);
+  frame->CurrentPage = nullptr;
+  frame->ToolButton1->Click();
+  EXPECT_EQ(CountQueued(TakeQueued(), panes[0]->Handle, WM_KEYDOWN), 0);
+  frame->CurrentPage = page;
+}
+
 // 系统 opening: the connect caption without clients and the zoom caption
 // by the page's zoom, with the zoom key's text.
 TEST_F(MenuCommands, SystemMenuCaptionsFollowConnectionAndZoom) {
