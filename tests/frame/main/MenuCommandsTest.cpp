@@ -8,11 +8,14 @@
 #include <set>
 #include <string>
 
+#include "core/config/Configure.h"
 #include "core/env/ColorFont.h"
 #include "core/env/UtilData.h"
 #include "core/wnd/MenuBarSkin.h"
 #include "formula/compiler/ZkIndex.h"
 #include "formula/store/ZkIndexManager.h"
+#include "frame/main/MainformConfig.h"
+#include "market/calendar/ReferMgr.h"
 #include "tests/frame/main/FrameTestSupport.h"
 
 namespace menucommandstest {
@@ -499,6 +502,33 @@ TEST_F(MenuCommands, OptionsOkRepaintsThePanes) {
   result = mrCancel;
   Click(frame->O2);
   EXPECT_EQ(frame->Count(kMsgDisplayOptionsChanged), 1);
+}
+
+// After the options dialog's OK the skin is taken again only when the
+// stored layout or skin differs from the one in use.
+TEST_F(MenuCommands, OptionsOkReappliesAChangedSkin) {
+  frame->RegisterDialogOpener("TQuoteOptionDlg", [](TMFrame::DialogRequest &) { return static_cast<int>(mrOk); });
+  ConfigureMgr *cfg = ConfigureMgr::Instance();
+  const int layout = cfg->GetInt(mainform_config::kDefUiIni, "UI", "Layout", 1);
+  const int skin = cfg->GetInt(mainform_config::kDefUiIni, "UI", "Skin", 1);
+  SkinLayout = layout + 1;
+  SkinIndex = skin;
+  Click(frame->O2);
+  EXPECT_EQ(SkinLayout, layout);
+  EXPECT_EQ(SkinIndex, skin);
+}
+
+// A time reference: made current and checked; quote tables repaint.
+TEST_F(MenuCommands, TimeReferenceRepaintsQuoteTables) {
+  Page({Q, K});
+  auto *item = new TMenuItem(frame);
+  item->Tag = 0;
+  frame->N49->Add(item);
+  frame->ConnectSchemeItems();
+  Click(item);
+  EXPECT_TRUE(item->Checked);
+  EXPECT_EQ(CReferMgr::Instance()->GetCurrentRefer(), 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"repaint grid #0"}));
 }
 
 // The page-cycle dialog: its captions, the interval shown, and what each
