@@ -103,6 +103,7 @@ void TMFrame::ConnectSections() {
   ConnectInstrumentPicker();
   ConnectPages();
   ConnectConfiguredMenus();
+  ConnectMenuCommands();
 }
 
 // The trading lists changed (2565 wParam 0): every chart pane takes its own
@@ -133,8 +134,7 @@ void TMFrame::ConnectChartViews() {
 }
 
 // The period items of the main menu and the period buttons show the chart
-// of their period (the tag); 周期设置 opens the cycle order; 螺历 shows or
-// hides the time-cycle table of the active K-line chart.
+// of their period (the tag); 周期设置 opens the cycle order.
 void TMFrame::ConnectPeriodControls() {
   for (TMenuItem *item : {MenuItem119, MenuItem120, MenuItem121, N23, N27, N28, N31, MenuItem122, MenuItem123,
                           MenuItem124, MenuItem125, N1201, N241, N29}) {
@@ -149,16 +149,6 @@ void TMFrame::ConnectPeriodControls() {
   if (Y1 != nullptr) {
     Y1->OnClick = [this](TObject *) { OpenCycleSettings(); };
     Y1->Enabled = true;
-  }
-  constexpr int kCycleTableTool = 28;
-  if (TMenuItem *item = LineItems[kCycleTableTool - 1]) {
-    item->OnClick = [this](TObject *) {
-      auto *chart = dynamic_cast<TTechForm *>(ActivePaneOfPage());
-      if (chart == nullptr) return;
-      chart->CycleTable = !chart->CycleTable;
-      chart->Invalidate();
-    };
-    item->Enabled = true;
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -824,6 +825,141 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // selectors hidden when only speculation is traded.
   void LoadUserInfoLabels();
   void ConnectCaptureAndUserInfo();
+  // ==== Menu commands (MainformViewCommands.cpp, MainformAnalysisCommands.cpp,
+  // MainformToolsCommands.cpp) ================================================
+  // What a dialog opener is given and gives back: captions for dialogs that
+  // take them, the text of an edit, and the modal result as the opener's
+  // result.
+  struct DialogRequest {
+    std::string caption;
+    std::string prompt;
+    std::string firstButton;
+    std::string secondButton;
+    size_t maxLength = 0;
+    std::string text;
+  };
+  using DialogOpener = std::function<int(DialogRequest &request)>;
+  // Dialogs of other subsystems open through the opener their subsystem
+  // registers under the dialog's class name ("TQuoteOptionDlg" ...); the
+  // items that open a dialog without an opener are disabled. An empty
+  // opener removes the registration.
+  void RegisterDialogOpener(const std::string &name, DialogOpener opener);
+  bool HasDialogOpener(const std::string &name) const;
+  // Runs the opener (0 when none); modal ones with the modal flags set.
+  int OpenDialog(const std::string &name, DialogRequest &request, bool modal);
+  int OpenDialog(const std::string &name, bool modal);
+  // The drawing-tool box: its subsystem fills these with the box's class
+  // (create: the box with the main window as owner). Without create the
+  // drawing-tool items and LineBtn are disabled.
+  struct LineToolBoxOps {
+    std::function<TForm *(TComponent *owner)> create;
+    std::function<void(TForm *box)> releaseToolButton;
+    std::function<void(TForm *box, int type, bool down)> setToolDown;
+    std::function<bool(TForm *box, int type)> toolDown;
+  };
+  LineToolBoxOps lineToolBoxOps;
+  // The chart commands the menus forward to the active chart's own handler.
+  enum class ChartOp {
+    kOverlay,       // 商品叠加 (K-line and trend chart)
+    kOverlayAxis,   // 叠加坐标, the main item given
+    kArbitrage,     // 套利分析
+    kZoneStat,      // 区间统计
+    kMainAxis,      // 主图坐标, the main item given
+    kInvert,        // 坐标反转 启用
+    kInvertSub,     // 反转副图
+    kIndexParams,   // 指标参数
+    kRefLines,      // 参考线
+    kExRights,      // 除权状态, the main item given (N40, N42, N43)
+    kPriceVolume,   // 价量分布 of a trend chart
+    kHistory,       // 历史回忆 of a trend chart, the main item given
+  };
+  // What the analysis menu shows of a K-line chart.
+  struct KLineMenuState {
+    bool exRightsMarket = false;  // its market has market type 0
+    int exRights = 0;             // 0 不除权, 1 前复权, 2 后复权
+    bool overlayShown = false;    // an overlay with its indicator loaded
+    bool overlayRelative = false;
+    bool overlayWithoutIndex = false;
+    bool inverted = false;        // the chart's own 启用 item
+    bool invertSubCharts = false; // the global sub-chart flag
+  };
+  // The menus reach the view classes through these; tests replace them.
+  struct MenuViewOps {
+    std::function<void(TMultiViewChild *pane, ChartOp op, TMenuItem *item)> chartCommand;
+    std::function<KLineMenuState(TMultiViewChild *kline)> kLineState;
+    std::function<void(TMultiViewChild *table, bool lines)> setGridLines;
+    std::function<void(TMultiViewChild *table)> repaintGrid;
+    std::function<void(TMultiViewChild *table)> editColumns;
+    std::function<void(TMultiViewChild *chart)> repaintQuoteBoard;
+    std::function<void(TMultiViewChild *chart)> reloadData;
+    std::function<void(TMultiViewChild *kline)> deleteAllLines;
+    std::function<void(TMultiViewChild *kline, bool checked)> checkDrawingItem;
+    std::function<void(TMultiViewChild *kline, bool on)> setCycleTable;
+    std::function<void()> switchToKLine;  // the K线图 button
+    std::function<void()> switchToTrend;  // the 走势图 button
+    // Handles window messages until the milliseconds have passed.
+    std::function<void(int ms)> pumpMessages;
+  };
+  MenuViewOps menuViewOps;
+  void ConnectMenuCommands();
+  void ConnectViewItems();
+  void ConnectAnalysisItems();
+  void ConnectToolsItems();
+  // Items enabled by the openers registered.
+  void EnableDialogItems();
+  // 系统, 视图, page-window and news items, help and the repaint services.
+  void N1Click(TObject *Sender = nullptr);
+  void MenuItem94Click(TObject *Sender = nullptr);
+  void N51Click(TObject *Sender = nullptr);
+  void MenuItem100Click(TObject *Sender = nullptr);
+  void N54Click(TObject *Sender = nullptr);
+  void N11Click(TObject *Sender = nullptr);
+  void MenuItem90Click(TObject *Sender = nullptr);
+  // Posts a pane command (2534-2542) to the page for the active pane.
+  void PostPaneCommand(UINT message);
+  void N161Click(TObject *Sender = nullptr);
+  // 上证信息 (block 0) and 深证信息 (block 2).
+  void ShowExchangeInfo(int32_t block);
+  void MenuItem167Click(TObject *Sender = nullptr);
+  void RepaintChartPanels();
+  void ApplyReportColors();
+  void Panel9Resize(TObject *Sender = nullptr);
+  // 分析, drawing tools, 特色功能, 数据刷新.
+  void MenuItem117Click(TObject *Sender = nullptr);
+  void G1Click(TObject *Sender = nullptr);
+  void N70Click(TObject *Sender = nullptr);
+  // Rebuilds an indicator menu (I1, N82) from the formula store.
+  void BuildIndicatorMenu(TMenuItem *menu);
+  void RefreshIndex(TObject *Sender);
+  void HistoryRecall(TObject *Sender);
+  void N75Click(TObject *Sender = nullptr);
+  void N81Click(TObject *Sender = nullptr);
+  void LineBtnClick(TObject *Sender = nullptr);
+  void LineClick(TObject *Sender);
+  void Line28Click(TObject *Sender = nullptr);
+  void MenuItem128Click(TObject *Sender = nullptr);
+  void N22Click(TObject *Sender = nullptr);
+  // A chart command on the active pane when it is of the kind.
+  void ChartCommand(uint16_t kind, ChartOp op, TMenuItem *item = nullptr);
+  // 工具: options, columns, hot keys, time references, colour schemes, the
+  // user folder, alarms and the page cycle.
+  void O2Click(TObject *Sender = nullptr);
+  void MenuItem145Click(TObject *Sender = nullptr);
+  void N35Click(TObject *Sender = nullptr);
+  void ReferZoneClick(TObject *Sender);
+  void ColorClick(TObject *Sender);
+  void ToolButton15Click(TObject *Sender = nullptr);
+  // Loads scheme n and repaints the page, the status bar and the strip.
+  void ApplyColorScheme(int32_t n);
+  void N30Click(TObject *Sender = nullptr);
+  void O1Click(TObject *Sender = nullptr);
+  void S1Click(TObject *Sender = nullptr);
+  void L1Click(TObject *Sender = nullptr);
+  void N55Click(TObject *Sender = nullptr);
+  // Asks to switch the alarms on when they are off.
+  void OfferAlarmSwitch();
+  // The handlers of the scheme and time-reference items made at start-up.
+  void ConnectSchemeItems();
 
   // ==== Trading objects (MainformTrading.cpp) ===============================
   // The trading panel, the trade session, the automatic orders, the
@@ -951,6 +1087,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   std::unique_ptr<AutoOrders> autoOrders_;
   std::unique_ptr<TradeQueries> tradeQueries_;
   std::unique_ptr<PendingOrderCheckList> checkList_;
+  // The dialog openers by class name (menu commands).
+  std::map<std::string, DialogOpener> dialogOpeners_;
 
  private:
   void StartReLogin();

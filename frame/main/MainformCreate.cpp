@@ -190,6 +190,7 @@ void TMFrame::CreateStepsAfterLogin() {
   if (RealDataClient != nullptr) LoginRealTime();
   NoteQuoteLink();
   BuildSchemeMenus();
+  ConnectSchemeItems();
   ApplyDisplayOptions();
   ApplyTradingMenu();
   PostMessageA(Handle, kMsgTradePanelStart, 0, 0);

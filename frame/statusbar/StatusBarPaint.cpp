@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/main/NewsTicker.h"
+#include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/GdiObjects.h"

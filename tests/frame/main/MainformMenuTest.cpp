@@ -87,7 +87,15 @@ TEST_F(MenuTest, TreeHoldsEveryItemByName) {
     }
     const std::array<TMenuItem *, 14> periods = frame->PeriodMenuItems();
     const bool period = std::find(periods.begin(), periods.end(), item) != periods.end();
-    const bool working = period || workingItems.count(item) > 0;
+    // The commands of the menus that need no dialog of a later part.
+    static const std::set<std::string> commands = {
+        "MenuItem94", "N51",  "MenuItem100", "N54", "N11",         "MenuItem90", "N58", "N59", "N57", "N14",
+        "TICK1",      "N15",  "N16",         "N26", "F101",        "N161",       "N44", "N45", "MenuItem167",
+        "N65",        "R1",   "R2",          "A1",  "Q2",          "V1",         "P1",  "L2",  "CtrlR1",
+        "S2",         "MenuItem127", "R3",   "N40", "N42",         "N43",        "HR1", "HR2", "HR3",
+        "HR4",        "HR5",  "HR6",         "HR7", "HR8",         "HR9",        "HR10", "HRD", "N75",
+        "N76",        "N77",  "N22",         "MenuItem145", "N30", "O1"};
+    const bool working = period || workingItems.count(item) > 0 || commands.count(name) != 0;
     if (item->IsLine()) return;
     const bool filledLater = item == frame->N8 || item == frame->I1 || item == frame->N82 || item == frame->N49 ||
                              item == frame->N33;
