@@ -46,6 +46,7 @@ class TradeSession;
 class EToolTip;
 class InstrumentPicker;
 class KeyboardWizard;
+class TChangeDiag;
 class TReport;
 class TSmartKB;
 class TBlockGroup;
@@ -747,6 +748,15 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // The strip's block chooser: the chosen block id, -1 for none.
   std::function<int32_t()> chooseStripBlock;
   void AppendQuoteStripState(std::string &out) const;
+
+  // ==== Login password change (MainformPassword.cpp) ========================
+  // "修改密码": the dialog, then the change through the account library
+  // (directly or through the loopback relay) or, without the library,
+  // through the information client.
+  void N73Click(TObject *Sender = nullptr);
+  // Shows the password dialog modally and gives its modal result; empty:
+  // ShowModal.
+  std::function<int(TChangeDiag &dialog)> runPasswordDialog;
 
   // ==== Trading objects (MainformTrading.cpp) ===============================
   // The trading panel, the trade session, the automatic orders, the
