@@ -5,15 +5,18 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "frame/main/Mainform.h"
 #include "frame/password/PasswordChange.h"
 #include "net/info/NormalClnt.h"
 #include "net/info/RequestOps.h"
+#include "net/login/Quotenetwork.h"
 #include "net/realtime/RealDataClnt.h"
 #include "net/ui/ChangeDiag.h"
 #include "net/ui/ClientRight.h"
 #include "platform/kernel/ModuleApi.h"
+#include "platform/kernel/Profile.h"
 #include "platform/user/MessageBox.h"
 #include "views/helpers/ViewFlags.h"
 
@@ -33,6 +36,14 @@ struct ModalFlags {
   ~ModalFlags() { ModalDialogOpen = KeyRouterPaused = false; }
 };
 
+// The user's own name: with the account library the quote login may go
+// with the service account, but the password changed is the user's.
+std::string OwnLoginName() {
+  char name[16] = {};
+  GetPrivateProfileStringA("Server", "UserName", "", name, sizeof name, UserServerIniPath().c_str());
+  return name;
+}
+
 void ShowNotice(HWND owner, const PasswordNotice &notice) {
   MessageBoxA(owner, notice.text.c_str(), notice.caption.c_str(), notice.flags);
 }
@@ -47,7 +58,7 @@ void TMFrame::N73Click(TObject *) {
   // The library is only looked for: the login panel loads it when installed.
   HMODULE library = GetModuleHandleA(kAccountLibrary);
   auto dialog = std::make_unique<TChangeDiag>(this);
-  dialog->SetLogin(loginBuffer_, loginBuffer_ + 16);
+  dialog->SetLogin(library != nullptr ? OwnLoginName().c_str() : loginBuffer_, loginBuffer_ + 16);
   dialog->AccountLibraryLoaded = library != nullptr;
   ModalFlags flags;
   const int result = runPasswordDialog ? runPasswordDialog(*dialog) : dialog->ShowModal();
