@@ -2,11 +2,9 @@
 
 #include <string.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "core/base/PipeField.h"
 #include "net/login/LoginRelayListener.h"
 #include "net/login/Quotenetwork.h"
 #include "platform/kernel/Profile.h"
@@ -113,13 +111,6 @@ PasswordServerSettings ReadPasswordServerSettings() {
   return s;
 }
 
-PasswordNotice PasswordOutcome(int result, const char *message) {
-  const char *text = message != nullptr ? message : "";
-  if (result < 0) return {text, "修改密码失败", kErrorFlags};
-  if (result == 0) return {"修改密码成功，下次登录请使用新密码。  ", "提示", kInformationFlags};
-  return {text, "修改密码成功", kInformationFlags};
-}
-
 PasswordNotice PasswordListenerFailure(int32_t status) {
   const char *text = nullptr;
   switch (status) {
@@ -159,15 +150,4 @@ PasswordNotice ChangePasswordThroughLibrary(ModifyAccountPasswordProc entry, con
                                             const PasswordServerSettings &settings, DWORD stepLimitMs) {
   if (settings.UsesLoopbackRelay()) return RelayRoad(entry, request, settings, stepLimitMs);
   return DirectRoad(entry, request, settings);
-}
-
-PasswordRelayReply ParsePasswordRelayReply(const char *reply) {
-  char field[kPasswordReplySize] = {};
-  const char *at = NextPipeField(reply, field, sizeof field);
-  at = NextPipeField(at, field, sizeof field);
-  PasswordRelayReply out;
-  out.code = std::atoi(field);
-  NextPipeField(at, field, sizeof field);
-  out.message = field;
-  return out;
 }

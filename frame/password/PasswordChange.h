@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/password/PasswordReply.h"
 #include "platform/kernel/WinTypes.h"
 
 // The account library's password entry: reply buffer (512 bytes), user
@@ -38,16 +39,6 @@ struct PasswordServerSettings {
 };
 PasswordServerSettings ReadPasswordServerSettings();
 
-// What one change shows: text, caption and the box flags (icon and
-// MB_TOPMOST).
-struct PasswordNotice {
-  std::string text;
-  std::string caption;
-  UINT flags = 0;
-};
-
-// The outcome of a result code r and its message m.
-PasswordNotice PasswordOutcome(int result, const char *message);
 // The box of a listener failure 1-6 and of a relay socket failure 6-9.
 PasswordNotice PasswordListenerFailure(int32_t status);
 PasswordNotice PasswordSocketFailure(int code);
@@ -71,11 +62,3 @@ struct PasswordChangeRequest {
 PasswordNotice ChangePasswordThroughLibrary(ModifyAccountPasswordProc entry, const PasswordChangeRequest &request,
                                             const PasswordServerSettings &settings,
                                             DWORD stepLimitMs = kPasswordStepLimitMs);
-
-// The result code and message of the login server's relay reply
-// "ignored|code|message\n" (a code that is not a number counts as 0).
-struct PasswordRelayReply {
-  int code = 0;
-  std::string message;
-};
-PasswordRelayReply ParsePasswordRelayReply(const char *reply);

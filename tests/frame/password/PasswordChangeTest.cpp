@@ -30,6 +30,7 @@ TEST(PasswordChangeTest, RelayReplyOutcomes) {
       {"x|abc|whatever\n", kSuccess, "提示", MB_ICONINFORMATION},
       {"x| -7 |  spaced message  \n", "spaced message", "修改密码失败", MB_ICONERROR},
       {"only one field\n", kSuccess, "提示", MB_ICONINFORMATION},
+      {"x|-99999999999|huge\n", "huge", "修改密码失败", MB_ICONERROR},  // keeps its sign
   };
   for (const OutcomeCase &c : cases) {
     const PasswordRelayReply reply = ParsePasswordRelayReply(c.reply);
