@@ -47,6 +47,7 @@ class TradeSession;
 class EToolTip;
 class InstrumentPicker;
 class KeyboardWizard;
+class TChangeDiag;
 class TReport;
 class TSmartKB;
 class TBlockGroup;
@@ -960,6 +961,15 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void OfferAlarmSwitch();
   // The handlers of the scheme and time-reference items made at start-up.
   void ConnectSchemeItems();
+
+  // ==== Login password change (MainformPassword.cpp) ========================
+  // "修改密码": the dialog, then the change through the account library
+  // (directly or through the loopback relay) or, without the library,
+  // through the information client.
+  void N73Click(TObject *Sender = nullptr);
+  // Shows the password dialog modally and gives its modal result; empty:
+  // ShowModal.
+  std::function<int(TChangeDiag &dialog)> runPasswordDialog;
 
   // ==== Trading objects (MainformTrading.cpp) ===============================
   // The trading panel, the trade session, the automatic orders, the

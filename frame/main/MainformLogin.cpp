@@ -25,6 +25,7 @@
 #include "net/linkport/LinkPort.h"
 #include "net/login/Quotenetwork.h"
 #include "net/login/ReLoginThread.h"
+#include "net/login/ServiceAccount.h"
 #include "net/login/SessionPasswords.h"
 #include "net/realtime/RealDataClnt.h"
 #include "net/ui/ClientRight.h"
@@ -160,7 +161,12 @@ bool TMFrame::AcceptLogin(LoginThread &thread) {
 }
 void TMFrame::FillLoginBuffer() {
   std::memset(loginBuffer_, 0, sizeof loginBuffer_);
-  GetPrivateProfileStringA("Server", "UserName", "", loginBuffer_, 16, UserServerIniPath().c_str());
+  // After a login through the account library the service account's name.
+  const std::string service = SessionServiceUser();
+  if (!service.empty())
+    std::memcpy(loginBuffer_, service.data(), std::min<size_t>(service.size(), 15));
+  else
+    GetPrivateProfileStringA("Server", "UserName", "", loginBuffer_, 16, UserServerIniPath().c_str());
   std::string password = GetSessionPassword(SecretKind::Login);
   std::memcpy(loginBuffer_ + 16, password.data(), std::min<size_t>(password.size(), 15));
   std::fill(password.begin(), password.end(), '\0');

@@ -248,6 +248,7 @@ void TMFrame::BuildMenuTree() {
   // The averaging modes follow the server until N84 is unchecked.
   for (TMenuItem *item : {N86, N87, N88}) item->Enabled = false;
   C1->OnClick = [this](TObject *sender) { C1Click(sender); };
+  N73->OnClick = [this](TObject *sender) { N73Click(sender); };
 }
 
 TMenuItem *TMFrame::FindMenuItem(const char *name) const {

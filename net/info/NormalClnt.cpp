@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "market/store/MarketLookup.h"
 #include "net/info/RequestRing.h"
 #include "net/login/Quotenetwork.h"
+#include "net/login/ServiceAccount.h"
 #include "net/login/SessionPasswords.h"
 #include "net/login/UserTransportRoute.h"
 #include "net/transport/ServerTransport.h"
@@ -98,7 +100,12 @@ void ReadLoginAccount(char (&user)[kLoginUserSize], char (&password)[kLoginPassw
   char fix[5] = {};
   GetPrivateProfileStringA("UserInfo", "fix", "", fix, sizeof fix, kUserSettingFile);
   char name[kLoginUserSize] = {};
-  GetPrivateProfileStringA(kServer, "UserName", "", name, sizeof name, UserServerIniPath().c_str());
+  // After a login through the account library the service account logs in.
+  const std::string service = SessionServiceUser();
+  if (!service.empty())
+    std::memcpy(name, service.data(), std::min(service.size(), sizeof name - 1));
+  else
+    GetPrivateProfileStringA(kServer, "UserName", "", name, sizeof name, UserServerIniPath().c_str());
   const size_t fixLength = strnlen(fix, sizeof fix - 1);
   const size_t nameLength = strnlen(name, sizeof name - 1);
   const size_t room = kLoginUserSize - 1 - fixLength;

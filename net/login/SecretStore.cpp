@@ -26,11 +26,22 @@ const SecretSchema *PasswordSchema() {
   return &schema;
 }
 
-const char *KindName(SecretKind kind) { return kind == SecretKind::Login ? "login" : "proxy"; }
+const char *KindName(SecretKind kind) {
+  switch (kind) {
+    case SecretKind::Login: return "login";
+    case SecretKind::Proxy: return "proxy";
+    case SecretKind::AccountService: return "service";
+  }
+  return "login";
+}
 
 const char *Label(SecretKind kind) {
-  return kind == SecretKind::Login ? "Zenk terminal: quote server login"
-                                   : "Zenk terminal: proxy server";
+  switch (kind) {
+    case SecretKind::Login: return "Zenk terminal: quote server login";
+    case SecretKind::Proxy: return "Zenk terminal: proxy server";
+    case SecretKind::AccountService: return "Zenk terminal: account library service login";
+  }
+  return "Zenk terminal: quote server login";
 }
 
 // UTF-8 form of a GBK text, or false when the text would not survive the

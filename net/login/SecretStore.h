@@ -9,8 +9,9 @@
 #include <optional>
 #include <string>
 
-// Which password: the quote login's or the proxy's.
-enum class SecretKind { Login, Proxy };
+// Which password: the quote login's, the proxy's, or that of the service
+// account the quote login uses when the account library checks the user.
+enum class SecretKind { Login, Proxy, AccountService };
 
 class SecretStore {
  public:

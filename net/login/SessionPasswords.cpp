@@ -17,8 +17,13 @@ std::mutex &Lock() {
 }
 
 Slot &SlotOf(SecretKind kind) {
-  static Slot login, proxy;
-  return kind == SecretKind::Login ? login : proxy;
+  static Slot login, proxy, service;
+  switch (kind) {
+    case SecretKind::Login: return login;
+    case SecretKind::Proxy: return proxy;
+    case SecretKind::AccountService: return service;
+  }
+  return login;
 }
 
 // Overwrites the old text before it is dropped or replaced.

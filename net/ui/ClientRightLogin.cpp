@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 #include "net/login/LoginRelayListener.h"
+#include "net/login/ServiceAccount.h"
+#include "net/login/SessionPasswords.h"
 #include "net/http/HttpGet.h"
 #include "net/ui/ClientRight.h"
 #include "platform/kernel/Profile.h"
@@ -68,6 +71,17 @@ void TClientRight::Login(bool userStarted) {
     MessageBoxA(Handle, kBadLibraryText, "提示", MB_ICONINFORMATION);
     return;
   }
+  // With the account library the quote login goes with the service
+  // account, never with an empty password.
+  std::optional<ServiceAccount> service;
+  if (accountLibraryPresent_) {
+    service = LoadServiceAccount(*store_);
+    if (!service.has_value()) {
+      MessageBoxA(Handle, kNoServiceAccountText, "提示", MB_ICONINFORMATION | MB_TOPMOST);
+      EnableControls(true);
+      return;
+    }
+  }
   EnableControls(false);
   if (userStarted) {
     firstTried_ = selected;
@@ -95,6 +109,8 @@ void TClientRight::Login(bool userStarted) {
     EnableControls(true);
     return;
   }
+  SetSessionServiceUser(service.has_value() ? service->user : std::string());
+  if (service.has_value()) SetSessionPassword(SecretKind::Login, service->password);
   StartLoginThread();
 }
 

@@ -24,6 +24,7 @@
 #include "market/store/MarketTables.h"
 #include "net/info/NormalClnt.h"
 #include "net/info/RequestRing.h"
+#include "net/login/ServiceAccount.h"
 #include "net/login/SessionPasswords.h"
 #include "net/realtime/RealDataClnt.h"
 #include "net/ui/ClientRight.h"
@@ -53,13 +54,26 @@ constexpr const char *kUserIni = "..\\..\\ZenkUser\\Server.ini";
 constexpr UINT kRunAction = WM_APP + 93;
 
 
-// The keyring replaced by nothing: nothing is remembered.
+// The keyring replaced by nothing: nothing is remembered, except the
+// service account's password when a test sets one.
 class NoSecretStore : public SecretStore {
  public:
   bool Store(SecretKind, const std::string &, const std::string &) override { return false; }
-  std::optional<std::string> Lookup(SecretKind, const std::string &) override { return std::nullopt; }
+  std::optional<std::string> Lookup(SecretKind kind, const std::string &account) override {
+    if (kind == SecretKind::AccountService && account == serviceUser && !servicePassword.empty())
+      return servicePassword;
+    return std::nullopt;
+  }
   bool Clear(SecretKind, const std::string &) override { return true; }
+
+  std::string serviceUser;
+  std::string servicePassword;
 };
+
+// The service account the quote login uses after the account library
+// checked the user.
+constexpr const char *kServiceUser = "svc01";
+constexpr const char *kServicePassword = "Sv7pQ2xd";
 
 // The verification server: takes one connection, optionally opens the
 // green channel's relay (answers its CONNECT), records the request line and
@@ -140,6 +154,7 @@ class LoginPanelTest : public ::testing::Test, protected dialogtest::MessageBoxR
     socktest::DiscardQueue();
     SetTickCountBiasForTesting(0);
     ForgetSessionPassword(SecretKind::Login);
+    SetSessionServiceUser(std::string());
     SetUserFolder(nullptr);
     SetSocketLocking(true);
     WSACleanup();
@@ -201,6 +216,14 @@ class LoginPanelTest : public ::testing::Test, protected dialogtest::MessageBoxR
   bool WaitIdle() {
     return socktest::PumpUntil(
         [this] { return panel_->Button1->Enabled && panel_->CurrentLoginThread() == nullptr; });
+  }
+
+  // The service account: its name in usersetting.ini, its password in
+  // the stand-in keyring (each only when given).
+  void ConfigureServiceAccount(const char *user, const char *password) {
+    WritePrivateProfileStringA("AccountLibrary", "ServiceUser", user, "..\\cfg\\usersetting.ini");
+    store_.serviceUser = user;
+    store_.servicePassword = password;
   }
 
   // Copies the account library's stand-in (kind "good" or "bad") into the
@@ -342,9 +365,10 @@ TEST_F(LoginPanelTest, AccountLibraryWithoutItsEntryRefuses) {
 TEST_F(LoginPanelTest, DirectVerification) {
   if (!InstallAccountLibrary("good")) ZK_SKIP_MISSING() << "account library stand-ins not built";
   // With the account library the password is the library's business: the
-  // quote login goes without one.
+  // quote login goes with the service account.
+  ConfigureServiceAccount(kServiceUser, kServicePassword);
   quotesim::SimOptions options;
-  options.accounts = {{kUser, ""}};
+  options.accounts = {{kServiceUser, kServicePassword}};
   ASSERT_NO_FATAL_FAILURE(StartSimulator(std::move(options)));
   WriteServerList(sim_->Port());
   {
@@ -378,6 +402,7 @@ TEST_F(LoginPanelTest, DirectVerification) {
     EXPECT_EQ(boxes[0].text, "账号将于月底到期");
     EXPECT_EQ(boxes[0].caption, "提示");
     EXPECT_EQ(sim_->Logins(), 1u);
+    EXPECT_STREQ(frame_->LoginName(), kServiceUser);
   }
   char stored[64] = {};
   GetPrivateProfileStringA("Server", "Password", "<none>", stored, sizeof stored, kUserIni);
@@ -389,6 +414,7 @@ TEST_F(LoginPanelTest, DirectVerification) {
 // relayed reply decides. -1 stops with its text; 3 shows it and goes on.
 TEST_F(LoginPanelTest, RelayVerificationOverTheGreenChannel) {
   if (!InstallAccountLibrary("good")) ZK_SKIP_MISSING() << "account library stand-ins not built";
+  ConfigureServiceAccount(kServiceUser, kServicePassword);
   WritePrivateProfileStringA("ProxyServer", "GreenWay", "1", kUserIni);
   WritePrivateProfileStringA("ProxyServer", "Version", "1", kUserIni);
   // The quote login that follows a passed check hangs at the relay here
@@ -428,6 +454,7 @@ TEST_F(LoginPanelTest, RelayVerificationOverTheGreenChannel) {
 // time-out instead of waiting for ever.
 TEST_F(LoginPanelTest, SilentRelayFailsWithNine) {
   if (!InstallAccountLibrary("good")) ZK_SKIP_MISSING() << "account library stand-ins not built";
+  ConfigureServiceAccount(kServiceUser, kServicePassword);
   WritePrivateProfileStringA("ProxyServer", "GreenWay", "1", kUserIni);
   WritePrivateProfileStringA("ProxyServer", "Version", "1", kUserIni);
   WritePrivateProfileStringA("Option", "LoginTimeout", "500", ".\\server.ini");
@@ -459,6 +486,33 @@ TEST_F(LoginPanelTest, SilentRelayFailsWithNine) {
   EXPECT_EQ(boxes[0].text, "网络初始化失败(9)，无法登录服务器。  ");
   EXPECT_EQ(boxes[0].caption, "错误");
   EXPECT_TRUE(p.Button1->Enabled);
+}
+
+// With the account library but without the service account's name or its
+// stored password the panel refuses: the quote login never goes with an
+// empty password, and nothing is verified or connected.
+TEST_F(LoginPanelTest, AccountLibraryWithoutServiceAccountRefuses) {
+  if (!InstallAccountLibrary("good")) ZK_SKIP_MISSING() << "account library stand-ins not built";
+  ASSERT_NO_FATAL_FAILURE(StartSimulator());
+  WriteServerList(sim_->Port());
+  const std::pair<const char *, const char *> missing[] = {{"", kServicePassword}, {kServiceUser, ""}};
+  for (const auto &[user, password] : missing) {
+    ConfigureServiceAccount(user, password);
+    VerifyServer server("x|0|ok\n", false);
+    WritePrivateProfileStringA("RIGHT", "login0", "127.0.0.1", ".\\server.ini");
+    WritePrivateProfileStringA("RIGHT", "loginport0", std::to_string(server.Port()).c_str(), ".\\server.ini");
+    boxes.clear();
+    TClientRight &p = MakePanel();
+    p.Edit2->Text = kPassword;
+    p.Button1Click(nullptr);
+    ASSERT_EQ(boxes.size(), 1u) << user;
+    EXPECT_EQ(boxes[0].text, "未配置账户库登录账号，无法登录。") << user;
+    EXPECT_EQ(server.Request(), "") << user;
+    EXPECT_EQ(sim_->Connections(), 0u) << user;
+    EXPECT_TRUE(p.Button1->Enabled) << user;
+    EXPECT_EQ(p.CurrentLoginThread(), nullptr) << user;
+    panel_.reset();
+  }
 }
 
 }  // namespace
