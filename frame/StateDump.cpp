@@ -148,7 +148,7 @@ void AppendPaneLine(std::string &out, int kind, std::string_view instrument, uin
 void AppendQuoteTableLine(std::string &out, const QuoteTableState &table) {
   AppendStateLine(out, {"table", std::to_string(table.blockId), table.blockName, std::to_string(table.rows),
                         std::to_string(table.selectedRow), std::to_string(table.sortColumn),
-                        std::to_string(table.notices)});
+                        std::to_string(table.notices), std::to_string(table.columns)});
 }
 
 void AppendChartLine(std::string &out, const ChartPaneState &chart) {

@@ -14,7 +14,7 @@
 //   pane    <view kind> <instrument> <quote notices>
 //           one per pane
 //   table   <block id> <block name> <rows> <selected row> <sort column>
-//           <quote notices>
+//           <quote notices> <grid columns>
 //           one per quote table, after its pane line (the selected row
 //           counts from 1, 0 none; block id -1 before the first tab)
 //   chart   <view kind> <instrument> <side panel shown 0|1>
@@ -130,6 +130,7 @@ struct QuoteTableState {
   int selectedRow = 0;
   int sortColumn = 0;
   uint64_t notices = 0;
+  int columns = 0;  // the grid's columns, the column set's ones shown
 };
 void AppendQuoteTableLine(std::string &out, const QuoteTableState &table);
 // What the snapshot shows of a chart pane.

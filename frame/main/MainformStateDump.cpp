@@ -542,6 +542,7 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
     state.selectedRow = row >= 1 && row <= table.RowCount ? row : 0;
     state.sortColumn = table.Attr.SortColumn;
     state.notices = table.QuoteNotices;
+    state.columns = table.DrawGrid1 != nullptr ? table.DrawGrid1->ColCount : 0;
     return state;
   }
 

@@ -145,7 +145,7 @@ struct TableRecord {
 
 bool ReadTableRecord(const StateDump &dump, TableRecord *out) {
   const std::vector<std::vector<std::string>> records = dump.Records("table");
-  if (records.size() != 1 || records[0].size() != 7) return false;
+  if (records.size() != 1 || records[0].size() != 8) return false;
   const std::vector<std::string> &f = records[0];
   out->blockId = std::atoi(f[1].c_str());
   out->blockName = f[2];

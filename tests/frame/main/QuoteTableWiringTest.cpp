@@ -122,7 +122,11 @@ TEST_F(QuoteTableWiring, SnapshotShowsEachQuoteTable) {
   const size_t line = text.find("table\t");
   ASSERT_NE(line, std::string::npos);
   const std::string tableLine = text.substr(line, text.find('\n', line) - line);
-  EXPECT_NE(tableLine.find("\t11\t7"), std::string::npos) << tableLine;
+  EXPECT_NE(tableLine.find("\t11\t7\t"), std::string::npos) << tableLine;
+  // The last field: the grid's columns.
+  const std::string columns = "\t" + std::to_string(table->DrawGrid1->ColCount);
+  ASSERT_GE(tableLine.size(), columns.size());
+  EXPECT_EQ(tableLine.substr(tableLine.size() - columns.size()), columns) << tableLine;
 }
 
 }  // namespace quotewiring
