@@ -126,6 +126,9 @@ void TMFrame::CreateStepsBeforeLogin() {
   EnsurePrivateTempFolder();
   ConnectionTitle = Cfg().GetString(kUserSettingIni, "AppTitle", "Title1", "zenk");
   Panel5->Width = BoldTahomaWidth(ConnectionTitle) + 51;
+  // A right-aligned panel that changes its size is laid out first, at the
+  // right end: the clock goes back to the end.
+  Panel6->Left = StatusBar->Width;
   CyclePaging = false;
   MenuItem94->Checked = true;
   WindowState = wsMaximized;

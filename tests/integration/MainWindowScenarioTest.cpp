@@ -189,10 +189,15 @@ std::string StatusBarInSkin(const PixelBuffer &shot, const harness::ShownSkin &s
   const long top = kScreenHeight - skin.statusBarHeight;
   const PixelBuffer &left = *skin.leftBottom;
   const PixelBuffer &right = *skin.rightBottom;
-  for (int y = 0; y < skin.statusBarHeight && y < left.height && y < right.height; ++y) {
+  // The clock's text stands at the right end (x 1 of its 36-pixel panel,
+  // and as wide as the panel), so there only the bar's first and last rows
+  // show the skin for sure.
+  const int rows = std::min({skin.statusBarHeight, left.height, right.height});
+  for (int y = 0; y < rows; ++y) {
+    const bool edgeRow = y == 0 || y == rows - 1;
     for (int x = 0; x < 2; ++x) {
       std::string s = ExpectColour(shot, "the status bar's left end", x, top + y, BitmapColour(left, x, y));
-      if (s.empty())
+      if (s.empty() && edgeRow)
         s = ExpectColour(shot, "the status bar's right end", kScreenWidth - 1 - x, top + y,
                          BitmapColour(right, right.width - 1 - x, y));
       if (!s.empty()) return s;

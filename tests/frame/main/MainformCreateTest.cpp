@@ -115,6 +115,10 @@ TEST_F(CreateTest, OfflineBrowsingShowsAPageWithoutClients) {
   frame->FormShow(frame.get());
   EXPECT_NE(frame->CurrentPage, nullptr);
   EXPECT_TRUE(TakePosted(kMsgStartMessageRequests));
+  // The clock at the status bar's right end, the connection indicator
+  // before it (its width was set at the start-up).
+  EXPECT_EQ(frame->Panel6->Left + frame->Panel6->Width, frame->StatusBar->ClientWidth);
+  EXPECT_EQ(frame->Panel5->Left + frame->Panel5->Width, frame->Panel6->Left);
 }
 
 // Offline browsing without local data ends the program.
