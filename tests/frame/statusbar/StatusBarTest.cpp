@@ -15,6 +15,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/GdiObjects.h"
+#include "tests/frame/ColorBitmap.h"
 #include "tests/frame/main/FrameTestSupport.h"
 
 namespace statusbartest {
@@ -24,19 +25,7 @@ using frametest::SpyView;
 
 constexpr uint8_t kSettingIni = 4;
 
-// A 32-bit bitmap to paint into (a memory context's compatible bitmap
-// would be monochrome).
-HBITMAP ColorBitmap(int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void *bits = nullptr;
-  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-}
+using frametest::ColorBitmap;
 
 
 TEST(StatusFigureTest, UnitsFollowTheAbsoluteValue) {
