@@ -407,6 +407,19 @@ class OrderDialogsScenarioTest : public ::testing::Test {
 
   // The login to the demo account, the statement confirmed and the lists
   // shown.
+  // The broker laid for the workday, the copper contract it trades, the
+  // terminal started under the name and logged in to trading.
+  void StartLoggedIn(const char *name, std::string *copper) {
+    const std::string day = harness::LatestWorkday();
+    std::string error;
+    ASSERT_TRUE(harness::LayBroker(session_->Tree(), day, kMarketTime, std::to_string(wallStart_), &error)) << error;
+    *copper = CopperCode(day, &error);
+    ASSERT_FALSE(copper->empty()) << error;
+    terminal_ = session_->StartTerminal(name);
+    ASSERT_TRUE(terminal_->Started());
+    LogInToTrading();
+  }
+
   void LogInToTrading() {
     StateDump dump;
     ASSERT_EQ(harness::LogIn(Screen(), *terminal_, &dump), "");
@@ -626,16 +639,8 @@ TEST_F(OrderDialogsScenarioTest, DISABLED_StopFiresAndConditionOrderFires) {
     if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
     return;
   }
-  const harness::RunTree &tree = session_->Tree();
-  const std::string day = harness::LatestWorkday();
-  std::string error;
-  ASSERT_TRUE(harness::LayBroker(tree, day, kMarketTime, std::to_string(wallStart_), &error)) << error;
-  const std::string copper = CopperCode(day, &error);
-  ASSERT_FALSE(copper.empty()) << error;
-
-  terminal_ = session_->StartTerminal("orderdialogs");
-  ASSERT_TRUE(terminal_->Started());
-  LogInToTrading();
+  std::string copper;
+  StartLoggedIn("orderdialogs", &copper);
   if (HasFatalFailure()) return;
 
   // (1) A limit buy well above the ask fills: the copper position row.
@@ -760,7 +765,7 @@ TEST_F(OrderDialogsScenarioTest, DISABLED_StopFiresAndConditionOrderFires) {
             "")
       << terminal_->Log();
   EXPECT_EQ(Screen().AwaitScreen("od-stop-fired", 5000, [](const PixelBuffer &) { return std::string(); }), "");
-  const std::vector<std::string> log = TradeLogLines(tree.User());
+  const std::vector<std::string> log = TradeLogLines(session_->Tree().User());
   EXPECT_TRUE(LogHolds(log, 3003)) << "no quote snapshot in the trade log";
   EXPECT_TRUE(LogHolds(log, 3009)) << "no stop channel record in the trade log";
 
@@ -891,15 +896,8 @@ TEST_F(OrderDialogsScenarioTest, DISABLED_TransferParametersAndStatisticsReport)
     if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
     return;
   }
-  const harness::RunTree &tree = session_->Tree();
-  const std::string day = harness::LatestWorkday();
-  std::string error;
-  ASSERT_TRUE(harness::LayBroker(tree, day, kMarketTime, std::to_string(wallStart_), &error)) << error;
-  const std::string copper = CopperCode(day, &error);
-  ASSERT_FALSE(copper.empty()) << error;
-  terminal_ = session_->StartTerminal("orderdialogs-bank");
-  ASSERT_TRUE(terminal_->Started());
-  LogInToTrading();
+  std::string copper;
+  StartLoggedIn("orderdialogs-bank", &copper);
   if (HasFatalFailure()) return;
 
   // (1) 银期转帐 of the function tree: the transfer page of the signed bank.
@@ -985,8 +983,8 @@ TEST_F(OrderDialogsScenarioTest, DISABLED_TransferParametersAndStatisticsReport)
 
   // (5) 交易统计 over the last week: the report page with its sections and
   // the balance curve's picture.
-  const std::filesystem::path page = tree.Bin() / "toji.html";
-  const std::filesystem::path curve = tree.Bin() / "images" / "Report_05.bmp";
+  const std::filesystem::path page = session_->Tree().Bin() / "toji.html";
+  const std::filesystem::path curve = session_->Tree().Bin() / "images" / "Report_05.bmp";
   std::filesystem::remove(page);
   ASSERT_EQ(Press("node:交易统计"), "");
   const std::string statistics = "交易及账户报告";
