@@ -1,0 +1,187 @@
+// TReportTStl: the option T-quote board. The calls and the puts of one
+// underlying and one expiry month face each other across the strike
+// column, one row per strike. Its sources are split by job: construction,
+// the rows, the notices and the window messages (RepttstlformRows), the
+// column set (TStlColumnSets), sorting and the ranking replies
+// (RepttstlformSort, with the pure sorts and the reply reader beside it),
+// and the layout, selection and painting entry points (RepttstlformLayout).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "controls/Msgdrawgrid.h"
+#include "controls/XPComboBox.h"
+#include "market/blocks/BlockGroup.h"
+#include "market/calendar/PackedTime.h"
+#include "net/info/RequestSlot.h"
+#include "platform/print/PrintDialog.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/ScrollBars.h"
+#include "views/base/Cview.h"
+
+struct PaneViewArgs;
+
+// One row: the call and the put of one strike.
+struct TStlStk {
+  BLKSTKPTR Call;
+  int32_t HasCall;
+  BLKSTKPTR Put;
+  int32_t HasPut;
+};
+
+// Sort sides.
+inline constexpr uint32_t kTStlSideCall = 0;
+inline constexpr uint32_t kTStlSidePut = 1;
+inline constexpr uint32_t kTStlSideStrike = 2;
+
+// Why the rows were last built or sorted.
+inline constexpr uint32_t kTStlRebuildShown = 0;
+inline constexpr uint32_t kTStlRebuildMonth = 1;
+inline constexpr uint32_t kTStlRebuildUserSort = 2;
+inline constexpr uint32_t kTStlRebuildPeriodic = 3;
+
+inline constexpr int kTStlMaxColumns = 128;
+
+class TReportTStl : public TChildView {
+ public:
+  // ---- Components -------------------------------------------------------
+  TMsgDrawGrid *DrawGrid1 = nullptr;     // calls, left
+  TMsgDrawGrid *DrawMidGrid1 = nullptr;  // strikes, middle
+  TMsgDrawGrid *DrawGrid2 = nullptr;     // puts, right
+  TXPComboBox *XPComboBox2 = nullptr;    // underlying keys
+  TXPComboBox *XPComboBox1 = nullptr;    // month keys of the underlying
+  TScrollBar *ScrollBar1 = nullptr;      // horizontal, the two side grids
+  TPanel *Panel1 = nullptr;              // right strip of the vertical bar
+  TPanel *Panel2 = nullptr;              // spacer at the strip's top
+  TScrollBar *ScrollBar2 = nullptr;      // vertical, all three grids
+  TPopupMenu *PopupMenu1 = nullptr;
+  TTimer *Timer1 = nullptr;              // flash timer, 100 ms
+  TPrintDialog *PrintDialog1 = nullptr;
+
+  // ---- Own fields, in this order ----------------------------------------
+  int32_t HeaderHeight = 40;
+  int32_t StrikeColWidth = 0;
+  BLKSTKPTR UnderlyingCell{};
+  uint32_t HScrollPos = 0;
+  int32_t ColCount = 0;
+  int32_t ColIds[kTStlMaxColumns] = {};
+  int32_t ColWidths[kTStlMaxColumns] = {};
+  int32_t SavedSortCol = 0;
+  int32_t FixedCols = 0;
+  int32_t SavedSortSide = 0;
+  int32_t LeftCol = 0;
+  uint8_t SavedDescending = 0;
+  int32_t SortSeq = 0;
+  uint32_t SortCol = 0;
+  uint32_t SortSide = kTStlSideStrike;
+  uint8_t SortDescending = 0;
+  uint32_t RebuildReason = 0;
+  int32_t CurrentRow = -1;
+  // One sort key per row, in step with RowOrder while a sort runs; sized to
+  // the rows, so a month has no row limit.
+  std::vector<double> SortValues;
+  uint32_t Shown = 0;
+  // The rows by strike, in the option's price units.
+  std::map<int32_t, TStlStk> Rows;
+  // The keys of Rows in display order: grid row r (r >= 1) shows
+  // Rows[RowOrder[r - 1]].
+  std::vector<int32_t> RowOrder;
+  PackedMinuteStamp HeaderExpiry{};
+  uint16_t FlashTick = 0;
+  uint8_t ShowGridLines = 0;
+  uint32_t InvertDisplay = 0;
+  HFONT NameFont = nullptr;
+  HFONT NumberFont = nullptr;
+  HFONT TitleFont = nullptr;
+  HFONT BidAskFont = nullptr;
+  // How often the four fonts were made (each ApplyColors or zoom step).
+  int32_t FontBuilds = 0;
+
+  // ---- Construction, rows, notices and messages (RepttstlformRows) -------
+  TReportTStl(ViewPage *page, PaneNode *node, EArray<VIEW_ATTR_15> *history, MVCDATA_16 *data,
+              const VIEW_ATTR_15 *attr);
+  explicit TReportTStl(const PaneViewArgs &args);
+  ~TReportTStl() override;
+
+  int32_t NotifyEvent(int32_t code, STKPTR instrument, int32_t param, int32_t data) override;
+  void WndProc(TMessage &Message) override;
+  void RebuildRows();
+  // The calls and puts of the rows in display order (empty cells skipped)
+  // and the place of the view's instrument among them (0 when absent).
+  std::vector<STKPTR> StockListItems(int32_t *position) const;
+  // The same as a browse-list handle; 0 when the list cannot be made.
+  uint32_t GetStockList(int32_t *position) override;
+  void OpenChart(STKPTR instrument);
+
+  // ---- Column set (TStlColumnSets) ----------------------------------------
+  void LoadColumnSets();
+  // store 0: the shared set into the board; 1: the board into the set.
+  void SyncColumnSet(int32_t store);
+
+  // ---- Sorting and ranking replies (RepttstlformSort) ---------------------
+  void SortRows();
+  // 2529: reads the reply of number n (wParam's low 16 bits) when lParam
+  // answers the latest sort; deletes the file in every case.
+  void TakeRankingReply(WPARAM wParam, LPARAM lParam);
+  void LoadRankingFile(const char *path);
+  void SortByValue(int32_t *keys, double *values, int n, uint8_t descending);
+  void ShakerSort(int32_t *keys, double *values, int n, uint8_t descending);
+  void SortByCode(int32_t *keys, BLKSTKPTR *cells, int n, uint8_t descending);
+  void ApplyOrder();
+  // Sends a ranking request (sequence, sort column, the side's cells);
+  // false when it was not sent. Empty: through the information client.
+  static std::function<bool(int32_t seq, uint32_t column, const std::vector<RankingItem> &items, HWND pane)>
+      SendRankingRequest;
+
+  // ---- Layout, selection and painting entry points (RepttstlformLayout) ---
+  void AfterShow() override;
+  void ApplyColors() override;
+  void FillUnderlyingCombo();
+  void LayoutGrids();
+  void RefreshAll();
+  void SetLeftCol(int32_t column);
+  void SetTopRow(int32_t row);
+  void SyncHScrollBar();
+  void SyncVScrollBar();
+  // side: 0 the call side, 1 the put side, 2 the header band.
+  void RepaintRow(int32_t row, int32_t side);
+  void PaintHeaderBand();
+  void SelectRow(int32_t row, TMsgDrawGrid *source, bool scroll);
+  void TakeSideInstrument(TMsgDrawGrid *side, int32_t row);
+  void FormClose(TObject *Sender, TCloseAction &Action);
+
+  // The row of a grid row (1-based); null outside the rows.
+  TStlStk *RowAt(int32_t gridRow);
+  const TStlStk *RowAt(int32_t gridRow) const;
+  // How often RepaintRow ran, by side (tests read what a notice repainted).
+  int32_t RowRepaints[3] = {};
+  int32_t FullRefreshes = 0;
+
+ private:
+  void CreateComponents();
+  void QuoteNotice(STKPTR instrument, uint32_t mask);
+  void PeriodicResort(int32_t param);
+  void CodeTableReloaded(int32_t param);
+  void ZoomFonts(int32_t param);
+  void MakeFonts();
+  void DeleteFonts();
+  bool ChooseChainOfInstrument();
+  void InstallScrollBarProc();
+  void RemoveScrollBarProc();
+  void SortByStrike();
+  void SortByText();
+  void SortByLocalValue();
+  void RequestRanking();
+  void RestoreLeftCol();
+  void SelectAfterSort();
+  int32_t MaxLeftCol() const;
+};
+
+// The window procedure put under the board's vertical scroll bar.
+LRESULT TStlScrollBarProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+// How many bars run under it.
+int TStlScrollBarCount();
