@@ -1,5 +1,6 @@
 // An option board on a test page over a small futures-option market:
-//  0  1000 "SH"   type 0 index kind 10: 000001 (no options)
+//  0  1000 "SH"   type 0 index kind 10: 0 000001 (no options);
+//                 share kind 1: 1 600000, 2 000002
 //  1  2100 "DCE"  type 1 futures kind 100, price divisor 1: 0 m1509, 1 m1601
 //  2  2101 "DCEO" type 1 options kind 110, price divisor 10:
 //       0 m1509-C-2800  1 m1509-P-2800  2 m1509-C-2900  3 m1509-P-2900
@@ -44,11 +45,14 @@ class BoardFixture : public storetest::StoreTest {
     const auto &fut = storetest::kFuturesHours;
     tree.Write("Zenk/cfg/Trading.ini", storetest::TradingIni("3000,9999,2200,2100,2101"));
     markets = {
-        MakeMarket(1000, 0, "SH", 8, 930, 1500, {{10, "Index", storetest::kStockHours}}),
+        MakeMarket(1000, 0, "SH", 8, 930, 1500,
+                   {{10, "Index", storetest::kStockHours}, {1, "Shares", storetest::kStockHours}}),
         MakeMarket(2100, 1, "DCE", 8, 900, 1500, {{100, "Futures", fut}}),
         MakeMarket(2101, 1, "DCEO", 16, 900, 1500, {{110, "Options", fut}}),
     };
-    WriteTable(kIndexMarket, "nametbl", Bytes(std::vector<StkNameRecord>{MakeName(0, "000001", "idx")}));
+    WriteTable(kIndexMarket, "nametbl",
+               Bytes(std::vector<StkNameRecord>{MakeName(0, "000001", "idx"), MakeName(1, "600000", "bank"),
+                                                MakeName(1, "000002", "two")}));
     WriteTable(kFuturesMarket, "nametbl",
                Bytes(std::vector<StkNameRecord>{MakeName(0, "m1509", "m1509", 1), MakeName(0, "m1601", "m1601", 1)}));
     WriteTable(kFuturesMarket, "nametble",
@@ -83,6 +87,7 @@ class BoardFixture : public storetest::StoreTest {
   static STKPTR Option(int i) { return STKPTR(static_cast<uint8_t>(kOptionMarket), static_cast<uint16_t>(i)); }
   static STKPTR Future(int i) { return STKPTR(static_cast<uint8_t>(kFuturesMarket), static_cast<uint16_t>(i)); }
   static STKPTR Index() { return STKPTR(static_cast<uint8_t>(kIndexMarket), uint16_t{0}); }
+  static STKPTR Share(int i) { return STKPTR(static_cast<uint8_t>(kIndexMarket), static_cast<uint16_t>(i)); }
   static OptionsData *Record(int option) { return GetOptionsDataCenter()->GetOptionsData(Option(option)); }
   static StkQuoteRecord &QuoteOf(STKPTR h) { return *h.GetQuote(); }
 
