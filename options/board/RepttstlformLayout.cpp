@@ -203,14 +203,16 @@ void TReportTStl::SelectRow(int32_t row, TMsgDrawGrid *source, bool scroll) {
   TMsgDrawGrid *side = source;
   if (source == DrawMidGrid1) {
     const TStlStk *old = RowAt(oldRow);
-    const bool putWasCurrent = old != nullptr && old->HasPut != 0 && old->Put.market == Attr.Instrument.market &&
-                               old->Put.index == Attr.Instrument.index;
+    const bool putWasCurrent = old != nullptr && old->HasPut != 0 &&
+                               old->Put.market == Attr.Instrument.market && old->Put.index == Attr.Instrument.index;
     side = putWasCurrent ? DrawGrid2 : DrawGrid1;
   }
   TakeSideInstrument(side, row);
   if (DrawGrid1->TopRow != oldTop) {
     const MainFrameServices *host = GetMainFrameServices();
-    if (host != nullptr && host->MainWindow() != nullptr) PostMessageA(host->MainWindow(), kMsgRebuildSubscription, 0, 0);
+    if (host != nullptr && host->MainWindow() != nullptr) {
+      PostMessageA(host->MainWindow(), kMsgRebuildSubscription, 0, 0);
+    }
   }
   const int normal = DrawGrid1->DefaultRowHeight;
   const int tall = static_cast<int>(static_cast<float>(normal) * SelectedRowZoom);

@@ -37,7 +37,9 @@ bool IsLocalColumn(uint32_t c) {
 }
 
 // Columns a side may be sorted by at all.
-bool IsSortableColumn(uint32_t c) { return c <= 14 || c == 20 || c == 21 || (c >= 24 && c <= 30) || c == 45 || (c >= 59 && c <= 87); }
+bool IsSortableColumn(uint32_t c) {
+  return c <= 14 || c == 20 || c == 21 || (c >= 24 && c <= 30) || c == 45 || (c >= 59 && c <= 87);
+}
 
 STKPTR HandleOf(const BLKSTKPTR &cell) { return STKPTR(static_cast<uint8_t>(cell.market), cell.index); }
 
@@ -195,7 +197,8 @@ void TReportTStl::TakeRankingReply(WPARAM wParam, LPARAM lParam) {
 void TReportTStl::LoadRankingFile(const char *path) {
   if (Rows.empty() || (SortSide != kTStlSideCall && SortSide != kTStlSidePut)) return;
   // One record per requested cell, after the two reference records.
-  const size_t limit = (Rows.size() + 2) * static_cast<size_t>(std::max(TStlRankingRecordSize(static_cast<int>(SortCol)), 1));
+  const int recordSize = std::max(TStlRankingRecordSize(static_cast<int>(SortCol)), 1);
+  const size_t limit = (Rows.size() + 2) * static_cast<size_t>(recordSize);
   std::vector<uint8_t> bytes;
   if (!tstlsort::ReadFileHead(path, limit, bytes)) return;
   std::vector<TStlRankingCell> cells;

@@ -28,13 +28,17 @@ TEST_F(BoardRowsTest, MonthAndInstrumentByTheViewInstrument) {
     Rows rows;
     STKPTR current;
     int currentRow;
+    STKPTR underlying;
   };
   const Rows month1509 = {{0, 1}, {2, 3}, {4, 5}, {6, -1}};
   const Case cases[] = {
-      {"a put of the month", Option(3), month1509, Option(3), 2},
-      {"a month of calls only", Option(8), {{7, -1}, {8, -1}}, Option(8), 2},
-      {"an underlying: its first option", Future(0), month1509, Option(0), 1},
-      {"an instrument in no group: first month, first row's call", Index(), month1509, Option(0), 1},
+      {"a put of the month", Option(3), month1509, Option(3), 2, Future(0)},
+      {"a month of calls only", Option(8), {{7, -1}, {8, -1}}, Option(8), 2, Future(1)},
+      {"an underlying: its first option", Future(0), month1509, Option(0), 1, Future(0)},
+      {"an index option", IndexOption(3), {{0, 1}, {2, 3}}, IndexOption(3), 2, Share(3)},
+      {"an index: its first option", Share(3), {{0, 1}, {2, 3}}, IndexOption(0), 1, Share(3)},
+      {"an instrument in no group: first underlying (IO), first month, first row's call", Index(),
+       {{0, 1}, {2, 3}}, IndexOption(0), 1, Share(3)},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -43,7 +47,7 @@ TEST_F(BoardRowsTest, MonthAndInstrumentByTheViewInstrument) {
     EXPECT_TRUE(Is(board->Attr.Instrument, c.current)) << board->Attr.Instrument.index;
     EXPECT_EQ(board->CurrentRow, c.currentRow);
     EXPECT_TRUE(Is(STKPTR(static_cast<uint8_t>(board->UnderlyingCell.market), board->UnderlyingCell.index),
-                   Future(c.instrument.index == 8 ? 1 : 0)));
+                   c.underlying));
     delete board;
   }
 }

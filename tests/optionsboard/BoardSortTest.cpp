@@ -72,7 +72,9 @@ class BoardSortTest : public BoardFixture {
   }
   static std::string Prices(std::initializer_list<std::pair<int, int32_t>> options) {
     std::string bytes;
-    for (const auto &[option, price] : options) bytes += RecordBytes(kOptionCode, static_cast<uint16_t>(option)).I32(price);
+    for (const auto &[option, price] : options) {
+      bytes += RecordBytes(kOptionCode, static_cast<uint16_t>(option)).I32(price);
+    }
     return bytes;
   }
 
@@ -90,7 +92,8 @@ TEST_F(BoardSortTest, PutLastPriceDescendingPutsPutlessRowsLast) {
   EXPECT_EQ(requests[0].items[1].index, 3);
   EXPECT_EQ(Cells(*board), kStrikeOrder);  // until the reply comes
   // In reverse order, with a record of another instrument among them.
-  const std::string bytes = Prices({{5, 200}}) + std::string(RecordBytes(2100, 0).I32(999)) + Prices({{3, 300}, {1, 100}});
+  const std::string bytes =
+      Prices({{5, 200}}) + std::string(RecordBytes(2100, 0).I32(999)) + Prices({{3, 300}, {1, 100}});
   EXPECT_TRUE(Reply(board, 41, requests[0].seq, bytes));
   EXPECT_EQ(Cells(*board), (Rows{{2, 3}, {4, 5}, {0, 1}, {6, -1}}));
   EXPECT_EQ(board->SavedSortSide, 1);

@@ -98,14 +98,16 @@ TEST_F(RankingReaderTest, ValuesOfEveryLayout) {
 }
 
 TEST_F(RankingReaderTest, ColumnFourteenTakesTheReferenceOfItsMarket) {
-  const std::string refs = std::string(RecordBytes(0, 0).I32(110).I32(100)) + std::string(RecordBytes(0, 0).I32(95).I32(100));
+  const std::string refs =
+      std::string(RecordBytes(0, 0).I32(110).I32(100)) + std::string(RecordBytes(0, 0).I32(95).I32(100));
   const std::string body = std::string(RecordBytes(1000, 0).I32(130).I32(100)) +
                            std::string(RecordBytes(1001, 0).I32(130).I32(100)) +
                            std::string(RecordBytes(2101, 1).I32(130).I32(100));
   const std::vector<double> values = Read(14, refs + body, {Cell(1, 0), Cell(2, 0), Cell(0, 1)});
   EXPECT_EQ(values, (std::vector<double>{20, 35, 30}));
   // References that give no change (a or b not above 0) count as 0.
-  const std::string flat = std::string(RecordBytes(0, 0).I32(0).I32(100)) + std::string(RecordBytes(0, 0).I32(95).I32(-1));
+  const std::string flat =
+      std::string(RecordBytes(0, 0).I32(0).I32(100)) + std::string(RecordBytes(0, 0).I32(95).I32(-1));
   EXPECT_EQ(Read(14, flat + body, {Cell(1, 0), Cell(2, 0)}), (std::vector<double>{30, 30}));
 }
 
