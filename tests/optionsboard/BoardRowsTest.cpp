@@ -266,5 +266,51 @@ TEST_F(BoardRowsTest, VerticalBarNotesTheDragAndItsEnd) {
   EXPECT_EQ(TStlScrollBarCount(), bars - 1);
 }
 
+TEST_F(BoardRowsTest, ADroppedInstrumentOnlyActivatesThePane) {
+  TReportTStl *board = MakeBoard(Option(3));
+  const std::vector<int32_t> order = board->RowOrder;
+  SendMessageA(board->Handle, kMsgInstrumentDropped, 1, 0);
+  EXPECT_EQ(page->activePane, board);
+  EXPECT_TRUE(Is(board->Attr.Instrument, Option(3)));
+  EXPECT_EQ(board->RowOrder, order);
+  delete board;
+}
+
+// New option data repaint the band when the option's expiry date (not its
+// time) differs from the one the band shows.
+TEST_F(BoardRowsTest, OptionDataRepaintTheBandOnANewExpiryDate) {
+  PackedMinuteStamp expiry{};
+  ASSERT_TRUE(GetOptionsCalculator()->GetExpiryDate(Option(7), expiry));
+  ASSERT_NE(expiry.value, 0u);
+  TReportTStl *board = MakeBoard(Option(3));
+  struct Case {
+    uint32_t header;
+    int repaints;
+  };
+  const Case cases[] = {{0, 1}, {expiry.value, 0}, {expiry.value | 0x7FF, 0}, {expiry.value + (1u << 11), 1}};
+  for (const Case &c : cases) {
+    board->HeaderExpiry = PackedMinuteStamp(c.header);
+    const int before = board->RowRepaints[2];
+    board->NotifyEvent(0, Option(7), 0, 1 << 16);  // an option of another month: no row
+    EXPECT_EQ(board->RowRepaints[2] - before, c.repaints) << std::hex << c.header;
+  }
+  delete board;
+}
+
+TEST_F(BoardRowsTest, CloseLetsTheSortKeysAndTheBarGo) {
+  TReportTStl *board = MakeBoard(Option(3));
+  board->SortSide = kTStlSideStrike;
+  board->SortRows();
+  ASSERT_FALSE(board->SortValues.empty());
+  const int bars = TStlScrollBarCount();
+  TCloseAction action = caHide;
+  board->FormClose(board, action);
+  EXPECT_EQ(action, caFree);
+  EXPECT_TRUE(board->SortValues.empty());
+  EXPECT_EQ(board->NameFont, nullptr);
+  EXPECT_EQ(TStlScrollBarCount(), bars - 1);
+  delete board;
+}
+
 }  // namespace
 }  // namespace boardtest

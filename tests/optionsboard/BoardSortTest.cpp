@@ -252,5 +252,22 @@ TEST_F(BoardSortTest, RepliesAreTakenOnlyUnderTheClientsNumbers) {
   delete board;
 }
 
+// A new order is kept with the column set only when its column is one of
+// the set's.
+TEST_F(BoardSortTest, TheSetKeepsOrdersOfItsOwnColumns) {
+  TReportTStl *board = Board();
+  board->LeftCol = 0;
+  UserSort(board, kTStlSideCall, 81, 1);  // not in the set
+  EXPECT_EQ(TStlColumnSets->ver[0], 2 << 16);
+  UserSort(board, kTStlSideCall, 9, 1);  // not in the set either
+  EXPECT_EQ(board->SavedSortCol, 9);
+  EXPECT_EQ(TStlColumnSets->ver[0], 2 << 16);
+  board->ColIds[0] = 0;
+  TStlColumnSets->Id[0][0] = 0;
+  UserSort(board, kTStlSidePut, 0, 1);
+  EXPECT_EQ(TStlColumnSets->ver[0], 0 | 256 | (1 << 16));
+  delete board;
+}
+
 }  // namespace
 }  // namespace boardtest
