@@ -312,5 +312,25 @@ TEST_F(BoardRowsTest, CloseLetsTheSortKeysAndTheBarGo) {
   delete board;
 }
 
+// Another month takes its first row's option whatever the view's
+// instrument was, and the sort that follows selects row 1.
+TEST_F(BoardRowsTest, AnotherMonthTakesItsFirstRow) {
+  TReportTStl *board = MakeBoard(Option(3));
+  ASSERT_EQ(board->XPComboBox1->Items->Count, 2);
+  board->XPComboBox1->ItemIndex = 1;
+  board->RebuildReason = kTStlRebuildMonth;
+  board->RebuildRows();
+  EXPECT_EQ(Cells(*board), (Rows{{7, -1}, {8, -1}}));
+  EXPECT_TRUE(Is(board->Attr.Instrument, Option(7)));
+  EXPECT_EQ(board->XPComboBox1->Tag, 1);
+  board->Attr.Instrument = Option(8);
+  board->SortSide = kTStlSidePut;
+  board->SortCol = 0;
+  board->SortRows();
+  EXPECT_EQ(board->CurrentRow, 1);
+  EXPECT_TRUE(Is(board->Attr.Instrument, Option(7)));  // row 1 has no put: its call
+  delete board;
+}
+
 }  // namespace
 }  // namespace boardtest
