@@ -32,7 +32,7 @@ constexpr const char *kSpeedTestFolder = ".\\SpeedTest";
 constexpr WPARAM kMarketStateNotice = 3;
 LPARAM MarketStateParam(int market, uint8_t state) { return 0x10000 + market * 256 + state; }
 
-// Mark a market toggles: the item's own check.
+// A switch: the item's own mark toggles.
 void Toggle(TMenuItem *item) {
   if (item != nullptr) item->Checked = !item->Checked;
 }
@@ -58,8 +58,8 @@ void TMFrame::ConnectTestMenu() {
   wire(V2, [this](TObject *sender) { V2Click(sender); });
   wire(V3, [this](TObject *sender) { V3Click(sender); });
   wire(T5, [this](TObject *sender) { T5Click(sender); });
-  // The mode items stay disabled while the server's mode is taken; R4
-  // stays disabled for good (its handler is kept for the log's owner).
+  // The mode items stay disabled while the server's mode is taken; nothing
+  // enables R4.
   for (TMenuItem *item : {N86, N87, N88}) {
     if (item != nullptr) item->OnClick = [this](TObject *sender) { OnAvgCalcModeClick(sender); };
   }
