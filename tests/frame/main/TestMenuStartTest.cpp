@@ -57,9 +57,9 @@ TEST_F(TestMenuStart, NoTradeMarketOpenWithoutMarkets) {
   EXPECT_EQ(frame->IsMarketInSession(2200), 0);
 }
 
-// Runs this test program again with only `test` and the dump folder set;
-// the sanitizers leave the fatal signals to the program's handler. The
-// child's wait status.
+// Runs this test program again, unsharded, with only `test` and the dump
+// folder set; the sanitizers leave the fatal signals to the program's
+// handler. The child's wait status.
 int RunChild(const std::string &test, const std::string &dumpFolder) {
   const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
   std::vector<std::string> args = {program, "--gtest_filter=" + test};
@@ -71,7 +71,10 @@ int RunChild(const std::string &test, const std::string &dumpFolder) {
       std::string(kChildDumpVariable) + "=" + dumpFolder};
   for (char **e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
-    if (entry.rfind("ASAN_OPTIONS=", 0) != 0 && entry.rfind(kChildDumpVariable, 0) != 0) env.push_back(entry);
+    // The parent's shard would leave the one test out.
+    const bool replaced = entry.rfind("ASAN_OPTIONS=", 0) == 0 || entry.rfind(kChildDumpVariable, 0) == 0 ||
+                          entry.rfind("GTEST_", 0) == 0;
+    if (!replaced) env.push_back(entry);
   }
   std::vector<char *> envp;
   for (std::string &e : env) envp.push_back(e.data());
