@@ -121,23 +121,28 @@ TEST_F(TestMenu, MarketTimeStepsBackOneCalendarDay) {
     DateTimeRecord before;
     int result;
     DateTimeRecord after;
+    DateTimeRecord tradeDate;
   };
   const Case cases[] = {
-      {At(2028, 3, 1, 10, 30), mrOk, At(2028, 2, 29, 10, 30)},
-      {At(2027, 3, 1, 10, 30), mrOk, At(2027, 2, 28, 10, 30)},
-      {At(2027, 1, 1, 9, 5), mrOk, At(2026, 12, 31, 9, 5)},
-      {At(2027, 1, 1, 9, 5), mrCancel, At(2027, 1, 1, 9, 5)},
+      {At(2028, 3, 1, 10, 30), mrOk, At(2028, 2, 29, 10, 30), At(2028, 2, 29, 0, 0)},
+      // A Sunday: the trade date is the Friday before.
+      {At(2027, 3, 1, 10, 30), mrOk, At(2027, 2, 28, 10, 30), At(2027, 2, 26, 0, 0)},
+      {At(2027, 1, 1, 9, 5), mrOk, At(2026, 12, 31, 9, 5), At(2026, 12, 31, 0, 0)},
+      {At(2027, 1, 1, 9, 5), mrCancel, At(2027, 1, 1, 9, 5), At(2027, 1, 1, 0, 0)},
   };
   TMarketData *store = GetMarketData(kSHFE);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.before.year * 10000 + c.before.month * 100 + c.before.day);
     store->SetMarketTime(c.before);
+    store->ComputeTradeDate();
     frame->CodeTableRefreshSoon = false;
     AnswerMarketList(c.result, kSHFE);
     Click(frame->N111);
     EXPECT_TRUE(store->marketTime.Equal(c.after))
-        << store->marketTime.year << "-" << store->marketTime.month << "-" << store->marketTime.day;
+        << +store->marketTime.year << "-" << +store->marketTime.month << "-" << +store->marketTime.day;
     EXPECT_EQ(store->minuteOfDay, c.after.hour * 60 + c.after.minute);
+    // The trade date follows the clock.
+    EXPECT_TRUE(store->tradeDate.SameDate(c.tradeDate)) << +store->tradeDate.year << "-" << +store->tradeDate.month << "-" << +store->tradeDate.day;
     EXPECT_EQ(frame->CodeTableRefreshSoon, c.result == mrOk);
   }
   // The other markets keep their clocks.
