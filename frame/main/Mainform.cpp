@@ -104,6 +104,7 @@ void TMFrame::ConnectSections() {
   ConnectPages();
   ConnectConfiguredMenus();
   ConnectMenuCommands();
+  ConnectTestMenu();
 }
 
 // The trading lists changed (2565 wParam 0): every chart pane takes its own

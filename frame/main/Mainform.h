@@ -48,6 +48,7 @@ class EToolTip;
 class InstrumentPicker;
 class KeyboardWizard;
 class TChangeDiag;
+class TMarketSelectDlg;
 class TReport;
 class TSmartKB;
 class TBlockGroup;
@@ -838,6 +839,10 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
     std::string secondButton;
     size_t maxLength = 0;
     std::string text;
+    // TQuoteOptionDlg: the page selected first and whether the page list
+    // shows.
+    int optionPage = 0;
+    bool optionPageList = true;
   };
   using DialogOpener = std::function<int(DialogRequest &request)>;
   // Dialogs of other subsystems open through the opener their subsystem
@@ -1068,6 +1073,52 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // The online-support client of mode 0 that the close ends (0: none).
   DWORD SupportClientPid = 0;
   HANDLE SupportClientProcess = nullptr;
+
+  // ==== Developer test menu and option commands (MainformTestMenu.cpp) =====
+  // The test menu's handlers (its marks are the switches), the bar agents'
+  // hooks on KH1 and T2, T5, OptionFilt; each item works from now on.
+  void ConnectTestMenu();
+  // 模拟市场开盘: the chosen market's state goes live and its notice is
+  // posted as the quote server's; its code table is asked for in 3 s.
+  void O3Click(TObject *Sender = nullptr);
+  // 市场时间-1: the chosen market's clock one calendar day back.
+  void N111Click(TObject *Sender = nullptr);
+  // 服务端优先 toggles; the three modes are enabled while it is unmarked.
+  void N84Click(TObject *Sender = nullptr);
+  // N86, N87, N88: the clicked one marked, unless the server's mode rules.
+  void OnAvgCalcModeClick(TObject *Sender);
+  int32_t TrendAverageItem() const override;
+  // 产生致命错误: an access fault, for the crash report.
+  void E1Click(TObject *Sender = nullptr);
+  void KH1Click(TObject *Sender = nullptr);  // bar agents show half their bars
+  void T2Click(TObject *Sender = nullptr);   // bar agents leave today out
+  // The latency recorder: start, stop, save into .\SpeedTest.
+  void S3Click(TObject *Sender = nullptr);
+  void T4Click(TObject *Sender = nullptr);
+  void V2Click(TObject *Sender = nullptr);
+  // The real-time client's latency log: clear, write today's file; nothing
+  // without the client.
+  void R4Click(TObject *Sender = nullptr);
+  void V3Click(TObject *Sender = nullptr);
+  // 期权报价: the active pane becomes an option T-quote table.
+  void T5Click(TObject *Sender = nullptr);
+  // 期权筛选: the one screening window, through its opener.
+  void OptionFiltClick(TObject *Sender = nullptr);
+  // 自定义 of the bars' context menu: the options dialog's status-bar and
+  // tool-bar page; after OK the status-bar instruments, the subscription
+  // and Panel2 again.
+  void C3Click(TObject *Sender = nullptr);
+  // 1 when one of the futures markets 2000, 2001, 2100, 2200, 2300 is in
+  // session, else 0.
+  int IsAnyTradeMarketOpen();
+  // The loaded market of the code trades now (a trading day, some kind in
+  // its hours): 1, else 0.
+  int IsMarketInSession(int32_t marketCode);
+  // The market list of O3 and N111, modal: its modal result (empty:
+  // ShowModal).
+  std::function<int(TMarketSelectDlg &dialog)> runMarketSelect;
+  // The market list shown modally; true with a loaded market chosen.
+  bool ChooseTestMarket(int &market);
 
   // ==== TradePanelHost (MainformTrading.cpp) ================================
   TForm *HostForm() override { return this; }

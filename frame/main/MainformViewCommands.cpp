@@ -157,6 +157,9 @@ void TMFrame::EnableDialogItems() {
   enable(N81, HasDialogOpener("TIndexManagerDlg"));
   enable(N78, HasDialogOpener("TIndexManagerDlg"));
   enable(N55, HasDialogOpener("TInputTextDlg"));
+  // The option screening window.
+  enable(OptionFilt, HasDialogOpener("TOptionFilterForm"));
+  if (ToolButton8 != nullptr) ToolButton8->Enabled = HasDialogOpener("TOptionFilterForm");
   const bool lineBox = static_cast<bool>(lineToolBoxOps.create);
   for (TMenuItem *item : LineItems) enable(item, lineBox || item == LineItems[27]);
   if (LineBtn != nullptr) LineBtn->Enabled = lineBox;

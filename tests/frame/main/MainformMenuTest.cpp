@@ -78,6 +78,17 @@ TEST_F(MenuTest, TreeHoldsEveryItemByName) {
       frame->N24,
       frame->F1,
       frame->N66,
+      frame->O3,           // developer test menu (the modes follow N84; R4 never works)
+      frame->N84,
+      frame->E1,
+      frame->KH1,
+      frame->T2,
+      frame->N111,
+      frame->S3,
+      frame->T4,
+      frame->V2,
+      frame->V3,
+      frame->T5,           // option T-quote pane
   };
   std::set<std::string> names;
   Walk(frame->MainMenu1->Items, [&](TMenuItem *item) {
