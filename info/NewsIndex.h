@@ -89,6 +89,9 @@ class TNewsIndex {
   // its newest 20,000. Sets dirty when entries joined; returns the newest 20
   // of them (oldest first) to announce. Bytes that are no index add nothing.
   std::vector<NewsIndexEntry> MergeFeed(std::string_view bytes);
+  // MergeFeed with a fetched file; a file that cannot be read or is larger
+  // than news.ntl can be (460,006 bytes) adds nothing.
+  std::vector<NewsIndexEntry> MergeFeedFile(const char *path);
 
   // Appends an entry when it is valid and its id is above the newest held;
   // sets dirty. The feed's and the tests' way in.

@@ -31,6 +31,12 @@ bool TNewsIndex::Load(const char *path) {
   return true;
 }
 
+std::vector<NewsIndexEntry> TNewsIndex::MergeFeedFile(const char *path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, kNewsFileMaxBytes, &bytes)) return {};
+  return MergeFeed(bytes);
+}
+
 TNewsIndex &TheNewsIndex() {
   static TNewsIndex *index = new TNewsIndex;
   return *index;

@@ -180,7 +180,7 @@ TEST_F(F10SourceTest, TitlesAreFetchedOnceADayAndReadFromTheFile) {
   EXPECT_EQ(table.entries[2].pageId, 7);
   EXPECT_STREQ(table.entries[3].title, "");
   EXPECT_EQ(table.selected, 0);
-  ASSERT_EQ(web_.Requests().size(), 1u);
+  ASSERT_EQ(web_.RequestsAfter(1).size(), 1u);
   EXPECT_EQ(web_.Requests()[0],
             "GET /MsgClient//MsgWebClient.aspx?user=xxx&license=12345&type=idx&subtype=0&market=9&code=cu2405 "
             "HTTP/1.0");
@@ -191,7 +191,7 @@ TEST_F(F10SourceTest, TitlesAreFetchedOnceADayAndReadFromTheFile) {
   F10TitleTable again;
   ASSERT_TRUE(LoadF10Titles(instrument_, &again));
   EXPECT_STREQ(again.entries[2].title, "B");
-  EXPECT_EQ(web_.Requests().size(), 1u);
+  EXPECT_EQ(web_.RequestsAfter(1).size(), 1u);
 }
 
 TEST_F(F10SourceTest, TitleLoadFailures) {
@@ -219,7 +219,7 @@ TEST_F(F10SourceTest, TitleLoadFailures) {
     EXPECT_STREQ(table.entries[0].title, "kept") << c.name;
   }
   // None of the refused ones touched the network but the last.
-  EXPECT_EQ(web_.Requests().size(), 1u);
+  EXPECT_EQ(web_.RequestsAfter(1).size(), 1u);
   EXPECT_FALSE(tree_.Exists("Zenk/data/SHFE/base/cu")) << "an unsafe code makes no folder";
 }
 
@@ -273,7 +273,7 @@ TEST_F(F10SourceTest, PagesAndTheirFailures) {
   web_.ServeF10("txt", kF10Market, "cu2405", "5", "<News><Content>");
   ASSERT_TRUE(LoadF10Content(instrument_, 3));
   EXPECT_EQ(std::string(F10Converter().Text()), kZhongGbk + " line 1\nline 2 & 3");
-  ASSERT_EQ(web_.Requests().size(), 1u);
+  ASSERT_EQ(web_.RequestsAfter(1).size(), 1u);
   EXPECT_EQ(web_.Requests()[0],
             "GET /MsgClient//MsgWebClient.aspx?user=xxx&license=12345&type=txt&subtype=0&market=9&code=cu2405&no=3 "
             "HTTP/1.0");
@@ -306,7 +306,7 @@ TEST_F(F10SourceTest, QueryValuesAreEncoded) {
   i.code = "AB12&#x y";
   F10TitleTable table;
   EXPECT_FALSE(LoadF10Titles(i, &table));  // nothing is served for it
-  ASSERT_EQ(web_.Requests().size(), 1u);
+  ASSERT_EQ(web_.RequestsAfter(1).size(), 1u);
   EXPECT_EQ(web_.Requests()[0],
             "GET /MsgClient//MsgWebClient.aspx?user=xxx&license=12345&type=idx&subtype=0&market=9"
             "&code=AB12%26%23x%20y HTTP/1.0");

@@ -74,6 +74,15 @@ class InfoWebPeer {
     return lines;
   }
 
+  // The request lines once at least n are logged (nginx writes a line after
+  // its answer, so a client can be done before it), and 100 ms later so
+  // that one too many shows as well; at most 3 s.
+  std::vector<std::string> RequestsAfter(size_t n) const {
+    for (int i = 0; i < 60 && Requests().size() < n; ++i) Sleep(50);
+    Sleep(100);
+    return Requests();
+  }
+
   int Port() const { return port_; }
 
  private:

@@ -278,6 +278,30 @@ TEST(NewsFeedTest, MergeTakesNewerValidEntriesInIdOrder) {
   EXPECT_EQ(Ids(clean), (std::vector<uint32_t>{1}));
 }
 
+TEST_F(NewsIndexFileTest, FetchedFilesUpToTheLayoutsSize) {
+  std::vector<NewsIndexEntry> full;
+  for (uint32_t id = 1; id <= 5000; ++id) full.push_back(Entry(id, 1));
+  const struct {
+    const char *name;
+    std::string bytes;
+    size_t joined;
+  } cases[] = {
+      {"5000 entries", Feed(full), 5000},
+      {"one byte more", Feed(full) + "x", 0},
+      {"missing", "", 0},
+  };
+  for (const auto &c : cases) {
+    if (c.bytes.empty()) {
+      std::filesystem::remove(tree_.Path("Zenk/data/info/fetched.tmp"));
+    } else {
+      tree_.Write("Zenk/data/info/fetched.tmp", c.bytes);
+    }
+    TNewsIndex index;
+    index.MergeFeedFile("..\\data\\info\\fetched.tmp");
+    EXPECT_EQ(static_cast<size_t>(index.Count()), c.joined) << c.name;
+  }
+}
+
 TEST(NewsFeedTest, MergeKeepsTheNewest20000AndAnnouncesTheNewest20) {
   TNewsIndex index;
   std::vector<NewsIndexEntry> first;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "info/NewsTypes.h"
+#include "info/SelNewsTypes.h"
 #include "tests/support/ProgramTree.h"
 
 namespace {
@@ -208,6 +209,61 @@ TEST(NewsTypeChoiceTest, ListsAndMoves) {
   empty.Remove();
   EXPECT_FALSE(empty.Changed());
   EXPECT_TRUE(empty.Selected().empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> ItemsOf(TXPListBox *list) {
+  std::vector<std::string> items;
+  for (int i = 0; i < list->Items->Count; ++i) items.push_back(list->Items->Strings[i]);
+  return items;
+}
+
+TEST(SelNewsTypesTest, FormListsAndMoves) {
+  TSelNewsTypes dlg(nullptr, Table({{"NEWSTYPE/Filter", "2,0,0,0"},
+                                    {"NEWSTYPE/ID1", "One"},
+                                    {"NEWSTYPE/ID2", "Two"},
+                                    {"NEWSTYPE/ID3", "Three"},
+                                    {"OEMNEWS/ID9", "Oem"}}));
+  EXPECT_EQ(std::string(dlg.Caption), "选择新闻类型");
+  EXPECT_EQ(std::string(dlg.Label1->Caption), "已选择的类型:");
+  EXPECT_EQ(std::string(dlg.Label2->Caption), "可供选择的类型:");
+  EXPECT_EQ(std::string(dlg.Button1->Caption), "添加 <-");
+  EXPECT_EQ(std::string(dlg.Button2->Caption), "删除 ->");
+  EXPECT_EQ(dlg.Button3->ModalResult, mrOk);
+  EXPECT_TRUE(dlg.Button3->Default);
+  EXPECT_EQ(dlg.Button4->ModalResult, mrCancel);
+  EXPECT_EQ(ItemsOf(dlg.ListBox1), (std::vector<std::string>{"Two"}));
+  EXPECT_EQ(ItemsOf(dlg.ListBox2), (std::vector<std::string>{"Oem", "One", "Three"}));
+  EXPECT_EQ(dlg.ListBox1->ItemIndex, 0);
+  EXPECT_EQ(dlg.ListBox2->ItemIndex, 0);
+  EXPECT_FALSE(dlg.Changed());
+
+  // The third available item over, by double click; the source's current
+  // item becomes the one before it.
+  dlg.ListBox2->ItemIndex = 2;
+  dlg.ListBox2DblClick(nullptr);
+  EXPECT_EQ(ItemsOf(dlg.ListBox1), (std::vector<std::string>{"Two", "Three"}));
+  EXPECT_EQ(ItemsOf(dlg.ListBox2), (std::vector<std::string>{"Oem", "One"}));
+  EXPECT_EQ(dlg.ListBox2->ItemIndex, 1);
+  EXPECT_TRUE(dlg.Changed());
+  EXPECT_EQ(dlg.SelectedIds(), (std::vector<uint8_t>{2, 3}));
+
+  // The first selected item back with the button.
+  dlg.ListBox1->ItemIndex = 0;
+  dlg.Button2->Click();
+  EXPECT_EQ(ItemsOf(dlg.ListBox1), (std::vector<std::string>{"Three"}));
+  EXPECT_EQ(ItemsOf(dlg.ListBox2), (std::vector<std::string>{"Oem", "One", "Two"}));
+  EXPECT_EQ(dlg.SelectedIds(), (std::vector<uint8_t>{3}));
+  EXPECT_EQ(dlg.Choice().Filter().words[0], 4u);
+
+  // Emptied lists: the moves do nothing.
+  dlg.Button2->Click();
+  dlg.Button2->Click();
+  EXPECT_TRUE(ItemsOf(dlg.ListBox1).empty());
+  EXPECT_EQ(ItemsOf(dlg.ListBox2).size(), 4u);
 }
 
 }  // namespace
