@@ -53,3 +53,45 @@ std::vector<NewsIndexEntry> TakeFetchedNewsIndex(TNewsIndex &index, const std::s
   index.SetCompleting(false);
   return announced;
 }
+
+void NewsFeedPoller::Start(int intervalMs, std::function<void()> notify, Fetch fetch) {
+  Stop();
+  notify_ = std::move(notify);
+  fetch_ = fetch ? std::move(fetch) : Fetch([] { return FetchNewsIndex(NewsServerHost(), 3000); });
+  stopping_ = false;
+  thread_ = std::thread([this, intervalMs] { Run(intervalMs); });
+}
+
+void NewsFeedPoller::Stop() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+  for (const std::string &path : Take()) {
+    if (!path.empty()) DeleteFileA(path.c_str());
+  }
+}
+
+std::vector<std::string> NewsFeedPoller::Take() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::string> taken;
+  taken.swap(outcomes_);
+  return taken;
+}
+
+void NewsFeedPoller::Run(int intervalMs) {
+  for (;;) {
+    std::string path = fetch_();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      outcomes_.push_back(std::move(path));
+    }
+    if (notify_) notify_();
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (intervalMs <= 0) return;
+    if (wake_.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return stopping_; })) return;
+  }
+}

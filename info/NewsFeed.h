@@ -6,7 +6,11 @@
 // the seconds between fetches (default 60, 0: no polling).
 #pragma once
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "info/NewsIndex.h"
@@ -26,3 +30,39 @@ std::string FetchNewsIndex(const std::string &host, int timeoutMs);
 // index's completing flag. The entries to announce (at most 20, oldest
 // first).
 std::vector<NewsIndexEntry> TakeFetchedNewsIndex(TNewsIndex &index, const std::string &path);
+
+// The worker of the feed: fetches at once and then every interval until
+// stopped, keeps each outcome (the fetched file's path, or empty when the
+// fetch failed) and calls notify after each, on its own thread (the main
+// window posts itself a message there). The GUI thread takes the outcomes
+// and hands each to TakeFetchedNewsIndex.
+class NewsFeedPoller {
+ public:
+  using Fetch = std::function<std::string()>;
+
+  NewsFeedPoller() = default;
+  ~NewsFeedPoller() { Stop(); }
+  NewsFeedPoller(const NewsFeedPoller &) = delete;
+  NewsFeedPoller &operator=(const NewsFeedPoller &) = delete;
+
+  // Starts the worker (a running one is stopped first). intervalMs 0: one
+  // fetch only. fetch defaults to FetchNewsIndex of NewsServerHost() with a
+  // 3000 ms time-out.
+  void Start(int intervalMs, std::function<void()> notify, Fetch fetch = {});
+  // Ends the worker, waiting for a fetch under way; files fetched and not
+  // taken are deleted.
+  void Stop();
+  // The outcomes since the last call, oldest first.
+  std::vector<std::string> Take();
+
+ private:
+  void Run(int intervalMs);
+
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  std::vector<std::string> outcomes_;
+  std::function<void()> notify_;
+  Fetch fetch_;
+};

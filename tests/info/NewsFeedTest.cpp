@@ -2,6 +2,7 @@
 // its merge on the GUI side.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -102,6 +103,61 @@ TEST_F(NewsFeedFetchTest, FailedFetchesLeaveNothing) {
   EXPECT_TRUE(TakeFetchedNewsIndex(index, path).empty());
   EXPECT_EQ(index.Count(), 0);
   EXPECT_EQ(FeedTemporaryFiles(tree_), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NewsFeedPollerTest, FetchesAtOnceThenEveryIntervalUntilStopped) {
+  ProgramTree tree;
+  std::atomic<int> fetches{0};
+  std::atomic<int> notices{0};
+  NewsFeedPoller poller;
+  poller.Start(
+      20, [&notices] { ++notices; },
+      [&fetches, &tree] {
+        const int n = ++fetches;
+        if (n % 2 == 0) return std::string();  // a failed fetch is an outcome too
+        const std::string name = "feed" + std::to_string(n) + ".tmp";
+        tree.Write("Zenk/data/info/" + name, "zkni01");
+        return "..\\data\\info\\" + name;
+      });
+  for (int i = 0; i < 200 && fetches < 4; ++i) Sleep(10);
+  const std::vector<std::string> taken = poller.Take();
+  ASSERT_GE(taken.size(), 3u);
+  EXPECT_EQ(taken[0], "..\\data\\info\\feed1.tmp");
+  EXPECT_EQ(taken[1], "");
+  for (int i = 0; i < 200 && fetches < static_cast<int>(taken.size()) + 2; ++i) Sleep(10);
+  poller.Stop();
+  const int atStop = fetches;
+  EXPECT_EQ(notices, atStop);
+  Sleep(60);
+  EXPECT_EQ(fetches, atStop) << "no fetch after Stop";
+  // The outcomes not taken were deleted; the taken ones are the caller's.
+  EXPECT_TRUE(tree.Exists("Zenk/data/info/feed1.tmp"));
+  for (int n = static_cast<int>(taken.size()) + 1; n <= atStop; ++n) {
+    EXPECT_FALSE(tree.Exists("Zenk/data/info/feed" + std::to_string(n) + ".tmp")) << n;
+  }
+  EXPECT_TRUE(poller.Take().empty());
+}
+
+TEST(NewsFeedPollerTest, NoIntervalMeansOneFetch) {
+  std::atomic<int> fetches{0};
+  NewsFeedPoller poller;
+  poller.Start(0, {}, [&fetches] {
+    ++fetches;
+    return std::string();
+  });
+  for (int i = 0; i < 100 && fetches < 1; ++i) Sleep(10);
+  Sleep(50);
+  EXPECT_EQ(fetches, 1);
+  EXPECT_EQ(poller.Take(), std::vector<std::string>{""});
+  // An outcome of a failed fetch still ends the waiting of an empty index.
+  TNewsIndex index;
+  index.SetCompleting(true);
+  EXPECT_TRUE(TakeFetchedNewsIndex(index, "").empty());
+  EXPECT_FALSE(index.Completing());
 }
 
 }  // namespace
