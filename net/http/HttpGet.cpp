@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/transport/ProxyHandshake.h"
@@ -60,16 +61,15 @@ bool ValidHost(const char *host) {
   return true;
 }
 
-// Unreserved characters and '/' stay; every other byte becomes %XX.
-std::string EncodePath(const char *path) {
+// Unreserved characters (and '/' when keepSlash) stay; every other byte
+// becomes %XX.
+std::string Encode(std::string_view text, bool keepSlash) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
-  if (path == nullptr) return out;
-  if (path[0] == '/') ++path;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(path); *p != 0; ++p) {
-    const unsigned char c = *p;
+  for (const char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
     const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+                      c == '-' || c == '.' || c == '_' || c == '~' || (keepSlash && c == '/');
     if (keep) {
       out += static_cast<char>(c);
     } else {
@@ -79,6 +79,24 @@ std::string EncodePath(const char *path) {
     }
   }
   return out;
+}
+
+// The path with its leading '/' dropped, encoded.
+std::string EncodePath(const char *path) {
+  if (path == nullptr) return {};
+  if (path[0] == '/') ++path;
+  return Encode(path, true);
+}
+
+// A query key: letters, digits, '_' and '-'.
+bool ValidQueryKey(const std::string &key) {
+  if (key.empty()) return false;
+  for (const char c : key) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
 }
 
 void Wipe(std::string &s) {
@@ -234,13 +252,13 @@ bool ReceiveBody(SOCKET s, HANDLE file) {
 }
 
 // The exchange once WinSock is started; see HttpGetExchange.
-HttpGetOutcome Exchange(const char *host, const char *path, const char *targetFile, int timeoutMs,
-                        int verify) {
+HttpGetOutcome Exchange(const char *host, const char *path, const std::string &query,
+                        const char *targetFile, int timeoutMs, int verify) {
   if (!ValidHost(host) || targetFile == nullptr || targetFile[0] == '\0') {
     return HttpGetOutcome::kFailed;
   }
   const int port = ServerPort.load();
-  const std::string encoded = EncodePath(path);
+  const std::string encoded = EncodePath(path) + (query.empty() ? "" : "?" + query);
   const std::string authority = Authority(host, port);
 
   // The proxy of the user's settings, when it has an address and a port.
@@ -381,9 +399,24 @@ HttpGetOutcome HttpGetExchange(const char *host, const char *path, const char *t
                                int timeoutMs, int verify) {
   WSADATA data;
   if (WSAStartup(0x0202, &data) != 0) return HttpGetOutcome::kFailed;
-  const HttpGetOutcome outcome = Exchange(host, path, targetFile, timeoutMs, verify);
+  const HttpGetOutcome outcome = Exchange(host, path, std::string(), targetFile, timeoutMs, verify);
   WSACleanup();
   return outcome;
+}
+
+int HttpGetQueryFile(const char *host, const char *path, const std::vector<HttpQueryPair> &query,
+                     const char *targetFile, int timeoutMs) {
+  std::string encoded;
+  for (const HttpQueryPair &pair : query) {
+    if (!ValidQueryKey(pair.key)) return 0;
+    if (!encoded.empty()) encoded += '&';
+    encoded += pair.key + "=" + Encode(pair.value, false);
+  }
+  WSADATA data;
+  if (WSAStartup(0x0202, &data) != 0) return 0;
+  const HttpGetOutcome outcome = Exchange(host, path, encoded, targetFile, timeoutMs, 0);
+  WSACleanup();
+  return outcome == HttpGetOutcome::kStored ? 1 : 0;
 }
 
 int HttpGetFile(const char *host, const char *path, const char *targetFile, int timeoutMs,

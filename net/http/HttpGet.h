@@ -11,6 +11,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 // How an exchange ended.
 enum class HttpGetOutcome {
@@ -32,6 +34,19 @@ HttpGetOutcome HttpGetExchange(const char *host, const char *path, const char *t
 // 1 when HttpGetExchange stored the body over the target (kStored), else 0.
 int HttpGetFile(const char *host, const char *path, const char *targetFile, int timeoutMs,
                 int verify);
+
+// One key=value pair of a query.
+struct HttpQueryPair {
+  std::string key;    // letters, digits, '_' and '-'
+  std::string value;  // any bytes: sent percent-encoded ('/' too)
+};
+
+// As HttpGetFile (without the list check) for http://host/path?query: the
+// pairs joined by '&' in their order, every value percent-encoded so that
+// none can add a pair or end the address. 0 without a connection when a key
+// holds any other character.
+int HttpGetQueryFile(const char *host, const char *path, const std::vector<HttpQueryPair> &query,
+                     const char *targetFile, int timeoutMs);
 
 // True when file is a valid news server list (every "s%d" value of the
 // present [Group1] and [Group2] sections a complete dotted IPv4 address,

@@ -579,3 +579,26 @@ TEST_F(HttpGetTest, StartedProbeRunsDetached) {
 }  // namespace
 
 #undef START_NGINX
+
+namespace {
+
+// The query form: values encoded ('/' and '=' too), keys checked.
+TEST_F(HttpGetTest, QueryValuesAreEncodedAndKeysChecked) {
+  const int port = FreeLoopbackPort();
+  CannedPeer peer("127.0.0.1", port, "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok");
+  ASSERT_TRUE(peer.Ok());
+  SetHttpServerPort(port);
+  EXPECT_EQ(HttpGetQueryFile("127.0.0.1", "a//b.aspx", {{"k", "v"}, {"code", "a&b=c/d#e f"}, {"e", ""}},
+                             "..\\cfg\\q.html", 3000),
+            1);
+  ASSERT_EQ(peer.Requests().size(), 1u);
+  const std::string request = peer.Requests()[0];
+  EXPECT_EQ(request.substr(0, request.find("\r\n")),
+            "GET /a//b.aspx?k=v&code=a%26b%3Dc%2Fd%23e%20f&e= HTTP/1.0");
+  for (const char *key : {"a=b", "a&b", "", "a b"}) {
+    EXPECT_EQ(HttpGetQueryFile("127.0.0.1", "a", {{key, "v"}}, "..\\cfg\\q.html", 3000), 0) << key;
+  }
+  EXPECT_EQ(peer.Requests().size(), 1u);
+}
+
+}  // namespace
