@@ -66,6 +66,7 @@ struct ReLoginResult;
 class QuoteStripFonts;
 struct StatusIndexFigures;
 class StatusPaintBuffer;
+class NewsLineStrip;
 struct StripCellData;
 
 // The re-login countdown: armed after a successful login, off at -1.
@@ -714,6 +715,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void AppendStatusBarState(std::string &out) const;
   // The panels' off-screen picture, kept between paints.
   std::shared_ptr<StatusPaintBuffer> StatusBuffer;
+  // The news line's text, drawn once per change of the items.
+  std::shared_ptr<NewsLineStrip> NewsStrip;
 
   // ==== Quote strip (MainformQuoteStrip.cpp) ================================
   void ConnectQuoteStrip();
@@ -838,6 +841,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
     std::string secondButton;
     size_t maxLength = 0;
     std::string text;
+    // A dialog of pages opened on this one page alone (its page list
+    // hidden, the pages of no view kind); -1: all pages.
+    int page = -1;
   };
   using DialogOpener = std::function<int(DialogRequest &request)>;
   // Dialogs of other subsystems open through the opener their subsystem
@@ -961,6 +967,20 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void OfferAlarmSwitch();
   // The handlers of the scheme and time-reference items made at start-up.
   void ConnectSchemeItems();
+
+  // ==== The bars' context menu (MainformBarMenus.cpp) =======================
+  // PopupMenu1 of ToolBar1 and StatusBar: 全屏显示 (N4), 工具栏 (N5), 状态栏
+  // (N6) and 自定义 (BarCustomize, the form's C3).
+  void ConnectBarMenus();
+  // The pop-up's check marks as the view menu's.
+  void MirrorBarMenuChecks();
+  // 自定义 works while the display options' opener is registered.
+  void EnableBarCustomize();
+  // 自定义: the display options on their status-bar and tool-bar page; OK
+  // reloads the status-bar instruments, the subscription and Panel2.
+  void BarCustomizeClick(TObject *Sender = nullptr);
+  TPopupMenu *PopupMenu1 = nullptr;
+  TMenuItem *N5 = nullptr, *BarCustomize = nullptr;
 
   // ==== Login password change (MainformPassword.cpp) ========================
   // "修改密码": the dialog, then the change through the account library
