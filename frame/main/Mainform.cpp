@@ -50,6 +50,7 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   ConnectStatusPanels();
   ConnectStatusBar();
   ConnectQuoteStrip();
+  ConnectBarMenus();
   ConnectCaptureAndUserInfo();
   AddPaneDumpSource();
   MenuBar = new EMenuBar(MainMenu1);

@@ -67,6 +67,7 @@ struct ReLoginResult;
 class QuoteStripFonts;
 struct StatusIndexFigures;
 class StatusPaintBuffer;
+class NewsLineStrip;
 struct StripCellData;
 
 // The re-login countdown: armed after a successful login, off at -1.
@@ -715,6 +716,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void AppendStatusBarState(std::string &out) const;
   // The panels' off-screen picture, kept between paints.
   std::shared_ptr<StatusPaintBuffer> StatusBuffer;
+  // The news line's text, drawn once per change of the items.
+  std::shared_ptr<NewsLineStrip> NewsStrip;
 
   // ==== Quote strip (MainformQuoteStrip.cpp) ================================
   void ConnectQuoteStrip();
@@ -966,6 +969,17 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void OfferAlarmSwitch();
   // The handlers of the scheme and time-reference items made at start-up.
   void ConnectSchemeItems();
+
+  // ==== The bars' context menu (MainformBarMenus.cpp) =======================
+  // PopupMenu1 of ToolBar1 and StatusBar: 全屏显示 (N4), 工具栏 (N5), 状态栏
+  // (N6) and 自定义 (C3, whose handler is the test menu's C3Click).
+  void ConnectBarMenus();
+  // The pop-up's check marks as the view menu's.
+  void MirrorBarMenuChecks();
+  // 自定义 works while the display options' opener is registered.
+  void EnableBarCustomize();
+  TPopupMenu *PopupMenu1 = nullptr;
+  TMenuItem *N5 = nullptr, *C3 = nullptr;
 
   // ==== Login password change (MainformPassword.cpp) ========================
   // "修改密码": the dialog, then the change through the account library

@@ -199,6 +199,7 @@ void TMFrame::CreateStepsAfterLogin() {
   PostMessageA(Handle, kMsgTradePanelStart, 0, 0);
   ToolBar1->Visible = MenuItem100->Checked;
   StatusBar->Visible = MenuItem103->Checked;
+  MirrorBarMenuChecks();
   ApplyQuoteBoard();
   Splitter2->Color = static_cast<TColor>(Splitter);
   const std::string caption = Cfg().GetString(kUserSettingIni, "Parameter", "Caption", "");

@@ -15,6 +15,7 @@
 #include "frame/main/Mainform.h"
 #include "frame/main/MainformConfig.h"
 #include "frame/main/StatusPanel.h"
+#include "frame/statusbar/NewsLineStrip.h"
 #include "frame/statusbar/StatusBarPaint.h"
 #include "market/blocks/BlockGroup.h"
 #include "market/store/MarketData.h"
@@ -93,6 +94,7 @@ void FollowZoom(TMultiViewMain *page, TMultiViewChild *pane) {
 
 void TMFrame::ConnectStatusBar() {
   StatusBuffer = std::make_shared<StatusPaintBuffer>();
+  NewsStrip = std::make_shared<NewsLineStrip>();
   auto paint = [](TPanel *panel, std::function<void(HDC, int, int)> draw) {
     if (auto *skin = dynamic_cast<TSkinStatusPanel *>(panel)) skin->PaintBackground = std::move(draw);
   };
@@ -155,9 +157,10 @@ void TMFrame::Panel1Draw(HDC dc, int width, int height) {
   }
   // Drawn in place: the window's picture reaches the screen only once the
   // paint has ended, so the moving line cannot flicker, and each step of
-  // the 30 ms timer saves a copy of the panel.
+  // the 30 ms timer saves a copy of the panel. The text comes from the
+  // strip drawn when the items last changed.
   PaintStatusSlice(dc, offset, width, height);
-  DrawNewsLine(dc, NewsTicker.First(), NewsTickerOffset, width, height, StatusText);
+  NewsStrip->Draw(dc, NewsTicker, NewsTickerOffset, width, height, StatusText);
 }
 
 void TMFrame::Panel3Draw(HDC dc, int width, int height) {

@@ -163,6 +163,7 @@ void TMFrame::EnableDialogItems() {
   const bool lineBox = static_cast<bool>(lineToolBoxOps.create);
   for (TMenuItem *item : LineItems) enable(item, lineBox || item == LineItems[27]);
   if (LineBtn != nullptr) LineBtn->Enabled = lineBox;
+  EnableBarCustomize();
 }
 
 // ---------------------------------------------------------------- wiring
@@ -278,6 +279,7 @@ void TMFrame::N51Click(TObject *) {
 void TMFrame::MenuItem100Click(TObject *) {
   const bool shown = !MenuItem100->Checked;
   MenuItem100->Checked = shown;
+  if (N5 != nullptr) N5->Checked = shown;
   ToolBar1->Visible = shown;
   ConfigureMgr::Instance()->SetInt(mainform_config::kSettingIni, "Parameter", "ToolBar", shown ? 1 : 0);
 }

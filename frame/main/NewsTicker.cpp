@@ -21,6 +21,7 @@ bool NewsTickerList::Append(const char *text, int32_t width) {
     first_ = item;
   }
   last_ = item;
+  ++revision_;
   return true;
 }
 
@@ -30,6 +31,7 @@ void NewsTickerList::PopFront() {
   first_ = item->next;
   if (first_ == nullptr) last_ = nullptr;
   MemFree(item);
+  ++revision_;
 }
 
 void NewsTickerList::Clear() {

@@ -27,8 +27,11 @@ class NewsTickerList {
 
   NewsTickerItem *First() const { return first_; }
   int Count() const;
+  // Changes with every item appended or dropped.
+  uint64_t Revision() const { return revision_; }
 
  private:
   NewsTickerItem *first_ = nullptr;
   NewsTickerItem *last_ = nullptr;
+  uint64_t revision_ = 0;
 };

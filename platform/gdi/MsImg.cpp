@@ -139,6 +139,19 @@ void KeyedRow(const uint8_t *from, uint8_t *to, LONG left, LONG right, int dx, u
   }
 }
 
+// Between 32-bit rows a pixel is one word: the kept pixels are chosen by a
+// select rather than a branch, which the compiler turns into vector
+// compares and blends (text strips copy mostly key pixels).
+template <>
+void KeyedRow<4, 4>(const uint8_t *from, uint8_t *to, LONG left, LONG right, int dx, uint32_t key) {
+  const uint32_t *source = reinterpret_cast<const uint32_t *>(from) + dx;
+  uint32_t *target = reinterpret_cast<uint32_t *>(to);
+  for (LONG x = left; x < right; ++x) {
+    const uint32_t p = source[x] & 0xFFFFFFu;
+    target[x] = p == key ? target[x] : p;
+  }
+}
+
 using KeyedRowFn = void (*)(const uint8_t *, uint8_t *, LONG, LONG, int, uint32_t);
 
 KeyedRowFn KeyedRowFor(int sourceBits, int targetBits) {

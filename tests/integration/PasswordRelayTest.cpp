@@ -5,16 +5,15 @@
 // ends within the step limit with its text.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "frame/password/PasswordChange.h"
 #include "platform/kernel/ModuleApi.h"
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageBox.h"
+#include "tests/support/LineServer.h"
 #include "tests/support/LoopbackSockets.h"
 #include "tests/support/MissingPeer.h"
 #include "TestPaths.h"
@@ -26,42 +25,7 @@ constexpr DWORD kLimitMs = 300;
 // Far above the step limit, far below a hang.
 constexpr ULONGLONG kBoundMs = 5000;
 
-// A line server on loopback: takes one connection, reads one line and
-// answers `reply` (nothing when empty, holding the connection until the
-// server goes).
-class LineServer {
- public:
-  explicit LineServer(std::string reply) : reply_(std::move(reply)) {
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~LineServer() {
-    stop_ = true;
-    listener_.Close();
-    thread_.join();
-  }
-  int port() const { return listener_.port(); }
-  std::string received() const { return received_; }
-
- private:
-  void Serve() {
-    SOCKET s = listener_.Accept();
-    if (s == INVALID_SOCKET) return;
-    char c = 0;
-    while (recv(s, &c, 1, 0) == 1) {
-      received_.push_back(c);
-      if (c == '\n') break;
-    }
-    if (!reply_.empty()) send(s, reply_.data(), static_cast<int>(reply_.size()), 0);
-    while (reply_.empty() && !stop_) Sleep(5);
-    closesocket(s);
-  }
-
-  socktest::LoopbackListener listener_;
-  std::string reply_;
-  std::string received_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
+using socktest::LineServer;
 
 class PasswordRelayTest : public ::testing::Test {
  protected:

@@ -246,4 +246,41 @@ TEST(MsImgTest, TransparentBltFromACutOfAStrip) {
   EXPECT_EQ(dst.At(1, 0), 0u);
 }
 
+// Long 32-bit rows go by whole words: every length and source offset gives,
+// pixel for pixel, the key left out, the rest copied with the fourth byte
+// 0, and the target's bytes under the key untouched.
+TEST(MsImgTest, TransparentBltOfLongRowsMatchesPixelByPixel) {
+  constexpr int kRowWidth = 80;
+  const uint32_t key = 0xC0C0C0;
+  Canvas src(kRowWidth, 1), dst(kRowWidth, 1);
+  uint32_t source[kRowWidth];
+  for (int x = 0; x < kRowWidth; ++x) {
+    // Key pixels in runs and alone, some with a fourth byte set.
+    const bool keyed = x % 7 < 4 || x % 11 == 0;
+    source[x] = (keyed ? key : 0x010203u * static_cast<uint32_t>(x + 1)) | (x % 3 == 0 ? 0x5A000000u : 0);
+  }
+  std::memcpy(src.bits(), source, sizeof source);
+  const struct {
+    int destX, sourceX, width;
+  } cases[] = {{0, 0, 80}, {0, 1, 79}, {3, 0, 77}, {5, 9, 33}, {0, 0, 1}, {1, 2, 7}, {10, 50, 30}, {79, 0, 1}};
+  for (const auto &c : cases) {
+    const uint32_t before = 0x7F405060;
+    uint32_t expected[kRowWidth];
+    for (uint32_t &p : expected) p = before;
+    for (int i = 0; i < c.width; ++i) {
+      const uint32_t p = source[c.sourceX + i] & 0xFFFFFFu;
+      if (p != key) expected[c.destX + i] = p;
+    }
+    uint32_t fill[kRowWidth];
+    for (uint32_t &p : fill) p = before;
+    std::memcpy(dst.bits(), fill, sizeof fill);
+    ASSERT_TRUE(TransparentBlt(dst.dc(), c.destX, 0, c.width, 1, src.dc(), c.sourceX, 0, c.width, 1,
+                               RGB(0xC0, 0xC0, 0xC0)));
+    uint32_t raw[kRowWidth];
+    std::memcpy(raw, dst.bits(), sizeof raw);
+    for (int x = 0; x < kRowWidth; ++x)
+      EXPECT_EQ(raw[x], expected[x]) << "x " << x << " of " << c.destX << "," << c.sourceX << "," << c.width;
+  }
+}
+
 }  // namespace
