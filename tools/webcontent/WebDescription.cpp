@@ -286,12 +286,4 @@ bool ReadDescription(std::string_view text, Description *out, std::vector<std::s
   return errors->empty();
 }
 
-bool CodeMatches(const std::string &pattern, std::string_view code) {
-  if (pattern.size() != code.size()) return false;
-  for (size_t i = 0; i < code.size(); ++i) {
-    if (pattern[i] == '#' ? (code[i] < '0' || code[i] > '9') : pattern[i] != code[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace webcontent

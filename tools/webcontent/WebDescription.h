@@ -62,8 +62,4 @@ struct Description {
 // wrong, so that nothing is written from a broken description.
 bool ReadDescription(std::string_view text, Description *out, std::vector<std::string> *errors);
 
-// Whether a code of the F10 query belongs to an instrument's code ('#'
-// matching any decimal digit).
-bool CodeMatches(const std::string &pattern, std::string_view code);
-
 }  // namespace webcontent
