@@ -2,7 +2,8 @@
 // served by nginx with the configuration it writes, read back through the
 // F10 sources and the news feed: what the program reads is what the
 // description says. The run tree's F10Info.ini and NEWSTYPE.INI seeds agree
-// with the description.
+// with the description, and so do the demo market and the simulator's
+// messages.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -31,6 +32,8 @@
 #include "tests/integration/PeerProcess.h"
 #include "tests/support/MissingPeer.h"
 #include "tests/support/ProgramTree.h"
+#include "tools/demomarket/DemoMarket.h"
+#include "tools/simcore/SimMarket.h"
 #include "tools/webcontent/WebDescription.h"
 #include "tools/webcontent/WebTree.h"
 
@@ -323,6 +326,49 @@ TEST(WebContentSeedsTest, RunTreeSeedsAgreeWithTheDescription) {
     const std::string key = "ID" + std::to_string(item.type);
     EXPECT_TRUE(types.count(key) == 1 && !types.at(key).empty()) << key;
     EXPECT_TRUE(words[(item.type - 1) / 32] >> ((item.type - 1) % 32) & 1) << key;
+  }
+}
+
+// Whether a demo code is one of an instrument's ('#' any decimal digit).
+bool CodeOfInstrument(const std::string &pattern, const char *code) {
+  if (std::strlen(code) != pattern.size()) return false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '#' ? (code[i] < '0' || code[i] > '9') : pattern[i] != code[i]) return false;
+  }
+  return true;
+}
+
+TEST(WebContentSeedsTest, DescribedInstrumentsAndMessagePagesExistInTheDemo) {
+  const webcontent::Description description = RepositoryDescription();
+  demomarket::Description market;
+  std::string error;
+  ASSERT_TRUE(demomarket::ParseDescription(demomarket::BuiltInDescription(), &market, &error)) << error;
+  demomarket::DemoPlan plan;
+  ASSERT_TRUE(demomarket::BuildDemoPlan(market, demomarket::Date{2026, 12, 14}, &plan, &error)) << error;
+  // Each described instrument names instruments of its market.
+  for (const webcontent::F10Instrument &instrument : description.instruments) {
+    int marketCode = 0;
+    for (const webcontent::F10Market &m : description.markets) {
+      if (m.f10Number == instrument.f10Number) marketCode = m.marketCode;
+    }
+    int found = 0;
+    for (const demomarket::MarketPlan &m : plan.markets) {
+      if (m.info.code != marketCode) continue;
+      for (const demomarket::InstrumentPlan &i : m.instruments) found += CodeOfInstrument(instrument.code, i.name.code);
+    }
+    EXPECT_GT(found, 0) << instrument.code << " in market " << marketCode;
+  }
+  // Every page the simulator's messages name is described.
+  std::set<std::string> pages;
+  for (const webcontent::WebPage &page : description.pages) pages.insert("/" + page.path);
+  const quotesim::SimMarket sim;
+  for (const uint16_t messageClass : {quotesim::kMessageSystem, quotesim::kMessageRealTime, quotesim::kMessageSlowNetwork}) {
+    const std::vector<quotesim::MessageRecord> messages = sim.Messages(messageClass);
+    EXPECT_FALSE(messages.empty()) << messageClass;
+    for (const quotesim::MessageRecord &message : messages) {
+      const std::string page(message.page, strnlen(message.page, sizeof message.page));
+      EXPECT_EQ(pages.count(page), 1u) << page;
+    }
   }
 }
 
