@@ -57,7 +57,8 @@ echo "quote-server simulator on 127.0.0.1:$port (real-time $rtport), any user na
 
 # The local web server: the run tree's F10Info.ini and webnews.ini name it.
 # Its tree (F10 pages, news dated from the simulator's trading day, message
-# pages) is written afresh from tools/webcontent/content.txt into web/, its
+# pages) is written afresh from tools/webcontent/content.txt into web/ (what
+# an earlier start wrote there goes), its
 # configuration, pid file and logs into nginx/.
 webport=13794
 nginx=$(command -v nginx || true)
@@ -65,6 +66,7 @@ nginx=$(command -v nginx || true)
 if [ -z "$nginx" ]; then
   echo "nginx is not installed (Debian package nginx-light); the F10 pages and the news stay empty" >&2
 else
+  rm -rf "$tree/web"
   "$build/tools/webcontent/zk_webcontent" "$top/tools/webcontent/content.txt" "$tree/web" \
     --prefix "$tree/nginx" --port "$webport" --date "$day"
   weblog="$tree/nginx/output.log"
