@@ -58,8 +58,8 @@ echo "quote-server simulator on 127.0.0.1:$port (real-time $rtport), any user na
 # The local web server: the run tree's F10Info.ini and webnews.ini name it.
 # Its tree (F10 pages, news dated from the simulator's trading day, message
 # pages) is written afresh from tools/webcontent/content.txt into web/ (what
-# an earlier start wrote there goes), its
-# configuration, pid file and logs into nginx/.
+# an earlier start wrote there goes), its configuration, pid file and logs
+# into nginx/.
 webport=13794
 nginx=$(command -v nginx || true)
 [ -n "$nginx" ] || [ ! -x /usr/sbin/nginx ] || nginx=/usr/sbin/nginx
