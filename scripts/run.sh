@@ -8,7 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # The Release tree is shared with the benchmarks and the test script; only
 # what the run tree needs is built here.
 build=$("$top/scripts/release-tree.sh" zenk zk_demomarket zk_formulastore zk_skinmaker zk_pagemaker zk_pageview zk_quotesim \
-        ZavaVudozu VaVudovo zudivaze zk_simbroker)
+        ZavaVudozu VaVudovo zudivaze zk_simbroker zk_webcontent)
 tree="$top/build/runtree"
 "$top/tools/runtree/make-run-tree.sh" "$build" "$tree"
 
@@ -30,11 +30,16 @@ simlog="$tree/quotesim.log"
 "$build/tools/zk_quotesim" --bind 127.0.0.1 --port "$port" --rt-port "$rtport" --date "$day" \
   --market-time 100000 --seconds-per-step 1 --wall-start "$wall" >"$simlog" 2>&1 &
 sim=$!
-stop_simulator() {
+web=
+stop_peers() {
   kill "$sim" 2>/dev/null || true
   wait "$sim" 2>/dev/null || true
+  if [ -n "$web" ]; then
+    kill "$web" 2>/dev/null || true
+    wait "$web" 2>/dev/null || true
+  fi
 }
-trap stop_simulator EXIT
+trap stop_peers EXIT
 for _ in $(seq 300); do
   grep -q '^realtime on ' "$simlog" && break
   if ! kill -0 "$sim" 2>/dev/null; then
@@ -49,6 +54,40 @@ if ! grep -q '^realtime on ' "$simlog"; then
   exit 1
 fi
 echo "quote-server simulator on 127.0.0.1:$port (real-time $rtport), any user name and password; log: $simlog" >&2
+
+# The local web server: the run tree's F10Info.ini and webnews.ini name it.
+# Its tree (F10 pages, news dated from the simulator's trading day, message
+# pages) is written afresh from tools/webcontent/content.txt into web/ (what
+# an earlier start wrote there goes), its configuration, pid file and logs
+# into nginx/.
+webport=13794
+nginx=$(command -v nginx || true)
+[ -n "$nginx" ] || [ ! -x /usr/sbin/nginx ] || nginx=/usr/sbin/nginx
+if [ -z "$nginx" ]; then
+  echo "nginx is not installed (Debian package nginx-light); the F10 pages and the news stay empty" >&2
+else
+  rm -rf "$tree/web"
+  "$build/tools/webcontent/zk_webcontent" "$top/tools/webcontent/content.txt" "$tree/web" \
+    --prefix "$tree/nginx" --port "$webport" --date "$day"
+  weblog="$tree/nginx/output.log"
+  "$nginx" -p "$tree/nginx" -c "$tree/nginx/nginx.conf" -e "$tree/nginx/error.log" -g 'daemon off;' \
+    >"$weblog" 2>&1 &
+  web=$!
+  for _ in $(seq 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$webport") 2>/dev/null && break
+    if ! kill -0 "$web" 2>/dev/null; then
+      echo "the local web server did not start (port $webport must be free):" >&2
+      cat "$weblog" "$tree/nginx/error.log" >&2 2>/dev/null || true
+      exit 1
+    fi
+    sleep 0.1
+  done
+  if ! (exec 3<>"/dev/tcp/127.0.0.1/$webport") 2>/dev/null; then
+    echo "the local web server did not start listening; logs: $tree/nginx" >&2
+    exit 1
+  fi
+  echo "local web server on 127.0.0.1:$webport (F10 pages, news); logs: $tree/nginx" >&2
+fi
 
 cd "$tree/Zenk/bin"
 status=0

@@ -37,6 +37,11 @@ seed_formula_keys() {  # seed-ini tree-ini
   done
 }
 seed_formula_keys "$seeds/cfg/Setting.ini" "$tree/Zenk/cfg/Setting.ini"
+# The real-time messages are asked for ([Parameter] EnableWebMsg): a tree
+# whose Setting.ini predates the key gets it; a value set stays.
+if ! grep -qi '^EnableWebMsg=' "$tree/Zenk/cfg/Setting.ini"; then
+  sed -i '/^\[[Pp][Aa][Rr][Aa][Mm][Ee][Tt][Ee][Rr]\]/a EnableWebMsg=1\r' "$tree/Zenk/cfg/Setting.ini"
+fi
 # The trading sections of usersetting.ini: a tree whose file predates them
 # gets the seed's sections it lacks, whole; sections it has stay as they are.
 seed_sections() {  # seed-ini tree-ini section...
