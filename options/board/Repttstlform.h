@@ -171,6 +171,9 @@ class TReportTStl : public TChildView {
   void PaintHeaderBand();
   // The band drawn onto dc (the form's own context in PaintHeaderBand).
   void PaintHeaderBandOn(HDC dc);
+  // The quote column ids the band shows for the underlying, 1 standing for
+  // the label and the two boxes; empty without its name or quote record.
+  std::vector<int> HeaderBandItems() const;
 
   // ---- Selection (RepttstlformLayout) -------------------------------------
   void SelectRow(int32_t row, TMsgDrawGrid *source, bool scroll);

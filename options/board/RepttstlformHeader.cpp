@@ -66,6 +66,24 @@ std::string ComboText(const TXPComboBox *box) {
 
 }  // namespace tstlheader
 
+// The amount for the index 000300, volume and open interest for the others;
+// without a last price the reference column stands where it would be.
+std::vector<int> TReportTStl::HeaderBandItems() const {
+  using namespace tstlheader;
+  const STKPTR underlying(static_cast<uint8_t>(UnderlyingCell.market), UnderlyingCell.index);
+  const StkNameRecord *name = underlying.GetNameRecord();
+  const StkQuoteRecord *quote = name != nullptr ? underlying.GetQuote() : nullptr;
+  if (quote == nullptr) return {};
+  const bool amount = std::strncmp(name->code, kAmountUnderlying, sizeof kAmountUnderlying) == 0;
+  std::vector<int> items = amount ? std::vector<int>{1, 76, 9, 6, 10, 11, 8}
+                                  : std::vector<int>{1, 76, 9, 6, 10, 11, 7, 59};
+  if (quote->last == 0) {
+    for (int &item : items)
+      if (item == 6) item = IsSettlementPriced(name) ? 2 : 45;
+  }
+  return items;
+}
+
 void TReportTStl::PaintHeaderBand() {
   HDC dc = GetDC(Handle);
   if (dc == nullptr) return;
@@ -91,13 +109,7 @@ void TReportTStl::PaintHeaderBandOn(HDC dc) {
   GetTextExtentPoint32A(dc, "0", 1, &zero);
   const int y = XPComboBox1->Top + (XPComboBox1->Height - zero.cy) / 2;
   int x = 5 * half;
-  const bool amount = std::strncmp(name->code, kAmountUnderlying, sizeof kAmountUnderlying) == 0;
-  std::vector<int> items = amount ? std::vector<int>{1, 76, 9, 6, 10, 11, 8}
-                                  : std::vector<int>{1, 76, 9, 6, 10, 11, 7, 59};
-  if (quote->last == 0) {
-    for (int &item : items)
-      if (item == 6) item = IsSettlementPriced(name) ? 2 : 45;
-  }
+  const std::vector<int> items = HeaderBandItems();
   const int priceColour = GetPriceColorIndex(quote->last, GetRefPrice(name)) + 1;
   for (const int item : items) {
     if (item == 1) {

@@ -4,9 +4,11 @@
 // columns, rows repainted by notices and the flash clock, and the band.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "core/env/ColorFont.h"
 #include "platform/gdi/DeviceContext.h"
@@ -362,6 +364,58 @@ TEST_F(BoardPaintTest, HeaderBand) {
   EXPECT_GT(board->XPComboBox2->Left, 0);
   EXPECT_GT(board->XPComboBox1->Left, board->XPComboBox2->Left + board->XPComboBox2->Width);
   EXPECT_EQ(board->XPComboBox1->Top, (40 - board->XPComboBox1->Height) / 2);
+}
+
+}  // namespace
+}  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+class BoardHeaderTest : public BoardFixture {};
+
+// The band's items by the underlying: the amount for 000300, volume and
+// open interest otherwise; without a last price the settlement-priced
+// futures show 昨结 (2), the index 昨收 (45) where 最新 would stand.
+TEST_F(BoardHeaderTest, ItemsByTheUnderlying) {
+  struct Case {
+    const char *what;
+    STKPTR instrument;
+    STKPTR underlying;
+    int32_t last;
+    std::vector<int> items;
+  };
+  const Case cases[] = {
+      {"futures with a last price", Option(0), Future(0), 2950, {1, 76, 9, 6, 10, 11, 7, 59}},
+      {"futures without one", Option(0), Future(0), 0, {1, 76, 9, 2, 10, 11, 7, 59}},
+      {"000300 with a last price", IndexOption(0), Share(3), 3550, {1, 76, 9, 6, 10, 11, 8}},
+      {"000300 without one", IndexOption(0), Share(3), 0, {1, 76, 9, 45, 10, 11, 8}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QuoteOf(c.underlying).last = c.last;
+    TReportTStl *board = MakeBoard(c.instrument);
+    EXPECT_EQ(board->HeaderBandItems(), c.items);
+    delete board;
+  }
+}
+
+// The underlying box stands after "标的名称: " (10 bytes of half a "测"
+// each, from 5 halves in); the month box after it and half a "测".
+TEST_F(BoardHeaderTest, BoxesPlacedAfterTheLabel) {
+  DistinctScheme scheme;
+  TReportTStl *board = MakeBoard(Option(0), 1600, 400);
+  Surface s(nullptr, 1600, 60);
+  board->PaintHeaderBandOn(s.dc());
+  HGDIOBJ old = SelectObject(s.dc(), reinterpret_cast<HGDIOBJ>(board->TitleFont));
+  SIZE wide{};
+  GetTextExtentPoint32A(s.dc(), "测", static_cast<int>(std::strlen("测")), &wide);
+  SelectObject(s.dc(), old);
+  const int half = wide.cx / 2;
+  EXPECT_EQ(board->XPComboBox2->Left, 5 * half + 10 * half);
+  EXPECT_EQ(board->XPComboBox1->Left, board->XPComboBox2->Left + board->XPComboBox2->Width + half);
+  EXPECT_EQ(s.At(1, 1), C(68));
+  delete board;
 }
 
 }  // namespace
