@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -349,6 +348,35 @@ TEST_F(BoardPaintTest, NoticeRepaintsTheRowOnTheCanvas) {
   EXPECT_EQ(s.At(rect.left + 1, rect.top + 2), C(25));
   EXPECT_EQ(Corner(s, board->DrawGrid2, 0, 2), C(67));
   EXPECT_EQ(s.At(rect.left + 1, board->DrawGrid2->CellRect(1, 1).top + 2), kUntouched);
+}
+
+// A row repainted on its own lies where the grid would draw it: below a
+// taller current row it moves down by the extra height; the current row
+// itself is drawn taller.
+TEST_F(BoardPaintTest, RepaintedRowGeometry) {
+  const float saved = SelectedRowZoom;
+  SelectedRowZoom = 2.0f;
+  const int h = board->DrawGrid1->DefaultRowHeight;
+  struct Case {
+    int current, row;
+    int top, height;  // in default row heights
+  };
+  const Case cases[] = {
+      {1, 3, 4, 1},   // below the taller row 1
+      {3, 3, 3, 2},   // the current row itself
+      {4, 3, 3, 1},   // the taller row lies below
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "current " << c.current << ", row " << c.row);
+    board->CurrentRow = c.current;
+    Surface s(board->DrawGrid1);
+    board->RepaintRow(c.row, 0);
+    EXPECT_EQ(s.At(1, c.top * h - 1), kUntouched);
+    EXPECT_EQ(s.At(1, c.top * h + 1), C(67));
+    EXPECT_EQ(s.At(1, (c.top + c.height) * h - 1), C(67));
+    EXPECT_EQ(s.At(1, (c.top + c.height) * h), kUntouched);
+  }
+  SelectedRowZoom = saved;
 }
 
 // The band: COLOR68 over the header height, labels and values drawn, the
