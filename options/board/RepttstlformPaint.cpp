@@ -400,7 +400,16 @@ void TReportTStl::DrawMidGrid1DrawCell(TObject *, int, int ARow, const RECT &Rec
   const STKPTR underlying(static_cast<uint8_t>(UnderlyingCell.market), UnderlyingCell.index);
   const StkNameRecord *name = underlying.GetNameRecord();
   if (ARow > static_cast<int>(RowOrder.size()) || name == nullptr) return;
-  const double divisor = name->priceDivisor != 0 ? name->priceDivisor : 1;
+  // The key is in the option's price units: divided by the option's divisor
+  // (the underlying's when they are equal, or when the row has no option).
+  const TStlStk *stk = RowAt(ARow);
+  const StkNameRecord *option = nullptr;
+  if (stk != nullptr && (stk->HasCall != 0 || stk->HasPut != 0)) {
+    const BLKSTKPTR &cell = stk->HasCall != 0 ? stk->Call : stk->Put;
+    option = STKPTR(static_cast<uint8_t>(cell.market), cell.index).GetNameRecord();
+  }
+  const uint32_t units = option != nullptr && option->priceDivisor != 0 ? option->priceDivisor : name->priceDivisor;
+  const double divisor = units != 0 ? units : 1;
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", static_cast<int>(name->nameFlags),
                 RowOrder[static_cast<size_t>(ARow - 1)] / divisor);

@@ -11,11 +11,14 @@
 
 #include "core/env/ColorFont.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Draw.h"
+#include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/gdi/SurfaceDc.h"
 #include "quotetable/Reptform/Reptform.h"
 #include "tests/optionsboard/BoardFixture.h"
 #include "tests/quotetable/ReportPaintSupport.h"
+#include "views/helpers/CellText.h"
 
 namespace boardtest {
 namespace {
@@ -316,6 +319,35 @@ TEST_F(BoardPaintTest, StrikeCellOnePixelWider) {
   EXPECT_EQ(s.At(51, 30), kUntouched);
   EXPECT_EQ(s.At(0, 20), C(34));
   EXPECT_EQ(s.At(0, 40), kUntouched);
+}
+
+// The strike text: the key in the option's price units over the option's
+// divisor (10 here, the underlying's is 1), centred in the title font.
+TEST_F(BoardPaintTest, StrikeTexts) {
+  struct Case {
+    int row;
+    const char *text;
+  };
+  const Case cases[] = {{1, "2800"}, {4, "3100"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    const RECT rect = board->DrawMidGrid1->CellRect(0, c.row);
+    Surface painted(board->DrawMidGrid1);
+    board->DrawMidGrid1DrawCell(board->DrawMidGrid1, 0, c.row, rect, TGridDrawState{});
+    Surface drawn(nullptr);
+    HBRUSH brush = CreateSolidBrush(C(34));
+    const RECT wider{rect.left, rect.top, rect.right + 1, rect.bottom};
+    FillRect(drawn.dc(), &wider, brush);
+    DeleteObject(reinterpret_cast<HGDIOBJ>(brush));
+    HGDIOBJ old = SelectObject(drawn.dc(), reinterpret_cast<HGDIOBJ>(board->TitleFont));
+    SetBkMode(drawn.dc(), TRANSPARENT);
+    SetTextColor(drawn.dc(), C(22));
+    DrawCellText(drawn.dc(), rect, c.text, kCellAlignCentre, kCellAlignCentre);
+    SelectObject(drawn.dc(), old);
+    EXPECT_TRUE(painted.Holds(rect, C(22)));
+    for (int y = rect.top; y < rect.bottom; ++y)
+      for (int x = rect.left; x <= rect.right; ++x) ASSERT_EQ(painted.At(x, y), drawn.At(x, y)) << x << "," << y;
+  }
 }
 
 // Right of the last call column the rows are filled by the call's
