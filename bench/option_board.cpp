@@ -1,8 +1,10 @@
-// The option board's road of one option notice: a last-price change of the
-// put in the last visible row of a 50-strike month (the row search runs
-// every visible row) repainted straight onto the put grid's canvas, against
-// a FillRect of that row side. "ratio" is the notice's time over the
-// fill's, both measured in the same iterations.
+// The option board over a 50-strike month at 1920 x 1080: a full repaint
+// of its grids and band with every cell flashing against one full-surface
+// BitBlt, and the road of one option notice (a last-price change of the put
+// in the last visible row, so the row search runs every visible row)
+// repainted straight onto the put grid's canvas against a FillRect of that
+// row side. "ratio" is the board's time over the baseline's, both measured
+// in the same iterations.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -22,6 +24,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/user/Paint.h"
 #include "tools/demomarket/DemoMarket.h"
 
 namespace {
@@ -88,6 +91,43 @@ struct Setup {
     ClearMarketTables();
   }
 };
+
+void BM_OptionBoardFullRepaint(benchmark::State &state) {
+  Setup setup;
+  if (!setup.error.empty() || setup.board == nullptr) {
+    state.SkipWithError(setup.error.empty() ? "no board" : setup.error.c_str());
+    return;
+  }
+  TReportTStl *board = setup.board;
+  board->Timer1->Enabled = false;
+  for (auto &[key, row] : board->Rows) {
+    for (BLKSTKPTR *cell : {&row.Call, &row.Put}) {
+      cell->ChangeMask = 0xFF;
+      cell->ChangeTick = board->FlashTick;
+    }
+  }
+  benchpage::Surface from(kWidth, kHeight);
+  benchpage::Surface to(kWidth, kHeight);
+  double paintNs = 0, blitNs = 0;
+  for (auto _ : state) {
+    const double t0 = bench::NowNs();
+    RedrawWindow(board->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const double t1 = bench::NowNs();
+    BitBlt(to.dc, 0, 0, kWidth, kHeight, from.dc, 0, 0, SRCCOPY);
+    benchmark::ClobberMemory();
+    const double t2 = bench::NowNs();
+    paintNs += t1 - t0;
+    blitNs += t2 - t1;
+    state.SetIterationTime((t1 - t0) * 1e-9);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["rows"] = static_cast<int>(board->DrawGrid1->VisibleRowCount);
+  state.counters["columns"] = board->ColCount;
+  state.counters["paint_ns"] = paintNs / n;
+  state.counters["blit_ns"] = blitNs / n;
+  state.counters["ratio"] = blitNs > 0 ? paintNs / blitNs : 0;
+}
+BENCHMARK(BM_OptionBoardFullRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_OptionBoardNoticeToRow(benchmark::State &state) {
   Setup setup;
