@@ -82,11 +82,11 @@ bool IsBidAskColumn(int id) { return id == 25 || id == 26 || id == 28 || id == 2
 
 bool SameInstrument(const BLKSTKPTR &cell, const STKPTR &h) { return cell.market == h.market && cell.index == h.index; }
 
+// The rectangle in the colour, which also becomes the text background; an
+// opaque empty text needs no brush made and freed per cell.
 void Fill(HDC dc, const RECT &rect, COLORREF colour) {
   SetBkColor(dc, colour);
-  HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &rect, brush);
-  DeleteObject(reinterpret_cast<HGDIOBJ>(brush));
+  ExtTextOutA(dc, rect.left, rect.top, ETO_OPAQUE, &rect, "", 0, nullptr);
 }
 
 void Line(HDC dc, COLORREF colour, std::initializer_list<POINT> points) {
