@@ -478,5 +478,31 @@ TEST_F(BoardHeaderTest, BoxesPlacedAfterTheLabel) {
   delete board;
 }
 
+// The band keeps the month's expiry it showed; a month without one keeps
+// the previous date.
+TEST_F(BoardHeaderTest, ExpiryShownIsKept) {
+  TReportTStl *board = MakeBoard(Option(0), 1600, 400);
+  Surface s(nullptr, 1600, 60);
+  struct Case {
+    const char *what;
+    PackedMinuteStamp month;  // the expiry of every option of the month
+    PackedMinuteStamp before, after;
+  };
+  const PackedMinuteStamp sept = PackedMinuteStamp::Make(2015, 9, 14);
+  const PackedMinuteStamp old = PackedMinuteStamp::Make(2015, 8, 17);
+  const Case cases[] = {
+      {"a month with an expiry", sept, old, sept},
+      {"a month without one", PackedMinuteStamp{}, old, old},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < 7; ++i) Record(i)->expiryDate = c.month;
+    board->HeaderExpiry = c.before;
+    board->PaintHeaderBandOn(s.dc());
+    EXPECT_EQ(board->HeaderExpiry.value, c.after.value);
+  }
+  delete board;
+}
+
 }  // namespace
 }  // namespace boardtest
