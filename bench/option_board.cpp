@@ -80,7 +80,9 @@ struct Setup {
     board->SetBounds(0, 0, kWidth, kHeight);
     board->AfterShow();
     benchpage::PumpAll();
-    if (board->RowOrder.size() != kStrikes) error = "the month holds " + std::to_string(board->RowOrder.size()) + " rows";
+    if (board->RowOrder.size() != kStrikes) {
+      error = "the month holds " + std::to_string(board->RowOrder.size()) + " rows";
+    }
   }
   ~Setup() {
     delete page;

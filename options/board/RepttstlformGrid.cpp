@@ -31,8 +31,9 @@ bool IsBidAskColumn(int id) { return id == 25 || id == 26 || id == 28 || id == 2
 
 // The title a column is sized for, in bytes of the program's code page.
 size_t TitleBytes(int id) {
-  const char *title = id == 2 ? "昨收/昨结" : id == 8 ? "额/仓" : (id >= 0 && id < kColumnIdCount) ? ReportColumnTitle[id] : "";
-  return std::strlen(title);
+  if (id == 2) return std::strlen("昨收/昨结");
+  if (id == 8) return std::strlen("额/仓");
+  return id >= 0 && id < kColumnIdCount ? std::strlen(ReportColumnTitle[id]) : 0;
 }
 
 // Sets a bar's range and page so that the page never exceeds the range on

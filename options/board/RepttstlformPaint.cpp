@@ -393,7 +393,8 @@ void TReportTStl::DrawMidGrid1DrawCell(TObject *, int, int ARow, const RECT &Rec
     std::string title = kStrikeTitle;
     const bool sorted = SortSide == kTStlSideStrike;
     if (sorted) title += SortDescending != 0 ? kArrowDown : kArrowUp;
-    CellTextOut(dc, TitleFont, Scheme(sorted ? kColourSortedTitle : kColourTitle), Rect, title.c_str(), kCellAlignCentre);
+    const COLORREF colour = Scheme(sorted ? kColourSortedTitle : kColourTitle);
+    CellTextOut(dc, TitleFont, colour, Rect, title.c_str(), kCellAlignCentre);
     if (ShowGridLines != 0) DrawGridLines(dc, Rect);
     return;
   }
@@ -440,7 +441,8 @@ void TReportTStl::DrawGrid1Painted(TObject *) {
     const TStlStk *stk = RowAt(k);
     if (stk != nullptr && stk->HasCall != 0) {
       const bool selected = k == CurrentRow && (SelectedRowParam & kSelectedBackground) != 0;
-      Fill(dc, RECT{w, y, width, std::min(y + height, static_cast<int>(grid->Height))}, SideBackground(stk->Call, selected));
+      const RECT filler{w, y, width, std::min(y + height, static_cast<int>(grid->Height))};
+      Fill(dc, filler, SideBackground(stk->Call, selected));
     }
     if (k == CurrentRow && (SelectedRowParam & kSelectedFrame) != 0) {
       const int bottom = y + height;
