@@ -303,17 +303,18 @@ void TReportTStl::PaintSideCell(TMsgDrawGrid *grid, int col, int row, const RECT
   }
   RECT area = rect;
   if (call && col == ColCount - 1 && area.right < grid->Width) area.right = grid->Width;
-  Fill(dc, area, background);
-  if (rect.right <= grid->Width) {
-    if (row == 0) {
-      DrawTitleCell(rect, col, grid);
-      return;
-    }
-    ReportCellText text = CellText(cell, id, row);
-    COLORREF colour = Scheme(text.colour);
+  // A data cell at its limit or flashing inverse takes its own fill, chosen
+  // before anything is filled so that no pixel is filled twice.
+  const bool drawn = row >= 1 && rect.right <= grid->Width;
+  ReportCellText text;
+  COLORREF colour = 0;
+  COLORREF fill = background;
+  if (drawn) {
+    text = CellText(cell, id, row);
+    colour = Scheme(text.colour);
     const int limit = (SelectedRowParam & kLimitHighlight) != 0 ? LimitFill(cell, id) : 0;
     if (limit != 0) {
-      Fill(dc, rect, Scheme(limit));
+      fill = Scheme(limit);
       colour = Scheme(kColourMarkedText);
     } else if (text.pair) {
       const int first = id == 32 ? 25 : 28;
@@ -321,12 +322,24 @@ void TReportTStl::PaintSideCell(TMsgDrawGrid *grid, int col, int row, const RECT
       if (IsCellFlashing(first + 1, cell)) text.colour2 = ReportLitTextColour(first + 1, text.colour2);
     } else if (IsCellFlashing(id, cell)) {
       if (id == 6 || id == 24 || InvertDisplay != 0) {
-        Fill(dc, rect, Scheme(kColourInverse));
+        fill = Scheme(kColourInverse);
         colour = Scheme(kColourMarkedText);
       } else {
         colour = Scheme(ReportLitTextColour(id, text.colour));
       }
     }
+  }
+  if (fill == background) {
+    Fill(dc, area, background);
+  } else {
+    if (area.right > rect.right) Fill(dc, RECT{rect.right, area.top, area.right, area.bottom}, background);
+    Fill(dc, rect, fill);
+  }
+  if (row == 0 && rect.right <= grid->Width) {
+    DrawTitleCell(rect, col, grid);
+    return;
+  }
+  if (drawn) {
     HFONT font = NumberFont;
     if (id == 1) font = NameFont;
     if (IsBidAskColumn(id) && BSZoom2 >= 1 && selectedCell) font = BidAskFont;
