@@ -137,19 +137,45 @@ class TReportTStl : public TChildView {
   static std::function<bool(int32_t seq, uint32_t column, const std::vector<RankingItem> &items, HWND pane)>
       SendRankingRequest;
 
-  // ---- Layout, selection and painting entry points (RepttstlformLayout) ---
+  // ---- Showing and the fonts (RepttstlformLayout, RepttstlformPaint) ------
   void AfterShow() override;
   void ApplyColors() override;
   void FillUnderlyingCombo();
+
+  // ---- Grid geometry and scrolling (RepttstlformGrid) ---------------------
   void LayoutGrids();
+  void SizeColumns();
+  void ClampScroll();
   void RefreshAll();
   void SetLeftCol(int32_t column);
   void SetTopRow(int32_t row);
   void SyncHScrollBar();
   void SyncVScrollBar();
+  // The pixel width SizeColumns gives column c of the side grids.
+  int32_t ColumnPixelWidth(int32_t c);
+
+  // ---- Painting (RepttstlformPaint) ---------------------------------------
+  void DrawGrid1DrawCell(TObject *Sender, int ACol, int ARow, const RECT &Rect, TGridDrawState State);
+  void DrawMidGrid1DrawCell(TObject *Sender, int ACol, int ARow, const RECT &Rect, TGridDrawState State);
+  void DrawTitleCell(const RECT &rect, int col, TMsgDrawGrid *grid);
+  void DrawGrid1Painted(TObject *Sender);
   // side: 0 the call side, 1 the put side, 2 the header band.
   void RepaintRow(int32_t row, int32_t side);
+  void RepaintRowAll(int32_t row);
+  // False once a change is older than the flash; its mask is cleared then.
+  bool IsFlashActive(BLKSTKPTR &cell);
+  bool IsCellFlashing(int32_t columnId, BLKSTKPTR &cell);
+  void Timer1Timer(TObject *Sender);
+
+  // ---- Header band (RepttstlformHeader) -----------------------------------
   void PaintHeaderBand();
+  // The band drawn onto dc (the form's own context in PaintHeaderBand).
+  void PaintHeaderBandOn(HDC dc);
+  // The quote column ids the band shows for the underlying, 1 standing for
+  // the label and the two boxes; empty without its name or quote record.
+  std::vector<int> HeaderBandItems() const;
+
+  // ---- Selection (RepttstlformLayout) -------------------------------------
   void SelectRow(int32_t row, TMsgDrawGrid *source, bool scroll);
   void TakeSideInstrument(TMsgDrawGrid *side, int32_t row);
   void FormClose(TObject *Sender, TCloseAction &Action);
@@ -179,6 +205,22 @@ class TReportTStl : public TChildView {
   void RestoreLeftCol();
   void SelectAfterSort();
   int32_t MaxLeftCol() const;
+  // Layout steps.
+  void ChooseScrollBars(int32_t totalW, int32_t totalH, bool &horizontal, bool &vertical);
+  void PlaceGrids(bool horizontal, bool vertical, int32_t totalW);
+  void SetHorizontalBar(bool shown);
+  void SetVerticalBar(bool shown);
+  int32_t FixedColsWidth(const TMsgDrawGrid *grid) const;
+  int32_t FixedRowsHeight(const TMsgDrawGrid *grid) const;
+  int32_t HiddenColumns(const TMsgDrawGrid *grid) const;
+  // Painting steps.
+  void PaintSideCell(TMsgDrawGrid *grid, int col, int row, const RECT &rect);
+  void PaintRowOn(TMsgDrawGrid *grid, int32_t row, int32_t top, int32_t height);
+  void RowGeometry(TMsgDrawGrid *grid, int32_t row, int32_t &top, int32_t &height) const;
+  COLORREF SideBackground(const BLKSTKPTR &cell, bool selected) const;
+  void PaintSelectionFrame(HDC dc, TMsgDrawGrid *grid, int col, RECT rect);
+  void DrawGridLines(HDC dc, const RECT &rect) const;
+  float MeasureSelectedRowFactor();
 };
 
 // The window procedure put under the board's vertical scroll bar.

@@ -173,6 +173,15 @@ void TReportTStl::CreateComponents() {
   DrawMidGrid1->FixedCols = 0;
   DrawGrid2 = sideGrid();
   DrawGrid2->Options = TGridOptions{} << goColSizing << goColMoving << goThumbTracking;
+  for (TMsgDrawGrid *grid : {DrawGrid1, DrawGrid2}) {
+    grid->OnDrawCell = [this](TObject *sender, int col, int row, const RECT &rect, TGridDrawState state) {
+      DrawGrid1DrawCell(sender, col, row, rect, state);
+    };
+  }
+  DrawMidGrid1->OnDrawCell = [this](TObject *sender, int col, int row, const RECT &rect, TGridDrawState state) {
+    DrawMidGrid1DrawCell(sender, col, row, rect, state);
+  };
+  DrawGrid1->OnPainted = [this](TObject *sender) { DrawGrid1Painted(sender); };
   XPComboBox2 = new TXPComboBox(this);
   XPComboBox2->Parent = this;
   XPComboBox2->Style = csDropDownList;
@@ -198,7 +207,7 @@ void TReportTStl::CreateComponents() {
   PopupMenu1 = new TPopupMenu(this);
   Timer1 = new TTimer(this);
   Timer1->Interval = 100;
-  Timer1->Enabled = false;
+  Timer1->OnTimer = [this](TObject *sender) { Timer1Timer(sender); };
   PrintDialog1 = new TPrintDialog(this);
   OnClose = [this](TObject *sender, TCloseAction &action) { FormClose(sender, action); };
 }
