@@ -131,10 +131,16 @@ void CopyRecordString(char *field, size_t size, const char *text) {
   std::memcpy(field, text, used);
 }
 
+void CopyRecordKey(char *field, size_t size, const char *text) {
+  std::memset(field, 0, size);
+  if (text == nullptr || size == 0) return;
+  std::memcpy(field, text, strnlen(text, size - 1));
+}
+
 RefLineRecord MakeRefLineRecord(const LineFileKey &key, const std::vector<RefLineEntry> &lines) {
   RefLineRecord r{};
-  CopyRecordString(r.MarketFolder, sizeof r.MarketFolder, key.marketFolder);
-  CopyRecordString(r.Code, sizeof r.Code, key.code);
+  CopyRecordKey(r.MarketFolder, sizeof r.MarketFolder, key.marketFolder);
+  CopyRecordKey(r.Code, sizeof r.Code, key.code);
   const size_t n = std::min<size_t>(lines.size(), kRefLineSlots);
   for (size_t i = 0; i < n; ++i) {
     r.Values[i] = lines[i].value;

@@ -91,6 +91,9 @@ std::vector<RefLineRecord> ReplaceRefLineRecord(std::vector<RefLineRecord> recor
 // Copies a string into a fixed field of `size` bytes, zero-filled, cut at a
 // character boundary of the double-byte code page so that a NUL fits.
 void CopyRecordString(char *field, size_t size, const char *text);
+// The same for key fields (folder, code, indicator name), byte for byte up
+// to size - 1, so that a key always matches the records made from it.
+void CopyRecordKey(char *field, size_t size, const char *text);
 
 // One reference line: its value and the low byte of its attribute.
 struct RefLineEntry {

@@ -93,10 +93,10 @@ bool SaveRefLineFile(const char *path, const LineFileKey &key, const RefLineReco
 
 LKEEPER MakeLineRecord(const TLine &line, const char *paneIndicator, const LineFileKey &key) {
   LKEEPER r{};
-  CopyRecordString(r.PaneIndicator, sizeof r.PaneIndicator, paneIndicator);
+  CopyRecordKey(r.PaneIndicator, sizeof r.PaneIndicator, paneIndicator);
   r.Period = key.period;
-  CopyRecordString(r.MarketFolder, sizeof r.MarketFolder, key.marketFolder);
-  CopyRecordString(r.Code, sizeof r.Code, key.code);
+  CopyRecordKey(r.MarketFolder, sizeof r.MarketFolder, key.marketFolder);
+  CopyRecordKey(r.Code, sizeof r.Code, key.code);
   r.TypeCode = line.TypeCode;
   for (int i = 0; i < line.AnchorCount && i < 2; ++i) {
     r.Times[i] = line.Anchors[i].Time;
