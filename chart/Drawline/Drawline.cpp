@@ -147,6 +147,9 @@ void TLine::DrawHandle(const LinePoint &p, HDC dc, const RECT &clip) const { Dra
 
 void TLine::DrawHandleAt(POINT p, HDC dc, const RECT &clip) const {
   SetROP2(dc, R2_XORPEN);
+  // Handles far off the screen are never drawn (and their sides stay in
+  // the int range).
+  if (p.x < -32768 || p.x > 32767 || p.y < -32768 || p.y > 32767) return;
   if (p.x + 3 < clip.left || p.y + 3 < clip.top || p.x - 3 >= clip.right || p.y - 3 >= clip.bottom) return;
   PenScope pen(dc, PS_SOLID, ContrastColor(true));
   // The corners belong to the top and bottom sides, so that no pixel is
@@ -234,8 +237,9 @@ void TLine::ComputeDerived(bool) {
 int32_t TLine::HitTest(int x, int y) const {
   if (State == 0) return -1;
   const LinePoint &a = Anchors[0];
-  auto inBox = [&](int left, int right, int top, int bottom) {
-    return x >= a.X + left && x < a.X + right && y >= a.Y + top && y < a.Y + bottom;
+  auto inBox = [&](int64_t left, int64_t right, int64_t top, int64_t bottom) {
+    const int64_t ax = a.X, ay = a.Y;
+    return x >= ax + left && x < ax + right && y >= ay + top && y < ay + bottom;
   };
   switch (TypeCode) {
     case kLineUpArrow: return inBox(-4, 4, -9, 3) ? 0 : -1;

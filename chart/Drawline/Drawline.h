@@ -97,7 +97,10 @@ struct LinePoint {
 // Whether the point lies outside the area where bars are drawn; moves it to
 // the nearest edge when clamp is set.
 bool ClampToPlot(const CLineContext &context, POINT &point, bool clamp);
-inline bool IsNear(int a, int b) { return a - b <= 3 && b - a <= 3; }
+inline bool IsNear(int a, int b) {
+  const int64_t d = static_cast<int64_t>(a) - b;
+  return d <= 3 && d >= -3;
+}
 inline bool IsNearPoint(int x1, int y1, int x2, int y2) { return IsNear(x1, x2) && IsNear(y1, y2); }
 
 // Geometry of a pane position: the x of bar position i, and the position

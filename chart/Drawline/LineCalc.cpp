@@ -100,14 +100,14 @@ void TLine::CalcParallelLines(LinePoint a, LinePoint b) {
   }
   const double x0 = a.X, y0 = a.Y, x1 = b.X, y1 = b.Y;
   const double dx = x1 - x0, dy = y1 - y0;
-  const int idy = b.Y - a.Y;
+  const int64_t idy = linemath::Diff(b.Y, a.Y);
   auto ym = [&](int x) { return Trunc(y1 - dy * (x1 - x) / dx); };
   Points[4].Y = ym(r.left);
-  Points[0].Y = Points[4].Y - idy;
-  Points[2].Y = Points[4].Y + idy;
+  Points[0].Y = linemath::Clamp(Points[4].Y - idy);
+  Points[2].Y = linemath::Clamp(Points[4].Y + idy);
   Points[5].Y = ym(r.right);
-  Points[1].Y = Points[5].Y - idy;
-  Points[3].Y = Points[5].Y + idy;
+  Points[1].Y = linemath::Clamp(Points[5].Y - idy);
+  Points[3].Y = linemath::Clamp(Points[5].Y + idy);
   // Each line's x at a given y: the middle through the anchors, P[0]-P[1]
   // through (x1, y0), P[2]-P[3] through (x0, y1).
   for (int i = 0; i < 6; ++i) {
@@ -128,23 +128,23 @@ void TLine::CalcParallelLines(LinePoint a, LinePoint b) {
 }
 
 void TLine::CalcGoldenLevels(LinePoint a, LinePoint b) {
-  const float dy = static_cast<float>(b.Y - a.Y);
+  const float dy = static_cast<float>(linemath::Diff(b.Y, a.Y));
   for (int k = 0; k < 7; ++k) Level(Context, Points, k, static_cast<float>(a.Y) + dy * kGoldenRatios[k]);
   Anchors[0].Y = Points[0].Y;
   Anchors[1].Y = Points[2].Y;
 }
 
 void TLine::CalcPercentLevels(LinePoint a, LinePoint b) {
-  const int dy = b.Y - a.Y;
-  for (int k = 0; k < 5; ++k) Level(Context, Points, k, a.Y + (k * dy) / 4);
+  const int64_t dy = linemath::Diff(b.Y, a.Y);
+  for (int k = 0; k < 5; ++k) Level(Context, Points, k, static_cast<double>(a.Y + (k * dy) / 4));
   Anchors[0].Y = Points[0].Y;
   Anchors[1].Y = Points[9].Y;
 }
 
 void TLine::CalcComplexPercentLevels(LinePoint a, LinePoint b) {
-  const int dy = b.Y - a.Y;
-  for (int j = 0; j <= 8; ++j) Level(Context, Points, j, a.Y + (j * dy) / 8);
-  for (int k = 1; k <= 2; ++k) Level(Context, Points, 8 + k, a.Y + (k * dy) / 3);
+  const int64_t dy = linemath::Diff(b.Y, a.Y);
+  for (int j = 0; j <= 8; ++j) Level(Context, Points, j, static_cast<double>(a.Y + (j * dy) / 8));
+  for (int k = 1; k <= 2; ++k) Level(Context, Points, 8 + k, static_cast<double>(a.Y + (k * dy) / 3));
   Anchors[0].Y = Points[0].Y;
   Anchors[1].Y = Points[16].Y;
 }
@@ -161,8 +161,8 @@ void TLine::CalcGannFan(LinePoint a, LinePoint b) {
   const RECT &r = Context.PlotRect;
   const double x0 = a.X, y0 = a.Y, x1 = b.X, y1 = b.Y;
   const double dx = x1 - x0, dy = y1 - y0;
-  const float e = static_cast<float>((b.X - a.X) / 5);
-  const float f = static_cast<float>((b.Y - a.Y) / 5);
+  const float e = static_cast<float>(linemath::Diff(b.X, a.X) / 5);
+  const float f = static_cast<float>(linemath::Diff(b.Y, a.Y) / 5);
   for (int k = 0; k < 9; ++k) {
     Points[2 * k] = a;
     LinePoint &end = Points[2 * k + 1];
@@ -223,7 +223,7 @@ void TLine::CalcSpeedResistance(LinePoint a, LinePoint b) {
   const RECT &r = Context.PlotRect;
   const double x0 = a.X, y0 = a.Y, x1 = b.X, y1 = b.Y;
   const double dx = x1 - x0;
-  const float third = static_cast<float>(std::abs(b.Y - a.Y)) * kOneThird;
+  const float third = static_cast<float>(std::llabs(linemath::Diff(b.Y, a.Y))) * kOneThird;
   const double rises[3] = {third, static_cast<double>(third * 2.0f), std::fabs(y1 - y0)};
   for (int k = 0; k < 3; ++k) {
     Points[2 * k] = a;

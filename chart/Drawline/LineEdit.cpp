@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "chart/Drawline/Drawline.h"
+#include "chart/Drawline/LineMath.h"
 
 // The palette's snapping flag and the text dialog (Drawline.cpp).
 bool LineSnapping();
@@ -121,8 +122,8 @@ void TLine::MouseMove(int x, int y, HDC dc) {
 
 void TLine::MoveBy(int x, int y) {
   for (int i = 0; i < AnchorCount; ++i) {
-    Anchors[i].X += x - DragX;
-    Anchors[i].Y += y - DragY;
+    Anchors[i].X = linemath::Clamp(static_cast<int64_t>(Anchors[i].X) + x - DragX);
+    Anchors[i].Y = linemath::Clamp(static_cast<int64_t>(Anchors[i].Y) + y - DragY);
   }
   DragX = x;
   DragY = y;

@@ -30,7 +30,7 @@ double Divisor(const CLineContext &c) { return PriceDivisor(c.Stock.GetNameRecor
 // to the data); false for snapping when the pointer lay beyond them.
 int PointerPosition(const CLineContext &c, int x, bool *inside) {
   const double pitch = Pitch(c);
-  const int k = pitch > 0 ? Trunc((x - c.PlotRect.left) / pitch) : 0;
+  const int k = pitch > 0 ? Trunc((static_cast<double>(x) - c.PlotRect.left) / pitch) : 0;
   *inside = true;
   int position = c.FirstBar + k;
   if (k < 0) {
@@ -99,7 +99,7 @@ bool LinePoint::ToScreen(LinePoint &point, const CLineContext &c) {
     return false;
   }
   point.X = LineBarX(c, AxisPosition(c, point.Time));
-  point.Y = c.PlotRect.bottom - Trunc(Scale(c) * (point.Price - c.MinValue) + 0.5);
+  point.Y = linemath::Less(c.PlotRect.bottom, Scale(c) * (point.Price - c.MinValue) + 0.5);
   return true;
 }
 

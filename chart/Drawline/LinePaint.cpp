@@ -66,7 +66,7 @@ int SineY(const TLine &l, int x) {
   const LinePoint &b = l.Anchors[1];
   const double amplitude = static_cast<double>(b.Y) - a.Y;
   const double turn = 3.14159 / (2.0 * (static_cast<double>(b.X) - a.X));
-  return a.Y + Trunc(amplitude * std::sin((static_cast<double>(x) - a.X) * turn));
+  return Trunc(a.Y + static_cast<double>(Trunc(amplitude * std::sin((static_cast<double>(x) - a.X) * turn))));
 }
 
 // One of the four halves of the arc's ellipse.
@@ -107,6 +107,11 @@ int NextFibonacci(int n, int *previous) {
 
 void TLine::PaintFigure(HDC dc) const {
   const RECT &r = Context.PlotRect;
+  // An arrow whose anchor lies far off the screen cannot fit the plot (and
+  // its outline would leave the int range).
+  const LinePoint &anchor = Anchors[0];
+  const bool farOff = anchor.X < -32768 || anchor.X > 32767 || anchor.Y < -32768 || anchor.Y > 32767;
+  if (IsMark() && TypeCode != kLineText && farOff) return;
   const bool noHandles = false;
   switch (TypeCode) {
     case kLineTwoPoint:
@@ -219,10 +224,12 @@ bool TLine::HitBody(int x, int y) const {
     case kLineRegressionChannel:
       return OnSegment(x, y, Pt(Points[4]), Pt(Points[7])) || OnSegment(x, y, Pt(Points[0]), Pt(Points[6])) ||
              OnSegment(x, y, Pt(Points[2]), Pt(Points[8]));
-    case kLineHorizontal: return std::abs(y - a.Y) <= 2 && x >= r.left && x <= r.right;
-    case kLineVertical: return std::abs(x - a.X) <= 2 && y >= r.top && y <= r.bottom;
-    case kLineBisectorUp: return OnSegment(x, y, Pt(a), POINT{a.X + 10000, a.Y - 10000});
-    case kLineBisectorDown: return OnSegment(x, y, Pt(a), POINT{a.X + 10000, a.Y + 10000});
+    case kLineHorizontal: return std::llabs(linemath::Diff(y, a.Y)) <= 2 && x >= r.left && x <= r.right;
+    case kLineVertical: return std::llabs(linemath::Diff(x, a.X)) <= 2 && y >= r.top && y <= r.bottom;
+    case kLineBisectorUp:
+      return OnSegment(x, y, Pt(a), POINT{linemath::Clamp(a.X + int64_t{10000}), linemath::Clamp(a.Y - int64_t{10000})});
+    case kLineBisectorDown:
+      return OnSegment(x, y, Pt(a), POINT{linemath::Clamp(a.X + int64_t{10000}), linemath::Clamp(a.Y + int64_t{10000})});
     default: return false;
   }
 }
@@ -261,27 +268,27 @@ void TLine::PaintLevels(HDC dc) const {
 void TLine::PaintSine(HDC dc) const {
   const RECT &r = Context.PlotRect;
   const LinePoint &a = Anchors[0];
-  const int amplitude = std::abs(Anchors[1].Y - a.Y);
+  const int64_t amplitude = std::llabs(linemath::Diff(Anchors[1].Y, a.Y));
   if (Anchors[1].X == a.X) {
-    DrawSegmentAt(POINT{a.X, a.Y + amplitude}, POINT{a.X, a.Y - amplitude}, dc, false);
+    DrawSegmentAt(POINT{a.X, linemath::Clamp(a.Y + amplitude)}, POINT{a.X, linemath::Clamp(a.Y - amplitude)}, dc, false);
     return;
   }
   auto rows = [&](int y0, int y1) { return WithinRows(r, y0, y1); };
   // Leftwards from the anchor, then rightwards; a pass that starts outside
   // the plot begins at its edge.
   POINT previous = Pt(a);
-  int x = a.X - 1;
+  int64_t x = static_cast<int64_t>(a.X) - 1;
   if (x > r.right) previous = POINT{r.right, SineY(*this, r.right)}, x = r.right - 1;
   for (; x >= r.left; --x) {
-    const POINT p{x, SineY(*this, x)};
+    const POINT p{static_cast<int>(x), SineY(*this, static_cast<int>(x))};
     if (rows(previous.y, p.y)) DrawSegmentAt(previous, p, dc, false);
     previous = p;
   }
   previous = Pt(a);
-  x = a.X + 1;
+  x = static_cast<int64_t>(a.X) + 1;
   if (x < r.left) previous = POINT{r.left - 1, SineY(*this, r.left - 1)}, x = r.left;
   for (; x <= r.right - 1; ++x) {
-    const POINT p{x, SineY(*this, x)};
+    const POINT p{static_cast<int>(x), SineY(*this, static_cast<int>(x))};
     if (rows(previous.y, p.y)) DrawSegmentAt(previous, p, dc, false);
     previous = p;
   }
@@ -289,9 +296,11 @@ void TLine::PaintSine(HDC dc) const {
 
 bool TLine::HitSine(int x, int y) const {
   const LinePoint &a = Anchors[0];
-  const int amplitude = std::abs(Anchors[1].Y - a.Y);
-  if (std::abs(y - a.Y) > amplitude) return false;
-  if (Anchors[1].X == a.X) return OnSegment(x, y, POINT{a.X, a.Y + amplitude}, POINT{a.X, a.Y - amplitude});
+  const int64_t amplitude = std::llabs(linemath::Diff(Anchors[1].Y, a.Y));
+  if (std::llabs(linemath::Diff(y, a.Y)) > amplitude) return false;
+  if (Anchors[1].X == a.X) {
+    return OnSegment(x, y, POINT{a.X, linemath::Clamp(a.Y + amplitude)}, POINT{a.X, linemath::Clamp(a.Y - amplitude)});
+  }
   const POINT here{x, SineY(*this, x)};
   const POINT before{x - 1, SineY(*this, x - 1)};
   const POINT after{x + 1, SineY(*this, x + 1)};
@@ -307,19 +316,20 @@ void TLine::PaintArc(HDC dc) const {
     if (WithinRows(r, previous.y, p.y)) DrawSegmentAt(previous, p, dc, false);
     previous = p;
   };
-  const int ia = Trunc(s.a), ib = Trunc(s.b);
+  // Semi-axes and steps in 64 bits: anchors far off the screen stay in range.
+  const int64_t ia = static_cast<int64_t>(s.a), ib = static_cast<int64_t>(s.b);
   switch (s.kind) {
     case 1: {  // lower half, x from anchor 0 rightwards; begins at the left edge
       POINT previous = Pt(Anchors[0]);
-      int first = 1;
+      int64_t first = 1;
       if (x0 + 1 < r.left) {
-        first = r.left - x0;
-        previous = POINT{r.left - 1, y0 + Trunc(HalfHeight(s, s.cx - (r.left - 1)))};
+        first = static_cast<int64_t>(r.left) - x0;
+        previous = POINT{r.left - 1, linemath::More(y0, HalfHeight(s, s.cx - (r.left - 1)))};
       }
-      for (int k = first; k <= 2 * ia; ++k) {
-        const int x = x0 + k;
+      for (int64_t k = first; k <= 2 * ia; ++k) {
+        const int64_t x = x0 + k;
         if (x > r.right) break;
-        step(previous, POINT{x, y0 + Trunc(HalfHeight(s, s.a - k))});
+        step(previous, POINT{linemath::Clamp(x), linemath::More(y0, HalfHeight(s, s.a - static_cast<double>(k)))});
       }
       break;
     }
@@ -328,34 +338,34 @@ void TLine::PaintArc(HDC dc) const {
       if (ib == 0) break;
       const int sign = s.kind == 2 ? -1 : 1;
       POINT previous = Pt(Anchors[0]);
-      int first = 1;
+      int64_t first = 1;
       // Rows beyond the plot on the way in draw nothing: start at the edge.
-      const int entry = s.kind == 2 ? y0 - (r.bottom + 1) : (r.top - 1) - y0;
+      const int64_t entry = s.kind == 2 ? static_cast<int64_t>(y0) - (r.bottom + 1) : static_cast<int64_t>(r.top) - 1 - y0;
       if (entry > 1) {
         first = entry;
-        const int y = y0 + sign * (first - 1);
-        previous = POINT{x0 - sign * Trunc(HalfWidth(s, s.b - (first - 1))), y};
+        const int64_t y = y0 + sign * (first - 1);
+        previous = POINT{linemath::Clamp(x0 - sign * int64_t{Trunc(HalfWidth(s, s.b - static_cast<double>(first - 1)))}), linemath::Clamp(y)};
       }
-      for (int k = first; k <= 2 * ib; ++k) {
-        const int y = y0 + sign * k;
+      for (int64_t k = first; k <= 2 * ib; ++k) {
+        const int64_t y = y0 + sign * k;
         if (s.kind == 2 ? y < r.top : y > r.bottom) break;
-        step(previous, POINT{x0 - sign * Trunc(HalfWidth(s, s.b - k)), y});
+        step(previous, POINT{linemath::Clamp(x0 - sign * int64_t{Trunc(HalfWidth(s, s.b - static_cast<double>(k)))}), linemath::Clamp(y)});
       }
       break;
     }
     default: {  // upper half from the far end to anchor 0
       if (ia == 0) break;
-      const int start = Trunc(s.cx) - ia;
-      int first = 1;
-      POINT previous{start, y0};
+      const int64_t start = static_cast<int64_t>(s.cx) - ia;
+      int64_t first = 1;
+      POINT previous{Trunc(static_cast<double>(start)), y0};
       if (start < r.left) {
         first = r.left - start;
-        previous = POINT{r.left, y0 - Trunc(HalfHeight(s, s.cx - r.left))};
+        previous = POINT{r.left, linemath::Less(y0, HalfHeight(s, s.cx - r.left))};
       }
-      for (int k = first; k <= 2 * ia; ++k) {
-        const int x = start + k;
+      for (int64_t k = first; k <= 2 * ia; ++k) {
+        const int64_t x = start + k;
         if (x > r.right + 1) break;
-        step(previous, POINT{x, y0 - Trunc(HalfHeight(s, s.a - k))});
+        step(previous, POINT{linemath::Clamp(x), linemath::Less(y0, HalfHeight(s, s.a - static_cast<double>(k)))});
       }
       break;
     }
@@ -367,19 +377,20 @@ bool TLine::HitArc(int x, int y) const {
   if ((s.kind == 2 && s.b == 0) || (s.kind == 4 && s.a == 0)) return false;
   const double dx = s.cx - x, dy = s.cy - y;
   if (std::fabs(dx) > s.a || std::fabs(dy) > s.b) return false;
-  const int halfHeight = Trunc(HalfHeight(s, dx));
-  const int halfWidth = Trunc(HalfWidth(s, dy));
-  const int cx = Trunc(s.cx), cy = Trunc(s.cy);
+  const int64_t halfHeight = Trunc(HalfHeight(s, dx));
+  const int64_t halfWidth = Trunc(HalfWidth(s, dy));
+  const int64_t cx = Trunc(s.cx), cy = Trunc(s.cy);
+  auto Off = [](int64_t p, int64_t q) { return p > q ? p - q : q - p; };
   const bool rows = s.kind == 1 || s.kind == 4;
   bool main = false;
   if (rows) {
-    main = std::abs(y - (cy + (s.kind == 1 ? halfHeight : -halfHeight))) <= 3;
+    main = Off(y, cy + (s.kind == 1 ? halfHeight : -halfHeight)) <= 3;
   } else {
-    main = std::abs(x - (cx + (s.kind == 2 ? halfWidth : -halfWidth))) <= 3;
+    main = Off(x, cx + (s.kind == 2 ? halfWidth : -halfWidth)) <= 3;
   }
   if (main) return true;
-  if (rows) return std::abs(x - (cx + halfWidth)) <= 3 || std::abs(x - (cx - halfWidth)) <= 3;
-  return std::abs(y - (cy + halfHeight)) <= 3 || std::abs(y - (cy - halfHeight)) <= 3;
+  if (rows) return Off(x, cx + halfWidth) <= 3 || Off(x, cx - halfWidth) <= 3;
+  return Off(y, cy + halfHeight) <= 3 || Off(y, cy - halfHeight) <= 3;
 }
 
 namespace {

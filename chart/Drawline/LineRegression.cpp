@@ -16,39 +16,41 @@ namespace {
 // bottom edge.
 void ClipLine(const RECT &r, LinePoint &e1, LinePoint &e2) {
   auto ratio = [](double num, double den) { return den != 0 ? num / den : 0.0; };
+  const double x1 = e1.X, y1 = e1.Y, x2 = e2.X, y2 = e2.Y;
   if (e1.Y < r.top) {
-    const double k = ratio(e2.X - e1.X, e2.Y - e1.Y);
+    const double k = ratio(x2 - x1, y2 - y1);
     e1.Y = r.top;
-    e1.X = Trunc(e2.X - k * (e2.Y - r.top));
+    e1.X = Trunc(x2 - k * (y2 - r.top));
   } else if (e2.Y < r.top) {
-    const double k = ratio(e2.X - e1.X, e1.Y - e2.Y);
+    const double k = ratio(x2 - x1, y1 - y2);
     e2.Y = r.top;
-    e2.X = Trunc(k * (e1.Y - r.top) + e1.X);
+    e2.X = Trunc(k * (y1 - r.top) + x1);
   }
+  const double cx1 = e1.X, cy1 = e1.Y, cx2 = e2.X, cy2 = e2.Y;
   if (e1.Y >= r.bottom) {
-    const double k = ratio(e2.X - e1.X, e1.Y - e2.Y);
+    const double k = ratio(cx2 - cx1, cy1 - cy2);
     e1.Y = r.bottom - 1;
-    e1.X = Trunc(e2.X - (static_cast<double>(e1.Y) - e2.Y) * k);
+    e1.X = Trunc(cx2 - (e1.Y - cy2) * k);
   } else if (e2.Y >= r.bottom) {
-    const double k = ratio(e2.X - e1.X, e2.Y - e1.Y);
+    const double k = ratio(cx2 - cx1, cy2 - cy1);
     e2.Y = r.bottom - 1;
-    e2.X = Trunc((static_cast<double>(e2.Y) - e1.Y) * k + e1.X);
+    e2.X = Trunc((e2.Y - cy1) * k + cx1);
   }
 }
 
 // Where the line (e1, e2) reaches the right edge, or the top or bottom edge
 // on the way.
 LinePoint Extension(const RECT &r, const LinePoint &e1, const LinePoint &e2) {
+  const double x1 = e1.X, y1 = e1.Y, x2 = e2.X, y2 = e2.Y;
   LinePoint e = e1;
   e.X = r.right;
-  e.Y = e2.X == e1.X ? e1.Y
-                     : Trunc(e1.Y - static_cast<double>(e1.Y - e2.Y) * (r.right - e1.X) / (e2.X - e1.X));
+  e.Y = e2.X == e1.X ? e1.Y : Trunc(y1 - (y1 - y2) * (r.right - x1) / (x2 - x1));
   if (e.Y < r.top) {
     e.Y = r.top;
-    e.X = e2.Y == e1.Y ? e1.X : Trunc(static_cast<double>(e2.X - e1.X) * (e1.Y - r.top) / (e1.Y - e2.Y) + e1.X);
+    e.X = e2.Y == e1.Y ? e1.X : Trunc((x2 - x1) * (y1 - r.top) / (y1 - y2) + x1);
   } else if (e.Y > r.bottom) {
     e.Y = r.bottom;
-    e.X = e2.Y == e1.Y ? e1.X : Trunc(static_cast<double>(e2.X - e1.X) * (r.bottom - e1.Y) / (e2.Y - e1.Y) + e1.X);
+    e.X = e2.Y == e1.Y ? e1.X : Trunc((x2 - x1) * (r.bottom - y1) / (y2 - y1) + x1);
   }
   return e;
 }
@@ -72,8 +74,8 @@ void TLine::CalcRegression(bool channel) {
   const RECT &r = c.PlotRect;
   const double pitch = linemath::Pitch(c);
   if (pitch <= 0) return;
-  const int i0 = Trunc((Anchors[0].X - r.left) / pitch + c.FirstBar);
-  int i1 = Trunc((Anchors[1].X - r.left) / pitch + c.FirstBar);
+  const int i0 = Trunc((static_cast<double>(Anchors[0].X) - r.left) / pitch + c.FirstBar);
+  int i1 = Trunc((static_cast<double>(Anchors[1].X) - r.left) / pitch + c.FirstBar);
   if (i1 <= i0) return;
   if (i1 >= c.FirstBar + c.VisibleBars) i1 = c.FirstBar + c.VisibleBars - 1;
   if (i1 <= i0) return;
@@ -110,9 +112,9 @@ void TLine::CalcRegression(bool channel) {
   Points[4] = Anchors[0];
   Points[5] = Anchors[1];
   Points[4].X = LineBarX(c, i0);
-  Points[4].Y = r.bottom - Trunc(cc);
+  Points[4].Y = linemath::Less(r.bottom, cc);
   Points[5].X = LineBarX(c, i1);
-  Points[5].Y = r.bottom - Trunc(cc + span * u);
+  Points[5].Y = linemath::Less(r.bottom, cc + span * u);
   const double cu = cc + (fit.high - c.MinValue) * scale - h(fit.tHigh);
   const double cl = cc + (fit.low - c.MinValue) * scale - h(fit.tLow);
   if (channel) Points[7] = Extension(r, Points[4], Points[5]);
@@ -126,8 +128,8 @@ void TLine::CalcRegression(bool channel) {
     LinePoint &right = Points[2 * k + 1];
     left = Points[4];
     right = Points[5];
-    left.Y = r.bottom - Trunc(intercepts[k]);
-    right.Y = r.bottom - Trunc(intercepts[k] + span * u);
+    left.Y = linemath::Less(r.bottom, intercepts[k]);
+    right.Y = linemath::Less(r.bottom, intercepts[k] + span * u);
     if (channel) Points[6 + 2 * k] = Extension(r, left, right);
     ClipLine(r, left, right);
   }

@@ -134,4 +134,29 @@ TEST_F(LinePaintTest, LevelLabelsBesideTheLevelsAndPricesEndingAtTheRightEdge) {
   EXPECT_TRUE(price);
 }
 
+TEST_F(LinePaintTest, FiguresFarOffTheScreenPaintAndHitWithinBounds) {
+  const int far = 2000000000;
+  const POINT anchors[][2] = {{{-far, -far}, {far, far}}, {{far, far}, {-far, -far}}, {{-far, 100}, {far, 120}},
+                              {{100, -far}, {120, far}},  {{far, 100}, {far - 3, 90}},
+                              {{INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN}}, {{INT32_MAX, 100}, {INT32_MAX, 90}}};
+  for (int type = 1; type < kLineToolCount; ++type) {
+    for (const auto &a : anchors) {
+      auto line = Make(type);
+      if (line == nullptr) break;
+      line->State = 1;
+      line->Anchors[0].X = a[0].x;
+      line->Anchors[0].Y = a[0].y;
+      line->Anchors[1].X = a[1].x;
+      line->Anchors[1].Y = a[1].y;
+      DibSurface surface(420, 240, 0x000000);
+      line->FinishEdit(surface.Dc());
+      line->HitTest(200, 100);
+      line->HitTest(far, far);
+      if (line->IsMark() || type == kLineFibCycle || line->PointCount >= 10) continue;  // labels stay
+      line->Draw(surface.Dc(), false);
+      EXPECT_TRUE(surface.Painted().empty()) << "type " << type << " from " << a[0].x << "," << a[0].y;
+    }
+  }
+}
+
 }  // namespace
