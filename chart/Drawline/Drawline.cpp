@@ -12,8 +12,6 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
 
-using linemath::Pt;
-
 const char LineToolNames[kLineToolCount][kLineToolNameSize] = {
     "",         "两点直线", "两点线段", "平行线",   "正弦线", "黄金分割线", "百分比线", "圆弧",
     "股票箱",   "甘氏线",   "费波拉契周期线", "周期线", "速阻线", "线性回归带", "线性回归通道", "文字",
@@ -143,7 +141,7 @@ COLORREF TLine::ContrastColor(bool xorReady) const {
   return xorReady ? colour ^ bg : colour;
 }
 
-void TLine::DrawHandle(const LinePoint &p, HDC dc, const RECT &clip) const { DrawHandleAt(Pt(p), dc, clip); }
+void TLine::DrawHandle(const LinePoint &p, HDC dc, const RECT &clip) const { DrawHandleAt(linemath::Pt(p), dc, clip); }
 
 void TLine::DrawHandleAt(POINT p, HDC dc, const RECT &clip) const {
   SetROP2(dc, R2_XORPEN);
@@ -161,7 +159,7 @@ void TLine::DrawHandleAt(POINT p, HDC dc, const RECT &clip) const {
 }
 
 void TLine::DrawSegment(const LinePoint &a, const LinePoint &b, HDC dc, bool handles) const {
-  DrawSegmentAt(Pt(a), Pt(b), dc, handles);
+  DrawSegmentAt(linemath::Pt(a), linemath::Pt(b), dc, handles);
 }
 
 void TLine::DrawSegmentAt(POINT a, POINT b, HDC dc, bool handles) const {
@@ -177,7 +175,7 @@ void TLine::DrawSegmentAt(POINT a, POINT b, HDC dc, bool handles) const {
 }
 
 void TLine::DrawDotSegment(const LinePoint &a, const LinePoint &b, HDC dc, bool handles) const {
-  DrawDotSegmentAt(Pt(a), Pt(b), dc, handles);
+  DrawDotSegmentAt(linemath::Pt(a), linemath::Pt(b), dc, handles);
 }
 
 void TLine::DrawDotSegmentAt(POINT a, POINT b, HDC dc, bool handles) const {
@@ -195,11 +193,11 @@ void TLine::DrawDotSegmentAt(POINT a, POINT b, HDC dc, bool handles) const {
 void TLine::Draw(HDC dc, bool handles) {
   const int rop = SetROP2(dc, R2_XORPEN);
   if (State == 0) {
-    if (AnchorCount > 1) DrawSegmentAt(Pt(Anchors[0]), Pt(Anchors[1]), dc, handles);
+    if (AnchorCount > 1) DrawSegmentAt(linemath::Pt(Anchors[0]), linemath::Pt(Anchors[1]), dc, handles);
   } else {
     PaintFigure(dc);
     if (handles && !IsMark()) {
-      for (int i = 0; i < AnchorCount; ++i) DrawHandleAt(Pt(Anchors[i]), dc, Context.PlotRect);
+      for (int i = 0; i < AnchorCount; ++i) DrawHandleAt(linemath::Pt(Anchors[i]), dc, Context.PlotRect);
     }
   }
   SetROP2(dc, rop);

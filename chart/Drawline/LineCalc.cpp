@@ -5,8 +5,6 @@
 #include "chart/Drawline/Drawline.h"
 #include "chart/Drawline/LineMath.h"
 
-using linemath::Trunc;
-
 namespace {
 
 constexpr float kGoldenRatios[7] = {0.0f, 1.0f, 0.382f, 0.5f, 0.618f, 1.618f, 2.618f};
@@ -20,10 +18,10 @@ void SetXY(LinePoint &p, int x, int y) {
 // Where the line through a and b meets the vertical edge x = edge, or, when
 // that lies above or below the plot, where it meets the top or bottom edge.
 void EdgeEnd(const RECT &r, double xa, double ya, double xb, double yb, int edge, LinePoint &out) {
-  int y = Trunc(yb - (yb - ya) * (xb - edge) / (xb - xa));
+  int y = linemath::Trunc(yb - (yb - ya) * (xb - edge) / (xb - xa));
   if (y > r.bottom || y < r.top) {
     y = y > r.bottom ? r.bottom : r.top;
-    SetXY(out, Trunc(xb - (xb - xa) * (yb - y) / (yb - ya)), y);
+    SetXY(out, linemath::Trunc(xb - (xb - xa) * (yb - y) / (yb - ya)), y);
   } else {
     SetXY(out, edge, y);
   }
@@ -35,8 +33,8 @@ void Level(const CLineContext &c, LinePoint *points, int k, double y) {
   const int height = r.bottom - r.top;
   const float price =
       height != 0 ? static_cast<float>(c.MaxValue - (y - r.top) * (c.MaxValue - c.MinValue) / height) : 0.0f;
-  points[2 * k] = LinePoint{r.left, Trunc(y), 0, price, 0};
-  points[2 * k + 1] = LinePoint{r.right, Trunc(y), 0, price, 0};
+  points[2 * k] = LinePoint{r.left, linemath::Trunc(y), 0, price, 0};
+  points[2 * k + 1] = LinePoint{r.right, linemath::Trunc(y), 0, price, 0};
 }
 
 // The end of a ray from the start, or the start itself when the ray has no
@@ -71,7 +69,7 @@ bool TLine::ClipSegmentEnd(LinePoint &end) const {
     const int edge = end.X < r.left ? r.left : r.right;
     if (ya != yb) {
       if (xa == xb) return false;
-      end.Y = Trunc(yb - (yb - ya) * (xb - edge) / (xb - xa));
+      end.Y = linemath::Trunc(yb - (yb - ya) * (xb - edge) / (xb - xa));
     }
     end.X = edge;
   }
@@ -79,7 +77,7 @@ bool TLine::ClipSegmentEnd(LinePoint &end) const {
     if (ya == yb) return false;
     const int edge = end.Y < r.top ? r.top : r.bottom;
     end.Y = edge;
-    if (xa != xb) end.X = Trunc(xb - (xb - xa) * (yb - edge) / (yb - ya));
+    if (xa != xb) end.X = linemath::Trunc(xb - (xb - xa) * (yb - edge) / (yb - ya));
   }
   return true;
 }
@@ -101,7 +99,7 @@ void TLine::CalcParallelLines(LinePoint a, LinePoint b) {
   const double x0 = a.X, y0 = a.Y, x1 = b.X, y1 = b.Y;
   const double dx = x1 - x0, dy = y1 - y0;
   const int64_t idy = linemath::Diff(b.Y, a.Y);
-  auto ym = [&](int x) { return Trunc(y1 - dy * (x1 - x) / dx); };
+  auto ym = [&](int x) { return linemath::Trunc(y1 - dy * (x1 - x) / dx); };
   Points[4].Y = ym(r.left);
   Points[0].Y = linemath::Clamp(Points[4].Y - idy);
   Points[2].Y = linemath::Clamp(Points[4].Y + idy);
@@ -115,11 +113,11 @@ void TLine::CalcParallelLines(LinePoint a, LinePoint b) {
     if (p.Y > r.bottom || p.Y < r.top) {
       p.Y = p.Y > r.bottom ? r.bottom : r.top;
       if (i >= 4) {
-        p.X = Trunc(x1 - dx * (y1 - p.Y) / dy);
+        p.X = linemath::Trunc(x1 - dx * (y1 - p.Y) / dy);
       } else if (i < 2) {
-        p.X = Trunc(x1 - dx * (y0 - p.Y) / dy);
+        p.X = linemath::Trunc(x1 - dx * (y0 - p.Y) / dy);
       } else {
-        p.X = Trunc(x0 - dx * (y1 - p.Y) / dy);
+        p.X = linemath::Trunc(x0 - dx * (y1 - p.Y) / dy);
       }
     } else {
       p.X = i % 2 == 0 ? r.left : r.right;
@@ -172,9 +170,9 @@ void TLine::CalcGannFan(LinePoint a, LinePoint b) {
       if (y1 < y0) {
         ex = x0 + run / (y0 - y1) * (y0 - r.top);
         ey = r.top;
-        if (Trunc(ex) > r.right) {
+        if (linemath::Trunc(ex) > r.right) {
           ex = r.right;
-          ey = y0 - Trunc((y0 - y1) / run * (r.right - x0));
+          ey = y0 - linemath::Trunc((y0 - y1) / run * (r.right - x0));
           if (!Finite((y0 - y1) / run)) ex = x0, ey = y0;
         }
       } else if (y0 == y1) {
@@ -183,7 +181,7 @@ void TLine::CalcGannFan(LinePoint a, LinePoint b) {
       } else {
         ex = run / dy * (r.bottom - y0) + x0;
         ey = r.bottom;
-        if (Trunc(ex) > r.right) {
+        if (linemath::Trunc(ex) > r.right) {
           ex = r.right;
           ey = dy / run * (r.right - x0) + y0;
           if (!Finite(dy / run)) ex = x0, ey = y0;
@@ -197,8 +195,8 @@ void TLine::CalcGannFan(LinePoint a, LinePoint b) {
       } else if (y1 < y0) {
         const double s = j * std::fabs(static_cast<double>(f));
         ex = r.right;
-        ey = y0 - Trunc(s / dx * (r.right - x0));
-        if (Trunc(ey) < r.top) {
+        ey = y0 - linemath::Trunc(s / dx * (r.right - x0));
+        if (linemath::Trunc(ey) < r.top) {
           ex = x0 + dx / s * (y0 - r.top);
           ey = r.top;
           if (!Finite(dx / s)) ex = x0, ey = y0;
@@ -207,14 +205,14 @@ void TLine::CalcGannFan(LinePoint a, LinePoint b) {
         const double s = j * static_cast<double>(f);
         ex = r.right;
         ey = y0 + s / dx * (r.right - x0);
-        if (Trunc(ey) > r.bottom) {
+        if (linemath::Trunc(ey) > r.bottom) {
           ex = x0 + dx / s * (r.bottom - y0);
           ey = r.bottom;
           if (!Finite(dx / s)) ex = x0, ey = y0;
         }
       }
     }
-    SetXY(end, Trunc(ex), Trunc(ey));
+    SetXY(end, linemath::Trunc(ex), linemath::Trunc(ey));
   }
 }
 
@@ -232,9 +230,9 @@ void TLine::CalcSpeedResistance(LinePoint a, LinePoint b) {
     if (y1 < y0) {
       ex = x0 + dx / h * (y0 - r.top);
       ey = r.top;
-      if (Trunc(ex) > r.right) {
+      if (linemath::Trunc(ex) > r.right) {
         ex = r.right;
-        ey = y0 - Trunc(h / dx * (r.right - x0));
+        ey = y0 - linemath::Trunc(h / dx * (r.right - x0));
         if (!Finite(h / dx)) ex = x0, ey = y0;
       }
     } else if (y0 == y1) {
@@ -243,12 +241,12 @@ void TLine::CalcSpeedResistance(LinePoint a, LinePoint b) {
     } else {
       ex = dx / h * (r.bottom - y0) + x0;
       ey = r.bottom;
-      if (Trunc(ex) > r.right) {
+      if (linemath::Trunc(ex) > r.right) {
         ex = r.right;
         ey = h / dx * (r.right - x0) + y0;
         if (!Finite(h / dx)) ex = x0, ey = y0;
       }
     }
-    SetXY(Points[2 * k + 1], Trunc(ex), Trunc(ey));
+    SetXY(Points[2 * k + 1], linemath::Trunc(ex), linemath::Trunc(ey));
   }
 }

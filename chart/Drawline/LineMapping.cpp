@@ -9,10 +9,6 @@
 #include "market/series/KLineRecord.h"
 #include "market/store/NamePrices.h"
 
-using linemath::Pitch;
-using linemath::Scale;
-using linemath::Trunc;
-
 namespace {
 
 // Axis position of a time: the first bar not earlier than it; -1 before the
@@ -29,8 +25,8 @@ double Divisor(const CLineContext &c) { return PriceDivisor(c.Stock.GetNameRecor
 // The axis position under the pointer's x, limited to the visible bars (and
 // to the data); false for snapping when the pointer lay beyond them.
 int PointerPosition(const CLineContext &c, int x, bool *inside) {
-  const double pitch = Pitch(c);
-  const int k = pitch > 0 ? Trunc((static_cast<double>(x) - c.PlotRect.left) / pitch) : 0;
+  const double pitch = linemath::Pitch(c);
+  const int k = pitch > 0 ? linemath::Trunc((static_cast<double>(x) - c.PlotRect.left) / pitch) : 0;
   *inside = true;
   int position = c.FirstBar + k;
   if (k < 0) {
@@ -56,10 +52,10 @@ bool SnapPrice(LinePoint &point, const CLineContext &c) {
   const uint32_t n = FindBarByTime(c.Bars, static_cast<uint32_t>(c.BarCount), point.Time);
   if (n == kNoBar) return false;
   const double divisor = Divisor(c);
-  const double scale = Scale(c);
+  const double scale = linemath::Scale(c);
   const double prices[] = {c.Bars[n].high / divisor, c.Bars[n].low / divisor};
   for (const double price : prices) {
-    const int y = Trunc(c.PlotRect.bottom - (price - c.MinValue) * scale);
+    const int y = linemath::Trunc(c.PlotRect.bottom - (price - c.MinValue) * scale);
     if (std::abs(static_cast<int64_t>(point.Y) - y) < 10) {
       point.Price = static_cast<float>(price);
       return true;
@@ -69,7 +65,7 @@ bool SnapPrice(LinePoint &point, const CLineContext &c) {
 }
 
 float PriceAtY(const CLineContext &c, double y) {
-  const double scale = Scale(c);
+  const double scale = linemath::Scale(c);
   return scale > 0 ? static_cast<float>((c.PlotRect.bottom - y) / scale + c.MinValue) : 0.0f;
 }
 
@@ -99,7 +95,7 @@ bool LinePoint::ToScreen(LinePoint &point, const CLineContext &c) {
     return false;
   }
   point.X = LineBarX(c, AxisPosition(c, point.Time));
-  point.Y = linemath::Less(c.PlotRect.bottom, Scale(c) * (point.Price - c.MinValue) + 0.5);
+  point.Y = linemath::Less(c.PlotRect.bottom, linemath::Scale(c) * (point.Price - c.MinValue) + 0.5);
   return true;
 }
 

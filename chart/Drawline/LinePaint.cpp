@@ -15,9 +15,6 @@
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Text.h"
 
-using linemath::Pt;
-using linemath::Trunc;
-
 namespace {
 
 constexpr int kDownColourEntry = 1;  // COLOR02
@@ -66,7 +63,7 @@ int SineY(const TLine &l, int x) {
   const LinePoint &b = l.Anchors[1];
   const double amplitude = static_cast<double>(b.Y) - a.Y;
   const double turn = 3.14159 / (2.0 * (static_cast<double>(b.X) - a.X));
-  return Trunc(a.Y + static_cast<double>(Trunc(amplitude * std::sin((static_cast<double>(x) - a.X) * turn))));
+  return linemath::Trunc(a.Y + static_cast<double>(linemath::Trunc(amplitude * std::sin((static_cast<double>(x) - a.X) * turn))));
 }
 
 // One of the four halves of the arc's ellipse.
@@ -144,7 +141,7 @@ void TLine::PaintFigure(HDC dc) const {
       for (int k = 0; k < rays; ++k) {
         const LinePoint &a = Points[2 * k];
         const LinePoint &b = Points[2 * k + 1];
-        if (!Inside(r, Pt(a)) || !Inside(r, Pt(b))) continue;
+        if (!Inside(r, linemath::Pt(a)) || !Inside(r, linemath::Pt(b))) continue;
         if (k == solid) {
           DrawSegment(a, b, dc, noHandles);
         } else {
@@ -194,24 +191,24 @@ bool TLine::HitBody(int x, int y) const {
   const LinePoint &a = Anchors[0];
   switch (TypeCode) {
     case kLineTwoPoint:
-    case kLineSegment: return OnSegment(x, y, Pt(Points[0]), Pt(Points[1]));
+    case kLineSegment: return OnSegment(x, y, linemath::Pt(Points[0]), linemath::Pt(Points[1]));
     case kLineParallel:
-      return OnSegment(x, y, Pt(Points[4]), Pt(Points[5])) || OnSegment(x, y, Pt(Points[0]), Pt(Points[1])) ||
-             OnSegment(x, y, Pt(Points[2]), Pt(Points[3]));
+      return OnSegment(x, y, linemath::Pt(Points[4]), linemath::Pt(Points[5])) || OnSegment(x, y, linemath::Pt(Points[0]), linemath::Pt(Points[1])) ||
+             OnSegment(x, y, linemath::Pt(Points[2]), linemath::Pt(Points[3]));
     case kLineGolden:
     case kLinePercent:
     case kLineComplexPercent:
       for (int k = 0; k < PointCount / 2; ++k) {
-        if (OnSegment(x, y, Pt(Points[2 * k]), Pt(Points[2 * k + 1]))) return true;
+        if (OnSegment(x, y, linemath::Pt(Points[2 * k]), linemath::Pt(Points[2 * k + 1]))) return true;
       }
       return false;
     case kLineBox:
-      return OnSegment(x, y, Pt(Points[0]), Pt(Points[1])) || OnSegment(x, y, Pt(Points[1]), Pt(Points[2])) ||
-             OnSegment(x, y, Pt(Points[2]), Pt(Points[3])) || OnSegment(x, y, Pt(Points[0]), Pt(Points[3]));
+      return OnSegment(x, y, linemath::Pt(Points[0]), linemath::Pt(Points[1])) || OnSegment(x, y, linemath::Pt(Points[1]), linemath::Pt(Points[2])) ||
+             OnSegment(x, y, linemath::Pt(Points[2]), linemath::Pt(Points[3])) || OnSegment(x, y, linemath::Pt(Points[0]), linemath::Pt(Points[3]));
     case kLineGannFan:
     case kLineSpeedResistance:
       for (int i = 1; i < PointCount; ++i) {
-        if (OnSegment(x, y, Pt(Points[0]), Pt(Points[i]))) return true;
+        if (OnSegment(x, y, linemath::Pt(Points[0]), linemath::Pt(Points[i]))) return true;
       }
       return false;
     case kLineSine: return HitSine(x, y);
@@ -219,17 +216,17 @@ bool TLine::HitBody(int x, int y) const {
     case kLineFibCycle:
     case kLineCycle: return HitCycles(x, y);
     case kLineRegressionZone:
-      return OnSegment(x, y, Pt(Points[4]), Pt(Points[5])) || OnSegment(x, y, Pt(Points[0]), Pt(Points[1])) ||
-             OnSegment(x, y, Pt(Points[2]), Pt(Points[3]));
+      return OnSegment(x, y, linemath::Pt(Points[4]), linemath::Pt(Points[5])) || OnSegment(x, y, linemath::Pt(Points[0]), linemath::Pt(Points[1])) ||
+             OnSegment(x, y, linemath::Pt(Points[2]), linemath::Pt(Points[3]));
     case kLineRegressionChannel:
-      return OnSegment(x, y, Pt(Points[4]), Pt(Points[7])) || OnSegment(x, y, Pt(Points[0]), Pt(Points[6])) ||
-             OnSegment(x, y, Pt(Points[2]), Pt(Points[8]));
+      return OnSegment(x, y, linemath::Pt(Points[4]), linemath::Pt(Points[7])) || OnSegment(x, y, linemath::Pt(Points[0]), linemath::Pt(Points[6])) ||
+             OnSegment(x, y, linemath::Pt(Points[2]), linemath::Pt(Points[8]));
     case kLineHorizontal: return std::llabs(linemath::Diff(y, a.Y)) <= 2 && x >= r.left && x <= r.right;
     case kLineVertical: return std::llabs(linemath::Diff(x, a.X)) <= 2 && y >= r.top && y <= r.bottom;
     case kLineBisectorUp:
-      return OnSegment(x, y, Pt(a), POINT{linemath::Clamp(a.X + int64_t{10000}), linemath::Clamp(a.Y - int64_t{10000})});
+      return OnSegment(x, y, linemath::Pt(a), POINT{linemath::Clamp(a.X + int64_t{10000}), linemath::Clamp(a.Y - int64_t{10000})});
     case kLineBisectorDown:
-      return OnSegment(x, y, Pt(a), POINT{linemath::Clamp(a.X + int64_t{10000}), linemath::Clamp(a.Y + int64_t{10000})});
+      return OnSegment(x, y, linemath::Pt(a), POINT{linemath::Clamp(a.X + int64_t{10000}), linemath::Clamp(a.Y + int64_t{10000})});
     default: return false;
   }
 }
@@ -276,7 +273,7 @@ void TLine::PaintSine(HDC dc) const {
   auto rows = [&](int y0, int y1) { return WithinRows(r, y0, y1); };
   // Leftwards from the anchor, then rightwards; a pass that starts outside
   // the plot begins at its edge.
-  POINT previous = Pt(a);
+  POINT previous = linemath::Pt(a);
   int64_t x = static_cast<int64_t>(a.X) - 1;
   if (x > r.right) previous = POINT{r.right, SineY(*this, r.right)}, x = r.right - 1;
   for (; x >= r.left; --x) {
@@ -284,7 +281,7 @@ void TLine::PaintSine(HDC dc) const {
     if (rows(previous.y, p.y)) DrawSegmentAt(previous, p, dc, false);
     previous = p;
   }
-  previous = Pt(a);
+  previous = linemath::Pt(a);
   x = static_cast<int64_t>(a.X) + 1;
   if (x < r.left) previous = POINT{r.left - 1, SineY(*this, r.left - 1)}, x = r.left;
   for (; x <= r.right - 1; ++x) {
@@ -320,7 +317,7 @@ void TLine::PaintArc(HDC dc) const {
   const int64_t ia = static_cast<int64_t>(s.a), ib = static_cast<int64_t>(s.b);
   switch (s.kind) {
     case 1: {  // lower half, x from anchor 0 rightwards; begins at the left edge
-      POINT previous = Pt(Anchors[0]);
+      POINT previous = linemath::Pt(Anchors[0]);
       int64_t first = 1;
       if (x0 + 1 < r.left) {
         first = static_cast<int64_t>(r.left) - x0;
@@ -337,19 +334,19 @@ void TLine::PaintArc(HDC dc) const {
     case 3: {  // left half, y from anchor 0 downwards
       if (ib == 0) break;
       const int sign = s.kind == 2 ? -1 : 1;
-      POINT previous = Pt(Anchors[0]);
+      POINT previous = linemath::Pt(Anchors[0]);
       int64_t first = 1;
       // Rows beyond the plot on the way in draw nothing: start at the edge.
       const int64_t entry = s.kind == 2 ? static_cast<int64_t>(y0) - (r.bottom + 1) : static_cast<int64_t>(r.top) - 1 - y0;
       if (entry > 1) {
         first = entry;
         const int64_t y = y0 + sign * (first - 1);
-        previous = POINT{linemath::Clamp(x0 - sign * int64_t{Trunc(HalfWidth(s, s.b - static_cast<double>(first - 1)))}), linemath::Clamp(y)};
+        previous = POINT{linemath::Clamp(x0 - sign * int64_t{linemath::Trunc(HalfWidth(s, s.b - static_cast<double>(first - 1)))}), linemath::Clamp(y)};
       }
       for (int64_t k = first; k <= 2 * ib; ++k) {
         const int64_t y = y0 + sign * k;
         if (s.kind == 2 ? y < r.top : y > r.bottom) break;
-        step(previous, POINT{linemath::Clamp(x0 - sign * int64_t{Trunc(HalfWidth(s, s.b - static_cast<double>(k)))}), linemath::Clamp(y)});
+        step(previous, POINT{linemath::Clamp(x0 - sign * int64_t{linemath::Trunc(HalfWidth(s, s.b - static_cast<double>(k)))}), linemath::Clamp(y)});
       }
       break;
     }
@@ -357,7 +354,7 @@ void TLine::PaintArc(HDC dc) const {
       if (ia == 0) break;
       const int64_t start = static_cast<int64_t>(s.cx) - ia;
       int64_t first = 1;
-      POINT previous{Trunc(static_cast<double>(start)), y0};
+      POINT previous{linemath::Trunc(static_cast<double>(start)), y0};
       if (start < r.left) {
         first = r.left - start;
         previous = POINT{r.left, linemath::Less(y0, HalfHeight(s, s.cx - r.left))};
@@ -377,9 +374,9 @@ bool TLine::HitArc(int x, int y) const {
   if ((s.kind == 2 && s.b == 0) || (s.kind == 4 && s.a == 0)) return false;
   const double dx = s.cx - x, dy = s.cy - y;
   if (std::fabs(dx) > s.a || std::fabs(dy) > s.b) return false;
-  const int64_t halfHeight = Trunc(HalfHeight(s, dx));
-  const int64_t halfWidth = Trunc(HalfWidth(s, dy));
-  const int64_t cx = Trunc(s.cx), cy = Trunc(s.cy);
+  const int64_t halfHeight = linemath::Trunc(HalfHeight(s, dx));
+  const int64_t halfWidth = linemath::Trunc(HalfWidth(s, dy));
+  const int64_t cx = linemath::Trunc(s.cx), cy = linemath::Trunc(s.cy);
   auto Off = [](int64_t p, int64_t q) { return p > q ? p - q : q - p; };
   const bool rows = s.kind == 1 || s.kind == 4;
   bool main = false;

@@ -8,8 +8,6 @@
 #include "market/series/KLineRecord.h"
 #include "market/store/NamePrices.h"
 
-using linemath::Trunc;
-
 namespace {
 
 // Cuts the line (e1 left, e2 right) at the top edge and one pixel above the
@@ -20,21 +18,21 @@ void ClipLine(const RECT &r, LinePoint &e1, LinePoint &e2) {
   if (e1.Y < r.top) {
     const double k = ratio(x2 - x1, y2 - y1);
     e1.Y = r.top;
-    e1.X = Trunc(x2 - k * (y2 - r.top));
+    e1.X = linemath::Trunc(x2 - k * (y2 - r.top));
   } else if (e2.Y < r.top) {
     const double k = ratio(x2 - x1, y1 - y2);
     e2.Y = r.top;
-    e2.X = Trunc(k * (y1 - r.top) + x1);
+    e2.X = linemath::Trunc(k * (y1 - r.top) + x1);
   }
   const double cx1 = e1.X, cy1 = e1.Y, cx2 = e2.X, cy2 = e2.Y;
   if (e1.Y >= r.bottom) {
     const double k = ratio(cx2 - cx1, cy1 - cy2);
     e1.Y = r.bottom - 1;
-    e1.X = Trunc(cx2 - (e1.Y - cy2) * k);
+    e1.X = linemath::Trunc(cx2 - (e1.Y - cy2) * k);
   } else if (e2.Y >= r.bottom) {
     const double k = ratio(cx2 - cx1, cy2 - cy1);
     e2.Y = r.bottom - 1;
-    e2.X = Trunc((e2.Y - cy1) * k + cx1);
+    e2.X = linemath::Trunc((e2.Y - cy1) * k + cx1);
   }
 }
 
@@ -44,13 +42,13 @@ LinePoint Extension(const RECT &r, const LinePoint &e1, const LinePoint &e2) {
   const double x1 = e1.X, y1 = e1.Y, x2 = e2.X, y2 = e2.Y;
   LinePoint e = e1;
   e.X = r.right;
-  e.Y = e2.X == e1.X ? e1.Y : Trunc(y1 - (y1 - y2) * (r.right - x1) / (x2 - x1));
+  e.Y = e2.X == e1.X ? e1.Y : linemath::Trunc(y1 - (y1 - y2) * (r.right - x1) / (x2 - x1));
   if (e.Y < r.top) {
     e.Y = r.top;
-    e.X = e2.Y == e1.Y ? e1.X : Trunc((x2 - x1) * (y1 - r.top) / (y1 - y2) + x1);
+    e.X = e2.Y == e1.Y ? e1.X : linemath::Trunc((x2 - x1) * (y1 - r.top) / (y1 - y2) + x1);
   } else if (e.Y > r.bottom) {
     e.Y = r.bottom;
-    e.X = e2.Y == e1.Y ? e1.X : Trunc((x2 - x1) * (r.bottom - y1) / (y2 - y1) + x1);
+    e.X = e2.Y == e1.Y ? e1.X : linemath::Trunc((x2 - x1) * (r.bottom - y1) / (y2 - y1) + x1);
   }
   return e;
 }
@@ -74,8 +72,8 @@ void TLine::CalcRegression(bool channel) {
   const RECT &r = c.PlotRect;
   const double pitch = linemath::Pitch(c);
   if (pitch <= 0) return;
-  const int i0 = Trunc((static_cast<double>(Anchors[0].X) - r.left) / pitch + c.FirstBar);
-  int i1 = Trunc((static_cast<double>(Anchors[1].X) - r.left) / pitch + c.FirstBar);
+  const int i0 = linemath::Trunc((static_cast<double>(Anchors[0].X) - r.left) / pitch + c.FirstBar);
+  int i1 = linemath::Trunc((static_cast<double>(Anchors[1].X) - r.left) / pitch + c.FirstBar);
   if (i1 <= i0) return;
   if (i1 >= c.FirstBar + c.VisibleBars) i1 = c.FirstBar + c.VisibleBars - 1;
   if (i1 <= i0) return;
@@ -93,8 +91,8 @@ void TLine::CalcRegression(bool channel) {
     const double v = (bar.close / divisor - c.MinValue) * scale;
     fit.st += t;
     fit.stt += static_cast<double>(t) * t;
-    fit.sv += Trunc(v);
-    fit.stv = Trunc(fit.stv + t * v);
+    fit.sv += linemath::Trunc(v);
+    fit.stv = linemath::Trunc(fit.stv + t * v);
     ++fit.count;
     const double high = bar.high / divisor, low = bar.low / divisor;
     if (!fit.haveExtremes || high > fit.high) fit.high = high, fit.tHigh = t;
