@@ -57,7 +57,9 @@ void BM_LineFileSave(benchmark::State &state) {
     records.push_back(Figure(LineFileKey{"SH", codes[i % 4], 8 + i % 3}, 1, static_cast<uint32_t>(i)));
   }
   std::vector<LKEEPER> figures;
-  for (int i = 0; i < kOwn; ++i) figures.push_back(Figure(own, static_cast<uint16_t>(1 + i % 14), static_cast<uint32_t>(i)));
+  for (int i = 0; i < kOwn; ++i) {
+    figures.push_back(Figure(own, static_cast<uint16_t>(1 + i % 14), static_cast<uint32_t>(i)));
+  }
   const std::vector<uint8_t> before = BuildLineFile(ReplaceKeyRecords(records, own, figures));
   tree.Write("ZenkUser/linerec.dat", std::string(before.begin(), before.end()));
   const std::string baselinePath = tree.Path("ZenkUser/plain.dat").string();

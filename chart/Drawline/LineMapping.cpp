@@ -118,7 +118,9 @@ bool LinePoint::FromScreenOnLine(LinePoint &point, const CLineContext &c, const 
   }
   bool inside = false;
   const int xc = LineBarX(c, PointerPosition(c, point.X, &inside));
-  const double y = reference.Y + static_cast<double>(point.Y - reference.Y) / (point.X - reference.X) * (xc - reference.X);
+  const double rise = static_cast<double>(point.Y) - reference.Y;
+  const double run = static_cast<double>(point.X) - reference.X;
+  const double y = reference.Y + rise / run * (static_cast<double>(xc) - reference.X);
   point.Price = PriceAtY(c, y);
   return true;
 }

@@ -63,7 +63,8 @@ int SineY(const TLine &l, int x) {
   const LinePoint &b = l.Anchors[1];
   const double amplitude = static_cast<double>(b.Y) - a.Y;
   const double turn = 3.14159 / (2.0 * (static_cast<double>(b.X) - a.X));
-  return linemath::Trunc(a.Y + static_cast<double>(linemath::Trunc(amplitude * std::sin((static_cast<double>(x) - a.X) * turn))));
+  const int wave = linemath::Trunc(amplitude * std::sin((static_cast<double>(x) - a.X) * turn));
+  return linemath::Clamp(static_cast<int64_t>(a.Y) + wave);
 }
 
 // One of the four halves of the arc's ellipse.
@@ -81,8 +82,12 @@ ArcShape Arc(const LinePoint &p0, const LinePoint &p1) {
 double Root(double v) { return v > 0 ? std::sqrt(v) : 0.0; }
 // Half the ellipse's height at a horizontal distance d from the centre, and
 // half its width at a vertical distance.
-double HalfHeight(const ArcShape &s, double d) { return s.a > 0 ? Root((s.a * s.a - d * d) * s.b * s.b / (s.a * s.a)) : 0; }
-double HalfWidth(const ArcShape &s, double d) { return s.b > 0 ? Root((s.b * s.b - d * d) * s.a * s.a / (s.b * s.b)) : 0; }
+double HalfHeight(const ArcShape &s, double d) {
+  return s.a > 0 ? Root((s.a * s.a - d * d) * s.b * s.b / (s.a * s.a)) : 0;
+}
+double HalfWidth(const ArcShape &s, double d) {
+  return s.b > 0 ? Root((s.b * s.b - d * d) * s.a * s.a / (s.b * s.b)) : 0;
+}
 
 bool WithinRows(const RECT &r, int y0, int y1) {
   return y0 >= r.top && y0 <= r.bottom && y1 >= r.top && y1 <= r.bottom;
@@ -189,26 +194,29 @@ void TLine::PaintFigure(HDC dc) const {
 bool TLine::HitBody(int x, int y) const {
   const RECT &r = Context.PlotRect;
   const LinePoint &a = Anchors[0];
+  auto on = [&](const LinePoint &p, const LinePoint &q) { return OnSegment(x, y, linemath::Pt(p), linemath::Pt(q)); };
+  // The far end of a 45-degree ray, dx and dy pixels from the anchor.
+  auto ray = [&](int64_t dx, int64_t dy) { return POINT{linemath::Clamp(a.X + dx), linemath::Clamp(a.Y + dy)}; };
   switch (TypeCode) {
     case kLineTwoPoint:
-    case kLineSegment: return OnSegment(x, y, linemath::Pt(Points[0]), linemath::Pt(Points[1]));
+    case kLineSegment: return on(Points[0], Points[1]);
     case kLineParallel:
-      return OnSegment(x, y, linemath::Pt(Points[4]), linemath::Pt(Points[5])) || OnSegment(x, y, linemath::Pt(Points[0]), linemath::Pt(Points[1])) ||
-             OnSegment(x, y, linemath::Pt(Points[2]), linemath::Pt(Points[3]));
+      return on(Points[4], Points[5]) || on(Points[0], Points[1]) ||
+             on(Points[2], Points[3]);
     case kLineGolden:
     case kLinePercent:
     case kLineComplexPercent:
       for (int k = 0; k < PointCount / 2; ++k) {
-        if (OnSegment(x, y, linemath::Pt(Points[2 * k]), linemath::Pt(Points[2 * k + 1]))) return true;
+        if (on(Points[2 * k], Points[2 * k + 1])) return true;
       }
       return false;
     case kLineBox:
-      return OnSegment(x, y, linemath::Pt(Points[0]), linemath::Pt(Points[1])) || OnSegment(x, y, linemath::Pt(Points[1]), linemath::Pt(Points[2])) ||
-             OnSegment(x, y, linemath::Pt(Points[2]), linemath::Pt(Points[3])) || OnSegment(x, y, linemath::Pt(Points[0]), linemath::Pt(Points[3]));
+      return on(Points[0], Points[1]) || on(Points[1], Points[2]) ||
+             on(Points[2], Points[3]) || on(Points[0], Points[3]);
     case kLineGannFan:
     case kLineSpeedResistance:
       for (int i = 1; i < PointCount; ++i) {
-        if (OnSegment(x, y, linemath::Pt(Points[0]), linemath::Pt(Points[i]))) return true;
+        if (on(Points[0], Points[i])) return true;
       }
       return false;
     case kLineSine: return HitSine(x, y);
@@ -216,17 +224,17 @@ bool TLine::HitBody(int x, int y) const {
     case kLineFibCycle:
     case kLineCycle: return HitCycles(x, y);
     case kLineRegressionZone:
-      return OnSegment(x, y, linemath::Pt(Points[4]), linemath::Pt(Points[5])) || OnSegment(x, y, linemath::Pt(Points[0]), linemath::Pt(Points[1])) ||
-             OnSegment(x, y, linemath::Pt(Points[2]), linemath::Pt(Points[3]));
+      return on(Points[4], Points[5]) || on(Points[0], Points[1]) ||
+             on(Points[2], Points[3]);
     case kLineRegressionChannel:
-      return OnSegment(x, y, linemath::Pt(Points[4]), linemath::Pt(Points[7])) || OnSegment(x, y, linemath::Pt(Points[0]), linemath::Pt(Points[6])) ||
-             OnSegment(x, y, linemath::Pt(Points[2]), linemath::Pt(Points[8]));
+      return on(Points[4], Points[7]) || on(Points[0], Points[6]) ||
+             on(Points[2], Points[8]);
     case kLineHorizontal: return std::llabs(linemath::Diff(y, a.Y)) <= 2 && x >= r.left && x <= r.right;
     case kLineVertical: return std::llabs(linemath::Diff(x, a.X)) <= 2 && y >= r.top && y <= r.bottom;
     case kLineBisectorUp:
-      return OnSegment(x, y, linemath::Pt(a), POINT{linemath::Clamp(a.X + int64_t{10000}), linemath::Clamp(a.Y - int64_t{10000})});
+      return OnSegment(x, y, linemath::Pt(a), ray(10000, -10000));
     case kLineBisectorDown:
-      return OnSegment(x, y, linemath::Pt(a), POINT{linemath::Clamp(a.X + int64_t{10000}), linemath::Clamp(a.Y + int64_t{10000})});
+      return OnSegment(x, y, linemath::Pt(a), ray(10000, 10000));
     default: return false;
   }
 }
@@ -267,7 +275,8 @@ void TLine::PaintSine(HDC dc) const {
   const LinePoint &a = Anchors[0];
   const int64_t amplitude = std::llabs(linemath::Diff(Anchors[1].Y, a.Y));
   if (Anchors[1].X == a.X) {
-    DrawSegmentAt(POINT{a.X, linemath::Clamp(a.Y + amplitude)}, POINT{a.X, linemath::Clamp(a.Y - amplitude)}, dc, false);
+    const POINT top{a.X, linemath::Clamp(a.Y + amplitude)};
+    DrawSegmentAt(top, POINT{a.X, linemath::Clamp(a.Y - amplitude)}, dc, false);
     return;
   }
   auto rows = [&](int y0, int y1) { return WithinRows(r, y0, y1); };
@@ -334,19 +343,24 @@ void TLine::PaintArc(HDC dc) const {
     case 3: {  // left half, y from anchor 0 downwards
       if (ib == 0) break;
       const int sign = s.kind == 2 ? -1 : 1;
+      // The half's x at step k.
+      auto sideX = [&](int64_t k) {
+        return linemath::Clamp(x0 - sign * int64_t{linemath::Trunc(HalfWidth(s, s.b - static_cast<double>(k)))});
+      };
       POINT previous = linemath::Pt(Anchors[0]);
       int64_t first = 1;
       // Rows beyond the plot on the way in draw nothing: start at the edge.
-      const int64_t entry = s.kind == 2 ? static_cast<int64_t>(y0) - (r.bottom + 1) : static_cast<int64_t>(r.top) - 1 - y0;
+      const int64_t entry =
+          s.kind == 2 ? static_cast<int64_t>(y0) - (r.bottom + 1) : static_cast<int64_t>(r.top) - 1 - y0;
       if (entry > 1) {
         first = entry;
         const int64_t y = y0 + sign * (first - 1);
-        previous = POINT{linemath::Clamp(x0 - sign * int64_t{linemath::Trunc(HalfWidth(s, s.b - static_cast<double>(first - 1)))}), linemath::Clamp(y)};
+        previous = POINT{sideX(first - 1), linemath::Clamp(y)};
       }
       for (int64_t k = first; k <= 2 * ib; ++k) {
         const int64_t y = y0 + sign * k;
         if (s.kind == 2 ? y < r.top : y > r.bottom) break;
-        step(previous, POINT{linemath::Clamp(x0 - sign * int64_t{linemath::Trunc(HalfWidth(s, s.b - static_cast<double>(k)))}), linemath::Clamp(y)});
+        step(previous, POINT{sideX(k), linemath::Clamp(y)});
       }
       break;
     }
@@ -507,37 +521,43 @@ COLORREF Entry(int i) { return static_cast<COLORREF>(ColorTable[i]); }
 
 void TLine::PaintUpArrow(HDC dc) const {
   const int x = Anchors[0].X, y = Anchors[0].Y;
-  const POINT o[] = {{x, y - 9}, {x - 4, y - 5}, {x - 2, y - 5}, {x - 2, y + 3}, {x + 2, y + 3}, {x + 2, y - 5}, {x + 4, y - 5}};
+  const POINT o[] = {{x, y - 9}, {x - 4, y - 5}, {x - 2, y - 5}, {x - 2, y + 3},
+                     {x + 2, y + 3}, {x + 2, y - 5}, {x + 4, y - 5}};
   PaintArrow(dc, Entry(kUpColourEntry), o, 7, RECT{x - 4, y - 9, x + 4, y + 3});
 }
 
 void TLine::PaintDownArrow(HDC dc) const {
   const int x = Anchors[0].X, y = Anchors[0].Y;
-  const POINT o[] = {{x, y + 9}, {x - 4, y + 5}, {x - 2, y + 5}, {x - 2, y - 3}, {x + 2, y - 3}, {x + 2, y + 5}, {x + 4, y + 5}};
+  const POINT o[] = {{x, y + 9}, {x - 4, y + 5}, {x - 2, y + 5}, {x - 2, y - 3},
+                     {x + 2, y - 3}, {x + 2, y + 5}, {x + 4, y + 5}};
   PaintArrow(dc, Entry(kDownColourEntry), o, 7, RECT{x - 4, y - 3, x + 4, y + 9});
 }
 
 void TLine::PaintTopLeftArrow(HDC dc) const {
   const int x = Anchors[0].X, y = Anchors[0].Y;
-  const POINT o[] = {{x + 4, y + 4}, {x + 4, y - 3}, {x + 2, y - 1}, {x - 5, y - 8}, {x - 8, y - 5}, {x - 1, y + 2}, {x - 3, y + 4}};
+  const POINT o[] = {{x + 4, y + 4}, {x + 4, y - 3}, {x + 2, y - 1}, {x - 5, y - 8},
+                     {x - 8, y - 5}, {x - 1, y + 2}, {x - 3, y + 4}};
   PaintArrow(dc, Entry(kDownColourEntry), o, 7, RECT{x - 6, y - 6, x + 4, y + 4});
 }
 
 void TLine::PaintTopRightArrow(HDC dc) const {
   const int x = Anchors[0].X, y = Anchors[0].Y;
-  const POINT o[] = {{x - 4, y + 4}, {x - 4, y - 3}, {x - 2, y - 1}, {x + 5, y - 8}, {x + 8, y - 5}, {x + 1, y + 2}, {x + 3, y + 4}};
+  const POINT o[] = {{x - 4, y + 4}, {x - 4, y - 3}, {x - 2, y - 1}, {x + 5, y - 8},
+                     {x + 8, y - 5}, {x + 1, y + 2}, {x + 3, y + 4}};
   PaintArrow(dc, Entry(kDownColourEntry), o, 7, RECT{x - 4, y - 6, x + 6, y + 4});
 }
 
 void TLine::PaintBottomLeftArrow(HDC dc) const {
   const int x = Anchors[0].X, y = Anchors[0].Y;
-  const POINT o[] = {{x + 4, y - 4}, {x + 4, y + 3}, {x + 2, y + 1}, {x - 5, y + 8}, {x - 8, y + 5}, {x - 1, y - 2}, {x - 3, y - 4}};
+  const POINT o[] = {{x + 4, y - 4}, {x + 4, y + 3}, {x + 2, y + 1}, {x - 5, y + 8},
+                     {x - 8, y + 5}, {x - 1, y - 2}, {x - 3, y - 4}};
   PaintArrow(dc, Entry(kUpColourEntry), o, 7, RECT{x - 6, y - 4, x + 4, y + 6});
 }
 
 void TLine::PaintBottomRightArrow(HDC dc) const {
   const int x = Anchors[0].X, y = Anchors[0].Y;
-  const POINT o[] = {{x - 4, y - 4}, {x - 4, y + 3}, {x - 2, y + 1}, {x + 5, y + 8}, {x + 8, y + 5}, {x + 1, y - 2}, {x + 3, y - 4}};
+  const POINT o[] = {{x - 4, y - 4}, {x - 4, y + 3}, {x - 2, y + 1}, {x + 5, y + 8},
+                     {x + 8, y + 5}, {x + 1, y - 2}, {x + 3, y - 4}};
   PaintArrow(dc, Entry(kUpColourEntry), o, 7, RECT{x - 4, y - 4, x + 6, y + 6});
 }
 

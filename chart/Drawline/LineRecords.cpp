@@ -53,7 +53,9 @@ std::vector<uint8_t> Build(const std::vector<Record> &records, const char (&tag)
   std::memcpy(bytes.data(), tag, 4);
   const uint32_t count = static_cast<uint32_t>(records.size());
   for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(count >> (8 * i));
-  if (!records.empty()) std::memcpy(bytes.data() + kLineFileHeaderSize, records.data(), records.size() * sizeof(Record));
+  if (!records.empty()) {
+    std::memcpy(bytes.data() + kLineFileHeaderSize, records.data(), records.size() * sizeof(Record));
+  }
   return bytes;
 }
 

@@ -45,7 +45,9 @@ bool WriteWhole(const char *path, const std::vector<uint8_t> &bytes) {
 
 }  // namespace
 
-std::string LineFilePath(const char *userFolder) { return std::string(userFolder != nullptr ? userFolder : "") + "linerec.dat"; }
+std::string LineFilePath(const char *userFolder) {
+  return std::string(userFolder != nullptr ? userFolder : "") + "linerec.dat";
+}
 
 std::string RefLineFilePath(const char *userFolder) {
   return std::string(userFolder != nullptr ? userFolder : "") + "RefLine.dat";

@@ -88,7 +88,8 @@ TEST_F(LinePaintTest, ArrowsAreOutlinesInTheirColoursAndNeedRoomInThePlot) {
   up->Draw(surface.Dc(), true);
   const PixelSet blue = surface.Of(0x0000FF);
   EXPECT_EQ(surface.Painted(), blue);
-  for (const auto &p : std::initializer_list<std::pair<int, int>>{{100, 91}, {96, 95}, {98, 103}, {102, 103}, {104, 95}}) {
+  const std::pair<int, int> corners[] = {{100, 91}, {96, 95}, {98, 103}, {102, 103}, {104, 95}};
+  for (const auto &p : corners) {
     EXPECT_TRUE(blue.count(p)) << p.first << "," << p.second;
   }
   EXPECT_FALSE(blue.count({100, 100}));  // inside the outline
