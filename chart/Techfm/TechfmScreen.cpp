@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "chart/Drawline/Drawline.h"
 #include "chart/Techfm/Techfm.h"
 #include "chart/Techfm/TechfmDraw.h"
 #include "market/store/NamePrices.h"
@@ -110,7 +111,7 @@ void TTechForm::RedrawScreen(bool compose) {
 
 void TTechForm::FormPaint(TObject *) { Compose(TForm::Canvas->Handle, true); }
 
-void TTechForm::Compose(HDC target, bool) {
+void TTechForm::Compose(HDC target, bool forPaint) {
   if (Canvas.GetHandle() == nullptr) return;
   if ((RedrawFlags & 2) != 0) {
     RedrawFlags &= ~2;
@@ -127,7 +128,7 @@ void TTechForm::Compose(HDC target, bool) {
     BitBlt(memory, c.left, c.top, width, height, canvas, c.left, c.top, SRCCOPY);
   }
   DrawPaneFrame(memory);
-  // The drawn objects go here, in list order, once the chart has any.
+  DrawLinesInto(memory, !forPaint);
   DrawCursorLabels(false, memory);
   DrawCrossHair(memory);
   DrawSelectionFrame(memory);
@@ -136,6 +137,20 @@ void TTechForm::Compose(HDC target, bool) {
   BitBlt(target, c.left, c.top, width, height, memory, c.left, c.top, SRCCOPY);
   SelectObject(memory, previous);
   DeleteDC(memory);
+}
+
+// The drawn objects in list order: a placed one mapped again and painted
+// (with its handles when it is the selected one and handles are asked), any
+// other as it stands.
+void TTechForm::DrawLinesInto(HDC dc, bool handles) {
+  for (uint32_t i = 0; i < LineCount; ++i) {
+    TLine *line = Lines[i];
+    if (line->State == 1) {
+      line->Recalc(dc, handles && i == SelectedLine);
+    } else {
+      line->Draw(dc, false);
+    }
+  }
 }
 
 // Every composition first copies the chart over the whole chart rectangle,

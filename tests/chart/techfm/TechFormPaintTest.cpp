@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "chart/Drawline/Drawline.h"
 #include "chart/Techfm/TechfmGeometry.h"
 #include "core/base/Memory.h"
 #include "core/env/SchemeFont.h"
@@ -757,6 +758,42 @@ TEST_F(TechFormTest, TheSelectedSubPanesScaleIsFramedInCOLOR15) {
     pixels = CaptureWindow(chart->Handle);
     EXPECT_NE(PixelToColor(ReadPixel(*pixels, c.left + 5, pane.top + 1)), Scheme(14)) << c.property;
   }
+}
+
+TEST_F(TechFormTest, DrawnObjectsAreComposedOverTheChartInTheirXorColour) {
+  TTechForm *chart = ShownChart(*this, Make(Record(1, {"K"})), 30);
+  EnumChildWindows(
+      chart->Handle,
+      [](HWND child, LPARAM) -> BOOL {
+        ShowWindow(child, SW_HIDE);
+        return TRUE;
+      },
+      0);
+  TLine *line = CreateLineByType(kLineVertical);
+  line->State = 1;
+  line->Anchors[0].Time = chart->TimeAxis[5];
+  line->Anchors[0].Price = static_cast<float>((chart->PaneRange[0][0] + chart->PaneRange[0][1]) / 2);
+  chart->Lines[chart->LineCount++] = line;
+  chart->SelectedLine = chart->LineCount;
+  chart->PaintTechChart();
+  chart->RedrawScreen(true);
+  // Only the line's column differs from the chart, each pixel the chart's
+  // XOR the line's XOR-ready colour.
+  const std::vector<COLORREF> composed = WindowPixels(chart);
+  const std::vector<COLORREF> canvas = CanvasPixels(chart);
+  const int width = chart->ChartRect.right - chart->ChartRect.left;
+  const int x = chart->BarCentreX(5);
+  int changed = 0;
+  for (size_t i = 0; i < composed.size(); ++i) {
+    if (composed[i] == canvas[i]) continue;
+    ++changed;
+    EXPECT_EQ(static_cast<int>(i % static_cast<size_t>(width)) + chart->ChartRect.left, x);
+    EXPECT_EQ(composed[i], canvas[i] ^ line->ContrastColor(true));
+  }
+  EXPECT_GT(changed, 100);
+  // Deleting every drawing composes the chart alone again.
+  chart->DeleteAllLines();
+  EXPECT_EQ(WindowPixels(chart), CanvasPixels(chart));
 }
 
 }  // namespace
