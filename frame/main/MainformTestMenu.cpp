@@ -21,9 +21,6 @@
 
 namespace mainform_testmenu {
 
-// The futures markets whose trading hours the order queries ask about.
-constexpr int32_t kTradeMarketCodes[] = {2000, 2001, 2100, 2200, 2300};
-
 // Where the latency recorder's stamps are saved.
 constexpr const char *kSpeedTestFolder = ".\\SpeedTest";
 
@@ -111,18 +108,9 @@ void TMFrame::N111Click(TObject *) {
   CodeTableRefreshSoon = true;
 }
 
-int TMFrame::IsMarketInSession(int32_t marketCode) {
-  const uint8_t market = FindMarketIndex(marketCode);
-  if (market >= GetMarketCount()) return 0;
-  const TMarketData *store = GetMarketData(market);
-  return store != nullptr && store->IsTradingDay() ? 1 : 0;
-}
+int TMFrame::IsMarketInSession(int32_t marketCode) { return ::IsMarketInSession(marketCode) ? 1 : 0; }
 
-int TMFrame::IsAnyTradeMarketOpen() {
-  for (int32_t code : mainform_testmenu::kTradeMarketCodes)
-    if (IsMarketInSession(code) != 0) return 1;
-  return 0;
-}
+int TMFrame::IsAnyTradeMarketOpen() { return IsAnyTradeMarketInSession() ? 1 : 0; }
 
 // ---------------------------------------------------------------- average price
 

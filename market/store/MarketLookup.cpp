@@ -88,6 +88,19 @@ bool IsIndexCodeOfMarket(uint32_t marketIndex, const char *code) {
   return false;
 }
 
+bool IsMarketInSession(int32_t marketCode) {
+  const uint8_t market = FindMarketIndex(marketCode);
+  if (market >= GetMarketCount()) return false;
+  const TMarketData *store = GetMarketData(market);
+  return store != nullptr && store->IsTradingDay();
+}
+
+bool IsAnyTradeMarketInSession() {
+  for (int32_t code : {2000, 2001, 2100, 2200, 2300})
+    if (IsMarketInSession(code)) return true;
+  return false;
+}
+
 // --- Instruments -------------------------------------------------------------------
 
 StkNameRecord *FindInstrumentByCode(const char *code, uint32_t marketIndex) {

@@ -36,6 +36,10 @@ int32_t FindKindByName(uint32_t marketIndex, const char *kindName);
 // Whether code (case-sensitive) is one of the stock markets' index codes
 // listed for the market's code.
 bool IsIndexCodeOfMarket(uint32_t marketIndex, const char *code);
+// Whether the market with that code is loaded and trading today.
+bool IsMarketInSession(int32_t marketCode);
+// Whether any of the five futures markets is loaded and trading today.
+bool IsAnyTradeMarketInSession();
 
 // --- Instruments --------------------------------------------------------------
 // First instrument of the market with that code; null when the market index

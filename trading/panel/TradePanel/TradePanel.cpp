@@ -40,14 +40,6 @@ void TradePanel::SetLoginState(int state) {
   if (Panel11 != nullptr) Panel11->Tag = state;
 }
 
-bool TradePanel::IsAnyTradeMarketOpen() {
-  for (int32_t code : {2000, 2001, 2100, 2200, 2300}) {
-    const uint8_t market = FindMarketIndex(code);
-    if (market >= GetMarketCount()) continue;
-    const TMarketData *store = GetMarketData(market);
-    if (store != nullptr && store->IsTradingDay()) return true;
-  }
-  return false;
-}
+bool TradePanel::IsAnyTradeMarketOpen() { return IsAnyTradeMarketInSession(); }
 
 void TradePanel::TradeLog(int code, const std::string &text) { host_.TradeLog(code, text); }
