@@ -283,9 +283,7 @@ void Ranking(TMFrame &frame, TMultiViewChild *active, uint8_t code) {
     Retarget(page, pane, attr.Instrument, id);
     return;
   }
-  // The new view takes the keys, as the arrow keys move its cursor: the
-  // main window's activation took the focus.
-  if (TMultiViewChild *made = page->CreatePaneView(active->Node, attr, true, 1, true)) made->Activate();
+  page->CreatePaneView(active->Node, attr, true, 1, true);
 }
 
 void FrameCommand(TMFrame &frame, TMultiViewChild *, uint8_t code) {
