@@ -504,6 +504,8 @@ class QuoteEditorsScenarioTest : public ::testing::Test {
   }
 
   harness::Session *session_ = nullptr;
+  // Put back after the terminal has gone.
+  StartPagePatch page_;
   std::unique_ptr<harness::Terminal> terminal_;
   std::string skipWhy_;
   harness::StartPageScreen start_;
@@ -520,8 +522,7 @@ TEST_F(QuoteEditorsScenarioTest, BlockEditorHiddenRowsPickerAndColumns) {
   ASSERT_EQ(start_.ReadSkin(tree), "");
   harness::SchemeColours scheme;
   ASSERT_EQ(scheme.Read(tree), "");
-  StartPagePatch page;
-  ASSERT_EQ(page.Apply(tree), "");
+  ASSERT_EQ(page_.Apply(tree), "");
   terminal_ = session_->StartTerminal("quoteeditors");
   ASSERT_TRUE(terminal_->Started());
   StateDump dump;
