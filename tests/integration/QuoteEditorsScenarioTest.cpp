@@ -401,20 +401,31 @@ class QuoteEditorsScenarioTest : public ::testing::Test {
     return session_ != nullptr;
   }
 
+  // A click at a point of the screen. The pointer first leaves the point:
+  // xdotool's wait for the pointer to arrive only ends on a move, so it
+  // lasts its whole time when the pointer stands there already.
+  std::string ClickAt(long x, long y, int button = 1) {
+    const harness::XDisplay &screen = session_->Display();
+    if (std::string failed = screen.XDoTool({"mousemove", std::to_string(x + 1), std::to_string(y + 1)});
+        !failed.empty())
+      return failed;
+    return screen.Click(static_cast<int>(x), static_cast<int>(y), button);
+  }
+
   // A click at a point of a dialog's client area; the client area lies
   // centred at the bottom of the window's frame.
   std::string ClickIn(const DumpWindow &dialog, int clientWidth, int clientHeight, DialogPoint at, int button = 1) {
     const long border = (dialog.Width() - clientWidth) / 2;
     const long left = dialog.left + border;
     const long top = dialog.bottom - border - clientHeight;
-    return session_->Display().Click(static_cast<int>(left + at.x), static_cast<int>(top + at.y), button);
+    return ClickAt(static_cast<int>(left + at.x), static_cast<int>(top + at.y), button);
   }
 
   // Right click on a data row of the table, then the item's letter.
   std::string TableMenu(const std::string &letter) {
     const harness::XDisplay &screen = session_->Display();
     std::string failed =
-        screen.Click(static_cast<int>(view_.left + 40), static_cast<int>(view_.top + kRowOffset), 3);
+        ClickAt(static_cast<int>(view_.left + 40), static_cast<int>(view_.top + kRowOffset), 3);
     if (failed.empty()) failed = terminal_->AwaitDump(10000, MenuShown());
     if (failed.empty()) failed = screen.Keys({letter});
     return failed;
@@ -432,7 +443,7 @@ class QuoteEditorsScenarioTest : public ::testing::Test {
   std::string ShowFuturesTab(const RECT &view, TableRecord *table) {
     std::string failed;
     for (int attempt = 0; attempt < 3; ++attempt) {
-      failed = session_->Display().Click(static_cast<int>(view.left + kFirstTabX),
+      failed = ClickAt(static_cast<int>(view.left + kFirstTabX),
                                          static_cast<int>(view.bottom - kTabBarMiddle));
       if (!failed.empty()) return failed;
       failed = terminal_->AwaitDump(5000, TableIn(view, [](const TableRecord &t) -> std::string {
@@ -449,7 +460,7 @@ class QuoteEditorsScenarioTest : public ::testing::Test {
   // record then.
   std::string SelectProductRow(const RECT &view, const std::string &product, TableRecord *table) {
     const POINT first = table->RowPoint(table->topRow);
-    if (std::string failed = session_->Display().Click(static_cast<int>(first.x), static_cast<int>(first.y));
+    if (std::string failed = ClickAt(static_cast<int>(first.x), static_cast<int>(first.y));
         !failed.empty())
       return failed;
     const auto holdsProduct = [&](const TableRecord &t) -> std::string {
@@ -472,7 +483,8 @@ class QuoteEditorsScenarioTest : public ::testing::Test {
   // A drag with the left button from one point to another: pressed, moved
   // a few pixels, moved across in steps, released.
   std::string Drag(POINT from, POINT to) {
-    std::vector<std::string> args = {"mousemove", "--sync", std::to_string(from.x), std::to_string(from.y),
+    std::vector<std::string> args = {"mousemove", std::to_string(from.x + 1), std::to_string(from.y + 1),
+                                      "mousemove", "--sync", std::to_string(from.x), std::to_string(from.y),
                                       "sleep", "0.2", "mousedown", "1", "sleep", "0.2"};
     constexpr int kSteps = 6;
     for (int step = 0; step <= kSteps; ++step) {
@@ -626,7 +638,7 @@ TEST_F(QuoteEditorsScenarioTest, BlockEditorHiddenRowsPickerAndColumns) {
                                }),
             "");
   const POINT dropped = mine.RowPoint(kDropRow);
-  ASSERT_EQ(screen.Click(static_cast<int>(dropped.x), static_cast<int>(dropped.y)), "");
+  ASSERT_EQ(ClickAt(static_cast<int>(dropped.x), static_cast<int>(dropped.y)), "");
   EXPECT_EQ(terminal_->AwaitDump(5000, TableIs([&](const TableRecord &t) -> std::string {
                                    return CodeOf(t.instrument) == dragged ? std::string()
                                                                           : "row 3 holds " + t.instrument;
@@ -689,7 +701,7 @@ TEST_F(QuoteEditorsScenarioTest, BlockEditorHiddenRowsPickerAndColumns) {
   // the second; Enter shows that list's share in the trend chart. Escape in
   // the view brings the table back.
   const POINT chartMiddle{(chart.left + chart.right) / 2, (chart.top + chart.bottom) / 2};
-  ASSERT_EQ(screen.Click(static_cast<int>(chartMiddle.x), static_cast<int>(chartMiddle.y), 3), "");
+  ASSERT_EQ(ClickAt(static_cast<int>(chartMiddle.x), static_cast<int>(chartMiddle.y), 3), "");
   ASSERT_EQ(terminal_->AwaitDump(10000, MenuShown()), "");
   ASSERT_EQ(screen.Keys({"s"}), "");
   ASSERT_EQ(terminal_->AwaitDump(10000, [](const StateDump &d) -> std::string {
@@ -697,7 +709,7 @@ TEST_F(QuoteEditorsScenarioTest, BlockEditorHiddenRowsPickerAndColumns) {
               return menu == nullptr || !menu->visible ? std::string() : "the menu is still shown";
             }),
             "");
-  ASSERT_EQ(screen.Click(static_cast<int>(view_.left + 40), static_cast<int>(view_.top + kRowOffset)), "");
+  ASSERT_EQ(ClickAt(static_cast<int>(view_.left + 40), static_cast<int>(view_.top + kRowOffset)), "");
   ASSERT_EQ(screen.Type("81"), "");
   ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kWizard)), "") << terminal_->Log();
   ASSERT_EQ(screen.Keys({"Return"}), "");
@@ -731,7 +743,7 @@ TEST_F(QuoteEditorsScenarioTest, BlockEditorHiddenRowsPickerAndColumns) {
             "");
   EXPECT_EQ(Shot("qe-ranking-chart"), "");
   const RECT &firstList = lists.front().screen;
-  ASSERT_EQ(screen.Click(static_cast<int>(firstList.left + 10), static_cast<int>(firstList.top + 5)), "");
+  ASSERT_EQ(ClickAt(static_cast<int>(firstList.left + 10), static_cast<int>(firstList.top + 5)), "");
   ASSERT_EQ(screen.Keys({"Escape"}), "");
   ASSERT_EQ(terminal_->AwaitDump(10000, TableIs([](const TableRecord &) { return std::string(); })), "");
 
@@ -739,7 +751,7 @@ TEST_F(QuoteEditorsScenarioTest, BlockEditorHiddenRowsPickerAndColumns) {
   // closes and the chart shows an aluminium contract; its board changes.
   const int chartX = static_cast<int>((chart.left + chart.right) / 2);
   const int chartY = static_cast<int>((chart.top + chart.bottom) / 2);
-  ASSERT_EQ(screen.Click(chartX, chartY), "");
+  ASSERT_EQ(ClickAt(chartX, chartY), "");
   ASSERT_EQ(terminal_->AwaitDump(10000, [](const StateDump &d) -> std::string {
               return harness::ActiveKind(d) == kViewTrend ? std::string() : "the trend chart is not active";
             }),
@@ -750,7 +762,7 @@ TEST_F(QuoteEditorsScenarioTest, BlockEditorHiddenRowsPickerAndColumns) {
                                  return std::string();
                                }),
             "");
-  ASSERT_EQ(screen.Click(chartX, chartY, 3), "");
+  ASSERT_EQ(ClickAt(chartX, chartY, 3), "");
   ASSERT_EQ(terminal_->AwaitDump(10000, MenuShown()), "");
   ASSERT_EQ(screen.Keys({"t"}), "");
   ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kPicker)), "") << terminal_->Log();
@@ -817,7 +829,7 @@ TEST_F(QuoteEditorsScenarioTest, BlockEditorHiddenRowsPickerAndColumns) {
             "");
   // The trade panel now takes the bottom of the page, the tab bar lies
   // higher: Left and Enter on the table reach the futures tab.
-  ASSERT_EQ(session_->Display().Click(static_cast<int>(view_.left + 40), static_cast<int>(view_.top + kRowOffset)), "");
+  ASSERT_EQ(ClickAt(static_cast<int>(view_.left + 40), static_cast<int>(view_.top + kRowOffset)), "");
   for (int i = 0; i < 4 && table.blockName != kFutures; ++i) {
     ASSERT_EQ(screen.Keys({"Left", "Return"}), "");
     ASSERT_EQ(terminal_->AwaitDump(5000, TableIs([](const TableRecord &) { return std::string(); }, &table)), "");
