@@ -151,6 +151,19 @@ void AppendQuoteTableLine(std::string &out, const QuoteTableState &table) {
                         std::to_string(table.notices), std::to_string(table.columns)});
 }
 
+void AppendQuoteTableGridLine(std::string &out, const QuoteTableGridState &grid) {
+  AppendStateLine(out, {"tablegrid", std::to_string(grid.left), std::to_string(grid.right),
+                        std::to_string(grid.firstRowTop), std::to_string(grid.rowHeight),
+                        std::to_string(grid.topRow)});
+}
+
+void AppendRankingListLine(std::string &out, const RankingListState &list) {
+  AppendStateLine(out, {"rankpane", std::to_string(list.index), std::to_string(list.screen.left),
+                        std::to_string(list.screen.top), std::to_string(list.screen.right),
+                        std::to_string(list.screen.bottom), std::to_string(list.rows), std::to_string(list.cursor),
+                        list.current ? "1" : "0"});
+}
+
 void AppendChartLine(std::string &out, const ChartPaneState &chart) {
   std::string tabs;
   for (const std::string &tab : chart.tabs) {

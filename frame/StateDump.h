@@ -17,6 +17,15 @@
 //           <quote notices> <grid columns>
 //           one per quote table, after its pane line (the selected row
 //           counts from 1, 0 none; block id -1 before the first tab)
+//   tablegrid <left> <right> <first shown row's top> <row height>
+//           <first shown row>
+//           after each table line: its grid on the screen, where its
+//           scrolled data rows start and how high they are
+//   rankpane <list> <left> <top> <right> <bottom> <rows> <cursor row>
+//           <current 0|1>
+//           nine per ranking view, after its pane line: each list's
+//           window on the screen, its rows and cursor (-1 none), and
+//           whether it is the view's current list
 //   chart   <view kind> <instrument> <side panel shown 0|1>
 //           <tab captions joined by ','> <selected tab's caption>
 //           <tick records>
@@ -133,6 +142,24 @@ struct QuoteTableState {
   int columns = 0;  // the grid's columns, the column set's ones shown
 };
 void AppendQuoteTableLine(std::string &out, const QuoteTableState &table);
+// Where a quote table's grid lies on the screen.
+struct QuoteTableGridState {
+  long left = 0;
+  long right = 0;
+  long firstRowTop = 0;  // the top of the first data row shown
+  int rowHeight = 0;
+  int topRow = 0;  // the first data row shown, from 1
+};
+void AppendQuoteTableGridLine(std::string &out, const QuoteTableGridState &grid);
+// What the snapshot shows of one list of a ranking view.
+struct RankingListState {
+  int index = 0;
+  RECT screen{};
+  int rows = 0;
+  int cursor = -1;
+  bool current = false;
+};
+void AppendRankingListLine(std::string &out, const RankingListState &list);
 // What the snapshot shows of a chart pane.
 struct ChartPaneState {
   int kind = 0;

@@ -44,6 +44,7 @@
 #include "trading/panel/TradePanel/LinkPanel.h"
 #include "trading/panel/TradePanel/TradePanel.h"
 #include "views/ChartPlaceholder/ChartPlaceholder.h"
+#include "views/Integsort/Integsort.h"
 #include "views/base/Mvchild.h"
 #include "views/page/Mvmain.h"
 #include "views/page/PlaceholderView.h"
@@ -71,6 +72,8 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       const auto *table = dynamic_cast<const TReport *>(pane);
       AppendPaneLine(out, pane->Attr.Kind, InstrumentText(pane->Attr.Instrument), QuoteNoticesOf(pane));
       if (table != nullptr) AppendQuoteTableLine(out, TableState(*table));
+      if (table != nullptr) AppendQuoteTableGridLine(out, TableGridState(*table));
+      if (const auto *ranking = dynamic_cast<const TInteSort *>(pane)) AppendRankingLists(out, *ranking);
       if (const auto *chart = dynamic_cast<const TDrawView *>(pane)) AppendChartLine(out, ChartState(*chart));
       if (const auto *chart = dynamic_cast<const TTechForm *>(pane)) AppendKLineLine(out, KLineState(*chart));
       if (const auto *chart = dynamic_cast<const TRendForm *>(pane)) AppendIntradayLine(out, IntradayState(*chart));
@@ -543,6 +546,34 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
     state.sortColumn = table.Attr.SortColumn;
     state.notices = table.QuoteNotices;
     state.columns = table.DrawGrid1 != nullptr ? table.DrawGrid1->ColCount : 0;
+    return state;
+  }
+
+  static void AppendRankingLists(std::string &out, const TInteSort &view) {
+    for (int i = 0; i < ranking::kPaneCount; ++i) {
+      const InteSortChild *list = view.Panes[i];
+      if (list == nullptr) continue;
+      RankingListState state;
+      state.index = i;
+      if (list->GetHandle() != nullptr) ::GetWindowRect(list->GetHandle(), &state.screen);
+      state.rows = list->Rows.GetCount();
+      state.cursor = list->Cursor;
+      state.current = i == view.CurrentPane;
+      AppendRankingListLine(out, state);
+    }
+  }
+
+  static QuoteTableGridState TableGridState(const TReport &table) {
+    QuoteTableGridState state;
+    TMsgDrawGrid *grid = table.DrawGrid1;
+    if (grid == nullptr || !grid->HandleAllocated()) return state;
+    const POINT origin = grid->ClientToScreen(POINT{0, 0});
+    state.left = origin.x;
+    state.right = origin.x + grid->ClientRect().right;
+    state.topRow = grid->TopRow;
+    const RECT first = grid->CellRect(0, state.topRow);
+    state.firstRowTop = origin.y + first.top;
+    state.rowHeight = static_cast<int>(first.bottom - first.top);
     return state;
   }
 

@@ -338,7 +338,12 @@ int32_t TInteSort::NotifyEvent(int32_t code, STKPTR, int32_t param, int32_t) {
   return 1;
 }
 
-void TInteSort::AfterShow() { FormResize(this); }
+// A view that comes up as the active pane takes the keys, as its arrow keys
+// move the cursor: opening it activated the main window, which took them.
+void TInteSort::AfterShow() {
+  FormResize(this);
+  if (IsActive) SetFocus();
+}
 
 void TInteSort::ApplyColors() {
   for (InteSortChild *pane : Panes)

@@ -20,8 +20,12 @@ constexpr long kPasswordMiddle = 76 + 11;
 // Backspaces enough for the longest name the panel remembers.
 constexpr size_t kEraseKeys = 16;
 
-std::string StartPageShown(const StateDump &d) {
-  if (d.panes.size() == 3 && NoticesOf(d, kViewTrend) > 0 && NoticesOf(d, kViewKLine) > 0 &&
+// The start page's three panes, or as many as a page a scenario laid
+// itself has.
+constexpr size_t kStartPagePanes = 3;
+
+std::string StartPageShown(const StateDump &d, size_t panes) {
+  if (d.panes.size() == panes && NoticesOf(d, kViewTrend) > 0 && NoticesOf(d, kViewKLine) > 0 &&
       ActiveKind(d) == kViewQuoteTable)
     return {};
   return "no start page with live quotes yet";
@@ -75,7 +79,7 @@ uint64_t NoticesOf(const StateDump &dump, int kind) {
 
 int ActiveKind(const StateDump &dump) { return dump.active ? dump.active->kind : -1; }
 
-std::string LogIn(const XDisplay &screen, Terminal &terminal, StateDump *dump) {
+std::string LogIn(const XDisplay &screen, Terminal &terminal, StateDump *dump, size_t panes) {
   DumpWindow panel;
   if (std::string failed = terminal.AwaitDump(60000, ShowsWindow(login::kPanelCaption, &panel)); !failed.empty())
     return failed + "\n" + terminal.Log();
@@ -84,7 +88,9 @@ std::string LogIn(const XDisplay &screen, Terminal &terminal, StateDump *dump) {
   std::string failed = login::Fill(screen, x, panel.top + login::kNameMiddle, login::kName, true);
   if (failed.empty()) failed = login::Fill(screen, x, panel.top + login::kPasswordMiddle, login::kPassword, false);
   if (failed.empty()) failed = screen.Keys({"Return"});
-  if (failed.empty()) failed = terminal.AwaitDump(60000, login::StartPageShown, dump);
+  if (panes == 0) panes = login::kStartPagePanes;
+  const auto shown = [panes](const StateDump &d) { return login::StartPageShown(d, panes); };
+  if (failed.empty()) failed = terminal.AwaitDump(60000, shown, dump);
   return failed.empty() ? failed : failed + "\n" + terminal.Log();
 }
 

@@ -86,7 +86,7 @@ std::string StartPageScreen::FindPage(const PixelBuffer &shot) {
   return {};
 }
 
-std::string StartPageScreen::LayOut(const RunTree &tree) {
+std::string StartPageScreen::LayOut(const RunTree &tree, size_t leaves) {
   PageFileContents start;
   {
     CurrentFolder bin(tree.Bin());
@@ -94,7 +94,7 @@ std::string StartPageScreen::LayOut(const RunTree &tree) {
   }
   if (!page_.leaves.empty()) return "the start page is laid out already";
   page_.root.First = page_.Build(start.image, 0, &page_.root);
-  if (page_.leaves.size() != startpagescreen::kStartPageLeaves)
+  if (page_.leaves.size() != (leaves != 0 ? leaves : startpagescreen::kStartPageLeaves))
     return "the start page has " + std::to_string(page_.leaves.size()) + " panes";
   page_.Layout(static_cast<int>(client_.right), static_cast<int>(client_.bottom));
   return {};

@@ -42,8 +42,9 @@ class StartPageScreen {
   // trading panel's splitter). "" when found.
   std::string FindPage(const PixelBuffer &shot);
   // Lays the tree's start page out (once) for the client size FindPage
-  // found; "" or why not.
-  std::string LayOut(const RunTree &tree);
+  // found; "" or why not. A page a scenario laid itself has its own number
+  // of panes.
+  std::string LayOut(const RunTree &tree, size_t leaves = 0);
 
   const ShownSkin &Skin() const { return skin_; }
   const startpage::LaidOutPage &Page() const { return page_; }

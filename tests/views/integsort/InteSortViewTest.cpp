@@ -25,6 +25,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/kernel/FileApi.h"
+#include "platform/user/Input.h"
 #include "platform/user/Message.h"
 #include "platform/user/VirtualKeys.h"
 #include "platform/user/Window.h"
@@ -478,6 +479,29 @@ TEST_F(InteSortView, EnterOpensAChartOfTheRowUnderTheCursorOnly) {
   MSG msg{};
   ASSERT_TRUE(PeekMessageA(&msg, page->Handle, kMsgPaneBack, kMsgPaneBack, PM_REMOVE));
   EXPECT_EQ(msg.lParam, reinterpret_cast<LPARAM>(static_cast<TMultiViewChild *>(view)));
+}
+
+// Opening the view activates the main window, which takes the focus; the
+// view's first showing takes it back when the view is the active pane, so
+// that the arrow keys reach it at once.
+TEST_F(InteSortView, TheActiveViewTakesTheFocusWhenFirstShown) {
+  for (const bool active : {true, false}) {
+    SCOPED_TRACE(active ? "active" : "not active");
+    VIEW_ATTR_15 attr;
+    DefaultViewAttr(kViewRanking, attr);
+    attr.BlockCount = 1;
+    attr.Blocks[0] = static_cast<int16_t>(block_);
+    PaneViewArgs args;
+    args.page = page.get();
+    args.attr = &attr;
+    auto *view = new TInteSort(args);
+    view->SetBounds(0, 0, 600, 300);
+    view->IsActive = active;
+    ::SetFocus(host->MainWindow());
+    SendMessageA(view->Handle, kMsgPaneFirstShow, 0, 0);
+    EXPECT_EQ(GetFocus() == view->Handle, active);
+    view->IsActive = false;
+  }
 }
 
 TEST_F(InteSortView, MouseMovesTheCursorAndADoubleClickPressesEnter) {
