@@ -75,7 +75,7 @@ uint64_t NoticesOf(const StateDump &dump, int kind) {
 
 int ActiveKind(const StateDump &dump) { return dump.active ? dump.active->kind : -1; }
 
-std::string LogIn(const XDisplay &screen, Terminal &terminal, StateDump *dump) {
+std::string LogIn(const XDisplay &screen, Terminal &terminal, StateDump *dump, const DumpCheck &shown) {
   DumpWindow panel;
   if (std::string failed = terminal.AwaitDump(60000, ShowsWindow(login::kPanelCaption, &panel)); !failed.empty())
     return failed + "\n" + terminal.Log();
@@ -84,7 +84,7 @@ std::string LogIn(const XDisplay &screen, Terminal &terminal, StateDump *dump) {
   std::string failed = login::Fill(screen, x, panel.top + login::kNameMiddle, login::kName, true);
   if (failed.empty()) failed = login::Fill(screen, x, panel.top + login::kPasswordMiddle, login::kPassword, false);
   if (failed.empty()) failed = screen.Keys({"Return"});
-  if (failed.empty()) failed = terminal.AwaitDump(60000, login::StartPageShown, dump);
+  if (failed.empty()) failed = terminal.AwaitDump(60000, shown ? shown : DumpCheck(login::StartPageShown), dump);
   return failed.empty() ? failed : failed + "\n" + terminal.Log();
 }
 

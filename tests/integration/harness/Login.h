@@ -31,8 +31,9 @@ int ActiveKind(const StateDump &dump);
 
 // Waits for the login panel, clears the remembered name, types name and
 // password into the panel's fields, presses Enter and waits for the start
-// page: three panes, the quote table active, both charts counting quotes.
+// page: three panes, the quote table active, both charts counting quotes
+// (or, when `shown` is given, until a snapshot passes it).
 // "" with the last snapshot in *dump, else what failed (and the log).
-std::string LogIn(const XDisplay &screen, Terminal &terminal, StateDump *dump);
+std::string LogIn(const XDisplay &screen, Terminal &terminal, StateDump *dump, const DumpCheck &shown = {});
 
 }  // namespace harness
