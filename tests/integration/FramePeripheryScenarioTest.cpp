@@ -38,6 +38,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/PngFile.h"
+#include "platform/user/SysColors.h"
 #include "tests/integration/StartPageModel.h"
 #include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
@@ -455,6 +456,45 @@ std::string StripBandsShown(const PixelBuffer &shot, const Place &grid, const ha
   return {};
 }
 
+// Every K-line chart of the snapshot is painted: a third of the inside of
+// its main pane at least in the scheme's background.
+std::string ChartsInBackground(const PixelBuffer &shot, const StateDump &d, COLORREF background) {
+  const auto charts = d.Records("kline");
+  if (charts.empty()) return "no K-line chart";
+  for (const auto &f : charts) {
+    RECT pane{};
+    if (f.size() <= 8 || !ParseRect(f[8].substr(0, f[8].find(';')), &pane)) return "a K-line chart without panes";
+    const RECT inner{pane.left + 10, pane.top + 10, pane.right - 10, pane.bottom - 10};
+    if (inner.right - inner.left < 20 || inner.bottom - inner.top < 20) return "a K-line chart not laid out";
+    const long area = static_cast<long>(inner.right - inner.left) * (inner.bottom - inner.top);
+    if (CountColour(shot, inner, background) * 3 <= area)
+      return "the chart of " + GbkToUtf8(f[1]) + " (" + f[8] + ") is not painted in the background " +
+             harness::Hex(background) + ": " + std::to_string(CountColour(shot, inner, background)) + " of " +
+             std::to_string(area) + " pixels";
+  }
+  return {};
+}
+
+// Four K-line charts, each with its main pane laid out.
+std::string FourChartsLaidOut(const StateDump &d) {
+  const auto charts = d.Records("kline");
+  if (charts.size() != 4) return std::to_string(charts.size()) + " K-line charts";
+  for (const auto &f : charts) {
+    RECT pane{};
+    if (f.size() <= 8 || !ParseRect(f[8].substr(0, f[8].find(';')), &pane) || pane.right - pane.left < 40 ||
+        pane.bottom - pane.top < 40)
+      return "the chart of " + GbkToUtf8(f[1]) + " is not laid out";
+  }
+  return {};
+}
+
+// A dialog's face shows near its bottom-left corner.
+std::string FaceShown(const PixelBuffer &shot, const DumpWindow &w) {
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const COLORREF seen = At(shot, w.left + 4, w.bottom - 4);
+  return seen == face ? std::string() : "the window's face is " + harness::Hex(seen) + ", not " + harness::Hex(face);
+}
+
 // ------------------------------------------------------------------ the test
 
 class FramePeripheryScenarioTest : public ::testing::Test {
@@ -624,7 +664,10 @@ TEST_F(FramePeripheryScenarioTest, BarsPagesCommandsCaptureAndLinks) {
                                 },
                                 &dump),
             "");
-  EXPECT_EQ(screen.AwaitScreen("fp-system-page", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  EXPECT_EQ(terminal->AwaitDump(15000, FourChartsLaidOut, &dump), "");
+  EXPECT_EQ(screen.AwaitScreen("fp-system-page", 10000,
+                               [&](const PixelBuffer &shot) { return ChartsInBackground(shot, dump, scheme[1]); }),
+            "");
   ASSERT_EQ(MenuKeys(*terminal, "页面", {"e"}), "");
   DumpWindow pages;
   ASSERT_EQ(terminal->AwaitDump(10000, harness::ShowsWindow("页面管理", &pages)), "") << terminal->Log();
@@ -635,7 +678,8 @@ TEST_F(FramePeripheryScenarioTest, BarsPagesCommandsCaptureAndLinks) {
     ASSERT_EQ(screen.Click(static_cast<int>(clientLeft + 66 + 100), static_cast<int>(clientTop + 10 + 10)), "");
   }
   ASSERT_EQ(screen.Type(kUserPage), "");
-  EXPECT_EQ(screen.AwaitScreen("fp-save-as", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  EXPECT_EQ(screen.AwaitScreen("fp-save-as", 5000, [&](const PixelBuffer &shot) { return FaceShown(shot, pages); }),
+            "");
   ASSERT_EQ(screen.Keys({"Return"}), "");
   std::string userPage;
   ASSERT_EQ(terminal->AwaitDump(10000,
@@ -673,7 +717,10 @@ TEST_F(FramePeripheryScenarioTest, BarsPagesCommandsCaptureAndLinks) {
                                 },
                                 &dump),
             "") << terminal->Log();
-  EXPECT_EQ(screen.AwaitScreen("fp-user-page", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  EXPECT_EQ(terminal->AwaitDump(15000, FourChartsLaidOut, &dump), "");
+  EXPECT_EQ(screen.AwaitScreen("fp-user-page", 10000,
+                               [&](const PixelBuffer &shot) { return ChartsInBackground(shot, dump, scheme[1]); }),
+            "");
   ASSERT_EQ(screen.Keys({"alt+F4"}), "");
   ASSERT_EQ(terminal->AwaitDump(10000, harness::ShowsWindow("确认")), "") << terminal->Log();
   ASSERT_EQ(screen.Keys({"y"}), "");
@@ -689,7 +736,10 @@ TEST_F(FramePeripheryScenarioTest, BarsPagesCommandsCaptureAndLinks) {
                              return {};
                            }),
             "");
-  EXPECT_EQ(screen.AwaitScreen("fp-restarted", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  EXPECT_EQ(terminal->AwaitDump(15000, FourChartsLaidOut, &dump), "");
+  EXPECT_EQ(screen.AwaitScreen("fp-restarted", 15000,
+                               [&](const PixelBuffer &shot) { return ChartsInBackground(shot, dump, scheme[1]); }),
+            "");
 
   // (4) 缩小 zooms the active K-line chart out; 报价 makes its pane a quote
   // table; 显示风格 paints the charts in the next scheme's background.
@@ -777,7 +827,8 @@ TEST_F(FramePeripheryScenarioTest, BarsPagesCommandsCaptureAndLinks) {
                                }),
             "");
   ASSERT_EQ(MenuKeys(*terminal, "系统", {"b"}), "");
-  std::vector<uint32_t> barShown;
+  std::vector<uint32_t> barShown, frameRow;
+  const RECT frameTop{frame.left, frame.top, frame.right + 1, frame.top + 1};
   EXPECT_EQ(terminal->AwaitDump(10000,
                                 [&](const StateDump &d) -> std::string {
                                   return CaptureFormShown(d, before.caption) ? std::string()
@@ -786,7 +837,12 @@ TEST_F(FramePeripheryScenarioTest, BarsPagesCommandsCaptureAndLinks) {
             "");
   EXPECT_EQ(screen.AwaitScreen("fp-capture", 10000,
                                [&](const PixelBuffer &shot) -> std::string {
+                                 // The form's instructions at the top left, over
+                                 // the picture of the screen as it was.
+                                 const COLORREF panel = GetSysColor(COLOR_HIGHLIGHT);
+                                 if (At(shot, kCaptureLeft - 25, 65) != panel) return "no instructions shown";
                                  barShown = Patch(shot, inside);
+                                 frameRow = Patch(shot, frameTop);
                                  return barShown == barBefore ? std::string() : "the tool bar differs";
                                }),
             "");
@@ -799,12 +855,19 @@ TEST_F(FramePeripheryScenarioTest, BarsPagesCommandsCaptureAndLinks) {
                                              {"mousemove", std::to_string(frame.right), std::to_string(frame.bottom)},
                                              {"mouseup", "1"}})
     ASSERT_EQ(screen.XDoTool(step), "");
-  EXPECT_EQ(screen.AwaitScreen("fp-capture-frame", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  EXPECT_EQ(screen.AwaitScreen("fp-capture-frame", 5000,
+                               [&](const PixelBuffer &shot) {
+                                 return Patch(shot, frameTop) != frameRow ? std::string() : "no frame drawn";
+                               }),
+            "");
   ASSERT_EQ(screen.XDoTool({"mousemove", middleX, middleY}), "");
   ASSERT_EQ(screen.XDoTool({"click", "--repeat", "2", "--delay", "60", "1"}), "");
-  ASSERT_EQ(terminal->AwaitDump(10000, harness::ShowsWindow("保存图片")), "") << terminal->Log();
+  DumpWindow chooser;
+  ASSERT_EQ(terminal->AwaitDump(10000, harness::ShowsWindow("保存图片", &chooser)), "") << terminal->Log();
   ASSERT_EQ(screen.Type(kCaptureName), "");
-  EXPECT_EQ(screen.AwaitScreen("fp-capture-save", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  EXPECT_EQ(screen.AwaitScreen("fp-capture-save", 5000,
+                               [&](const PixelBuffer &shot) { return FaceShown(shot, chooser); }),
+            "");
   ASSERT_EQ(screen.Keys({"Return"}), "");
   fs::path saved;
   ASSERT_EQ(harness::PollUntil(10000,
@@ -849,7 +912,8 @@ TEST_F(FramePeripheryScenarioTest, BarsPagesCommandsCaptureAndLinks) {
   DumpWindow box;
   EXPECT_EQ(terminal->AwaitDump(10000, harness::ShowsWindow("错误", &box)), "") << terminal->Log();
   EXPECT_EQ(terminal->AwaitLog(5000, U8(u8"错误: 无法启动计算器。")), "") << terminal->Log();
-  EXPECT_EQ(screen.AwaitScreen("fp-calculator", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  EXPECT_EQ(screen.AwaitScreen("fp-calculator", 5000, [&](const PixelBuffer &shot) { return FaceShown(shot, box); }),
+            "");
   ASSERT_EQ(screen.Keys({"Return"}), "");
   EXPECT_EQ(terminal->AwaitDump(10000, harness::HidesWindow("错误")), "");
 }

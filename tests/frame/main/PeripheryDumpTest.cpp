@@ -47,7 +47,8 @@ TEST_F(PeripheryDumpTest, NamesThePageAndPlacesTheBarControls) {
   Pump();
   std::string out;
   frame->AppendPeripheryState(out);
-  EXPECT_EQ(Line(out, "page"), (std::vector<std::string>{"page", "..\\cfg\\zkpage1.ppg", "zenk"}));
+  // A backslash is written doubled.
+  EXPECT_EQ(Line(out, "page"), (std::vector<std::string>{"page", "..\\\\cfg\\\\zkpage1.ppg", "zenk"}));
 
   // Tool buttons carry their hints, the status panels nothing; each its
   // rectangle on the screen and whether it shows.
