@@ -138,6 +138,9 @@ void TCaptureDlg::Polyline(std::initializer_list<POINT> points) {
   auto it = points.begin();
   Canvas->MoveTo(it->x, it->y);
   for (++it; it != points.end(); ++it) Canvas->LineTo(it->x, it->y);
+  // Lines drawn outside a paint show once the window's DC is given back;
+  // a DC kept by the canvas would hide them until the next paint.
+  Canvas->FreeHandle();
 }
 
 void TCaptureDlg::DrawRubberBand() {

@@ -751,6 +751,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // The strip's block chooser: the chosen block id, -1 for none.
   std::function<int32_t()> chooseStripBlock;
   void AppendQuoteStripState(std::string &out) const;
+  // ==== The bars' places for the snapshot (MainformPeripheryDump.cpp) =======
+  void AppendPeripheryState(std::string &out) const;
   // ==== Pages (MainformPages.cpp) ===========================================
   // The page menu "导入页面" (N8), the page pop-up and the page bar list the
   // page table: system pages on the page bar's buttons (at most 13), every

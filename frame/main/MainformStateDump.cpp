@@ -58,6 +58,7 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
     AppendPaneLines(out);
     frame_.AppendStatusBarState(out);
     frame_.AppendQuoteStripState(out);
+    frame_.AppendPeripheryState(out);
     if (const TradePanel *panel = frame_.TradingPanel()) AppendTradePanelLine(out, TradeState(*panel));
   }
 

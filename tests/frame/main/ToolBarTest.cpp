@@ -16,6 +16,7 @@
 #include "platform/user/VirtualKeys.h"
 #include "platform/user/Window.h"
 #include "tests/frame/main/FrameTestSupport.h"
+#include "views/base/ViewEventCode.h"
 
 namespace toolbartest {
 

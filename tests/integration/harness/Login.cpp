@@ -80,6 +80,11 @@ uint64_t NoticesOf(const StateDump &dump, int kind) {
 int ActiveKind(const StateDump &dump) { return dump.active ? dump.active->kind : -1; }
 
 std::string LogIn(const XDisplay &screen, Terminal &terminal, StateDump *dump, size_t panes) {
+  if (panes == 0) panes = login::kStartPagePanes;
+  return LogIn(screen, terminal, dump, [panes](const StateDump &d) { return login::StartPageShown(d, panes); });
+}
+
+std::string LogIn(const XDisplay &screen, Terminal &terminal, StateDump *dump, const DumpCheck &shown) {
   DumpWindow panel;
   if (std::string failed = terminal.AwaitDump(60000, ShowsWindow(login::kPanelCaption, &panel)); !failed.empty())
     return failed + "\n" + terminal.Log();
@@ -88,8 +93,6 @@ std::string LogIn(const XDisplay &screen, Terminal &terminal, StateDump *dump, s
   std::string failed = login::Fill(screen, x, panel.top + login::kNameMiddle, login::kName, true);
   if (failed.empty()) failed = login::Fill(screen, x, panel.top + login::kPasswordMiddle, login::kPassword, false);
   if (failed.empty()) failed = screen.Keys({"Return"});
-  if (panes == 0) panes = login::kStartPagePanes;
-  const auto shown = [panes](const StateDump &d) { return login::StartPageShown(d, panes); };
   if (failed.empty()) failed = terminal.AwaitDump(60000, shown, dump);
   return failed.empty() ? failed : failed + "\n" + terminal.Log();
 }

@@ -35,5 +35,7 @@ int ActiveKind(const StateDump &dump);
 // table active, both charts counting quotes. "" with the last snapshot in
 // *dump, else what failed (and the log).
 std::string LogIn(const XDisplay &screen, Terminal &terminal, StateDump *dump, size_t panes = 0);
+// The same, waiting after Enter until a snapshot passes `shown`.
+std::string LogIn(const XDisplay &screen, Terminal &terminal, StateDump *dump, const DumpCheck &shown);
 
 }  // namespace harness

@@ -86,8 +86,8 @@ bool Session::StartSimulator(const SessionOptions &session, std::string *why) {
   return PointServerList(tree_, simulator_.Port(), simulator_.RealtimePort(), why);
 }
 
-std::unique_ptr<Terminal> Session::StartTerminal(const std::string &name) const {
-  return std::make_unique<Terminal>(tree_, display_.Name(), name);
+std::unique_ptr<Terminal> Session::StartTerminal(const std::string &name, const EnvList &extraEnv) const {
+  return std::make_unique<Terminal>(tree_, display_.Name(), name, extraEnv);
 }
 
 Session *Session::ForScenario(std::string *skipWhy, const SessionOptions &options) {

@@ -51,7 +51,7 @@ class Session {
 
   // The terminal, started from the tree's program folder; its dump and log
   // are <root>/<name>.dump and .log.
-  std::unique_ptr<Terminal> StartTerminal(const std::string &name) const;
+  std::unique_ptr<Terminal> StartTerminal(const std::string &name, const EnvList &extraEnv = {}) const;
 
   Session() = default;
   Session(const Session &) = delete;

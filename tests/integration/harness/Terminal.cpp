@@ -23,6 +23,12 @@ EnvList Environment(const std::string &display, const std::string &dump) {
           {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"}};
 }
 
+EnvList WithExtra(const std::string &display, const std::string &dump, const EnvList &extra) {
+  EnvList env = Environment(display, dump);
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
 // Bit (signal - 1) of a hexadecimal mask of /proc/<pid>/status.
 bool MaskHas(const std::string &hex, int signal) {
   const int bit = signal - 1;
@@ -34,10 +40,11 @@ bool MaskHas(const std::string &hex, int signal) {
 
 }  // namespace terminal
 
-Terminal::Terminal(const RunTree &tree, const std::string &display, const std::string &name)
+Terminal::Terminal(const RunTree &tree, const std::string &display, const std::string &name,
+                   const EnvList &extraEnv)
     : dumpPath_((tree.root / (name + ".dump")).string()),
-      process_((tree.Bin() / "zenk").string(), {}, tree.Bin().string(), terminal::Environment(display, dumpPath_),
-               (tree.root / (name + ".log")).string()) {}
+      process_((tree.Bin() / "zenk").string(), {}, tree.Bin().string(),
+               terminal::WithExtra(display, dumpPath_, extraEnv), (tree.root / (name + ".log")).string()) {}
 
 // The program asks for SIGUSR1 only when the dump is on; a signal before
 // that would end it.

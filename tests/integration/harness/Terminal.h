@@ -16,8 +16,10 @@ namespace harness {
 
 class Terminal {
  public:
-  // `name` names the dump and the log in the run tree's root.
-  Terminal(const RunTree &tree, const std::string &display, const std::string &name);
+  // `name` names the dump and the log in the run tree's root; `extraEnv`
+  // adds variables to the terminal's environment.
+  Terminal(const RunTree &tree, const std::string &display, const std::string &name,
+           const EnvList &extraEnv = {});
   ~Terminal() { process_.Stop(); }
   Terminal(const Terminal &) = delete;
   Terminal &operator=(const Terminal &) = delete;

@@ -1,0 +1,69 @@
+// The snapshot's lines of the bars around the pages, so that a test driving
+// the real program finds what to click: the menu bar's items, the tool
+// buttons, the page buttons, the status bar's panels and the quote strip,
+// each with its place on the screen.
+#include <cstdio>
+#include <string>
+
+#include "core/wnd/EMenuBar.h"
+#include "frame/StateDump.h"
+#include "frame/main/Mainform.h"
+#include "platform/user/Window.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/ToolBars.h"
+#include "views/page/Mvmain.h"
+
+namespace mainform_periphery_dump {
+
+std::string RectText(const RECT &r) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%ld,%ld,%ld,%ld", static_cast<long>(r.left), static_cast<long>(r.top),
+                static_cast<long>(r.right), static_cast<long>(r.bottom));
+  return text;
+}
+
+void AppendControl(std::string &out, const TControl *control, const std::string &text) {
+  if (control == nullptr) return;
+  const POINT origin = control->ClientToScreen(POINT{0, 0});
+  const RECT screen{origin.x, origin.y, origin.x + control->Width, origin.y + control->Height};
+  AppendStateLine(out, {"framectl", control->Name, control->Showing() ? "1" : "0", RectText(screen), text});
+}
+
+void AppendButtons(std::string &out, TToolBar *bar, bool byHint) {
+  if (bar == nullptr) return;
+  for (int i = 0; i < bar->ButtonCount; ++i)
+    if (TToolButton *button = bar->Buttons[i]) AppendControl(out, button, byHint ? button->Hint : button->Caption());
+}
+
+}  // namespace mainform_periphery_dump
+
+// "page <file> <connection title>" (the page on screen and the title the
+// connection indicator spells), "menubar <item> <caption> <l,t,r,b>" per
+// item shown on the menu bar, then
+// "framectl <name> <showing 0|1> <l,t,r,b> <text>" for the tool buttons
+// (their hints), the page buttons (their captions), the status bar's panels
+// and the quote strip.
+void TMFrame::AppendPeripheryState(std::string &out) const {
+  using namespace mainform_periphery_dump;
+  AppendStateLine(out, {"page", CurrentPage != nullptr ? std::string(CurrentPage->PageName) : std::string(),
+                        ConnectionTitle});
+  if (MenuBar != nullptr && MenuBar->GetHandle() != nullptr && MainMenu1 != nullptr) {
+    for (int k = 0; k < MenuBar->GetItemCount(); ++k) {
+      RECT r = MenuBar->GetItemRect(k);
+      const int item = MenuBar->MenuIndexAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      TMenuItem *top = MainMenu1->Items;
+      if (top == nullptr || item < 0 || item >= top->Count) continue;
+      POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+      for (POINT &p : corners) ::ClientToScreen(MenuBar->GetHandle(), &p);
+      r = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+      AppendStateLine(out, {"menubar", std::to_string(item), top->Items[item]->Caption,
+                            RectText(r)});
+    }
+  }
+  AppendButtons(out, ToolBar1, true);
+  AppendButtons(out, PageBar, false);
+  for (const TControl *panel : {static_cast<const TControl *>(StatusBar), static_cast<const TControl *>(Panel1),
+                                static_cast<const TControl *>(Panel2), static_cast<const TControl *>(Panel5),
+                                static_cast<const TControl *>(Panel6), static_cast<const TControl *>(DrawGrid1)})
+    AppendControl(out, panel, std::string());
+}
