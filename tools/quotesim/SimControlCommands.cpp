@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kernel/Gbk.h"
+#include "tools/quotesim/SimMessageCommand.h"
 #include "tools/quotesim/SimRealtimeRecords.h"
 #include "tools/quotesim/Simulator.h"
 #include "tools/simcore/SimMarket.h"
@@ -164,6 +165,7 @@ std::string RunControlCommand(Simulator &simulator, std::string_view line) {
   std::string_view rest;
   const std::string_view command = cc::FirstWord(line, &rest);
   if (command == "kick") return cc::Kick(simulator, rest);
+  if (command == "message") return RunMessageCommand(simulator, rest);
   const std::vector<std::string_view> args = cc::Words(rest);
   if (command == "drop" && args.empty()) {
     simulator.DropConnections();

@@ -12,6 +12,10 @@
 //   price <code> <price>    a trade of the instrument at <price> (exchange
 //                           units) is made and pushed at once; the random
 //                           walk goes on from there
+//   message <class> <title> <page>
+//                           a message with the next id; class 2 is also
+//                           announced to the real-time clients
+//                           (SimMessageCommand.h)
 // Commands that reach no client say so as an error; nothing is done then.
 #pragma once
 

@@ -729,6 +729,24 @@ size_t SimRealtime::SendCommand(uint16_t command) {
   return reached;
 }
 
+size_t SimRealtime::SendNewMessages() {
+  Impl &s = *impl_;
+  size_t reached = 0;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.process == nullptr) return 0;
+    std::vector<uint8_t> run;
+    AppendSubRecord(run, kRecNewMessages, nullptr, 0);
+    for (Impl::Connection &c : s.open) {
+      if (!s.Served(c)) continue;
+      s.QueueRun(c, kRtPushType, kFrameMarker, run);
+      ++reached;
+    }
+  }
+  s.Wake();
+  return reached;
+}
+
 size_t SimRealtime::SendSlowNetwork() {
   Impl &s = *impl_;
   size_t reached = 0;

@@ -164,6 +164,8 @@ class SimRealtime {
   size_t SendMarketState(int32_t marketCode, uint8_t state);
   // A kind-40 record.
   size_t SendCommand(uint16_t command);
+  // A kind-30 record without a body: new real-time messages are waiting.
+  size_t SendNewMessages();
   // A frame of type 8 with marker '#', carrying the market time of the
   // connection's markets (empty without a subscription).
   size_t SendSlowNetwork();

@@ -21,6 +21,7 @@
 #include "tools/quotesim/InfoLogin.h"
 #include "tools/quotesim/SimFrames.h"
 #include "tools/quotesim/SimListener.h"
+#include "tools/quotesim/SimMessages.h"
 #include "tools/quotesim/SimReplies.h"
 #include "tools/quotesim/SimRequests.h"
 
@@ -109,6 +110,7 @@ struct Simulator::Impl {
   SimMarket market;
   bool marketBuilt = false;
   ReplySettings replySettings;
+  SimMessages messages{market};  // the fixed ones and those added on demand
 
   SimRealtimeOptions RealtimeOptions() const {
     SimRealtimeOptions rt = options.realtime;
@@ -355,6 +357,7 @@ bool Simulator::Impl::HandleFrame(Connection &c, const FrameHeader &header, cons
   if (silent[kind]) return true;
   if (!reason.empty()) return Answer(c, header, NoticeReply(0, {}));
   if (kind == kKindPassword) return HandlePassword(c, header, body);
+  if (kind == kKindMessages) return Answer(c, header, MessagesReply(body, messages));
   Reply reply = BuildReply(kind, body, header.length, market, replySettings);
   if (reply.packets.empty()) reply = NoticeReply(0, {});
   return Answer(c, header, reply);
@@ -478,6 +481,7 @@ void Simulator::Stop() {
 uint16_t Simulator::Port() const { return impl_->listener.Port(); }
 uint16_t Simulator::RealtimePort() const { return impl_->realtime.Port(); }
 SimRealtime &Simulator::Realtime() { return impl_->realtime; }
+SimMessages &Simulator::Messages() { return impl_->messages; }
 uint32_t Simulator::Logins() const { return impl_->logins; }
 uint32_t Simulator::Refusals() const { return impl_->refusals; }
 uint32_t Simulator::Connections() const { return impl_->connections; }

@@ -101,6 +101,8 @@ struct MalformedRequest {
 // The refusal of a password change with a wrong user name or password.
 extern const char kWrongPasswordText[];
 
+class SimMessages;
+
 class Simulator {
  public:
   explicit Simulator(SimOptions options);
@@ -126,6 +128,9 @@ class Simulator {
   uint16_t RealtimePort() const;
   // The real-time server: its counts, pushes and on-demand frames.
   SimRealtime &Realtime();
+  // The messages the message requests (kind 20) are answered from; the
+  // control port adds to them.
+  SimMessages &Messages();
   // Logins answered with a login reply (type 3), redirects included.
   uint32_t Logins() const;
   // Logins answered with a refusal (type 2).

@@ -55,6 +55,8 @@ int Usage() {
                "  restart                 send the restart order to the real-time clients\n"
                "  state <market> <state>  set a market's state and push it\n"
                "  slow on|off             mark the real-time frames as sent over a slow network\n"
+               "  message <class> <title> <page>\n"
+               "                          add a message (class 1-3) with the next id; class 2 is announced\n"
                "  price <code> <price>    trade the instrument at <price> now and push the quote\n");
   return 2;
 }
