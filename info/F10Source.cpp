@@ -112,7 +112,7 @@ bool Download(const std::vector<HttpQueryPair> &query, const std::string &path, 
   const F10Option &option = F10Options();
   if (option.server[0] == '\0') return false;
   const std::string temp = path + ".dl";
-  if (HttpGetQueryFile(option.server, kQueryPath, query, temp.c_str(), timeoutMs) != 1) {
+  if (HttpGetQueryFile(option.server, kQueryPath, query, temp.c_str(), timeoutMs, kF10BodyLimit) != 1) {
     DeleteFileA(temp.c_str());
     return false;
   }

@@ -40,7 +40,7 @@ std::string FetchNewsIndex(const std::string &host, int timeoutMs) {
   if (host.empty()) return {};
   CreateDirectoryA(kNewsFolder, nullptr);
   const std::string path = TemporaryName();
-  if (HttpGetFile(host.c_str(), kIndexPath, path.c_str(), timeoutMs, 0) != 1) {
+  if (HttpGetFile(host.c_str(), kIndexPath, path.c_str(), timeoutMs, 0, kNewsIndexBodyLimit) != 1) {
     DeleteFileA(path.c_str());
     return {};
   }

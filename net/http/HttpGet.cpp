@@ -8,10 +8,12 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "net/login/UserTransportRoute.h"
 #include "net/transport/ProxyHandshake.h"
-#include "net/login/Quotenetwork.h"
+#include "net/transport/ServerTransport.h"
 #include "platform/kernel/FileApi.h"
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/Module.h"
@@ -30,12 +32,11 @@ constexpr const char *kServerIniFile = ".\\server.ini";
 // fills it before its empty line fails the exchange.
 constexpr int kBufferSize = 4096;
 constexpr int kMaxHeld = kBufferSize - 1;
-// A body longer than this is refused: the pages and lists are small, and the
-// length comes from the peer.
-constexpr uint64_t kMaxBodyLength = 64ull << 20;
-// A news list larger than this is no list.
+// A news list larger than this is no list; the probe fetches no more.
 constexpr DWORD kMaxListFile = 64u << 10;
 constexpr size_t kMaxHostChars = 253;
+// The proxy's answers during a SOCKS or HTTP CONNECT handshake.
+constexpr int kProxyAnswerSize = 1024;
 
 std::atomic<int> ServerPort{80};
 std::atomic<unsigned> TempCounter{0};
@@ -106,10 +107,31 @@ void Wipe(std::string &s) {
 
 // "host" on port 80, "host:port" otherwise (the Host header and the
 // absolute address).
-std::string Authority(const char *host, int port) {
+std::string Authority(const std::string &host, int port) {
   std::string a = host;
   if (port != 80) a += ":" + std::to_string(port);
   return a;
+}
+
+// A host with an optional ":port" (1-65535, at most 5 digits) after it;
+// without one the port is defaultPort. False when the host is not valid or
+// the port text is not a port.
+bool SplitHostPort(const std::string &text, int defaultPort, std::string *host, int *port) {
+  const size_t colon = text.find(':');
+  *host = text.substr(0, colon);
+  *port = defaultPort;
+  if (colon != std::string::npos) {
+    const std::string digits = text.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5) return false;
+    int value = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > 65535) return false;
+    *port = value;
+  }
+  return ValidHost(host->c_str());
 }
 
 // The address of host: a dotted one directly, a name looked up at most 3
@@ -196,7 +218,7 @@ Header ReadHeader(const char *text, size_t length) {
       if (++digits > 12) break;
     }
     while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
-    if (digits == 0 || digits > 12 || p != line.size() || value > kMaxBodyLength) {
+    if (digits == 0 || digits > 12 || p != line.size() || value > kHttpBodyCeiling) {
       h.contentLength = -1;
     } else {
       h.contentLength = static_cast<int64_t>(value);
@@ -212,9 +234,32 @@ bool WriteAll(HANDLE file, const char *data, size_t size) {
          (WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) && written == size);
 }
 
-// Reads the answer on s into the open temporary file: true after a 200
-// header and the whole body.
-bool ReceiveBody(SOCKET s, HANDLE file) {
+// The web page socket as a proxy handshake stream.
+class SocketChannel : public ProxyChannel {
+ public:
+  explicit SocketChannel(SOCKET s) : s_(s) {}
+  bool Connect(const char *host, int port) override {
+    if (port < 1 || port > 65535 || !ValidHost(host)) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<USHORT>(port));
+    address.sin_addr.s_addr = Resolve(host);
+    return address.sin_addr.s_addr != INADDR_NONE &&
+           connect(s_, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+  }
+  int Send(const char *data, int length) override { return send(s_, data, length, 0); }
+  int Recv(char *buffer, int size) override { return recv(s_, buffer, size, 0); }
+
+ private:
+  SOCKET s_;
+};
+
+// Reads the answer on s: after a 200 header whose Content-Length is at
+// least 1 and at most limit, creates the temporary file (its name into
+// *tempName, the open handle into *file) and writes the whole body to it.
+// True when the body is complete. A header that refuses the answer fails
+// before any file exists.
+bool ReceiveBody(SOCKET s, uint64_t limit, std::string *tempName, HANDLE *file) {
   char buffer[kBufferSize];
   int held = 0;
   buffer[0] = '\0';
@@ -233,95 +278,120 @@ bool ReceiveBody(SOCKET s, HANDLE file) {
     }
   }
   const Header header = ReadHeader(buffer, static_cast<size_t>(bodyStart - buffer));
+  // An answer without its length (chunked or up to the close) is refused
+  // unread, as is one announcing more than the caller takes.
   if (!header.ok200 || header.contentLength <= 0) return false;
   const uint64_t length = static_cast<uint64_t>(header.contentLength);
+  if (length > limit) return false;
+  *file = CreateTempFile(tempName);
+  if (*file == INVALID_HANDLE_VALUE) return false;
   uint64_t got = 0;
   size_t first = static_cast<size_t>(buffer + held - bodyStart);
   if (first > length) first = static_cast<size_t>(length);  // nothing after the body is kept
-  if (!WriteAll(file, bodyStart, first)) return false;
+  if (!WriteAll(*file, bodyStart, first)) return false;
   got += first;
   while (got < length) {
     const uint64_t left = length - got;
     const int want = left < static_cast<uint64_t>(kMaxHeld) ? static_cast<int>(left) : kMaxHeld;
     const int n = recv(s, buffer, want, 0);
     if (n <= 0) return false;  // a short body or a failure
-    if (!WriteAll(file, buffer, static_cast<size_t>(n))) return false;
+    if (!WriteAll(*file, buffer, static_cast<size_t>(n))) return false;
     got += static_cast<uint64_t>(n);
   }
   return true;
 }
 
+const char *const kUserAgent = "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n";
+
+// The request to the server itself (directly or through a tunnel).
+std::string OriginRequest(const std::string &encoded, const std::string &authority) {
+  return "GET /" + encoded + " HTTP/1.0\r\nAccept: */*\r\nAccept-Language: zh-cn\r\n" + kUserAgent +
+         "Host: " + authority + "\r\nConnection: Keep-Alive\r\n\r\n";
+}
+
+// The request to an HTTP proxy: the absolute address, and Basic
+// authorisation when the proxy needs user name and password.
+std::string ProxyRequest(const std::string &encoded, const std::string &authority,
+                         const ProxyEndpoint &proxy) {
+  std::string request = "GET http://" + authority + "/" + encoded + " HTTP/1.0\r\nHost: " +
+                        authority + "\r\n" + kUserAgent +
+                        "Accept: */*\r\nAccept-Language: zh-cn\r\nProxy-Connection: Keep-Alive\r\n";
+  if (proxy.certUser) {
+    std::string pair = proxy.userName + ":" + proxy.password;
+    char base64[256];
+    const int n = Base64Encode(reinterpret_cast<const uint8_t *>(pair.data()), pair.size(), base64,
+                               sizeof base64);
+    if (n > 0) request += "Proxy-Authorization: Basic " + std::string(base64, static_cast<size_t>(n)) + "\r\n";
+    explicit_bzero(base64, sizeof base64);
+    Wipe(pair);
+  }
+  request += "\r\n";
+  return request;
+}
+
+// Opens the way to host:port over s as the user's settings say and builds
+// the request for it: directly without a proxy; to an HTTP proxy with the
+// absolute address; through a SOCKS tunnel otherwise. A proxy that is set
+// but cannot be used fails: the GET then never goes direct.
+bool OpenWay(SOCKET s, const std::string &host, int port, const std::string &encoded,
+             std::string *request) {
+  const std::string authority = Authority(host, port);
+  SocketChannel channel(s);
+  const UserTransportRoute route;
+  const int32_t kind = route.ProxyKind();
+  if (ProxyTypeOf(kind) == ProxyType::None) {
+    *request = OriginRequest(encoded, authority);
+    return channel.Connect(host.c_str(), port);
+  }
+  ProxyEndpoint proxy = route.Proxy();
+  bool open = false;
+  if (ProxyTypeOf(kind) == ProxyType::HttpConnect) {
+    *request = ProxyRequest(encoded, authority, proxy);
+    open = channel.Connect(proxy.address.c_str(), proxy.port);
+    Wipe(proxy.password);
+    Wipe(proxy.userName);
+  } else {
+    *request = OriginRequest(encoded, authority);
+    uint8_t answer[kProxyAnswerSize];
+    open = OpenProxyTunnelOver(channel, std::move(proxy), kind, host.c_str(), port, answer,
+                               sizeof answer, nullptr) == kTransportOk;
+  }
+  return open;
+}
+
 // The exchange once WinSock is started; see HttpGetExchange.
-HttpGetOutcome Exchange(const char *host, const char *path, const std::string &query,
-                        const char *targetFile, int timeoutMs, int verify) {
-  if (!ValidHost(host) || targetFile == nullptr || targetFile[0] == '\0') {
+HttpGetOutcome Exchange(const char *hostText, const char *path, const std::string &query,
+                        const char *targetFile, int timeoutMs, int verify, uint64_t maxBody) {
+  std::string host;
+  int port = 0;
+  if (hostText == nullptr || !SplitHostPort(hostText, ServerPort.load(), &host, &port) ||
+      targetFile == nullptr || targetFile[0] == '\0') {
     return HttpGetOutcome::kFailed;
   }
-  const int port = ServerPort.load();
+  const uint64_t limit = maxBody < kHttpBodyCeiling ? maxBody : kHttpBodyCeiling;
   const std::string encoded = EncodePath(path) + (query.empty() ? "" : "?" + query);
-  const std::string authority = Authority(host, port);
-
-  // The proxy of the user's settings, when it has an address and a port.
-  ProxySettings proxy = LoadProxySettings(ProxyReader::Client);
-  const bool viaProxy = ProxyTypeOf(proxy.useProxy) == ProxyType::HttpConnect &&
-                        proxy.port != 0 && !proxy.address.empty() && ValidHost(proxy.address.c_str());
-
-  std::string request;
-  if (viaProxy) {
-    request = "GET http://" + authority + "/" + encoded + " HTTP/1.0\r\nHost: " + authority +
-              "\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\nAccept: "
-              "*/*\r\nAccept-Language: zh-cn\r\nProxy-Connection: Keep-Alive\r\n";
-    if (proxy.certUser != 0) {
-      std::string pair = proxy.userName + ":" + proxy.password;
-      char base64[256];
-      const int n = Base64Encode(reinterpret_cast<const uint8_t *>(pair.data()), pair.size(), base64,
-                                 sizeof base64);
-      if (n > 0) request += "Proxy-Authorization: Basic " + std::string(base64, static_cast<size_t>(n)) + "\r\n";
-      explicit_bzero(base64, sizeof base64);
-      Wipe(pair);
-    }
-    request += "\r\n";
-  } else {
-    request = "GET /" + encoded +
-              " HTTP/1.0\r\nAccept: */*\r\nAccept-Language: zh-cn\r\nUser-Agent: Mozilla/4.0 "
-              "(compatible; MSIE 6.0; Windows NT 5.0)\r\nHost: " +
-              authority + "\r\nConnection: Keep-Alive\r\n\r\n";
-  }
-  const std::string connectHost = viaProxy ? proxy.address : std::string(host);
-  const int connectPort = viaProxy ? proxy.port : port;
-  Wipe(proxy.password);
-  Wipe(proxy.userName);
 
   const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
-  if (s == INVALID_SOCKET) {
-    Wipe(request);
-    return HttpGetOutcome::kFailed;
-  }
+  if (s == INVALID_SOCKET) return HttpGetOutcome::kFailed;
   const DWORD timeout = timeoutMs > 0 ? static_cast<DWORD>(timeoutMs) : 0;
   setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char *>(&timeout), sizeof timeout);
   setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char *>(&timeout), sizeof timeout);
 
-  HttpGetOutcome outcome = HttpGetOutcome::kFailed;
+  std::string request;
   std::string tempName;
   HANDLE file = INVALID_HANDLE_VALUE;
   bool complete = false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<USHORT>(connectPort));
-  address.sin_addr.s_addr = Resolve(connectHost.c_str());
-  if (address.sin_addr.s_addr != INADDR_NONE &&
-      connect(s, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
-      SendAll(s, request)) {
-    file = CreateTempFile(&tempName);
-    if (file != INVALID_HANDLE_VALUE) complete = ReceiveBody(s, file);
+  if (OpenWay(s, host, port, encoded, &request) && SendAll(s, request)) {
+    complete = ReceiveBody(s, limit, &tempName, &file);
   }
   Wipe(request);
   closesocket(s);
+  HttpGetOutcome outcome = HttpGetOutcome::kFailed;
   if (file != INVALID_HANDLE_VALUE) {
     complete = CloseHandle(file) && complete;
     if (complete) {
       outcome = HttpGetOutcome::kAnswered;
-      if ((verify == 0 || VerifyWebNewsList(tempName.c_str(), host)) &&
+      if ((verify == 0 || VerifyWebNewsList(tempName.c_str(), hostText)) &&
           CopyFileA(tempName.c_str(), targetFile, FALSE)) {
         outcome = HttpGetOutcome::kStored;
       }
@@ -361,7 +431,7 @@ int CountServers(const std::string &section) {
 }
 
 // A list value as a host: lower case, without a leading "http://" and from
-// the first '/' on.
+// the first '/' on; a ":port" after the host stays.
 std::string HostOf(const std::string &value) {
   std::string host = Lower(value);
   if (host.rfind("http://", 0) == 0) host.erase(0, 7);
@@ -380,7 +450,8 @@ bool TryGroup(int group, const std::function<unsigned()> &random) {
   for (int k = 0; k < n; ++k) {
     const int i = (start + k) % n;
     const std::string host = HostOf(ProfileText(section.c_str(), Key(i + 1).c_str(), 256, kNewsList));
-    if (HttpGetExchange(host.c_str(), "webnews.html", kNewsList, 10000, 1) != HttpGetOutcome::kFailed) {
+    if (HttpGetExchange(host.c_str(), "webnews.html", kNewsList, 10000, 1, kMaxListFile) !=
+        HttpGetOutcome::kFailed) {
       WritePrivateProfileStringA("News", "URL", host.c_str(), kSettingIni);
       return true;
     }
@@ -396,16 +467,16 @@ DWORD ProbeThread(LPVOID) {
 }  // namespace
 
 HttpGetOutcome HttpGetExchange(const char *host, const char *path, const char *targetFile,
-                               int timeoutMs, int verify) {
+                               int timeoutMs, int verify, uint64_t maxBody) {
   WSADATA data;
   if (WSAStartup(0x0202, &data) != 0) return HttpGetOutcome::kFailed;
-  const HttpGetOutcome outcome = Exchange(host, path, std::string(), targetFile, timeoutMs, verify);
+  const HttpGetOutcome outcome = Exchange(host, path, std::string(), targetFile, timeoutMs, verify, maxBody);
   WSACleanup();
   return outcome;
 }
 
 int HttpGetQueryFile(const char *host, const char *path, const std::vector<HttpQueryPair> &query,
-                     const char *targetFile, int timeoutMs) {
+                     const char *targetFile, int timeoutMs, uint64_t maxBody) {
   std::string encoded;
   for (const HttpQueryPair &pair : query) {
     if (!ValidQueryKey(pair.key)) return 0;
@@ -414,14 +485,16 @@ int HttpGetQueryFile(const char *host, const char *path, const std::vector<HttpQ
   }
   WSADATA data;
   if (WSAStartup(0x0202, &data) != 0) return 0;
-  const HttpGetOutcome outcome = Exchange(host, path, encoded, targetFile, timeoutMs, 0);
+  const HttpGetOutcome outcome = Exchange(host, path, encoded, targetFile, timeoutMs, 0, maxBody);
   WSACleanup();
   return outcome == HttpGetOutcome::kStored ? 1 : 0;
 }
 
 int HttpGetFile(const char *host, const char *path, const char *targetFile, int timeoutMs,
-                int verify) {
-  return HttpGetExchange(host, path, targetFile, timeoutMs, verify) == HttpGetOutcome::kStored ? 1 : 0;
+                int verify, uint64_t maxBody) {
+  return HttpGetExchange(host, path, targetFile, timeoutMs, verify, maxBody) == HttpGetOutcome::kStored
+             ? 1
+             : 0;
 }
 
 bool VerifyWebNewsList(const char *file, const char *host) {
@@ -450,7 +523,10 @@ bool VerifyWebNewsList(const char *file, const char *host) {
     if (n == 0 || n >= sizeof folder) return false;
     full = std::string(folder, n) + "\\" + file;
   }
-  std::vector<ULONG> addresses;
+  // Address and port of each entry; an entry without a port has the
+  // default one, as the host has.
+  const int defaultPort = ServerPort.load();
+  std::vector<std::pair<ULONG, int>> servers;
   for (int group = 1; group <= 2; ++group) {
     if (text.find("[" + Group(group) + "]") == std::string::npos) continue;
     const std::string section = Group(group);
@@ -458,17 +534,25 @@ bool VerifyWebNewsList(const char *file, const char *host) {
     for (int i = 1;; ++i) {
       const std::string value = ProfileText(section.c_str(), Key(i).c_str(), 100, full.c_str());
       if (value.empty()) break;
+      std::string dotted;
+      int port = 0;
       ULONG address;
-      if (!CompleteDotted(value, &address)) return false;
-      addresses.push_back(address);
+      if (!SplitHostPort(value, defaultPort, &dotted, &port) || !CompleteDotted(dotted, &address)) {
+        return false;
+      }
+      servers.emplace_back(address, port);
       ++count;
     }
     if (count == 0) return false;
   }
-  const ULONG wanted = inet_addr(host);
-  if (wanted == INADDR_NONE) return false;
-  for (const ULONG a : addresses) {
-    if (a == wanted) return true;
+  std::string dotted;
+  int port = 0;
+  ULONG wanted;
+  if (!SplitHostPort(host, defaultPort, &dotted, &port) || !CompleteDotted(dotted, &wanted)) {
+    return false;
+  }
+  for (const auto &server : servers) {
+    if (server.first == wanted && server.second == port) return true;
   }
   return false;
 }

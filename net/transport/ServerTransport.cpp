@@ -36,23 +36,32 @@ int Failed(int code, const char *text, const char **failureText) {
   return code;
 }
 
-bool SendWhole(EFrameSock &sock, const void *data, int length) {
-  return sock.Send(static_cast<const char *>(data), length, 0) == length;
+// The stream a handshake talks over and the buffer its answers go to.
+struct Handshake {
+  ProxyChannel &channel;
+  uint8_t *answer;
+  int answerSize;
+};
+
+bool SendWhole(Handshake &h, const void *data, int length) {
+  return h.channel.Send(static_cast<const char *>(data), length) == length;
 }
 
-// Answers of at most `size` bytes into recvBuffer.
-int RecvAnswer(EFrameSock &sock, int size) {
-  return sock.Recv(reinterpret_cast<char *>(sock.recvBuffer), size, 0);
+// Answers of at most `size` bytes (and at most the buffer less one byte)
+// into the answer buffer.
+int RecvAnswer(Handshake &h, int size) {
+  if (size > h.answerSize - 1) size = h.answerSize - 1;
+  return h.channel.Recv(reinterpret_cast<char *>(h.answer), size);
 }
 
-int Socks5Handshake(EFrameSock &sock, const char *target, int port, bool certUser,
+int Socks5Handshake(Handshake &h, const char *target, int port, bool certUser,
                     const std::string &userName, const std::string &password,
                     const char **failureText) {
-  const uint8_t *answer = sock.recvBuffer;
+  const uint8_t *answer = h.answer;
   const uint8_t hello[3] = {5, 1, static_cast<uint8_t>(certUser ? 2 : 0)};
-  if (!SendWhole(sock, hello, sizeof hello)) return Failed(kTransportRefused, kNoProxy, failureText);
+  if (!SendWhole(h, hello, sizeof hello)) return Failed(kTransportRefused, kNoProxy, failureText);
   // Both bytes of the answer are needed to know the method.
-  int n = RecvAnswer(sock, 2);
+  int n = RecvAnswer(h, 2);
   if (n < 2 || answer[0] != 5 || (answer[1] != 0 && answer[1] != 2)) {
     return Failed(kTransportAuthFailed, kProxyAuthFailed, failureText);
   }
@@ -71,10 +80,10 @@ int Socks5Handshake(EFrameSock &sock, const char *target, int port, bool certUse
     auth[at++] = static_cast<uint8_t>(passwordLength);
     std::memcpy(auth + at, password.data(), passwordLength);
     at += passwordLength;
-    const bool sent = SendWhole(sock, auth, static_cast<int>(at));
+    const bool sent = SendWhole(h, auth, static_cast<int>(at));
     explicit_bzero(auth, sizeof auth);
     if (!sent) return Failed(kTransportRefused, kNoProxy, failureText);
-    n = RecvAnswer(sock, 2);
+    n = RecvAnswer(h, 2);
     if (n < 2 || answer[0] != 1 || answer[1] != 0) {
       return Failed(kTransportAuthFailed, kProxyAuthFailed, failureText);
     }
@@ -99,39 +108,39 @@ int Socks5Handshake(EFrameSock &sock, const char *target, int port, bool certUse
   }
   request[at++] = static_cast<uint8_t>((port >> 8) & 0xFF);
   request[at++] = static_cast<uint8_t>(port & 0xFF);
-  if (!SendWhole(sock, request, static_cast<int>(at))) {
+  if (!SendWhole(h, request, static_cast<int>(at))) {
     return Failed(kTransportRefused, kNoProxy, failureText);
   }
-  n = RecvAnswer(sock, 10);
+  n = RecvAnswer(h, 10);
   if (n >= 2 && answer[1] == 0) return kTransportOk;
   return Failed(kTransportFailed, kProxyConnectFailed, failureText);
 }
 
-int Socks4Handshake(EFrameSock &sock, const char *target, int port, const char **failureText) {
+int Socks4Handshake(Handshake &h, const char *target, int port, const char **failureText) {
   if (!Dotted(target)) return Failed(kTransportFailed, "SOCKS4 代理不支持域名。", failureText);
   const ULONG ip = inet_addr(target);
   uint8_t request[9] = {4, 1, static_cast<uint8_t>((port >> 8) & 0xFF),
                         static_cast<uint8_t>(port & 0xFF)};
   std::memcpy(request + 4, &ip, 4);
   request[8] = 0;  // empty user id
-  if (!SendWhole(sock, request, sizeof request)) return Failed(kTransportRefused, kNoProxy, failureText);
-  const int n = RecvAnswer(sock, 8);
-  if (n >= 2 && sock.recvBuffer[1] == 90) return kTransportOk;
+  if (!SendWhole(h, request, sizeof request)) return Failed(kTransportRefused, kNoProxy, failureText);
+  const int n = RecvAnswer(h, 8);
+  if (n >= 2 && h.answer[1] == 90) return kTransportOk;
   return Failed(kTransportFailed, kProxyConnectFailed, failureText);
 }
 
-int HttpConnectHandshake(EFrameSock &sock, const char *target, int port, bool certUser,
+int HttpConnectHandshake(Handshake &h, const char *target, int port, bool certUser,
                          const std::string &userName, const std::string &password,
                          const char **failureText) {
   char request[1024];
   const int length = BuildHttpConnectRequest(target, static_cast<unsigned>(port),
                                              certUser ? userName.c_str() : nullptr,
                                              password.c_str(), request, sizeof request);
-  const bool sent = length > 0 && SendWhole(sock, request, length);
+  const bool sent = length > 0 && SendWhole(h, request, length);
   explicit_bzero(request, sizeof request);
   if (!sent) return Failed(kTransportRefused, kNoProxy, failureText);
-  char *answer = reinterpret_cast<char *>(sock.recvBuffer);
-  const int n = RecvAnswer(sock, kHttpAnswerSize);
+  char *answer = reinterpret_cast<char *>(h.answer);
+  const int n = RecvAnswer(h, h.answerSize - 1);
   if (n < 12) return Failed(kTransportRefused, kNoProxy, failureText);
   answer[n] = '\0';
   switch (ReadHttpProxyAnswer(answer, n)) {
@@ -145,9 +154,22 @@ int HttpConnectHandshake(EFrameSock &sock, const char *target, int port, bool ce
   return Failed(kTransportFailed, kProxyConnectFailed, failureText);
 }
 
+// The quote client's socket as a handshake stream.
+class FrameSockChannel : public ProxyChannel {
+ public:
+  explicit FrameSockChannel(EFrameSock &sock) : sock_(sock) {}
+  bool Connect(const char *host, int port) override { return sock_.Connect(host, port, nullptr); }
+  int Send(const char *data, int length) override { return sock_.Send(data, length, 0); }
+  int Recv(char *buffer, int size) override { return sock_.Recv(buffer, size, 0); }
+
+ private:
+  EFrameSock &sock_;
+};
+
 // The relay tunnel over the open connection.
 int OpenRelayTunnel(EFrameSock &sock, const char **failureText) {
-  if (!SendWhole(sock, kRelayRequest, static_cast<int>(sizeof kRelayRequest - 1))) {
+  const int requestLength = static_cast<int>(sizeof kRelayRequest - 1);
+  if (sock.Send(kRelayRequest, requestLength, 0) != requestLength) {
     return Failed(kTransportFailed, "发送数据失败，无法通过绿色通道中转。", failureText);
   }
   constexpr const char *kRefused = "认证失败，无法通过绿色通道中转。";
@@ -184,24 +206,34 @@ int OpenRelayTunnel(EFrameSock &sock, const char **failureText) {
 
 }  // namespace
 
-int OpenProxyTunnel(EFrameSock &sock, const TransportRoute &route, const char *target, int port,
-                    int32_t proxyKind, const char **failureText) {
-  ProxyEndpoint proxy = route.Proxy();
+int OpenProxyTunnelOver(ProxyChannel &channel, ProxyEndpoint proxy, int32_t proxyKind,
+                        const char *target, int port, uint8_t *answer, int answerSize,
+                        const char **failureText) {
   const bool certUser = proxy.certUser;
+  Handshake h{channel, answer, answerSize};
   int result;
-  if (!sock.Connect(proxy.address.c_str(), proxy.port, nullptr)) {
+  if (answer == nullptr || answerSize < kMinProxyAnswerSize) {
+    result = Failed(kTransportFailed, kProxyConnectFailed, failureText);
+  } else if (!channel.Connect(proxy.address.c_str(), proxy.port)) {
     result = Failed(kTransportRefused, kNoProxy, failureText);
   } else if (ProxyTypeOf(proxyKind) == ProxyType::Socks5) {
-    result = Socks5Handshake(sock, target, port, certUser, proxy.userName, proxy.password, failureText);
+    result = Socks5Handshake(h, target, port, certUser, proxy.userName, proxy.password, failureText);
   } else if (ProxyTypeOf(proxyKind) == ProxyType::Socks4) {
-    result = Socks4Handshake(sock, target, port, failureText);
+    result = Socks4Handshake(h, target, port, failureText);
   } else {
-    result = HttpConnectHandshake(sock, target, port, certUser, proxy.userName, proxy.password,
+    result = HttpConnectHandshake(h, target, port, certUser, proxy.userName, proxy.password,
                                   failureText);
   }
   Wipe(proxy.password);
   Wipe(proxy.userName);
   return result;
+}
+
+int OpenProxyTunnel(EFrameSock &sock, const TransportRoute &route, const char *target, int port,
+                    int32_t proxyKind, const char **failureText) {
+  FrameSockChannel channel(sock);
+  return OpenProxyTunnelOver(channel, route.Proxy(), proxyKind, target, port, sock.recvBuffer,
+                             kRecvBufferSize, failureText);
 }
 
 int OpenServerTransport(EFrameSock &sock, const TransportRoute &route, const char *address, int port,

@@ -33,7 +33,30 @@ constexpr int kTransportAuthFailed = 4;  // proxy or relay authentication failed
 int OpenServerTransport(EFrameSock &sock, const TransportRoute &route, const char *address, int port,
                         uint32_t *outAddress, const char **failureText);
 
-// Connects to the route's proxy and asks it for target:port: proxyKind 1
-// SOCKS5, 2 SOCKS4, any other HTTP CONNECT.
+// A connected byte stream a proxy handshake talks over: the quote clients'
+// sockets and the web pages' blocking socket.
+class ProxyChannel {
+ public:
+  virtual ~ProxyChannel() = default;
+  // Connects to host (dotted or a name) and port; false on failure.
+  virtual bool Connect(const char *host, int port) = 0;
+  // Byte counts, or -1 (0 from Recv when the peer closed).
+  virtual int Send(const char *data, int length) = 0;
+  virtual int Recv(char *buffer, int size) = 0;
+};
+
+// The smallest answer buffer a handshake accepts.
+constexpr int kMinProxyAnswerSize = 16;
+
+// Connects channel to proxy and asks it for target:port: proxyKind 1 SOCKS5,
+// 2 SOCKS4, any other HTTP CONNECT. The proxy's answers are read into
+// answer[0 .. answerSize) (the HTTP answer in one receive of up to
+// answerSize - 1 bytes). The credentials are wiped before the return.
+int OpenProxyTunnelOver(ProxyChannel &channel, ProxyEndpoint proxy, int32_t proxyKind,
+                        const char *target, int port, uint8_t *answer, int answerSize,
+                        const char **failureText);
+
+// The same over sock with the route's proxy, the answers read into the
+// client's recvBuffer.
 int OpenProxyTunnel(EFrameSock &sock, const TransportRoute &route, const char *target, int port,
                     int32_t proxyKind, const char **failureText);

@@ -266,7 +266,7 @@ TEST_F(WebContentServedTest, NewsIndexAndTextsReadThroughTheFeedAreTheDescribed)
 
     char path[32];
     std::snprintf(path, sizeof path, "news/%08u.txt", item.id);
-    ASSERT_EQ(HttpGetFile("127.0.0.1", path, "text.txt", 3000, 0), 1) << path;
+    ASSERT_EQ(HttpGetFile("127.0.0.1", path, "text.txt", 3000, 0, kNewsTextBodyLimit), 1) << path;
     EXPECT_EQ(tree_.Read("Zenk/bin/text.txt"), item.text) << path;
   }
   EXPECT_GE(types.size(), 4u);
@@ -276,10 +276,10 @@ TEST_F(WebContentServedTest, NewsIndexAndTextsReadThroughTheFeedAreTheDescribed)
 TEST_F(WebContentServedTest, MessagePagesAndTheServerListAreServed) {
   SERVE();
   for (const char *page : {"msg/system1.html", "msg/rt101.html", "msg/slow.html"}) {
-    ASSERT_EQ(HttpGetFile("127.0.0.1", page, "page.html", 3000, 0), 1) << page;
+    ASSERT_EQ(HttpGetFile("127.0.0.1", page, "page.html", 3000, 0, kF10BodyLimit), 1) << page;
     EXPECT_NE(tree_.Read("Zenk/bin/page.html").find("<h1>"), std::string::npos) << page;
   }
-  ASSERT_EQ(HttpGetFile("127.0.0.1", "webnews.html", "list.ini", 3000, 0), 1);
+  ASSERT_EQ(HttpGetFile("127.0.0.1", "webnews.html", "list.ini", 3000, 0, kF10BodyLimit), 1);
   const std::string server = "127.0.0.1:" + std::to_string(port_);
   const std::string list = tree_.Read("Zenk/bin/list.ini");
   EXPECT_EQ(IniSection(list, "Group1")["s1"], server);

@@ -1,14 +1,17 @@
 // The HTTP GET and the web-news probe against real peers on loopback: nginx
-// serving a folder of the test, tinyproxy forwarding to it, and small canned
-// peers of the test for answers a real server does not give (a short body,
-// an oversized header, a close without an answer).
+// serving a folder of the test, tinyproxy, dante-server and microsocks
+// forwarding to it, and small canned peers of the test for answers a real
+// server does not give (a short body, an oversized header, a close without
+// an answer, an announced length the body does not have).
 //
-// nginx and tinyproxy run in the foreground on free loopback ports with
+// nginx and the proxies run in the foreground on free loopback ports with
 // configurations this test writes into its program tree; a test skips only
 // when its program is not installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <filesystem>
 #include <memory>
@@ -191,7 +194,7 @@ TEST_F(HttpGetTest, FullBodyReplacesTheTargetAndLeavesNoTemporaryFile) {
   const std::string body = Pattern(100000);  // many receives
   Serve("f10/page.html", body);
   tree_.Write("Zenk/cfg/page.html", "old");
-  EXPECT_EQ(HttpGetFile("127.0.0.1", "f10/page.html", "..\\cfg\\page.html", 3000, 0), 1);
+  EXPECT_EQ(HttpGetFile("127.0.0.1", "f10/page.html", "..\\cfg\\page.html", 3000, 0, kF10BodyLimit), 1);
   EXPECT_EQ(tree_.Read("Zenk/cfg/page.html"), body);
   EXPECT_EQ(LeftoverTempFiles(), 0);
 }
@@ -208,7 +211,7 @@ TEST_F(HttpGetTest, FailedAnswersLeaveTheTargetAlone) {
   };
   for (const auto &c : cases) {
     tree_.Write("Zenk/cfg/page.html", "old");
-    EXPECT_EQ(HttpGetExchange("127.0.0.1", c.path, "..\\cfg\\page.html", 3000, 0),
+    EXPECT_EQ(HttpGetExchange("127.0.0.1", c.path, "..\\cfg\\page.html", 3000, 0, kF10BodyLimit),
               HttpGetOutcome::kFailed)
         << c.why;
     EXPECT_EQ(tree_.Read("Zenk/cfg/page.html"), "old") << c.why;
@@ -218,7 +221,7 @@ TEST_F(HttpGetTest, FailedAnswersLeaveTheTargetAlone) {
 
 TEST_F(HttpGetTest, NothingListeningFails) {
   SetHttpServerPort(FreeLoopbackPort());
-  EXPECT_EQ(HttpGetFile("127.0.0.1", "a.html", "..\\cfg\\a.html", 3000, 0), 0);
+  EXPECT_EQ(HttpGetFile("127.0.0.1", "a.html", "..\\cfg\\a.html", 3000, 0, kF10BodyLimit), 0);
   EXPECT_FALSE(tree_.Exists("Zenk/cfg/a.html"));
 }
 
@@ -226,12 +229,12 @@ TEST_F(HttpGetTest, PathIsPercentEncoded) {
   START_NGINX();
   // The program's text is GBK: its bytes travel encoded and name the file.
   Serve("\xD0\xC2\xCE\xC5 \xD2\xB3.html", "spaced");
-  EXPECT_EQ(HttpGetFile("127.0.0.1", "\xD0\xC2\xCE\xC5 \xD2\xB3.html", "..\\cfg\\a.html", 3000, 0),
+  EXPECT_EQ(HttpGetFile("127.0.0.1", "\xD0\xC2\xCE\xC5 \xD2\xB3.html", "..\\cfg\\a.html", 3000, 0, kF10BodyLimit),
             1);
   EXPECT_EQ(tree_.Read("Zenk/cfg/a.html"), "spaced");
   // A leading slash is not doubled.
   Serve("b.html", "bee");
-  EXPECT_EQ(HttpGetFile("127.0.0.1", "/b.html", "..\\cfg\\b.html", 3000, 0), 1);
+  EXPECT_EQ(HttpGetFile("127.0.0.1", "/b.html", "..\\cfg\\b.html", 3000, 0, kF10BodyLimit), 1);
   EXPECT_EQ(tree_.Read("Zenk/cfg/b.html"), "bee");
 }
 
@@ -240,7 +243,7 @@ TEST_F(HttpGetTest, RequestCarriesNoCallerLineBreaks) {
   CannedPeer peer("127.0.0.1", port, "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok");
   ASSERT_TRUE(peer.Ok());
   SetHttpServerPort(port);
-  EXPECT_EQ(HttpGetFile("127.0.0.1", "a\r\nX-Injected: 1\r\n\r\nb", "..\\cfg\\a.html", 3000, 0), 1);
+  EXPECT_EQ(HttpGetFile("127.0.0.1", "a\r\nX-Injected: 1\r\n\r\nb", "..\\cfg\\a.html", 3000, 0, kF10BodyLimit), 1);
   ASSERT_EQ(peer.Requests().size(), 1u);
   const std::string request = peer.Requests()[0];
   EXPECT_EQ(request.substr(0, request.find("\r\n")),
@@ -248,7 +251,7 @@ TEST_F(HttpGetTest, RequestCarriesNoCallerLineBreaks) {
   EXPECT_EQ(request.find("X-Injected:"), std::string::npos);
   EXPECT_NE(request.find("\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n"), std::string::npos);
   // A host that could break the request is refused before any connection.
-  EXPECT_EQ(HttpGetFile("127.0.0.1\r\nX: y", "a", "..\\cfg\\a.html", 3000, 0), 0);
+  EXPECT_EQ(HttpGetFile("127.0.0.1\r\nX: y", "a", "..\\cfg\\a.html", 3000, 0, kF10BodyLimit), 0);
   EXPECT_EQ(peer.Requests().size(), 1u);
 }
 
@@ -282,7 +285,7 @@ TEST_F(HttpGetTest, CannedAnswers) {
     ASSERT_TRUE(peer.Ok()) << c.name;
     SetHttpServerPort(port);
     tree_.Write("Zenk/cfg/page.html", "old");
-    EXPECT_EQ(HttpGetFile("127.0.0.1", "page.html", "..\\cfg\\page.html", 3000, 0), c.stored ? 1 : 0)
+    EXPECT_EQ(HttpGetFile("127.0.0.1", "page.html", "..\\cfg\\page.html", 3000, 0, kF10BodyLimit), c.stored ? 1 : 0)
         << c.name;
     EXPECT_EQ(tree_.Read("Zenk/cfg/page.html"), c.stored ? c.body : "old") << c.name;
     EXPECT_EQ(LeftoverTempFiles(), 0) << c.name;
@@ -301,7 +304,7 @@ TEST_F(HttpGetTest, StalledBodyFailsAtTheTimeOut) {
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
   ASSERT_EQ(listen(listener, 4), 0);
   SetHttpServerPort(stallPort);
-  EXPECT_EQ(HttpGetFile("127.0.0.1", "page.html", "..\\cfg\\page.html", 300, 0), 0);
+  EXPECT_EQ(HttpGetFile("127.0.0.1", "page.html", "..\\cfg\\page.html", 300, 0, kF10BodyLimit), 0);
   EXPECT_FALSE(tree_.Exists("Zenk/cfg/page.html"));
   closesocket(listener);
 }
@@ -314,8 +317,8 @@ TEST_F(HttpGetTest, ConcurrentExchangesDoNotShareTheTemporaryFile) {
   Serve("one.html", one);
   Serve("two.html", two);
   int r1 = 0, r2 = 0;
-  std::thread t([&] { r1 = HttpGetFile("127.0.0.1", "one.html", "..\\cfg\\one.html", 3000, 0); });
-  r2 = HttpGetFile("127.0.0.1", "two.html", "..\\cfg\\two.html", 3000, 0);
+  std::thread t([&] { r1 = HttpGetFile("127.0.0.1", "one.html", "..\\cfg\\one.html", 3000, 0, kF10BodyLimit); });
+  r2 = HttpGetFile("127.0.0.1", "two.html", "..\\cfg\\two.html", 3000, 0, kF10BodyLimit);
   t.join();
   EXPECT_EQ(r1, 1);
   EXPECT_EQ(r2, 1);
@@ -359,14 +362,14 @@ TEST_F(HttpProxyTest, GetThroughTheProxy) {
   if (!StartProxy(nullptr, nullptr)) ZK_SKIP_MISSING() << "tinyproxy is not installed";
   Serve("news/a b.html", Pattern(20000));
   logintest::SetProxy(3, proxyPort_, false);
-  EXPECT_EQ(HttpGetFile("127.0.0.1", "news/a b.html", "..\\cfg\\a.html", 3000, 0), 1);
+  EXPECT_EQ(HttpGetFile("127.0.0.1", "news/a b.html", "..\\cfg\\a.html", 3000, 0, kF10BodyLimit), 1);
   EXPECT_EQ(tree_.Read("Zenk/cfg/a.html"), Pattern(20000));
   // The proxy handled the absolute address.
   const std::string expected =
       "GET http://127.0.0.1:" + std::to_string(nginxPort_) + "/news/a%20b.html";
   EXPECT_NE(proxy_->Log().find(expected), std::string::npos) << proxy_->Log();
   // A 404 through the proxy fails as well.
-  EXPECT_EQ(HttpGetFile("127.0.0.1", "missing.html", "..\\cfg\\b.html", 3000, 0), 0);
+  EXPECT_EQ(HttpGetFile("127.0.0.1", "missing.html", "..\\cfg\\b.html", 3000, 0, kF10BodyLimit), 0);
   EXPECT_FALSE(tree_.Exists("Zenk/cfg/b.html"));
 }
 
@@ -375,22 +378,278 @@ TEST_F(HttpProxyTest, ProxyWithBasicAuthorisation) {
   if (!StartProxy("webuser", "web-pass")) ZK_SKIP_MISSING() << "tinyproxy is not installed";
   Serve("a.html", "through");
   logintest::SetProxy(3, proxyPort_, true, "webuser", "web-pass");
-  EXPECT_EQ(HttpGetFile("127.0.0.1", "a.html", "..\\cfg\\a.html", 3000, 0), 1);
+  EXPECT_EQ(HttpGetFile("127.0.0.1", "a.html", "..\\cfg\\a.html", 3000, 0, kF10BodyLimit), 1);
   EXPECT_EQ(tree_.Read("Zenk/cfg/a.html"), "through");
   logintest::SetProxy(3, proxyPort_, true, "webuser", "wrong");
-  EXPECT_EQ(HttpGetFile("127.0.0.1", "a.html", "..\\cfg\\b.html", 3000, 0), 0);
+  EXPECT_EQ(HttpGetFile("127.0.0.1", "a.html", "..\\cfg\\b.html", 3000, 0, kF10BodyLimit), 0);
   EXPECT_FALSE(tree_.Exists("Zenk/cfg/b.html"));
 }
 
-TEST_F(HttpProxyTest, ProxyWithoutPortIsNotUsed) {
+// A set proxy that cannot be used fails the GET; the server never sees a
+// direct request.
+TEST_F(HttpGetTest, SetProxyThatCannotBeUsedNeverGoesDirect) {
+  const int port = FreeLoopbackPort();
+  CannedPeer origin("127.0.0.1", port, "HTTP/1.0 200 OK\r\nContent-Length: 6\r\n\r\ndirect");
+  ASSERT_TRUE(origin.Ok());
+  const std::string host = "127.0.0.1:" + std::to_string(port);
+  const int closed = FreeLoopbackPort();  // nothing listens there
+  const struct {
+    int useProxy;
+    int proxyPort;
+    const char *what;
+  } cases[] = {
+      {1, 0, "SOCKS5 without a port"},  {2, 0, "SOCKS4 without a port"},
+      {3, 0, "HTTP without a port"},    {1, closed, "SOCKS5 refusing"},
+      {2, closed, "SOCKS4 refusing"},   {3, closed, "HTTP refusing"},
+  };
+  for (const auto &c : cases) {
+    logintest::SetProxy(c.useProxy, c.proxyPort, false);
+    EXPECT_EQ(HttpGetFile(host.c_str(), "a.html", "..\\cfg\\a.html", 3000, 0, kF10BodyLimit), 0)
+        << c.what;
+    EXPECT_FALSE(tree_.Exists("Zenk/cfg/a.html")) << c.what;
+  }
+  EXPECT_EQ(origin.Requests().size(), 0u);
+  // Without a proxy the same GET goes directly.
+  logintest::SetProxy(0, 0, false);
+  EXPECT_EQ(HttpGetFile(host.c_str(), "a.html", "..\\cfg\\a.html", 3000, 0, kF10BodyLimit), 1);
+  EXPECT_EQ(tree_.Read("Zenk/cfg/a.html"), "direct");
+  EXPECT_EQ(origin.Requests().size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Through SOCKS proxies to nginx: dante-server (SOCKS5 without
+// authentication, SOCKS4) and microsocks (SOCKS5 with user name and
+// password).
+
+class SocksProxyTest : public HttpGetTest {
+ protected:
+  // danted on a free port; false when it is not installed.
+  bool StartDante() {
+    const std::string program = FindProgram("danted");
+    if (program.empty()) return false;
+    proxyPort_ = FreeLoopbackPort();
+    std::string config = "logoutput: stderr\ninternal: 127.0.0.1 port = " + std::to_string(proxyPort_) +
+                         "\nexternal: 127.0.0.1\nclientmethod: none\nsocksmethod: none\n";
+    if (geteuid() == 0) config += "user.privileged: root\nuser.unprivileged: nobody\n";
+    config +=
+        "client pass {\n  from: 127.0.0.0/8 to: 0.0.0.0/0\n}\n"
+        "socks pass {\n  from: 127.0.0.0/8 to: 0.0.0.0/0\n  command: connect\n  protocol: tcp\n}\n";
+    tree_.Write("danted.conf", config);
+    proxy_ = std::make_unique<PeerProcess>(
+        program,
+        std::vector<std::string>{"-f", tree_.Path("danted.conf").string(), "-p",
+                                 tree_.Path("danted.pid").string(), "-N", "1"},
+        tree_.Path("danted.log").string());
+    EXPECT_TRUE(proxy_->WaitListening(proxyPort_)) << proxy_->Log();
+    return true;
+  }
+  // microsocks on a free port with user name and password; false when it is
+  // not installed.
+  bool StartMicrosocks(const char *user, const char *password) {
+    const std::string program = FindProgram("microsocks");
+    if (program.empty()) return false;
+    proxyPort_ = FreeLoopbackPort();
+    proxy_ = std::make_unique<PeerProcess>(
+        program,
+        std::vector<std::string>{"-i", "127.0.0.1", "-p", std::to_string(proxyPort_), "-u", user, "-P",
+                                 password},
+        tree_.Path("microsocks.log").string());
+    EXPECT_TRUE(proxy_->WaitListening(proxyPort_)) << proxy_->Log();
+    return true;
+  }
+  void TearDown() override {
+    proxy_.reset();
+    HttpGetTest::TearDown();
+  }
+  // Requests nginx logged.
+  size_t NginxRequests() {
+    const std::string log = tree_.Read("nginx/access.log");
+    return static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
+  }
+  int proxyPort_ = 0;
+  std::unique_ptr<PeerProcess> proxy_;
+};
+
+#define START_DANTE()                                                                    \
+  do {                                                                                   \
+    if (!StartDante()) ZK_SKIP_MISSING() << "danted is not installed (Debian package dante-server)"; \
+  } while (0)
+
+TEST_F(SocksProxyTest, DanteSocks5AndSocks4) {
   START_NGINX();
-  Serve("a.html", "direct");
-  // An HTTP proxy with port 0, and no proxy at all: both go directly.
-  for (int useProxy : {3, 0}) {
-    logintest::SetProxy(useProxy, 0, false);
+  START_DANTE();
+  const std::string page = Pattern(300000);
+  Serve("f10/page.html", page);
+  Serve("big.html", std::string(static_cast<size_t>(kNewsTextBodyLimit) + 1, 'b'));
+  const std::string dotted = "127.0.0.1:" + std::to_string(nginxPort_);
+  const std::string named = "localhost:" + std::to_string(nginxPort_);
+  SetHttpServerPort(80);  // every host below carries its port
+  const struct {
+    int useProxy;
+    std::string host;
+    const char *path;
+    uint64_t limit;
+    bool stored;
+    const char *what;
+  } cases[] = {
+      {1, dotted, "f10/page.html", kF10BodyLimit, true, "SOCKS5 to an address"},
+      {1, named, "f10/page.html", kF10BodyLimit, true, "SOCKS5 to a name"},
+      {2, dotted, "f10/page.html", kF10BodyLimit, true, "SOCKS4 to an address"},
+      {2, named, "f10/page.html", kF10BodyLimit, false, "SOCKS4 cannot take a name"},
+      {1, dotted, "missing.html", kF10BodyLimit, false, "SOCKS5, 404"},
+      {1, dotted, "big.html", kNewsTextBodyLimit, false, "SOCKS5, over the limit"},
+      {2, dotted, "big.html", kNewsTextBodyLimit, false, "SOCKS4, over the limit"},
+  };
+  for (const auto &c : cases) {
+    logintest::SetProxy(c.useProxy, proxyPort_, false);
+    std::filesystem::remove(tree_.Path("Zenk/cfg/page.html"));
+    EXPECT_EQ(HttpGetFile(c.host.c_str(), c.path, "..\\cfg\\page.html", 3000, 0, c.limit),
+              c.stored ? 1 : 0)
+        << c.what << "\n" << proxy_->Log();
+    if (c.stored) {
+      EXPECT_EQ(tree_.Read("Zenk/cfg/page.html"), page) << c.what;
+    } else {
+      EXPECT_FALSE(tree_.Exists("Zenk/cfg/page.html")) << c.what;
+    }
+    EXPECT_EQ(LeftoverTempFiles(), 0) << c.what;
+  }
+}
+
+// A name SOCKS4 cannot tunnel to is not fetched directly either.
+TEST_F(SocksProxyTest, Socks4RefusalMakesNoDirectRequest) {
+  START_NGINX();
+  START_DANTE();
+  Serve("a.html", "x");
+  logintest::SetProxy(2, proxyPort_, false);
+  const std::string named = "localhost:" + std::to_string(nginxPort_);
+  EXPECT_EQ(HttpGetFile(named.c_str(), "a.html", "..\\cfg\\a.html", 3000, 0, kF10BodyLimit), 0);
+  EXPECT_EQ(NginxRequests(), 0u);
+}
+
+TEST_F(SocksProxyTest, MicrosocksWithUserNameAndPassword) {
+  START_NGINX();
+  if (!StartMicrosocks("webuser", "web:pass")) {
+    ZK_SKIP_MISSING() << "microsocks is not installed (Debian package microsocks)";
+  }
+  Serve("news/00000007.txt", "seven");
+  const std::string host = "127.0.0.1:" + std::to_string(nginxPort_);
+  const struct {
+    bool certUser;
+    const char *user;
+    const char *password;
+    bool stored;
+  } cases[] = {
+      {true, "webuser", "web:pass", true},
+      {true, "webuser", "wrong", false},
+      {true, "other", "web:pass", false},
+      {false, "", "", false},  // the proxy asks for credentials the settings lack
+  };
+  for (const auto &c : cases) {
+    logintest::SetProxy(1, proxyPort_, c.certUser, c.user, c.password);
+    std::filesystem::remove(tree_.Path("Zenk/cfg/n.txt"));
+    EXPECT_EQ(HttpGetFile(host.c_str(), "news/00000007.txt", "..\\cfg\\n.txt", 3000, 0,
+                          kNewsTextBodyLimit),
+              c.stored ? 1 : 0)
+        << c.user << "/" << c.password;
+    EXPECT_EQ(tree_.Exists("Zenk/cfg/n.txt"), c.stored) << c.user << "/" << c.password;
+  }
+  // Only the authorised exchange reached nginx.
+  EXPECT_EQ(NginxRequests(), 1u);
+}
+
+#undef START_DANTE
+
+// ---------------------------------------------------------------------------
+// Ports after the host and body limits.
+
+TEST_F(HttpGetTest, PortAfterTheHost) {
+  const int port = FreeLoopbackPort();
+  CannedPeer peer("127.0.0.1", port, "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok");
+  ASSERT_TRUE(peer.Ok());
+  SetHttpServerPort(FreeLoopbackPort());  // hosts without a port reach nothing
+  const std::string p = std::to_string(port);
+  const struct {
+    std::string host;
+    bool stored;
+  } cases[] = {
+      {"127.0.0.1:" + p, true},
+      {"127.0.0.1", false},       // the default port
+      {"127.0.0.1:", false},
+      {"127.0.0.1:0", false},
+      {"127.0.0.1:65536", false},
+      {"127.0.0.1:" + p + "x", false},
+      {"127.0.0.1:" + p + ":1", false},
+      {"127.0.0.1:123456", false},
+      {":" + p, false},
+  };
+  for (const auto &c : cases) {
     std::filesystem::remove(tree_.Path("Zenk/cfg/a.html"));
-    EXPECT_EQ(HttpGetFile("127.0.0.1", "a.html", "..\\cfg\\a.html", 3000, 0), 1) << useProxy;
-    EXPECT_EQ(tree_.Read("Zenk/cfg/a.html"), "direct") << useProxy;
+    EXPECT_EQ(HttpGetFile(c.host.c_str(), "a.html", "..\\cfg\\a.html", 3000, 0, kF10BodyLimit),
+              c.stored ? 1 : 0)
+        << c.host;
+  }
+  // Only the good form reached the peer, naming the port.
+  const std::vector<std::string> requests = peer.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_NE(requests[0].find("\r\nHost: 127.0.0.1:" + p + "\r\n"), std::string::npos) << requests[0];
+}
+
+// Each caller's limit: a body of exactly the limit is stored, one byte more
+// stores nothing.
+TEST_F(HttpGetTest, BodyLimitPerCall) {
+  START_NGINX();
+  const struct {
+    uint64_t limit;
+    const char *what;
+  } cases[] = {
+      {kF10BodyLimit, "F10 pages"},
+      {kNewsIndexBodyLimit, "news index"},
+      {kNewsTextBodyLimit, "news texts"},
+  };
+  for (const auto &c : cases) {
+    const std::string fits = Pattern(static_cast<size_t>(c.limit));
+    Serve("fits.bin", fits);
+    Serve("over.bin", Pattern(static_cast<size_t>(c.limit) + 1));
+    tree_.Write("Zenk/cfg/t.bin", "old");
+    EXPECT_EQ(HttpGetExchange("127.0.0.1", "over.bin", "..\\cfg\\t.bin", 3000, 0, c.limit),
+              HttpGetOutcome::kFailed)
+        << c.what;
+    EXPECT_EQ(tree_.Read("Zenk/cfg/t.bin"), "old") << c.what;
+    EXPECT_EQ(HttpGetFile("127.0.0.1", "fits.bin", "..\\cfg\\t.bin", 3000, 0, c.limit), 1) << c.what;
+    EXPECT_EQ(tree_.Read("Zenk/cfg/t.bin"), fits) << c.what;
+    EXPECT_EQ(LeftoverTempFiles(), 0) << c.what;
+  }
+}
+
+// Announced lengths against the limit and the ceiling, from a peer that
+// sends what it announces.
+TEST_F(HttpGetTest, AnnouncedLengthOverTheLimitFailsUnread) {
+  const struct {
+    uint64_t announced;
+    uint64_t limit;
+    bool stored;
+    const char *what;
+  } cases[] = {
+      {10, 10, true, "at the limit"},
+      {11, 10, false, "one over"},
+      {kHttpBodyCeiling + 1, UINT64_MAX, false, "over the ceiling, whatever the caller allows"},
+      {kHttpBodyCeiling + 1, kHttpBodyCeiling + 100, false, "over the ceiling, a larger limit"},
+      {5, 0, false, "a limit of nothing"},
+  };
+  for (const auto &c : cases) {
+    // The peer sends only ten body bytes: an exchange that read on would
+    // fail anyway, one that stops at the header never creates its file.
+    const int port = FreeLoopbackPort();
+    CannedPeer peer("127.0.0.1", port,
+                    "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(c.announced) +
+                        "\r\n\r\n" + std::string(static_cast<size_t>(std::min<uint64_t>(c.announced, 10)), 'x'));
+    ASSERT_TRUE(peer.Ok()) << c.what;
+    SetHttpServerPort(port);
+    tree_.Write("Zenk/cfg/t.bin", "old");
+    EXPECT_EQ(HttpGetFile("127.0.0.1", "t.bin", "..\\cfg\\t.bin", 3000, 0, c.limit), c.stored ? 1 : 0)
+        << c.what;
+    EXPECT_EQ(tree_.Read("Zenk/cfg/t.bin"), c.stored ? std::string(10, 'x') : "old") << c.what;
+    EXPECT_EQ(LeftoverTempFiles(), 0) << c.what;
   }
 }
 
@@ -424,6 +683,20 @@ TEST_F(HttpGetTest, VerifyWebNewsList) {
       {"[Group1]\r\ns1=127.0.0.1\r\n", "localhost", false},
       // nine bytes or less
       {"[Group1]\r", "127.0.0.1", false},
+      // ports: address and port must both match; none is 80
+      {"[Group1]\r\ns1=127.0.0.1:13794\r\n", "127.0.0.1:13794", true},
+      {"[Group1]\r\ns1=127.0.0.1:80\r\n", "127.0.0.1", true},
+      {"[Group1]\r\ns1=127.0.0.1\r\n", "127.0.0.1:80", true},
+      {"[Group1]\r\ns1=127.0.0.1:13794\r\n", "127.0.0.1", false},
+      {"[Group1]\r\ns1=127.0.0.1\r\n", "127.0.0.1:13794", false},
+      {"[Group1]\r\ns1=127.0.0.1:13795\r\n", "127.0.0.1:13794", false},
+      {"[Group1]\r\ns1=127.0.0.2:13794\r\n", "127.0.0.1:13794", false},
+      {"[Group1]\r\ns1=10.0.0.1:8080\r\ns2=127.0.0.1:13794\r\n", "127.0.0.1:13794", true},
+      // a bad port spoils the list
+      {"[Group1]\r\ns1=127.0.0.1:13794\r\ns2=10.0.0.1:0\r\n", "127.0.0.1:13794", false},
+      {"[Group1]\r\ns1=127.0.0.1:13794\r\ns2=10.0.0.1:x\r\n", "127.0.0.1:13794", false},
+      {"[Group1]\r\ns1=127.0.0.1:13794\r\ns2=10.0.0.1:\r\n", "127.0.0.1:13794", false},
+      {"[Group1]\r\ns1=127.0.0.1:13794\r\n", "localhost:13794", false},
   };
   for (const auto &c : cases) {
     tree_.Write("Zenk/bin/list.ini", c.text);
@@ -436,9 +709,9 @@ TEST_F(HttpGetTest, RefusedListIsAnsweredButNotStored) {
   START_NGINX();
   tree_.Write(kNewsIni, "[Group1]\r\ns1=127.0.0.1\r\n");
   Serve("webnews.html", "[Group1]\r\ns1=127.0.0.1\r\ns2=10.1\r\n");
-  EXPECT_EQ(HttpGetExchange("127.0.0.1", "webnews.html", "..\\cfg\\webnews.ini", 3000, 1),
+  EXPECT_EQ(HttpGetExchange("127.0.0.1", "webnews.html", "..\\cfg\\webnews.ini", 3000, 1, kF10BodyLimit),
             HttpGetOutcome::kAnswered);
-  EXPECT_EQ(HttpGetFile("127.0.0.1", "webnews.html", "..\\cfg\\webnews.ini", 3000, 1), 0);
+  EXPECT_EQ(HttpGetFile("127.0.0.1", "webnews.html", "..\\cfg\\webnews.ini", 3000, 1, kF10BodyLimit), 0);
   EXPECT_EQ(tree_.Read(kNewsIni), "[Group1]\r\ns1=127.0.0.1\r\n");
   EXPECT_EQ(LeftoverTempFiles(), 0);
 }
@@ -460,6 +733,30 @@ TEST_F(HttpGetTest, ProbeStoresAValidListAndRecordsTheServer) {
   EXPECT_EQ(NewsUrl(), "127.0.0.1");
   EXPECT_EQ(tree_.Read(kNewsIni), fresh);
   EXPECT_EQ(LeftoverTempFiles(), 0);
+}
+
+// A list entry with a port: the probe asks that port, records it with the
+// address, and takes the server's list only when it names the same port.
+TEST_F(HttpGetTest, ProbeUsesAndRecordsTheEntrysPort) {
+  START_NGINX();
+  SetHttpServerPort(FreeLoopbackPort());  // entries without a port reach nothing
+  const std::string server = "127.0.0.1:" + std::to_string(nginxPort_);
+  const std::string local = "[Group1]\r\ns1=http://" + server + "/\r\n";
+  const struct {
+    std::string served;
+    bool stored;
+  } cases[] = {
+      {"[Group1]\r\ns1=" + server + "\r\n", true},
+      {"[Group1]\r\ns1=127.0.0.1\r\n", false},  // another port
+  };
+  for (const auto &c : cases) {
+    tree_.Write(kNewsIni, local);
+    Serve("webnews.html", c.served);
+    WritePrivateProfileStringA("News", "URL", "stale", kSettingIni);
+    RunWebNewsProbe(Fixed(0));
+    EXPECT_EQ(NewsUrl(), server) << c.served;
+    EXPECT_EQ(tree_.Read(kNewsIni), c.stored ? c.served : local) << c.served;
+  }
 }
 
 TEST_F(HttpGetTest, ProbeKeepsTheListWhenTheServersCopyIsRefused) {
@@ -589,14 +886,15 @@ TEST_F(HttpGetTest, QueryValuesAreEncodedAndKeysChecked) {
   ASSERT_TRUE(peer.Ok());
   SetHttpServerPort(port);
   EXPECT_EQ(HttpGetQueryFile("127.0.0.1", "a//b.aspx", {{"k", "v"}, {"code", "a&b=c/d#e f"}, {"e", ""}},
-                             "..\\cfg\\q.html", 3000),
+                             "..\\cfg\\q.html", 3000, kF10BodyLimit),
             1);
   ASSERT_EQ(peer.Requests().size(), 1u);
   const std::string request = peer.Requests()[0];
   EXPECT_EQ(request.substr(0, request.find("\r\n")),
             "GET /a//b.aspx?k=v&code=a%26b%3Dc%2Fd%23e%20f&e= HTTP/1.0");
   for (const char *key : {"a=b", "a&b", "", "a b"}) {
-    EXPECT_EQ(HttpGetQueryFile("127.0.0.1", "a", {{key, "v"}}, "..\\cfg\\q.html", 3000), 0) << key;
+    EXPECT_EQ(HttpGetQueryFile("127.0.0.1", "a", {{key, "v"}}, "..\\cfg\\q.html", 3000, kF10BodyLimit), 0)
+        << key;
   }
   EXPECT_EQ(peer.Requests().size(), 1u);
 }
