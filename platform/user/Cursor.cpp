@@ -33,6 +33,10 @@ struct CursorState {
   int showCount = 0;
   bool clipped = false;
   RECT clip{};
+  // Who held the input when the confinement began: it ends when that
+  // window loses the capture or the focus leaves that top-level window.
+  HWND clipCapture = nullptr;
+  HWND clipRoot = nullptr;
 };
 
 CursorState &State() {
@@ -114,6 +118,28 @@ POINT ClampToCursorClip(POINT screen) {
   CursorState &s = State();
   std::lock_guard<std::mutex> guard(s.lock);
   return s.clipped ? Clamp(screen, s.clip) : screen;
+}
+
+void ReleaseCursorClipOnCapture(HWND lost) {
+  if (lost == nullptr) return;
+  {
+    CursorState &s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!s.clipped || s.clipCapture != lost) return;
+  }
+  ClipCursor(nullptr);
+}
+
+void ReleaseCursorClipOnFocus(HWND focus) {
+  HWND root;
+  {
+    CursorState &s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!s.clipped || s.clipRoot == nullptr) return;
+    root = s.clipRoot;
+  }
+  if (focus != nullptr && (focus == root || IsChild(root, focus))) return;
+  ClipCursor(nullptr);
 }
 
 HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
@@ -290,11 +316,16 @@ BOOL ClipCursor(const RECT *lpRect) {
     }
     clipped = true;
   }
+  const HWND capture = clipped ? GetCapture() : nullptr;
+  const HWND focus = clipped ? GetFocus() : nullptr;
+  const HWND root = focus != nullptr ? GetAncestor(focus, GA_ROOT) : nullptr;
   {
     CursorState &s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     s.clipped = clipped;
     s.clip = clip;
+    s.clipCapture = capture;
+    s.clipRoot = root;
   }
   if (Presenter *p = GetPresenter()) p->ClipMouse(clipped ? &clip : nullptr);
   if (clipped) {

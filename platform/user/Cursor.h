@@ -75,7 +75,10 @@ HCURSOR GetCursor();
 int ShowCursor(BOOL bShow);
 
 // Confines the pointer to the rectangle (screen coordinates, within the
-// screen; null frees it) and moves it inside when it lies outside.
+// screen; null frees it) and moves it inside when it lies outside. The
+// confinement also ends by itself when the window holding the capture at
+// the call loses it, or when the focus leaves the top-level window that had
+// it at the call (another window activated, the display window left).
 BOOL ClipCursor(const RECT *lpRect);
 // The confinement, or the screen when there is none.
 BOOL GetClipCursor(LPRECT lpRect);

@@ -60,6 +60,19 @@ bool IsDoubleClick(UINT m) {
   return m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK;
 }
 
+constexpr DWORD kDefaultHoverTime = 400;  // ms
+
+// A move that ends hover tracking (the mouse left the window) or restarts
+// the rest it waits for (the pointer moved inside it); lock held.
+void FollowHover(WindowTable &t, HWND under, POINT before, POINT now) {
+  if (t.hoverTracked == nullptr) return;
+  if (under != t.hoverTracked) {
+    t.hoverTracked = nullptr;
+    return;
+  }
+  if (before.x != now.x || before.y != now.y) t.hoverDue = TimerNow() + t.hoverTime;
+}
+
 // Moves the mouse to (x, y) of `window`, presses or releases `button` (0:
 // none) and posts `message` to the capture window or else the window under
 // the mouse. A tracked window the mouse left gets WM_MOUSELEAVE first.
@@ -80,8 +93,10 @@ BOOL Inject(HWND window, int x, int y, UINT message, UINT button, bool press) {
     POINT origin = t.ClientOrigin(*w);
     // The pointer stays inside the ClipCursor confinement.
     POINT screen = ClampToCursorClip(POINT{origin.x + x, origin.y + y});
+    POINT before = CursorPos();
     SetCursorPosValue(screen);
     HWND under = HitTest(t, screen);
+    FollowHover(t, under, before, screen);
     // A window holding the capture keeps its tracking until it lets go.
     if (t.tracked != nullptr && t.tracked != under && t.tracked != t.capture) {
       leave = t.tracked;
@@ -159,6 +174,7 @@ HWND SetFocus(HWND hWnd) {
   // The old focus may have moved the focus elsewhere meanwhile.
   if (hWnd != nullptr && q.focus == hWnd)
     SendMessageA(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  ReleaseCursorClipOnFocus(q.focus);
   return old;
 }
 
@@ -203,6 +219,7 @@ HWND SetCapture(HWND hWnd) {
   }
   if (old != nullptr && old != hWnd)
     SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
+  if (old != hWnd) ReleaseCursorClipOnCapture(old);
   if (leave != nullptr) PostMessageA(leave, WM_MOUSELEAVE, 0, 0);
   return old;
 }
@@ -222,6 +239,7 @@ BOOL ReleaseCapture() {
     }
   }
   if (old != nullptr) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+  ReleaseCursorClipOnCapture(old);
   if (leave != nullptr) PostMessageA(leave, WM_MOUSELEAVE, 0, 0);
   return TRUE;
 }
@@ -234,6 +252,41 @@ HWND GetCapture() {
   return w != nullptr && w->threadId == me ? t.capture : nullptr;
 }
 
+namespace {
+
+// Arms (or re-arms) the hover notice of a window the mouse is over; a window
+// the mouse is not over gets none. Lock held; returns the thread to wake.
+DWORD ArmHover(WindowTable &t, const Window &w, DWORD hoverTime) {
+  if (t.hover != w.hwnd) return 0;
+  t.hoverTracked = w.hwnd;
+  t.hoverThread = w.threadId;
+  t.hoverTime = hoverTime == HOVER_DEFAULT ? kDefaultHoverTime : hoverTime;
+  t.hoverDue = TimerNow() + t.hoverTime;
+  return w.threadId;
+}
+
+void Query(const WindowTable &t, TRACKMOUSEEVENT &e) {
+  e.dwFlags = 0;
+  e.hwndTrack = nullptr;
+  e.dwHoverTime = HOVER_DEFAULT;
+  if (t.tracked != nullptr) {
+    e.dwFlags |= TME_LEAVE;
+    e.hwndTrack = t.tracked;
+  }
+  if (t.hoverTracked != nullptr && (e.hwndTrack == nullptr || e.hwndTrack == t.hoverTracked)) {
+    e.dwFlags |= TME_HOVER;
+    e.hwndTrack = t.hoverTracked;
+    e.dwHoverTime = t.hoverTime;
+  }
+}
+
+void Cancel(WindowTable &t, const TRACKMOUSEEVENT &e) {
+  if ((e.dwFlags & TME_LEAVE) && t.tracked == e.hwndTrack) t.tracked = nullptr;
+  if ((e.dwFlags & TME_HOVER) && t.hoverTracked == e.hwndTrack) t.hoverTracked = nullptr;
+}
+
+}  // namespace
+
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) {
   if (lpEventTrack == nullptr || lpEventTrack->cbSize != sizeof(TRACKMOUSEEVENT)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -241,21 +294,21 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) {
   }
   TRACKMOUSEEVENT &e = *lpEventTrack;
   bool leaveNow = false;
+  DWORD wake = 0;
   {
     WindowTable &t = Windows();
     std::lock_guard<std::mutex> guard(t.lock);
     if (e.dwFlags & TME_QUERY) {
-      e.dwFlags = t.tracked ? TME_LEAVE : 0;
-      e.hwndTrack = t.tracked;
-      e.dwHoverTime = HOVER_DEFAULT;
+      Query(t, e);
       return TRUE;
     }
-    if (t.Find(e.hwndTrack) == nullptr) {
+    Window *w = t.Find(e.hwndTrack);
+    if (w == nullptr) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
     }
     if (e.dwFlags & TME_CANCEL) {
-      if ((e.dwFlags & TME_LEAVE) && t.tracked == e.hwndTrack) t.tracked = nullptr;
+      Cancel(t, e);
       return TRUE;
     }
     if (e.dwFlags & TME_LEAVE) {
@@ -264,9 +317,36 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) {
       else
         leaveNow = true;
     }
+    if (e.dwFlags & TME_HOVER) wake = ArmHover(t, *w, e.dwHoverTime);
   }
   if (leaveNow) PostMessageA(e.hwndTrack, WM_MOUSELEAVE, 0, 0);
+  // The window's loop learns of the new deadline.
+  if (wake != 0) {
+    if (auto q = FindQueue(wake)) NudgeQueue(*q);
+  }
   return TRUE;
+}
+
+ArmedHover FindArmedHover(DWORD threadId) {
+  WindowTable &t = Windows();
+  std::lock_guard<std::mutex> guard(t.lock);
+  if (t.hoverTracked == nullptr || t.hoverThread != threadId) return ArmedHover{};
+  return ArmedHover{t.hoverTracked, t.hoverDue};
+}
+
+bool TakeHoverMessage(const ArmedHover &armed, bool remove, MSG *msg) {
+  WindowTable &t = Windows();
+  std::lock_guard<std::mutex> guard(t.lock);
+  if (t.hoverTracked != armed.hwnd || t.hoverDue != armed.due) return false;
+  Window *w = t.Find(armed.hwnd);
+  if (w == nullptr) return false;
+  POINT screen = CursorPos();
+  POINT o = t.ClientOrigin(*w);
+  *msg = MSG{armed.hwnd, WM_MOUSEHOVER, KeyFlags(t),
+             MAKELPARAM(screen.x - o.x, screen.y - o.y), MessageTime(), screen};
+  // One notice per TrackMouseEvent.
+  if (remove) t.hoverTracked = nullptr;
+  return true;
 }
 
 BOOL _TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) { return TrackMouseEvent(lpEventTrack); }
@@ -318,5 +398,6 @@ void ResetSimulatedInput() {
   SetCursorPosValue(POINT{0, 0});
   t.hover = nullptr;
   t.tracked = nullptr;
+  t.hoverTracked = nullptr;
   for (BYTE &k : t.keys) k = 0;
 }

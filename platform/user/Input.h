@@ -63,7 +63,12 @@ HWND GetCapture();
 // capture with the mouse elsewhere. One window is tracked at
 // a time; tracking ends with the notice, with TME_CANCEL, or when the window
 // is destroyed. TME_QUERY fills the structure with the current tracking.
-// TME_HOVER is accepted and ignored (no WM_MOUSEHOVER).
+// TME_HOVER: WM_MOUSEHOVER (wParam the MK_ flags, lParam the client
+// position) is posted once, when the pointer has rested inside the window
+// for dwHoverTime ms (HOVER_DEFAULT: 400) without moving; every move inside
+// restarts the rest, leaving the window or TME_CANCEL ends the tracking. A
+// window the mouse is not over at the call gets no notice. The notice comes
+// from the window's message loop like a timer, after posted messages.
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
 BOOL _TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
 

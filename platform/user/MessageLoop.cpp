@@ -117,6 +117,19 @@ bool IsKeyboardMessage(UINT message) { return message >= WM_KEYFIRST && message 
 // goes there, as the user sees it when the input is taken.
 HWND LiveFocus(const ThreadQueue &q) { return q.focus != nullptr && IsWindow(q.focus) ? q.focus : nullptr; }
 
+// The armed mouse-hover notice of the thread, due like a timer. The queue
+// must not be locked (the window table is never locked under it).
+bool LookAtHover(ThreadQueue &q, const Filter &f, bool remove, MSG *msg, ULONGLONG *nextDue) {
+  ArmedHover armed = FindArmedHover(q.threadId);
+  if (armed.hwnd == nullptr) return false;
+  if (TimerNow() < armed.due) {
+    *nextDue = std::min(*nextDue, armed.due);
+    return false;
+  }
+  if (!f.MatchesMessage(WM_MOUSEHOVER) || !f.MatchesWindow(armed.hwnd)) return false;
+  return TakeHoverMessage(armed, remove, msg);
+}
+
 // One look at the queue. True with *msg when a message is due. *seen gets the
 // queue's sequence number at the look and *nextDue the next timer expiry.
 bool LookOnce(ThreadQueue &q, const Filter &f, UINT flags, MSG *msg, uint64_t *seen,
@@ -155,6 +168,9 @@ bool LookOnce(ThreadQueue &q, const Filter &f, UINT flags, MSG *msg, uint64_t *s
     }
     guard.lock();
   }
+  guard.unlock();
+  if (LookAtHover(q, f, remove, msg, nextDue)) return true;
+  guard.lock();
   if (q.timers.empty()) return false;
   ULONGLONG now = TimerNow();
   for (Timer &t : q.timers) {

@@ -69,3 +69,22 @@ void CaretWindowGone(HWND h);
 
 // A screen point moved inside the cursor confinement (ClipCursor).
 POINT ClampToCursorClip(POINT screen);
+// The confinement ends when the window that held the capture as it began
+// loses it, or when the focus moves out of the top-level window that had it
+// then (another window activated, the display window left, a modal box):
+// the user is never kept in a rectangle by a gesture that can no longer end.
+void ReleaseCursorClipOnCapture(HWND lost);
+void ReleaseCursorClipOnFocus(HWND focus);
+
+// The pending mouse-hover notice (TrackMouseEvent TME_HOVER) of a thread's
+// window: hwnd null when there is none. The message loop asks for it like a
+// timer, with the queue unlocked.
+struct ArmedHover {
+  HWND hwnd = nullptr;
+  ULONGLONG due = 0;
+};
+ArmedHover FindArmedHover(DWORD threadId);
+// Fills WM_MOUSEHOVER (key flags, client position of the pointer) for the
+// armed window and, with `remove`, ends its hover tracking. False when the
+// tracking ended or was re-armed meanwhile.
+bool TakeHoverMessage(const ArmedHover &armed, bool remove, MSG *msg);

@@ -110,6 +110,8 @@ void TakeInputAway(ThreadQueue &q, HWND root) {
   }
   if (lostFocus) SendMessageA(lostFocus, WM_KILLFOCUS, 0, 0);
   if (lostCapture) SendMessageA(lostCapture, WM_CAPTURECHANGED, 0, 0);
+  if (lostFocus) ReleaseCursorClipOnFocus(nullptr);
+  ReleaseCursorClipOnCapture(lostCapture);
 }
 
 // Where a top-level window goes among the others: below the topmost ones

@@ -81,6 +81,7 @@ void WindowTable::Remove(HWND h) {
   if (capture == h) capture = nullptr;
   if (hover == h) hover = nullptr;
   if (tracked == h) tracked = nullptr;
+  if (hoverTracked == h) hoverTracked = nullptr;
   if (w->cls) --w->cls->windows;
   handles_.Free(reinterpret_cast<uintptr_t>(h));
 }

@@ -126,6 +126,12 @@ class WindowTable {
   HWND capture = nullptr;
   HWND hover = nullptr;    // the window under the mouse
   HWND tracked = nullptr;  // TME_LEAVE
+  // TME_HOVER: the window, its thread, the rest it needs and when the
+  // current rest has lasted that long.
+  HWND hoverTracked = nullptr;
+  DWORD hoverThread = 0;
+  DWORD hoverTime = 0;
+  ULONGLONG hoverDue = 0;
   BYTE keys[256] = {};     // bit 7 down, bit 0 toggled
 
  private:

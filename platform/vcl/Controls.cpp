@@ -561,6 +561,7 @@ void TWinControl::RemoveControl(TControl *c) {
                         [c](TWinControl *x) { return static_cast<TControl *>(x) == c; });
   if (t != tabList_.end()) tabList_.erase(t);
   if (mouseControl_ == c) mouseControl_ = nullptr;
+  if (hoverControl_ == c) hoverControl_ = nullptr;
   c->parent_ = nullptr;
   if (c->align_ != alNone) Realign();
 }
@@ -941,7 +942,22 @@ bool TWinControl::MouseToGraphicChild(TMessage &m) {
   return true;
 }
 
+void TWinControl::FollowGraphicHover(const TMessage &m) {
+  TControl *under = nullptr;
+  if (m.Msg == WM_MOUSEMOVE) under = ControlAtPos(POINT{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)});
+  if (under == hoverControl_) return;
+  TControl *old = hoverControl_;
+  hoverControl_ = under;
+  if (old) old->Perform(CM_MOUSELEAVE, 0, 0);
+  if (!under) return;
+  under->Perform(CM_MOUSEENTER, 0, 0);
+  // The window's leave notice ends the child's hover too.
+  TRACKMOUSEEVENT t{sizeof(TRACKMOUSEEVENT), TME_LEAVE, handle_, HOVER_DEFAULT};
+  TrackMouseEvent(&t);
+}
+
 void TWinControl::WndProc(TMessage &Message) {
+  if ((Message.Msg == WM_MOUSEMOVE || Message.Msg == WM_MOUSELEAVE) && handle_) FollowGraphicHover(Message);
   if (IsMouseMessage(Message.Msg) && MouseToGraphicChild(Message)) return;
   TControl::WndProc(Message);
 }

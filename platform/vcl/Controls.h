@@ -438,6 +438,10 @@ class TWinControl : public TControl {
   bool creating_ = false;
   bool inRealign_ = false;
   TControl *mouseControl_ = nullptr;     // the graphic child that got the press
+  TControl *hoverControl_ = nullptr;     // the graphic child under the mouse
+  // Tells graphic children the mouse came (CM_MOUSEENTER) or went
+  // (CM_MOUSELEAVE), from the window's moves and its leave notice.
+  void FollowGraphicHover(const TMessage &Message);
 };
 
 // The canvas of a control: while the control paints, the paint DC is set as
