@@ -166,6 +166,12 @@ SDL_SystemCursor SystemCursorFor(int idc) {
   }
 }
 
+bool SdlTakesNoFocus(DWORD style, DWORD exStyle) {
+  const DWORD dropDown = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+  return (style & WS_POPUP) != 0 && (style & WS_CAPTION) != WS_CAPTION && (exStyle & dropDown) == dropDown &&
+         (exStyle & WS_EX_DLGMODALFRAME) == 0;
+}
+
 Uint32 SdlWindowFlags(DWORD style, DWORD exStyle, bool owned) {
   Uint32 flags = 0;
   bool caption = (style & WS_CAPTION) == WS_CAPTION;

@@ -70,3 +70,10 @@ SDL_SystemCursor SystemCursorFor(int idc);
 // - tool windows and owned windows stay off the taskbar unless they have
 //   WS_EX_APPWINDOW.
 Uint32 SdlWindowFlags(DWORD style, DWORD exStyle, bool owned);
+
+// Whether a top-level window is one that never takes the focus from the
+// window the user works in: a drop-down of that window (a menu, a
+// drop-down list, a calendar, a hint: a WS_POPUP tool window on top,
+// without a caption). Without a window manager SDL gives the keyboard to
+// every window it shows; such a window hands it back.
+bool SdlTakesNoFocus(DWORD style, DWORD exStyle);

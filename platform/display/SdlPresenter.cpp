@@ -196,7 +196,25 @@ void SdlPresenter::WindowShown(HWND hwnd) {
   }
   s->dirty = RECT{0, 0, w, h};
   s->redraw = true;
+  SDL_Window *keyboard = SDL_GetKeyboardFocus();
   SDL_ShowWindow(s->window);
+  // A drop-down leaves the keyboard where it was (SDL gives it to the
+  // window it shows when no window manager does that).
+  if (TakesNoFocus(hwnd) && keyboard != nullptr && keyboard != s->window) SDL_SetWindowInputFocus(keyboard);
+}
+
+bool SdlPresenter::TakesNoFocus(HWND hwnd) {
+  return SdlTakesNoFocus(static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)),
+                         static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+}
+
+// The display's keyboard is on the window itself again, or on a drop-down
+// shown over it: the focus inside the window stays.
+bool SdlPresenter::KeyboardStaysWith(const Shown &s) {
+  SDL_Window *keyboard = SDL_GetKeyboardFocus();
+  if (keyboard == s.window) return true;
+  const Shown *now = keyboard != nullptr ? FindById(SDL_GetWindowID(keyboard)) : nullptr;
+  return now != nullptr && TakesNoFocus(now->hwnd);
 }
 
 void SdlPresenter::WindowHidden(HWND hwnd) {
@@ -569,6 +587,8 @@ void SdlPresenter::HandleWindowEvent(const SDL_WindowEvent &e) {
       if (s != nullptr) s->redraw = true;
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: {
+      // A drop-down takes no focus: it stays in the window under it.
+      if (TakesNoFocus(hwnd)) break;
       // A window a modal one disabled takes no input: the modal window keeps
       // the focus and takes the display's keyboard back.
       if (!IsWindowEnabled(hwnd)) {
@@ -591,7 +611,7 @@ void SdlPresenter::HandleWindowEvent(const SDL_WindowEvent &e) {
     }
     case SDL_WINDOWEVENT_FOCUS_LOST: {
       HWND focus = GetFocus();
-      if (InTree(hwnd, focus)) {
+      if (InTree(hwnd, focus) && !KeyboardStaysWith(*s)) {
         s->lastFocus = focus;
         SetFocus(nullptr);
       }

@@ -90,6 +90,8 @@ class SdlPresenter : public Presenter {
 
   Shown *Find(HWND hwnd);
   Shown *FindById(Uint32 windowId);
+  static bool TakesNoFocus(HWND hwnd);
+  bool KeyboardStaysWith(const Shown &s);
   void Release(Shown &s);
   // Gives the keyboard focus on when the window holding it hides or goes.
   void PassFocusFrom(const Shown &s);

@@ -325,6 +325,11 @@ class OrderDialogsScenarioTest : public ::testing::Test {
     options.marketTime = kMarketTime;
     options.secondsPerStep = "1";
     options.wallStart = std::to_string(wallStart_);
+    // The account's trades, stops, condition orders, transfers and trading
+    // settings stay in the tree this scenario logs into: a tree of its own
+    // keeps them from the other scenarios, which expect the account as the
+    // run command lays it.
+    options.ownTree = true;
     session_ = harness::Session::ForScenario(&skipWhy_, options);
     return session_ != nullptr;
   }
@@ -506,23 +511,18 @@ class OrderDialogsScenarioTest : public ::testing::Test {
     ASSERT_TRUE(DialogControlWithText(dump, options, "对手价", &combo)) << "no default price combo";
     // The combo's list drops below it (a window of its own); Down takes it
     // to 挂单价, its second item, and Return chooses it.
-    // A click that reaches the dialog before it is on the screen is lost:
-    // clicked again while the list has not dropped.
     harness::DumpWindow list;
-    std::string dropped = "the combo was not clicked";
-    for (int attempt = 0; attempt < 4 && !dropped.empty(); ++attempt) {
-      ASSERT_EQ(Screen().Click(static_cast<int>(combo.CentreX()), static_cast<int>(combo.CentreY())), "");
-      dropped = terminal_->AwaitDump(3000, [&](const StateDump &d) -> std::string {
-        for (const harness::DumpWindow &w : d.windows) {
-          if (!w.visible || std::labs(w.left - combo.screen.left) > 4 || std::labs(w.top - combo.screen.bottom) > 4)
-            continue;
-          list = w;
-          return {};
-        }
-        return "the combo's list does not drop";
-      });
-    }
-    ASSERT_EQ(dropped, "");
+    ASSERT_EQ(Screen().Click(static_cast<int>(combo.CentreX()), static_cast<int>(combo.CentreY())), "");
+    const std::string dropped = terminal_->AwaitDump(10000, [&](const StateDump &d) -> std::string {
+      for (const harness::DumpWindow &w : d.windows) {
+        if (!w.visible || std::labs(w.left - combo.screen.left) > 4 || std::labs(w.top - combo.screen.bottom) > 4)
+          continue;
+        list = w;
+        return {};
+      }
+      return "the combo's list does not drop";
+    });
+    ASSERT_EQ(dropped, "") << terminal_->Log();
     ASSERT_EQ(Screen().Keys({"Down", "Return"}), "");
     // Return may reach the dialog's default button as well (the dialog then
     // stores the choice and closes): opened again, it shows the stored 挂单价.
@@ -629,12 +629,7 @@ class OrderDialogsScenarioTest : public ::testing::Test {
   std::unique_ptr<harness::Terminal> terminal_;
 };
 
-// Held back from the run for now: the run tree is shared by the process's
-// scenarios, and after either of these the trading-panel scenario's login
-// stops at the transfer-limit query instead of the statement page; in the
-// Release build the parameter dialog's combo list does not drop on the
-// click. Run them alone with --gtest_also_run_disabled_tests.
-TEST_F(OrderDialogsScenarioTest, DISABLED_StopFiresAndConditionOrderFires) {
+TEST_F(OrderDialogsScenarioTest, StopFiresAndConditionOrderFires) {
   if (!Open()) {
     if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
     return;
@@ -891,7 +886,7 @@ double FundsOf(const std::string &text) {
   return std::atof(plain.c_str());
 }
 
-TEST_F(OrderDialogsScenarioTest, DISABLED_TransferParametersAndStatisticsReport) {
+TEST_F(OrderDialogsScenarioTest, TransferParametersAndStatisticsReport) {
   if (!Open()) {
     if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
     return;

@@ -35,11 +35,16 @@ Session *Session::Get(const SessionOptions &options, std::string *why, bool *mis
     auto made = std::make_unique<Session>();
     if (!made->Start(options, why)) return nullptr;
     shared = std::move(made);
-  } else if ((options.simulatorControl && !shared->control_) || options.marketTime != shared->marketTime_ ||
-             options.secondsPerStep != shared->secondsPerStep_ || options.pushRate != shared->pushRate_ ||
-             options.wallStart != shared->wallStart_) {
+    return shared.get();
+  }
+  bool treeChanged = false;
+  if (!shared->ChooseTree(options.ownTree, why, &treeChanged)) return nullptr;
+  if (treeChanged || (options.simulatorControl && !shared->control_) || options.marketTime != shared->marketTime_ ||
+      options.secondsPerStep != shared->secondsPerStep_ || options.pushRate != shared->pushRate_ ||
+      options.wallStart != shared->wallStart_) {
     // A simulator of another hour or pace, or one without the control port
-    // the scenario needs: started again as asked.
+    // the scenario needs, or another tree whose server list must name the
+    // simulator's ports: started again as asked.
     SessionOptions restart = options;
     restart.simulatorControl = options.simulatorControl || shared->control_;
     if (!shared->StartSimulator(restart, why)) return nullptr;
@@ -48,10 +53,25 @@ Session *Session::Get(const SessionOptions &options, std::string *why, bool *mis
 }
 
 bool Session::Start(const SessionOptions &options, std::string *why) {
-  tree_.root = folder_.Host("");
-  if (!MakeRunTree(tree_.root, why)) return false;
-  if (!display_.Start(kScreenSize, (tree_.root / "xvfb.log").string(), why)) return false;
+  sharedTree_.root = folder_.Host("");
+  bool changed = false;
+  if (!ChooseTree(options.ownTree, why, &changed)) return false;
+  if (!display_.Start(kScreenSize, (sharedTree_.root / "xvfb.log").string(), why)) return false;
   return StartSimulator(options, why);
+}
+
+bool Session::ChooseTree(bool own, std::string *why, bool *changed) {
+  if (own) {
+    // A folder of its own beside the shared tree's parts.
+    tree_.root = sharedTree_.root / ("own-" + std::to_string(++ownTrees_));
+    *changed = true;
+    return MakeRunTree(tree_.root, why);
+  }
+  *changed = tree_.root != sharedTree_.root;
+  tree_ = sharedTree_;
+  if (sharedLaid_) return true;
+  sharedLaid_ = MakeRunTree(tree_.root, why);
+  return sharedLaid_;
 }
 
 bool Session::StartSimulator(const SessionOptions &session, std::string *why) {

@@ -30,6 +30,11 @@ struct SessionOptions {
   // the simulator's start. The simulated broker takes its prices from the
   // same anchor when the scenario lays it with these values.
   std::string wallStart;
+  // A run tree of the scenario's own, laid fresh for it: the broker's
+  // accounts, the user folder and the settings as the run command leaves
+  // them, and none of the scenario's changes seen by the others (the next
+  // scenario without this option is back on the shared tree).
+  bool ownTree = false;
 };
 
 constexpr char kScreenSize[] = "1280x800x24";
@@ -60,9 +65,15 @@ class Session {
  private:
   bool Start(const SessionOptions &options, std::string *why);
   bool StartSimulator(const SessionOptions &options, std::string *why);
+  // Puts the scenario on a fresh tree of its own, or back on the shared
+  // one (laid at its first use); true when the tree changed.
+  bool ChooseTree(bool own, std::string *why, bool *changed);
 
   TempFolder folder_{"zkscenario"};
   RunTree tree_;
+  RunTree sharedTree_;
+  bool sharedLaid_ = false;
+  int ownTrees_ = 0;
   XDisplay display_;
   QuoteSimulator simulator_;
   bool control_ = false;

@@ -199,6 +199,28 @@ TEST(SdlInput, WindowStylesChooseSdlWindowKinds) {
   }
 }
 
+TEST(SdlInput, OnlyDropDownsLeaveTheFocusWhereItWas) {
+  struct Case {
+    const char *what;
+    DWORD style;
+    DWORD exStyle;
+    bool takesNoFocus;
+  };
+  const Case cases[] = {
+      {"drop-down list, menu, calendar", WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, true},
+      {"hint", WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, true},
+      {"tooltip", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_TRANSPARENT, true},
+      {"message box on top", WS_POPUP, WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, false},
+      {"borderless form", WS_POPUP, 0, false},
+      {"borderless form on top", WS_POPUP, WS_EX_TOPMOST, false},
+      {"drag tracker", WS_POPUP, WS_EX_TOOLWINDOW, false},
+      {"captioned tool window on top", WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, false},
+      {"dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, false},
+      {"child", WS_CHILD | WS_BORDER, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(SdlTakesNoFocus(c.style, c.exStyle), c.takesNoFocus) << c.what;
+}
+
 }  // namespace
 
 namespace {
