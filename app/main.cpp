@@ -1,14 +1,15 @@
 // Entry point of the terminal. The start-up before WinMain (InitCoreGlobals)
 // makes the program folder the current folder, finds the user folder, loads
 // the user environment and starts the clock check; the formula engine's
-// services are installed. Then WinMain runs the start-up, the forms and the
-// message loop.
+// services and the option store's feed hook are installed. Then WinMain
+// runs the start-up, the forms and the message loop.
 //
 // "zenk --crash-report <path>" only shows the crash-report dialog: the crash
 // handler starts the program so after a crash.
 #include <cstring>
 
 #include "app/startup/CrashReportView.h"
+#include "app/startup/OptionFeed.h"
 #include "app/startup/Startup.h"
 #include "app/startup/SystemHost.h"
 #include "chart/services/ChartServices.h"
@@ -28,6 +29,8 @@ int main(int argc, char **argv) {
   // Printed pages go to print\ in the user folder.
   SetPrintUserFolder(UserFolder);
   RegisterOptionsHooks();
+  // Pushed option fields go to the option data store.
+  InstallOptionFeedHook();
   // The formula engine reads other instruments' series and the bond and
   // expiry calculations through these from the first chart on.
   InstallChartServices();

@@ -9,12 +9,6 @@
 #include "options/datacenter/OptionCodes.h"
 #include "options/datacenter/OptionsDataCenter.h"
 
-namespace {
-
-double Divisor(const StkNameRecord *record) { return static_cast<double>(record->priceDivisor); }
-
-}  // namespace
-
 OptionsCalculator *GetOptionsCalculator() {
   return static_cast<OptionsCalculator *>(CalcCenter::GetInstance()->GetCalculator(kOptionsCalculator));
 }
@@ -22,7 +16,7 @@ OptionsCalculator *GetOptionsCalculator() {
 OptionsCalculator::~OptionsCalculator() = default;
 
 const OptionsData *OptionsCalculator::Record(STKPTR option) const {
-  OptionsDataCenter *dc = GetOptionsDataCenter();
+  const OptionsDataCenter *dc = GetOptionsDataCenter();
   return dc != nullptr ? dc->GetOptionsData(option) : nullptr;
 }
 
@@ -67,40 +61,32 @@ uint8_t OptionsCalculator::GetDatesFlag(STKPTR option) const {
 }
 
 // --- Metrics ------------------------------------------------------------------------
+// Each metric finds the option's record once; the record carries the
+// handles and divisors resolved at load, so the rest reads only prices.
 
-bool OptionsCalculator::UnderlyingPrice(STKPTR option, double &s) const {
-  const StkNameRecord *underlying = GetUnderlying(option);
-  if (underlying == nullptr || underlying->priceDivisor == 0) {
+bool OptionsCalculator::UnderlyingPrice(const OptionsData &r, double &s) const {
+  if (r.underlyingDivisor == 0) {
     return false;
   }
-  s = GetLastPriceOf(underlying) / Divisor(underlying);
+  s = GetLastPrice(r.underlying) / static_cast<double>(r.underlyingDivisor);
   return s != 0;
 }
 
-bool OptionsCalculator::OptionPrice(STKPTR option, double &p) const {
-  const StkNameRecord *own = option.GetNameRecord();
-  if (own == nullptr || own->priceDivisor == 0) {
+bool OptionsCalculator::OptionPrice(const OptionsData &r, double &p) const {
+  if (r.ownDivisor == 0) {
     return false;
   }
-  p = GetLastPriceOf(own) / Divisor(own);
+  p = GetLastPrice(r.self) / static_cast<double>(r.ownDivisor);
   return p != 0;
 }
 
-bool OptionsCalculator::GetSignedIntrinsic(STKPTR option, double &out) const {
+bool OptionsCalculator::SignedIntrinsicOf(const OptionsData &r, double &out) const {
   double s = 0;
-  if (!UnderlyingPrice(option, s)) {
+  if (!UnderlyingPrice(r, s) || r.strike == 0 || r.ownDivisor == 0) {
     return false;
   }
-  const int32_t strike = GetStrike(option);
-  if (strike == 0) {
-    return false;
-  }
-  const StkNameRecord *own = option.GetNameRecord();
-  if (own == nullptr || own->priceDivisor == 0) {
-    return false;
-  }
-  const double k = strike / Divisor(own);
-  switch (GetCallPutSign(option)) {
+  const double k = r.strike / static_cast<double>(r.ownDivisor);
+  switch (r.callPut) {
     case -1:
       out = s - k;
       return true;
@@ -112,18 +98,41 @@ bool OptionsCalculator::GetSignedIntrinsic(STKPTR option, double &out) const {
   }
 }
 
-bool OptionsCalculator::GetIntrinsicValue(STKPTR option, double &out) const {
+bool OptionsCalculator::IntrinsicValueOf(const OptionsData &r, double &out) const {
   double v = 0;
-  if (!GetSignedIntrinsic(option, v)) {
+  if (!SignedIntrinsicOf(r, v)) {
     return false;
   }
   out = v < 0 ? 0 : v;
   return true;
 }
 
+bool OptionsCalculator::LeverageOf(const OptionsData &r, double &out) const {
+  double s = 0;
+  double p = 0;
+  if (!UnderlyingPrice(r, s) || r.exerciseRatio == 0 || !OptionPrice(r, p)) {
+    return false;
+  }
+  // The price of the option times its ratio, unlike the premium rate,
+  // which divides by the ratio.
+  out = s / (p * r.exerciseRatio);
+  return true;
+}
+
+bool OptionsCalculator::GetSignedIntrinsic(STKPTR option, double &out) const {
+  const OptionsData *r = Record(option);
+  return r != nullptr && SignedIntrinsicOf(*r, out);
+}
+
+bool OptionsCalculator::GetIntrinsicValue(STKPTR option, double &out) const {
+  const OptionsData *r = Record(option);
+  return r != nullptr && IntrinsicValueOf(*r, out);
+}
+
 bool OptionsCalculator::GetMoneyness(STKPTR option, int32_t &out) const {
+  const OptionsData *r = Record(option);
   double v = 0;
-  if (!GetSignedIntrinsic(option, v)) {
+  if (r == nullptr || !SignedIntrinsicOf(*r, v)) {
     return false;
   }
   out = v > 0 ? 1 : (v == 0 ? 0 : -1);
@@ -131,9 +140,10 @@ bool OptionsCalculator::GetMoneyness(STKPTR option, int32_t &out) const {
 }
 
 bool OptionsCalculator::GetTimeValue(STKPTR option, double &out) const {
+  const OptionsData *r = Record(option);
   double intrinsic = 0;
   double p = 0;
-  if (!GetIntrinsicValue(option, intrinsic) || !OptionPrice(option, p)) {
+  if (r == nullptr || !IntrinsicValueOf(*r, intrinsic) || !OptionPrice(*r, p)) {
     return false;
   }
   const double v = p - intrinsic;
@@ -142,31 +152,19 @@ bool OptionsCalculator::GetTimeValue(STKPTR option, double &out) const {
 }
 
 bool OptionsCalculator::GetLeverage(STKPTR option, double &out) const {
-  double s = 0;
-  double p = 0;
-  const OptionsData *r = nullptr;
-  if (!UnderlyingPrice(option, s) || (r = Record(option)) == nullptr || r->exerciseRatio == 0 ||
-      !OptionPrice(option, p)) {
-    return false;
-  }
-  // The price of the option times its ratio, unlike the premium rate,
-  // which divides by the ratio.
-  out = s / (p * r->exerciseRatio);
-  return true;
+  const OptionsData *r = Record(option);
+  return r != nullptr && LeverageOf(*r, out);
 }
 
 bool OptionsCalculator::GetPremiumRate(STKPTR option, double &out) const {
+  const OptionsData *r = Record(option);
   double s = 0;
   double p = 0;
-  const OptionsData *r = nullptr;
-  if (!UnderlyingPrice(option, s) || (r = Record(option)) == nullptr || r->strike == 0) {
+  if (r == nullptr || !UnderlyingPrice(*r, s) || r->strike == 0 || r->ownDivisor == 0 || r->exerciseRatio == 0 ||
+      !OptionPrice(*r, p)) {
     return false;
   }
-  const StkNameRecord *own = option.GetNameRecord();
-  if (own == nullptr || own->priceDivisor == 0 || r->exerciseRatio == 0 || !OptionPrice(option, p)) {
-    return false;
-  }
-  const double k = r->strike / Divisor(own);
+  const double k = r->strike / static_cast<double>(r->ownDivisor);
   const double unitPremium = p / r->exerciseRatio;
   switch (r->callPut) {
     case -1:
@@ -181,12 +179,12 @@ bool OptionsCalculator::GetPremiumRate(STKPTR option, double &out) const {
 }
 
 bool OptionsCalculator::GetRealLeverage(STKPTR option, double &out) const {
+  const OptionsData *r = Record(option);
   double leverage = 0;
-  double delta = 0;
-  if (!GetLeverage(option, leverage) || !GetDelta(option, delta)) {
+  if (r == nullptr || !LeverageOf(*r, leverage)) {
     return false;
   }
-  out = leverage * delta;
+  out = leverage * r->delta;
   return true;
 }
 

@@ -1,5 +1,8 @@
 #include "options/datacenter/DataCenter.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "options/datacenter/OptionsDataCenter.h"
 #include "options/datacenter/SBStockDataCenter.h"
 #include "platform/user/Message.h"
@@ -29,6 +32,9 @@ void DataCenter::FreeInstance() {
 DataCenter::~DataCenter() { ClearDataCenters(); }
 
 CommonDataCenter *DataCenter::GetDataCenter(uint8_t kind) {
+  if (kind < std::size(byKind_) && byKind_[kind] != nullptr) {
+    return byKind_[kind];
+  }
   auto it = centers_.find(kind);
   if (it != centers_.end() && it->second) {
     return it->second.get();
@@ -52,6 +58,7 @@ CommonDataCenter *DataCenter::CreateDataCenter(uint8_t kind) {
   // Callers create only absent kinds; an existing entry is replaced (and,
   // being owned, freed rather than leaked).
   centers_[kind] = std::move(made);
+  byKind_[kind] = raw;
   return raw;
 }
 
@@ -73,4 +80,5 @@ void DataCenter::ClearDataCenters() {
     center.reset();
   }
   centers_.clear();
+  std::fill(std::begin(byKind_), std::end(byKind_), nullptr);
 }

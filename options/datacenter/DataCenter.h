@@ -58,6 +58,8 @@ class DataCenter {
   DataCenter() = default;
 
   std::map<uint32_t, std::unique_ptr<CommonDataCenter>> centers_;
+  // The data centers of centers_ by kind, for the look-ups of every metric.
+  CommonDataCenter *byKind_[3] = {};
 };
 
 // Posts the progress message to the window when it is not null.

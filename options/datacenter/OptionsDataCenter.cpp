@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "market/store/MarketData.h"
 #include "market/store/MarketLookup.h"
@@ -18,6 +19,12 @@ namespace {
 uint8_t KindTypeOf(const StkNameRecord *record) {
   const MarketKindRecord *kind = TMarketData::GetKindRecord(record);
   return kind != nullptr ? kind->type : 0;
+}
+
+// Price divisor of the instrument; 0 when the handle names none.
+uint32_t DivisorOf(STKPTR instrument) {
+  const StkNameRecord *record = instrument.GetNameRecord();
+  return record != nullptr ? record->priceDivisor : 0;
 }
 
 std::string NameOf(const StkNameRecord &record) {
@@ -91,8 +98,20 @@ bool OptionsDataCenter::LoadData(HWND window) {
 // --- Queries ------------------------------------------------------------------------
 
 OptionsData *OptionsDataCenter::GetOptionsData(STKPTR option) {
-  auto it = optionRecords.find(option);
-  return it != optionRecords.end() ? &it->second : nullptr;
+  return const_cast<OptionsData *>(std::as_const(*this).GetOptionsData(option));
+}
+
+const OptionsData *OptionsDataCenter::GetOptionsData(STKPTR option) const {
+  if (option.market >= recordSlots.size()) {
+    return nullptr;
+  }
+  const std::vector<OptionsData *> &slots = recordSlots[option.market];
+  if (option.index >= slots.size()) {
+    return nullptr;
+  }
+  // The whole handle must match, kind byte included, as the map's key does.
+  const OptionsData *r = slots[option.index];
+  return r != nullptr && r->self == option ? r : nullptr;
 }
 
 bool OptionsDataCenter::IsOption(STKPTR instrument) const { return optionRecords.count(instrument) != 0; }
@@ -275,6 +294,7 @@ void OptionsDataCenter::Clear() {
   monthKeys.clear();
   monthGroups.clear();
   optionRecords.clear();
+  recordSlots.clear();
   optionFiles.clear();
 }
 
@@ -287,8 +307,24 @@ void OptionsDataCenter::Register(STKPTR option, STKPTR underlying, int16_t marke
   OptionsData record;
   record.marketCode = marketCode;
   record.optionKind = optionKind;
-  optionRecords[option] = record;
+  record.self = option;
+  record.underlying = underlying;
+  record.ownDivisor = DivisorOf(option);
+  record.underlyingDivisor = DivisorOf(underlying);
+  OptionsData &stored = optionRecords[option] = record;
+  RememberSlot(option, stored);
   found.insert(underlying);
+}
+
+void OptionsDataCenter::RememberSlot(STKPTR option, OptionsData &record) {
+  if (recordSlots.size() <= option.market) {
+    recordSlots.resize(option.market + 1u);
+  }
+  std::vector<OptionsData *> &slots = recordSlots[option.market];
+  if (slots.size() <= option.index) {
+    slots.resize(option.index + 1u, nullptr);
+  }
+  slots[option.index] = &record;
 }
 
 void OptionsDataCenter::BuildOptionChains() {

@@ -50,6 +50,13 @@ struct OptionsData {
   double rho = 0;
   double theta = 0;
   double vega = 0;
+  // Resolved when the option is registered, for the metrics, which then
+  // read only prices: the option's and its underlying's handles and price
+  // divisors (a divisor of 0: no usable name record).
+  STKPTR self;
+  STKPTR underlying;
+  uint32_t ownDivisor = 0;
+  uint32_t underlyingDivisor = 0;
 };
 
 // The fields StoreOptionsField writes.
@@ -84,7 +91,9 @@ class OptionsDataCenter : public CommonDataCenter {
 
   // --- Queries (lists are copies, in the store's order) ---
   // The record of an option (valid until the next Clear); null otherwise.
+  // A direct look-up by market and instrument index.
   OptionsData *GetOptionsData(STKPTR option);
+  const OptionsData *GetOptionsData(STKPTR option) const;
   bool IsOption(STKPTR instrument) const;
   bool IsUnderlying(STKPTR instrument) const;
   // Name record of the option's underlying; null when none.
@@ -128,6 +137,7 @@ class OptionsDataCenter : public CommonDataCenter {
 
  private:
   void Register(STKPTR option, STKPTR underlying, int16_t marketCode, int32_t optionKind, StkPtrSet &found);
+  void RememberSlot(STKPTR option, OptionsData &record);
 
   std::map<int32_t, std::set<std::string>> underlyingKeys;
   std::map<STKPTR, STKPTR, StkPtrLess> optionUnderlying;
@@ -135,6 +145,8 @@ class OptionsDataCenter : public CommonDataCenter {
   std::map<std::string, std::set<std::string>> monthKeys;
   std::map<std::string, StkPtrSet> monthGroups;
   std::map<STKPTR, OptionsData, StkPtrLess> optionRecords;
+  // The records by market index, then instrument index (null: no option).
+  std::vector<std::vector<OptionsData *>> recordSlots;
   std::map<std::string, std::unique_ptr<UtilitySpace::OptionsXMLParser>> optionFiles;
 };
 
