@@ -1,10 +1,7 @@
 #include "info/F10Document.h"
 
-// The library is built with DTD support; the declarations of its
-// amplification limits are shown only with this macro.
-#ifndef XML_DTD
-#define XML_DTD
-#endif
+// XML_DTD comes from the build: the declarations of expat's amplification
+// limits are shown only with it.
 #include <expat.h>
 
 #include <climits>
