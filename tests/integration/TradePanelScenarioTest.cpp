@@ -578,8 +578,17 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
             "");
   const int copperRow = PositionRowOf(dump, copper.Code());
   ASSERT_GE(copperRow, 0);
-  const std::string profit = Cell(RowsOf(dump, "positions")[copperRow], 7);
-  const COLORREF profitColour = profit.rfind('-', 0) == 0 ? kGreen : kRed;
+  // The profit moves with the price: each look at the screen reads the
+  // figure it should show from a fresh dump, so that a change of sign
+  // between the two is not taken for a wrong colour.
+  const auto currentProfit = [&]() {
+    StateDump fresh;
+    if (terminal_->AwaitDump(2000, [](const StateDump &) { return std::string(); }, &fresh).empty()) {
+      const std::vector<std::vector<std::string>> rows = RowsOf(fresh, "positions");
+      if (copperRow < static_cast<int>(rows.size())) return Cell(rows[copperRow], 7);
+    }
+    return Cell(RowsOf(dump, "positions")[copperRow], 7);
+  };
   const RECT sideBand = ColumnBand(orders, TradeListKind::kOrders, 2);
   const RECT profitColumn = ColumnBand(positions, TradeListKind::kPositions, 7);
   // The copper row's profit cell.
@@ -588,6 +597,8 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
   EXPECT_EQ(Screen().AwaitScreen("tp-filled", 10000,
                                  [&](const PixelBuffer &shot) -> std::string {
                                    if (CountColour(shot, sideBand, kRed) == 0) return "no red 买 in the orders list";
+                                   const std::string profit = currentProfit();
+                                   const COLORREF profitColour = profit.rfind('-', 0) == 0 ? kGreen : kRed;
                                    if (CountColour(shot, profitBand, profitColour) == 0)
                                      return "the floating profit " + profit + " is not drawn in its colour";
                                    return {};
