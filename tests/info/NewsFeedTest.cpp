@@ -93,13 +93,14 @@ TEST_F(NewsFeedFetchTest, FailedFetchesLeaveNothing) {
   EXPECT_EQ(FetchNewsIndex("127.0.0.1", 3000), "");  // not served
   EXPECT_EQ(FetchNewsIndex("", 3000), "");
   EXPECT_EQ(FeedTemporaryFiles(tree_), 0);
-  // An answer larger than the index can be joins nothing.
+  // An answer larger than the index can be is refused before a byte is
+  // stored, and joins nothing.
   std::vector<NewsIndexEntry> many;
   for (uint32_t id = 1; id <= 5001; ++id) many.push_back(FeedEntry(id, 1));
   tree_.Write("www/news/index.ntl", EncodeNewsEntries(many.data(), many.size()));
   TNewsIndex index;
   const std::string path = FetchNewsIndex("127.0.0.1", 3000);
-  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path, "");
   EXPECT_TRUE(TakeFetchedNewsIndex(index, path).empty());
   EXPECT_EQ(index.Count(), 0);
   EXPECT_EQ(FeedTemporaryFiles(tree_), 0);
