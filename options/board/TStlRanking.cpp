@@ -5,6 +5,7 @@
 #include <map>
 
 #include "options/board/TStlSorts.h"
+#include "quotetable/Ranking/RankingRecord.h"
 
 namespace tstlranking {
 
@@ -12,13 +13,6 @@ constexpr int32_t kInvalidPrice = static_cast<int32_t>(0x80000000u);
 constexpr int kReferenceRecordSize = 12;
 
 int32_t V(int32_t v) { return v == kInvalidPrice ? 0 : v; }
-
-template <typename T>
-T Load(const uint8_t *p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 bool OneOf(int c, std::initializer_list<int> set) {
   for (int x : set)
@@ -28,28 +22,9 @@ bool OneOf(int c, std::initializer_list<int> set) {
 
 bool IsPriceColumn(int c) { return OneOf(c, {2, 3, 4, 5, 6, 25, 26, 27, 45, 60}); }
 
-// The fields of one record: a, b, c the int32 at 4, 8, 12; x the double
-// at 4, y the double at 12 (each read only when the record holds it).
-struct Record {
-  int16_t marketCode = 0;
-  uint16_t index = 0;
-  int32_t a = 0, b = 0, c = 0;
-  double x = 0, y = 0;
-};
+using Record = RankingRecord;
 
-Record Parse(const uint8_t *p, int size) {
-  Record r;
-  r.marketCode = Load<int16_t>(p);
-  r.index = Load<uint16_t>(p + 2);
-  r.a = Load<int32_t>(p + 4);
-  if (size >= 12) {
-    r.b = Load<int32_t>(p + 8);
-    r.x = Load<double>(p + 4);
-  }
-  if (size >= 16) r.c = Load<int32_t>(p + 12);
-  if (size >= 20) r.y = Load<double>(p + 12);
-  return r;
-}
+Record Parse(const uint8_t *p, int size) { return ParseRankingRecord(p, size); }
 
 // (V(a) - V(b)) * 100 / V(b), when a and V(b) are not 0.
 bool Percent(int32_t a, int32_t b, double &out) {

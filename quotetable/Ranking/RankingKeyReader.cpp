@@ -9,13 +9,6 @@ constexpr int32_t kInvalidPrice = static_cast<int32_t>(0x80000000u);
 
 int32_t Valid(int32_t v) { return v == kInvalidPrice ? 0 : v; }
 
-template <typename T>
-T Load(const uint8_t *p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 // Percent change of a over b, both stored prices; false when either is 0.
 bool PercentChange(int32_t a, int32_t b, double &out) {
   const int32_t va = Valid(a);
@@ -46,13 +39,6 @@ int RankingRecordSize(int c) {
 
 // One record, every field its size holds: A, B, C the int32 at 4, 8, 12;
 // X the double at 4, Y the double at 12.
-struct RankingKeyReader::Record {
-  int16_t marketCode = 0;
-  uint16_t index = 0;
-  int32_t a = 0, b = 0, c = 0;
-  double x = 0, y = 0;
-};
-
 RankingKeyReader::RankingKeyReader(const RankingSources &sources, int column, bool descending)
     : sources_(sources), column_(column), size_(RankingRecordSize(column)), missing_(MissingSortKey(descending)) {}
 
@@ -87,20 +73,10 @@ void RankingKeyReader::ReadReferenceChanges() {
 }
 
 bool RankingKeyReader::NextRecord(Record &r) {
-  using rankingkeys::Load;
   const size_t size = static_cast<size_t>(size_);
   if (at_ > length_ || length_ - at_ < size) return false;
-  const uint8_t *p = data_ + at_;
+  r = ParseRankingRecord(data_ + at_, size_);
   at_ += size;
-  r.marketCode = Load<int16_t>(p);
-  r.index = Load<uint16_t>(p + 2);
-  r.a = Load<int32_t>(p + 4);
-  if (size >= 12) {
-    r.b = Load<int32_t>(p + 8);
-    r.x = Load<double>(p + 4);
-  }
-  if (size >= 16) r.c = Load<int32_t>(p + 12);
-  if (size >= 20) r.y = Load<double>(p + 12);
   return true;
 }
 

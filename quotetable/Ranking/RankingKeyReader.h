@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "market/blocks/BlockGroup.h"
+#include "quotetable/Ranking/RankingRecord.h"
 #include "quotetable/Ranking/RankingSources.h"
 
 // Size of the ranking records of a sort column (8, 12, 16 or 20); 0 when
@@ -31,7 +32,7 @@ class RankingKeyReader {
             double *keys);
 
  private:
-  struct Record;
+  using Record = RankingRecord;
 
   void ReadReferenceChanges();
   bool NextRecord(Record &r);
