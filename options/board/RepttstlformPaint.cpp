@@ -18,14 +18,13 @@
 #include "platform/gdi/Text.h"
 #include "quotetable/ColumnValue.h"
 #include "quotetable/ReportCell/ReportCellText.h"
+#include "quotetable/Reptform/ReportFonts.h"
 #include "quotetable/Reptform/Reptform.h"
 #include "views/cmdbox/MVCmdBox.h"
 #include "views/helpers/CellText.h"
 
 namespace tstlpaint {
 
-constexpr int kNameFontEntry = 11;    // FONT12
-constexpr int kNumberFontEntry = 12;  // FONT13
 constexpr int kTitleFontEntry = 16;   // FONT17
 
 constexpr int kColourEmpty = 17;
@@ -108,21 +107,6 @@ void CellTextOut(HDC dc, HFONT font, COLORREF colour, const RECT &rect, const ch
   SelectObject(dc, old);
 }
 
-HFONT MakeFont(const FontRecord &entry, int height, const char *face) {
-  LOGFONTA log{};
-  log.lfHeight = -height;
-  log.lfWeight = (entry.style & 1) != 0 ? FW_BOLD : FW_NORMAL;
-  log.lfItalic = (entry.style & 2) != 0 ? 1 : 0;
-  log.lfUnderline = (entry.style & 4) != 0 ? 1 : 0;
-  log.lfStrikeOut = (entry.style & 8) != 0 ? 1 : 0;
-  log.lfCharSet = DEFAULT_CHARSET;
-  log.lfPitchAndFamily = FF_SWISS;
-  std::snprintf(log.lfFaceName, sizeof log.lfFaceName, "%s", face);
-  return CreateFontIndirectA(&log);
-}
-
-bool IsSystemFace(const char *face) { return strcasecmp(face, "System") == 0 || strcasecmp(face, "Fixedsys") == 0; }
-
 int TextHeight(HDC dc, HFONT font, const char *text) {
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(font));
   SIZE size{};
@@ -185,15 +169,11 @@ void TReportTStl::ApplyColors() {
 void TReportTStl::MakeFonts() {
   using namespace tstlpaint;
   DeleteFonts();
-  const int step = std::clamp<int32_t>(Attr.FontStep, 1, 10) - 1;
-  const FontRecord &name = FontTable[kNameFontEntry];
-  const FontRecord &number = FontTable[kNumberFontEntry];
-  const FontRecord &title = FontTable[kTitleFontEntry];
-  NameFont = MakeFont(name, name.height + step, name.face);
-  NumberFont = MakeFont(number, number.height + step, number.face);
-  TitleFont = MakeFont(title, title.height + step, title.face);
-  const bool system = IsSystemFace(number.face);
-  BidAskFont = MakeFont(number, number.height + step + BSZoom2 + (system ? 3 : 0), system ? "Arial" : number.face);
+  const ReportFonts fonts = MakeReportFonts(Attr.FontStep, BSZoom2, kTitleFontEntry);
+  NameFont = fonts.name;
+  NumberFont = fonts.value;
+  TitleFont = fonts.header;
+  BidAskFont = fonts.bidAsk;
   SelectedRowZoom = MeasureSelectedRowFactor();
   ++FontBuilds;
 }

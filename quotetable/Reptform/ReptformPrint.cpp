@@ -25,6 +25,7 @@
 #include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"
 #include "platform/user/WindowCapture.h"
+#include "quotetable/Reptform/ReportFonts.h"
 #include "quotetable/Reptform/Reptform.h"
 #include "views/base/MainFrameServices.h"
 #include "views/base/ViewPage.h"
@@ -35,8 +36,6 @@
 namespace reptform_print {
 
 // Scheme entries of the fonts (FONTn is entry n - 1).
-constexpr int kNameFontEntry = 11;
-constexpr int kValueFontEntry = 12;
 constexpr int kHeaderFontEntry = 13;
 // A subscription list holds the visible rows of a table up to this count.
 constexpr int kMaxVisibleItems = 256;
@@ -47,21 +46,6 @@ constexpr char kNoticeCaption[] = "提示";
 
 // Scheme colour n (1-based).
 COLORREF SchemeColor(int n) { return static_cast<COLORREF>(ColorTable[n - 1]); }
-
-bool IsSystemFace(const char *face) { return strcasecmp(face, "System") == 0 || strcasecmp(face, "Fixedsys") == 0; }
-
-HFONT MakeFont(const FontRecord &entry, int height, const char *face) {
-  LOGFONTA log{};
-  log.lfHeight = -height;
-  log.lfWeight = (entry.style & 1) != 0 ? FW_BOLD : FW_NORMAL;
-  log.lfItalic = (entry.style & 2) != 0 ? 1 : 0;
-  log.lfUnderline = (entry.style & 4) != 0 ? 1 : 0;
-  log.lfStrikeOut = (entry.style & 8) != 0 ? 1 : 0;
-  log.lfCharSet = DEFAULT_CHARSET;
-  log.lfPitchAndFamily = FF_SWISS;  // 32: variable-pitch Swiss
-  std::snprintf(log.lfFaceName, sizeof log.lfFaceName, "%s", face);
-  return CreateFontIndirectA(&log);
-}
 
 int TextHeight(HDC dc, HFONT font, const char *text) {
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(font));
@@ -258,15 +242,11 @@ void TReport::ApplyColors() {
 
 void TReport::BuildFonts() {
   using namespace reptform_print;
-  const int step = std::clamp<int32_t>(Attr.FontStep, 1, 10) - 1;
-  const FontRecord &name = FontTable[kNameFontEntry];
-  const FontRecord &value = FontTable[kValueFontEntry];
-  const FontRecord &header = FontTable[kHeaderFontEntry];
-  NameFont = MakeFont(name, name.height + step, name.face);
-  ValueFont = MakeFont(value, value.height + step, value.face);
-  HeaderFont = MakeFont(header, header.height + step, header.face);
-  const bool system = IsSystemFace(value.face);
-  BidAskFont = MakeFont(value, value.height + step + BSZoom2 + (system ? 3 : 0), system ? "Arial" : value.face);
+  const ReportFonts fonts = MakeReportFonts(Attr.FontStep, BSZoom2, kHeaderFontEntry);
+  NameFont = fonts.name;
+  ValueFont = fonts.value;
+  HeaderFont = fonts.header;
+  BidAskFont = fonts.bidAsk;
   SelectedRowZoom = MeasureSelectedRowZoom();
 }
 
