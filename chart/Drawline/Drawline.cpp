@@ -163,15 +163,7 @@ void TLine::DrawSegment(const LinePoint &a, const LinePoint &b, HDC dc, bool han
 }
 
 void TLine::DrawSegmentAt(POINT a, POINT b, HDC dc, bool handles) const {
-  {
-    PenScope pen(dc, PS_SOLID, ContrastColor(true));
-    Segment(dc, a, b);
-  }
-  if (!handles) return;
-  const int rop = GetROP2(dc);
-  DrawHandleAt(a, dc, Context.PlotRect);
-  DrawHandleAt(b, dc, Context.PlotRect);
-  SetROP2(dc, rop);
+  DrawStyledSegment(PS_SOLID, a, b, dc, handles);
 }
 
 void TLine::DrawDotSegment(const LinePoint &a, const LinePoint &b, HDC dc, bool handles) const {
@@ -179,8 +171,14 @@ void TLine::DrawDotSegment(const LinePoint &a, const LinePoint &b, HDC dc, bool 
 }
 
 void TLine::DrawDotSegmentAt(POINT a, POINT b, HDC dc, bool handles) const {
+  DrawStyledSegment(PS_DOT, a, b, dc, handles);
+}
+
+// The segment in the contrast colour with the pen style, then the two
+// end handles when asked, the raster operation kept.
+void TLine::DrawStyledSegment(int penStyle, POINT a, POINT b, HDC dc, bool handles) const {
   {
-    PenScope pen(dc, PS_DOT, ContrastColor(true));
+    PenScope pen(dc, penStyle, ContrastColor(true));
     Segment(dc, a, b);
   }
   if (!handles) return;

@@ -156,6 +156,7 @@ class TLine {
   void DrawSegmentAt(POINT a, POINT b, HDC dc, bool handles) const;
   void DrawDotSegment(const LinePoint &a, const LinePoint &b, HDC dc, bool handles) const;
   void DrawDotSegmentAt(POINT a, POINT b, HDC dc, bool handles) const;
+  void DrawStyledSegment(int penStyle, POINT a, POINT b, HDC dc, bool handles) const;
 
   // Paints the figure as it stands (XOR), with anchor handles when asked.
   void Draw(HDC dc, bool handles);

@@ -298,23 +298,6 @@ Reply Ticks(const uint8_t *body, const SimMarket &market, const ReplySettings &s
   });
 }
 
-Reply Messages(const uint8_t *body, const SimMarket &market) {
-  const uint16_t messageClass = U16(body);
-  const uint16_t mode = U16(body + 2);
-  const uint32_t after = U32(body + 4);
-  std::vector<MessageRecord> messages = market.Messages(messageClass);
-  if (messageClass == kMessageRealTime && mode == 2) {
-    messages.erase(
-        std::remove_if(messages.begin(), messages.end(), [after](const MessageRecord &m) { return m.id <= after; }),
-        messages.end());
-  }
-  return RecordPackets<MessageRecord>(120, messages, kMessagesPerPacket, [body](size_t, size_t count) {
-    std::vector<uint8_t> head(body, body + 8);
-    Put(head, static_cast<uint32_t>(count));
-    return head;
-  });
-}
-
 // Whole records per packet, each packet led by the sort field.
 Reply Ranking(const uint8_t *body, size_t length, const SimMarket &market, const RankingSource &source) {
   const uint8_t field = body[0];
@@ -471,8 +454,6 @@ Reply BuildReply(uint8_t kind, const uint8_t *body, size_t length, const SimMark
       Put(version, settings.serverVersion);
       return Reply{70, {version}};
     }
-    case kKindMessages:
-      return Messages(body, market);
     case kKindRanking:
       return Ranking(body, length, market, settings.ranking);
     case kKindFile:

@@ -39,7 +39,8 @@
 //   2000 trades from the number held on.
 // - 18: 70, the u32 server version.
 // - 20: 120, the 12-byte header {class, mode, u32 last id, u32 count} and
-//   exactly count messages; in mode 2 those after the id asked for.
+//   exactly count messages; in mode 2 those after the id asked for
+//   (MessagesReply, over the simulator's message list).
 // - 22: 101, byte 0 the sort field, then the ranking records of the field
 //   (SimRanking.h), whole records in each packet.
 // - 26: 206, 48-byte echoes {name, total at 32, date at 36, offset of the
@@ -114,8 +115,8 @@ constexpr size_t kMessagesPerPacket = 34;
 constexpr size_t kFileBytesPerPacket = 8192 - 48;
 constexpr size_t kStreamBytesPerPacket = 8192;
 
-// The reply to a well-formed request of `kind` (not the login and not the
-// password change, which the simulator answers itself).
+// The reply to a well-formed request of `kind` (not the login, the
+// password change or the messages, which the simulator answers itself).
 Reply BuildReply(uint8_t kind, const uint8_t *body, size_t length, const SimMarket &market,
                  const ReplySettings &settings);
 
