@@ -500,6 +500,36 @@ class TTechForm : public TDrawView {
   void PrevSubChartIndex();
   void NextSubChartIndex();
 
+ private:
+  // Steps of the keys (TechfmKeys).
+  bool KeyMovesBlocked() const;
+  int KeyVisibleBars() const;
+  int32_t KeyAutoFirst() const;
+  POINT BarPoint(int position) const;
+  POINT PointerInClient() const;
+  void MovePointerTo(POINT point);
+  void LeaveBarList();
+  void CursorBarOff();
+  void EnterKey();
+  void EscapeKey();
+  void StepInstrument(bool next);
+  void ReloadSteppedInstrument();
+  void CursorToEdge(bool end);
+  void ScrollToEdge(bool end);
+  void PageBars(bool right, int step);
+  void StepCursorBar(bool right);
+  void ZoomKey(bool in);
+  void DeleteKey();
+  bool DeleteLineUnderPointer();
+  bool DeleteSelectedOverlay();
+  bool DeleteSelectedMainChained();
+  bool DeleteSelectedSubIndex();
+  void DeleteSubPane(int pane);
+  void KeepFirstBarAfterAxisChange(uint32_t time);
+  void ApplySubChartFormula(bool next);
+
+ public:
+
   // ---- Overlay quick menu (TechfmOverlayMenu) ----------------------------------------------------------------
   // The 商品叠加 link's menu of instruments to lay over the chart.
   void ShowOverlayMenu();
@@ -507,6 +537,9 @@ class TTechForm : public TDrawView {
   // menu from position; returns the next position.
   int AddMarketKindItems(int32_t marketCode, int32_t kindType, int position, HMENU menu,
                          std::vector<STKPTR> &candidates);
+  // Takes the instrument's overlay away, keeping the first visible bar by
+  // its time.
+  void RemoveOneOverlay(STKPTR instrument);
 
   // ---- Indicators (TechfmIndex) ---------------------------------------------------------------------------------
   // Puts the store's indicator of that name on the chart by its kind.
@@ -605,6 +638,10 @@ class TTechForm : public TDrawView {
 
   // ---- Zone statistics (TechfmZone) -----------------------------------------------------------------------------------
   void NZoneStatClick(TObject *Sender);  // 区间统计
+  // The zone statistics of the bars from start to end (market-time axis
+  // stamps), shown modally; nothing while a zone dialog is open. The zone
+  // is shaded while the dialog shows.
+  void ShowZoneStat(uint32_t start, uint32_t end);
 
  private:
   // ---- Private: construction (TechfmCreate) -----------------------------------------------------------------------------
