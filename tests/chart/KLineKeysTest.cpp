@@ -427,7 +427,9 @@ TEST_F(KLineKeysTest, EnterOpensTheDayOfADayBarElseCyclesToTheQuoteTableOrDouble
     } else {
       ASSERT_EQ(got.size(), 1u);
       EXPECT_EQ(got[0].message, c.command);
-      if (c.command == kMsgPaneMinuteChart) EXPECT_EQ(got[0].wParam, chart->TimeAxis[130]);
+      if (c.command == kMsgPaneMinuteChart) {
+        EXPECT_EQ(got[0].wParam, chart->TimeAxis[130]);
+      }
     }
     EXPECT_EQ(chart->CursorBarOn, c.cursorBarAfter);
   }
@@ -586,8 +588,9 @@ TEST_F(KLineKeysTest, DeletingASelectedOverlayRecoloursTheRestWithTheOverlayColo
   int k = 0;
   for (COverlappedStock *o = chart->Overlays; o != nullptr; o = o->Next, ++k) {
     for (CZkIndexVariable *v = o->Index->variables; v != nullptr; v = v->next) {
-      if ((v->flags & kVarOutput) != 0)
+      if ((v->flags & kVarOutput) != 0) {
         EXPECT_EQ(v->colour, static_cast<uint32_t>(ColorTable[kOverlayFirstColour + k])) << k;
+      }
     }
   }
   EXPECT_EQ(MainMessages(kMsgRebuildSubscription), 1);
@@ -605,6 +608,8 @@ TEST_F(KLineKeysTest, DeleteOverADrawingsAnchorDeletesItButNotOverItsBody) {
   line->Anchors[1].Price = static_cast<float>(chart->Bars[chart->FirstVisibleBar() + 20].close / 100.0);
   chart->Lines[chart->LineCount++] = line;
   chart->SelectedLine = chart->LineCount;
+  chart->AppendLineRecords();
+  ASSERT_EQ(tree.Read("ZenkUser/linerec.dat").size(), 8u + 368u);
   chart->UpdateLineContexts();
   line->SyncPoints();
   const POINT anchor{line->Points[0].X, line->Points[0].Y};
@@ -630,9 +635,11 @@ TEST_F(KLineKeysTest, PageDownStepsThroughTheBrowseListWrappingAndReloadsOnceOnR
   TTechForm *chart = Shown(100);
   const std::vector<STKPTR> items = {H(1, 0), H(0, 1), H(1, 1)};
   const uint32_t list = BrowseListTable::Instance().Create(items);
+  // As a show-instrument event hands it: counted for the view.
+  BrowseListTable::Instance().Take(list);
   chart->TakeBrowseList(list, 2);
-  BrowseListTable::Instance().Release(list);
   const int32_t agent = chart->SeriesAgent;
+  viewtest::PumpMessages();
   host->messages.clear();
   chart->IsActive = true;
   host->calls.clear();
@@ -656,10 +663,11 @@ TEST_F(KLineKeysTest, PageDownStepsThroughTheBrowseListWrappingAndReloadsOnceOnR
   EXPECT_EQ(MainMessages(kMsgRebuildSubscription), 1);
   EXPECT_EQ(chart->FirstBar, -1);
 
-  Press(chart, VK_PRIOR);
+  // Back from the first to the last.
   Press(chart, VK_PRIOR);
   Press(chart, VK_PRIOR);
   EXPECT_EQ(chart->Attr.Instrument, H(1, 1));
+  EXPECT_EQ(chart->BrowsePos, 2);
 }
 
 TEST_F(KLineKeysTest, WithoutABrowseListPageDownStepsThroughTheMarket) {

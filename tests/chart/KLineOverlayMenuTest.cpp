@@ -10,6 +10,7 @@
 #include "chart/Overlappedstock/Overlappedstock.h"
 #include "core/base/WindowMessages.h"
 #include "market/store/MarketLookup.h"
+#include "platform/kernel/ThreadApi.h"
 #include "platform/user/Input.h"
 #include "platform/user/Menu.h"
 #include "platform/user/Timer.h"

@@ -65,8 +65,9 @@ class ZoneStatTest : public TechFormTest {
     axisAt = axis.data();
     count = static_cast<uint32_t>(bars.size());
     chart->ZoneStart = chart->ZoneEnd = 0;
-    dialog = std::make_unique<TZoneStatDlg>(chart->Handle, instrument, &count, end.value, start.value, &barsAt,
-                                            &axisAt, seriesType);
+    const uint32_t from = start.value;
+    const uint32_t to = end.value;
+    dialog = std::make_unique<TZoneStatDlg>(chart->Handle, instrument, &count, to, from, &barsAt, &axisAt, seriesType);
     return dialog.get();
   }
 
@@ -352,12 +353,23 @@ TEST_F(ZoneStatTest, TheChartIsShadedWhileTheDialogShowsAndOnlyOneDialogOpens) {
     EXPECT_EQ(chart->ZoneStart, chart->TimeAxis[10]);
     EXPECT_EQ(chart->ZoneEnd, chart->TimeAxis[chart->TimeAxisCount - 1]);
     EXPECT_EQ(Caption(ActiveZoneStatDlg->Label14), "共30个");
+    // The zone is shaded over the pane's background, under the bars and
+    // lines: a pixel of the background is blended, one of a figure is
+    // blended or left as the figure drawn over the shade.
+    const COLORREF background = static_cast<COLORREF>(ColorTable[0]);
     int wrong = 0;
+    int blended = 0;
     size_t i = 0;
-    for (int y = shade.top; y < shade.bottom; ++y)
-      for (int x = shade.left; x < shade.right; ++x)
-        wrong += NearBlend(before[i++], CanvasPixel(chart, x, y), RGB(255, 255, 0)) ? 0 : 1;
+    for (int y = shade.top; y < shade.bottom; ++y) {
+      for (int x = shade.left; x < shade.right; ++x, ++i) {
+        const COLORREF now = CanvasPixel(chart, x, y);
+        const bool blend = NearBlend(before[i], now, RGB(255, 255, 0));
+        blended += blend ? 1 : 0;
+        if (!blend && (before[i] == background || now != before[i])) ++wrong;
+      }
+    }
     EXPECT_EQ(wrong, 0);
+    EXPECT_GT(blended, static_cast<int>(before.size()) * 9 / 10);
     // A second request while one is open does nothing.
     TZoneStatDlg *open = ActiveZoneStatDlg;
     chart->NZoneStatClick(chart->NZoneStat);
