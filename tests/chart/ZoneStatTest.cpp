@@ -331,6 +331,9 @@ TEST_F(ZoneStatTest, TheChartIsShadedWhileTheDialogShowsAndOnlyOneDialogOpens) {
   agent->recordSize = sizeof(KLineRecord);
   agent->recordCount = static_cast<int32_t>(days.size());
   SendMessageA(chart->Handle, kMsgSeriesAgent, 100, chart->SeriesAgent);
+  // The bars alone: an antialiased line drawn over the shade blends with it.
+  delete chart->PaneIndex[0]->next;
+  chart->PaneIndex[0]->next = nullptr;
   chart->ZoomLevel = 24;
   chart->FirstBar = 10;
   chart->PaintTechChart();
@@ -353,9 +356,9 @@ TEST_F(ZoneStatTest, TheChartIsShadedWhileTheDialogShowsAndOnlyOneDialogOpens) {
     EXPECT_EQ(chart->ZoneStart, chart->TimeAxis[10]);
     EXPECT_EQ(chart->ZoneEnd, chart->TimeAxis[chart->TimeAxisCount - 1]);
     EXPECT_EQ(Caption(ActiveZoneStatDlg->Label14), "共30个");
-    // The zone is shaded over the pane's background, under the bars and
-    // lines: a pixel of the background is blended, one of a figure is
-    // blended or left as the figure drawn over the shade.
+    // The zone is shaded over the pane's background, under the bars: a
+    // pixel of the background is blended, one of a bar is blended or left
+    // as the bar drawn over the shade.
     const COLORREF background = static_cast<COLORREF>(ColorTable[0]);
     int wrong = 0;
     int blended = 0;
