@@ -300,8 +300,10 @@ void TTechForm::ReloadSteppedInstrument() {
 
 void TTechForm::CursorToEdge(bool end) {
   if (KeyMovesBlocked() || !CursorBarOn) return;
+  const int visible = KeyVisibleBars();
+  if (visible <= 0) return;
   const auto first = static_cast<int64_t>(FirstVisibleBar());
-  const int64_t last = std::min<int64_t>(first + KeyVisibleBars(), TimeAxisCount) - 1;
+  const int64_t last = std::min<int64_t>(first + visible, TimeAxisCount) - 1;
   const POINT p = BarPoint(static_cast<int>(end ? last : first));
   CursorBar = -1;
   MovePointerTo(p);
@@ -345,7 +347,7 @@ void TTechForm::PageBars(bool right, int step) {
 // visible bars. The bar's number is kept aside while the chart repaints:
 // a repaint takes the cursor bar from the pointer's old place.
 void TTechForm::StepCursorBar(bool right) {
-  if (KeyMovesBlocked()) return;
+  if (KeyMovesBlocked() || KeyVisibleBars() <= 0) return;
   const int32_t length = static_cast<int32_t>(TimeAxisCount);
   int32_t bar = CursorBar;
   bool scrolled = false;

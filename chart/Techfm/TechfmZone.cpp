@@ -21,7 +21,7 @@ void TTechForm::ShowZoneStat(uint32_t start, uint32_t end) {
   SeriesTypeOfPeriod(seriesType, period);
   {
     ChartModalScope modal;
-    TZoneStatDlg dialog(Handle, Attr.Instrument, &BarCount, end, start, &Bars, &TimeAxis, seriesType);
+    TZoneStatDlg dialog(Handle, Attr.Instrument, &BarCount, end, start, &Bars, seriesType);
     ActiveZoneStatDlg = &dialog;
     dialog.ShowModal();
     ActiveZoneStatDlg = nullptr;

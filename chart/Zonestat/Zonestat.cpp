@@ -89,14 +89,12 @@ void FormatAmount(double sum, char *text, size_t size) {
 }  // namespace zonestat
 
 TZoneStatDlg::TZoneStatDlg(HWND chart, STKPTR instrument, const uint32_t *barCount, uint32_t zoneEnd,
-                           uint32_t zoneStart, KLineRecord *const *bars, uint32_t *const *timeAxis,
-                           uint8_t seriesType)
+                           uint32_t zoneStart, KLineRecord *const *bars, uint8_t seriesType)
     : TForm(nullptr),
       chart_(chart),
       instrument_(instrument),
       barCount_(barCount),
       bars_(bars),
-      timeAxis_(timeAxis),
       seriesType_(seriesType),
       zoneStart_(zoneStart),
       zoneEnd_(zoneEnd) {
@@ -182,10 +180,12 @@ TXPPriceEdit *TZoneStatDlg::AddRow(int row, const char *caption, TLabel *&label)
 
 // ------------------------------------------------------------------ the chart's bars
 
-uint32_t TZoneStatDlg::Count() const { return *bars_ != nullptr && *timeAxis_ != nullptr ? *barCount_ : 0; }
+uint32_t TZoneStatDlg::Count() const { return *bars_ != nullptr ? *barCount_ : 0; }
 
-uint32_t TZoneStatDlg::AxisStamp(int32_t bar) const {
-  return bar >= 0 && static_cast<uint32_t>(bar) < Count() ? (*timeAxis_)[bar] : 0;
+// The stamp of a bar: the time-axis stamp of its position while the chart
+// has no overlays (the only time the zone is offered), its own time always.
+uint32_t TZoneStatDlg::BarStamp(int32_t bar) const {
+  return bar >= 0 && static_cast<uint32_t>(bar) < Count() ? (*bars_)[bar].time.value : 0;
 }
 
 // ------------------------------------------------------------------ times
@@ -366,7 +366,7 @@ void TZoneStatDlg::XPUpDown1ChangingEx(bool up) {
     if (first_ <= 0) return;
     --first_;
   }
-  zoneStart_ = ToDisplayStamp(AxisStamp(first_));
+  zoneStart_ = ToDisplayStamp(BarStamp(first_));
   zoneEnd_ = ToDisplayStamp(zoneEnd_);
   Compute();
 }
@@ -380,6 +380,6 @@ void TZoneStatDlg::XPUpDown2ChangingEx(bool up) {
     --last_;
   }
   zoneStart_ = ToDisplayStamp(zoneStart_);
-  zoneEnd_ = ToDisplayStamp(AxisStamp(last_));
+  zoneEnd_ = ToDisplayStamp(BarStamp(last_));
   Compute();
 }

@@ -6,8 +6,8 @@
 // 2555, by value) and shades them.
 //
 // The dialog reads the chart's bars through the chart's own members (the
-// bar count, the bar buffer and the time axis are read again at every use),
-// so that bars arriving while the dialog shows are read where they are.
+// bar count and the bar buffer are read again at every use), so that bars
+// arriving while the dialog shows are read where they are.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +24,10 @@
 class TZoneStatDlg : public TForm {
  public:
   // chart: the window told of the zone; both stamps in display time; the
-  // three pointers name the chart's bar count, bar buffer and time axis;
-  // seriesType: the series type of the chart's period (below 7 minutes).
+  // two pointers name the chart's bar count and bar buffer; seriesType: the
+  // series type of the chart's period (below 7 minutes).
   TZoneStatDlg(HWND chart, STKPTR instrument, const uint32_t *barCount, uint32_t zoneEnd, uint32_t zoneStart,
-               KLineRecord *const *bars, uint32_t *const *timeAxis, uint8_t seriesType);
+               KLineRecord *const *bars, uint8_t seriesType);
   ~TZoneStatDlg() override;
 
   TLabel *Label1 = nullptr;   // 起始时间
@@ -86,13 +86,12 @@ class TZoneStatDlg : public TForm {
   void ClearFigures();
   void ShowFigures();
   uint32_t Count() const;
-  uint32_t AxisStamp(int32_t bar) const;
+  uint32_t BarStamp(int32_t bar) const;
 
   HWND chart_;
   STKPTR instrument_;
   const uint32_t *barCount_;
   KLineRecord *const *bars_;
-  uint32_t *const *timeAxis_;
   uint8_t seriesType_;
   uint32_t zoneStart_;
   uint32_t zoneEnd_;

@@ -59,23 +59,18 @@ class ZoneStatTest : public TechFormTest {
                      STKPTR instrument = H(1, 1), uint8_t seriesType = 7) {
     dialog.reset();
     bars = std::move(with);
-    axis.clear();
-    for (const KLineRecord &b : bars) axis.push_back(b.time.value);
     barsAt = bars.data();
-    axisAt = axis.data();
     count = static_cast<uint32_t>(bars.size());
     chart->ZoneStart = chart->ZoneEnd = 0;
     const uint32_t from = start.value;
     const uint32_t to = end.value;
-    dialog = std::make_unique<TZoneStatDlg>(chart->Handle, instrument, &count, to, from, &barsAt, &axisAt, seriesType);
+    dialog = std::make_unique<TZoneStatDlg>(chart->Handle, instrument, &count, to, from, &barsAt, seriesType);
     return dialog.get();
   }
 
   TTechForm *chart = nullptr;
   std::vector<KLineRecord> bars;
-  std::vector<uint32_t> axis;
   KLineRecord *barsAt = nullptr;
-  uint32_t *axisAt = nullptr;
   uint32_t count = 0;
   std::unique_ptr<TZoneStatDlg> dialog;
 };
