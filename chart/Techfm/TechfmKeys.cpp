@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "chart/Drawline/Drawline.h"
 #include "chart/Overlappedstock/Overlappedstock.h"
 #include "chart/Techfm/Techfm.h"
 #include "chart/Techfm/TechfmGeometry.h"
 #include "chart/routines/ChartRoutines.h"
 #include "core/base/WindowMessages.h"
 #include "core/config/Configure.h"
-#include "chart/Drawline/Drawline.h"
 #include "formula/compiler/ZkIndex.h"
 #include "formula/eval/ZkIndexVariable.h"
 #include "formula/store/ZkIndexGroup.h"

@@ -24,6 +24,7 @@
 #include "platform/user/Window.h"
 #include "tests/chart/techfm/TechFormFixture.h"
 #include "tests/support/DialogTestSupport.h"
+#include "views/base/ViewEventCode.h"
 #include "views/records/BrowseListTable.h"
 
 namespace klinekeystest {
@@ -668,6 +669,31 @@ TEST_F(KLineKeysTest, PageDownStepsThroughTheBrowseListWrappingAndReloadsOnceOnR
   Press(chart, VK_PRIOR);
   EXPECT_EQ(chart->Attr.Instrument, H(1, 1));
   EXPECT_EQ(chart->BrowsePos, 2);
+}
+
+TEST_F(KLineKeysTest, ThePageTurnTickAndTheToolbarZoomArriveAsKeys) {
+  TTechForm *chart = Shown(100);
+  const std::vector<STKPTR> items = {H(1, 1), H(1, 0)};
+  const uint32_t list = BrowseListTable::Instance().Create(items);
+  BrowseListTable::Instance().Take(list);
+  chart->TakeBrowseList(list, 0);
+  viewtest::PumpMessages();
+  host->messages.clear();
+  chart->NotifyEvent(kEventRefresh, H(1, 1), kRefreshPageTurn, 0);
+  viewtest::PumpMessages();
+  EXPECT_EQ(chart->Attr.Instrument, H(1, 0));
+  EXPECT_EQ(std::string(chart->NameCode), "AB1509");
+  EXPECT_EQ(MainMessages(kMsgLinkedInstrument), 1);
+  // The zoom needs bars.
+  Feed(chart->SeriesAgent, DayBars(100));
+  SendMessageA(chart->Handle, kMsgSeriesAgent, 100, chart->SeriesAgent);
+  chart->NotifyEvent(kEventTextZoom, H(1, 0), 1, 0);
+  viewtest::PumpMessages();
+  EXPECT_EQ(chart->ZoomLevel, 17);
+  chart->NotifyEvent(kEventTextZoom, H(1, 0), 0, 0);
+  chart->NotifyEvent(kEventTextZoom, H(1, 0), 0, 0);
+  viewtest::PumpMessages();
+  EXPECT_EQ(chart->ZoomLevel, 15);
 }
 
 TEST_F(KLineKeysTest, WithoutABrowseListPageDownStepsThroughTheMarket) {
