@@ -61,6 +61,7 @@ class KLineKeysTest : public TechFormTest {
     TechFormTest::SetUp();
     SetUserFolder(kDefaultUserFolder);
     savedMaOnK_ = MaOnK;
+    savedMaOnKSetting_ = ConfigureMgr::Instance()->GetInt(5, "Parameter", "MaOnK", 1);
     GetSeriesRequestHooks().infoClientExists = [] { return true; };
     GetSeriesRequestHooks().requestKLine = [this](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) {
       ++historyRequests;
@@ -69,6 +70,7 @@ class KLineKeysTest : public TechFormTest {
   void TearDown() override {
     GetSeriesRequestHooks() = SeriesRequestHooks{};
     MaOnK = savedMaOnK_;
+    ConfigureMgr::Instance()->SetInt(5, "Parameter", "MaOnK", savedMaOnKSetting_);
     TechFormTest::TearDown();
   }
 
@@ -155,6 +157,7 @@ class KLineKeysTest : public TechFormTest {
 
  private:
   int32_t savedMaOnK_ = 1;
+  int32_t savedMaOnKSetting_ = 1;
 };
 
 // ------------------------------------------------------------------ the cursor bar
