@@ -212,7 +212,7 @@ void TTechForm::PlaceLineAnchor(int pane, int x, int y) {
     LineEditState = 0;
     CursorIndex = kCursorArrow;
     te::ReleaseTool(host);
-    SetFocus(Handle);
+    SetFocus();
     return;
   }
   LineEditState = 1;

@@ -104,7 +104,7 @@ int TTechForm::ZoneMenuChoice() const {
   AppendMenuA(menu, MF_STRING, tz::kZoomCommand, "区间放大 (&Z)");
   if (Overlays == nullptr) AppendMenuA(menu, MF_STRING, tz::kStatCommand, "区间统计 (&S)");
   POINT at = SelectCurrent;
-  ClientToScreen(Handle, &at);
+  ::ClientToScreen(Handle, &at);
   const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD, at.x, at.y, 0, Handle, nullptr);
   DestroyMenu(menu);
   return chosen;

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "chart/Techfm/TechfmGeometry.h"
 #include "core/base/Memory.h"
+#include "platform/kernel/ThreadApi.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/Input.h"
 #include "platform/user/Menu.h"
@@ -100,7 +102,9 @@ class KLineMouseTest : public techfmtest::TechFormTest {
   // A shown chart of the futures instrument with the panes named, n day
   // bars from 2015-03-02 on (bar i from 10.00 + i to 10.50 + i) and its
   // main indicator calculated.
+  // No drawings are kept from an earlier chart of the instrument.
   TTechForm *Chart(std::vector<const char *> names, uint32_t n, int width = 800, int height = 600) {
+    std::filesystem::remove(tree.Path("ZenkUser/linerec.dat"));
     TTechForm *chart = Make(Record(static_cast<int>(names.size()), names), H(1, 1), width, height);
     chart->AfterShow();
     GiveBars(chart, n);
@@ -109,6 +113,7 @@ class KLineMouseTest : public techfmtest::TechFormTest {
                                      chart->Bars, chart->BarCount, true, false);
     }
     chart->PaintTechChart();
+    chart->UpdateLineContexts();
     return chart;
   }
 

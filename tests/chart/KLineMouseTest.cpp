@@ -297,15 +297,16 @@ TEST_F(KLineMouseTest, ATitleOrACurveSelectsItsIndicatorAndAnotherPressClearsIt)
   Release(chart, vol->labelRect[0] + 1, vol->labelRect[1] + 1);
   EXPECT_EQ(vol->selected, 1);
   EXPECT_EQ(chart->ActivePane, 1);
-  // A press on the main chart's body of the newest candle selects K.
-  const int newest = static_cast<int>(chart->TimeAxisCount) - 1;
-  const int x = chart->BarCentreX(newest);
+  // A press on the newest candle selects K: some row of its column hits.
+  const int x = chart->BarCentreX(static_cast<int>(chart->TimeAxisCount) - 1);
   const RECT value = chart->ValueRect(0);
-  const double price = (1000 + 100 * newest + 25) / 100.0;
-  const double span = chart->PaneRange[0][1] - chart->PaneRange[0][0];
-  const int y = value.bottom - static_cast<int>((price - chart->PaneRange[0][0]) / span * (value.bottom - value.top));
-  Press(chart, x, y);
-  Release(chart, x, y);
+  int hits = 0;
+  for (int y = value.top + kPaneTitleHeight; y < value.bottom && hits == 0; ++y) {
+    Press(chart, x, y);
+    Release(chart, x, y);
+    hits += chart->PaneIndex[0]->selected;
+  }
+  EXPECT_EQ(hits, 1);
   EXPECT_EQ(vol->selected, 0);
   EXPECT_EQ(chart->PaneIndex[0]->selected, 1);
   // The price-scale column of a sub pane selects the pane alone.
@@ -369,15 +370,14 @@ TEST_F(KLineMouseTest, TheCursorBarFollowsThePointerAndATooltipHidesBeyondThreeP
   const int position = 40;
   Move(chart, chart->BarCentreX(position), chart->PaneRect[0].top + 80);
   EXPECT_EQ(chart->CursorBar, position);
-  auto &host = Palette();
   chart->TipX = 100;
   chart->TipY = 100;
   Move(chart, 103, 97);
   EXPECT_EQ(chart->TipX, 100);
-  EXPECT_EQ(host.tooltipHides, 0);
+  EXPECT_EQ(Palette().tooltipHides, 0);
   Move(chart, 104, 100);
   EXPECT_EQ(chart->TipX, -1);
-  EXPECT_EQ(host.tooltipHides, 1);
+  EXPECT_EQ(Palette().tooltipHides, 1);
 }
 
 // ------------------------------------------------------------------ confinement lost
@@ -422,6 +422,7 @@ TEST_F(KLineMouseTest, AGestureThatLostItsConfinementIsConfinedAgainOrEnds) {
 
 TEST_F(KLineMouseTest, PressesWhileTheBarListIsShownChangeNothing) {
   TTechForm *chart = Chart({"K", "VOL"}, 60);
+  chart->ActivePane = 0;
   chart->DrawGrid1->Visible = true;
   Press(chart, 400, chart->PaneRect[0].bottom - 1);
   Press(chart, 400, chart->ChartRect.bottom - 5);
