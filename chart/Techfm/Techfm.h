@@ -20,7 +20,9 @@
 //   TechfmScreen    screen composition, cursor overlays, the info panel
 //   TechfmCycle     the time-cycle table
 //   TechfmMouse     mouse navigation and selection
-//   TechfmLines     drawn objects: their list, editing and files
+//   TechfmMouseZone the time-axis drag and the end of a zone selection
+//   TechfmLines     drawn objects: their list, geometry and files
+//   TechfmLineEdit  drawn objects: placing, carrying, hover, their menu
 //   TechfmKeys      the keyboard
 //   TechfmOverlayMenu  the overlay quick menu of the title row
 //   TechfmIndex     indicators on the chart and their commands
@@ -336,6 +338,7 @@ class TTechForm : public TDrawView {
   // a drawing placed or carried.
   void PlaceLineAnchor(int pane, int x, int y);
   void CarryLine(TLine *line, int x, int y);
+  void ToggleHandles(TLine *line);
   // Hands one drawn object the geometry of a pane.
   void SetLineContext(TLine *line, int pane) const;
 

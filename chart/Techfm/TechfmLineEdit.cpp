@@ -307,7 +307,7 @@ void TTechForm::LineHover(int x, int y) {
     const uint8_t shown = answer == -1 ? 0 : 1;
     if (line->ShowHandles != shown) {
       line->ShowHandles = shown;
-      RedrawScreen(true);
+      ToggleHandles(line);
     }
     if (answer == -1) continue;
     if (tool == te::kDeleteTool) {
@@ -319,6 +319,19 @@ void TTechForm::LineHover(int x, int y) {
     }
     return;
   }
+}
+
+// The handles of a placed drawing appear or vanish on the window as a
+// composition would show them: the composition draws them from the
+// drawing's flag, and XOR drawn twice leaves nothing, so the window need
+// not be composed again on every change under the pointer.
+void TTechForm::ToggleHandles(TLine *line) {
+  if (line->State != 1 || line->IsMark() || Canvas.GetHandle() == nullptr) return;
+  techfm_line_edit::WindowDc dc(Handle);
+  const int saved = GetROP2(dc);
+  for (int i = 0; i < line->AnchorCount && i < kLineMaxAnchors; ++i)
+    line->DrawHandleAt(POINT{line->Anchors[i].X, line->Anchors[i].Y}, dc, line->Context.PlotRect);
+  SetROP2(dc, saved);
 }
 
 // ------------------------------------------------------------------ the drawing menu

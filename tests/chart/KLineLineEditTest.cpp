@@ -10,7 +10,9 @@
 #include "chart/Techfm/ChartDialogs.h"
 #include "core/env/UserFolder.h"
 #include "formula/compiler/ZkIndex.h"
+#include "platform/gdi/PixelBuffer.h"
 #include "platform/user/MessageBox.h"
+#include "platform/user/WindowCapture.h"
 #include "tests/chart/KLineMouseFixture.h"
 #include "views/helpers/ViewFlags.h"
 
@@ -297,6 +299,32 @@ TEST_F(KLineLineEditTest, TheHoverShowsHandlesAndShapesOverDrawings) {
     EXPECT_EQ(chart->CursorIndex, c.shape);
     EXPECT_EQ(line->ShowHandles, c.handles);
   }
+}
+
+// The handles appear and vanish on the window as a new composition shows
+// them, and leave the window as it was.
+TEST_F(KLineLineEditTest, HoverHandlesOnTheWindowMatchAComposition) {
+  TTechForm *chart = Chart({"K"}, 60);
+  TLine *line = Segment(chart, 10, 30);
+  ASSERT_NE(line, nullptr);
+  chart->RedrawScreen(true);
+  const POINT corner{line->Anchors[1].X - 3, line->Anchors[1].Y - 3};
+  const auto pixel = [&] {
+    auto pixels = CaptureWindow(chart->Handle);
+    return PixelToColor(ReadPixel(*pixels, corner.x, corner.y));
+  };
+  const COLORREF bare = pixel();
+  Move(chart, chart->BarCentreX(20), line->Anchors[0].Y);
+  ASSERT_EQ(line->ShowHandles, 1);
+  const COLORREF shown = pixel();
+  EXPECT_NE(shown, bare);
+  chart->RedrawScreen(true);
+  EXPECT_EQ(pixel(), shown);
+  Move(chart, chart->BarCentreX(20), line->Anchors[0].Y + 40);
+  ASSERT_EQ(line->ShowHandles, 0);
+  EXPECT_EQ(pixel(), bare);
+  chart->RedrawScreen(true);
+  EXPECT_EQ(pixel(), bare);
 }
 
 TEST_F(KLineLineEditTest, TheDeleteToolRemovesTheDrawingItPresses) {

@@ -334,6 +334,32 @@ TEST_F(KLineMouseTest, OverlaysAreHitBeforeTheMainChart) {
   overlay->TitleRect = title;
 }
 
+TEST_F(KLineMouseTest, TheOptionLinkAsksThePageForTheOptionBoardEdgesIncluded) {
+  TTechForm *chart = Chart({"K", "VOL"}, 60);
+  chart->OverlayLinkRect = RECT{0, 0, 0, 0};
+  chart->OptionLinkRect = RECT{500, 2, 540, 14};
+  struct Case {
+    int x, y;
+    TMouseButton button;
+    size_t posted;
+  };
+  const Case cases[] = {{500, 2, mbLeft, 1}, {540, 14, mbLeft, 1}, {541, 14, mbLeft, 0}, {520, 8, mbRight, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.x);
+    page->commands.clear();
+    chart->FormMouseDown(chart, c.button, TShiftState(), c.x, c.y);
+    viewtest::PumpMessages();
+    ASSERT_EQ(page->commands.size(), c.posted);
+    if (c.posted != 0) {
+      EXPECT_EQ(page->commands[0].message, kMsgPaneOptionBoard);
+      EXPECT_EQ(page->commands[0].wParam, 0u);
+      EXPECT_EQ(page->commands[0].lParam, reinterpret_cast<LPARAM>(static_cast<TDrawView *>(chart)));
+    }
+    EXPECT_FALSE(chart->Selecting);
+    EXPECT_EQ(chart->DividerDrag, 0);
+  }
+}
+
 // ------------------------------------------------------------------ hover
 
 TEST_F(KLineMouseTest, HoverShapesAndKeyboardMovesKeepingShapeEight) {
