@@ -29,7 +29,7 @@ constexpr const char *kDeleteAllText = "删除该品种当前周期上的所有�
 
 // The palette's chosen tool while the palette exists, else -1.
 int PaletteTool(MainFrameServices *host) {
-  return host != nullptr && host->HasLineToolBox() ? host->CurrentLineTool() : -1;
+  return host != nullptr && host->HasLineToolBox() ? host->ChosenLineTool() : -1;
 }
 
 void ReleaseTool(MainFrameServices *host) {

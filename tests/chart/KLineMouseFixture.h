@@ -25,7 +25,7 @@ namespace klinemouse {
 class PaletteHost : public techfmtest::HostFrame {
  public:
   bool HasLineToolBox() const override { return paletteOpen; }
-  int32_t CurrentLineTool() const override { return tool; }
+  int32_t ChosenLineTool() const override { return tool; }
   void ReleaseLineTool() override {
     ++releases;
     tool = -1;
