@@ -334,8 +334,12 @@ class TTechForm : public TDrawView {
   // The slot of the first drawing hit at the point and the answer of its
   // hit test; -1 when none.
   int HitLine(int x, int y, int32_t &answer) const;
-  // Steps of the press and move hooks: a chosen tool's anchor, one step of
-  // a drawing placed or carried.
+  // Steps of the press and move hooks: picking a drawing up (or deleting
+  // it), dropping it, the regression tools' refusal, a chosen tool's
+  // anchor, one step of a drawing placed or carried.
+  bool PickUpLine(int x, int y, bool deleting);
+  void DropLine(int x, int y);
+  bool RegressionRefused(int pane);
   void PlaceLineAnchor(int pane, int x, int y);
   void CarryLine(TLine *line, int x, int y);
   void ToggleHandles(TLine *line);
@@ -523,6 +527,7 @@ class TTechForm : public TDrawView {
   bool OnPaneBorder(int pane, int x, int y) const;
   bool OnTimeAxisRow(int x, int y) const;
   void StartBorderDrag(int pane, int x, int y);
+  void SelectInPane(int pane, int x, int y);
   void SelectSubPane(int pane);
   bool ClearIndexSelection();
   bool SelectIndexByTitle(int pane, POINT point);

@@ -104,77 +104,92 @@ void TTechForm::DeleteLine(uint32_t slot) {
 
 bool TTechForm::LinePress(int pane, int x, int y) {
   namespace te = techfm_line_edit;
-  MainFrameServices *host = GetMainFrameServices();
-  const int tool = te::PaletteTool(host);
+  const int tool = te::PaletteTool(GetMainFrameServices());
   const bool command = tool == te::kDeleteTool || tool == te::kDeleteAllTool || tool == te::kCycleTableTool;
   CreationTool = command ? -1 : tool;
   if (CreationTool == -1) {
     if (LineCount == 0) return false;
-    if (LineEditState == 0) {
-      int32_t answer = -1;
-      const int slot = HitLine(x, y, answer);
-      if (slot < 0) return false;
-      SelectedLine = static_cast<uint32_t>(slot);
-      if (tool == te::kDeleteTool) {
-        DeleteLine(SelectedLine);
-        AppendLineRecords();
-        te::ReleaseTool(host);
-        RedrawScreen(true);
-        CursorIndex = kCursorArrow;
-        return true;
-      }
-      if (Panel2 != nullptr && Panel2->Visible) {
-        if (CursorBarOn) {
-          DrawCrossHair(static_cast<HDC>(nullptr));
-          CursorBarOn = false;
-          CursorBar = -1;
-          DrawPaneTitles(nullptr, true);
-        }
-        Panel2->Visible = false;
-      }
-      TLine *line = Lines[SelectedLine];
-      CursorIndex = static_cast<uint32_t>(answer) == kLineBodyHit ? kCursorHand2 : kCursorDrag;
-      line->ActiveIndex = static_cast<uint32_t>(answer);
-      te::WindowDc dc(Handle);
-      line->MouseDown(x, y, dc);
-      LineEditState = 2;
-      return true;
-    }
+    if (LineEditState == 0) return PickUpLine(x, y, tool == te::kDeleteTool);
     if (LineEditState == 2) {
-      if (SelectedLine < LineCount) {
-        TLine *line = Lines[SelectedLine];
-        {
-          te::WindowDc dc(Handle);
-          line->MouseDown(x, y, dc);
-        }
-        if (line->State == 1) {
-          AppendLineRecords();
-          SelectedLine = LineCount;
-          LineEditState = 0;
-        }
-      } else {
-        LineEditState = 0;
-      }
-      CursorIndex = kCursorHand;
-      RedrawScreen(true);
+      DropLine(x, y);
       return true;
     }
     return false;
   }
   if (LineCount >= static_cast<uint32_t>(kTechMaxLines)) return false;
-  if ((CreationTool == kLineRegressionZone || CreationTool == kLineRegressionChannel)) {
-    const char *refused = nullptr;
-    if (pane != 0) {
-      refused = te::kRegressionPaneText;
-    } else if (Overlays != nullptr || PaneIndex[0] == nullptr || !te::IsBarChartName(PaneIndex[0]->name)) {
-      refused = te::kRegressionChartText;
-    }
-    if (refused != nullptr) {
-      MessageBoxA(Handle, refused, te::kHintCaption, MB_ICONINFORMATION | MB_TOPMOST);
-      return true;
-    }
+  if (!RegressionRefused(pane)) PlaceLineAnchor(pane, x, y);
+  return true;
+}
+
+// A press on a placed drawing picks it up (the info window and cursor bar
+// go), or with the delete tool deletes it; false when no drawing is hit.
+bool TTechForm::PickUpLine(int x, int y, bool deleting) {
+  namespace te = techfm_line_edit;
+  int32_t answer = -1;
+  const int slot = HitLine(x, y, answer);
+  if (slot < 0) return false;
+  SelectedLine = static_cast<uint32_t>(slot);
+  if (deleting) {
+    DeleteLine(SelectedLine);
+    AppendLineRecords();
+    te::ReleaseTool(GetMainFrameServices());
+    RedrawScreen(true);
+    CursorIndex = kCursorArrow;
+    return true;
   }
-  PlaceLineAnchor(pane, x, y);
+  if (Panel2 != nullptr && Panel2->Visible) {
+    if (CursorBarOn) {
+      DrawCrossHair(static_cast<HDC>(nullptr));
+      CursorBarOn = false;
+      CursorBar = -1;
+      DrawPaneTitles(nullptr, true);
+    }
+    Panel2->Visible = false;
+  }
+  TLine *line = Lines[SelectedLine];
+  CursorIndex = static_cast<uint32_t>(answer) == kLineBodyHit ? kCursorHand2 : kCursorDrag;
+  line->ActiveIndex = static_cast<uint32_t>(answer);
+  te::WindowDc dc(Handle);
+  line->MouseDown(x, y, dc);
+  LineEditState = 2;
+  return true;
+}
+
+// The press that drops a carried drawing; a drawing that reports itself
+// placed is saved.
+void TTechForm::DropLine(int x, int y) {
+  if (SelectedLine < LineCount) {
+    TLine *line = Lines[SelectedLine];
+    {
+      techfm_line_edit::WindowDc dc(Handle);
+      line->MouseDown(x, y, dc);
+    }
+    if (line->State == 1) {
+      AppendLineRecords();
+      SelectedLine = LineCount;
+      LineEditState = 0;
+    }
+  } else {
+    LineEditState = 0;
+  }
+  CursorIndex = kCursorHand;
+  RedrawScreen(true);
+}
+
+// The regression tools draw only on pane 0 of a chart without overlays
+// whose main indicator is K, BAR or TWR; elsewhere a message says so and
+// the press ends.
+bool TTechForm::RegressionRefused(int pane) {
+  namespace te = techfm_line_edit;
+  if (CreationTool != kLineRegressionZone && CreationTool != kLineRegressionChannel) return false;
+  const char *refused = nullptr;
+  if (pane != 0) {
+    refused = te::kRegressionPaneText;
+  } else if (Overlays != nullptr || PaneIndex[0] == nullptr || !te::IsBarChartName(PaneIndex[0]->name)) {
+    refused = te::kRegressionChartText;
+  }
+  if (refused == nullptr) return false;
+  MessageBoxA(Handle, refused, te::kHintCaption, MB_ICONINFORMATION | MB_TOPMOST);
   return true;
 }
 

@@ -110,22 +110,27 @@ void TTechForm::FormMouseDown(TObject *, TMouseButton Button, TShiftState, int X
     return;
   }
   if (LinePress(pane, X, Y)) return;
-  const bool plotColumns = InPlotColumns(PaneRect[pane], X);
+  SelectInPane(pane, X, Y);
+}
+
+// A plain press in a pane: the sub pane selected, the indicator under the
+// point selected (every other one cleared), and below the title line a
+// zone selection started.
+void TTechForm::SelectInPane(int pane, int x, int y) {
+  const bool plotColumns = InPlotColumns(PaneRect[pane], x);
   if (pane != 0 && pane != ActivePane) {
     SelectSubPane(pane);
     if (!plotColumns) return;
   }
   bool changed = ClearIndexSelection();
-  if (!plotColumns) {
-    if (changed) RepaintChart();
-    return;
-  }
-  const POINT point{X, Y};
-  if (Y < PaneRect[pane].top + kPaneTitleHeight) {
-    changed = SelectIndexByTitle(pane, point) || changed;
-  } else {
-    if (TimeAxisCount > 0) changed = SelectIndexByCurve(pane, point) || changed;
-    StartZoneSelection(pane, X, Y);
+  if (plotColumns) {
+    const POINT point{x, y};
+    if (y < PaneRect[pane].top + kPaneTitleHeight) {
+      changed = SelectIndexByTitle(pane, point) || changed;
+    } else {
+      if (TimeAxisCount > 0) changed = SelectIndexByCurve(pane, point) || changed;
+      StartZoneSelection(pane, x, y);
+    }
   }
   if (changed) RepaintChart();
 }

@@ -2,7 +2,6 @@
 // zone selection: its menu, the zoom into the zone (区间放大) and the zone
 // statistics (区间统计).
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "chart/Techfm/ChartDialogs.h"
