@@ -3,6 +3,7 @@
 // their menu and zoom, indicator and sub-pane selection, the pointer shapes
 // of the hover, and gestures that lost their confinement.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "chart/Techfm/ChartDialogs.h"
 #include "core/base/WindowMessages.h"
 #include "formula/compiler/ZkIndex.h"
+#include "market/series/DataAgent.h"
+#include "market/series/SeriesHooks.h"
 #include "tests/chart/KLineMouseFixture.h"
 #include "views/helpers/ViewFlags.h"
 
@@ -163,6 +166,45 @@ TEST_F(KLineMouseTest, TheTimeAxisRowScrollsAPitchAtATime) {
     Release(chart, 400 + c.dx, y);
     EXPECT_FALSE(chart->AxisDrag);
     EXPECT_EQ(chart->DragPoint.x, -1);
+  }
+}
+
+// 120 bars at pitch 6 over 739 pixels: the automatic first position is 6.
+// A first step right of 6 bars or more reaches the oldest bar and asks the
+// agent for older history; the bars it holds come back in place.
+TEST_F(KLineMouseTest, ReachingTheOldestBarAsksForOlderHistory) {
+  struct Case {
+    int dx;
+    size_t requests;
+  };
+  for (const Case &c : {Case{42, 1}, Case{36, 1}, Case{30, 0}}) {
+    SCOPED_TRACE(c.dx);
+    std::vector<std::string> requests;
+    GetSeriesRequestHooks().infoClientExists = [] { return true; };
+    GetSeriesRequestHooks().requestKLine = [&requests](int32_t market, int32_t index, int32_t, int32_t, int32_t,
+                                                       int32_t, uint32_t) {
+      requests.push_back(std::to_string(market) + ":" + std::to_string(index));
+    };
+    TTechForm *chart = Chart({"K"}, 120);
+    CDataAgent *agent = GetDataAgent(chart->SeriesAgent);
+    ASSERT_NE(agent, nullptr);
+    MemFree(agent->records);
+    agent->records = MemAlloc(120 * sizeof(KLineRecord));
+    std::memcpy(agent->records, chart->Bars, 120 * sizeof(KLineRecord));
+    agent->recordSize = sizeof(KLineRecord);
+    agent->recordCount = 120;
+    const int y = chart->ChartRect.bottom - 8;
+    Press(chart, 400, y);
+    requests.clear();
+    Drag(chart, 400 + c.dx, y);
+    Release(chart, 400 + c.dx, y);
+    GetSeriesRequestHooks() = SeriesRequestHooks{};
+    EXPECT_EQ(chart->FirstBar, 6);
+    EXPECT_EQ(chart->TimeAxisCount, 120u);
+    EXPECT_EQ(requests.size(), c.requests);
+    if (c.requests != 0) {
+      EXPECT_EQ(requests[0], "1:1");
+    }
   }
 }
 
