@@ -16,6 +16,12 @@
 //                            axis, recalculate the main indicator, paint and
 //                            compose; against a full repaint of the same
 //                            chart;
+//  BM_KLineMouseMoves        1,000 moves of the pointer over a chart of
+//                            15,000 day bars with the cross-hair and 128
+//                            drawings, against one full-surface BitBlt per
+//                            move; the off-screen chart is never painted;
+//  BM_KLineRedrawDrawings    the window composed with those 128 drawings,
+//                            against one full-surface BitBlt;
 //  BM_KLineTickRecalcScaling one trade's recalculation on a chart with K,
 //                            MACD and KDJ over 100,000 one-minute bars (the
 //                            main indicator as the agent's report runs it,
@@ -40,6 +46,7 @@
 #include "bench/support/BenchPage.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/RunTreeSeeds.h"
+#include "chart/Drawline/Drawline.h"
 #include "chart/Overlappedstock/Overlappedstock.h"
 #include "chart/Techfm/Techfm.h"
 #include "chart/routines/ChartSettings.h"
@@ -541,5 +548,130 @@ void BM_KLineTickRecalcScaling(benchmark::State &state) {
   state.counters["ratio"] = fewNs > 0 ? manyNs / fewNs : 0;
 }
 BENCHMARK(BM_KLineTickRecalcScaling)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// --- The mouse over 128 drawings --------------------------------------------------
+
+// 128 drawings of the chart's main pane, of the types that need no dialog,
+// spread over the visible bars.
+bool AddDrawings(TTechForm &chart) {
+  static const int kTypes[] = {kLineTwoPoint, kLineSegment,     kLineParallel,   kLineGolden,     kLinePercent,
+                               kLineBox,      kLineGannFan,     kLineSpeedResistance, kLineHorizontal, kLineVertical,
+                               kLineBisectorUp, kLineBisectorDown, kLineUpArrow, kLineDownArrow};
+  const uint32_t first = chart.FirstVisibleBar();
+  const auto visible = static_cast<uint32_t>(chart.VisibleBarCount());
+  if (visible < 20) return false;
+  const double low = chart.PaneRange[0][0];
+  const double high = chart.PaneRange[0][1];
+  for (int i = 0; i < kTechMaxLines; ++i) {
+    TLine *line = CreateLineByType(kTypes[i % std::size(kTypes)]);
+    if (line == nullptr) return false;
+    const uint32_t a = first + static_cast<uint32_t>(i * 7) % (visible - 10);
+    line->State = 1;
+    line->Context.Pane = 0;
+    line->Anchors[0].Time = chart.TimeAxis[a];
+    line->Anchors[1].Time = chart.TimeAxis[a + 9];
+    line->Anchors[0].Price = static_cast<float>(low + (high - low) * (0.2 + 0.005 * (i % 100)));
+    line->Anchors[1].Price = static_cast<float>(low + (high - low) * (0.7 - 0.004 * (i % 100)));
+    line->Color = RGB(200, 200, 40);
+    chart.Lines[chart.LineCount++] = line;
+  }
+  chart.SelectedLine = chart.LineCount;
+  chart.UpdateLineContexts();
+  return true;
+}
+
+// A chart of 15,000 day bars with K and MA, VOL and MACD, 128 drawings on
+// its main pane and the cross-hair on; null after a skip.
+TTechForm *DrawingChart(Environment &env, benchmark::State &state) {
+  const STKPTR instrument = env.futures.empty() ? STKPTR() : env.futures[0];
+  if (!env.Ready() || !env.PrepareDayBars(instrument, kQuoteBars)) {
+    state.SkipWithError(("the demo market or the formula store could not be made: " + env.error).c_str());
+    return nullptr;
+  }
+  TTechForm *chart = env.Chart(instrument, kDayPeriod, {"K", "VOL", "MACD"}, {"MA"});
+  NextTrade(*instrument.GetQuote(), instrument.GetQuote()->last, 0);
+  PassTrade(*chart, instrument);
+  chart->PaintTechChart();
+  if (chart->BarCount != kQuoteBars || !AddDrawings(*chart)) {
+    state.SkipWithError(("the chart holds " + std::to_string(chart->BarCount) + " bars, not 15,000").c_str());
+    return nullptr;
+  }
+  chart->CursorBarOn = true;
+  Repaint(*chart);
+  return chart;
+}
+
+// BM_KLineMouseMoves: 1,000 real moves of the pointer over the plot (the
+// cross-hair, its labels, the cursor bar and the hover test of 128
+// drawings), against one full-surface BitBlt each; "ratio" is per move.
+// The off-screen chart is never painted: a pixel set in it survives.
+void BM_KLineMouseMoves(benchmark::State &state) {
+  constexpr int kMoves = 1000;
+  Environment env(kRecordRoom);
+  TTechForm *chart = DrawingChart(env, state);
+  if (chart == nullptr) return;
+  const RECT plot = chart->ValueRect(0);
+  const int width = plot.right - plot.left - 2;
+  const int height = plot.bottom - plot.top - 20;
+  benchpage::Surface from(kWidth, kHeight);
+  benchpage::Surface to(kWidth, kHeight);
+  constexpr int kSentinelX = 1;
+  constexpr int kSentinelY = 1;
+  chart->Canvas.SetPixel(kSentinelX, kSentinelY, RGB(1, 2, 3));
+  double movesNs = 0, blitNs = 0;
+  int step = 0;
+  for (auto _ : state) {
+    const double t0 = bench::NowNs();
+    for (int i = 0; i < kMoves; ++i, ++step) {
+      const int x = plot.left + 1 + (step * 3) % width;
+      const int y = plot.top + 20 + (step * 7) % height;
+      chart->FormMouseMove(chart, TShiftState(), x, y);
+    }
+    const double t1 = bench::NowNs();
+    BitBlt(to.dc, 0, 0, kWidth, kHeight, from.dc, 0, 0, SRCCOPY);
+    benchmark::ClobberMemory();
+    const double t2 = bench::NowNs();
+    movesNs += t1 - t0;
+    blitNs += t2 - t1;
+    state.SetIterationTime((t1 - t0) * 1e-9);
+  }
+  BYTE r = 0, g = 0, b = 0;
+  chart->Canvas.GetPixel(kSentinelX, kSentinelY, &r, &g, &b);
+  if (r != 1 || g != 2 || b != 3) {
+    state.SkipWithError("a mouse move painted the off-screen chart");
+    return;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["move_us"] = movesNs / n / kMoves / 1e3;
+  state.counters["blit_us"] = blitNs / n / 1e3;
+  state.counters["ratio"] = blitNs > 0 ? movesNs / kMoves / blitNs : 0;
+}
+BENCHMARK(BM_KLineMouseMoves)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// BM_KLineRedrawDrawings: the window composed from the off-screen chart
+// with its 128 drawings mapped and drawn, against one full-surface BitBlt.
+void BM_KLineRedrawDrawings(benchmark::State &state) {
+  Environment env(kRecordRoom);
+  TTechForm *chart = DrawingChart(env, state);
+  if (chart == nullptr) return;
+  benchpage::Surface from(kWidth, kHeight);
+  benchpage::Surface to(kWidth, kHeight);
+  double redrawNs = 0, blitNs = 0;
+  for (auto _ : state) {
+    const double t0 = bench::NowNs();
+    chart->RedrawScreen(true);
+    const double t1 = bench::NowNs();
+    BitBlt(to.dc, 0, 0, kWidth, kHeight, from.dc, 0, 0, SRCCOPY);
+    benchmark::ClobberMemory();
+    const double t2 = bench::NowNs();
+    redrawNs += t1 - t0;
+    blitNs += t2 - t1;
+    state.SetIterationTime((t1 - t0) * 1e-9);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["redraw_us"] = redrawNs / n / 1e3;
+  state.counters["ratio"] = blitNs > 0 ? redrawNs / blitNs : 0;
+}
+BENCHMARK(BM_KLineRedrawDrawings)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,13 +1,19 @@
-// The formula dialogs the K-line chart opens (the text input, the parameter
-// editor, the formula editor, the reference lines and the indicator
-// manager), reached through one provider. Until the dialogs exist every
+// The dialogs the K-line chart opens (the text input, the parameter editor,
+// the formula editor, the reference lines, the indicator manager, the zone
+// statistics and a drawing's properties), reached through one provider. Until the dialogs exist every
 // request answers Cancel; tests script the answers.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "platform/gdi/GdiTypes.h"
+
 class CZkIndex;
+class TLine;
+class TTechForm;
+struct LinePoint;
 
 // A text input box: caption, prompt, the text it starts with, at most
 // maxLength characters, typed characters shown as '*' in password mode.
@@ -38,6 +44,12 @@ struct ChartDialogProvider {
   std::function<bool(CZkIndex &index)> refLines;
   // The indicator manager.
   std::function<void()> manageIndexes;
+  // The zone statistics of the chart's bars from the first to the last
+  // stamp (display time); nothing while one is open.
+  std::function<void(TTechForm &chart, uint32_t start, uint32_t end)> zoneStatistics;
+  // A drawing's colour and its first two anchors' stamps and prices, edited
+  // in place; true on OK.
+  std::function<bool(const TLine &line, COLORREF &colour, LinePoint *anchors)> lineProperties;
 };
 
 // The process-wide provider; empty members answer Cancel.

@@ -20,7 +20,9 @@
 //   TechfmScreen    screen composition, cursor overlays, the info panel
 //   TechfmCycle     the time-cycle table
 //   TechfmMouse     mouse navigation and selection
-//   TechfmLines     drawn objects: their list, editing and files
+//   TechfmMouseZone the time-axis drag and the end of a zone selection
+//   TechfmLines     drawn objects: their list, geometry and files
+//   TechfmLineEdit  drawn objects: placing, carrying, hover, their menu
 //   TechfmKeys      the keyboard
 //   TechfmOverlayMenu  the overlay quick menu of the title row
 //   TechfmIndex     indicators on the chart and their commands
@@ -66,8 +68,8 @@ enum TechCursor : int32_t {
   kCursorHand = 2,    // over a placed drawing
   kCursorHand2 = 3,   // a drawing is being moved
   kCursorSizeNS = 4,  // over a pane border
-  kCursorRubber = 5,  // zone selection
-  kCursorDrag = 6,    // dragging the time axis
+  kCursorRubber = 5,  // the delete tool over a drawing
+  kCursorDrag = 6,    // over a drawing's anchor, or a drawing carried by one
   kCursorSizeWE = 7,  // over the time-axis row
   kCursorIcon = 8,    // system cursor 32641
 };
@@ -221,6 +223,10 @@ class TTechForm : public TDrawView {
   bool SelectDrawn = false;  // its rectangle has been drawn
   POINT SelectStart{0, 0};
   POINT SelectCurrent{0, 0};
+  // Client rectangle the pointer is confined to while a border is dragged
+  // or a zone selected; confined again on the next move when the window
+  // system let it go (focus or capture lost).
+  RECT GestureClip{0, 0, 0, 0};
   bool CursorBarOn = false;  // cross-hair and info window follow the selected bar
   RECT CursorMarks[2] = {};  // value and time labels last drawn on the window
   bool TrackingMouse = false;  // a mouse-leave notice has been asked for
@@ -316,6 +322,29 @@ class TTechForm : public TDrawView {
   void DelLineClick(TObject *Sender);  // 删除画线
   void A1Click(TObject *Sender);       // 全部删除
   void N35Click(TObject *Sender);      // 画线属性
+  // The mouse's hooks into the drawn objects (TechfmLineEdit): a left press
+  // in pane `pane` (true when a drawing took it), a move while one is placed
+  // or carried, the pointer shape and highlight over the drawings.
+  bool LinePress(int pane, int x, int y);
+  void LineMove(int x, int y);
+  void LineHover(int x, int y);
+  // Destroys the drawing in a slot and closes the gap; SelectedLine =
+  // LineCount.
+  void DeleteLine(uint32_t slot);
+  // The slot of the first drawing hit at the point and the answer of its
+  // hit test; -1 when none.
+  int HitLine(int x, int y, int32_t &answer) const;
+  // Steps of the press and move hooks: picking a drawing up (or deleting
+  // it), dropping it, the regression tools' refusal, a chosen tool's
+  // anchor, one step of a drawing placed or carried.
+  bool PickUpLine(int x, int y, bool deleting);
+  void DropLine(int x, int y);
+  bool RegressionRefused(int pane);
+  void PlaceLineAnchor(int pane, int x, int y);
+  void CarryLine(TLine *line, int x, int y);
+  void ToggleHandles(TLine *line);
+  // Hands one drawn object the geometry of a pane.
+  void SetLineContext(TLine *line, int pane) const;
 
   // ---- Series and recalculation (TechfmSeries) -----------------------------------------
   // mode 0 attaches the agents (releasing the held ones first), 1 asks the
@@ -490,6 +519,33 @@ class TTechForm : public TDrawView {
   // Height share of a pane as the page stores it (the saved shares while a
   // sub pane is maximised).
   double GetPaneRatio(int pane) const;
+
+ private:
+  // Steps of the mouse handlers (TechfmMouse, TechfmMouseZone).
+  int PaneAt(int x, int y) const;
+  bool InPlotColumns(const RECT &pane, int x) const;
+  bool OnPaneBorder(int pane, int x, int y) const;
+  bool OnTimeAxisRow(int x, int y) const;
+  void StartBorderDrag(int pane, int x, int y);
+  void SelectInPane(int pane, int x, int y);
+  void SelectSubPane(int pane);
+  bool ClearIndexSelection();
+  bool SelectIndexByTitle(int pane, POINT point);
+  bool SelectIndexByCurve(int pane, POINT point);
+  void StartZoneSelection(int pane, int x, int y);
+  void TrackMouse();
+  void HideTipFarFrom(int x, int y, bool always);
+  bool GestureLost(TObject *sender, TShiftState shift, int x, int y);
+  void HoverAt(TObject *sender, int x, int y);
+  void MoveCursorMarks(int x, int y);
+  void ScrollByAxis(int x);
+  void EndBorderDrag(int y);
+  void EndZoneSelection(int x);
+  int ZoneMenuChoice() const;
+  void ZoomToZone(int x);
+  void ShowZoneStatistics(int x);
+
+ public:
 
   // ---- Keyboard (TechfmKeys) -------------------------------------------------------------------------------
   void FormKeyDown(TObject *Sender, WORD &Key, TShiftState Shift) override;

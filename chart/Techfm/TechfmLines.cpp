@@ -57,25 +57,22 @@ void TTechForm::DeletePaneLines(int pane) {
 }
 
 void TTechForm::UpdateLineContexts() {
-  const STKPTR instrument(NameRecord);
-  const uint32_t first = FirstVisibleBar();
-  const int visible = VisibleBarCount();
-  for (uint32_t i = 0; i < LineCount; ++i) {
-    TLine *line = Lines[i];
-    const int pane = std::clamp(line->Context.Pane, 0, kTechPanes - 1);
-    const RECT &p = PaneRect[pane];
-    RECT plot{p.left, p.top + kLineTitleHeight, p.right, p.bottom - kLineBottomMargin};
-    if (!ScaleHidden()) {
-      if (ScaleOnRight()) {
-        plot.right -= ScaleWidth;
-      } else {
-        plot.left += ScaleWidth;
-      }
+  for (uint32_t i = 0; i < LineCount; ++i) SetLineContext(Lines[i], std::clamp(Lines[i]->Context.Pane, 0, kTechPanes - 1));
+}
+
+void TTechForm::SetLineContext(TLine *line, int pane) const {
+  const RECT &p = PaneRect[pane];
+  RECT plot{p.left, p.top + kLineTitleHeight, p.right, p.bottom - kLineBottomMargin};
+  if (!ScaleHidden()) {
+    if (ScaleOnRight()) {
+      plot.right -= ScaleWidth;
+    } else {
+      plot.left += ScaleWidth;
     }
-    line->SetChartContext(pane, instrument, TimeAxis, static_cast<int32_t>(TimeAxisCount), Bars,
-                          static_cast<int32_t>(BarCount), static_cast<int32_t>(first), visible, plot,
-                          PaneRange[pane][0], PaneRange[pane][1], BarWidthAt(ZoomLevel), BarGapAt(ZoomLevel));
   }
+  line->SetChartContext(pane, STKPTR(NameRecord), TimeAxis, static_cast<int32_t>(TimeAxisCount), Bars,
+                        static_cast<int32_t>(BarCount), static_cast<int32_t>(FirstVisibleBar()), VisibleBarCount(),
+                        plot, PaneRange[pane][0], PaneRange[pane][1], BarWidthAt(ZoomLevel), BarGapAt(ZoomLevel));
 }
 
 void TTechForm::DestroyLines() {
@@ -173,13 +170,3 @@ void TTechForm::LoadRefLines() {
   if (!found) return;
   for (const RefLineEntry &line : RefLineEntries(record)) main->AddRefLine(line.value, line.attribute);
 }
-
-void TTechForm::FormContextPopup(TObject *Sender, POINT MousePos, bool &Handled) {
-  TDrawView::FormContextPopup(Sender, MousePos, Handled);
-}
-
-void TTechForm::DelLineClick(TObject *) {}
-
-void TTechForm::A1Click(TObject *) {}
-
-void TTechForm::N35Click(TObject *) {}

@@ -140,13 +140,13 @@ void TTechForm::Compose(HDC target, bool forPaint) {
 }
 
 // The drawn objects in list order: a placed one mapped again and painted
-// (with its handles when it is the selected one and handles are asked), any
-// other as it stands.
+// (with its handles when the pointer rests on it, or when it is the
+// selected one and handles are asked), any other as it stands.
 void TTechForm::DrawLinesInto(HDC dc, bool handles) {
   for (uint32_t i = 0; i < LineCount; ++i) {
     TLine *line = Lines[i];
     if (line->State == 1) {
-      line->Recalc(dc, handles && i == SelectedLine);
+      line->Recalc(dc, line->ShowHandles != 0 || (handles && i == SelectedLine));
     } else {
       line->Draw(dc, false);
     }

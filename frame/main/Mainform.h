@@ -680,6 +680,11 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void UncheckLinkItem() override;
   void HideChartToolTip() override;
   void ShowChartToolTip(POINT point, const char *text) override;
+  // The drawing palette as the charts see it: open, its chosen tool, and
+  // the chosen tool's button raised with no tool chosen afterwards.
+  bool HasLineToolBox() const override;
+  int32_t ChosenLineTool() const override;
+  void ReleaseLineTool() override;
   bool AutoSavePages() const override;
   void ActivateMainWindow() override;
   void BuildPageMenu(int selection) override;

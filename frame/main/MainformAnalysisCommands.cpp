@@ -248,6 +248,15 @@ void TMFrame::LineBtnClick(TObject *) {
   if (kline) RunSeam(menuViewOps.checkDrawingItem, active, false);
 }
 
+bool TMFrame::HasLineToolBox() const { return LineToolBox != nullptr && LineToolBox->Visible; }
+
+int32_t TMFrame::ChosenLineTool() const { return CurrentLineTool; }
+
+void TMFrame::ReleaseLineTool() {
+  if (LineToolBox != nullptr) RunSeam(lineToolBoxOps.releaseToolButton, LineToolBox);
+  CurrentLineTool = -1;
+}
+
 void TMFrame::LineClick(TObject *Sender) {
   auto *item = dynamic_cast<TMenuItem *>(Sender);
   TMultiViewChild *active = ActivePaneOfPage();

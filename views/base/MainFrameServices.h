@@ -76,6 +76,12 @@ class MainFrameServices {
   virtual int32_t TrendAverageItem() const { return 0; }
   // Hides the tool tip the main window shows over the charts.
   virtual void HideChartToolTip() {}
+  // The drawing-tool palette: whether its window is open, the tool chosen
+  // in it (-1 none), and raising the chosen tool's button, after which the
+  // chosen tool is -1.
+  virtual bool HasLineToolBox() const { return false; }
+  virtual int32_t ChosenLineTool() const { return -1; }
+  virtual void ReleaseLineTool() {}
   // Shows text in that tool tip at point (screen coordinates, 21 pixels
   // below the mouse): above the point when it would pass the main window's
   // bottom, left of it when it would pass the right edge.

@@ -1,0 +1,436 @@
+// Drawing on the K-line chart with the mouse: placing a drawing press by
+// press, texts given up, picking a drawing up and carrying it, the delete
+// tool, the 128 cap, the regression tools' refusals, the pointer shapes and
+// handles over drawings, and the drawing menu's three commands.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "chart/Drawline/Drawline.h"
+#include "chart/Techfm/ChartDialogs.h"
+#include "core/env/UserFolder.h"
+#include "formula/compiler/ZkIndex.h"
+#include "platform/gdi/PixelBuffer.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/WindowCapture.h"
+#include "tests/chart/KLineMouseFixture.h"
+#include "views/helpers/ViewFlags.h"
+
+namespace klinemouse {
+namespace {
+
+class KLineLineEditTest : public KLineMouseTest {
+ protected:
+  void SetUp() override {
+    KLineMouseTest::SetUp();
+    SetUserFolder(kDefaultUserFolder);
+    SetLineSnapSource([] { return false; });
+    SetLineTextEditor(nullptr);
+    previousSink_ = SetMessageBoxSink([this](HWND, const char *text, const char *caption, UINT) {
+      boxes.push_back(std::string(caption) + "|" + text);
+      return boxAnswer;
+    });
+  }
+  void TearDown() override {
+    SetMessageBoxSink(previousSink_);
+    SetLineSnapSource(nullptr);
+    SetLineTextEditor(nullptr);
+    GetChartDialogs() = ChartDialogProvider{};
+    KLineMouseTest::TearDown();
+  }
+
+  // Records of the drawing file: its count field.
+  uint32_t SavedCount() const {
+    const std::string bytes = tree.Read("ZenkUser/linerec.dat");
+    if (bytes.size() < 8) return 0;
+    uint32_t count = 0;
+    std::memcpy(&count, bytes.data() + 4, 4);
+    return count;
+  }
+
+  // The middle of the main pane's value area.
+  static int MidY(const TTechForm *chart) { return (chart->PaneRect[0].top + chart->PaneRect[0].bottom) / 2; }
+
+  // A level segment from bar a to bar b drawn with two presses of tool 2.
+  TLine *Segment(TTechForm *chart, int a, int b) {
+    Palette().tool = kLineSegment;
+    Press(chart, chart->BarCentreX(a), MidY(chart));
+    Press(chart, chart->BarCentreX(b), MidY(chart));
+    return chart->LineCount > 0 ? chart->Lines[chart->LineCount - 1] : nullptr;
+  }
+
+  std::vector<std::string> boxes;
+  int boxAnswer = IDYES;
+
+ private:
+  MessageBoxSink previousSink_;
+};
+
+// ------------------------------------------------------------------ placing
+
+TEST_F(KLineLineEditTest, TwoPressesPlaceASegmentSaveItAndReleaseTheTool) {
+  TTechForm *chart = Chart({"K"}, 60);
+  Palette().tool = kLineSegment;
+  Move(chart, chart->BarCentreX(10), MidY(chart));
+  EXPECT_EQ(chart->CursorIndex, kCursorCross);
+  Press(chart, chart->BarCentreX(10), MidY(chart));
+  ASSERT_EQ(chart->LineCount, 1u);
+  EXPECT_EQ(chart->LineEditState, 1);
+  EXPECT_EQ(chart->CursorIndex, kCursorCross);
+  EXPECT_EQ(Palette().releases, 0);
+  EXPECT_EQ(SavedCount(), 0u);
+  Move(chart, chart->BarCentreX(15), MidY(chart) - 20);
+  EXPECT_EQ(chart->Lines[0]->Anchors[1].Mark, 2);
+  Press(chart, chart->BarCentreX(20), MidY(chart) - 20);
+  ASSERT_EQ(chart->LineCount, 1u);
+  const TLine *line = chart->Lines[0];
+  EXPECT_EQ(line->State, 1);
+  EXPECT_EQ(line->Anchors[0].Time, chart->TimeAxis[10]);
+  EXPECT_EQ(line->Anchors[1].Time, chart->TimeAxis[20]);
+  EXPECT_EQ(chart->LineEditState, 0);
+  EXPECT_EQ(chart->SelectedLine, 1u);
+  EXPECT_EQ(chart->CursorIndex, kCursorArrow);
+  EXPECT_EQ(Palette().releases, 1);
+  EXPECT_EQ(Palette().tool, -1);
+  EXPECT_EQ(SavedCount(), 1u);
+  EXPECT_FALSE(chart->Selecting);
+}
+
+TEST_F(KLineLineEditTest, ATextWhoseDialogIsCancelledGoesAndTheToolIsReleased) {
+  struct Case {
+    const char *what;
+    bool accept;
+    uint32_t lines;
+  };
+  for (const Case &c : {Case{"cancelled", false, 0}, Case{"confirmed", true, 1}}) {
+    SCOPED_TRACE(c.what);
+    const LineTextEditor typed = [](TLine *line) {
+      std::strcpy(line->Text, "note");
+      line->TextExtent = SIZE{30, 14};
+      return true;
+    };
+    SetLineTextEditor(c.accept ? typed : nullptr);
+    TTechForm *chart = Chart({"K"}, 60);
+    Palette().tool = kLineText;
+    Palette().releases = 0;
+    Press(chart, chart->BarCentreX(10), MidY(chart));
+    EXPECT_EQ(chart->LineCount, c.lines);
+    EXPECT_EQ(chart->SelectedLine, c.lines);
+    EXPECT_EQ(chart->LineEditState, 0);
+    EXPECT_EQ(chart->CursorIndex, kCursorArrow);
+    EXPECT_EQ(Palette().releases, 1);
+    EXPECT_EQ(chart->Lines[0] != nullptr, c.lines == 1);
+  }
+}
+
+TEST_F(KLineLineEditTest, AGoldenSectionTakesItsSecondPressAsItsFirstAnchor) {
+  TTechForm *chart = Chart({"K"}, 60);
+  Palette().tool = kLineGolden;
+  Press(chart, chart->BarCentreX(10), MidY(chart) + 30);
+  Press(chart, chart->BarCentreX(20), MidY(chart) - 30);
+  ASSERT_EQ(chart->LineCount, 1u);
+  EXPECT_EQ(chart->Lines[0]->Anchors[0].Time, chart->TimeAxis[20]);
+  EXPECT_EQ(chart->Lines[0]->Anchors[1].Time, chart->TimeAxis[10]);
+  EXPECT_EQ(SavedCount(), 1u);
+}
+
+TEST_F(KLineLineEditTest, OnlyLinesAndFansStartOutsideTheVisibleBars) {
+  struct Case {
+    int tool;
+    uint32_t lines;
+  };
+  for (const Case &c : {Case{kLineHorizontal, 0}, Case{kLineBox, 0}, Case{kLineTwoPoint, 1}, Case{kLineGannFan, 1}}) {
+    SCOPED_TRACE(c.tool);
+    TTechForm *chart = Chart({"K"}, 60);
+    Palette().tool = c.tool;
+    Palette().releases = 0;
+    // Right of the newest bar's centre.
+    Press(chart, chart->BarCentreX(59) + 20, MidY(chart));
+    EXPECT_EQ(chart->LineCount, c.lines);
+    EXPECT_EQ(chart->Lines[0] != nullptr, c.lines == 1);
+    EXPECT_EQ(Palette().tool, c.tool);  // still chosen
+    EXPECT_EQ(Palette().releases, 0);
+    EXPECT_FALSE(chart->Selecting);
+  }
+}
+
+TEST_F(KLineLineEditTest, WithOneHundredAndTwentyEightDrawingsAToolPressIsAPlainPress) {
+  TTechForm *chart = Chart({"K"}, 60);
+  for (int i = 0; i < kTechMaxLines; ++i) {
+    TLine *line = CreateLineByType(kLineHorizontal);
+    line->State = 1;
+    line->Anchors[0].Time = chart->TimeAxis[i % 60];
+    line->Anchors[0].Price = 5.0f;  // below the bars: never under the pointer
+    chart->Lines[chart->LineCount++] = line;
+  }
+  chart->UpdateLineContexts();
+  chart->SelectedLine = chart->LineCount;
+  Palette().tool = kLineSegment;
+  Press(chart, chart->BarCentreX(10), MidY(chart));
+  EXPECT_EQ(chart->LineCount, static_cast<uint32_t>(kTechMaxLines));
+  EXPECT_EQ(chart->LineEditState, 0);
+  EXPECT_TRUE(chart->Selecting);  // the press went on to a zone selection
+  Release(chart, chart->BarCentreX(10), MidY(chart));
+}
+
+TEST_F(KLineLineEditTest, RegressionToolsOnlyOnABarMainChartWithoutOverlays) {
+  const std::string onlyMain = std::string("提示|") + "线性回归带和回归通道只能在主图上绘制。  ";
+  const std::string onlyBars =
+      std::string("提示|") + "线性回归带和回归通道只能在非商品叠加状态下的 K 线、BAR 线和宝塔线上绘制。  ";
+  enum Setup { kPlain, kSubPane, kOtherMain, kLowerCaseBar, kOverlay };
+  struct Case {
+    const char *what;
+    Setup setup;
+    std::string box;
+  };
+  const Case cases[] = {
+      {"on a sub pane", kSubPane, onlyMain},
+      {"over a main chart of another indicator", kOtherMain, onlyBars},
+      {"with an overlay", kOverlay, onlyBars},
+      {"on the bars", kPlain, ""},
+      {"on bars named in lower case", kLowerCaseBar, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.clear();
+    TTechForm *chart = Chart({"K", "VOL"}, 60);
+    if (c.setup == kOtherMain) std::strcpy(chart->PaneIndex[0]->name, "MACD");
+    if (c.setup == kLowerCaseBar) std::strcpy(chart->PaneIndex[0]->name, "bar");
+    if (c.setup == kOverlay) chart->AddOverlay(H(3, 0), true, false);
+    Palette().tool = kLineRegressionZone;
+    const int y = c.setup == kSubPane ? (chart->PaneRect[1].top + chart->PaneRect[1].bottom) / 2 : MidY(chart);
+    Press(chart, chart->BarCentreX(10), y);
+    if (c.box.empty()) {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(chart->LineCount, 1u);
+    } else {
+      EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+      EXPECT_EQ(chart->LineCount, 0u);
+      EXPECT_FALSE(chart->Selecting);
+    }
+  }
+}
+
+// ------------------------------------------------------------------ carrying
+
+TEST_F(KLineLineEditTest, APressPicksADrawingUpTheMoveCarriesItTheNextPressDropsIt) {
+  struct Case {
+    const char *what;
+    int grab;  // bar grabbed: 10 the first end, 20 the body
+    int32_t carried;
+    int32_t anchors[2];  // bars afterwards
+  };
+  const Case cases[] = {
+      {"the body, 30 pixels right", 20, kCursorHand2, {15, 35}},
+      {"the first end, 30 pixels right", 10, kCursorDrag, {15, 30}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TTechForm *chart = Chart({"K"}, 60);
+    TLine *line = Segment(chart, 10, 30);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(SavedCount(), 1u);
+    chart->RedrawScreen(true);
+    const int x = chart->BarCentreX(c.grab);
+    const int y = line->Anchors[0].Y;
+    Press(chart, x, y);
+    EXPECT_EQ(chart->LineEditState, 2);
+    EXPECT_EQ(chart->CursorIndex, c.carried);
+    EXPECT_EQ(line->State, 2);
+    Move(chart, x + 30, y);
+    EXPECT_FALSE(Confined());
+    Press(chart, x + 30, y);
+    EXPECT_EQ(line->State, 1);
+    EXPECT_EQ(chart->LineEditState, 0);
+    EXPECT_EQ(chart->CursorIndex, kCursorHand);
+    EXPECT_EQ(chart->SelectedLine, chart->LineCount);
+    EXPECT_EQ(line->Anchors[0].Time, chart->TimeAxis[c.anchors[0]]);
+    EXPECT_EQ(line->Anchors[1].Time, chart->TimeAxis[c.anchors[1]]);
+    EXPECT_EQ(SavedCount(), 1u);
+  }
+}
+
+TEST_F(KLineLineEditTest, ACarriedDrawingPullsThePointerBackWhereAnEndWouldLeaveThePlot) {
+  TTechForm *chart = Chart({"K"}, 60);
+  TLine *line = Segment(chart, 10, 30);
+  ASSERT_NE(line, nullptr);
+  const int x = chart->BarCentreX(20);
+  const int y = line->Anchors[0].Y;
+  Press(chart, x, y);
+  ASSERT_EQ(line->DragMode, 2);
+  // The carry point is 10 bars right of the first end: the pointer may go
+  // no further left than the plot's left edge plus those 60 pixels.
+  const int least = line->Context.PlotRect.left + (x - line->Anchors[0].X);
+  const POINT far = chart->ClientToScreen(POINT{line->Context.PlotRect.left + 2, y});
+  SetCursorPos(far.x, far.y);
+  Move(chart, line->Context.PlotRect.left + 2, y);
+  POINT now{};
+  GetCursorPos(&now);
+  EXPECT_EQ(now.x, chart->ClientToScreen(POINT{least, y}).x);
+  EXPECT_FALSE(Confined());
+  Press(chart, least, y);
+}
+
+// ------------------------------------------------------------------ hover and the delete tool
+
+TEST_F(KLineLineEditTest, TheHoverShowsHandlesAndShapesOverDrawings) {
+  struct Case {
+    const char *what;
+    int32_t tool;
+    int bar;  // bar under the pointer, -1 away from the drawing
+    int32_t shape;
+    uint8_t handles;
+  };
+  const Case cases[] = {
+      {"the body", -1, 20, kCursorHand, 1},
+      {"an end", -1, 10, kCursorDrag, 1},
+      {"the delete tool on the body", 18, 20, kCursorRubber, 1},
+      {"away from it", -1, -1, kCursorArrow, 0},
+      {"a drawing tool anywhere", kLineBox, 20, kCursorCross, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TTechForm *chart = Chart({"K"}, 60);
+    TLine *line = Segment(chart, 10, 30);
+    ASSERT_NE(line, nullptr);
+    Palette().tool = c.tool;
+    const int y = c.bar < 0 ? line->Anchors[0].Y + 40 : line->Anchors[0].Y;
+    Move(chart, chart->BarCentreX(c.bar < 0 ? 20 : c.bar), y);
+    EXPECT_EQ(chart->CursorIndex, c.shape);
+    EXPECT_EQ(line->ShowHandles, c.handles);
+  }
+}
+
+// The handles appear and vanish on the window as a new composition shows
+// them, and leave the window as it was.
+TEST_F(KLineLineEditTest, HoverHandlesOnTheWindowMatchAComposition) {
+  TTechForm *chart = Chart({"K"}, 60);
+  TLine *line = Segment(chart, 10, 30);
+  ASSERT_NE(line, nullptr);
+  chart->RedrawScreen(true);
+  const POINT corner{line->Anchors[1].X - 3, line->Anchors[1].Y - 3};
+  const auto pixel = [&] {
+    auto pixels = CaptureWindow(chart->Handle);
+    return PixelToColor(ReadPixel(*pixels, corner.x, corner.y));
+  };
+  const COLORREF bare = pixel();
+  Move(chart, chart->BarCentreX(20), line->Anchors[0].Y);
+  ASSERT_EQ(line->ShowHandles, 1);
+  const COLORREF shown = pixel();
+  EXPECT_NE(shown, bare);
+  chart->RedrawScreen(true);
+  EXPECT_EQ(pixel(), shown);
+  Move(chart, chart->BarCentreX(20), line->Anchors[0].Y + 40);
+  ASSERT_EQ(line->ShowHandles, 0);
+  EXPECT_EQ(pixel(), bare);
+  chart->RedrawScreen(true);
+  EXPECT_EQ(pixel(), bare);
+}
+
+TEST_F(KLineLineEditTest, TheDeleteToolRemovesTheDrawingItPresses) {
+  TTechForm *chart = Chart({"K"}, 60);
+  Segment(chart, 10, 30);
+  TLine *kept = Segment(chart, 40, 50);
+  ASSERT_EQ(chart->LineCount, 2u);
+  Palette().tool = 18;
+  Palette().releases = 0;
+  Press(chart, chart->BarCentreX(20), chart->Lines[0]->Anchors[0].Y);
+  ASSERT_EQ(chart->LineCount, 1u);
+  EXPECT_EQ(chart->Lines[0], kept);
+  EXPECT_EQ(chart->Lines[1], nullptr);
+  EXPECT_EQ(chart->SelectedLine, 1u);
+  EXPECT_EQ(Palette().releases, 1);
+  EXPECT_EQ(chart->CursorIndex, kCursorArrow);
+  EXPECT_EQ(SavedCount(), 1u);
+}
+
+// ------------------------------------------------------------------ the drawing menu
+
+TEST_F(KLineLineEditTest, ARightClickOnADrawingOpensItsMenuElsewhereTheViewsMenu) {
+  TTechForm *chart = Chart({"K"}, 60);
+  TLine *line = Segment(chart, 10, 30);
+  ASSERT_NE(line, nullptr);
+  MenuAnswer answer(VK_ESCAPE);
+  bool handled = false;
+  chart->FormContextPopup(chart, POINT{chart->BarCentreX(20), line->Anchors[0].Y}, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(chart->DelLine->Tag, 0);
+  ASSERT_EQ(MenuAnswer::Menus().size(), 1u);
+  EXPECT_EQ(MenuAnswer::Menus()[0], (std::vector<std::string>{"删除画线(&E)", "全部删除(&A)", "画线属性(&P)"}));
+  chart->FormContextPopup(chart, POINT{chart->BarCentreX(20), line->Anchors[0].Y + 40}, handled);
+  ASSERT_GE(MenuAnswer::Menus().size(), 2u);
+  EXPECT_NE(MenuAnswer::Menus()[1][0], "删除画线(&E)");
+}
+
+TEST_F(KLineLineEditTest, DeleteOneOrAllByTheMenu) {
+  TTechForm *chart = Chart({"K"}, 60);
+  Segment(chart, 10, 30);
+  Segment(chart, 40, 50);
+  ASSERT_EQ(SavedCount(), 2u);
+  // A stale slot does nothing.
+  for (intptr_t stale : {intptr_t{-1}, intptr_t{2}}) {
+    chart->DelLine->Tag = stale;
+    chart->DelLineClick(chart->DelLine);
+    EXPECT_EQ(chart->LineCount, 2u);
+  }
+  chart->DelLine->Tag = 0;
+  chart->LineEditState = 2;
+  chart->DelLineClick(chart->DelLine);
+  EXPECT_EQ(chart->LineCount, 1u);
+  EXPECT_EQ(chart->LineEditState, 0);
+  EXPECT_EQ(SavedCount(), 1u);
+  Segment(chart, 5, 15);
+  boxAnswer = IDNO;
+  chart->A1Click(chart->A1);
+  EXPECT_EQ(chart->LineCount, 2u);
+  EXPECT_EQ(SavedCount(), 2u);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], std::string("确认|") + "删除该品种当前周期上的所有自画线吗？  ");
+  boxAnswer = IDYES;
+  chart->A1Click(chart->A1);
+  EXPECT_EQ(chart->LineCount, 0u);
+  EXPECT_EQ(chart->SelectedLine, 0u);
+  EXPECT_EQ(chart->Lines[0], nullptr);
+  EXPECT_EQ(SavedCount(), 0u);
+}
+
+// On a day chart the dialog's stamps lose their time of day and anchor at
+// the first bar dated on or after them; a date after the last bar anchors
+// at the last bar.
+TEST_F(KLineLineEditTest, ThePropertiesOnADayChartAnchorAtTheFirstBarOnOrAfterEachDate) {
+  TTechForm *chart = Chart({"K"}, 60);
+  TLine *line = Segment(chart, 10, 30);
+  ASSERT_NE(line, nullptr);
+  chart->DelLine->Tag = 0;
+  bool modal = false;
+  bool accept = false;
+  GetChartDialogs().lineProperties = [&](const TLine &, COLORREF &colour, LinePoint *anchors) {
+    modal = ModalDialogOpen;
+    colour = RGB(1, 2, 3);
+    anchors[0].Time = chart->TimeAxis[12] | (10u << 6) | 30u;  // 10:30 of bar 12's day
+    anchors[0].Price = 12.5f;
+    anchors[1].Time = PackedMinuteStamp::Make(2030, 1, 1).value;
+    anchors[1].Price = 13.5f;
+    return accept;
+  };
+  chart->N35Click(chart->N35);
+  EXPECT_TRUE(modal);
+  EXPECT_EQ(line->Anchors[0].Time, chart->TimeAxis[10]);  // cancelled
+  accept = true;
+  chart->N35Click(chart->N35);
+  EXPECT_FALSE(ModalDialogOpen);
+  EXPECT_EQ(line->Color, RGB(1, 2, 3));
+  EXPECT_EQ(line->Anchors[0].Time, chart->TimeAxis[12]);
+  EXPECT_EQ(line->Anchors[1].Time, chart->TimeAxis[59]);
+  EXPECT_FLOAT_EQ(line->Anchors[1].Price, 13.5f);
+  EXPECT_NEAR(line->Anchors[0].X, chart->BarCentreX(12), 1);
+  // A stale slot, or an empty chart, does nothing.
+  accept = false;
+  modal = false;
+  chart->DelLine->Tag = 1;
+  chart->N35Click(chart->N35);
+  EXPECT_FALSE(modal);
+}
+
+}  // namespace
+}  // namespace klinemouse
