@@ -45,7 +45,8 @@ struct ChartDialogProvider {
   // The indicator manager.
   std::function<void()> manageIndexes;
   // The zone statistics of the chart's bars from the first to the last
-  // stamp (display time); nothing while one is open.
+  // stamp (display time); nothing while one is open. Empty: the chart's
+  // own dialog.
   std::function<void(TTechForm &chart, uint32_t start, uint32_t end)> zoneStatistics;
   // A drawing's colour and its first two anchors' stamps and prices, edited
   // in place; true on OK.

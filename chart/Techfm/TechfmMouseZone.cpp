@@ -130,8 +130,7 @@ void TTechForm::ZoomToZone(int x) {
 // The statistics of the bars under the zone's two edges, in display time;
 // the shading the dialog asked for goes when it closes.
 void TTechForm::ShowZoneStatistics(int x) {
-  ChartDialogProvider &dialogs = GetChartDialogs();
-  if (TimeAxisCount > 0 && dialogs.zoneStatistics) {
+  if (TimeAxisCount > 0) {
     const auto last = static_cast<int64_t>(TimeAxisCount) - 1;
     const auto positionUnder = [this, last](int px) {
       const int left = px - PlotLeft(PaneRect[0]);
@@ -140,6 +139,12 @@ void TTechForm::ShowZoneStatistics(int x) {
     };
     PackedMinuteStamp start(TimeAxis[positionUnder(std::min(static_cast<int>(SelectStart.x), x))]);
     PackedMinuteStamp end(TimeAxis[positionUnder(std::max(static_cast<int>(SelectStart.x), x))]);
+    ChartDialogProvider &dialogs = GetChartDialogs();
+    // The chart's own dialog unless another provider answers.
+    if (!dialogs.zoneStatistics) {
+      ShowZoneStat(start.value, end.value);
+      return;
+    }
     if (const CReferMgr *refer = CReferMgr::Instance()) {
       start = refer->MarketToDisplayStamp(Attr.Instrument.market, start);
       end = refer->MarketToDisplayStamp(Attr.Instrument.market, end);
