@@ -160,6 +160,8 @@ class TOptionFilterForm : public TForm {
   // false when it was not sent.
   static std::function<bool(int32_t seq, uint32_t column, const std::vector<RankingItem> &items, HWND window)>
       SendRankingRequest;
+  // Rebuilds the main window's user-block menu (set by the opener).
+  std::function<void()> BuildUserBlockMenu;
 
  private:
   void CreateInterestGroup();

@@ -10,7 +10,6 @@
 #include "market/store/MarketRecords.h"
 #include "options/board/Optionfilterform.h"
 #include "options/calc/OptionsCalculator.h"
-#include "views/Editblock/EdtBlkHooks.h"
 #include "views/base/MainFrameServices.h"
 
 namespace optionfilterscreen {
@@ -210,7 +209,7 @@ BlockRecord *TOptionFilterForm::TargetBlock() {
     return nullptr;
   }
   XPComboBox1->Items->AddObject(name, reinterpret_cast<TObject *>(static_cast<intptr_t>(block->blockId)));
-  if (const auto &rebuild = GetEdtBlkHooks().buildUserBlockMenu) rebuild();
+  if (BuildUserBlockMenu) BuildUserBlockMenu();
   return FindBlockById(block->blockId);
 }
 
@@ -233,7 +232,7 @@ bool TOptionFilterForm::SaveResultToBlock() {
     ++block->count;
   }
   const bool saved = SaveUserBlocks();
-  if (const auto &rebuild = GetEdtBlkHooks().buildUserBlockMenu) rebuild();
+  if (BuildUserBlockMenu) BuildUserBlockMenu();
   if (MainFrameServices *frame = GetMainFrameServices()) {
     frame->NotifyViews(kBlockChangedNotice, STKPTR(uint8_t{0}, uint16_t{0}), block->blockId, 0);
   }

@@ -41,7 +41,6 @@
 #include "platform/vcl/Forms.h"
 #include "tests/market/store/StoreTree.h"
 #include "tests/optionsboard/RankingSupport.h"
-#include "views/Editblock/EdtBlkHooks.h"
 
 namespace screentest {
 
@@ -88,13 +87,11 @@ class ScreeningFixture : public storetest::StoreTest {
       boxes.push_back({text, caption});
       return IDOK;
     });
-    GetEdtBlkHooks().buildUserBlockMenu = [this] { ++menuBuilds; };
   }
 
   void TearDown() override {
     delete form;
     form = nullptr;
-    GetEdtBlkHooks() = EdtBlkHooks{};
     SetMessageBoxSink(previousSink_);
     TOptionFilterForm::SendRankingRequest = nullptr;
     RemovePrivateTempFolder();
@@ -159,6 +156,7 @@ class ScreeningFixture : public storetest::StoreTest {
   TOptionFilterForm *Form() {
     if (form == nullptr) {
       form = new TOptionFilterForm(nullptr);
+      form->BuildUserBlockMenu = [this] { ++menuBuilds; };
       form->Show();
     }
     return form;
