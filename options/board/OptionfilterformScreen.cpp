@@ -191,7 +191,8 @@ BlockRecord *TOptionFilterForm::TargetBlock() {
   const AnsiString name = XPComboBox1->Text;
   const int item = XPComboBox1->Items->IndexOf(name);
   if (item >= 0) {
-    return FindBlockById(static_cast<int32_t>(reinterpret_cast<intptr_t>(XPComboBox1->Items->Objects[item])));
+    TObject *id = XPComboBox1->Items->Objects[item];
+    return FindBlockById(static_cast<int32_t>(reinterpret_cast<intptr_t>(id)));
   }
   BlockGroupRecord *group = FindUserBlockGroup();
   if (group == nullptr) return nullptr;
@@ -223,7 +224,7 @@ bool TOptionFilterForm::SaveResultToBlock() {
   }
   for (const STKPTR &result : results_) {
     if (block->count >= kMaxBlockMembers) break;
-    const BLKSTKPTR *end = block->members + block->count;
+    BLKSTKPTR *end = block->members + block->count;
     const bool held = std::any_of(block->members, end, [&](const BLKSTKPTR &m) {
       return m.market == result.market && m.index == result.index;
     });

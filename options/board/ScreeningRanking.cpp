@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr int kPriceColumn = 10;
-constexpr int kVolumeColumn = 7;
-constexpr int kOpenInterestColumn = 59;
+constexpr int kPriceReply = 10;
+constexpr int kVolumeReply = 7;
+constexpr int kOpenInterestReply = 59;
 
 StkQuoteRecord *QuoteOf(const std::vector<ScreeningMarket> &markets, int16_t code, uint16_t index) {
   for (const ScreeningMarket &m : markets) {
@@ -18,13 +18,13 @@ StkQuoteRecord *QuoteOf(const std::vector<ScreeningMarket> &markets, int16_t cod
 
 void StoreRecord(int column, const RankingRecord &r, StkQuoteRecord &q) {
   switch (column) {
-    case kPriceColumn:
+    case kPriceReply:
       // a: the latest price, b: the reference (pre-settlement) price; a 0
       // is no value and leaves the field alone.
       if (r.a != 0) q.last = r.a;
       if (r.b != 0) q.preSettle = r.b;
       break;
-    case kVolumeColumn:
+    case kVolumeReply:
       q.volume = r.x;
       break;
     default:
@@ -37,10 +37,10 @@ void StoreRecord(int column, const RankingRecord &r, StkQuoteRecord &q) {
 
 int ScreeningRecordSize(int column) {
   switch (column) {
-    case kPriceColumn:
-    case kVolumeColumn:
+    case kPriceReply:
+    case kVolumeReply:
       return 12;
-    case kOpenInterestColumn:
+    case kOpenInterestReply:
       return 8;
     default:
       return 0;

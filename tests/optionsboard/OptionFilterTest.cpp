@@ -22,16 +22,23 @@ const char *const kNothingFound = "筛选到的期权个数为0！";
 const char *const kBadBlockName = "板块名称过长或为空！";
 const char *const kTimedOut = "行情数据请求失败，筛选失败";
 
+// A field of a packed record, copied out for the comparison.
+template <typename T>
+T Copy(T field) {
+  return field;
+}
+
 std::string Stored(int n, const char *block) {
   return "筛选到" + std::to_string(n) + "个期权品种\r\n并成功存储到" + block + "板块";
 }
 
 class OptionFilterTest : public ScreeningFixture {
  protected:
-  // The futures months only, as most cases need.
+  // The futures options only (one underlying key, months m1509 and m1601),
+  // as most cases need.
   void FuturesOnly() {
     Form()->XPCheckBox1->Checked = false;
-    ASSERT_EQ(Form()->UnderlyingKeys().size(), 2u);
+    ASSERT_EQ(Form()->UnderlyingKeys().size(), 1u);
   }
   void Levels(int n) {
     Form()->XPCheckBox7->Checked = true;
@@ -64,8 +71,8 @@ class OptionFilterTest : public ScreeningFixture {
 
 TEST_F(OptionFilterTest, UnderlyingsFollowTheKindBoxesEveryOneTicked) {
   TOptionFilterForm *f = Form();
-  ASSERT_EQ(f->UnderlyingKeys().size(), 3u);  // 000300, then m1509 and m1601
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(f->XPCheckListBox1->Checked[i]);
+  ASSERT_EQ(f->UnderlyingKeys().size(), 2u);  // the index options', then the futures options'
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(f->XPCheckListBox1->Checked[i]);
   f->XPCheckBox2->Checked = false;
   EXPECT_EQ(f->UnderlyingKeys().size(), 1u);
   EXPECT_EQ(f->XPCheckListBox1->Items->Count, 1);
@@ -196,7 +203,7 @@ TEST_P(StrikeLevelTest, KeepsTheLevelsAroundThePriceTheServerGave) {
   Run();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].column, 10u);
-  EXPECT_EQ(Items(requests[0]), Packed({Future(0)}));
+  EXPECT_EQ(Items(requests[0]), Packed({Future(0), Future(1)})) << "each month's underlying once";
   std::vector<STKPTR> expected;
   for (int k = c.firstStrike; k >= 0 && k <= c.lastStrike; ++k) {
     expected.push_back(M1509(k, 0));
@@ -207,7 +214,9 @@ TEST_P(StrikeLevelTest, KeepsTheLevelsAroundThePriceTheServerGave) {
   std::sort(got.begin(), got.end());
   std::sort(want.begin(), want.end());
   EXPECT_EQ(got, want);
-  if (expected.empty()) EXPECT_EQ(Texts(), std::vector<std::string>{kNothingFound});
+  if (expected.empty()) {
+    EXPECT_EQ(Texts(), std::vector<std::string>{kNothingFound});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"no trade: the pre-settlement price", 1, 0, 3100, 3, 5},
                       LevelCase{"above every strike: the nearest below", 1, 9000, 0, 6, 6},
                       LevelCase{"no price at all: nothing", 1, 0, 0, -1, -1}),
-    [](const auto &info) { return "Case" + std::to_string(info.index); });
+    [](const auto &param) { return "Case" + std::to_string(param.index); });
 
 TEST_F(OptionFilterTest, LevelsCompareStrikeAndPriceEachInItsOwnUnits) {
   // 000300 at 3520.00 (divisor 100) against index-option strikes in tenths:
@@ -311,7 +320,7 @@ TEST_F(OptionFilterTest, VolumeAboveHalfTheUnderlyingsKeeps501AndDrops500) {
   Run();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].column, 7u);
-  std::vector<STKPTR> asked = {Future(0)};
+  std::vector<STKPTR> asked = {Future(0), Future(1), M1601(0), M1601(1)};
   for (int k = 0; k < Strikes(); ++k) {
     asked.push_back(M1509(k, 0));
     asked.push_back(M1509(k, 1));
@@ -335,7 +344,7 @@ TEST_F(OptionFilterTest, OpenInterestOfZeroPercentKeepsAnyAboveZero) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].column, 59u);
   EXPECT_EQ(Packed(form->Results()), Packed({M1509(3, 1)}));
-  EXPECT_EQ(Local(M1509(3, 1)).openInt, 1u);
+  EXPECT_EQ(Copy(Local(M1509(3, 1)).openInt), 1u);
 }
 
 TEST_F(OptionFilterTest, PremiumBelowFiveDropsWhatCannotBeFormed) {
@@ -353,7 +362,7 @@ TEST_F(OptionFilterTest, PremiumBelowFiveDropsWhatCannotBeFormed) {
   // underlying first.
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].column, 10u);
-  EXPECT_EQ(requests[0].items.size(), static_cast<size_t>(1 + 2 * Strikes()));
+  EXPECT_EQ(requests[0].items.size(), static_cast<size_t>(2 + 2 * Strikes() + 2));
   EXPECT_EQ(ResultSet(), SetOf({M1509(0, 0), M1509(4, 1)}));
 }
 
@@ -387,14 +396,14 @@ TEST_F(OptionFilterTest, AnExistingBlockTakesOnlyMembersItLacks) {
   Run("MINE");  // the item is found without regard to case
   EXPECT_EQ(FindUserBlockGroup()->count, 1) << "no second block";
   std::vector<uint32_t> members = Members(block);
-  ASSERT_EQ(members.size(), static_cast<size_t>(2 * Strikes() + 1));
+  ASSERT_EQ(members.size(), static_cast<size_t>(2 * Strikes() + 3));
   EXPECT_EQ(members[0], M1509(0, 0).ToInt());
   EXPECT_EQ(members[1], Future(1).ToInt());
   std::set<uint32_t> want;
   for (int k = 0; k < Strikes(); ++k) want.insert({M1509(k, 0).ToInt(), M1509(k, 1).ToInt()});
-  want.insert(Future(1).ToInt());
+  want.insert({Future(1).ToInt(), M1601(0).ToInt(), M1601(1).ToInt()});
   EXPECT_EQ(std::set<uint32_t>(members.begin(), members.end()), want) << "no member twice";
-  for (int i = 0; i < block->count; ++i) EXPECT_EQ(block->members[i].position, i);
+  for (int i = 0; i < block->count; ++i) EXPECT_EQ(Copy(block->members[i].position), i);
 }
 
 TEST_F(OptionFilterTest, ANewBlockIsMadeSavedAndAnnounced) {
@@ -442,15 +451,16 @@ class ManyStrikesTest : public OptionFilterTest {
   int Strikes() const override { return 600; }
 };
 
-TEST_F(ManyStrikesTest, OneUnderlyingAnd1200OptionsGoInThreeBatchesPerColumn) {
+TEST_F(ManyStrikesTest, OverAThousandCandidatesGoInThreeBatchesPerColumn) {
   FuturesOnly();
   TickOnly({form->UnderlyingKeys()[0]});
   Form()->XPCheckBox5->Checked = true;
   form->XPCheckBox6->Checked = true;
   Run();
-  ASSERT_EQ(form->CandidateCount(), 1201);
+  // m1509: the underlying and 1,200 options; m1601: the underlying and 2.
+  ASSERT_EQ(form->CandidateCount(), 1204);
   ASSERT_EQ(requests.size(), 6u);
-  const size_t sizes[] = {500, 500, 201};
+  const size_t sizes[] = {500, 500, 204};
   std::vector<uint32_t> all;
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(requests[i].column, i < 3 ? 7u : 59u);
@@ -461,7 +471,7 @@ TEST_F(ManyStrikesTest, OneUnderlyingAnd1200OptionsGoInThreeBatchesPerColumn) {
     }
   }
   EXPECT_EQ(all.front(), Future(0).ToInt());
-  EXPECT_EQ(std::set<uint32_t>(all.begin(), all.end()).size(), 1201u) << "every candidate once";
+  EXPECT_EQ(std::set<uint32_t>(all.begin(), all.end()).size(), 1204u) << "every candidate once";
   for (size_t i = 1; i < requests.size(); ++i) EXPECT_GT(requests[i].seq, requests[i - 1].seq);
   EXPECT_EQ(Texts(), std::vector<std::string>{kNothingFound});
 }
@@ -479,7 +489,7 @@ TEST_F(OptionFilterTest, AFileOfTheWrongSizeIsDeletedUnread) {
   Run();
   ASSERT_GE(file, 0);
   EXPECT_FALSE(std::filesystem::exists(HostPath(file)));
-  EXPECT_EQ(Local(Future(0)).last, 0);
+  EXPECT_EQ(Copy(Local(Future(0)).last), 0);
   EXPECT_EQ(Texts(), std::vector<std::string>{kNothingFound});
 }
 
@@ -496,9 +506,9 @@ TEST_F(OptionFilterTest, RecordsOutsideTheLoadedMarketsAreSkipped) {
     return true;
   };
   Run();
-  EXPECT_EQ(Local(Future(0)).last, 3050);
-  EXPECT_EQ(Local(Future(0)).preSettle, 0) << "a 0 leaves the field alone";
-  EXPECT_EQ(Local(Future(1)).last, 0);
+  EXPECT_EQ(Copy(Local(Future(0)).last), 3050);
+  EXPECT_EQ(Copy(Local(Future(0)).preSettle), 0) << "a 0 leaves the field alone";
+  EXPECT_EQ(Copy(Local(Future(1)).last), 0);
   EXPECT_EQ(form->Results().size(), 6u);
 }
 
@@ -513,13 +523,13 @@ TEST(ScreeningRankingTest, StoresEachColumnsFieldIntoTheRecordTheHeadNames) {
     return StoreScreeningValues(column, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), markets);
   };
   EXPECT_EQ(store(10, price), 1);
-  EXPECT_EQ(quotes[2].last, 12);
-  EXPECT_EQ(quotes[2].preSettle, 11);
+  EXPECT_EQ(Copy(quotes[2].last), 12);
+  EXPECT_EQ(Copy(quotes[2].preSettle), 11);
   EXPECT_EQ(store(7, volume), 1);
-  EXPECT_EQ(quotes[1].volume, 7.5);
+  EXPECT_EQ(Copy(quotes[1].volume), 7.5);
   EXPECT_EQ(store(59, interest + outside), 1);
-  EXPECT_EQ(quotes[0].openInt, 42u);
-  EXPECT_EQ(quotes[2].openInt, 0u);
+  EXPECT_EQ(Copy(quotes[0].openInt), 42u);
+  EXPECT_EQ(Copy(quotes[2].openInt), 0u);
   EXPECT_EQ(store(59, interest + "abc"), -1);
   EXPECT_EQ(store(10, interest), -1) << "8 bytes are no record of column 10";
   EXPECT_EQ(store(14, price), -1);
@@ -550,7 +560,7 @@ TEST_F(OptionFilterTest, NoAnswerFor1000TicksFailsTheRunAndTheLateAnswerIsIgnore
   Server(Future(0)).last = 3050;
   const int file = Reply(target, asked.seq, Records(asked));
   Application->ProcessMessages();
-  EXPECT_EQ(Local(Future(0)).last, 0) << "the late answer is not read";
+  EXPECT_EQ(Copy(Local(Future(0)).last), 0) << "the late answer is not read";
   EXPECT_FALSE(std::filesystem::exists(HostPath(file)));
   EXPECT_EQ(requests.size(), 1u);
   EXPECT_EQ(boxes.size(), 1u);
@@ -567,7 +577,7 @@ TEST_F(OptionFilterTest, CancelInPhaseThreeEndsTheRunSilently) {
     asked = r;
     target = window;
     EXPECT_EQ(form->Phase(), 3u);
-    EXPECT_EQ(form->ProgressForm()->ProgressBar1->Position, 500);
+    EXPECT_EQ(static_cast<int>(form->ProgressForm()->ProgressBar1->Position), 500);
     // The user presses 取消 while the answer is on its way.
     PostMessageA(form->ProgressForm()->XPButton1->Handle, BM_CLICK, 0, 0);
     return true;
@@ -578,7 +588,7 @@ TEST_F(OptionFilterTest, CancelInPhaseThreeEndsTheRunSilently) {
   EXPECT_EQ(Block("筛选"), nullptr);
   Reply(target, asked.seq, Records(asked));
   Application->ProcessMessages();
-  EXPECT_EQ(Local(M1509(0, 0)).volume, 0) << "the answer came too late";
+  EXPECT_EQ(Copy(Local(M1509(0, 0)).volume), 0) << "the answer came too late";
   EXPECT_TRUE(form->Results().empty());
   EXPECT_EQ(Block("筛选"), nullptr);
   // The next run starts afresh.
