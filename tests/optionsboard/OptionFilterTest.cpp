@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,6 +13,7 @@
 
 #include "options/board/ScreeningRanking.h"
 #include "platform/kernel/TimeApi.h"
+#include "platform/user/WindowCapture.h"
 #include "tests/optionsboard/ScreeningFixture.h"
 #include "tests/views/support/RecordingMainFrame.h"
 
@@ -102,6 +104,36 @@ TEST_F(OptionFilterTest, ConditionEditsAreEnabledExactlyWhileTheirBoxIsTicked) {
   f->XPRadioButton5->Checked = true;
   EXPECT_FALSE(f->XPEdit4->Enabled);
   EXPECT_FALSE(f->XPUpDown4->Enabled);
+}
+
+// Every control lies inside its parent and apart from its siblings; the
+// picture is kept as an artifact when a folder is named.
+TEST_F(OptionFilterTest, ControlsLieInsideTheirParentsWithoutOverlap) {
+  TOptionFilterForm *f = Form();
+  std::vector<TWinControl *> parents = {f, f->GroupBox1, f->GroupBox2, f->GroupBox3};
+  for (TWinControl *parent : parents) {
+    const RECT client = parent->ClientRect();
+    for (int i = 0; i < parent->ControlCount; ++i) {
+      const TControl *a = parent->Controls[i];
+      SCOPED_TRACE(std::string(AnsiString(a->Name)));
+      EXPECT_GE(a->Left, 0);
+      EXPECT_GE(a->Top, 0);
+      EXPECT_LE(a->Left + a->Width, client.right);
+      EXPECT_LE(a->Top + a->Height, client.bottom);
+      for (int j = i + 1; j < parent->ControlCount; ++j) {
+        const TControl *b = parent->Controls[j];
+        const bool apart = a->Left + a->Width <= b->Left || b->Left + b->Width <= a->Left ||
+                           a->Top + a->Height <= b->Top || b->Top + b->Height <= a->Top;
+        EXPECT_TRUE(apart) << std::string(AnsiString(b->Name));
+      }
+    }
+  }
+  if (const char *dir = std::getenv("ZK_ARTIFACT_DIR"); dir != nullptr && *dir != '\0') {
+    std::filesystem::create_directories(dir);
+    f->XPCheckBox7->Checked = true;
+    Application->ProcessMessages();
+    EXPECT_TRUE(CaptureWindowToPng(f->Handle, (std::filesystem::path(dir) / "option-filter.png").string()));
+  }
 }
 
 // ---- Runs without requests --------------------------------------------------------
