@@ -11,16 +11,14 @@
 
 TOptionFilterForm *OptionFilterForm = nullptr;
 
-namespace optionfilter {
+namespace ofform {
 
 constexpr int kIndexOptionKind = 112;
 constexpr int kFuturesOptionKind = 110;
 constexpr int kGroupWidth = 404;
 constexpr int kEditLeft = 190;
 
-}  // namespace optionfilter
-
-using namespace optionfilter;
+}  // namespace ofform
 
 TOptionFilterForm::TOptionFilterForm(TComponent *AOwner) : TForm(AOwner) {
   Caption = "期权筛选";
@@ -50,7 +48,7 @@ TOptionFilterForm::~TOptionFilterForm() {
 }
 
 void TOptionFilterForm::CreateInterestGroup() {
-  GroupBox1 = PlaceCaptioned<TGroupBox>(this, this, "GroupBox1", "关注的品种", 8, 8, kGroupWidth, 176);
+  GroupBox1 = PlaceCaptioned<TGroupBox>(this, this, "GroupBox1", "关注的品种", 8, 8, ofform::kGroupWidth, 176);
   XPCheckBox1 = PlaceCaptioned<TXPCheckBox>(this, GroupBox1, "XPCheckBox1", "指数", 16, 20, 56, 18);
   XPCheckBox2 = PlaceCaptioned<TXPCheckBox>(this, GroupBox1, "XPCheckBox2", "期货", 80, 20, 56, 18);
   XPCheckBox1->Checked = true;
@@ -69,7 +67,7 @@ void TOptionFilterForm::CreateInterestGroup() {
 }
 
 TXPEdit *TOptionFilterForm::ConditionEdit(TWinControl *parent, const char *name, int y) {
-  TXPEdit *edit = PlaceNamed<TXPEdit>(this, parent, name, kEditLeft, y, 60, 20);
+  TXPEdit *edit = PlaceNamed<TXPEdit>(this, parent, name, ofform::kEditLeft, y, 60, 20);
   edit->Text = "0";
   edit->Enabled = false;
   return edit;
@@ -77,7 +75,7 @@ TXPEdit *TOptionFilterForm::ConditionEdit(TWinControl *parent, const char *name,
 
 TXPUpDown *TOptionFilterForm::ConditionSpin(TWinControl *parent, const char *name, int y, int min, int max,
                                             TXPEdit *edit) {
-  TXPUpDown *spin = PlaceNamed<TXPUpDown>(this, parent, name, kEditLeft + 60, y, 16, 20);
+  TXPUpDown *spin = PlaceNamed<TXPUpDown>(this, parent, name, ofform::kEditLeft + 60, y, 16, 20);
   spin->Min = min;
   spin->Max = max;
   spin->Position = 0;
@@ -87,25 +85,25 @@ TXPUpDown *TOptionFilterForm::ConditionSpin(TWinControl *parent, const char *nam
 }
 
 void TOptionFilterForm::CreateActivityGroup() {
-  GroupBox2 = PlaceCaptioned<TGroupBox>(this, this, "GroupBox2", "活跃度", 8, 190, kGroupWidth, 96);
+  GroupBox2 = PlaceCaptioned<TGroupBox>(this, this, "GroupBox2", "活跃度", 8, 190, ofform::kGroupWidth, 96);
   XPCheckBox5 =
       PlaceCaptioned<TXPCheckBox>(this, GroupBox2, "XPCheckBox5", "成交量大于标的成交量的", 16, 20, 170, 18);
   XPEdit1 = ConditionEdit(GroupBox2, "XPEdit1", 19);
   XPUpDown1 = ConditionSpin(GroupBox2, "XPUpDown1", 19, 0, 30000, XPEdit1);
-  Label4 = PlaceLabel(this, GroupBox2, "Label4", "%", kEditLeft + 82, 22);
+  Label4 = PlaceLabel(this, GroupBox2, "Label4", "%", ofform::kEditLeft + 82, 22);
   XPCheckBox6 =
       PlaceCaptioned<TXPCheckBox>(this, GroupBox2, "XPCheckBox6", "持仓量大于标的持仓量的", 16, 44, 170, 18);
   XPEdit2 = ConditionEdit(GroupBox2, "XPEdit2", 43);
   XPUpDown2 = ConditionSpin(GroupBox2, "XPUpDown2", 43, 0, 30000, XPEdit2);
-  Label5 = PlaceLabel(this, GroupBox2, "Label5", "%", kEditLeft + 82, 46);
+  Label5 = PlaceLabel(this, GroupBox2, "Label5", "%", ofform::kEditLeft + 82, 46);
   XPCheckBox7 = PlaceCaptioned<TXPCheckBox>(this, GroupBox2, "XPCheckBox7", "只选择平值期权上下", 16, 68, 170, 18);
   XPEdit3 = ConditionEdit(GroupBox2, "XPEdit3", 67);
   XPUpDown3 = ConditionSpin(GroupBox2, "XPUpDown3", 67, 0, 1000, XPEdit3);
-  Label6 = PlaceLabel(this, GroupBox2, "Label6", "档", kEditLeft + 82, 70);
+  Label6 = PlaceLabel(this, GroupBox2, "Label6", "档", ofform::kEditLeft + 82, 70);
 }
 
 void TOptionFilterForm::CreateValueGroup() {
-  GroupBox3 = PlaceCaptioned<TGroupBox>(this, this, "GroupBox3", "价值", 8, 292, kGroupWidth, 74);
+  GroupBox3 = PlaceCaptioned<TGroupBox>(this, this, "GroupBox3", "价值", 8, 292, ofform::kGroupWidth, 74);
   XPRadioButton4 = PlaceCaptioned<TXPRadioButton>(this, GroupBox3, "XPRadioButton4", "所有", 16, 20, 60, 18);
   XPRadioButton5 =
       PlaceCaptioned<TXPRadioButton>(this, GroupBox3, "XPRadioButton5", "只选择实值期权", 96, 20, 130, 18);
@@ -113,7 +111,7 @@ void TOptionFilterForm::CreateValueGroup() {
   XPRadioButton6 = PlaceCaptioned<TXPRadioButton>(this, GroupBox3, "XPRadioButton6", "溢价率小于", 16, 46, 170, 18);
   XPEdit4 = ConditionEdit(GroupBox3, "XPEdit4", 45);
   XPUpDown4 = ConditionSpin(GroupBox3, "XPUpDown4", 45, -100, 100, XPEdit4);
-  Label7 = PlaceLabel(this, GroupBox3, "Label7", "% 的期权", kEditLeft + 82, 48);
+  Label7 = PlaceLabel(this, GroupBox3, "Label7", "% 的期权", ofform::kEditLeft + 82, 48);
 }
 
 void TOptionFilterForm::CreateBlockRow() {
@@ -148,7 +146,9 @@ void TOptionFilterForm::FillUnderlyings() {
   underlyingKeys_.clear();
   const OptionsCalculator *calc = GetOptionsCalculator();
   if (calc != nullptr) {
-    for (auto [box, kind] : {std::pair{XPCheckBox1, kIndexOptionKind}, std::pair{XPCheckBox2, kFuturesOptionKind}}) {
+    const std::pair<TXPCheckBox *, int> kinds[] = {{XPCheckBox1, ofform::kIndexOptionKind},
+                                                   {XPCheckBox2, ofform::kFuturesOptionKind}};
+    for (const auto &[box, kind] : kinds) {
       if (!box->Checked) continue;
       for (std::string &key : calc->GetStringsOfKind(kind)) underlyingKeys_.push_back(std::move(key));
     }

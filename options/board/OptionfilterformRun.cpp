@@ -29,7 +29,7 @@
 std::function<bool(int32_t, uint32_t, const std::vector<RankingItem> &, HWND)>
     TOptionFilterForm::SendRankingRequest;
 
-namespace optionfilterrun {
+namespace ofrun {
 
 constexpr uint32_t kPriceColumn = 10;
 constexpr uint32_t kVolumeColumn = 7;
@@ -58,28 +58,26 @@ std::string ResultPath(WPARAM fileNumber) {
   return RankingResultPath(static_cast<int>(fileNumber));
 }
 
-}  // namespace optionfilterrun
-
-using namespace optionfilterrun;
+}  // namespace ofrun
 
 // ---- The run ------------------------------------------------------------------------
 
 bool TOptionFilterForm::CheckInputs() {
   const char *refusal = nullptr;
-  const std::string block = TextOf(XPComboBox1);
-  if (XPCheckBox5->Checked && std::atof(TextOf(XPEdit1).c_str()) < 0) {
+  const std::string block = ofrun::TextOf(XPComboBox1);
+  if (XPCheckBox5->Checked && std::atof(ofrun::TextOf(XPEdit1).c_str()) < 0) {
     refusal = "成交量比较值输入错误！";
-  } else if (XPCheckBox6->Checked && std::atof(TextOf(XPEdit2).c_str()) < 0) {
+  } else if (XPCheckBox6->Checked && std::atof(ofrun::TextOf(XPEdit2).c_str()) < 0) {
     refusal = "持仓量比较值输入错误！";
-  } else if (XPCheckBox7->Checked && std::atol(TextOf(XPEdit3).c_str()) <= 0) {
+  } else if (XPCheckBox7->Checked && std::atol(ofrun::TextOf(XPEdit3).c_str()) <= 0) {
     refusal = "平直期权上下档位数输入错误！";
-  } else if (block.empty() || block.size() > kMaxBlockName) {
+  } else if (block.empty() || block.size() > ofrun::kMaxBlockName) {
     // A block name holds at most 15 bytes: longer names are refused whole
     // rather than cut.
     refusal = "板块名称过长或为空！";
   }
   if (refusal == nullptr) return true;
-  MessageBoxA(Handle, refusal, "提示", kNoticeBox);
+  MessageBoxA(Handle, refusal, "提示", ofrun::kNoticeBox);
   return false;
 }
 
@@ -108,22 +106,22 @@ void TOptionFilterForm::XPButton1Click(TObject *) {
 }
 
 void TOptionFilterForm::ShowRunOutcome() {
-  const std::string block = TextOf(XPComboBox1);
+  const std::string block = ofrun::TextOf(XPComboBox1);
   char text[160];
   if (Timer1->Tag == kTimedOut) {
-    MessageBoxA(Handle, "行情数据请求失败，筛选失败", "提示", kNoticeBox);
+    MessageBoxA(Handle, "行情数据请求失败，筛选失败", "提示", ofrun::kNoticeBox);
   } else if (!progress_->Completed) {
     return;  // abandoned with "取消"
   } else if (results_.empty()) {
-    MessageBoxA(Handle, "筛选到的期权个数为0！", "提示", kNoticeBox);
+    MessageBoxA(Handle, "筛选到的期权个数为0！", "提示", ofrun::kNoticeBox);
   } else if (Timer1->Tag == kStoreFailed) {
     std::snprintf(text, sizeof text, "筛选到%d个期权品种\r\n添加到%s板块失败！", static_cast<int>(results_.size()),
                   block.c_str());
-    MessageBoxA(Handle, text, "提示", kNoticeBox);
+    MessageBoxA(Handle, text, "提示", ofrun::kNoticeBox);
   } else {
     std::snprintf(text, sizeof text, "筛选到%d个期权品种\r\n并成功存储到%s板块", static_cast<int>(results_.size()),
                   block.c_str());
-    MessageBoxA(Handle, text, "提示", kNoticeBox);
+    MessageBoxA(Handle, text, "提示", ofrun::kNoticeBox);
     Close();
   }
 }
@@ -138,11 +136,11 @@ ScreeningSettings TOptionFilterForm::ReadScreeningSettings() const {
   const bool calls = XPCheckBox3->Checked;
   const bool puts = XPCheckBox4->Checked;
   s.CallPutMode = calls && puts ? 0 : calls ? 1 : puts ? 2 : 3;
-  if (XPCheckBox5->Checked) s.VolumeRatio = static_cast<float>(std::atof(TextOf(XPEdit1).c_str()) * 0.01);
-  if (XPCheckBox6->Checked) s.OpenInterestRatio = static_cast<float>(std::atof(TextOf(XPEdit2).c_str()) * 0.01);
-  if (XPCheckBox7->Checked) s.StrikeLevels = static_cast<int32_t>(std::atol(TextOf(XPEdit3).c_str()));
+  if (XPCheckBox5->Checked) s.VolumeRatio = static_cast<float>(std::atof(ofrun::TextOf(XPEdit1).c_str()) * 0.01);
+  if (XPCheckBox6->Checked) s.OpenInterestRatio = static_cast<float>(std::atof(ofrun::TextOf(XPEdit2).c_str()) * 0.01);
+  if (XPCheckBox7->Checked) s.StrikeLevels = static_cast<int32_t>(std::atol(ofrun::TextOf(XPEdit3).c_str()));
   s.ValueMode = XPRadioButton5->Checked ? 1 : XPRadioButton6->Checked ? 2 : 0;
-  if (s.ValueMode == 2) s.PremiumBound = static_cast<float>(std::atof(TextOf(XPEdit4).c_str()));
+  if (s.ValueMode == 2) s.PremiumBound = static_cast<float>(std::atof(ofrun::TextOf(XPEdit4).c_str()));
   return s;
 }
 
@@ -160,7 +158,7 @@ void TOptionFilterForm::WndProc(TMessage &Message) {
 // other answer is deleted unread.
 void TOptionFilterForm::TakeStep(WPARAM fileNumber, LPARAM requestNumber) {
   if (requestNumber != requestNumber_) {
-    const std::string path = ResultPath(fileNumber);
+    const std::string path = ofrun::ResultPath(fileNumber);
     if (!path.empty()) DeleteFileA(path.c_str());
     return;
   }
@@ -195,18 +193,18 @@ bool TOptionFilterForm::StepStart() {
   phase_ = 1;
   batch_ = 0;
   if (!PricesNeeded()) return true;
-  RequestUnderlyingPrices(kPriceColumn);
+  RequestUnderlyingPrices(ofrun::kPriceColumn);
   return false;
 }
 
 bool TOptionFilterForm::StepUnderlyingPrices(WPARAM fileNumber, bool answer) {
   if (answer) {
-    ReadRankingValues(static_cast<int>(kPriceColumn), fileNumber);
+    ReadRankingValues(static_cast<int>(ofrun::kPriceColumn), fileNumber);
     ++batch_;
     const int size = static_cast<int>(priceList_.size());
     Progress(batch_ * 250 / (size / kBatchSize + 1));
     if (batch_ * kBatchSize < size) {
-      RequestUnderlyingPrices(kPriceColumn);
+      RequestUnderlyingPrices(ofrun::kPriceColumn);
       return false;
     }
   }
@@ -215,7 +213,7 @@ bool TOptionFilterForm::StepUnderlyingPrices(WPARAM fileNumber, bool answer) {
   phase_ = 2;
   batch_ = 0;
   if (settings_.ValueMode == 2 && candidateCount_ > 0) {
-    RequestCandidateData(kPriceColumn);
+    RequestCandidateData(ofrun::kPriceColumn);
     return false;
   }
   return true;
@@ -223,11 +221,11 @@ bool TOptionFilterForm::StepUnderlyingPrices(WPARAM fileNumber, bool answer) {
 
 bool TOptionFilterForm::StepCandidatePrices(WPARAM fileNumber, bool answer) {
   if (answer) {
-    ReadRankingValues(static_cast<int>(kPriceColumn), fileNumber);
+    ReadRankingValues(static_cast<int>(ofrun::kPriceColumn), fileNumber);
     ++batch_;
     Progress(batch_ * 500 / (candidateCount_ / kBatchSize + 1));
     if (batch_ * kBatchSize < candidateCount_) {
-      RequestCandidateData(kPriceColumn);
+      RequestCandidateData(ofrun::kPriceColumn);
       return false;
     }
   }
@@ -235,7 +233,7 @@ bool TOptionFilterForm::StepCandidatePrices(WPARAM fileNumber, bool answer) {
   phase_ = 3;
   batch_ = 0;
   if (settings_.VolumeSet() && candidateCount_ > 0) {
-    RequestCandidateData(kVolumeColumn);
+    RequestCandidateData(ofrun::kVolumeColumn);
     return false;
   }
   return true;
@@ -244,11 +242,11 @@ bool TOptionFilterForm::StepCandidatePrices(WPARAM fileNumber, bool answer) {
 bool TOptionFilterForm::StepVolumes(WPARAM fileNumber, bool answer) {
   Progress(600);
   if (answer) {
-    ReadRankingValues(static_cast<int>(kVolumeColumn), fileNumber);
+    ReadRankingValues(static_cast<int>(ofrun::kVolumeColumn), fileNumber);
     ++batch_;
     Progress(batch_ * 750 / (candidateCount_ / kBatchSize + 1));
     if (batch_ * kBatchSize < candidateCount_) {
-      RequestCandidateData(kVolumeColumn);
+      RequestCandidateData(ofrun::kVolumeColumn);
       return false;
     }
   }
@@ -256,7 +254,7 @@ bool TOptionFilterForm::StepVolumes(WPARAM fileNumber, bool answer) {
   phase_ = 4;
   batch_ = 0;
   if (settings_.OpenInterestSet() && candidateCount_ > 0) {
-    RequestCandidateData(kOpenInterestColumn);
+    RequestCandidateData(ofrun::kOpenInterestColumn);
     return false;
   }
   return true;
@@ -264,11 +262,11 @@ bool TOptionFilterForm::StepVolumes(WPARAM fileNumber, bool answer) {
 
 void TOptionFilterForm::StepOpenInterest(WPARAM fileNumber, bool answer) {
   if (answer) {
-    ReadRankingValues(static_cast<int>(kOpenInterestColumn), fileNumber);
+    ReadRankingValues(static_cast<int>(ofrun::kOpenInterestColumn), fileNumber);
     ++batch_;
     Progress(batch_ * 1000 / (candidateCount_ / kBatchSize + 1));
     if (batch_ * kBatchSize < candidateCount_) {
-      RequestCandidateData(kOpenInterestColumn);
+      RequestCandidateData(ofrun::kOpenInterestColumn);
       return;
     }
   }
@@ -351,7 +349,8 @@ void TOptionFilterForm::SendBatch(uint32_t column, const std::vector<STKPTR> &li
     return;
   }
   std::copy(items.begin(), items.end(), block);
-  RequestSortData(requestNumber_, column, static_cast<uint16_t>(items.size()), block, Handle, kPerInstrumentMode);
+  RequestSortData(requestNumber_, column, static_cast<uint16_t>(items.size()), block, Handle,
+                  ofrun::kPerInstrumentMode);
 }
 
 // ---- Answers --------------------------------------------------------------------------
@@ -361,12 +360,12 @@ void TOptionFilterForm::SendBatch(uint32_t column, const std::vector<STKPTR> &li
 // also when its size is not a whole number of records.
 void TOptionFilterForm::ReadRankingValues(int column, WPARAM fileNumber) {
   Timer1->Tag = kIdle;
-  const std::string path = ResultPath(fileNumber);
+  const std::string path = ofrun::ResultPath(fileNumber);
   if (path.empty()) return;
   std::vector<uint8_t> bytes;
-  const WholeFileRead read = ReadFileWhole(path.c_str(), kMaxReplyBytes, &bytes);
+  const WholeFileRead read = ReadFileWhole(path.c_str(), ofrun::kMaxReplyBytes, &bytes);
   if (read == WholeFileRead::kUnopenable) return;
-  if (read == WholeFileRead::kRead) StoreScreeningValues(column, bytes.data(), bytes.size(), LoadedMarkets());
+  if (read == WholeFileRead::kRead) StoreScreeningValues(column, bytes.data(), bytes.size(), ofrun::LoadedMarkets());
   DeleteFileA(path.c_str());
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "market/blocks/BlockGroup.h"
@@ -12,7 +13,7 @@
 #include "options/calc/OptionsCalculator.h"
 #include "views/base/MainFrameServices.h"
 
-namespace optionfilterscreen {
+namespace ofscreen {
 
 constexpr int32_t kBlockChangedNotice = 10;
 
@@ -47,9 +48,37 @@ struct LeveledOption {
   ScaledPrice strike;
 };
 
-}  // namespace optionfilterscreen
+// The options sorted by strike, cut at the (levels + 1)-th distinct strike
+// above the spot and at the one below it; strikes at the spot stay.
+std::vector<STKPTR> KeepLevels(std::vector<LeveledOption> sorted, const ScaledPrice &spot, int64_t levels) {
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const LeveledOption &a, const LeveledOption &b) { return Compare(a.strike, b.strike) < 0; });
+  size_t end = sorted.size();
+  int64_t above = 0;
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    if (Compare(sorted[i].strike, spot) <= 0) continue;
+    if (above == 0 || Compare(sorted[i].strike, sorted[i - 1].strike) != 0) ++above;
+    if (above > levels) {
+      end = i;
+      break;
+    }
+  }
+  size_t begin = 0;
+  int64_t below = 0;
+  for (size_t i = end; i-- > 0;) {
+    if (Compare(sorted[i].strike, spot) >= 0) continue;
+    if (below == 0 || Compare(sorted[i].strike, sorted[i + 1].strike) != 0) ++below;
+    if (below > levels) {
+      begin = i + 1;
+      break;
+    }
+  }
+  std::vector<STKPTR> kept;
+  for (size_t i = begin; i < end; ++i) kept.push_back(sorted[i].option);
+  return kept;
+}
 
-using namespace optionfilterscreen;
+}  // namespace ofscreen
 
 PackedMinuteStamp AddOneMonth(PackedMinuteStamp stamp) {
   const uint32_t month = stamp.Month();
@@ -58,7 +87,7 @@ PackedMinuteStamp AddOneMonth(PackedMinuteStamp stamp) {
   }
   const uint32_t year = month == 12 ? stamp.Year() + 1 : stamp.Year();
   const uint32_t next = month == 12 ? 1 : month + 1;
-  const uint32_t day = std::min(stamp.Day(), DaysInMonth(year, next));
+  const uint32_t day = std::min(stamp.Day(), ofscreen::DaysInMonth(year, next));
   return PackedMinuteStamp::Make(year, next, day, stamp.Hour(), stamp.Minute());
 }
 
@@ -104,35 +133,11 @@ bool TOptionFilterForm::KeepByStrikeLevels(std::vector<STKPTR> &options, STKPTR 
                                            int32_t levels) const {
   const OptionsCalculator *calc = GetOptionsCalculator();
   if (calc == nullptr) return false;
-  std::vector<LeveledOption> sorted;
+  std::vector<ofscreen::LeveledOption> leveled;
   for (const STKPTR &option : options) {
-    sorted.push_back({option, Scaled(calc->GetStrike(option), option.GetNameRecord())});
+    leveled.push_back({option, ofscreen::Scaled(calc->GetStrike(option), option.GetNameRecord())});
   }
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const LeveledOption &a, const LeveledOption &b) { return Compare(a.strike, b.strike) < 0; });
-  const ScaledPrice spot = Scaled(price, underlying.GetNameRecord());
-  size_t end = sorted.size();
-  int64_t above = 0;
-  for (size_t i = 0; i < sorted.size(); ++i) {
-    if (Compare(sorted[i].strike, spot) <= 0) continue;
-    if (above == 0 || Compare(sorted[i].strike, sorted[i - 1].strike) != 0) ++above;
-    if (above > levels) {
-      end = i;
-      break;
-    }
-  }
-  size_t begin = 0;
-  int64_t below = 0;
-  for (size_t i = end; i-- > 0;) {
-    if (Compare(sorted[i].strike, spot) >= 0) continue;
-    if (below == 0 || Compare(sorted[i].strike, sorted[i + 1].strike) != 0) ++below;
-    if (below > levels) {
-      begin = i + 1;
-      break;
-    }
-  }
-  options.clear();
-  for (size_t i = begin; i < end; ++i) options.push_back(sorted[i].option);
+  options = ofscreen::KeepLevels(std::move(leveled), ofscreen::Scaled(price, underlying.GetNameRecord()), levels);
   return !options.empty();
 }
 
@@ -235,7 +240,7 @@ bool TOptionFilterForm::SaveResultToBlock() {
   const bool saved = SaveUserBlocks();
   if (BuildUserBlockMenu) BuildUserBlockMenu();
   if (MainFrameServices *frame = GetMainFrameServices()) {
-    frame->NotifyViews(kBlockChangedNotice, STKPTR(uint8_t{0}, uint16_t{0}), block->blockId, 0);
+    frame->NotifyViews(ofscreen::kBlockChangedNotice, STKPTR(uint8_t{0}, uint16_t{0}), block->blockId, 0);
   }
   return saved;
 }
