@@ -106,6 +106,7 @@ void TMFrame::ConnectSections() {
   ConnectConfiguredMenus();
   ConnectMenuCommands();
   ConnectTestMenu();
+  ConnectOptionFilter();
 }
 
 // The trading lists changed (2565 wParam 0): every chart pane takes its own

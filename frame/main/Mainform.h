@@ -1125,6 +1125,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void T5Click(TObject *Sender = nullptr);
   // 期权筛选: the one screening window, through its opener.
   void OptionFiltClick(TObject *Sender = nullptr);
+  // Registers that opener (MainformOptionFilter.cpp).
+  void ConnectOptionFilter();
   // 自定义 of the bars' context menu: the options dialog's status-bar and
   // tool-bar page; after OK the status-bar instruments, the subscription
   // and Panel2 again.

@@ -10,3 +10,4 @@
 #include "platform/vcl/ToolBars.h"
 #include "platform/vcl/TreeViews.h"
 #include "platform/vcl/UpDowns.h"
+#include "platform/vcl/ProgressBars.h"

@@ -13,6 +13,7 @@
 #include "market/store/MarketTables.h"
 #include "market/ui/MarketSelectDlg.h"
 #include "net/realtime/RealDataClnt.h"
+#include "options/board/Optionfilterform.h"
 #include "options/datacenter/DataCenter.h"
 #include "options/datacenter/SBStockDataCenter.h"
 #include "platform/kernel/TimeApi.h"
@@ -263,9 +264,26 @@ TEST_F(TestMenu, OptionQuotePostsThePaneCommand) {
   frame->CurrentPage = page;
 }
 
-// 期权筛选 and its button: disabled without the screening window's opener;
-// with it both reach the opener, modelessly.
+// 期权筛选 and its button: the main window's own opener makes the one
+// screening form on first use and shows it again later; disabled without an
+// opener; with another both reach it, modelessly.
 TEST_F(TestMenu, OptionScreeningThroughItsOpener) {
+  EXPECT_TRUE(frame->OptionFilt->Enabled);
+  EXPECT_TRUE(frame->ToolButton8->Enabled);
+  Click(frame->OptionFilt);
+  Pump();
+  TOptionFilterForm *screening = OptionFilterForm;
+  ASSERT_NE(screening, nullptr);
+  EXPECT_TRUE(screening->Visible);
+  EXPECT_EQ(static_cast<TComponent *>(screening->Owner), frame);
+  screening->XPButton2Click(nullptr);
+  EXPECT_FALSE(screening->Visible);
+  frame->ToolButton8->Click();
+  Pump();
+  EXPECT_EQ(OptionFilterForm, screening) << "one form, kept";
+  EXPECT_TRUE(screening->Visible);
+  screening->XPButton2Click(nullptr);
+  frame->RegisterDialogOpener("TOptionFilterForm", nullptr);
   EXPECT_FALSE(frame->OptionFilt->Enabled);
   EXPECT_FALSE(frame->ToolButton8->Enabled);
   int opened = 0;
