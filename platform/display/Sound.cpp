@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
@@ -88,6 +89,57 @@ bool OpenAudioLocked() {
   return true;
 }
 
+// Opens a device in the voice's own format (SDL converts when the hardware
+// differs) and starts it as the current sound.
+bool StartLocked(const std::shared_ptr<Voice> &v, Uint16 samples) {
+  SDL_AudioSpec want = v->format;
+  want.samples = samples;
+  want.callback = Feed;
+  want.userdata = v.get();
+  v->device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (v->device == 0) return false;
+  v->format = want;
+  if (v->length == 0) v->MarkEnded();
+  SDL_PauseAudioDevice(v->device, 0);
+  g_voice = v;
+  return true;
+}
+
+// Waits for the end of a synchronous sound (or for another thread stopping
+// it) without holding the lock, then lets the device play out its last
+// buffer.
+void WaitForEnd(const std::shared_ptr<Voice> &voice) {
+  {
+    std::unique_lock<std::mutex> wait(voice->lock);
+    voice->changed.wait(wait, [&] { return voice->ended; });
+  }
+  int freq = voice->format.freq > 0 ? voice->format.freq : 44100;
+  SDL_Delay(static_cast<Uint32>(voice->format.samples) * 1000u / static_cast<Uint32>(freq) + 1);
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (g_voice == voice) StopLocked();
+}
+
+// A sine tone of the frequency and duration, signed 16-bit mono, in memory
+// freed as WAV data is.
+std::shared_ptr<Voice> MakeTone(DWORD frequency, DWORD milliseconds) {
+  constexpr int kRate = 44100;
+  constexpr double kAmplitude = 8000.0;
+  const uint64_t frames = static_cast<uint64_t>(kRate) * std::min<DWORD>(milliseconds, kMaxBeepMs) / 1000;
+  auto v = std::make_shared<Voice>();
+  v->length = static_cast<Uint32>(frames * sizeof(int16_t));
+  v->data = static_cast<Uint8 *>(SDL_malloc(std::max<Uint32>(v->length, 1)));
+  if (v->data == nullptr) return nullptr;
+  auto *samples = reinterpret_cast<int16_t *>(v->data);
+  const double step = 2.0 * M_PI * static_cast<double>(frequency) / kRate;
+  for (uint64_t i = 0; i < frames; ++i)
+    samples[i] = static_cast<int16_t>(std::lround(kAmplitude * std::sin(step * static_cast<double>(i))));
+  v->format.freq = kRate;
+  v->format.format = AUDIO_S16SYS;
+  v->format.channels = 1;
+  v->format.silence = 0;
+  return v;
+}
+
 }  // namespace
 
 BOOL PlaySoundA(LPCSTR pszSound, HMODULE, DWORD fdwSound) {
@@ -113,34 +165,29 @@ BOOL PlaySoundA(LPCSTR pszSound, HMODULE, DWORD fdwSound) {
     auto v = std::make_shared<Voice>();
     if (SDL_LoadWAV(path.c_str(), &v->format, &v->data, &v->length) == nullptr) return FALSE;
     v->loop = (fdwSound & SND_LOOP) && (fdwSound & SND_ASYNC);
-    SDL_AudioSpec want = v->format;
     // Buffers of about 20 ms: a sound starts and a stop takes effect at
     // once, and a synchronous call returns soon after the end.
-    want.samples = 256;
-    while (want.samples < 4096 && want.samples * 50 < want.freq) want.samples *= 2;
-    want.callback = Feed;
-    want.userdata = v.get();
-    // The device takes the file's format; SDL converts when the hardware
-    // differs.
-    v->device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (v->device == 0) return FALSE;
-    v->format = want;
-    if (v->length == 0) v->MarkEnded();
-    SDL_PauseAudioDevice(v->device, 0);
-    g_voice = v;
+    Uint16 samples = 256;
+    while (samples < 4096 && samples * 50 < v->format.freq) samples *= 2;
+    if (!StartLocked(v, samples)) return FALSE;
     if (fdwSound & SND_ASYNC) return TRUE;
     voice = v;
   }
-  // Synchronous: wait for the end (or for another thread stopping the sound)
-  // without holding the lock, then let the device play out its last buffer.
+  WaitForEnd(voice);
+  return TRUE;
+}
+
+BOOL Beep(DWORD dwFreq, DWORD dwDuration) {
+  if (dwFreq < kMinBeepFrequency || dwFreq > kMaxBeepFrequency) return FALSE;
+  std::shared_ptr<Voice> voice;
   {
-    std::unique_lock<std::mutex> wait(voice->lock);
-    voice->changed.wait(wait, [&] { return voice->ended; });
+    std::lock_guard<std::mutex> guard(g_lock);
+    StopLocked();
+    if (!OpenAudioLocked()) return FALSE;
+    voice = MakeTone(dwFreq, dwDuration);
+    if (voice == nullptr || !StartLocked(voice, 512)) return FALSE;
   }
-  int freq = voice->format.freq > 0 ? voice->format.freq : 44100;
-  SDL_Delay(static_cast<Uint32>(voice->format.samples) * 1000u / static_cast<Uint32>(freq) + 1);
-  std::lock_guard<std::mutex> guard(g_lock);
-  if (g_voice == voice) StopLocked();
+  WaitForEnd(voice);
   return TRUE;
 }
 
@@ -156,19 +203,11 @@ void PlayDefaultBeep(UINT) {
   if (v->data == nullptr) return;
   for (Uint32 i = 0; i < kLength; ++i) v->data[i] = (i / kHalfWave) % 2 != 0 ? 0xA0 : 0x60;
   v->length = kLength;
-  SDL_AudioSpec want{};
-  want.freq = kRate;
-  want.format = AUDIO_U8;
-  want.channels = 1;
-  want.silence = 0x80;
-  want.samples = 512;
-  want.callback = Feed;
-  want.userdata = v.get();
-  v->device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  if (v->device == 0) return;
-  v->format = want;
-  SDL_PauseAudioDevice(v->device, 0);
-  g_voice = v;
+  v->format.freq = kRate;
+  v->format.format = AUDIO_U8;
+  v->format.channels = 1;
+  v->format.silence = 0x80;
+  StartLocked(v, 512);
 }
 
 bool SoundPlaying() {

@@ -32,6 +32,16 @@ inline constexpr unsigned long long kMaxSoundFileBytes = 16ull * 1024 * 1024;
 BOOL PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound);
 #define PlaySound PlaySoundA
 
+// A tone of dwFreq hertz for dwDuration milliseconds, synchronous: returns
+// when it has played, or at once when another thread purges the sound
+// (PlaySoundA with a null sound or SND_PURGE). Any sound playing stops
+// first. FALSE for a frequency outside 37 to 32,767 Hz or without an audio
+// device. Durations are capped at a minute.
+inline constexpr DWORD kMinBeepFrequency = 37;
+inline constexpr DWORD kMaxBeepFrequency = 32767;
+inline constexpr DWORD kMaxBeepMs = 60000;
+BOOL Beep(DWORD dwFreq, DWORD dwDuration);
+
 // The default beep (MessageBeep's player once the display is open): an
 // eighth of a second of a plain tone, played asynchronously as a sound
 // file is (it stops the sound playing). Nothing without an audio device.

@@ -1,0 +1,131 @@
+#include "settings/AlarmSound/AlarmSound.h"
+
+#include <cstring>
+
+#include "platform/display/Sound.h"
+#include "platform/kernel/TimeApi.h"
+
+namespace {
+
+constexpr ULONGLONG kStartDelayMs = 1000;
+constexpr ULONGLONG kIdleSleepMs = 1000;
+constexpr ULONGLONG kMinPlayMs = 500;
+constexpr DWORD kBeepFrequency = 597;
+constexpr DWORD kBeepMs = 500;
+
+}  // namespace
+
+AlarmSoundPlayer PlatformSoundPlayer(std::mutex &lock, std::condition_variable &changed) {
+  AlarmSoundPlayer p;
+  p.beep = [](DWORD frequency, DWORD ms) { Beep(frequency, ms); };
+  p.play = [](const char *path) { PlaySoundA(path, nullptr, SND_FILENAME | SND_SYNC); };
+  p.purge = [] { PlaySoundA(nullptr, nullptr, SND_PURGE); };
+  p.tick = [] { return GetTickCount64(); };
+  p.wait = [&lock, &changed](ULONGLONG ms, const std::function<bool()> &wake) {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait_for(guard, std::chrono::milliseconds(ms), wake);
+  };
+  return p;
+}
+
+AlarmSoundQueue::AlarmSoundQueue(
+    std::function<AlarmSoundPlayer(std::mutex &, std::condition_variable &)> makePlayer)
+    : player_(makePlayer(lock_, changed_)) {}
+
+AlarmSoundQueue::~AlarmSoundQueue() { StopSoundThread(); }
+
+void AlarmSoundQueue::QueueSound(const char *path) {
+  for (SoundEntry &entry : entries_) {
+    if (entry.playsLeft > 0) continue;
+    std::memset(entry.path, 0, sizeof entry.path);
+    std::strncpy(entry.path, path != nullptr ? path : "", sizeof entry.path - 1);
+    entry.playsLeft = kSoundRounds;
+    for (auto &round : rounds_) {
+      for (SoundEntry *&slot : round) {
+        if (slot == nullptr) {
+          slot = &entry;
+          break;
+        }
+      }
+    }
+    return;
+  }
+}
+
+void AlarmSoundQueue::StopSounds() {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (SoundEntry &entry : entries_) entry = SoundEntry{};
+  for (auto &round : rounds_)
+    for (SoundEntry *&slot : round) slot = nullptr;
+}
+
+void AlarmSoundQueue::StartSoundThread() {
+  if (thread_.joinable()) return;
+  running_ = 1;
+  thread_ = std::thread([this] { AlarmSoundThread(); });
+}
+
+void AlarmSoundQueue::StopSoundThread() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    running_ = 0;
+  }
+  changed_.notify_all();
+  // A play in progress ends at once, so the join is short.
+  if (player_.purge) player_.purge();
+  thread_.join();
+}
+
+int AlarmSoundQueue::BusyEntries() {
+  std::lock_guard<std::mutex> guard(lock_);
+  int busy = 0;
+  for (const SoundEntry &entry : entries_) busy += entry.playsLeft > 0 ? 1 : 0;
+  return busy;
+}
+
+int AlarmSoundQueue::QueuedIn(int round) {
+  std::lock_guard<std::mutex> guard(lock_);
+  int used = 0;
+  for (SoundEntry *slot : rounds_[round]) used += slot != nullptr ? 1 : 0;
+  return used;
+}
+
+bool AlarmSoundQueue::TakeNext(char (&path)[kSoundPathSize]) {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (auto &round : rounds_) {
+    SoundEntry *head = round[0];
+    if (head == nullptr) continue;
+    for (int i = 0; i + 1 < kSoundEntries; ++i) round[i] = round[i + 1];
+    round[kSoundEntries - 1] = nullptr;
+    std::memcpy(path, head->path, sizeof path);
+    path[kSoundPathSize - 1] = '\0';
+    --head->playsLeft;
+    return true;
+  }
+  return false;
+}
+
+void AlarmSoundQueue::PlayOne(const char (&path)[kSoundPathSize]) {
+  if (std::strcmp(path, kBeepMarker) == 0) {
+    player_.beep(kBeepFrequency, kBeepMs);
+    return;
+  }
+  const ULONGLONG start = player_.tick();
+  player_.play(path);
+  const ULONGLONG spent = player_.tick() - start;
+  if (spent < kMinPlayMs) player_.wait(kMinPlayMs - spent, [this] { return running_ == 0; });
+}
+
+void AlarmSoundQueue::AlarmSoundThread() {
+  auto stopping = [this] { return running_ == 0; };
+  player_.wait(kStartDelayMs, stopping);
+  while (running_ != 0) {
+    char path[kSoundPathSize];
+    if (!TakeNext(path) || path[0] == '\0') {
+      player_.wait(kIdleSleepMs, stopping);
+      continue;
+    }
+    PlayOne(path);
+  }
+}
