@@ -104,6 +104,7 @@ void TMFrame::ConnectSections() {
   ConnectInstrumentPicker();
   ConnectPages();
   ConnectConfiguredMenus();
+  ConnectAlarms();
   ConnectMenuCommands();
   ConnectTestMenu();
   ConnectOptionFilter();
@@ -244,6 +245,8 @@ TMFrame::~TMFrame() {
   Timer1->Enabled = false;
   Timer3->Enabled = false;
   StopReLogin();
+  // The alarm engine, when the close did not end it (a window never shown).
+  if (closeAlarms) closeAlarms();
   // Clients handed over by a re-login and never installed.
   MSG msg;
   while (PeekMessageA(&msg, window_, kMsgLoggedIn, kMsgLoggedIn, PM_REMOVE)) {
