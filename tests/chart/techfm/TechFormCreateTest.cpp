@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "chart/routines/ChartSettings.h"
 #include "core/base/Memory.h"
 #include "net/info/NormalClnt.h"
 #include "platform/user/Cursor.h"
