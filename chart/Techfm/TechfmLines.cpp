@@ -182,4 +182,4 @@ void TTechForm::DelLineClick(TObject *) {}
 
 void TTechForm::A1Click(TObject *) {}
 
-void TTechForm::N35Click(TObject *) {}
+void TTechForm::N35Click(TObject *) { EditLineProperty(static_cast<int32_t>(DelLine->Tag)); }
