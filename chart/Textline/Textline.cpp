@@ -117,16 +117,18 @@ void TTextLineDlg::MeasureText() {
 }
 
 void TTextLineDlg::Button3Click(TObject *) {
-  namespace tl = textline;
   FontDialog1->Font->Color = static_cast<TColor>(*colour_);
-  if (!FontDialog1->Execute()) return;
-  TFont *font = FontDialog1->Font;
-  const TFontStyles chosen = font->Style;
-  *height_ = font->Height;
+  if (FontDialog1->Execute()) TakeFont(*FontDialog1->Font);
+}
+
+void TTextLineDlg::TakeFont(TFont &font) {
+  namespace tl = textline;
+  const TFontStyles chosen = font.Style;
+  *height_ = font.Height;
   *style_ = (chosen.Contains(fsBold) ? tl::kBold : 0) | (chosen.Contains(fsItalic) ? tl::kItalic : 0) |
             (chosen.Contains(fsUnderline) ? tl::kUnderline : 0) | (chosen.Contains(fsStrikeOut) ? tl::kStrikeOut : 0);
-  *colour_ = static_cast<COLORREF>(font->Color);
-  GbkCopyToBuffer(static_cast<std::string>(font->Name), face_, kFaceSize);
+  *colour_ = static_cast<COLORREF>(font.Color);
+  GbkCopyToBuffer(static_cast<std::string>(font.Name), face_, kFaceSize);
 }
 
 bool EditTextLine(TLine *line) {

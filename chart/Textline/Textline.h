@@ -42,6 +42,10 @@ class TTextLineDlg : public TForm {
   // style, colour and face (at most 31 bytes).
   void Button3Click(TObject *Sender);
 
+  // Takes a chosen font: its height, style bits, colour and face (cut to
+  // 31 bytes at a character boundary).
+  void TakeFont(TFont &font);
+
   // Whether a colour counts as dark by the threshold above.
   static bool IsDark(COLORREF colour);
 
