@@ -85,6 +85,8 @@ if [ -x "$skinmaker" ]; then
   "$skinmaker" "$(dirname "$0")/../skinmaker/reportpictures.txt" "$tree/Zenk/bin"
   # The drawing-tool palette's button glyphs (bin/linetool/B1.bmp .. B29.bmp).
   "$skinmaker" "$(dirname "$0")/../skinmaker/linetools.txt" "$tree/Zenk/bin"
+  # The program's own pointer shapes (bin/cursors/, found by LoadCursorA).
+  "$skinmaker" "$(dirname "$0")/../skinmaker/cursors.txt" "$tree/Zenk/bin"
 fi
 install -m 755 "$build/app/zenk" "$tree/Zenk/bin/zenk"
 # The page viewer, for looking at a page of the tree from its program
