@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/gdi/BmpFile.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/kernel/Profile.h"

@@ -28,6 +28,9 @@ namespace {
 
 constexpr UINT kRunAction = WM_APP + 95;
 constexpr uint8_t kDefUiIni = 6;
+// WM_ACTIVATE's wParam: being activated, being deactivated.
+constexpr WPARAM kActivated = 1;
+constexpr WPARAM kDeactivated = 0;
 
 PackedMinuteStamp Day(int d, int hour = 0, int minute = 0) {
   return PackedMinuteStamp::Make(2015, 5, static_cast<uint32_t>(d), static_cast<uint32_t>(hour),
@@ -264,9 +267,9 @@ TEST_F(LineDialogsTest, ReleaseRaisesOnlyTheCurrentToolsButton) {
 TEST_F(LineDialogsTest, ThePaletteNeverTakesActivation) {
   TLineToolBox *box = Palette();
   EXPECT_EQ(SendMessageA(box->Handle, WM_MOUSEACTIVATE, 0, 0), 3);
-  EXPECT_EQ(SendMessageA(box->Handle, WM_ACTIVATE, WA_ACTIVE, 0), 0);
+  EXPECT_EQ(SendMessageA(box->Handle, WM_ACTIVATE, kActivated, 0), 0);
   EXPECT_EQ(paletteHost.activations, 1);
-  SendMessageA(box->Handle, WM_ACTIVATE, WA_INACTIVE, 0);
+  SendMessageA(box->Handle, WM_ACTIVATE, kDeactivated, 0);
   EXPECT_EQ(paletteHost.activations, 1);
 }
 
