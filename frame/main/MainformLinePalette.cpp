@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "chart/Drawline/Drawline.h"
 #include "chart/Linetool/Linetool.h"
 #include "chart/Techfm/Techfm.h"
 #include "chart/Textline/Textline.h"
@@ -76,7 +77,13 @@ void KLineCommand(TTechForm &chart, int code) {
 void TMFrame::ConnectLinePalette() {
   namespace mp = mainform_palette;
   auto host = std::make_shared<mp::FramePaletteHost>(*this);
-  lineToolBoxOps.create = [host](TComponent *owner) -> TForm * { return new TLineToolBox(owner, host.get()); };
+  // The palette is a child window of the main window: placed in it before
+  // its window is made.
+  lineToolBoxOps.create = [host](TComponent *owner) -> TForm * {
+    auto *palette = new TLineToolBox(owner, host.get());
+    if (auto *window = dynamic_cast<TWinControl *>(owner)) palette->Parent = window;
+    return palette;
+  };
   lineToolBoxOps.releaseToolButton = [](TForm *box) {
     if (TLineToolBox *palette = mp::Palette(box)) palette->ReleaseToolButton();
   };
@@ -101,9 +108,10 @@ void TMFrame::UpdateLineToolBox(bool kLineActive) {
   LineToolBox->Visible = kLineActive && LineBtn != nullptr && LineBtn->Down;
 }
 
+// One of the three carries the check mark.
 void TMFrame::CheckMainScaleItem(int32_t tag) {
   for (TMenuItem *item : {V1, P1, L2}) {
-    if (item != nullptr && item->Tag == tag) item->Checked = true;
+    if (item != nullptr) item->Checked = item->Tag == tag;
   }
 }
 
