@@ -661,6 +661,12 @@ class TTechForm : public TDrawView {
   void N5Click(TObject *Sender);        // 信息窗口
   void NLineClick(TObject *Sender);     // 画线工具
   void NPropertyClick(TObject *Sender); // 属性
+  // 画线属性 of the drawing in a slot: its colour and anchors from the
+  // property dialog, each anchor moved to the first bar at or after the
+  // time chosen; then saved and redrawn. A stale slot or an empty time axis
+  // does nothing.
+  void EditLineProperty(int32_t slot);
+  bool AskLineProperties(const TLine &line, COLORREF &colour, LinePoint *anchors);
 
   // ---- Reload, settings, double click, bar list (TechfmReload) ----------------------------------------------------
   // Deletes the instrument's cached history and loads it again.

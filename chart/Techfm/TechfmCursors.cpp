@@ -76,15 +76,22 @@ HCURSOR Make(const Picture &picture) {
   return CreateCursor(nullptr, picture.hotX, picture.hotY, kSide, kSide, andPlane.data(), xorPlane.data());
 }
 
+// The program's cursor of that name from its program folder; the picture
+// drawn here when the folder has none.
+HCURSOR Own(const char *name, const Picture &picture) {
+  HCURSOR cursor = LoadCursorA(nullptr, name);
+  return cursor != nullptr ? cursor : Make(picture);
+}
+
 HCURSOR Build(int index) {
   switch (index) {
     case kCursorArrow: return LoadCursorA(nullptr, IDC_ARROW);
-    case kCursorCross: return Make(kCross);
-    case kCursorHand: return Make(kHand);
-    case kCursorHand2: return Make(kHand2);
+    case kCursorCross: return Own("IDC_CROSS", kCross);
+    case kCursorHand: return Own("IDC_HAND", kHand);
+    case kCursorHand2: return Own("IDC_HAND2", kHand2);
     case kCursorSizeNS: return LoadCursorA(nullptr, IDC_SIZENS);
-    case kCursorRubber: return Make(kRubber);
-    case kCursorDrag: return Make(kDrag);
+    case kCursorRubber: return Own("IDC_RUBBER", kRubber);
+    case kCursorDrag: return Own("IDC_DRAG", kDrag);
     case kCursorSizeWE: return LoadCursorA(nullptr, IDC_SIZEWE);
     case kCursorIcon: return LoadCursorA(nullptr, IDC_ICON);
     default: return nullptr;

@@ -1,6 +1,7 @@
 // The nine pointer shapes of the K-line chart, by TechCursor index: system
-// shapes and the chart's own drawn ones. Made once per process and shared by
-// every chart, like cursors loaded from the program's resources.
+// shapes and the program's own ones (IDC_CROSS, IDC_HAND, IDC_HAND2,
+// IDC_RUBBER, IDC_DRAG from the program folder's cursors, else the same
+// pictures drawn here). Made once per process and shared by every chart.
 #pragma once
 
 #include "platform/kernel/WinTypes.h"

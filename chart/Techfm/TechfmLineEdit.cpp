@@ -389,32 +389,4 @@ void TTechForm::A1Click(TObject *) {
 // The dialog's colour, and its stamps moved onto the chart's bars: the
 // first bar not earlier than each (the last bar when all are), by day
 // alone on day-based periods.
-void TTechForm::N35Click(TObject *) {
-  const auto slot = DelLine->Tag;
-  if (slot < 0 || static_cast<uint32_t>(slot) >= LineCount || TimeAxisCount == 0) return;
-  const ChartDialogProvider &dialogs = GetChartDialogs();
-  if (!dialogs.lineProperties) return;
-  TLine *line = Lines[slot];
-  COLORREF colour = line->Color;
-  LinePoint anchors[kLineMaxAnchors] = {line->Anchors[0], line->Anchors[1]};
-  bool ok = false;
-  {
-    ChartModalScope modal;
-    ok = dialogs.lineProperties(*line, colour, anchors);
-  }
-  if (!ok) return;
-  line->Color = colour;
-  const bool dayBased = Attr.Period >= 8 && Attr.Period <= 12;
-  const int count = std::min<int>(line->AnchorCount, kLineMaxAnchors);
-  for (int i = 0; i < count; ++i) {
-    uint32_t stamp = anchors[i].Time;
-    if (dayBased) stamp &= ~0x7FFu;  // hour and minute bits
-    const uint32_t at = std::min(LowerBoundStamp(TimeAxis, TimeAxisCount, stamp), TimeAxisCount - 1);
-    line->Anchors[i].Time = TimeAxis[at];
-    line->Anchors[i].Price = anchors[i].Price;
-    LinePoint::ToScreen(line->Anchors[i], line->Context);
-  }
-  AppendLineRecords();
-  RedrawScreen(true);
-  CursorIndex = kCursorArrow;
-}
+void TTechForm::N35Click(TObject *) { EditLineProperty(static_cast<int32_t>(DelLine->Tag)); }

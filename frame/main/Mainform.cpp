@@ -172,6 +172,10 @@ void TMFrame::OpenCycleSettings() {
 // page switch.
 void TMFrame::ConnectQuoteTables() {
   commandSeams.viewCommand = [](TMultiViewChild *pane, int code) {
+    if (code >= 66 && code <= 73) {
+      ChartHotKeyCommand(pane, code);
+      return;
+    }
     const bool pageCode = (code >= 28 && code <= 31) || (code >= 77 && code <= 80);
     if (auto *chart = dynamic_cast<TDrawView *>(pane); chart != nullptr && pageCode) {
       chart->SwitchSidePage(code);

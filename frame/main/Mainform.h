@@ -689,6 +689,18 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void ActivateMainWindow() override;
   void BuildPageMenu(int selection) override;
 
+  // ==== The drawing-tool palette and the charts' hot-key commands
+  // (MainformLinePalette.cpp) =================================================
+  void ToggleLineToolBox() override;
+  bool LineToolBoxShown() const override;
+  void CheckMainScaleItem(int32_t tag) override;
+  // Fills lineToolBoxOps with the palette and gives the drawings their text
+  // dialog.
+  void ConnectLinePalette();
+  // Commands 66-73 on a chart pane: 信息窗口, 商品叠加, 套利分析, 画线工具,
+  // 前复权, 后复权, 指标管理, 坐标反转.
+  static void ChartHotKeyCommand(TMultiViewChild *pane, int code);
+
   // ==== Seams for later parts of the window (MainformSeams.cpp) =============
   MainformSeams Seams;
 

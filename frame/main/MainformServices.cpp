@@ -42,8 +42,6 @@ void TMFrame::ShowViewTools(bool show, int group) {
 
 void TMFrame::ShowDrawingToolsItem(bool visible) { MenuItem128->Visible = visible; }
 
-void TMFrame::UpdateLineToolBox(bool) {}
-
 void TMFrame::ReleasePeriodTools() {
   for (TToolButton *button : {CycleReport, CycleTrend, CycleTick, Cycle1, Cycle2, Cycle3, Cycle4, Cycle5, Cycle6,
                               Cycle7, Cycle8, Cycle9, Cycle10, Cycle11, Cycle12, Cycle13, Cycle14}) {

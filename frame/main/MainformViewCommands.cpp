@@ -203,6 +203,7 @@ void TMFrame::ConnectMenuCommands() {
   menuViewOps.switchToKLine = [this] { ToolButton3Click(nullptr); };
   menuViewOps.switchToTrend = [this] { CycleTrendClick(nullptr); };
   menuViewOps.pumpMessages = DefaultPump;
+  ConnectLinePalette();
   ConnectViewItems();
   ConnectAnalysisItems();
   ConnectToolsItems();

@@ -4,8 +4,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
+#include "platform/gdi/BmpFile.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/PixelBuffer.h"
+#include "platform/kernel/Profile.h"
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/SlotHandles.h"
 #include "platform/user/Input.h"
@@ -29,6 +34,7 @@ struct CursorState {
   std::mutex lock;
   SlotHandles<std::shared_ptr<CursorObject>> handles;
   std::map<int, HCURSOR> system;  // IDC_* number -> handle
+  std::map<std::string, HCURSOR> named;  // the program's own cursors by name
   HCURSOR current = nullptr;
   int showCount = 0;
   bool clipped = false;
@@ -112,6 +118,82 @@ bool BitmapPixels(HBITMAP h, std::shared_ptr<PixelBuffer> *out) {
   return true;
 }
 
+// The program's own cursors: cursors\<name>.bmp in the program folder, its
+// magenta pixels transparent, its hot spot in cursors\hotspot.ini.
+constexpr uint32_t kCursorKeyPixel = 0x00FF00FFu;
+constexpr size_t kMaxCursorName = 64;
+constexpr int kMaxCursorSide = 256;
+
+// Letters, digits and _ only: the name can only name a file of the cursors
+// folder.
+bool PlainCursorName(const char *name) {
+  size_t n = 0;
+  for (; name[n] != '\0'; ++n) {
+    const char c = name[n];
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    if (!plain || n >= kMaxCursorName) return false;
+  }
+  return n > 0;
+}
+
+std::shared_ptr<CursorObject> ReadProgramCursor(const std::string &name) {
+  const std::string picture = ".\\cursors\\" + name + ".bmp";
+  auto bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, picture.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  if (bitmap == nullptr) return nullptr;
+  std::shared_ptr<PixelBuffer> pixels;
+  const bool read = BitmapPixels(bitmap, &pixels);
+  DeleteObject(reinterpret_cast<HGDIOBJ>(bitmap));
+  if (!read || pixels->width < 1 || pixels->height < 1 || pixels->width > kMaxCursorSide ||
+      pixels->height > kMaxCursorSide) {
+    return nullptr;
+  }
+  auto o = std::make_shared<CursorObject>();
+  CursorImage &img = o->image;
+  img.width = pixels->width;
+  img.height = pixels->height;
+  const char *spots = ".\\cursors\\hotspot.ini";
+  const int hotX = static_cast<int>(GetPrivateProfileIntA(name.c_str(), "HotX", 0, spots));
+  const int hotY = static_cast<int>(GetPrivateProfileIntA(name.c_str(), "HotY", 0, spots));
+  img.hotspot = POINT{std::clamp(hotX, 0, img.width - 1), std::clamp(hotY, 0, img.height - 1)};
+  img.argb.resize(static_cast<size_t>(img.width) * img.height);
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      const uint32_t p = ReadPixel(*pixels, x, y) & 0x00FFFFFFu;
+      img.argb[static_cast<size_t>(y) * img.width + x] = p == kCursorKeyPixel ? 0 : 0xFF000000u | p;
+    }
+  }
+  return o;
+}
+
+HCURSOR LoadProgramCursor(LPCSTR name) {
+  if (!PlainCursorName(name)) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  CursorState &s = State();
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    auto it = s.named.find(name);
+    if (it != s.named.end()) return it->second;
+  }
+  std::shared_ptr<CursorObject> o = ReadProgramCursor(name);
+  if (o == nullptr) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  o->shared = true;
+  std::lock_guard<std::mutex> guard(s.lock);
+  auto it = s.named.find(name);
+  if (it != s.named.end()) return it->second;
+  HCURSOR h = Insert(s, o);
+  if (h == nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  s.named[name] = h;
+  return h;
+}
+
 }  // namespace
 
 POINT ClampToCursorClip(POINT screen) {
@@ -143,8 +225,9 @@ void ReleaseCursorClipOnFocus(HWND focus) {
 }
 
 HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
+  if (lpCursorName != nullptr && !IS_INTRESOURCE(lpCursorName)) return LoadProgramCursor(lpCursorName);
   auto id = static_cast<int>(reinterpret_cast<uintptr_t>(lpCursorName));
-  if (hInstance != nullptr || !IS_INTRESOURCE(lpCursorName) ||
+  if (hInstance != nullptr || lpCursorName == nullptr ||
       std::find(std::begin(kSystemShapes), std::end(kSystemShapes), id) == std::end(kSystemShapes)) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;

@@ -45,8 +45,12 @@ constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 constexpr DWORD ERROR_INVALID_CURSOR_HANDLE = 1402;
 
 // A system shape by its IDC_* number (the same handle every time; the
-// instance must be null). Cursors of the program's own resources are not
-// available here: a name, or an instance, gives null with
+// instance must be null), or one of the program's own cursors by its name
+// (any instance): the picture cursors\<name>.bmp of the program folder,
+// magenta pixels transparent, its hot spot HotX, HotY in section <name> of
+// cursors\hotspot.ini; loaded once and the same handle every time after.
+// A name of other than letters, digits and _, a missing or unreadable
+// picture, or a picture over 256 pixels gives null with
 // ERROR_RESOURCE_NAME_NOT_FOUND.
 HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
 

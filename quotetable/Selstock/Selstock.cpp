@@ -273,3 +273,19 @@ void TSelStockDlg::ChooseInstrument(STKPTR instrument) {
 }
 
 int TSelStockDlg::ShowModal() { return TForm::ShowModal(); }
+
+bool TSelStockDlg::RelativeCoordinates() const { return RadioButton2->Checked; }
+
+int32_t TSelStockDlg::PriceField() const {
+  if (RadioButton8->Checked) return 0;
+  if (RadioButton9->Checked) return 1;
+  if (RadioButton10->Checked) return 2;
+  return 3;
+}
+
+// 比价（D1 / D2） 0, 差价（D1 - D2） 1, 差价及比价 2.
+int32_t TSelStockDlg::SpreadKind() const {
+  if (RadioButton4->Checked) return 0;
+  if (XPRadioButton1->Checked) return 2;
+  return 1;
+}

@@ -73,6 +73,10 @@ class TSelStockDlg : public TForm, public StockPickerDialog {
 
   int ShowModal() override;
   STKPTR Picked() const override { return Chosen; }
+  // The radio buttons of the coordinate, data-item and type panels.
+  bool RelativeCoordinates() const override;
+  int32_t PriceField() const override;
+  int32_t SpreadKind() const override;
 
   // The block of the selected node, or null.
   BlockRecord *SelectedBlock() const;

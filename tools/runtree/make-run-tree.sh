@@ -70,7 +70,8 @@ if [ -x "$pagemaker" ]; then
   "$pagemaker" "$(dirname "$0")/pages.txt" "$tree/Zenk"
 fi
 # The skins (bin/skin/<layout>/<index>/ with skin.ini and bitmaps), the
-# login panel's pictures (bin/logo.bmp, bin/images/login/) and the pictures
+# login panel's pictures (bin/logo.bmp, bin/images/login/), the drawing-tool
+# palette's glyphs (bin/linetool/) and the pictures
 # of the formulas' drawing functions (cfg/Icon, cfg/Bmp), drawn by the skin
 # tool from their descriptions kept in the repository.
 # Files that exist are left alone.
@@ -82,6 +83,10 @@ if [ -x "$skinmaker" ]; then
   "$skinmaker" "$(dirname "$0")/../skinmaker/formulapictures.txt" "$tree/Zenk"
   # The statistics report's curve template (bin/images/Sample.bmp).
   "$skinmaker" "$(dirname "$0")/../skinmaker/reportpictures.txt" "$tree/Zenk/bin"
+  # The drawing-tool palette's button glyphs (bin/linetool/B1.bmp .. B29.bmp).
+  "$skinmaker" "$(dirname "$0")/../skinmaker/linetools.txt" "$tree/Zenk/bin"
+  # The program's own pointer shapes (bin/cursors/, found by LoadCursorA).
+  "$skinmaker" "$(dirname "$0")/../skinmaker/cursors.txt" "$tree/Zenk/bin"
 fi
 install -m 755 "$build/app/zenk" "$tree/Zenk/bin/zenk"
 # The page viewer, for looking at a page of the tree from its program

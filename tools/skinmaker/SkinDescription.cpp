@@ -347,6 +347,22 @@ class Reader {
     return true;
   }
 
+  // The hot spot of a cursor picture: a point inside the bitmap, in a set
+  // of bitmaps only.
+  bool HotSpot(const Record &r) {
+    SkinRecipe *s = Current(r);
+    if (s == nullptr) return false;
+    if (bitmap_ < 0) return Fail(r.line, "\"hotspot\" outside a \"bitmap\"");
+    if (s->folder.empty()) return Fail(r.line, "a skin's bitmaps have no hot spot");
+    BitmapRecipe &b = s->bitmaps[static_cast<size_t>(bitmap_)];
+    if (!Count(r, 3, 3) || !KnownKeys(r, {}) || !Int(r, 1, "x", 0, b.width - 1, b.hotX) ||
+        !Int(r, 2, "y", 0, b.height - 1, b.hotY)) {
+      return false;
+    }
+    b.hasHotSpot = true;
+    return true;
+  }
+
   bool Line(const Record &r) {
     const std::string &k = r.fields[0];
     if (k == "skin") return Skin(r);
@@ -354,6 +370,7 @@ class Reader {
     if (k == "like") return Like(r);
     if (k == "ini") return Ini(r);
     if (k == "bitmap") return Bitmap(r);
+    if (k == "hotspot") return HotSpot(r);
     return Draw(r);
   }
 

@@ -44,6 +44,11 @@ struct BitmapRecipe {
   int width = 0;
   int height = 0;
   std::vector<DrawOp> ops;
+  // A cursor picture ("hotspot" in a set of bitmaps): the point of the
+  // picture that is the pointer's position.
+  bool hasHotSpot = false;
+  int hotX = 0;
+  int hotY = 0;
 };
 
 struct IniEntry {

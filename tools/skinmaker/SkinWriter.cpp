@@ -57,6 +57,17 @@ std::string SkinIniText(const SkinRecipe &skin) {
   return Utf8ToGbk(text);
 }
 
+std::string HotSpotIniText(const SkinRecipe &set) {
+  SkinRecipe spots;
+  for (const BitmapRecipe &b : set.bitmaps) {
+    if (!b.hasHotSpot) continue;
+    const std::string name = b.file.substr(0, b.file.size() - 4);
+    spots.ini.push_back(IniEntry{name, "HotX", std::to_string(b.hotX)});
+    spots.ini.push_back(IniEntry{name, "HotY", std::to_string(b.hotY)});
+  }
+  return spots.ini.empty() ? std::string() : SkinIniText(spots);
+}
+
 bool WriteSkin(const SkinRecipe &skin, const std::filesystem::path &programFolder, bool force,
                int *written, std::string *error) {
   const bool isSkin = skin.folder.empty();
@@ -84,6 +95,12 @@ bool WriteSkin(const SkinRecipe &skin, const std::filesystem::path &programFolde
       return false;
     }
     if (!WriteFile(path, std::string(bytes.begin(), bytes.end()), error)) return false;
+    if (written != nullptr) ++*written;
+  }
+  const std::string spots = HotSpotIniText(skin);
+  const std::filesystem::path spotsIni = folder / "hotspot.ini";
+  if (!spots.empty() && (force || !std::filesystem::exists(spotsIni))) {
+    if (!WriteFile(spotsIni, spots, error)) return false;
     if (written != nullptr) ++*written;
   }
   return true;

@@ -86,6 +86,14 @@ class MainFrameServices {
   // below the mouse): above the point when it would pass the main window's
   // bottom, left of it when it would pass the right edge.
   virtual void ShowChartToolTip(POINT /*point*/, const char * /*text*/) {}
+  // The drawing-tool button's handler: shows or hides the drawing-tool
+  // palette and checks the active K-line chart's 画线工具 item to match.
+  virtual void ToggleLineToolBox() {}
+  // Whether the drawing-tool palette exists and is shown.
+  virtual bool LineToolBoxShown() const { return false; }
+  // Checks the item of the tag (0 数值坐标, 1 百分比坐标, 2 对数坐标) of the
+  // main window's own 主图坐标 menu.
+  virtual void CheckMainScaleItem(int32_t /*tag*/) {}
 
   virtual ~MainFrameServices() = default;
 };

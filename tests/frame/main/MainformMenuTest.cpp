@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -106,7 +107,10 @@ TEST_F(MenuTest, TreeHoldsEveryItemByName) {
         "S2",         "MenuItem127", "R3",   "N40", "N42",         "N43",        "HR1", "HR2", "HR3",
         "HR4",        "HR5",  "HR6",         "HR7", "HR8",         "HR9",        "HR10", "HRD", "N75",
         "N76",        "N77",  "N22",         "MenuItem145", "N30", "O1",  "OptionFilt"};
-    const bool working = period || workingItems.count(item) > 0 || commands.count(name) != 0;
+    // The drawing tools work through the palette.
+    const bool drawingTool =
+        std::find(std::begin(frame->LineItems), std::end(frame->LineItems), item) != std::end(frame->LineItems);
+    const bool working = period || drawingTool || workingItems.count(item) > 0 || commands.count(name) != 0;
     if (item->IsLine()) return;
     const bool filledLater = item == frame->N8 || item == frame->I1 || item == frame->N82 || item == frame->N49 ||
                              item == frame->N33;

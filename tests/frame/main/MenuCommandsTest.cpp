@@ -367,6 +367,8 @@ struct ToolBoxSpy {
 // Without a tool box the drawing tools (but 螺历) are disabled; with one the
 // menu choice toggles the box as the button does and still selects the tool.
 TEST_F(MenuCommands, DrawingToolsThroughTheBox) {
+  frame->lineToolBoxOps = {};  // no box class at all
+  frame->EnableDialogItems();
   EXPECT_FALSE(frame->LineItems[0]->Enabled);
   EXPECT_FALSE(frame->LineBtn->Enabled);
   EXPECT_TRUE(frame->LineItems[27]->Enabled);
