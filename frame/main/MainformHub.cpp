@@ -177,7 +177,9 @@ bool TMFrame::HubMessage(TMessage &Message) {
         RequestSysMsgList();
         RequestRealTimeMsgs(true);
       }
+      StartNewsFeed();
       return true;
+    case kMsgNewsFeedFetched: TakeNewsFeed(); return true;
     case kMsgConnectionLost: OnConnectionLost(w, l); return true;
     case kMsgShowWarning:
       if (showFiredAlarms) showFiredAlarms();
