@@ -80,13 +80,21 @@ std::vector<NewsTypeTab> BuildNewsTypeTabs(const NewsTypeFilter &filter, const N
   return tabs;
 }
 
+NewsShownTime NewsDisplayTimeOf(uint32_t packedTime) {
+  NewsIndexEntry entry{};
+  entry.time = packedTime;
+  return NewsDisplayTime(entry);
+}
+
 NewsShownTime NewsDisplayTime(const NewsIndexEntry &entry) {
   const PackedMinuteStamp exchange =
       PackedMinuteStamp::Make(CurrentStamp.Year(), static_cast<uint32_t>(entry.Month()),
                               static_cast<uint32_t>(entry.Day()), static_cast<uint32_t>(entry.Hour()),
                               static_cast<uint32_t>(entry.Minute()));
-  const PackedMinuteStamp utc = CReferMgr::ShiftStamp(exchange, news_lines::kExchangeZone, 0, false, nullptr);
-  const PackedMinuteStamp shown = CReferMgr::Instance()->UtcToDisplayStamp(utc);
+  const CReferMgr *refer = CReferMgr::Instance();
+  const CReferInfo &current = refer->References().at(static_cast<size_t>(refer->GetCurrentRefer()));
+  const PackedMinuteStamp shown =
+      CReferMgr::ShiftStamp(exchange, news_lines::kExchangeZone, current.zone, true, &current.daylight);
   return {static_cast<int>(shown.Month()), static_cast<int>(shown.Day()), static_cast<int>(shown.Hour()),
           static_cast<int>(shown.Minute())};
 }

@@ -55,7 +55,11 @@ struct NewsShownTime {
   int hour = 0;
   int minute = 0;
 };
+// Exchange time (UTC+8) in the current time reference; with the exchange's
+// own reference, as it stands.
 NewsShownTime NewsDisplayTime(const NewsIndexEntry &entry);
+// The same for a packed time of the entries' layout.
+NewsShownTime NewsDisplayTimeOf(uint32_t packedTime);
 
 // What the headlines keep of the entries.
 struct NewsLineFilter {

@@ -21,6 +21,7 @@
 #include "platform/kernel/Gbk.h"
 #include "platform/net/WinSock.h"
 #include "platform/user/Message.h"
+#include "platform/user/MessageBox.h"
 #include "platform/user/VirtualKeys.h"
 #include "platform/vcl/FileDialogs.h"
 #include "platform/vcl/Forms.h"
@@ -160,7 +161,8 @@ class NewsViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetUserFolder("..\\..\\ZenkUser\\");
-    tree_.Write("Zenk/cfg/Setting.ini", tree_.Read("Zenk/cfg/Setting.ini") + "\r\n[News]\r\nWebNews=0\r\n");
+    baseSettings_ = tree_.Read("Zenk/cfg/Setting.ini");
+    tree_.Write("Zenk/cfg/Setting.ini", baseSettings_ + "\r\n[News]\r\nWebNews=0\r\n");
     // Types 3 and 5 selected (bits 2 and 4); 5 has a branch of two keywords.
     tree_.Write("Zenk/cfg/NEWSTYPE.INI", "[NEWSTYPE]\r\nFilter=20,0,0,0\r\nID3=期货\r\nID5=金属\r\n"
                                          "ID5_BRANCH1=铜类,铜,沪铜\r\nID5_BRANCH2=铝类,铝\r\n");
@@ -216,6 +218,7 @@ class NewsViewTest : public ::testing::Test {
   }
 
   ProgramTree tree_;
+  std::string baseSettings_;
   std::vector<NewsIndexEntry> savedIndex_;
   std::unique_ptr<viewtest::RecordingMainFrame> host_;
   std::unique_ptr<viewtest::TestPage> page_;
@@ -304,7 +307,7 @@ TEST_F(NewsViewTest, ZoomHeights) {
 
 TEST_F(NewsViewTest, OpenRequestSelectsTheTabAndShowsTheText) {
   ResetIndex({Entry(10, 3, 5, 6, 900, "期货一"), Entry(11, 5, 5, 6, 901, "沪铜涨")});
-  tree_.Write("Zenk/data/info/00000011.txt", "沪铜今日上涨。\r\n详见 www.example.com/cu\r\n");
+  tree_.Write("Zenk/data/info/00000011.txt", GbkToUtf8("沪铜今日上涨。\r\n详见 www.example.com/cu\r\n"));
   TMsgForm *view = MakeView();
   SendMessageA(view->Handle, kMsgOpenNewsEntry, 5, 11);
   EXPECT_EQ(view->CategoryFilter(), 5);
@@ -325,7 +328,7 @@ TEST_F(NewsViewTest, OpenRequestSelectsTheTabAndShowsTheText) {
 TEST_F(NewsViewTest, SaveAsWritesWholeLinesAndReportsFailure) {
   ResetIndex({Entry(11, 5, 5, 6, 901, "沪铜涨")});
   const std::string longLine(600, 'x');
-  tree_.Write("Zenk/data/info/00000011.txt", longLine + "\r\n第二行\r\n");
+  tree_.Write("Zenk/data/info/00000011.txt", longLine + GbkToUtf8("\r\n第二行\r\n"));
   TMsgForm *view = MakeView();
   SendMessageA(view->Handle, kMsgOpenNewsEntry, 5, 11);
   ASSERT_TRUE(view->TextShown());
@@ -337,13 +340,24 @@ TEST_F(NewsViewTest, SaveAsWritesWholeLinesAndReportsFailure) {
   view->N4Click(view->N4);
   ASSERT_TRUE(tree_.Exists("Zenk/saved.txt"));
   EXPECT_EQ(tree_.Read("Zenk/saved.txt"), longLine + "\r\n" + std::string("第二行") + "\r\n");
-  chosen = "..\\no-such-folder\\saved";
+  // A name with its own extension stays; a file that cannot be written
+  // says so (a folder stands where the file would go).
+  std::filesystem::create_directories(tree_.Path("Zenk/blocked.log"));
+  std::vector<std::string> boxes;
+  MessageBoxSink previous = SetMessageBoxSink([&](HWND, const char *text, const char *, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  chosen = "..\\blocked.log";
   view->N4Click(view->N4);
-  EXPECT_FALSE(tree_.Exists("Zenk/no-such-folder/saved.txt"));
+  SetMessageBoxSink(previous);
+  EXPECT_TRUE(std::filesystem::is_directory(tree_.Path("Zenk/blocked.log")));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"文件保存失败。  "}));
 }
 
 TEST_F(NewsViewTest, WebFaceShowsTheAddressAndRegistersTheHook) {
-  tree_.Write("Zenk/cfg/Setting.ini", tree_.Read("Zenk/cfg/Setting.ini") + "\r\n[News]\r\nWebNews=1\r\nURL=http://127.0.0.1:13794/webnews.html\r\n");
+  tree_.Write("Zenk/cfg/Setting.ini",
+              baseSettings_ + "\r\n[News]\r\nWebNews=1\r\nURL=http://127.0.0.1:13794/webnews.html\r\n");
   bool savedCalled = false;
   Application->OnMessage = [&](MSG &, bool &) { savedCalled = true; };
   TMsgForm *web = MakeView();
@@ -429,7 +443,7 @@ class NewsTextFetchTest : public ::testing::Test {
 
 TEST_F(NewsTextFetchTest, FetchedOnceIntoTheNewsFolder) {
   START_INFO_WEB(web_);
-  tree_.Write("www/news/00000042.txt", "铜价新高\r\n");
+  tree_.Write("www/news/00000042.txt", GbkToUtf8("铜价新高\r\n"));
   const std::string host = "127.0.0.1:" + std::to_string(web_.Port());
   std::string text;
   ASSERT_TRUE(LoadNewsText(42, host, &text));
