@@ -29,24 +29,22 @@ void AddTypeTabs(const char *section, const NewsTypeFilter &filter, const NewsTy
   }
 }
 
-bool HoldsKeyword(const char *title, const NewsBranch &branch) {
+bool HoldsKeyword(std::string_view title, const NewsBranch &branch) {
   for (const char(&keyword)[16] : branch.keywords) {
     if (keyword[0] == '\0') break;
-    // A keyword fills its field only when it was cut; it ends there.
     const std::string_view word(keyword, strnlen(keyword, sizeof keyword));
-    if (std::string_view(title).find(word) != std::string_view::npos) return true;
+    if (title.find(word) != std::string_view::npos) return true;
   }
   return false;
 }
 
 bool Listed(const NewsIndexEntry &entry, const NewsLineFilter &filter) {
   if (filter.typeRight != nullptr && !filter.typeRight(static_cast<int>(entry.Type()))) return false;
-  const char *title = entry.title;
+  const std::string_view title(entry.title, strnlen(entry.title, sizeof entry.title));
   if (filter.branch != nullptr && !HoldsKeyword(title, *filter.branch)) return false;
   if (!filter.search.empty()) {
     const std::string_view text = filter.search.substr(0, GbkCutLength(filter.search, kSearchBytes));
-    if (std::string_view(title, strnlen(title, sizeof entry.title)).find(text) == std::string_view::npos)
-      return false;
+    if (title.find(text) == std::string_view::npos) return false;
   }
   return true;
 }

@@ -20,6 +20,7 @@
 #include "net/info/NormalClnt.h"
 #include "platform/kernel/Gbk.h"
 #include "platform/net/WinSock.h"
+#include "platform/print/PrintDialog.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/VirtualKeys.h"
@@ -79,6 +80,29 @@ TEST(NewsFace, SettingsChooseTheFace) {
     EXPECT_EQ(face.address, c.address) << c.webNews << " " << c.oem << " " << c.webMode;
   }
   EXPECT_EQ(ChooseNewsFace(1, "http://h/" + std::string(300, 'a'), "", 1, "").address.size(), 255u);
+}
+
+TEST(NewsTypeTabs, OemTypesFirstAndAtMost128Tabs) {
+  NewsTypeFilter filter;
+  filter.Select(2, true);
+  filter.Select(9, true);
+  filter.Select(128, true);
+  const auto someNamed = [](const char *section, const char *key, size_t) -> std::string {
+    const std::string k = key;
+    if (std::string(section) == "OEMNEWS") return k == "ID9" ? "定制" : "";
+    return k == "ID2" || k == "ID128" || k == "ID3" ? "类型" + k : "";
+  };
+  std::vector<std::pair<int, std::string>> tabs;
+  for (const NewsTypeTab &tab : BuildNewsTypeTabs(filter, someNamed)) tabs.emplace_back(tab.id, tab.title);
+  EXPECT_EQ(tabs, (std::vector<std::pair<int, std::string>>{
+                      {0, "所有类型"}, {9, "定制"}, {2, "类型ID2"}, {128, "类型ID128"}}));
+  // Every type selected and named in both sections: the table's 128 tabs.
+  NewsTypeFilter every;
+  for (int n = 1; n <= 128; ++n) every.Select(n, true);
+  const auto allNamed = [](const char *, const char *key, size_t) { return std::string(key); };
+  const std::vector<NewsTypeTab> full = BuildNewsTypeTabs(every, allNamed);
+  ASSERT_EQ(full.size(), 128u);
+  EXPECT_EQ(full.back().id, 127);
 }
 
 TEST(NewsHeadlines, DaySeparatorsComparedByTheDayNumber) {
@@ -353,6 +377,32 @@ TEST_F(NewsViewTest, SaveAsWritesWholeLinesAndReportsFailure) {
   SetMessageBoxSink(previous);
   EXPECT_TRUE(std::filesystem::is_directory(tree_.Path("Zenk/blocked.log")));
   EXPECT_EQ(boxes, (std::vector<std::string>{"文件保存失败。  "}));
+}
+
+// The text goes over pages as long as it runs; the list fits one page.
+TEST_F(NewsViewTest, PrintsTheTextOnPagesAndTheListOnOne) {
+  std::vector<NewsIndexEntry> many;
+  for (uint32_t id = 1; id <= 300; ++id) many.push_back(Entry(id, 3, 5, 6, 900, "期货快讯"));
+  ResetIndex(many);
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "第" + std::to_string(i) + "行\r\n";
+  tree_.Write("Zenk/data/info/00000300.txt", GbkToUtf8(text));
+  TMsgForm *view = MakeView();
+  std::string file = "..\\list.png";
+  const TPrintDialogSink previous = SetPrintDialogSink([&](TPrintChoice &choice) {
+    choice.FileName = file;
+    return true;
+  });
+  view->PrintView();
+  EXPECT_TRUE(tree_.Exists("Zenk/list.png"));
+  EXPECT_FALSE(tree_.Exists("Zenk/list-2.png"));
+  SendMessageA(view->Handle, kMsgOpenNewsEntry, 3, 300);
+  ASSERT_TRUE(view->TextShown());
+  file = "..\\text.png";
+  view->PrintView();
+  SetPrintDialogSink(previous);
+  EXPECT_TRUE(tree_.Exists("Zenk/text.png"));
+  EXPECT_TRUE(tree_.Exists("Zenk/text-2.png"));
 }
 
 TEST_F(NewsViewTest, WebFaceShowsTheAddressAndRegistersTheHook) {

@@ -106,6 +106,12 @@ std::string WithNewsSection(std::string text) {
 
 std::string Utf8(const char *gbk) { return GbkToUtf8(gbk); }
 
+// Four fields from `first` on as a rectangle.
+RECT RectOf(const std::vector<std::string> &f, size_t first) {
+  const auto v = [&](size_t i) { return static_cast<LONG>(std::stol(f[first + i])); };
+  return RECT{v(0), v(1), v(2), v(3)};
+}
+
 // The news view's records of a snapshot.
 struct NewsRecord {
   std::vector<std::string> news;
@@ -124,7 +130,7 @@ std::optional<NewsRecord> News(const StateDump &d) {
   r.lines = d.Records("newsline");
   for (const auto &f : d.Records("newsctl")) {
     if (f.size() < 7 || f[6] != "1") continue;
-    r.controls[f[1]] = RECT{std::stol(f[2]), std::stol(f[3]), std::stol(f[4]), std::stol(f[5])};
+    r.controls[f[1]] = RectOf(f, 2);
   }
   const auto text = d.Records("newstext");
   if (!text.empty() && text[0].size() >= 2) r.text = text[0][1];
@@ -227,9 +233,7 @@ TEST_F(InfoNewsScenarioTest, TypeTabsSearchAndAnEntrysText) {
   const auto futuresTab = std::find_if(news->tabs.begin(), news->tabs.end(),
                                        [](const std::vector<std::string> &f) { return f.size() >= 7 && f[2] == Utf8("期货"); });
   ASSERT_NE(futuresTab, news->tabs.end());
-  ASSERT_EQ(ClickIn(RECT{std::stol((*futuresTab)[3]), std::stol((*futuresTab)[4]), std::stol((*futuresTab)[5]),
-                         std::stol((*futuresTab)[6])}),
-            "");
+  ASSERT_EQ(ClickIn(RectOf(*futuresTab, 3)), "");
   EXPECT_EQ(terminal->AwaitDump(10000,
                                 [&](const StateDump &d) -> std::string {
                                   news = News(d);
