@@ -8,7 +8,7 @@
 //            type> <text shown 0|1> <list lines> <selected line>
 //   newstab  <index> <title> <left> <top> <right> <bottom>   (screen)
 //   newsctl  <ComboBox1|XPButton1|NewsList> <left> <top> <right> <bottom>
-//            (screen) <shown 0|1>
+//            (screen) <shown 0|1> <focused 0|1> <text (the search box's)>
 //   newsline <index> <value> <text>         the first 40 lines of the list
 //   newstext <first lines of the text pane, joined by '\n'>
 #include <cstring>
@@ -65,12 +65,14 @@ void AppendViewLines(std::string &out, TMsgForm &view) {
     AppendStateLine(out, {"newstab", std::to_string(i), tabs[static_cast<size_t>(i)], std::to_string(a.x),
                           std::to_string(a.y), std::to_string(b.x), std::to_string(b.y)});
   }
-  for (TControl *control : {static_cast<TControl *>(view.ComboBox1), static_cast<TControl *>(view.XPButton1),
-                            static_cast<TControl *>(view.NewsList)}) {
+  for (TWinControl *control : {static_cast<TWinControl *>(view.ComboBox1), static_cast<TWinControl *>(view.XPButton1),
+                               static_cast<TWinControl *>(view.NewsList)}) {
     const POINT a = control->ClientToScreen(POINT{0, 0});
     AppendStateLine(out, {"newsctl", std::string(control->Name), std::to_string(a.x), std::to_string(a.y),
                           std::to_string(a.x + control->Width), std::to_string(a.y + control->Height),
-                          control->Showing() ? "1" : "0"});
+                          control->Showing() ? "1" : "0",
+                          control->Focused() ? "1" : "0",
+                          control == view.ComboBox1 ? std::string(view.ComboBox1->Text) : std::string()});
   }
   for (int i = 0; i < items->Count && static_cast<size_t>(i) < kDumpLines; ++i) {
     const int32_t value = view.LineValue(i);

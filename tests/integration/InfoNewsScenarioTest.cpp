@@ -4,8 +4,8 @@
 //
 // One run: F9 shows the list face with the type tabs of NEWSTYPE.INI and
 // the headlines, newest first, with day separators; the 期货 tab lists only
-// that type; "铜" and 查找 leave only headlines that hold it; Enter shows
-// the first one's text.
+// that type; "铜" (the newest search of the history) and 查找 leave only
+// headlines that hold it; Enter shows the first one's text.
 //
 // Each step waits on the state dump or the screen; the pictures are kept as
 // artifacts (news-*.png). The run tree's files the run changes are put back.
@@ -104,6 +104,16 @@ std::string WithNewsSection(std::string text) {
   return text + "\r\n[News]\r\nWebNews=0\r\nPollTime=0\r\n";
 }
 
+// The search history starts with "铜" (the newest search).
+std::string WithSearchHistory(std::string text) {
+  const size_t at = text.find("[MRU]");
+  if (at != std::string::npos) {
+    const size_t end = text.find("\n[", at);
+    text.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+  }
+  return text + "\r\n[MRU]\r\nNewsSearch1=铜\r\n";
+}
+
 std::string Utf8(const char *gbk) { return GbkToUtf8(gbk); }
 
 // Four fields from `first` on as a rectangle.
@@ -163,7 +173,8 @@ class InfoNewsScenarioTest : public ::testing::Test {
   void Prepare() {
     const harness::RunTree &tree = session_->Tree();
     const fs::path setting = tree.Cfg() / "Setting.ini";
-    WriteHostFile(setting, WithNewsSection(HostExists(setting) ? ReadHostFile(setting) : std::string()));
+    WriteHostFile(setting,
+                  WithSearchHistory(WithNewsSection(HostExists(setting) ? ReadHostFile(setting) : std::string())));
     const fs::path info = tree.Zenk() / "data" / "info";
     fs::create_directories(info);
     const std::vector<NewsIndexEntry> entries = Entries();
@@ -212,10 +223,10 @@ TEST_F(InfoNewsScenarioTest, TypeTabsSearchAndAnEntrysText) {
                                 &dump),
             "")
       << terminal->Log();
-  EXPECT_EQ(news->news[3], Utf8("所有类型,要闻,期货,股票,公告,研究报告"));
+  EXPECT_EQ(news->news[3], "所有类型,要闻,期货,股票,公告,研究报告");
   EXPECT_EQ(Separators(*news), 1);
-  EXPECT_EQ(Headlines(*news).front(), Utf8("   3/05 11:00 要闻速递"));
-  EXPECT_EQ(news->lines.back()[3], Utf8("◇ 查看更多新闻..."));
+  EXPECT_EQ(Headlines(*news).front(), "   3/05 11:00 要闻速递");
+  EXPECT_EQ(news->lines.back()[3], "◇ 查看更多新闻...");
   // On the screen: the list's background below its last line is COLOR27.
   harness::SchemeColours scheme;
   ASSERT_EQ(scheme.Read(tree), "");
@@ -231,7 +242,7 @@ TEST_F(InfoNewsScenarioTest, TypeTabsSearchAndAnEntrysText) {
 
   // The 期货 tab: only its three headlines.
   const auto futuresTab = std::find_if(news->tabs.begin(), news->tabs.end(),
-                                       [](const std::vector<std::string> &f) { return f.size() >= 7 && f[2] == Utf8("期货"); });
+                                       [](const std::vector<std::string> &f) { return f.size() >= 7 && f[2] == "期货"; });
   ASSERT_NE(futuresTab, news->tabs.end());
   ASSERT_EQ(ClickIn(RectOf(*futuresTab, 3)), "");
   EXPECT_EQ(terminal->AwaitDump(10000,
@@ -246,8 +257,15 @@ TEST_F(InfoNewsScenarioTest, TypeTabsSearchAndAnEntrysText) {
   EXPECT_EQ(screen.AwaitScreen("news-futures", 5000, [](const PixelBuffer &) { return std::string(); }), "");
 
   // "铜" and 查找: only the two copper headlines of the type.
-  ASSERT_EQ(ClickIn(news->controls.at("ComboBox1")), "");
-  ASSERT_EQ(screen.Type(Utf8("铜")), "");
+  // The search box shows the newest search of the history, "铜".
+  ASSERT_EQ(terminal->AwaitDump(5000,
+                                [&](const StateDump &d) -> std::string {
+                                  for (const auto &f : d.Records("newsctl"))
+                                    if (f.size() >= 9 && f[1] == "ComboBox1" && f[8] == "铜") return {};
+                                  return "the search box does not hold 铜";
+                                },
+                                &dump),
+            "");
   ASSERT_EQ(ClickIn(news->controls.at("XPButton1")), "");
   EXPECT_EQ(terminal->AwaitDump(10000,
                                 [&](const StateDump &d) -> std::string {
@@ -256,7 +274,7 @@ TEST_F(InfoNewsScenarioTest, TypeTabsSearchAndAnEntrysText) {
                                   const std::vector<std::string> lines = Headlines(*news);
                                   if (lines.size() != 2) return "the search left " + std::to_string(lines.size()) + " headlines";
                                   for (const std::string &line : lines)
-                                    if (line.find(Utf8("铜")) == std::string::npos) return "a headline without 铜: " + line;
+                                    if (line.find("铜") == std::string::npos) return "a headline without 铜: " + line;
                                   return {};
                                 },
                                 &dump),
@@ -269,7 +287,7 @@ TEST_F(InfoNewsScenarioTest, TypeTabsSearchAndAnEntrysText) {
                                 [&](const StateDump &d) -> std::string {
                                   news = News(d);
                                   if (!news || news->news[5] != "1") return "no text shown";
-                                  if (news->text.find(Utf8("铜价今日创出年内新高。")) != 0) return "the text is " + news->text;
+                                  if (news->text.find("铜价今日创出年内新高。") != 0) return "the text is " + news->text;
                                   return {};
                                 },
                                 &dump),
