@@ -75,6 +75,11 @@ inline constexpr UINT kMsgPaneBack = 2546;              // back to the view the 
 // Posted by a page to each pane after it made or laid it out (wParam 0,
 // lParam 0): the first one makes the view ready.
 inline constexpr UINT kMsgPaneFirstShow = 2547;
+// To a news view (the entry's type, its id): show that entry.
+inline constexpr UINT kMsgOpenNewsEntry = 1025;
+// Posted to the main window by the news feed's worker (0, 0): a fetch of
+// the news index ended; its outcome waits to be merged.
+inline constexpr UINT kMsgNewsFeedFetched = 2557;
 // To the main window (0, an owned news record): a news item for the news
 // line and the news panes.
 inline constexpr UINT kMsgNewsItem = 2548;

@@ -53,6 +53,7 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   ConnectBarMenus();
   ConnectCaptureAndUserInfo();
   AddPaneDumpSource();
+  ConnectNews();
   MenuBar = new EMenuBar(MainMenu1);
   ArbitrageCalc = nullptr;
   RestartRequested = false;
@@ -238,6 +239,7 @@ TReport *TMFrame::QuoteTableOfRequest(HWND viewKey) const {
 }
 
 TMFrame::~TMFrame() {
+  DisconnectNews();
   RemovePaneDumpSource();
   GetInfoReplyHooks().redrawQuickChangeColumn = nullptr;
   GetInfoReplyHooks().findRankingPane = nullptr;

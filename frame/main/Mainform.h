@@ -1214,6 +1214,15 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // Status background: the two end bitmaps and the gradient between them.
   void BuildStatusBackground(int width, int height);
 
+  // The news views, the news index and its feed (MainformNews.cpp).
+  class NewsWiring;
+  void ConnectNews();
+  void DisconnectNews();
+  void StartNewsFeed();
+  void TakeNewsFeed();
+  void EndNewsFeed();
+  NewsWiring *news_ = nullptr;  // owned
+
   // The panes' lines of the test snapshot (MainformStateDump.cpp).
   class PaneDumpSource;
   void AddPaneDumpSource();

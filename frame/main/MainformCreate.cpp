@@ -7,6 +7,7 @@
 #include <string>
 
 #include "chart/Techfm/Techfm.h"
+#include "info/Msgeform.h"
 #include "trend/Dynform/Dynform.h"
 #include "core/base/WindowMessages.h"
 #include "core/config/Configure.h"
@@ -112,6 +113,7 @@ void TMFrame::CreateStepsBeforeLogin() {
   RegisterTechFormView();  // the K-line chart replaces its placeholder
   RegisterTrendFormView();  // and the intraday chart its own
   RegisterRankingView();
+  RegisterNewsView();  // the news view replaces its placeholder
   ArbitrageCalc = CalcCenter::GetInstance()->GetCalculator(kCommonCalculator);
   GetZkIndexManager().Initialize();
   LoadPageIndex();

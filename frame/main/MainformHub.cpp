@@ -13,6 +13,7 @@
 #include "frame/main/LinkPortCodes.h"
 #include "frame/main/Mainform.h"
 #include "frame/main/MainformConfig.h"
+#include "info/NewsListLines.h"
 #include "market/blocks/BlockGroup.h"
 #include "market/calendar/ReferMgr.h"
 #include "market/series/DataAgent.h"
@@ -82,14 +83,10 @@ int32_t NewsTextWidth(const char *text) {
 // "  MM/DD HH:MM text" with the record's exchange time shown in the
 // current display time.
 std::string NewsLine(uint32_t stamp, const char *text) {
-  const uint32_t date = stamp & 0xFFFFF;
-  const uint32_t hhmm = stamp >> 20;
-  PackedMinuteStamp exchange = PackedMinuteStamp::Make(CurrentStamp.Year(), date % 10000 / 100, date % 100,
-                                                       hhmm / 100, hhmm % 100);
-  const PackedMinuteStamp utc = CReferMgr::ShiftStamp(exchange, 8, 0, false, nullptr);
-  const PackedMinuteStamp shown = CReferMgr::Instance()->UtcToDisplayStamp(utc);
+  const NewsShownTime shown = NewsDisplayTimeOf(stamp);
   char head[32];
-  std::snprintf(head, sizeof head, "  %2u/%02u %2u:%02u ", shown.Month(), shown.Day(), shown.Hour(), shown.Minute());
+  std::snprintf(head, sizeof head, "  %2d/%02d %2d:%02d ", shown.month % 100, shown.day % 100, shown.hour % 100,
+                shown.minute % 100);
   return std::string(head) + text;
 }
 
@@ -177,7 +174,9 @@ bool TMFrame::HubMessage(TMessage &Message) {
         RequestSysMsgList();
         RequestRealTimeMsgs(true);
       }
+      StartNewsFeed();
       return true;
+    case kMsgNewsFeedFetched: TakeNewsFeed(); return true;
     case kMsgConnectionLost: OnConnectionLost(w, l); return true;
     case kMsgShowWarning:
       if (showFiredAlarms) showFiredAlarms();

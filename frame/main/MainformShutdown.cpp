@@ -152,6 +152,7 @@ void TMFrame::FormClose(TObject *, TCloseAction &) {
   if (saveColumnSets) saveColumnSets();
   if (closeAlarms) closeAlarms();
   ClosePage();
+  EndNewsFeed();
   Application->OnMessage = nullptr;
   FreeSharedStores();
 }

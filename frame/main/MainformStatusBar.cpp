@@ -34,7 +34,6 @@
 namespace mainform_statusbar {
 
 using mainform_config::kSettingIni;
-constexpr UINT kMsgNewsEntry = WM_USER + 1;
 constexpr int kIndexEntries = 3;
 
 // The status-bar instruments when they are loaded; looking does not make
@@ -237,7 +236,7 @@ void TMFrame::Panel1DblClickAt(int x) {
   int32_t first = 0;
   int32_t third = 0;
   if (news == nullptr || !findNewsTitle || !findNewsTitle(item->text, first, third)) return;
-  PostMessageA(news->Handle, kMsgNewsEntry, static_cast<WPARAM>(first >> 1), static_cast<LPARAM>(third));
+  PostMessageA(news->Handle, kMsgOpenNewsEntry, static_cast<WPARAM>(first >> 1), static_cast<LPARAM>(third));
 }
 
 void TMFrame::MenuItem103Click(TObject *) {
