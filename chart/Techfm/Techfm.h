@@ -50,6 +50,7 @@ struct COverlappedStock;
 struct ChartParamAnswer;
 class CZkIndex;
 class TLine;
+struct LinePoint;
 struct PaneViewArgs;
 struct WeightRecord;
 
