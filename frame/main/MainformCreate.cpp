@@ -37,6 +37,7 @@
 #include "platform/user/Window.h"
 #include "trading/link/TraderDllApi.h"
 #include "views/ChartPlaceholder/ChartPlaceholder.h"
+#include "frame/main/MainformF10.h"
 #include "views/Integsort/Integsort.h"
 #include "views/page/Mvmain.h"
 #include "views/page/ViewFactory.h"
@@ -112,6 +113,7 @@ void TMFrame::CreateStepsBeforeLogin() {
   RegisterTechFormView();  // the K-line chart replaces its placeholder
   RegisterTrendFormView();  // and the intraday chart its own
   RegisterRankingView();
+  mainform_f10::RegisterViews();  // the F10 view replaces its placeholder
   ArbitrageCalc = CalcCenter::GetInstance()->GetCalculator(kCommonCalculator);
   GetZkIndexManager().Initialize();
   LoadPageIndex();
