@@ -6,6 +6,7 @@
 #include "core/base/WindowMessages.h"
 #include "core/env/ColorFont.h"
 #include "info/F10Layout.h"
+#include "market/store/MarketTables.h"
 #include "platform/user/Message.h"
 #include "views/base/EventAttr.h"
 #include "views/base/ViewEventCode.h"

@@ -491,10 +491,10 @@ TEST_F(F10FormTest, NotifyEvents) {
   EXPECT_EQ(view->NotifyEvent(kEventRefresh, STKPTR(), kRefreshSort, 0), 1);
   EXPECT_TRUE(TakeMessages(view->RichEdit1->Handle).empty());
   EXPECT_EQ(view->NotifyEvent(kEventRefresh, STKPTR(), kRefreshPageTurn, 0), 1);
-  const std::vector<MSG> posted = TakeMessages(view->RichEdit1->Handle);
-  ASSERT_EQ(posted.size(), 1u);
-  EXPECT_EQ(posted[0].message, static_cast<UINT>(WM_KEYDOWN));
-  EXPECT_EQ(posted[0].wParam, static_cast<WPARAM>(VK_NEXT));
+  const std::vector<MSG> keys = TakeMessages(view->RichEdit1->Handle);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].message, static_cast<UINT>(WM_KEYDOWN));
+  EXPECT_EQ(keys[0].wParam, static_cast<WPARAM>(VK_NEXT));
   // Code 1 with attributes: another instrument and the sender's list.
   view->Titles.selected = 1;
   const uint32_t list = BrowseListTable::Instance().Create({Sh(0), Sh(1)});
@@ -623,8 +623,10 @@ TEST_F(F10FormTest, SaveAsWritesWholeLinesAndReportsFailures) {
   view->N2Click(nullptr);
   EXPECT_TRUE(tree.Exists("Zenk/out/saved.log"));
   EXPECT_TRUE(boxes.empty());
-  // A folder that is not there: the failure is reported.
-  chosen = "..\\nowhere\\saved";
+  // A file that cannot be replaced (a folder has its name): the failure is
+  // reported.
+  tree.Write("Zenk/out/blocked.txt/.keep", "");
+  chosen = "..\\out\\blocked";
   view->N2Click(nullptr);
   EXPECT_EQ(boxes, std::vector<std::string>{"文件保存失败。  |错误"});
   delete view;
@@ -647,7 +649,7 @@ TEST_F(F10FormTest, CopyTakesTheSelectionOrTheWholeText) {
 
 TEST_F(F10FormTest, PrintingStartsANewPageForALineThatDoesNotFit) {
   TTextForm *view = Shown(Cu1509(), 1000, 400);
-  const std::string tall(12000, 'x');  // its advance is taller than a page
+  const std::string tall(20000, 'x');  // its advance is taller than a page
   view->RichEdit1->Text = "first\r\n" + tall + "\r\nlast";
   bool cancel = true;
   SetPrintDialogSink([&](TPrintChoice &choice) {
