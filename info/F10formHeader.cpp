@@ -116,6 +116,9 @@ void TTextForm::PaintTexts(HDC dc, int columns) {
 
 void TTextForm::FormMouseDown(TObject *, TMouseButton Button, TShiftState, int X, int Y) {
   if (Button != mbLeft) return;
+  // A click on the header takes the focus from the text pane, so that the
+  // paging keys step through the instruments (FormKeyDown) again.
+  SetFocus();
   const int columns = f10layout::TitleColumns(Width);
   const int title = f10layout::TitleHit(X, Y, columns);
   if (title >= 0) {

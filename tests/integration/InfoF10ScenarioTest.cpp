@@ -8,8 +8,8 @@
 // text on the text pane's colours, and the title index and first page
 // requested from nginx; a click on the third title shows its page, and the
 // first and the third again come from the files of the day without a new
-// request; 另存为 with a typed name writes the page in code page 936 to a
-// ".txt" file; PageDown steps to the next instrument of the table.
+// request; PageDown steps to the next instrument of the table; 另存为 with a
+// typed name writes its page in code page 936 to a ".txt" file.
 //
 // Scheme 0 frames the header cells in the background's own white: the run
 // gives COLOR59 a colour of its own, so that they can be seen.
@@ -343,6 +343,28 @@ TEST_F(InfoF10ScenarioTest, CopperPagesTitlesSaveAsAndStepping) {
   ASSERT_EQ(AwaitF10([&](const F10State &s) { return s.selected == 0 ? "" : "the first title is not selected"; }),
             "");
 
+  // (3) PageDown with the header focused (a click on its name cell): the
+  // next instrument of the table's rows in the name cell.
+  ASSERT_EQ(screen.Click(static_cast<int>(first.screen.left + 40), static_cast<int>(first.screen.top + 14)), "");
+  std::shared_ptr<PixelBuffer> before = screen.Shot(harness::ArtifactFolder() / "f10-c-before.png");
+  ASSERT_TRUE(before);
+  ASSERT_EQ(screen.Keys({"Next"}), "");
+  F10State next;
+  ASSERT_EQ(AwaitF10([&](const F10State &s) { return s.code != copper ? "" : "the view still shows " + copper; },
+                     &next),
+            "");
+  const RECT name = f10layout::NameFrame(1);
+  ASSERT_EQ(screen.AwaitScreen("f10-c-next", 10000,
+                               [&](const PixelBuffer &shot) -> std::string {
+                                 const long x0 = next.screen.left;
+                                 const long y0 = next.screen.top;
+                                 for (long y = y0 + name.top + 1; y < y0 + name.bottom - 1; ++y)
+                                   for (long x = x0 + name.left + 1; x < x0 + name.right - 1; ++x)
+                                     if (ColourAt(shot, x, y) != ColourAt(*before, x, y)) return {};
+                                 return "the code cell has not changed";
+                               }),
+            "");
+
   // (4) 另存为 from the text's menu with a typed name: the page in code page
   // 936 in "<name>.txt", each line ending in CR LF.
   const long textX = first.screen.left + 200;
@@ -363,25 +385,6 @@ TEST_F(InfoF10ScenarioTest, CopperPagesTitlesSaveAsAndStepping) {
   EXPECT_EQ(file.find(kFirstPageLineUtf8), std::string::npos);  // no UTF-8 left
   EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
 
-  // (3) PageDown: the next instrument of the table's rows in the name cell.
-  std::shared_ptr<PixelBuffer> before = screen.Shot(harness::ArtifactFolder() / "f10-c-before.png");
-  ASSERT_TRUE(before);
-  ASSERT_EQ(screen.Keys({"Next"}), "");
-  F10State next;
-  ASSERT_EQ(AwaitF10([&](const F10State &s) { return s.code != copper ? "" : "the view still shows " + copper; },
-                     &next),
-            "");
-  const RECT name = f10layout::NameFrame(1);
-  ASSERT_EQ(screen.AwaitScreen("f10-c-next", 10000,
-                               [&](const PixelBuffer &shot) -> std::string {
-                                 const long x0 = next.screen.left;
-                                 const long y0 = next.screen.top;
-                                 for (long y = y0 + name.top + 1; y < y0 + name.bottom - 1; ++y)
-                                   for (long x = x0 + name.left + 1; x < x0 + name.right - 1; ++x)
-                                     if (ColourAt(shot, x, y) != ColourAt(*before, x, y)) return {};
-                                 return "the code cell has not changed";
-                               }),
-            "");
   std::filesystem::remove(saved);
 }
 

@@ -45,6 +45,23 @@ bool PointAt(const std::filesystem::path &file, const std::string &address) {
   return static_cast<bool>(out);
 }
 
+// The socket layer in use for the port checks of a start.
+class SocketsInUse {
+ public:
+  SocketsInUse() {
+    WSADATA data;
+    started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }
+  ~SocketsInUse() {
+    if (started_) WSACleanup();
+  }
+  SocketsInUse(const SocketsInUse &) = delete;
+  SocketsInUse &operator=(const SocketsInUse &) = delete;
+
+ private:
+  bool started_ = false;
+};
+
 }  // namespace webserver
 
 std::string WebServerMissingPart() {
@@ -56,9 +73,14 @@ std::string WebServerMissingPart() {
 bool WebServer::Start(const RunTree &tree, const std::string &day, std::string *why) {
   if (RunningFor(tree.root)) return true;
   Stop();
+  const webserver::SocketsInUse sockets;
   root_ = tree.root;
   prefix_ = tree.root / "nginx";
   port_ = integration::FreeLoopbackPort();
+  if (port_ == 0) {
+    *why = "no free loopback port for the web server";
+    return false;
+  }
   if (!WriteContent(tree, day, why)) return false;
   const std::string address = "127.0.0.1:" + std::to_string(port_);
   for (const char *file : {"F10Info.ini", "webnews.ini"}) {
