@@ -38,6 +38,7 @@
 #include "platform/user/Window.h"
 #include "trading/link/TraderDllApi.h"
 #include "views/ChartPlaceholder/ChartPlaceholder.h"
+#include "frame/main/MainformF10.h"
 #include "views/Integsort/Integsort.h"
 #include "views/page/Mvmain.h"
 #include "views/page/ViewFactory.h"
@@ -114,6 +115,7 @@ void TMFrame::CreateStepsBeforeLogin() {
   RegisterTrendFormView();  // and the intraday chart its own
   RegisterRankingView();
   RegisterNewsView();  // the news view replaces its placeholder
+  mainform_f10::RegisterViews();  // the F10 view replaces its placeholder
   ArbitrageCalc = CalcCenter::GetInstance()->GetCalculator(kCommonCalculator);
   GetZkIndexManager().Initialize();
   LoadPageIndex();

@@ -12,6 +12,7 @@
 #include "core/config/Configure.h"
 #include "frame/main/Mainform.h"
 #include "frame/main/MainformConfig.h"
+#include "frame/main/MainformF10.h"
 #include "market/series/DataAgent.h"
 #include "market/store/CoreGlobals.h"
 #include "market/store/DataIO.h"
@@ -210,6 +211,7 @@ int RunLoginDialog(TMFrame &frame, bool relogin) {
   if (dialog == nullptr) return kLoginDialogMissing;
   dialog->mainWindow = frame.Handle;
   dialog->acceptLogin = [&frame](LoginThread &thread) { return frame.AcceptLogin(thread); };
+  mainform_f10::ConnectLoginPanel(*dialog);
   return dialog->ShowModal();
 }
 

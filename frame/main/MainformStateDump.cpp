@@ -44,6 +44,7 @@
 #include "trading/panel/TradePanel/LinkPanel.h"
 #include "trading/panel/TradePanel/TradePanel.h"
 #include "views/ChartPlaceholder/ChartPlaceholder.h"
+#include "frame/main/MainformF10.h"
 #include "views/Integsort/Integsort.h"
 #include "views/base/Mvchild.h"
 #include "views/page/Mvmain.h"
@@ -78,6 +79,7 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       if (const auto *chart = dynamic_cast<const TDrawView *>(pane)) AppendChartLine(out, ChartState(*chart));
       if (const auto *chart = dynamic_cast<const TTechForm *>(pane)) AppendKLineLine(out, KLineState(*chart));
       if (const auto *chart = dynamic_cast<const TRendForm *>(pane)) AppendIntradayLine(out, IntradayState(*chart));
+      mainform_f10::AppendPaneState(out, pane);
     }
   }
 

@@ -1349,6 +1349,12 @@ std::vector<CHARRANGE> TRichEdit::LinkRanges() const {
 TAlignment TParaAttributes::GetAlignment() const { return edit_->Alignment; }
 void TParaAttributes::SetAlignment(TAlignment v) { edit_->Alignment = v; }
 
+void TParaAttributes::SetRightIndent(int points) {
+  rightIndent_ = std::clamp(points, 0, 0xFFFF * 72 / 96);
+  const int pixels = rightIndent_ * 96 / 72;
+  edit_->Perform(EM_SETMARGINS, EC_RIGHTMARGIN, MAKELONG(0, pixels));
+}
+
 bool TRichEdit::LinkNotice(const TMessage &m) {
   if (!autoUrl_ || !(eventMask_ & ENM_LINK) || !handle_) return false;
   HWND parent = GetParent(handle_);

@@ -335,18 +335,25 @@ class TMemo : public TCustomMemo {
 // EN_LINK (ENLINK with the link's range), before its own handling.
 class TRichEdit;
 
-// The paragraph settings of a rich edit: one alignment for the whole text.
+// The paragraph settings of a rich edit: one alignment and one right
+// indent for the whole text. The right indent is in points (96 pixels per
+// inch) and narrows the width the text wraps in from the right.
 class TParaAttributes : public TPersistent {
   TAlignment GetAlignment() const;
   void SetAlignment(TAlignment v);
+  int GetRightIndent() const { return rightIndent_; }
+  void SetRightIndent(int points);
 
  public:
   explicit TParaAttributes(TRichEdit *edit) : edit_(edit) {}
   TProperty<TParaAttributes, TAlignment, &TParaAttributes::GetAlignment, &TParaAttributes::SetAlignment>
       Alignment{this};
+  TProperty<TParaAttributes, int, &TParaAttributes::GetRightIndent, &TParaAttributes::SetRightIndent>
+      RightIndent{this};
 
  private:
   TRichEdit *edit_;
+  int rightIndent_ = 0;
 };
 
 class TRichEdit : public TCustomMemo {

@@ -49,6 +49,7 @@ Session *Session::Get(const SessionOptions &options, std::string *why, bool *mis
     restart.simulatorControl = options.simulatorControl || shared->control_;
     if (!shared->StartSimulator(restart, why)) return nullptr;
   }
+  if (!shared->StartWebServer(options, why)) return nullptr;
   return shared.get();
 }
 
@@ -57,7 +58,12 @@ bool Session::Start(const SessionOptions &options, std::string *why) {
   bool changed = false;
   if (!ChooseTree(options.ownTree, why, &changed)) return false;
   if (!display_.Start(kScreenSize, (sharedTree_.root / "xvfb.log").string(), why)) return false;
-  return StartSimulator(options, why);
+  return StartSimulator(options, why) && StartWebServer(options, why);
+}
+
+bool Session::StartWebServer(const SessionOptions &options, std::string *why) {
+  if (!options.webServer) return true;
+  return web_.Start(tree_, LatestWorkday(), why);
 }
 
 bool Session::ChooseTree(bool own, std::string *why, bool *changed) {
@@ -113,6 +119,12 @@ std::unique_ptr<Terminal> Session::StartTerminal(const std::string &name, const 
 Session *Session::ForScenario(std::string *skipWhy, const SessionOptions &options) {
   std::string why;
   bool missing = false;
+  if (options.webServer) {
+    if (std::string part = WebServerMissingPart(); !part.empty()) {
+      *skipWhy = part;
+      return nullptr;
+    }
+  }
   Session *session = Get(options, &why, &missing);
   if (missing) {
     *skipWhy = why;

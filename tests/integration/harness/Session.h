@@ -10,6 +10,7 @@
 #include "tests/integration/harness/QuoteSimulator.h"
 #include "tests/integration/harness/RunTree.h"
 #include "tests/integration/harness/Terminal.h"
+#include "tests/integration/harness/WebServer.h"
 #include "tests/integration/harness/XDisplay.h"
 #include "tests/support/TempFolder.h"
 
@@ -35,6 +36,9 @@ struct SessionOptions {
   // them, and none of the scenario's changes seen by the others (the next
   // scenario without this option is back on the shared tree).
   bool ownTree = false;
+  // The run tree's web peer (F10 pages, news), as the run command starts
+  // it; once started it stays for the session's later scenarios.
+  bool webServer = false;
 };
 
 constexpr char kScreenSize[] = "1280x800x24";
@@ -52,6 +56,7 @@ class Session {
 
   const RunTree &Tree() const { return tree_; }
   QuoteSimulator &Simulator() { return simulator_; }
+  const WebServer &Web() const { return web_; }
   const XDisplay &Display() const { return display_; }
 
   // The terminal, started from the tree's program folder; its dump and log
@@ -65,6 +70,8 @@ class Session {
  private:
   bool Start(const SessionOptions &options, std::string *why);
   bool StartSimulator(const SessionOptions &options, std::string *why);
+  // The web peer for the current tree when the options ask for it.
+  bool StartWebServer(const SessionOptions &options, std::string *why);
   // Puts the scenario on a fresh tree of its own, or back on the shared
   // one (laid at its first use); true when the tree changed.
   bool ChooseTree(bool own, std::string *why, bool *changed);
@@ -76,6 +83,7 @@ class Session {
   int ownTrees_ = 0;
   XDisplay display_;
   QuoteSimulator simulator_;
+  WebServer web_;
   bool control_ = false;
   std::string marketTime_;
   std::string secondsPerStep_;

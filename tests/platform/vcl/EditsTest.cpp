@@ -457,4 +457,27 @@ TEST_F(EditsTest, RichEditTakesTheTextOfRichText) {
   EXPECT_EQ(rich->Text(), AnsiString("{\\rtf1 x}"));
 }
 
+TEST_F(EditsTest, RichEditRightIndentNarrowsTheWrapWidth) {
+  auto *rich = new TRichEdit(form.get());
+  rich->Parent = form.get();
+  rich->SetBounds(10, 50, 200, 100);
+  rich->Text = "alpha beta gamma delta epsilon zeta eta theta iota kappa";
+  auto lineCount = [&] { return SendMessageA(rich->Handle, EM_GETLINECOUNT, 0, 0); };
+  auto textWidth = [&] {
+    RECT r{};
+    SendMessageA(rich->Handle, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+    return r.right - r.left;
+  };
+  const LRESULT wide = lineCount();
+  const LONG full = textWidth();
+  rich->Paragraph->RightIndent = 60;  // points: 80 pixels
+  EXPECT_EQ(rich->Paragraph->RightIndent, 60);
+  EXPECT_EQ(textWidth(), full - 80);
+  EXPECT_GT(lineCount(), wide);
+  rich->Paragraph->RightIndent = -5;  // no negative indent
+  EXPECT_EQ(rich->Paragraph->RightIndent, 0);
+  EXPECT_EQ(textWidth(), full);
+  EXPECT_EQ(lineCount(), wide);
+}
+
 }  // namespace
