@@ -82,6 +82,9 @@ if [ -x "$skinmaker" ]; then
   "$skinmaker" "$(dirname "$0")/../skinmaker/formulapictures.txt" "$tree/Zenk"
   # The statistics report's curve template (bin/images/Sample.bmp).
   "$skinmaker" "$(dirname "$0")/../skinmaker/reportpictures.txt" "$tree/Zenk/bin"
+  # The about box's banner (bin/about.bmp) and the pop-up's picture
+  # (bin/images/info/notice.bmp).
+  "$skinmaker" "$(dirname "$0")/../skinmaker/infopictures.txt" "$tree/Zenk/bin"
 fi
 install -m 755 "$build/app/zenk" "$tree/Zenk/bin/zenk"
 # The page viewer, for looking at a page of the tree from its program
