@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/config/Configure.h"
+#include "info/InfoBrowser.h"
 #include "info/InfoLinks.h"
 #include "platform/kernel/FileApi.h"
 #include "platform/kernel/TimeApi.h"
@@ -84,7 +85,7 @@ void TQQMsgDlg::BuildComponents() {
   Font->Height = -12;
   Image1 = PlaceNamed<TImage>(this, this, "Image1", 0, 0, qqmsg_dlg::kPictureWidth, qqmsg_dlg::kPictureHeight);
   LoadPicture();
-  CppWebBrowser1 = PlaceNamed<TCppWebBrowser>(this, this, "CppWebBrowser1", 6, 31, 377, 226);
+  CppWebBrowser1 = PlaceNamed<TInfoBrowser>(this, this, "CppWebBrowser1", 6, 31, 377, 226);
   XPButton2 = PlaceCaptioned<TXPButton>(this, this, "XPButton2", "上一条", 190, 259, 65, 20);
   XPButton1 = PlaceCaptioned<TXPButton>(this, this, "XPButton1", "下一条", 320, 259, 65, 20);
   Label1 = PlaceLabel(this, this, "Label1", "", 278, 264);
@@ -110,7 +111,7 @@ void TQQMsgDlg::LoadPicture() {
 
 void TQQMsgDlg::FormCreate(TObject *) {
   // Bottom right of the main window, without taking the focus.
-  auto *owner = dynamic_cast<TControl *>(Owner);
+  auto *owner = dynamic_cast<TControl *>(static_cast<TComponent *>(Owner));
   if (owner == nullptr) return;
   RECT main{};
   if (auto *window = dynamic_cast<TWinControl *>(owner); window != nullptr && window->HandleAllocated()) {
@@ -162,7 +163,7 @@ void TQQMsgDlg::XPButton2Click(TObject *) {
 void TQQMsgDlg::Image1Click(TObject *) {
   POINT point{};
   GetCursorPos(&point);
-  ScreenToClient(Handle, &point);
+  ::ScreenToClient(Handle, &point);
   ClickAt(point);
 }
 
@@ -212,7 +213,7 @@ void TQQMsgDlg::FormClose(TObject *, TCloseAction &) {
 void TQQMsgDlg::WndProc(TMessage &Message) {
   if (Message.Msg == WM_NCHITTEST) {
     POINT point{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
-    ScreenToClient(Handle, &point);
+    ::ScreenToClient(Handle, &point);
     Message.Result = point.x <= qqmsg_dlg::kCaptionRight && point.y <= qqmsg_dlg::kCaptionBottom ? HTCAPTION
                                                                                                     : HTCLIENT;
     return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/SafeFiles.h"
+#include "info/InfoBrowser.h"
 #include "info/InfoLinks.h"
 #include "info/RtMsgFile.h"
 #include "platform/user/MessageBox.h"
@@ -94,7 +95,7 @@ void TSysMsgDlg::BuildComponents() {
   SendMessageA(RichEdit1->Handle, EM_AUTOURLDETECT, TRUE, 0);
   const auto mask = static_cast<DWORD>(SendMessageA(RichEdit1->Handle, EM_GETEVENTMASK, 0, 0));
   SendMessageA(RichEdit1->Handle, EM_SETEVENTMASK, 0, static_cast<LPARAM>(mask | ENM_LINK));
-  CppWebBrowser1 = PlaceNamed<TCppWebBrowser>(this, this, "CppWebBrowser1", 8, 8, 497, 313);
+  CppWebBrowser1 = PlaceNamed<TInfoBrowser>(this, this, "CppWebBrowser1", 8, 8, 497, 313);
   Button1 = PlaceCaptioned<TButton>(this, this, "Button1", "关闭", 429, 328, 75, 22);
   Button1->Default = true;
   Button1->Cancel = true;

@@ -21,6 +21,7 @@
 #include "platform/user/Monitor.h"
 #include "platform/user/ShellApi.h"
 #include "frame/main/MainformGlobals.h"
+#include "info/Setnewsurl.h"
 #include "market/blocks/BlockGroup.h"
 #include "market/calendar/ReferMgr.h"
 #include "net/info/InfoReplies.h"
@@ -112,6 +113,7 @@ void TMFrame::CreateStepsBeforeLogin() {
   RegisterTechFormView();  // the K-line chart replaces its placeholder
   RegisterTrendFormView();  // and the intraday chart its own
   RegisterRankingView();
+  RegisterNewsUrlDialog();  // the web-page pane command's address form
   ArbitrageCalc = CalcCenter::GetInstance()->GetCalculator(kCommonCalculator);
   GetZkIndexManager().Initialize();
   LoadPageIndex();

@@ -11,7 +11,6 @@
 #include "frame/main/MainformGlobals.h"
 #include "info/QQMsgDlg.h"
 #include "info/Rightbox.h"
-#include "info/Setnewsurl.h"
 #include "info/Sysmsgdlg.h"
 #include "platform/user/Window.h"
 #include "views/helpers/ViewFlags.h"
@@ -40,8 +39,6 @@ void TMFrame::ConnectInformationMessages() {
   showSystemMessage = [this](char mode, const char *caption) { ShowSystemMessageWindow(mode, caption, false); };
   showUpdateNotice = [this](const char *caption) { ShowSystemMessageWindow('u', caption, false); };
   showQQMessage = [this](int kind) { ShowMessagePopup(kind); };
-  // The web-page pane command asks for its address with the address form.
-  RegisterNewsUrlDialog();
 }
 
 // 系统消息(&S): shown only when there is a system message page to show.

@@ -286,6 +286,19 @@ TEST_F(QQMsgDlgTest, AClickOnTheAddressLineOpensItOnce) {
   SimulateMouseButton(browser, WM_LBUTTONUP, line.left + 4, line.top + 4);
   Pump();
   EXPECT_EQ(opened, std::vector<std::string>{"http://w.example/msg/1.htm"});
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(QQMsgDlgTest, AnAddressTheOpenerRefusesIsTold) {
+  tree.Write("Zenk/bin/RTMSG.TMP", Record(1, "msg/a b.htm"));
+  auto p = Make(2);
+  const RECT line = p->CppWebBrowser1->OpenLineRect();
+  SimulateMouseButton(p->CppWebBrowser1->Handle, WM_LBUTTONDOWN, line.left + 4, line.top + 4);
+  SimulateMouseButton(p->CppWebBrowser1->Handle, WM_LBUTTONUP, line.left + 4, line.top + 4);
+  Pump();
+  EXPECT_TRUE(opened.empty());
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "无法启动浏览器。  ");
 }
 
 }  // namespace
