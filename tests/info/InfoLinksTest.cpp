@@ -7,7 +7,7 @@
 
 #include "tests/info/InfoMessagesSupport.h"
 
-namespace {
+namespace infolinks_test {
 
 using infomsg_test::InfoWindowTest;
 
@@ -93,4 +93,4 @@ TEST_F(OpenInfoLinkTest, TheWebNewsAddressIsCutAt255Bytes) {
   EXPECT_EQ(ReadWebNewsAddress(), ("a.example/" + std::string(300, 'x')).substr(0, 255));
 }
 
-}  // namespace
+}  // namespace infolinks_test

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "info/RtMsgFile.h"
 #include "platform/gdi/Draw.h"
 #include "platform/kernel/SafeOpener.h"
 #include "platform/user/Input.h"
@@ -25,6 +28,16 @@ inline COLORREF PixelAt(HWND h, int x, int y) {
   const COLORREF c = GetPixel(dc, x, y);
   ReleaseDC(h, dc);
   return c;
+}
+
+// A message record's bytes: its id, the carried bytes and the page path
+// (cut to the 128-byte field, NUL-terminated only when shorter).
+inline std::string MessageRecordBytes(uint32_t id, const std::string &page) {
+  RtMsgRecord record{};
+  record.id = id;
+  std::memset(record.extra, 'e', sizeof record.extra);
+  std::memcpy(record.page, page.data(), std::min(page.size(), sizeof record.page));
+  return std::string(reinterpret_cast<const char *>(&record), sizeof record);
 }
 
 // Setting.ini with the web news address.

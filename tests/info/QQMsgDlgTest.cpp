@@ -14,34 +14,27 @@
 #include "platform/user/Window.h"
 #include "tests/info/InfoMessagesSupport.h"
 
-namespace {
+namespace qqmsgdlg_test {
 
 using infomsg_test::InfoWindowTest;
+using infomsg_test::MessageRecordBytes;
 using infomsg_test::PixelAt;
 using infomsg_test::Pump;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-std::string Record(uint32_t id, const std::string &page) {
-  RtMsgRecord record{};
-  record.id = id;
-  std::memset(record.extra, 'e', sizeof record.extra);
-  std::memcpy(record.page, page.data(), std::min(page.size(), sizeof record.page));
-  return std::string(reinterpret_cast<const char *>(&record), sizeof record);
-}
-
 TEST(RtMsgFileTest, WholeRecordsOnly) {
-  const std::string two = Record(5, "msg/5.htm") + Record(9, "msg/9.htm");
+  const std::string two = MessageRecordBytes(5, "msg/5.htm") + MessageRecordBytes(9, "msg/9.htm");
   const struct {
     const char *name;
     std::string bytes;
     size_t count;
   } cases[] = {
       {"empty", "", 0},
-      {"one record", Record(1, "a"), 1},
+      {"one record", MessageRecordBytes(1, "a"), 1},
       {"two records", two, 2},
-      {"235 bytes", Record(1, "a") + "x", 0},
-      {"233 bytes", Record(1, "a").substr(1), 0},
+      {"235 bytes", MessageRecordBytes(1, "a") + "x", 0},
+      {"233 bytes", MessageRecordBytes(1, "a").substr(1), 0},
       {"a record and a half", two.substr(0, 351), 0},
   };
   for (const auto &c : cases) {
@@ -50,13 +43,14 @@ TEST(RtMsgFileTest, WholeRecordsOnly) {
   }
   const auto records = ReadRtMsgRecords(reinterpret_cast<const uint8_t *>(two.data()), two.size());
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[1].id, 9u);
+  const uint32_t id = records[1].id;  // packed: read by value
+  EXPECT_EQ(id, 9u);
   EXPECT_EQ(RtMsgPagePath(records[1]), "msg/9.htm");
 }
 
 TEST(RtMsgFileTest, APagePathWithoutItsNulKeeps127Bytes) {
   const std::string full(200, 'p');  // more than the field holds: no NUL in it
-  const std::string bytes = Record(1, full);
+  const std::string bytes = MessageRecordBytes(1, full);
   const auto records = ReadRtMsgRecords(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(RtMsgPagePath(records[0]), std::string(127, 'p'));
@@ -109,7 +103,8 @@ class QQMsgDlgTest : public InfoWindowTest {
 };
 
 TEST_F(QQMsgDlgTest, PagingThroughThreeMessages) {
-  tree.Write("Zenk/bin/RTMSG.TMP", Record(7, "msg/7.htm") + Record(8, "msg/8.htm") + Record(9, "msg/9.htm"));
+  tree.Write("Zenk/bin/RTMSG.TMP",
+             MessageRecordBytes(7, "msg/7.htm") + MessageRecordBytes(8, "msg/8.htm") + MessageRecordBytes(9, "msg/9.htm"));
   auto p = Make(2);
   EXPECT_EQ(Paging(*p), "1/3");
   EXPECT_FALSE(p->XPButton2->Enabled);
@@ -137,7 +132,7 @@ TEST_F(QQMsgDlgTest, NoMessages) {
   } cases[] = {
       {"no file", false, ""},
       {"an empty file", true, ""},
-      {"235 bytes", true, Record(1, "a") + "x"},
+      {"235 bytes", true, MessageRecordBytes(1, "a") + "x"},
   };
   for (const auto &c : cases) {
     std::filesystem::remove(tree.Path("Zenk/bin/RTMSG.TMP"));
@@ -153,7 +148,7 @@ TEST_F(QQMsgDlgTest, NoMessages) {
 
 TEST_F(QQMsgDlgTest, WithoutAWebNewsAddressPagingStillWorks) {
   tree.Write("Zenk/cfg/Setting.ini", "[News]\r\nURL=\r\n");
-  tree.Write("Zenk/bin/RTMSG.TMP", Record(1, "a.htm") + Record(2, "b.htm"));
+  tree.Write("Zenk/bin/RTMSG.TMP", MessageRecordBytes(1, "a.htm") + MessageRecordBytes(2, "b.htm"));
   auto p = Make(2);
   EXPECT_EQ(Address(*p), "");
   p->XPButton1Click(nullptr);
@@ -162,13 +157,13 @@ TEST_F(QQMsgDlgTest, WithoutAWebNewsAddressPagingStillWorks) {
 }
 
 TEST_F(QQMsgDlgTest, AFullPageFieldGives127Bytes) {
-  tree.Write("Zenk/bin/RTMSG.TMP", Record(1, std::string(200, 'q')));
+  tree.Write("Zenk/bin/RTMSG.TMP", MessageRecordBytes(1, std::string(200, 'q')));
   auto p = Make(2);
   EXPECT_EQ(Address(*p), "http://w.example/" + std::string(127, 'q'));
 }
 
 TEST_F(QQMsgDlgTest, TheUnusedRegionsAreFilledWithTheStripColour) {
-  tree.Write("Zenk/bin/RTMSG.TMP", Record(1, "a.htm"));
+  tree.Write("Zenk/bin/RTMSG.TMP", MessageRecordBytes(1, "a.htm"));
   auto p = Make(3);
   p->Repaint();
   Pump();
@@ -278,7 +273,7 @@ TEST_F(QQMsgDlgTest, ItSitsAtTheMainWindowsBottomRight) {
 }
 
 TEST_F(QQMsgDlgTest, AClickOnTheAddressLineOpensItOnce) {
-  tree.Write("Zenk/bin/RTMSG.TMP", Record(1, "msg/1.htm"));
+  tree.Write("Zenk/bin/RTMSG.TMP", MessageRecordBytes(1, "msg/1.htm"));
   auto p = Make(2);
   const RECT line = p->CppWebBrowser1->OpenLineRect();
   const HWND browser = p->CppWebBrowser1->Handle;
@@ -290,7 +285,7 @@ TEST_F(QQMsgDlgTest, AClickOnTheAddressLineOpensItOnce) {
 }
 
 TEST_F(QQMsgDlgTest, AnAddressTheOpenerRefusesIsTold) {
-  tree.Write("Zenk/bin/RTMSG.TMP", Record(1, "msg/a b.htm"));
+  tree.Write("Zenk/bin/RTMSG.TMP", MessageRecordBytes(1, "msg/a b.htm"));
   auto p = Make(2);
   const RECT line = p->CppWebBrowser1->OpenLineRect();
   SimulateMouseButton(p->CppWebBrowser1->Handle, WM_LBUTTONDOWN, line.left + 4, line.top + 4);
@@ -301,4 +296,4 @@ TEST_F(QQMsgDlgTest, AnAddressTheOpenerRefusesIsTold) {
   EXPECT_EQ(boxes.boxes[0].text, "无法启动浏览器。  ");
 }
 
-}  // namespace
+}  // namespace qqmsgdlg_test

@@ -12,7 +12,7 @@
 #include "tests/info/InfoMessagesSupport.h"
 #include "views/page/NewsUrlDialog.h"
 
-namespace {
+namespace rightbox_test {
 
 using infomsg_test::InfoWindowTest;
 using infomsg_test::Pump;
@@ -26,7 +26,7 @@ TEST(RightboxTest, VersionText) {
       {20060001, "2.6.1"},
       {0, "0.0.0"},
       {12345678, "1.234.5678"},
-      {429496729, "42.9496.6729"},
+      {429496729, "42.949.6729"},
   };
   for (const auto &c : cases) EXPECT_EQ(FormatVersionText(c.version), c.text) << c.version;
 }
@@ -81,7 +81,7 @@ TEST_F(AboutBoxTest, TheSiteLinkAndTheForm) {
   EXPECT_EQ(box.ClientHeight, 267);
   EXPECT_EQ(AnsiString(box.Label8->Caption), "https://example.com");
   EXPECT_EQ(box.Label8->Cursor, crHandPoint);
-  EXPECT_TRUE(box.Label10->Font->Style.Contains(fsUnderline));
+  EXPECT_TRUE(TFontStyles(box.Label10->Font->Style).Contains(fsUnderline));
   EXPECT_EQ(box.Button1->ModalResult, mrOk);
   EXPECT_GT(box.Label11->Left, box.Label10->Left + box.Label10->Width);
   box.Label8Click(nullptr);
@@ -135,7 +135,7 @@ TEST_F(NewsUrlFormTest, ThePageContainersDialog) {
   // OK: the address typed.
   std::string url;
   later_.Post(owner.Handle, [] {
-    auto *form = dynamic_cast<TTSetNewsUrlForm *>(Screen->ActiveForm);
+    auto *form = dynamic_cast<TTSetNewsUrlForm *>(static_cast<TCustomForm *>(Screen->ActiveForm));
     ASSERT_NE(form, nullptr);
     form->XPEdit1->Text = "http://page.example/a.htm";
     form->XPButton1->Click();
@@ -145,7 +145,7 @@ TEST_F(NewsUrlFormTest, ThePageContainersDialog) {
   // Closed otherwise: no address.
   url.clear();
   later_.Post(owner.Handle, [] {
-    auto *form = dynamic_cast<TTSetNewsUrlForm *>(Screen->ActiveForm);
+    auto *form = dynamic_cast<TTSetNewsUrlForm *>(static_cast<TCustomForm *>(Screen->ActiveForm));
     ASSERT_NE(form, nullptr);
     form->XPEdit1->Text = "http://page.example/b.htm";
     form->Close();
@@ -154,4 +154,4 @@ TEST_F(NewsUrlFormTest, ThePageContainersDialog) {
   EXPECT_EQ(url, "");
 }
 
-}  // namespace
+}  // namespace rightbox_test

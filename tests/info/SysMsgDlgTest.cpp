@@ -12,17 +12,11 @@
 #include "info/RtMsgFile.h"
 #include "tests/info/InfoMessagesSupport.h"
 
-namespace {
+namespace sysmsgdlg_test {
 
 using infomsg_test::InfoWindowTest;
+using infomsg_test::MessageRecordBytes;
 using infomsg_test::Pump;
-
-std::string Record(uint32_t id, const std::string &page) {
-  RtMsgRecord record{};
-  record.id = id;
-  std::memcpy(record.page, page.data(), std::min(page.size(), sizeof record.page));
-  return std::string(reinterpret_cast<const char *>(&record), sizeof record);
-}
 
 TEST(SysMsgDlgTest, LinkLine) {
   const std::string long600 = "http://a.example/" + std::string(583, 'x');
@@ -120,13 +114,13 @@ TEST_F(SysMsgDlgWindowTest, TheSystemMessageAddress) {
     const char *prefix;  // of the address shown; null: none
   } cases[] = {
       {"no SYSMSG.TMP", false, "", "127.0.0.1:13794", '0', nullptr},
-      {"an empty page path", true, Record(1, ""), "127.0.0.1:13794", '0', nullptr},
-      {"a short file", true, Record(1, "msg/1.htm").substr(0, 200), "127.0.0.1:13794", '0', nullptr},
-      {"no web news address", true, Record(1, "msg/1.htm"), "", '0', nullptr},
-      {"the first record's page", true, Record(1, "msg/1.htm") + Record(2, "msg/2.htm"), "127.0.0.1:13794", 'a',
+      {"an empty page path", true, MessageRecordBytes(1, ""), "127.0.0.1:13794", '0', nullptr},
+      {"a short file", true, MessageRecordBytes(1, "msg/1.htm").substr(0, 200), "127.0.0.1:13794", '0', nullptr},
+      {"no web news address", true, MessageRecordBytes(1, "msg/1.htm"), "", '0', nullptr},
+      {"the first record's page", true, MessageRecordBytes(1, "msg/1.htm") + MessageRecordBytes(2, "msg/2.htm"), "127.0.0.1:13794", 'a',
        "http://127.0.0.1:13794/msg/1.htm?temp="},
-      {"an http address as it is", true, Record(1, "m.htm"), "HTTP://w.example", 'a', "HTTP://w.example/m.htm?temp="},
-      {"a full page field keeps 127 bytes", true, Record(1, std::string(128, 'p')), "w.example", 'a',
+      {"an http address as it is", true, MessageRecordBytes(1, "m.htm"), "HTTP://w.example", 'a', "HTTP://w.example/m.htm?temp="},
+      {"a full page field keeps 127 bytes", true, MessageRecordBytes(1, std::string(128, 'p')), "w.example", 'a',
        nullptr},
   };
   for (const auto &c : cases) {
@@ -135,8 +129,12 @@ TEST_F(SysMsgDlgWindowTest, TheSystemMessageAddress) {
     tree.Write("Zenk/cfg/Setting.ini", infomsg_test::NewsSetting(c.url));
     auto d = Make('a');
     EXPECT_EQ(d->Mode(), c.mode) << c.name;
-    if (c.prefix != nullptr) EXPECT_EQ(Address(*d).rfind(c.prefix, 0), 0u) << c.name << ": " << Address(*d);
-    if (c.mode == '0' && c.file) EXPECT_TRUE(Address(*d).empty()) << c.name;
+    if (c.prefix != nullptr) {
+      EXPECT_EQ(Address(*d).rfind(c.prefix, 0), 0u) << c.name << ": " << Address(*d);
+    }
+    if (c.mode == '0' && c.file) {
+      EXPECT_TRUE(Address(*d).empty()) << c.name;
+    }
   }
   // The full field: the page path stops at 127 bytes.
   const std::string address = Address(*Make('a'));
@@ -145,7 +143,7 @@ TEST_F(SysMsgDlgWindowTest, TheSystemMessageAddress) {
 }
 
 TEST_F(SysMsgDlgWindowTest, EveryShowingAsksForThePageAnew) {
-  tree.Write("Zenk/bin/SYSMSG.TMP", Record(1, "msg/1.htm"));
+  tree.Write("Zenk/bin/SYSMSG.TMP", MessageRecordBytes(1, "msg/1.htm"));
   tree.Write("Zenk/cfg/Setting.ini", infomsg_test::NewsSetting("w.example"));
   const std::string first = Address(*Make('a'));
   const std::string second = Address(*Make('a'));
@@ -156,7 +154,7 @@ TEST_F(SysMsgDlgWindowTest, EveryShowingAsksForThePageAnew) {
 
 TEST_F(SysMsgDlgWindowTest, TheUpdateNoticeGivesWayToTheSystemMessage) {
   tree.Write("Zenk/bin/update.txt", "URL:http://up.example/\r\n新版本");
-  tree.Write("Zenk/bin/SYSMSG.TMP", Record(1, "msg/1.htm"));
+  tree.Write("Zenk/bin/SYSMSG.TMP", MessageRecordBytes(1, "msg/1.htm"));
   tree.Write("Zenk/cfg/Setting.ini", infomsg_test::NewsSetting("w.example"));
   auto d = Make('u');
   d->Caption = "软件更新提示";
@@ -200,4 +198,4 @@ TEST_F(SysMsgDlgWindowTest, LinksClickedInTheText) {
   EXPECT_EQ(boxes.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING | MB_TOPMOST));
 }
 
-}  // namespace
+}  // namespace sysmsgdlg_test
