@@ -51,7 +51,7 @@ void TMFrame::ShowSystemMessageWindow(char mode, const char *caption, bool onlyW
   if (onlyWhenShown && SysMsgDlg->Mode() != 'a') return;
   SysMsgDlg->Caption = caption;
   SysMsgDlg->Show();
-  BringWindowToTop(SysMsgDlg->Handle);
+  SysMsgDlg->BringToFront();
 }
 
 void TMFrame::ShowMessagePopup(int kind) {
@@ -59,7 +59,7 @@ void TMFrame::ShowMessagePopup(int kind) {
   QQMsgDlg = new TQQMsgDlg(this);
   QQMsgDlg->SetMsgKind(kind);
   QQMsgDlg->Show();
-  BringWindowToTop(QQMsgDlg->Handle);
+  QQMsgDlg->BringToFront();
 }
 
 // 关于(&A): the about box, modal, with the key router paused.
