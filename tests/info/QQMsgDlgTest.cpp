@@ -103,8 +103,8 @@ class QQMsgDlgTest : public InfoWindowTest {
 };
 
 TEST_F(QQMsgDlgTest, PagingThroughThreeMessages) {
-  tree.Write("Zenk/bin/RTMSG.TMP",
-             MessageRecordBytes(7, "msg/7.htm") + MessageRecordBytes(8, "msg/8.htm") + MessageRecordBytes(9, "msg/9.htm"));
+  tree.Write("Zenk/bin/RTMSG.TMP", MessageRecordBytes(7, "msg/7.htm") + MessageRecordBytes(8, "msg/8.htm") +
+                                       MessageRecordBytes(9, "msg/9.htm"));
   auto p = Make(2);
   EXPECT_EQ(Paging(*p), "1/3");
   EXPECT_FALSE(p->XPButton2->Enabled);
@@ -172,7 +172,8 @@ TEST_F(QQMsgDlgTest, TheUnusedRegionsAreFilledWithTheStripColour) {
   // The link text lies partly under "下一条": on the picture.
   TCanvas *picture = p->Image1->Picture->Bitmap->Canvas;
   for (int y = 262; y < 274; ++y)
-    for (int x = 312; x < 383; ++x) ASSERT_EQ(static_cast<COLORREF>(picture->Pixels[x][y]), kNoticeStripColour) << x << "," << y;
+    for (int x = 312; x < 383; ++x)
+      ASSERT_EQ(static_cast<COLORREF>(picture->Pixels[x][y]), kNoticeStripColour) << x << "," << y;
   // The picture outside them is left as it was.
   EXPECT_NE(static_cast<COLORREF>(picture->Pixels[100][100]), kNoticeStripColour);
 }

@@ -70,12 +70,13 @@ TEST_F(SysMsgDlgWindowTest, NoticesAndTheirLinks) {
       {"advertisement with URL: alone", 'd', "tradead.txt", "URL:\r\n开户有礼", "开户有礼", ""},
       {"advertisement, lower case", 'd', "tradead.txt", "url:x\r\n开户有礼", "url:x\r\n开户有礼", ""},
       {"update notice", 'u', "update.txt", "URL:http://up.example/\r\n欢迎", "欢迎", "http://up.example/"},
-      {"disclaimer keeps its first line", 'c', "notice.txt", "URL:http://n.example/\r\n免责", "URL:http://n.example/\r\n免责",
-       ""},
+      {"disclaimer keeps its first line", 'c', "notice.txt", "URL:http://n.example/\r\n免责",
+       "URL:http://n.example/\r\n免责", ""},
       {"a missing file", 'd', nullptr, "", "", ""},
   };
   for (const auto &c : cases) {
-    for (const char *f : {"tradead.txt", "update.txt", "notice.txt"}) std::filesystem::remove(tree.Path(std::string("Zenk/bin/") + f));
+    for (const char *f : {"tradead.txt", "update.txt", "notice.txt"})
+      std::filesystem::remove(tree.Path(std::string("Zenk/bin/") + f));
     if (c.file != nullptr) tree.Write(std::string("Zenk/bin/") + c.file, c.content);
     auto d = Make(c.mode);
     EXPECT_EQ(TextOf(*d), c.text) << c.name;
@@ -117,9 +118,10 @@ TEST_F(SysMsgDlgWindowTest, TheSystemMessageAddress) {
       {"an empty page path", true, MessageRecordBytes(1, ""), "127.0.0.1:13794", '0', nullptr},
       {"a short file", true, MessageRecordBytes(1, "msg/1.htm").substr(0, 200), "127.0.0.1:13794", '0', nullptr},
       {"no web news address", true, MessageRecordBytes(1, "msg/1.htm"), "", '0', nullptr},
-      {"the first record's page", true, MessageRecordBytes(1, "msg/1.htm") + MessageRecordBytes(2, "msg/2.htm"), "127.0.0.1:13794", 'a',
-       "http://127.0.0.1:13794/msg/1.htm?temp="},
-      {"an http address as it is", true, MessageRecordBytes(1, "m.htm"), "HTTP://w.example", 'a', "HTTP://w.example/m.htm?temp="},
+      {"the first record's page", true, MessageRecordBytes(1, "msg/1.htm") + MessageRecordBytes(2, "msg/2.htm"),
+       "127.0.0.1:13794", 'a', "http://127.0.0.1:13794/msg/1.htm?temp="},
+      {"an http address as it is", true, MessageRecordBytes(1, "m.htm"), "HTTP://w.example", 'a',
+       "HTTP://w.example/m.htm?temp="},
       {"a full page field keeps 127 bytes", true, MessageRecordBytes(1, std::string(128, 'p')), "w.example", 'a',
        nullptr},
   };

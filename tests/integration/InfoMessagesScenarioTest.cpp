@@ -209,7 +209,8 @@ class InfoMessagesScenarioTest : public ::testing::Test {
     });
     if (!s.empty()) return s;
     const harness::XDisplay &screen = session_->Display();
-    s = screen.Click(static_cast<int>((item->left + item->right) / 2), static_cast<int>((item->top + item->bottom) / 2));
+    s = screen.Click(static_cast<int>((item->left + item->right) / 2),
+                     static_cast<int>((item->top + item->bottom) / 2));
     if (!s.empty()) return s;
     s = terminal.AwaitDump(10000, [](const StateDump &dump) -> std::string {
       for (const DumpWindow &w : dump.windows)
@@ -254,7 +255,9 @@ TEST_F(InfoMessagesScenarioTest, PopUpAddressAndAboutBox) {
   const std::optional<Popup> before = PopupOf(dump);
 
   // (1) A real-time message pops up at the main window's bottom right.
-  const std::string reply = session_->Simulator().Control(std::string("message 2 ") + "\xE5\xBC\x80\xE7\x9B\x98 " + kPage);
+  // The title 开盘 in UTF-8, as the control port takes it.
+  const std::string title = "\xE5\xBC\x80\xE7\x9B\x98";
+  const std::string reply = session_->Simulator().Control("message 2 " + title + " " + kPage);
   ASSERT_EQ(reply, "ok");
   Popup popup;
   ASSERT_EQ(terminal->AwaitDump(20000,
