@@ -32,7 +32,8 @@ std::string WithWebScheme(std::string_view address) {
 std::string ComposeMessageAddress(std::string_view base, std::string_view page, std::string_view suffix) {
   if (base.empty() || page.empty()) return {};
   std::string address = WithWebScheme(base);
-  address += '/';
+  // One slash between them: page paths of the server may start with one.
+  if (page.front() != '/') address += '/';
   address += page;
   address += suffix;
   if (address.size() > kComposedAddressMax) address.resize(kComposedAddressMax);

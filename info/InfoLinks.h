@@ -20,7 +20,8 @@ std::string ReadWebNewsAddress();
 std::string WithWebScheme(std::string_view address);
 
 // base (made an address by WithWebScheme), "/", the page path and the
-// suffix, cut at kComposedAddressMax bytes; empty when base or page is.
+// suffix, cut at kComposedAddressMax bytes; empty when base or page is. A
+// page path that starts with "/" follows base directly.
 std::string ComposeMessageAddress(std::string_view base, std::string_view page, std::string_view suffix = {});
 
 // What a link becomes before the opener sees it: "www." (any case) gets

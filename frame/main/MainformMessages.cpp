@@ -35,6 +35,10 @@ std::string WholeRectText(const TControl *control) {
 void TMFrame::ConnectInformationMessages() {
   if (N52 != nullptr) N52->OnClick = [this](TObject *sender) { N52Click(sender); };
   if (N72 != nullptr) N72->OnClick = [this](TObject *sender) { N72Click(sender); };
+  // The three items have their windows now (免责条款 its handler from the
+  // trading side's wiring).
+  for (TMenuItem *item : {N52, N63, N72})
+    if (item != nullptr) item->Enabled = true;
   openSystemMessages = [this] { N52Click(nullptr); };
   showSystemMessage = [this](char mode, const char *caption) { ShowSystemMessageWindow(mode, caption, false); };
   showUpdateNotice = [this](const char *caption) { ShowSystemMessageWindow('u', caption, false); };

@@ -29,6 +29,7 @@ TEST(InfoLinksTest, SchemeInFront) {
 TEST(InfoLinksTest, ComposedAddressesAreCutAt255Bytes) {
   EXPECT_EQ(ComposeMessageAddress("127.0.0.1:13794", "msg/1.htm"), "http://127.0.0.1:13794/msg/1.htm");
   EXPECT_EQ(ComposeMessageAddress("http://a.example", "p.htm", "?temp=7"), "http://a.example/p.htm?temp=7");
+  EXPECT_EQ(ComposeMessageAddress("127.0.0.1:13794", "/msg/rt101.html"), "http://127.0.0.1:13794/msg/rt101.html");
   EXPECT_EQ(ComposeMessageAddress("", "p.htm"), "");
   EXPECT_EQ(ComposeMessageAddress("a.example", ""), "");
   const std::string page(127, 'p');

@@ -132,8 +132,8 @@ class TreeFilesKept {
 // ------------------------------------------------------------------ dump
 
 bool ParseRect(const std::string &text, RECT *r) {
-  long v[4];
-  if (std::sscanf(text.c_str(), "%ld,%ld,%ld,%ld", &v[0], &v[1], &v[2], &v[3]) != 4) return false;
+  LONG v[4];
+  if (std::sscanf(text.c_str(), "%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3]) != 4) return false;
   *r = RECT{v[0], v[1], v[2], v[3]};
   return true;
 }
@@ -143,7 +143,6 @@ struct Popup {
   std::string kind, paging, address;
   RECT window{0, 0, 0, 0};
   RECT openLine{0, 0, 0, 0};
-  bool operator==(const Popup &o) const { return paging == o.paging && address == o.address; }
 };
 
 std::optional<Popup> PopupOf(const StateDump &d) {
@@ -158,11 +157,14 @@ std::optional<Popup> PopupOf(const StateDump &d) {
   return std::nullopt;
 }
 
-// A pop-up that came after `before`, showing its first of n messages.
-std::string NewPopupShown(const StateDump &d, const std::optional<Popup> &before, Popup *out) {
+// The pop-up of the message list that brought the page: the list holds
+// the messages newer than those held before, so it starts with the page.
+std::string NewPopupShown(const StateDump &d, const std::string &page, Popup *out) {
   const std::optional<Popup> p = PopupOf(d);
   if (!p) return "no pop-up";
-  if (before && *p == *before) return "the pop-up of before stays";
+  const std::string end = "/" + page;
+  if (p->address.size() < end.size() || p->address.compare(p->address.size() - end.size(), end.size(), end) != 0)
+    return "the pop-up shows " + p->address;
   if (p->paging.rfind("1/", 0) != 0 || std::atoi(p->paging.c_str() + 2) < 1) return "the pop-up shows " + p->paging;
   if (p->kind != "2") return "the pop-up's kind is " + p->kind;
   *out = *p;
@@ -217,7 +219,7 @@ class InfoMessagesScenarioTest : public ::testing::Test {
         if (w.className == "#32768" && w.visible) return {};
       return "no pop-up menu";
     });
-    return s.empty() ? screen.Keys(keys) : s;
+    return s.empty() && !keys.empty() ? screen.Keys(keys) : s;
   }
 
   harness::Session *session_ = nullptr;
@@ -251,8 +253,6 @@ TEST_F(InfoMessagesScenarioTest, PopUpAddressAndAboutBox) {
                                }),
             "");
   SetIni(setting, "News", "URL", kWebNews);
-  ASSERT_EQ(terminal->AwaitDump(5000, [](const StateDump &) { return std::string(); }, &dump), "");
-  const std::optional<Popup> before = PopupOf(dump);
 
   // (1) A real-time message pops up at the main window's bottom right.
   // The title 开盘 in UTF-8, as the control port takes it.
@@ -261,7 +261,7 @@ TEST_F(InfoMessagesScenarioTest, PopUpAddressAndAboutBox) {
   ASSERT_EQ(reply, "ok");
   Popup popup;
   ASSERT_EQ(terminal->AwaitDump(20000,
-                                [&](const StateDump &d) { return NewPopupShown(d, before, &popup); }, &dump),
+                                [&](const StateDump &d) { return NewPopupShown(d, kPage, &popup); }, &dump),
             "") << terminal->Log();
   const DumpWindow *main = harness::MainWindowOf(dump);
   ASSERT_NE(main, nullptr);
@@ -269,7 +269,7 @@ TEST_F(InfoMessagesScenarioTest, PopUpAddressAndAboutBox) {
   EXPECT_EQ(popup.window.bottom - popup.window.top, 283);
   EXPECT_EQ(popup.window.left, main->right - 393 - 1);
   EXPECT_EQ(popup.window.top, main->bottom - 283 - 16);
-  EXPECT_EQ(popup.address.rfind(std::string("http://") + kWebNews + "/msg/", 0), 0u) << popup.address;
+  EXPECT_EQ(popup.address, std::string("http://") + kWebNews + "/" + kPage);
   const long x0 = popup.window.left, y0 = popup.window.top;
   EXPECT_EQ(screen.AwaitScreen("im-popup", 10000,
                                [&](const PixelBuffer &shot) -> std::string {
@@ -298,7 +298,9 @@ TEST_F(InfoMessagesScenarioTest, PopUpAddressAndAboutBox) {
             "");
 
   // (3) 关于(&A): the version text is the build's.
-  ASSERT_EQ(MenuKeys(*terminal, "帮助", {"a"}), "");
+  ASSERT_EQ(MenuKeys(*terminal, "帮助", {}), "");
+  EXPECT_EQ(screen.AwaitScreen("im-help-menu", 3000, [](const PixelBuffer &) { return std::string(); }), "");
+  ASSERT_EQ(screen.Keys({"a"}), "");
   std::string version;
   ASSERT_EQ(terminal->AwaitDump(10000,
                                 [&](const StateDump &d) -> std::string {

@@ -34,6 +34,16 @@ class InfoMessagesWiringTest : public MainformTest {
   }
 };
 
+TEST_F(InfoMessagesWiringTest, TheMenuItemsCanBeChosen) {
+  MakeFrame(1);
+  frame->FormCreate(frame.get());
+  for (TMenuItem *item : {frame->N52, frame->N63, frame->N72}) {
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->Enabled) << std::string(item->Caption);
+    EXPECT_TRUE(static_cast<bool>(item->OnClick)) << std::string(item->Caption);
+  }
+}
+
 TEST_F(InfoMessagesWiringTest, EachMessageListMakesANewPopUp) {
   MakeFrame(1);
   RtMsgRecord record{};
