@@ -52,6 +52,7 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   ConnectQuoteStrip();
   ConnectBarMenus();
   ConnectCaptureAndUserInfo();
+  ConnectInformationMessages();
   AddPaneDumpSource();
   ConnectNews();
   MenuBar = new EMenuBar(MainMenu1);

@@ -51,6 +51,9 @@ class TChangeDiag;
 class TMarketSelectDlg;
 class TReport;
 class TSmartKB;
+class TSysMsgDlg;
+class TQQMsgDlg;
+class Trighrbox;
 class TBlockGroup;
 struct BlockRecord;
 class TDataIO;
@@ -851,6 +854,18 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // selectors hidden when only speculation is traded.
   void LoadUserInfoLabels();
   void ConnectCaptureAndUserInfo();
+  // ==== System messages, pop-ups, disclaimer and about (MainformMessages.cpp)
+  // 系统消息(&S), 免责条款(&N), 关于(&A), the update notice and the pop-up
+  // of the real-time messages; the windows kept and their dump lines.
+  void ConnectInformationMessages();
+  void N52Click(TObject *Sender = nullptr);
+  void N72Click(TObject *Sender = nullptr);
+  void ShowSystemMessageWindow(char mode, const char *caption, bool onlyWhenShown);
+  void ShowMessagePopup(int kind);
+  void AppendInfoMessagesState(std::string &out) const;
+  TSysMsgDlg *SysMsgDlg = nullptr;  // the one kept, until the next opener
+  TQQMsgDlg *QQMsgDlg = nullptr;    // the pop-up kept, until the next one
+  Trighrbox *AboutBox = nullptr;    // while the about box is shown
   // ==== Menu commands (MainformViewCommands.cpp, MainformAnalysisCommands.cpp,
   // MainformToolsCommands.cpp) ================================================
   // What a dialog opener is given and gives back: captions for dialogs that

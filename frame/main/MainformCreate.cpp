@@ -22,6 +22,7 @@
 #include "platform/user/Monitor.h"
 #include "platform/user/ShellApi.h"
 #include "frame/main/MainformGlobals.h"
+#include "info/Setnewsurl.h"
 #include "market/blocks/BlockGroup.h"
 #include "market/calendar/ReferMgr.h"
 #include "net/info/InfoReplies.h"
@@ -116,6 +117,7 @@ void TMFrame::CreateStepsBeforeLogin() {
   RegisterRankingView();
   RegisterNewsView();  // the news view replaces its placeholder
   mainform_f10::RegisterViews();  // the F10 view replaces its placeholder
+  RegisterNewsUrlDialog();  // the web-page pane command's address form
   ArbitrageCalc = CalcCenter::GetInstance()->GetCalculator(kCommonCalculator);
   GetZkIndexManager().Initialize();
   LoadPageIndex();

@@ -60,6 +60,7 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
     frame_.AppendStatusBarState(out);
     frame_.AppendQuoteStripState(out);
     frame_.AppendPeripheryState(out);
+    frame_.AppendInfoMessagesState(out);
     if (const TradePanel *panel = frame_.TradingPanel()) AppendTradePanelLine(out, TradeState(*panel));
   }
 

@@ -87,6 +87,9 @@ if [ -x "$skinmaker" ]; then
   "$skinmaker" "$(dirname "$0")/../skinmaker/linetools.txt" "$tree/Zenk/bin"
   # The program's own pointer shapes (bin/cursors/, found by LoadCursorA).
   "$skinmaker" "$(dirname "$0")/../skinmaker/cursors.txt" "$tree/Zenk/bin"
+  # The about box's banner (bin/about.bmp) and the pop-up's picture
+  # (bin/images/info/notice.bmp).
+  "$skinmaker" "$(dirname "$0")/../skinmaker/infopictures.txt" "$tree/Zenk/bin"
 fi
 install -m 755 "$build/app/zenk" "$tree/Zenk/bin/zenk"
 # The page viewer, for looking at a page of the tree from its program

@@ -72,6 +72,9 @@ TEST_F(MenuTest, TreeHoldsEveryItemByName) {
       frame->N17,
       frame->N71,          // screen capture
       frame->MenuItem170,  // user information
+      frame->N52,          // system message, disclaimer, about
+      frame->N63,
+      frame->N72,
       frame->N64,          // links and companion programs
       frame->N21,
       frame->MenuItemNetDetect,

@@ -49,6 +49,19 @@ void SetValue(std::string &line, const std::string &value) {
   line = line.substr(0, eq + 1) + value + (cr ? "\r" : "");
 }
 
+// The scenarios start without the notices of the information server: no
+// real-time messages are asked for (the pop-up would cover the bottom
+// right; a scenario that wants them sets EnableWebMsg) and the welcome
+// notice counts as seen (a version above any build's is recorded).
+void QuietNotices(const fs::path &root) {
+  const fs::path setting = root / "Zenk" / "cfg" / "Setting.ini";
+  std::string text = ReadHostFile(setting);
+  const size_t at = text.find("EnableWebMsg=1");
+  if (at != std::string::npos) text[at + std::string("EnableWebMsg=").size()] = '0';
+  WriteHostFile(setting, text);
+  WriteHostFile(root / "Zenk" / "cfg" / "Version.ini", "[General]\r\nAppVersion=4294967295\r\n");
+}
+
 }  // namespace runtree
 
 bool LayBroker(const RunTree &tree, const std::string &day, const std::string &marketTime,
@@ -74,7 +87,9 @@ bool MakeRunTree(const std::filesystem::path &root, std::string *error) {
     *error = "cannot make " + root.string() + ": " + failed.message();
     return false;
   }
-  return runtree::RunScript(root, error) && runtree::CopyBroker(RunTree{root}.Bin(), error);
+  if (!runtree::RunScript(root, error) || !runtree::CopyBroker(RunTree{root}.Bin(), error)) return false;
+  runtree::QuietNotices(root);
+  return true;
 }
 
 bool PointServerList(const RunTree &tree, int port, int realtimePort, std::string *error) {
