@@ -78,6 +78,7 @@ void TMFrame::ConnectSections() {
   writeTradeLog = [this](int code, const char *text) { TradeLog(code, text); };
   saveColumnSets = [] {
     SaveColumnSets();
+    SaveOptionBoardColumns();
     FreeColumnSets();
   };
   Seams.createKeyboardWizard = [this] {
@@ -131,6 +132,7 @@ void TMFrame::ConnectChartViews() {
     if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->ReloadUiProperty();
     if (auto *trend = dynamic_cast<TRendForm *>(pane)) trend->ApplyViewProperties();
     if (auto *table = dynamic_cast<TReport *>(pane)) table->ReloadUiProperty();
+    ReloadOptionBoardProperty(pane);
   };
   ConnectPeriodControls();
 }

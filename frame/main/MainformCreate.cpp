@@ -111,6 +111,7 @@ void TMFrame::CreateStepsBeforeLogin() {
   RegisterChartPlaceholderViews();
   RegisterTechFormView();  // the K-line chart replaces its placeholder
   RegisterTrendFormView();  // and the intraday chart its own
+  RegisterOptionBoard();  // and the option board its own
   RegisterRankingView();
   ArbitrageCalc = CalcCenter::GetInstance()->GetCalculator(kCommonCalculator);
   GetZkIndexManager().Initialize();

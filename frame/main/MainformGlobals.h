@@ -13,6 +13,13 @@
 // rules, for the kinds it does not know on a view switch).
 void RegisterQuoteTableView();
 
+// The option board (MainformOptionBoard): the view factory's kind 8198;
+// its column set written and freed at exit; its view properties read again.
+class TMultiViewChild;
+void RegisterOptionBoard();
+void SaveOptionBoardColumns();
+void ReloadOptionBoardProperty(TMultiViewChild *pane);
+
 // Opens a web address (http or https) in the desktop's browser through the
 // platform's safe opener, shown minimised without activation: > 32 when the
 // browser was started.

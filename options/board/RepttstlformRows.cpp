@@ -209,6 +209,8 @@ void TReportTStl::CreateComponents() {
   Timer1->Interval = 100;
   Timer1->OnTimer = [this](TObject *sender) { Timer1Timer(sender); };
   PrintDialog1 = new TPrintDialog(this);
+  BuildPopupMenu();
+  ConnectInput();
   OnClose = [this](TObject *sender, TCloseAction &action) { FormClose(sender, action); };
 }
 
