@@ -1,4 +1,5 @@
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformGlobals.h"
 
 #include <cstring>
 #include <memory>

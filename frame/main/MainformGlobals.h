@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/kernel/WinTypes.h"
 
@@ -19,6 +20,8 @@ class TMultiViewChild;
 void RegisterOptionBoard();
 void SaveOptionBoardColumns();
 void ReloadOptionBoardProperty(TMultiViewChild *pane);
+// The test snapshot's line of a pane that is an option board.
+void AppendOptionBoardLines(std::string &out, TMultiViewChild *pane);
 
 // Opens a web address (http or https) in the desktop's browser through the
 // platform's safe opener, shown minimised without activation: > 32 when the

@@ -26,6 +26,7 @@
 #include "trend/Dynform/Dynform.h"
 #include "frame/StateDump.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformGlobals.h"
 #include "formula/compiler/ZkIndex.h"
 #include "market/series/DataAgent.h"
 #include "market/store/WeightRecord.h"
@@ -78,6 +79,7 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       if (const auto *chart = dynamic_cast<const TDrawView *>(pane)) AppendChartLine(out, ChartState(*chart));
       if (const auto *chart = dynamic_cast<const TTechForm *>(pane)) AppendKLineLine(out, KLineState(*chart));
       if (const auto *chart = dynamic_cast<const TRendForm *>(pane)) AppendIntradayLine(out, IntradayState(*chart));
+      AppendOptionBoardLines(out, pane);
     }
   }
 

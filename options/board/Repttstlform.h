@@ -250,6 +250,8 @@ class TReportTStl : public TChildView {
   // How often RepaintRow ran, by side (tests read what a notice repainted).
   int32_t RowRepaints[3] = {};
   int32_t FullRefreshes = 0;
+  // Quote notices the board has had (the test snapshot reads them).
+  uint64_t QuoteNotices = 0;
 
  private:
   void CreateComponents();

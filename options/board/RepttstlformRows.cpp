@@ -249,6 +249,7 @@ void TReportTStl::WndProc(TMessage &Message) {
 int32_t TReportTStl::NotifyEvent(int32_t code, STKPTR instrument, int32_t param, int32_t data) {
   switch (code) {
     case kEventQuote:
+      ++QuoteNotices;
       QuoteNotice(instrument, static_cast<uint32_t>(data));
       break;
     case kEventRefresh:
