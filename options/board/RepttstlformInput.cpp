@@ -140,7 +140,7 @@ void TReportTStl::SelectBelowColumns(int X, int Y) {
   const int title = grid->RowCount > 0 ? grid->RowHeights[0] : 0;
   if (X <= 0 || X > grid->Width || Y <= title || Y >= grid->Height) return;
   int bottom = title;
-  for (int r = std::max(grid->TopRow, 1); r < grid->RowCount; ++r) {
+  for (int r = std::max<int>(grid->TopRow, 1); r < grid->RowCount; ++r) {
     bottom += grid->RowHeights[r];
     if (Y < bottom) {
       SelectRow(r, grid, true);

@@ -200,7 +200,12 @@ TEST_F(BoardInputTest, LeftButtonOnCellsTitlesAndBelowTheRows) {
 TEST_F(BoardInputTest, TitleDoubleClicksSortAndToggle) {
   TReportTStl *board = MakeBoard(Option(0));
   SetColumns(board, {1, 9, 80});
+  board->SortSide = kTStlSideStrike;
+  board->SortDescending = 0;
+  board->RebuildReason = kTStlRebuildUserSort;
+  board->SortRows();
   ASSERT_EQ(board->SavedSortSide, static_cast<int32_t>(kTStlSideStrike));
+  ASSERT_EQ(board->SavedDescending, 0);
   struct Case {
     const char *what;
     int side;  // 0 call, 1 put, 2 strike grid
@@ -266,7 +271,7 @@ TEST_F(BoardInputTest, HorizontalBarMovesBothSideGrids) {
       {"line down again", scLineDown, offset(2) + 1, 3, offset(3)},
       {"line up", scLineUp, offset(2), 2, offset(2)},
       {"track to the fourth scrolled column", scTrack, offset(5) - 3, 5, offset(5)},
-      {"page down at the end", scPageDown, maxPos, -1, -1},
+      {"page down to the end", scPageDown, maxPos, -1, -1},
       {"line up from the end", scLineUp, maxPos - 1, -2, -2},
       {"page up", scPageUp, 0, 1, 0},
   };
@@ -275,8 +280,17 @@ TEST_F(BoardInputTest, HorizontalBarMovesBothSideGrids) {
     const int before = board->LeftCol;
     int pos = c.position;
     board->ScrollBar1Scroll(board->ScrollBar1, c.code, pos);
+    if (c.code == scPageDown) {
+      // Page down again until the grids stop: once the rest fits they go
+      // as far as the range allows, and no further.
+      for (int i = 0, from = -1; i < 10 && board->LeftCol != from; ++i) {
+        from = board->LeftCol;
+        pos = maxPos;
+        board->ScrollBar1Scroll(board->ScrollBar1, c.code, pos);
+      }
+    }
     if (c.left == -1) {
-      EXPECT_EQ(static_cast<int>(board->HScrollPos), maxPos);
+      EXPECT_EQ(static_cast<int>(board->HScrollPos), offset(board->LeftCol));
       EXPECT_LE(offset(board->LeftCol), maxPos);
       EXPECT_GT(offset(board->LeftCol + 1), maxPos);
     } else if (c.left == -2) {

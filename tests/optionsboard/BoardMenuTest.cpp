@@ -125,11 +125,14 @@ TEST_F(BoardMenuTest, AddingToABlockOnceAndTellingTheViews) {
   board->A1->Items[0]->Click();
   board->AddCurrentToBlock(block->blockId);
   ASSERT_EQ(block->count, 1);
-  EXPECT_EQ(block->members[0].market, kOptionMarket);
-  EXPECT_EQ(block->members[0].index, 3);
-  const uint8_t kind = Option(3).GetNameRecord()->kindIndex;
-  EXPECT_EQ(block->members[0].kind, kind);
-  EXPECT_EQ(block->members[0].position, 0);
+  // The member record is packed: its fields are copied out.
+  const BLKSTKPTR member = block->members[0];
+  const int market = member.market, index = member.index, kind = member.kind, position = member.position;
+  const int nameKind = Option(3).GetNameRecord()->kindIndex;
+  EXPECT_EQ(market, kOptionMarket);
+  EXPECT_EQ(index, 3);
+  EXPECT_EQ(kind, nameKind);
+  EXPECT_EQ(position, 0);
   ASSERT_EQ(host.notices.size(), 2u);
   for (const auto &n : host.notices) {
     EXPECT_EQ(n.code, kEventBlockChanged);

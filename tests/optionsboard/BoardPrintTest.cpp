@@ -66,7 +66,7 @@ class BoardPrintTest : public BoardFixture {
 
   static uint32_t Scheme(int n) { return ColorToPixel(static_cast<COLORREF>(ColorTable[n - 1])); }
   std::string File(const char *name) const { return tree.Path(std::string("ZenkUser/print/") + name).string(); }
-  static uint32_t At(const PixelBuffer &page, int x, int y) { return ReadPixel(page, x, y) & 0xFFFFFF; }
+  static uint32_t At(const PixelBuffer &sheet, int x, int y) { return ReadPixel(sheet, x, y) & 0xFFFFFF; }
 
   // The page pixel in the middle of where window pixel (x, y) lands.
   static POINT Landing(const PrintPictureLayout &l, int w, int h, int x, int y) {
@@ -104,28 +104,28 @@ class BoardPrintTest : public BoardFixture {
     }
     EXPECT_FALSE(ModalDialogOpen);
     EXPECT_TRUE(boxes.empty());
-    const auto page = ReadPng(file);
+    const auto printed = ReadPng(file);
     const auto view = CaptureWindow(board->Handle);
-    if (!page || !view) {
+    if (!printed || !view) {
       ADD_FAILURE() << "no page or no picture";
       return out;
     }
     const int w = board->ClientWidth;
     const int h = board->ClientHeight;
     const PrintPictureLayout l =
-        ComputePrintPictureLayout(page->width, page->height, w, h, PrintTurnTest::PrintArea);
+        ComputePrintPictureLayout(printed->width, printed->height, w, h, PrintTurnTest::PrintArea);
     EXPECT_EQ(l.turned, expectTurned);
     // Nothing but black and white on the page.
-    for (int y = 0; y < page->height; ++y)
-      for (int x = 0; x < page->width; ++x) {
-        const uint32_t c = At(*page, x, y);
+    for (int y = 0; y < printed->height; ++y)
+      for (int x = 0; x < printed->width; ++x) {
+        const uint32_t c = At(*printed, x, y);
         if (c != kWhite && c != kBlack) ++out.wrong;
       }
     EXPECT_EQ(out.wrong, 0);
     // The frame one unit round the picture, white outside it.
-    EXPECT_EQ(At(*page, l.marginX - 1, l.marginY - 1), kBlack);
-    EXPECT_EQ(At(*page, l.marginX + l.width + 1, l.marginY + l.height + 1), kBlack);
-    EXPECT_EQ(At(*page, l.marginX - 2, l.marginY - 2), kWhite);
+    EXPECT_EQ(At(*printed, l.marginX - 1, l.marginY - 1), kBlack);
+    EXPECT_EQ(At(*printed, l.marginX + l.width + 1, l.marginY + l.height + 1), kBlack);
+    EXPECT_EQ(At(*printed, l.marginX - 2, l.marginY - 2), kWhite);
     std::vector<uint32_t> paper{Scheme(17), Scheme(34), Scheme(63), Scheme(64)};
     const uint32_t face = ColorToPixel(GetSysColor(COLOR_BTNFACE));
     if (expectTurned) paper.push_back(face);
@@ -135,8 +135,8 @@ class BoardPrintTest : public BoardFixture {
         const uint32_t c = ReadPixel(*view, x, y) & 0xFFFFFF;
         const bool white = std::find(paper.begin(), paper.end(), c) != paper.end();
         const POINT at = Landing(l, w, h, x, y);
-        const uint32_t printed = At(*page, at.x, at.y);
-        if (printed != (white ? kWhite : kBlack)) {
+        const uint32_t shown = At(*printed, at.x, at.y);
+        if (shown != (white ? kWhite : kBlack)) {
           if (++out.wrong < 5) ADD_FAILURE() << x << "," << y << " colour " << std::hex << c;
           continue;
         }
@@ -156,6 +156,7 @@ class BoardPrintTest : public BoardFixture {
 };
 
 TEST_F(BoardPrintTest, TurnedAndPlainPicturesFollowTheBackgroundRule) {
+  QuoteOf(Future(0)).last = 3000;  // in, at and out of the money
   TReportTStl *board = MakeBoard(Option(0), 800, 400);
   board->ApplyColors();
   board->RefreshAll();
