@@ -1,6 +1,7 @@
 // The main window's part in the option board: the view factory builds it,
 // its column set is written at exit beside the quote tables' and its view
 // properties are read again when the UI settings change.
+#include <algorithm>
 #include <string>
 
 #include "frame/StateDump.h"
@@ -50,11 +51,25 @@ std::string ColumnEdges(const TReportTStl &board, const TMsgDrawGrid *grid) {
   return out;
 }
 
+// The data rows in sight on the screen, each as its top and bottom.
+std::string RowsInSight(const TMsgDrawGrid *grid) {
+  const POINT at = grid->ClientToScreen(POINT{0, 0});
+  std::string out;
+  for (int r = std::max<int>(grid->TopRow, 1); r < grid->RowCount; ++r) {
+    const RECT cell = grid->CellRect(0, r);
+    if (cell.bottom <= cell.top) break;
+    if (!out.empty()) out += ';';
+    out += Number(at.y + cell.top) + "-" + Number(at.y + cell.bottom);
+  }
+  return out;
+}
+
 }  // namespace mainform_option_board
 
 // optionboard, underlying, month, rows, selected row, quote notices, sort
 // side, column and direction, top row, the three grids on the screen, the
-// title and selected rows' tops and heights, the put grid's columns.
+// title and selected rows' tops and heights, the put grid's columns, the
+// data rows in sight.
 void AppendOptionBoardLines(std::string &out, TMultiViewChild *pane) {
   using namespace mainform_option_board;
   const auto *board = dynamic_cast<const TReportTStl *>(pane);
@@ -71,5 +86,5 @@ void AppendOptionBoardLines(std::string &out, TMultiViewChild *pane) {
                         ScreenRect(board->DrawMidGrid1), ScreenRect(board->DrawGrid2),
                         Number(at.y + title.top) + "," + Number(title.bottom - title.top),
                         Number(at.y + selected.top) + "," + Number(selected.bottom - selected.top),
-                        ColumnEdges(*board, board->DrawGrid2)});
+                        ColumnEdges(*board, board->DrawGrid2), RowsInSight(grid)});
 }
