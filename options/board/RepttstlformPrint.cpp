@@ -31,7 +31,6 @@ void TReportTStl::PrintView() {
   const int h = ClientHeight;
   Invalidate();
   Update();
-  PaintHeaderBand();
   const PicturePrintResult result = PrintWindowPicture(*Printer(), Handle, w, h, BoardPaper());
   if (result.outcome != PicturePrintResult::Printed) {
     MessageBoxA(Handle, kNoResourcesText, kNoticeCaption, MB_OK | MB_ICONERROR | MB_TOPMOST);
