@@ -109,7 +109,7 @@ std::vector<long> Numbers(const std::string &text, char separator) {
 bool ReadRect(const std::string &text, RECT *r) {
   const std::vector<long> n = Numbers(text, ',');
   if (n.size() != 4) return false;
-  *r = RECT{n[0], n[1], n[2], n[3]};
+  *r = RECT{static_cast<LONG>(n[0]), static_cast<LONG>(n[1]), static_cast<LONG>(n[2]), static_cast<LONG>(n[3])};
   return true;
 }
 
@@ -427,8 +427,9 @@ TEST_F(OptionBoardScenarioTest, IndexBoardColoursQuotesSortingKeysAndPrint) {
                                  if (rows.size() < 2) return "fewer than two rows in sight";
                                  if (SideBackground(shot, board.call, rows[1]) != scheme_[kOutOfTheMoney])
                                    return "the second row's call is " + Hex(SideBackground(shot, board.call, rows[1]));
-                                 const RECT title{last->left, board.titleTop, last->right,
-                                                  board.titleTop + board.titleHeight};
+                                 const RECT title{static_cast<LONG>(last->left), static_cast<LONG>(board.titleTop),
+                                                  static_cast<LONG>(last->right),
+                                                  static_cast<LONG>(board.titleTop + board.titleHeight)};
                                  if (CountColour(shot, title, scheme_[kSortedTitle]) == 0)
                                    return "the 最新 title is not in COLOR23";
                                  return {};
