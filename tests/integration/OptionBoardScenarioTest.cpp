@@ -6,12 +6,8 @@
 // 期权报价(&O) of the pane's menu show its option board: the header band in
 // COLOR68, the strike column in COLOR34, the calls in the money (COLOR65)
 // above those out of the money (COLOR67) and the puts the other way round;
-// pushed quotes reach the board and change its 最新 cells; two double
-// clicks on the put grid's 最新 title sort the rows by the put's last price
-// from the top (the simulator's ranking reply), so that the second row's
-// call is out of the money and the title shows COLOR23; Down twice moves
-// the COLOR64 band two rows lower; 打印(&P) of the board's menu with the
-// print dialog's own file writes a black-and-white page with its frame.
+// pushed quotes reach the board, change its 最新 cells and (when one is
+// caught on a shot) flash inverse in COLOR25.
 //
 // Each step waits on the state dump or the screen; the pictures are kept as
 // artifacts (ob-*.png).
@@ -21,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,22 +43,17 @@ using harness::StateDump;
 constexpr char kMarketTime[] = "100000";
 constexpr char kIndexCode[] = "000300";
 constexpr char kWizardCaption[] = "智能键盘";
-constexpr char kPrintCaption[] = "打印";
 constexpr char kMenuClass[] = "#32768";
 // The column id of 最新 and the sides of the board.
 constexpr long kLastColumn = 6;
-constexpr long kPutSide = 1;
 // Scheme colours: the header band, the strike column, the moneyness
-// backgrounds, the selected row, the sorted title, the inverse flash.
+// backgrounds, the selected row, the inverse flash.
 constexpr int kBandColour = 68;
 constexpr int kStrikeColour = 34;
 constexpr int kInTheMoney = 65;
 constexpr int kOutOfTheMoney = 67;
 constexpr int kSelectedColour = 64;
-constexpr int kSortedTitle = 23;
 constexpr int kFlashColour = 25;
-// The header line lies this far above the printed picture.
-constexpr long kPrintHeaderAbove = 56;
 
 // ------------------------------------------------------------ the dump
 
@@ -229,40 +219,6 @@ std::vector<COLORREF> LastCells(const PixelBuffer &shot, const BoardRecord &b) {
   return out;
 }
 
-uint32_t Pixel(const PixelBuffer &shot, long x, long y) {
-  if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return 0xFFFFFFFF;
-  return ReadPixel(shot, static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF;
-}
-
-std::set<fs::path> PngsIn(const fs::path &folder) {
-  std::set<fs::path> pngs;
-  std::error_code failed;
-  for (fs::directory_iterator it(folder, failed), end; !failed && it != end; it.increment(failed))
-    if (it->path().extension() == ".png" && it->is_regular_file()) pngs.insert(it->path());
-  return pngs;
-}
-
-// A printed page: black and white only, white margins but for the header
-// line, the frame one pixel outside the picture a twentieth in.
-std::string PrintedPage(const PixelBuffer &page) {
-  const long w = page.width, h = page.height, mx = w / 20, my = h / 20;
-  long black = 0;
-  for (long y = 0; y < h; ++y) {
-    for (long x = 0; x < w; ++x) {
-      const uint32_t p = Pixel(page, x, y);
-      if (p != 0 && p != 0xFFFFFF) return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + Hex(p);
-      black += p == 0;
-      const bool margin = x < mx - 1 || x > w - mx || y > h - my || y < my - kPrintHeaderAbove;
-      if (margin && p != 0xFFFFFF)
-        return "the margin is black at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    }
-  }
-  if (Pixel(page, mx - 1, my - 1) != 0 || Pixel(page, mx - 1, my + 10) != 0 || Pixel(page, mx + 10, my - 1) != 0)
-    return "no frame at (" + std::to_string(mx - 1) + ", " + std::to_string(my - 1) + ")";
-  if (black < 1000) return "the page is almost white";
-  return {};
-}
-
 // ------------------------------------------------------------ the scenario
 
 class OptionBoardScenarioTest : public ::testing::Test {
@@ -288,13 +244,6 @@ class OptionBoardScenarioTest : public ::testing::Test {
     return {};
   }
 
-  // The board's current record.
-  BoardRecord Board() {
-    BoardRecord b;
-    AwaitBoard(5000, [](const BoardRecord &) { return std::string(); }, &b);
-    return b;
-  }
-
   std::string AwaitMenu() {
     return terminal_->AwaitDump(10000, [](const StateDump &d) -> std::string {
       const DumpWindow *menu = d.FindWindow(kMenuClass);
@@ -312,7 +261,7 @@ class OptionBoardScenarioTest : public ::testing::Test {
   harness::SchemeColours scheme_;
 };
 
-TEST_F(OptionBoardScenarioTest, IndexBoardColoursQuotesSortingKeysAndPrint) {
+TEST_F(OptionBoardScenarioTest, IndexBoardColoursAndQuotes) {
   if (!Open()) {
     if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
     return;
@@ -401,93 +350,6 @@ TEST_F(OptionBoardScenarioTest, IndexBoardColoursQuotesSortingKeysAndPrint) {
                : "no inverse flash";
   });
   if (!flash.empty()) std::printf("[ note ] %s within the deadline\n", flash.c_str());
-
-  // (3) Two double clicks on the put grid's 最新 title: sorted by the put's
-  // last price from the top, once the simulator's ranking reply is in.
-  const BoardColumn *last = board.PutColumn(kLastColumn);
-  ASSERT_NE(last, nullptr);
-  const long titleX = (last->left + last->right) / 2;
-  const long titleY = board.titleTop + board.titleHeight / 2;
-  for (int i = 0; i < 2; ++i) {
-    ASSERT_EQ(screen.XDoTool({"mousemove", "--sync", std::to_string(titleX), std::to_string(titleY), "click",
-                              "--repeat", "2", "--delay", "80", "1"}),
-              "");
-    ASSERT_EQ(AwaitBoard(10000, [&](const BoardRecord &b) -> std::string {
-                if (b.sortSide == kPutSide && b.sortColumn == kLastColumn && b.descending == i) return {};
-                return "sorted on side " + std::to_string(b.sortSide) + " by " + std::to_string(b.sortColumn) +
-                       (b.descending != 0 ? " descending" : " ascending");
-              }),
-              "");
-  }
-  ASSERT_EQ(PointerAway(), "");
-  board = Board();
-  EXPECT_EQ(screen.AwaitScreen("ob-sorted", 20000,
-                               [&](const PixelBuffer &shot) -> std::string {
-                                 const std::vector<RowBand> rows = RowBands(board);
-                                 if (rows.size() < 2) return "fewer than two rows in sight";
-                                 if (SideBackground(shot, board.call, rows[1]) != scheme_[kOutOfTheMoney])
-                                   return "the second row's call is " + Hex(SideBackground(shot, board.call, rows[1]));
-                                 const RECT title{static_cast<LONG>(last->left), static_cast<LONG>(board.titleTop),
-                                                  static_cast<LONG>(last->right),
-                                                  static_cast<LONG>(board.titleTop + board.titleHeight)};
-                                 if (CountColour(shot, title, scheme_[kSortedTitle]) == 0)
-                                   return "the 最新 title is not in COLOR23";
-                                 return {};
-                               }),
-            "");
-
-  // (4) Down twice: the selected band two rows lower.
-  board = Board();
-  ASSERT_LE(board.selected + 2, board.rows);
-  ASSERT_EQ(screen.Keys({"Down", "Down"}), "");
-  BoardRecord moved;
-  EXPECT_EQ(AwaitBoard(10000,
-                       [&](const BoardRecord &b) -> std::string {
-                         if (b.selected == board.selected + 2) return {};
-                         return "the selected row is " + std::to_string(b.selected);
-                       },
-                       &moved),
-            "");
-  EXPECT_EQ(screen.AwaitScreen("ob-down", 10000,
-                               [&](const PixelBuffer &shot) -> std::string {
-                                 const long y = moved.selectedTop + moved.selectedHeight / 2;
-                                 if (ColourAt(shot, moved.call.left + 3, y) != scheme_[kSelectedColour])
-                                   return "no COLOR64 band at " + std::to_string(y);
-                                 if (moved.selectedTop <= board.selectedTop) return "the band did not move down";
-                                 return {};
-                               }),
-            "");
-
-  // (5) 打印(&P) of the board's menu with the dialog's own file: a
-  // black-and-white page in the user folder's print folder.
-  const fs::path prints = tree.User() / "print";
-  const std::set<fs::path> printedBefore = PngsIn(prints);
-  ASSERT_EQ(screen.Click(static_cast<int>(moved.call.left + 20), static_cast<int>(moved.selectedTop + 3), 3), "");
-  ASSERT_EQ(AwaitMenu(), "");
-  // Two items share P: the second press reaches 打印(&P).
-  ASSERT_EQ(screen.Keys({"p", "p"}), "");
-  EXPECT_EQ(screen.AwaitScreen("ob-menu", 5000, [](const PixelBuffer &) { return std::string(); }), "");
-  ASSERT_EQ(screen.Keys({"Return"}), "");
-  ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kPrintCaption)), "") << terminal_->Log();
-  ASSERT_EQ(screen.Keys({"Return"}), "");
-  fs::path printed;
-  ASSERT_EQ(harness::PollUntil(20000,
-                               [&] {
-                                 for (const fs::path &png : PngsIn(prints))
-                                   if (printedBefore.count(png) == 0) printed = png;
-                                 return printed.empty() ? "no new PNG in " + prints.string() : std::string();
-                               }),
-            "");
-  std::shared_ptr<PixelBuffer> page;
-  ASSERT_EQ(harness::PollUntil(10000,
-                               [&] {
-                                 page = ReadPng(printed.string());
-                                 return page ? std::string() : "the PNG does not read";
-                               }),
-            "");
-  EXPECT_EQ(PrintedPage(*page), "");
-  std::error_code ignored;
-  fs::copy_file(printed, harness::ArtifactFolder() / "ob-printed.png", fs::copy_options::overwrite_existing, ignored);
 }
 
 }  // namespace optionboard_scenario

@@ -394,3 +394,32 @@ TEST_F(BoardInputTest, ResizeLaysOutOnlyOnceShown) {
 
 }  // namespace
 }  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+// Two double clicks on a quote column's title ask the ranking twice; the
+// direction turns only against the sort a reply has applied, so before the
+// first reply the second request keeps it. The rows stay meanwhile.
+TEST_F(BoardInputTest, TitleDoubleClicksOnARankedColumnAskTwice) {
+  std::vector<std::pair<uint32_t, size_t>> asked;
+  TReportTStl::SendRankingRequest = [&](int32_t, uint32_t column, const std::vector<RankingItem> &items, HWND) {
+    asked.emplace_back(column, items.size());
+    return true;
+  };
+  TReportTStl *board = MakeBoard(Option(0));
+  SetColumns(board, {6, 10, 11});
+  for (int i = 0; i < 2; ++i) {
+    PointAt(board->DrawGrid2, 0, 0);
+    board->DrawGrid2DblClick(board->DrawGrid2);
+  }
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].first, 6u);
+  EXPECT_EQ(board->SortSide, kTStlSidePut);
+  EXPECT_EQ(board->SortDescending, 0);
+  EXPECT_EQ(board->SortSeq, 2 + 1);
+  EXPECT_EQ(Cells(*board).size(), 4u);
+}
+
+}  // namespace
+}  // namespace boardtest
