@@ -1,4 +1,5 @@
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformGlobals.h"
 
 #include <cstring>
 #include <memory>
@@ -80,6 +81,7 @@ void TMFrame::ConnectSections() {
   writeTradeLog = [this](int code, const char *text) { TradeLog(code, text); };
   saveColumnSets = [] {
     SaveColumnSets();
+    SaveOptionBoardColumns();
     FreeColumnSets();
   };
   Seams.createKeyboardWizard = [this] {
@@ -135,6 +137,7 @@ void TMFrame::ConnectChartViews() {
     if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->ReloadUiProperty();
     if (auto *trend = dynamic_cast<TRendForm *>(pane)) trend->ApplyViewProperties();
     if (auto *table = dynamic_cast<TReport *>(pane)) table->ReloadUiProperty();
+    ReloadOptionBoardProperty(pane);
   };
   ConnectPeriodControls();
 }

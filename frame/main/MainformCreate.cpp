@@ -114,6 +114,7 @@ void TMFrame::CreateStepsBeforeLogin() {
   RegisterChartPlaceholderViews();
   RegisterTechFormView();  // the K-line chart replaces its placeholder
   RegisterTrendFormView();  // and the intraday chart its own
+  RegisterOptionBoard();  // and the option board its own
   RegisterRankingView();
   RegisterNewsView();  // the news view replaces its placeholder
   mainform_f10::RegisterViews();  // the F10 view replaces its placeholder

@@ -26,6 +26,7 @@
 #include "trend/Dynform/Dynform.h"
 #include "frame/StateDump.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformGlobals.h"
 #include "formula/compiler/ZkIndex.h"
 #include "market/series/DataAgent.h"
 #include "market/store/WeightRecord.h"
@@ -81,6 +82,7 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       if (const auto *chart = dynamic_cast<const TTechForm *>(pane)) AppendKLineLine(out, KLineState(*chart));
       if (const auto *chart = dynamic_cast<const TRendForm *>(pane)) AppendIntradayLine(out, IntradayState(*chart));
       mainform_f10::AppendPaneState(out, pane);
+      AppendOptionBoardLines(out, pane);
     }
   }
 

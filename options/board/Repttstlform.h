@@ -18,12 +18,14 @@
 #include "market/calendar/PackedTime.h"
 #include "net/info/RequestSlot.h"
 #include "platform/print/PrintDialog.h"
+#include "core/containers/STKMS.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ScrollBars.h"
 #include "views/base/Cview.h"
 
 struct PaneViewArgs;
+class TAdjTitle;
 
 // One row: the call and the put of one strike.
 struct TStlStk {
@@ -61,6 +63,22 @@ class TReportTStl : public TChildView {
   TPopupMenu *PopupMenu1 = nullptr;
   TTimer *Timer1 = nullptr;              // flash timer, 100 ms
   TPrintDialog *PrintDialog1 = nullptr;
+  // The items of PopupMenu1, in menu order (P1 holds the five view items).
+  TMenuItem *P1 = nullptr;
+  TMenuItem *TROToP = nullptr;
+  TMenuItem *T1 = nullptr;
+  TMenuItem *M1 = nullptr;
+  TMenuItem *KK1 = nullptr;
+  TMenuItem *N6 = nullptr;
+  TMenuItem *A1 = nullptr;
+  TMenuItem *N8 = nullptr;
+  TMenuItem *N9 = nullptr;
+  TMenuItem *H1 = nullptr;
+  TMenuItem *W1 = nullptr;
+  TMenuItem *N10 = nullptr;
+  TMenuItem *NSync = nullptr;
+  TMenuItem *N11 = nullptr;
+  TMenuItem *O1 = nullptr;
 
   // ---- Own fields, in this order ----------------------------------------
   int32_t HeaderHeight = 40;
@@ -180,15 +198,71 @@ class TReportTStl : public TChildView {
   void TakeSideInstrument(TMsgDrawGrid *side, int32_t row);
   void FormClose(TObject *Sender, TCloseAction &Action);
 
+  // ---- Keys, mouse, scroll bars, combos, columns (RepttstlformInput) ------
+  void DrawGrid1KeyDown(TObject *Sender, WORD &Key, TShiftState Shift);
+  void DrawGrid1MouseWheelDown(TObject *Sender, TShiftState Shift, POINT MousePos, bool &Handled);
+  void DrawGrid1MouseWheelUp(TObject *Sender, TShiftState Shift, POINT MousePos, bool &Handled);
+  void DrawGrid1LButtonDown(TObject *Sender, int X, int Y, bool *Handled);
+  void DrawGrid1DblClick(TObject *Sender);
+  void DrawGrid2DblClick(TObject *Sender);
+  void DrawMidGrid1DblClick(TObject *Sender);
+  // side: 0 the call grid, 1 the put grid, 2 the strike grid; the cell is
+  // the one under the cursor.
+  void GridDoubleClick(TMsgDrawGrid *grid, int32_t side);
+  void DrawGrid1ColumnMoved(TObject *Sender, int FromIndex, int ToIndex);
+  void DrawGrid2ColumnMoved(TObject *Sender, int FromIndex, int ToIndex);
+  void MoveColumn(int32_t from, int32_t to);
+  void DrawGrid1ColWidthsChanged(TObject *Sender);
+  void ScrollBar1Scroll(TObject *Sender, TScrollCode ScrollCode, int &ScrollPos);
+  void ScrollBar2Scroll(TObject *Sender, TScrollCode ScrollCode, int &ScrollPos);
+  void XPComboBox1Change(TObject *Sender);
+  void XPComboBox2Change(TObject *Sender);
+  void FormDblClick(TObject *Sender);
+  void FormMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FormResize(TObject *Sender);
+  // 2626 to the main window: the rows in view changed.
+  void RequestResubscribe();
+
+  // ---- Pop-up menu and view slots (RepttstlformMenu) ----------------------
+  void PopupMenu1Popup(TObject *Sender);
+  void AddToUserBlock(TObject *Sender);
+  void AddCurrentToBlock(int32_t blockId);
+  void N8Click(TObject *Sender);
+  void N10Click(TObject *Sender);
+  void NSyncClick(TObject *Sender);
+  void N11Click(TObject *Sender);
+  void O1Click(TObject *Sender);
+  void CollectSubscriptions(EArray<STKMS> *list) override;
+  void UpdateMenuCaptions() override;
+  void SendToOrderEntry() override;
+  void SyncToolbar() override;
+  void ReloadUiProperty();
+  // Runs the column-set editor in place of its modal loop (tests); empty:
+  // ShowModal.
+  static std::function<int(TAdjTitle &editor)> RunColumnEditor;
+
+  // ---- Printing (RepttstlformPrint) ----------------------------------------
+  void PrintView() override;
+
   // The row of a grid row (1-based); null outside the rows.
   TStlStk *RowAt(int32_t gridRow);
   const TStlStk *RowAt(int32_t gridRow) const;
   // How often RepaintRow ran, by side (tests read what a notice repainted).
   int32_t RowRepaints[3] = {};
   int32_t FullRefreshes = 0;
+  // Quote notices the board has had (the test snapshot reads them).
+  uint64_t QuoteNotices = 0;
 
  private:
   void CreateComponents();
+  void BuildPopupMenu();
+  void ConnectInput();
+  void PostToPageContainer(UINT message);
+  // Input steps.
+  int32_t ScrolledColumnAt(int32_t position) const;
+  int32_t PageUpColumn() const;
+  int32_t PageDownColumn() const;
+  void SelectBelowColumns(int X, int Y);
   void QuoteNotice(STKPTR instrument, uint32_t mask);
   void PeriodicResort(int32_t param);
   void CodeTableReloaded(int32_t param);
@@ -222,6 +296,9 @@ class TReportTStl : public TChildView {
   void DrawGridLines(HDC dc, const RECT &rect) const;
   float MeasureSelectedRowFactor();
 };
+
+// Makes the view factory build option boards for kind 8198.
+void RegisterOptionBoardView();
 
 // The window procedure put under the board's vertical scroll bar.
 LRESULT TStlScrollBarProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);

@@ -68,12 +68,7 @@ void TReportTStl::SelectRow(int32_t row, TMsgDrawGrid *source, bool scroll) {
     side = putWasCurrent ? DrawGrid2 : DrawGrid1;
   }
   TakeSideInstrument(side, row);
-  if (DrawGrid1->TopRow != oldTop) {
-    const MainFrameServices *host = GetMainFrameServices();
-    if (host != nullptr && host->MainWindow() != nullptr) {
-      PostMessageA(host->MainWindow(), kMsgRebuildSubscription, 0, 0);
-    }
-  }
+  if (DrawGrid1->TopRow != oldTop) RequestResubscribe();
   const int normal = DrawGrid1->DefaultRowHeight;
   const int tall = static_cast<int>(static_cast<float>(normal) * SelectedRowZoom);
   for (TMsgDrawGrid *grid : {DrawGrid1, DrawMidGrid1, DrawGrid2}) {
@@ -94,6 +89,7 @@ void TReportTStl::TakeSideInstrument(TMsgDrawGrid *side, int32_t row) {
   const bool put = side == DrawGrid2 ? stk->HasPut != 0 : stk->HasCall == 0;
   const BLKSTKPTR &cell = put ? stk->Put : stk->Call;
   Attr.Instrument = STKPTR(static_cast<uint8_t>(cell.market), cell.index);
+  Attr.Instrument.kind = cell.kind;
   SendToOrderEntry();
 }
 

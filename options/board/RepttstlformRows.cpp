@@ -209,6 +209,8 @@ void TReportTStl::CreateComponents() {
   Timer1->Interval = 100;
   Timer1->OnTimer = [this](TObject *sender) { Timer1Timer(sender); };
   PrintDialog1 = new TPrintDialog(this);
+  BuildPopupMenu();
+  ConnectInput();
   OnClose = [this](TObject *sender, TCloseAction &action) { FormClose(sender, action); };
 }
 
@@ -247,6 +249,7 @@ void TReportTStl::WndProc(TMessage &Message) {
 int32_t TReportTStl::NotifyEvent(int32_t code, STKPTR instrument, int32_t param, int32_t data) {
   switch (code) {
     case kEventQuote:
+      ++QuoteNotices;
       QuoteNotice(instrument, static_cast<uint32_t>(data));
       break;
     case kEventRefresh:

@@ -9,6 +9,7 @@
 
 #include "core/config/Configure.h"
 #include "options/board/Repttstlform.h"
+#include "quotetable/Adjtt/Adjtt.h"
 #include "quotetable/ColumnSets.h"
 
 TStlColumnSetTable *TStlColumnSets = nullptr;
@@ -82,6 +83,10 @@ void SaveTStlColumnSets() {
 }
 
 void FreeTStlColumnSets() {
+  // The column-set editor must not keep editing a freed table.
+  if (TAdjTitle::OptionColumnSets == reinterpret_cast<ColumnSetTable *>(TStlColumnSets)) {
+    TAdjTitle::OptionColumnSets = nullptr;
+  }
   delete TStlColumnSets;
   TStlColumnSets = nullptr;
 }
