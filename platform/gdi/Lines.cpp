@@ -415,27 +415,70 @@ PenState PenOf(const DeviceContext &dc) {
   return p;
 }
 
+StylePlotter::StylePlotter(DeviceContext &dc, const PenState &pen) : dc_(dc), pen_(pen) {
+  const std::vector<int> &pat = pen.pattern;
+  const size_t rounds = pat.size() % 2 ? 2 : 1;
+  for (size_t r = 0; r < rounds; ++r)
+    for (int v : pat) cycle_.push_back(v > 0 ? v : 0);
+  for (int64_t v : cycle_) cycleLength_ += v;
+  // No pattern, or one of nothing but zero lengths, draws solid.
+  if (cycleLength_ == 0) {
+    cycle_ = {1, 0};
+    cycleLength_ = 1;
+  }
+  const int depth = dc.target ? dc.target->bitsPerPixel : 0;
+  direct_ = (depth == 32 || depth == 24) && dc.clipRects.size() == 1;
+  if (direct_) {
+    bytes_ = depth / 8;
+    clip_ = RectIntersect(dc.clipRects[0], dc.clipBounds);
+  }
+  dash_ = Rop2Mix::Of(pen.rop2, pen.pixel);
+  gap_ = Rop2Mix::Of(pen.rop2, pen.bkPixel);
+}
+
 bool StylePlotter::NextOn() const {
-  const std::vector<int> &pat = pen_.pattern;
-  if (pat.empty()) return true;
-  // An odd number of lengths swaps dashes and gaps on each repeat, so the
-  // cycle is two rounds long.
-  const size_t n = pat.size(), steps = n % 2 ? 2 * n : n;
-  int64_t total = 0;
-  for (size_t i = 0; i < steps; ++i) total += pat[i % n];
-  int64_t at = position_ % total;
-  for (size_t i = 0; i < steps; ++i) {
-    if (at < pat[i % n]) return i % 2 == 0;
-    at -= pat[i % n];
+  int64_t at = position_ % cycleLength_;
+  for (size_t i = 0; i < cycle_.size(); ++i) {
+    if (at < cycle_[i]) return i % 2 == 0;
+    at -= cycle_[i];
   }
   return true;
 }
 
-void StylePlotter::Plot(int x, int y) {
-  const bool on = NextOn();
+void StylePlotter::Place() {
+  int64_t at = position_ % cycleLength_;
+  part_ = 0;
+  while (at >= cycle_[part_]) at -= cycle_[part_++];
+  left_ = cycle_[part_] - at;
+  placed_ = true;
+}
+
+bool StylePlotter::Step() {
+  if (!placed_) Place();
+  const bool on = part_ % 2 == 0;
   ++position_;
-  if (on) RasterPixel(dc_, x, y, pen_.pixel, pen_.rop2);
-  else if (pen_.opaqueGaps) RasterPixel(dc_, x, y, pen_.bkPixel, pen_.rop2);
+  if (--left_ == 0) {
+    // The next part that has pixels; the cycle has some, so this ends.
+    do {
+      part_ = part_ + 1 == cycle_.size() ? 0 : part_ + 1;
+    } while (cycle_[part_] == 0);
+    left_ = cycle_[part_];
+  }
+  return on;
+}
+
+void StylePlotter::Write(int x, int y, uint32_t pixel, const Rop2Mix &mix) {
+  if (!direct_) {
+    RasterPixel(dc_, x, y, pixel, pen_.rop2);
+    return;
+  }
+  if (x < clip_.left || x >= clip_.right || y < clip_.top || y >= clip_.bottom) return;
+  MixPixel(dc_.target->Row(y) + static_cast<ptrdiff_t>(bytes_) * x, bytes_, mix);
+}
+
+void StylePlotter::Plot(int x, int y) {
+  if (Step()) Write(x, y, pen_.pixel, dash_);
+  else if (pen_.opaqueGaps) Write(x, y, pen_.bkPixel, gap_);
 }
 
 void CosmeticLinePixels(std::vector<POINT> &out, int64_t x0, int64_t y0, int64_t x1, int64_t y1,

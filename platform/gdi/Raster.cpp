@@ -155,6 +155,15 @@ uint32_t Rop2Pixel(int rop2, uint32_t d, uint32_t p) {
   }
 }
 
+Rop2Mix Rop2Mix::Of(int rop2, uint32_t pen) {
+  // R2_* - 1 is the operation's truth table: bit (p << 1 | d) is the result
+  // for pen bit p and destination bit d. Unknown codes copy the pen, as
+  // Rop2Pixel does.
+  const int table = rop2 >= R2_BLACK && rop2 <= R2_WHITE ? rop2 - 1 : R2_COPYPEN - 1;
+  auto all = [table](int bit) { return (table >> bit) & 1 ? ~uint32_t{0} : uint32_t{0}; };
+  return Rop2Mix{(pen & all(3)) | (~pen & all(1)), (pen & all(2)) | (~pen & all(0))};
+}
+
 COLORREF PenColor(const DeviceContext &dc, const PenObject &pen) {
   return pen.dcColor ? dc.a.dcPenColor : pen.color;
 }
@@ -173,6 +182,9 @@ void RasterPixel(DeviceContext &dc, int x, int y, uint32_t pixel, int rop2) {
         CopySpan32(t, y, x, x + 1, pixel & kMask);
       } else if (rop2 == R2_COPYPEN && t.bitsPerPixel == 24) {
         CopySpan24(t, y, x, x + 1, pixel);
+      } else if (t.bitsPerPixel == 32 || t.bitsPerPixel == 24) {
+        const int bytes = t.bitsPerPixel / 8;
+        MixPixel(t.Row(y) + static_cast<ptrdiff_t>(bytes) * x, bytes, Rop2Mix::Of(rop2, pixel));
       } else {
         WritePixel(t, x, y, rop2 == R2_COPYPEN ? pixel : Rop2Pixel(rop2, ReadPixel(t, x, y), pixel));
       }
@@ -194,6 +206,9 @@ void RasterSpan(DeviceContext &dc, int y, int x0, int x1, uint32_t pixel, int ro
     } else if (rop2 == R2_COPYPEN && t.bitsPerPixel == 24) {
       CopySpan24(t, y, from, to, pixel);
     } else if (rop2 == R2_NOP) {
+    } else if (t.bitsPerPixel == 32 || t.bitsPerPixel == 24) {
+      const int bytes = t.bitsPerPixel / 8;
+      MixPixels(t.Row(y) + static_cast<ptrdiff_t>(bytes) * from, bytes, to - from, bytes, Rop2Mix::Of(rop2, pixel));
     } else {
       for (int x = from; x < to; ++x)
         WritePixel(t, x, y, rop2 == R2_COPYPEN ? pixel : Rop2Pixel(rop2, ReadPixel(t, x, y), pixel));
@@ -223,6 +238,10 @@ void RasterColumn(DeviceContext &dc, int x, int y0, int y1, uint32_t pixel, int 
       } else {
         for (int y = from; y < to; ++y, p += down) std::memcpy(p, bytes, 3);
       }
+      continue;
+    }
+    if (depth == 32 || depth == 24) {
+      MixPixels(t.Row(from) + static_cast<ptrdiff_t>(size) * x, down, to - from, depth / 8, Rop2Mix::Of(rop2, pixel));
       continue;
     }
     for (int y = from; y < to; ++y)

@@ -3,11 +3,49 @@
 // Coordinates here are target coordinates (see DeviceContext::OffsetX).
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "platform/gdi/GdiObjects.h"
 
 // The binary raster operation (R2_*) of a pen colour on a destination
 // pixel, each channel by itself (bitwise on 0x00RRGGBB).
 uint32_t Rop2Pixel(int rop2, uint32_t dst, uint32_t pen);
+
+// A binary raster operation with the pen colour fixed. Each result bit is
+// then the destination bit, its inverse or a constant, so a pixel costs two
+// masks and no branch: Apply(d) equals Rop2Pixel(rop2, d, pen).
+struct Rop2Mix {
+  uint32_t whereSet = 0;    // the result bits where the destination bit is 1
+  uint32_t whereClear = 0;  // and where it is 0
+  static Rop2Mix Of(int rop2, uint32_t pen);
+  uint32_t Apply(uint32_t d) const { return ((d & whereSet) | (~d & whereClear)) & 0xFFFFFF; }
+};
+
+// The pixel at p in a 32-bit (bytes 4, the fourth byte left 0 as
+// WritePixel leaves it) or 24-bit (bytes 3) buffer, mixed in place.
+inline void MixPixel(uint8_t *p, int bytes, const Rop2Mix &mix) {
+  if (bytes == 4) {
+    uint32_t d;
+    std::memcpy(&d, p, 4);
+    d = mix.Apply(d);
+    std::memcpy(p, &d, 4);
+    return;
+  }
+  const uint32_t d = mix.Apply(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16);
+  p[0] = static_cast<uint8_t>(d);
+  p[1] = static_cast<uint8_t>(d >> 8);
+  p[2] = static_cast<uint8_t>(d >> 16);
+}
+
+// n such pixels from p on, each step bytes after the one before.
+inline void MixPixels(uint8_t *p, ptrdiff_t step, int n, int bytes, const Rop2Mix &mix) {
+  if (bytes == 4) {
+    for (; n > 0; --n, p += step) MixPixel(p, 4, mix);
+  } else {
+    for (; n > 0; --n, p += step) MixPixel(p, 3, mix);
+  }
+}
 
 // The colour a pen or brush draws with in this DC (DC_PEN / DC_BRUSH take
 // the DC's colours).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Raster.h"
 #include "platform/gdi/ShapeSpans.h"
 
 // The selected pen as the drawing code needs it.
@@ -36,20 +37,43 @@ RECT DrawWindow(const DeviceContext &dc, int margin);
 inline RowRange RowsOf(const RECT &window) { return RowRange{window.top, window.bottom}; }
 
 // Plots the pixels of one-pixel lines one after another, carrying the pen's
-// style from pixel to pixel.
+// style from pixel to pixel. The place in the style is kept as the dash or
+// gap the next pixel falls in and its pixels left, so a pixel costs a
+// count down; into 24- and 32-bit pixels through one clip rectangle each
+// pixel is mixed straight into its row.
 class StylePlotter {
  public:
-  StylePlotter(DeviceContext &dc, const PenState &pen) : dc_(dc), pen_(pen) {}
+  StylePlotter(DeviceContext &dc, const PenState &pen);
   void Plot(int x, int y);
   // Moves the style on by n pixels without drawing them.
-  void Skip(int64_t n) { position_ += n; }
+  void Skip(int64_t n) {
+    position_ += n;
+    placed_ = false;
+  }
   // Whether the next pixel is a dash (true) or a gap, without moving on.
   bool NextOn() const;
 
  private:
+  // The part of the cycle the next pixel falls in, from the position.
+  void Place();
+  // Whether the next pixel is a dash, moving on past it.
+  bool Step();
+  void Write(int x, int y, uint32_t pixel, const Rop2Mix &mix);
+
   DeviceContext &dc_;
   const PenState &pen_;
-  int64_t position_ = 0;
+  // Dash, gap, dash, gap... in pixels: the pattern, twice when it has an
+  // odd number of lengths (dashes and gaps swap on each repeat then).
+  std::vector<int64_t> cycle_;
+  int64_t cycleLength_ = 0;
+  int64_t position_ = 0;  // pixels gone by
+  bool placed_ = false;   // part_ and left_ agree with position_
+  size_t part_ = 0;
+  int64_t left_ = 0;
+  bool direct_ = false;  // 24- or 32-bit target, one clip rectangle
+  int bytes_ = 0;
+  RECT clip_{};
+  Rop2Mix dash_, gap_;
 };
 
 // A one-pixel line from (x0, y0) towards (x1, y1), leaving (x1, y1) out;
