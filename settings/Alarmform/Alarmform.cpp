@@ -9,15 +9,15 @@
 #include "platform/user/MessageBox.h"
 #include "platform/vcl/PlaceControl.h"
 
-namespace {
+namespace alarmform {
 
 constexpr int kMaxListedAlarms = 100;
-constexpr int kColumns = 8;
+constexpr int kListColumns = 8;
 constexpr int kStatusColumn = 7;
 constexpr int kIconSize = 16;
 constexpr WORD kEscape = 27;
 
-const char *const kTitles[kColumns] = {"代码",       "名称",       "价格上限",         "价格下限",
+const char *const kListTitles[kListColumns] = {"代码",       "名称",       "价格上限",         "价格下限",
                                        "现手上限",   "成交量上限", "持仓（金额）上限", "状态"};
 
 // A limit as the grid shows it: empty when unset.
@@ -42,7 +42,9 @@ void AddDisc(TImageList *list, TColor colour) {
   list->AddMasked(&bitmap, clWhite);
 }
 
-}  // namespace
+}  // namespace alarmform
+
+using namespace alarmform;
 
 TAlartfm::TAlartfm(TComponent *AOwner, HWND mainWindow) : TForm(AOwner), mainWindow_(mainWindow) {
   Caption = "预警设置";
@@ -140,12 +142,12 @@ void TAlartfm::BuildControls() {
   BaseGrid = new TStringGrid(this);
   BaseGrid->Parent = this;
   BaseGrid->Align = alClient;
-  BaseGrid->ColCount = kColumns;
+  BaseGrid->ColCount = kListColumns;
   BaseGrid->RowCount = 2;
   BaseGrid->FixedRows = 1;
   BaseGrid->FixedCols = 0;
   BaseGrid->GridLineWidth = 0;
-  BaseGrid->Options = BaseGrid->Options + TGridOptions{goColSizing, goTabs, goThumbTracking, goRowSelect};
+  BaseGrid->Options = TGridOptions(BaseGrid->Options) << goColSizing << goTabs << goThumbTracking;
   BaseGrid->OnKeyDown = keys;
   BaseGrid->OnDblClick = [this](TObject *s) { BaseGridDblClick(s); };
   BaseGrid->OnDrawCell = [this](TObject *s, int c, int r, const RECT &rect, TGridDrawState state) {
@@ -168,7 +170,7 @@ void TAlartfm::FormCreate(TObject *) {
 
 // Column widths from the width of one wide character in the grid's font.
 void TAlartfm::LayOutColumns() {
-  for (int c = 0; c < kColumns; ++c) BaseGrid->Cells[c][0] = kTitles[c];
+  for (int c = 0; c < kListColumns; ++c) BaseGrid->Cells[c][0] = kListTitles[c];
   BaseGrid->Canvas->Font = BaseGrid->Font;
   const int w = BaseGrid->Canvas->TextWidth("商");
   for (int c = 0; c <= 4; ++c) BaseGrid->ColWidths[c] = 4 * w + 10;
@@ -203,7 +205,7 @@ void TAlartfm::FillGrid() {
   }
   if (BaseGrid->RowCount == 1) {
     BaseGrid->RowCount = 2;
-    for (int c = 0; c < kColumns; ++c) BaseGrid->Cells[c][1] = "";
+    for (int c = 0; c < kListColumns; ++c) BaseGrid->Cells[c][1] = "";
   }
   BaseGrid->FixedRows = 1;
   BaseGrid->Invalidate();

@@ -6,14 +6,14 @@
 #include "market/store/NamePrices.h"
 #include "views/helpers/ViewFlags.h"
 
-namespace {
+namespace alarmwindow {
 
-constexpr int kColumns = 4;
+constexpr int kFiredColumns = 4;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kBottomHeight = 72;
 
-const char *const kTitles[kColumns] = {"商品名称", "报警时间", "当前价格", "报警原因"};
+const char *const kFiredTitles[kFiredColumns] = {"商品名称", "报警时间", "当前价格", "报警原因"};
 
 struct Reason {
   uint32_t bit;
@@ -24,7 +24,9 @@ constexpr Reason kReasons[] = {
     {kAlarmVolume, "成交量上限"},    {kAlarmAmountOrOpenInt, "金额/持仓上限"},
 };
 
-}  // namespace
+}  // namespace alarmwindow
+
+using namespace alarmwindow;
 
 const char *AlarmReasonText(uint32_t triggered) {
   for (const Reason &r : kReasons)
@@ -102,26 +104,26 @@ void TAlarmWin::BuildControls() {
   AlarmGrid = new TXPStringGrid(this);
   AlarmGrid->Parent = this;
   AlarmGrid->Align = alClient;
-  AlarmGrid->ColCount = kColumns;
+  AlarmGrid->ColCount = kFiredColumns;
   AlarmGrid->RowCount = 2;
   AlarmGrid->FixedRows = 1;
   AlarmGrid->FixedCols = 0;
-  AlarmGrid->Options = AlarmGrid->Options + TGridOptions{goColSizing, goThumbTracking, goRowSelect};
+  AlarmGrid->Options = TGridOptions(AlarmGrid->Options) << goColSizing << goThumbTracking;
 }
 
 // Column widths from sample texts in the grid's font.
 void TAlarmWin::LayOutColumns() {
-  for (int c = 0; c < kColumns; ++c) AlarmGrid->Cells[c][0] = kTitles[c];
+  for (int c = 0; c < kFiredColumns; ++c) AlarmGrid->Cells[c][0] = kFiredTitles[c];
   TCanvas *canvas = AlarmGrid->Canvas;
   canvas->Font = AlarmGrid->Font;
-  const int widths[kColumns] = {
+  const int widths[kFiredColumns] = {
       canvas->TextWidth("商品代码") + 10,
       canvas->TextWidth("0000-00-00 00:00") + 30,
       canvas->TextWidth("00000.00") + 20,
       canvas->TextWidth("超过价格上限") + 10,
   };
   int total = 0;
-  for (int c = 0; c < kColumns; ++c) {
+  for (int c = 0; c < kFiredColumns; ++c) {
     AlarmGrid->ColWidths[c] = widths[c];
     total += widths[c];
   }
@@ -131,7 +133,7 @@ void TAlarmWin::LayOutColumns() {
 
 void TAlarmWin::AddEmptyRow() {
   AlarmGrid->RowCount = 2;
-  for (int c = 0; c < kColumns; ++c) AlarmGrid->Cells[c][1] = "";
+  for (int c = 0; c < kFiredColumns; ++c) AlarmGrid->Cells[c][1] = "";
 }
 
 void TAlarmWin::FillGrid() {
