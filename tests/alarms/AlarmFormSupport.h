@@ -30,10 +30,10 @@ class AlarmFormFixture : public AlarmFixture, protected dialogtest::MessageBoxRe
 
   static void Pump() { Application->ProcessMessages(); }
 
-  // cu1509 of SHFE (price divisor 100) and two more of its market.
+  // cu1509 of SHFE (price divisor 100) and the other two of its market.
   static STKPTR Copper() { return Instrument(1, 1); }
   static STKPTR Second() { return Instrument(1, 2); }
-  static STKPTR Third() { return Instrument(1, 3); }
+  static STKPTR Third() { return Instrument(1, 0); }
   static std::string NameOf(STKPTR instrument) { return instrument.GetNameRecord()->name; }
   static std::string CodeOf(STKPTR instrument) { return instrument.GetNameRecord()->code; }
 

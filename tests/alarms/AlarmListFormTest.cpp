@@ -109,8 +109,8 @@ TEST_F(AlarmListFormTest, AddingStopsAtAHundredWithItsMessage) {
       EXPECT_EQ(boxes[0].caption, "错误");
       EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONERROR | MB_TOPMOST));
     }
-    const std::vector<UINT> posted = window.Take();
-    EXPECT_EQ(posted, c.posted ? std::vector<UINT>{kMsgRebuildSubscription} : std::vector<UINT>{}) << what;
+    const std::vector<UINT> sent = window.Take();
+    EXPECT_EQ(sent, c.posted ? std::vector<UINT>{kMsgRebuildSubscription} : std::vector<UINT>{}) << what;
     EXPECT_EQ(DataRows(), std::max(c.after, 1)) << what << ": the grid follows";
     form.reset();
   }

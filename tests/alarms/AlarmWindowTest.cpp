@@ -220,10 +220,14 @@ TEST_F(AlarmWindowTest, AFiringRefillsTheShownWindowInsteadOfPosting) {
     SetLast(Copper(), 3000);
     const StkQuoteRecord q = Quote(3000);
     CheckAlarms(engine.get(), Copper(), &q);
-    const std::vector<UINT> posted = window.Take();
-    EXPECT_EQ(std::count(posted.begin(), posted.end(), kMsgShowWarning), c.posted2530 ? 1 : 0) << c.what;
-    if (c.shown) EXPECT_EQ(Cell(3, 1), "超过价格上限") << c.what;
-    if (c.made && !c.shown) EXPECT_EQ(Cell(0, 1), "") << c.what << ": hidden, not refilled";
+    const std::vector<UINT> sent = window.Take();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), kMsgShowWarning), c.posted2530 ? 1 : 0) << c.what;
+    if (c.shown) {
+      EXPECT_EQ(Cell(3, 1), "超过价格上限") << c.what;
+    }
+    if (c.made && !c.shown) {
+      EXPECT_EQ(Cell(0, 1), "") << c.what << ": hidden, not refilled";
+    }
     form.reset();
   }
 }
