@@ -28,23 +28,22 @@ AnsiString LimitText(float limit, const char *format) {
   return text;
 }
 
-// An icon of the image list: a filled disc of the colour on white, the
-// white left out when drawn.
+// An icon of the image list: a filled disc of the colour; the key colour
+// around it is left out when drawn.
 void AddDisc(TImageList *list, TColor colour) {
+  const TColor key = static_cast<TColor>(RGB(255, 0, 255));
   TBitmap bitmap;
-  bitmap.Width = kIconSize;
-  bitmap.Height = kIconSize;
-  bitmap.Canvas->Brush->Color = clWhite;
-  bitmap.Canvas->FillRect(RECT{0, 0, kIconSize, kIconSize});
-  bitmap.Canvas->Brush->Color = colour;
-  bitmap.Canvas->Pen->Color = colour;
-  bitmap.Canvas->Ellipse(3, 3, kIconSize - 3, kIconSize - 3);
-  list->AddMasked(&bitmap, clWhite);
+  bitmap.SetSize(kIconSize, kIconSize);
+  for (int x = 0; x < kIconSize; ++x) {
+    for (int y = 0; y < kIconSize; ++y) {
+      const bool inside = (x - 8) * (x - 8) + (y - 8) * (y - 8) <= 25;
+      bitmap.Canvas->Pixels[x][y] = inside ? colour : key;
+    }
+  }
+  list->AddMasked(&bitmap, key);
 }
 
 }  // namespace alarmform
-
-using namespace alarmform;
 
 TAlartfm::TAlartfm(TComponent *AOwner, HWND mainWindow) : TForm(AOwner), mainWindow_(mainWindow) {
   Caption = "预警设置";
@@ -72,10 +71,10 @@ TAlartfm::~TAlartfm() {
 
 void TAlartfm::BuildIcons() {
   ImageList1 = new TImageList(this);
-  ImageList1->Width = kIconSize;
-  ImageList1->Height = kIconSize;
-  AddDisc(ImageList1, clRed);    // 0: fired
-  AddDisc(ImageList1, clGreen);  // 1: armed
+  ImageList1->Width = alarmform::kIconSize;
+  ImageList1->Height = alarmform::kIconSize;
+  alarmform::AddDisc(ImageList1, clRed);    // 0: fired
+  alarmform::AddDisc(ImageList1, clGreen);  // 1: armed
 }
 
 void TAlartfm::BuildMenu() {
@@ -142,7 +141,7 @@ void TAlartfm::BuildControls() {
   BaseGrid = new TStringGrid(this);
   BaseGrid->Parent = this;
   BaseGrid->Align = alClient;
-  BaseGrid->ColCount = kListColumns;
+  BaseGrid->ColCount = alarmform::kListColumns;
   BaseGrid->RowCount = 2;
   BaseGrid->FixedRows = 1;
   BaseGrid->FixedCols = 0;
@@ -170,13 +169,13 @@ void TAlartfm::FormCreate(TObject *) {
 
 // Column widths from the width of one wide character in the grid's font.
 void TAlartfm::LayOutColumns() {
-  for (int c = 0; c < kListColumns; ++c) BaseGrid->Cells[c][0] = kListTitles[c];
+  for (int c = 0; c < alarmform::kListColumns; ++c) BaseGrid->Cells[c][0] = alarmform::kListTitles[c];
   BaseGrid->Canvas->Font = BaseGrid->Font;
   const int w = BaseGrid->Canvas->TextWidth("商");
   for (int c = 0; c <= 4; ++c) BaseGrid->ColWidths[c] = 4 * w + 10;
   BaseGrid->ColWidths[5] = 5 * w + 10;
   BaseGrid->ColWidths[6] = 8 * w + 10;
-  BaseGrid->ColWidths[kStatusColumn] = 28;
+  BaseGrid->ColWidths[alarmform::kStatusColumn] = 28;
   BaseGrid->DefaultRowHeight = BaseGrid->Canvas->TextHeight("商") + 4;
   Width = 33 * w + 118;
 }
@@ -189,12 +188,12 @@ void TAlartfm::AppendRow(const AlarmData &alarm) {
   std::snprintf(priceFormat, sizeof priceFormat, "%%.%df", PriceDecimals(name));
   BaseGrid->Cells[0][row] = name != nullptr ? name->code : "";
   BaseGrid->Cells[1][row] = name != nullptr ? name->name : "";
-  BaseGrid->Cells[2][row] = LimitText(alarm.upper, priceFormat);
-  BaseGrid->Cells[3][row] = LimitText(alarm.lower, priceFormat);
-  BaseGrid->Cells[4][row] = LimitText(alarm.lastVolume, "%.0f");
-  BaseGrid->Cells[5][row] = LimitText(alarm.volume, "%.0f");
-  BaseGrid->Cells[6][row] = LimitText(alarm.amountOrOpenInt, "%.0f");
-  BaseGrid->Cells[kStatusColumn][row] = alarm.triggered != 0 ? kAlarmStatusFired : kAlarmStatusArmed;
+  BaseGrid->Cells[2][row] = alarmform::LimitText(alarm.upper, priceFormat);
+  BaseGrid->Cells[3][row] = alarmform::LimitText(alarm.lower, priceFormat);
+  BaseGrid->Cells[4][row] = alarmform::LimitText(alarm.lastVolume, "%.0f");
+  BaseGrid->Cells[5][row] = alarmform::LimitText(alarm.volume, "%.0f");
+  BaseGrid->Cells[6][row] = alarmform::LimitText(alarm.amountOrOpenInt, "%.0f");
+  BaseGrid->Cells[alarmform::kStatusColumn][row] = alarm.triggered != 0 ? kAlarmStatusFired : kAlarmStatusArmed;
 }
 
 void TAlartfm::FillGrid() {
@@ -205,7 +204,7 @@ void TAlartfm::FillGrid() {
   }
   if (BaseGrid->RowCount == 1) {
     BaseGrid->RowCount = 2;
-    for (int c = 0; c < kListColumns; ++c) BaseGrid->Cells[c][1] = "";
+    for (int c = 0; c < alarmform::kListColumns; ++c) BaseGrid->Cells[c][1] = "";
   }
   BaseGrid->FixedRows = 1;
   BaseGrid->Invalidate();
@@ -218,7 +217,7 @@ void TAlartfm::ChangedList() {
 
 void TAlartfm::BAddClick(TObject *) {
   if (AlarmEngine == nullptr) return;
-  if (AlarmEngine->Alarms().GetCount() >= kMaxListedAlarms) {
+  if (AlarmEngine->Alarms().GetCount() >= alarmform::kMaxListedAlarms) {
     MessageBoxA(Handle, "报警项目个数已达到上限，无法添加。  ", "错误", MB_ICONERROR | MB_TOPMOST);
     return;
   }
@@ -288,13 +287,13 @@ void TAlartfm::CBPopWinClick(TObject *) {
 void TAlartfm::ExitAction1Execute(TObject *) { Hide(); }
 
 void TAlartfm::BaseGridKeyDown(TObject *, WORD &Key, TShiftState) {
-  if (Key == kEscape) Hide();
+  if (Key == alarmform::kEscape) Hide();
 }
 
 void TAlartfm::FormClose(TObject *, TCloseAction &Action) { Action = caHide; }
 
 void TAlartfm::BaseGridDrawCell(TObject *, int ACol, int ARow, const RECT &Rect, TGridDrawState) {
-  if (ACol != kStatusColumn || ARow < 1) return;
+  if (ACol != alarmform::kStatusColumn || ARow < 1) return;
   const AnsiString text = BaseGrid->Cells[ACol][ARow];
   if (text.empty()) return;
   const int image = text == kAlarmStatusArmed ? 1 : 0;

@@ -26,10 +26,8 @@ constexpr Reason kReasons[] = {
 
 }  // namespace alarmwindow
 
-using namespace alarmwindow;
-
 const char *AlarmReasonText(uint32_t triggered) {
-  for (const Reason &r : kReasons)
+  for (const alarmwindow::Reason &r : alarmwindow::kReasons)
     if ((triggered & r.bit) != 0) return r.text;
   return nullptr;
 }
@@ -64,7 +62,7 @@ void TAlarmWin::BuildControls() {
   TPanel *bottom = new TPanel(this);
   bottom->Parent = this;
   bottom->Align = alBottom;
-  bottom->Height = kBottomHeight;
+  bottom->Height = alarmwindow::kBottomHeight;
   bottom->BevelOuter = bvNone;
   bottom->Caption = "";
 
@@ -94,17 +92,17 @@ void TAlarmWin::BuildControls() {
   for (const auto &b : buttons) {
     TXPButton *made = new TXPButton(this);
     made->Parent = bottom;
-    made->SetBounds(left, 42, kButtonWidth, kButtonHeight);
+    made->SetBounds(left, 42, alarmwindow::kButtonWidth, alarmwindow::kButtonHeight);
     made->Caption = b.caption;
     made->OnClick = b.click;
     *b.button = made;
-    left += kButtonWidth + 8;
+    left += alarmwindow::kButtonWidth + 8;
   }
 
   AlarmGrid = new TXPStringGrid(this);
   AlarmGrid->Parent = this;
   AlarmGrid->Align = alClient;
-  AlarmGrid->ColCount = kFiredColumns;
+  AlarmGrid->ColCount = alarmwindow::kFiredColumns;
   AlarmGrid->RowCount = 2;
   AlarmGrid->FixedRows = 1;
   AlarmGrid->FixedCols = 0;
@@ -113,17 +111,17 @@ void TAlarmWin::BuildControls() {
 
 // Column widths from sample texts in the grid's font.
 void TAlarmWin::LayOutColumns() {
-  for (int c = 0; c < kFiredColumns; ++c) AlarmGrid->Cells[c][0] = kFiredTitles[c];
+  for (int c = 0; c < alarmwindow::kFiredColumns; ++c) AlarmGrid->Cells[c][0] = alarmwindow::kFiredTitles[c];
   TCanvas *canvas = AlarmGrid->Canvas;
   canvas->Font = AlarmGrid->Font;
-  const int widths[kFiredColumns] = {
+  const int widths[alarmwindow::kFiredColumns] = {
       canvas->TextWidth("商品代码") + 10,
       canvas->TextWidth("0000-00-00 00:00") + 30,
       canvas->TextWidth("00000.00") + 20,
       canvas->TextWidth("超过价格上限") + 10,
   };
   int total = 0;
-  for (int c = 0; c < kFiredColumns; ++c) {
+  for (int c = 0; c < alarmwindow::kFiredColumns; ++c) {
     AlarmGrid->ColWidths[c] = widths[c];
     total += widths[c];
   }
@@ -133,7 +131,7 @@ void TAlarmWin::LayOutColumns() {
 
 void TAlarmWin::AddEmptyRow() {
   AlarmGrid->RowCount = 2;
-  for (int c = 0; c < kFiredColumns; ++c) AlarmGrid->Cells[c][1] = "";
+  for (int c = 0; c < alarmwindow::kFiredColumns; ++c) AlarmGrid->Cells[c][1] = "";
 }
 
 void TAlarmWin::FillGrid() {

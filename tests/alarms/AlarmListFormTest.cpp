@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "core/base/WindowMessages.h"
+#include "tests/controls/ControlsTestSupport.h"
 #include "tests/alarms/AlarmFormSupport.h"
 
 namespace alarmtest {
@@ -291,6 +292,30 @@ TEST_F(AlarmListFormTest, AFiringRefillsTheVisibleForm) {
   EXPECT_EQ(DataRows(), 1) << "hidden: not refilled";
   form.reset();
   CheckAlarms(engine.get(), Copper(), &q);  // the form is gone: nothing refills it
+}
+
+// The status column shows the armed icon (green) and the fired icon (red)
+// at the cell's left edge + 5; the empty row shows none.
+TEST_F(AlarmListFormTest, StatusIconsFollowTheRows) {
+  AddAlarm(Copper());
+  AddAlarm(Second(), 30.0f, kAlarmLower);
+  TAlartfm &f = Open();
+  const HWND grid = f.BaseGrid->Handle;
+  controls_test::PaintNow(grid);
+  const struct {
+    int row;
+    COLORREF centre;
+  } cases[] = {{1, RGB(0, 128, 0)}, {2, RGB(255, 0, 0)}};
+  for (const auto &c : cases) {
+    const RECT cell = f.BaseGrid->CellRect(7, c.row);
+    EXPECT_EQ(controls_test::PixelAt(grid, cell.left + 5 + 8, cell.top + 1 + 8), c.centre) << c.row;
+  }
+  engine->Alarms().Clear();
+  f.FillGrid();
+  controls_test::PaintNow(grid);
+  const RECT empty = f.BaseGrid->CellRect(7, 1);
+  const COLORREF background = controls_test::PixelAt(grid, empty.left + 1, empty.top + 1);
+  EXPECT_EQ(controls_test::PixelAt(grid, empty.left + 5 + 8, empty.top + 1 + 8), background);
 }
 
 TEST_F(AlarmListFormTest, ReportButtonAsksForTheFiredWindow) {
