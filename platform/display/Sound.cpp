@@ -210,6 +210,8 @@ void PlayDefaultBeep(UINT) {
   StartLocked(v, 512);
 }
 
+void EndSoundThread() { SDL_TLSCleanup(); }
+
 bool SoundPlaying() {
   std::lock_guard<std::mutex> guard(g_lock);
   return g_voice != nullptr && !g_voice->Ended();

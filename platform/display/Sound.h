@@ -47,6 +47,10 @@ BOOL Beep(DWORD dwFreq, DWORD dwDuration);
 // file is (it stops the sound playing). Nothing without an audio device.
 void PlayDefaultBeep(UINT uType);
 
+// Frees what the audio layer keeps for the calling thread; a thread other
+// than the GUI thread that played sounds calls it before it ends.
+void EndSoundThread();
+
 // Whether a sound is playing (an asynchronous one not yet ended). For tests.
 bool SoundPlaying();
 // Stops the sound and closes SDL audio; the next PlaySoundA opens it again

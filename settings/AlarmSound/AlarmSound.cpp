@@ -21,6 +21,7 @@ AlarmSoundPlayer PlatformSoundPlayer(std::mutex &lock, std::condition_variable &
   p.play = [](const char *path) { PlaySoundA(path, nullptr, SND_FILENAME | SND_SYNC); };
   p.purge = [] { PlaySoundA(nullptr, nullptr, SND_PURGE); };
   p.tick = [] { return GetTickCount64(); };
+  p.threadEnd = [] { EndSoundThread(); };
   p.wait = [&lock, &changed](ULONGLONG ms, const std::function<bool()> &wake) {
     std::unique_lock<std::mutex> guard(lock);
     changed.wait_for(guard, std::chrono::milliseconds(ms), wake);
@@ -129,4 +130,5 @@ void AlarmSoundQueue::AlarmSoundThread() {
     }
     PlayOne(path);
   }
+  if (player_.threadEnd) player_.threadEnd();
 }

@@ -38,6 +38,8 @@ struct AlarmSoundPlayer {
   std::function<ULONGLONG()> tick;
   // Waits up to ms, returning early when wake is signalled.
   std::function<void(ULONGLONG ms, const std::function<bool()> &wake)> wait;
+  // Called on the player thread as it ends; may be empty.
+  std::function<void()> threadEnd;
 };
 
 // The platform's player: Beep, PlaySoundA synchronous, SND_PURGE, the tick
