@@ -38,7 +38,8 @@ void AlarmSoundQueue::QueueSound(const char *path) {
   for (SoundEntry &entry : entries_) {
     if (entry.playsLeft > 0) continue;
     std::memset(entry.path, 0, sizeof entry.path);
-    std::strncpy(entry.path, path != nullptr ? path : "", sizeof entry.path - 1);
+    const char *text = path != nullptr ? path : "";
+    std::memcpy(entry.path, text, strnlen(text, sizeof entry.path - 1));
     entry.playsLeft = kSoundRounds;
     for (auto &round : rounds_) {
       for (SoundEntry *&slot : round) {

@@ -21,7 +21,7 @@ std::string AlarmFilePath() { return std::string(UserFolder) + "ALARM.SET"; }
 template <size_t N>
 void CopyField(char (&field)[N], const char *text) {
   std::memset(field, 0, N);
-  std::strncpy(field, text, N - 1);
+  std::memcpy(field, text, strnlen(text, N - 1));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
+#include "platform/user/WindowCapture.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/FileDialogs.h"
 #include "settings/Alarmodi/AlarmEditor.h"
@@ -112,6 +114,18 @@ TEST_F(ModifyAlertTest, FormControls) {
   EXPECT_EQ(d.Button2->Caption(), "取消");
   EXPECT_TRUE(d.Button2->Cancel);
   EXPECT_EQ(d.Button2->ModalResult, mrCancel);
+  // No two controls overlap, and all lie inside the client area.
+  for (int i = 0; i < d.ControlCount; ++i) {
+    TControl *p = d.Controls[i];
+    EXPECT_LE(p->Left + p->Width, d.ClientWidth());
+    EXPECT_LE(p->Top + p->Height, d.ClientHeight());
+    for (int j = i + 1; j < d.ControlCount; ++j) {
+      TControl *q = d.Controls[j];
+      const bool apart = p->Left + p->Width <= q->Left || q->Left + q->Width <= p->Left ||
+                         p->Top + p->Height <= q->Top || q->Top + q->Height <= p->Top;
+      EXPECT_TRUE(apart) << i << " " << j;
+    }
+  }
 }
 
 TEST_F(ModifyAlertTest, ControlsFromTheAlarm) {
@@ -459,6 +473,11 @@ TEST_F(ModifyAlertTest, ChangedAlarmGoesBackToTheCaller) {
   a.triggerTime.wHour = 10;
   Later([&](TModifyAlert *d) {
     EXPECT_EQ(d->Edit_Low->Text(), "3.50");
+    if (const char *dir = std::getenv("ZK_ARTIFACT_DIR"); dir != nullptr && *dir != '\0') {
+      std::filesystem::create_directories(dir);
+      Application->ProcessMessages();
+      EXPECT_TRUE(CaptureWindowToPng(d->Handle, (std::filesystem::path(dir) / "modify-alert.png").string()));
+    }
     d->CheckBox2->Checked = false;
     d->CheckBox4->Checked = true;
     d->Edit_Vol->Text = "900";
