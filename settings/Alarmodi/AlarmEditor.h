@@ -10,13 +10,15 @@
 #include "settings/Alarmodi/Alarmodi.h"
 
 // Shows TModifyAlert owned by `owner` with KeyRouterPaused and
-// ModalDialogOpen set meanwhile. alarm null: a new armed alarm on
-// `instrument`, which on OK goes to the engine (TAlarm::Add); when it was
-// added, `added` runs (the alarm list refreshes its grid) and 2626 goes to
-// the main window. alarm given: the editor starts from it and on OK *alarm
-// takes the edited copy (trigger bits and time as they were; the caller
-// re-arms and stores it). True on OK (for a new alarm: and added). Nothing
-// is shown without an engine or without the instrument's name record.
+// ModalDialogOpen set meanwhile.
+// - alarm null: a new armed alarm on `instrument`, which on OK goes to the
+//   engine (TAlarm::Add); when it was added, `added` runs (the alarm list
+//   refreshes its grid) and 2626 goes to the main window.
+// - alarm given (its own instrument counts, the argument is unused): the
+//   editor starts from it and on OK *alarm takes the edited copy, trigger
+//   bits and time as they were; the caller re-arms and stores it.
+// True on OK (for a new alarm: and added). Nothing is shown without an
+// engine or without the instrument's name record.
 bool EditAlarm(TComponent *owner, STKPTR instrument, AlarmData *alarm,
                const std::function<void(int index)> &added = {});
 
