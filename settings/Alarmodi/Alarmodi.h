@@ -68,6 +68,8 @@ class TAlarm {
   EArray<AlarmData> &Alarms() { return alarms_; }
   const EArray<AlarmData> &Alarms() const { return alarms_; }
   Windows &WindowsToRefresh() { return windows_; }
+  // The main window that gets 2530 and 2626.
+  HWND MainWindow() const { return mainWindow_; }
 
   bool SoundOn() const { return soundOn_ != 0; }
   bool PopupOn() const { return popupOn_ != 0; }
