@@ -12,6 +12,20 @@
 
 namespace techfm_draw {
 
+// A window's device context for the length of a step.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDc() { ReleaseDC(window_, dc_); }
+  WindowDc(const WindowDc &) = delete;
+  WindowDc &operator=(const WindowDc &) = delete;
+  operator HDC() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
 // Scheme colour COLORnn.
 inline COLORREF Colour(int n) { return static_cast<COLORREF>(ColorTable[n - 1]); }
 

@@ -9,6 +9,7 @@
 #include "chart/Drawline/Drawline.h"
 #include "chart/Techfm/ChartDialogs.h"
 #include "chart/Techfm/Techfm.h"
+#include "chart/Techfm/TechfmDraw.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/MessageBox.h"
 #include "views/base/MainFrameServices.h"
@@ -65,20 +66,6 @@ bool KeptByFirstAnchor(int type) {
   return type == kLineFibCycle || (type >= kLineText && type <= kLineBottomRightArrow) ||
          (type >= kLineHorizontal && type <= kLineBisectorDown);
 }
-
-// The window's device context for the length of a step.
-class WindowDc {
- public:
-  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~WindowDc() { ReleaseDC(window_, dc_); }
-  WindowDc(const WindowDc &) = delete;
-  WindowDc &operator=(const WindowDc &) = delete;
-  operator HDC() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
 
 }  // namespace techfm_line_edit
 
@@ -149,7 +136,7 @@ bool TTechForm::PickUpLine(int x, int y, bool deleting) {
   TLine *line = Lines[SelectedLine];
   CursorIndex = static_cast<uint32_t>(answer) == kLineBodyHit ? kCursorHand2 : kCursorDrag;
   line->ActiveIndex = static_cast<uint32_t>(answer);
-  te::WindowDc dc(Handle);
+  techfm_draw::WindowDc dc(Handle);
   line->MouseDown(x, y, dc);
   LineEditState = 2;
   return true;
@@ -161,7 +148,7 @@ void TTechForm::DropLine(int x, int y) {
   if (SelectedLine < LineCount) {
     TLine *line = Lines[SelectedLine];
     {
-      techfm_line_edit::WindowDc dc(Handle);
+      techfm_draw::WindowDc dc(Handle);
       line->MouseDown(x, y, dc);
     }
     if (line->State == 1) {
@@ -219,7 +206,7 @@ void TTechForm::PlaceLineAnchor(int pane, int x, int y) {
   }
   int placed = 0;
   {
-    te::WindowDc dc(Handle);
+    techfm_draw::WindowDc dc(Handle);
     placed = line->MouseDown(x, y, dc);
   }
   if (placed == 0) {
@@ -300,7 +287,7 @@ void TTechForm::CarryLine(TLine *line, int x, int y) {
     RedrawScreen(true);
     return;
   }
-  te::WindowDc dc(Handle);
+  techfm_draw::WindowDc dc(Handle);
   line->MouseMove(x, y, dc);
 }
 
@@ -342,7 +329,7 @@ void TTechForm::LineHover(int x, int y) {
 // not be composed again on every change under the pointer.
 void TTechForm::ToggleHandles(TLine *line) {
   if (line->State != 1 || line->IsMark() || Canvas.GetHandle() == nullptr) return;
-  techfm_line_edit::WindowDc dc(Handle);
+  techfm_draw::WindowDc dc(Handle);
   const int saved = GetROP2(dc);
   for (int i = 0; i < line->AnchorCount && i < kLineMaxAnchors; ++i)
     line->DrawHandleAt(POINT{line->Anchors[i].X, line->Anchors[i].Y}, dc, line->Context.PlotRect);

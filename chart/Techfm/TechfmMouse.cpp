@@ -39,20 +39,6 @@ bool TitleHit(const CZkIndex *index, POINT p) {
   return Inside(box, p);
 }
 
-// A window device context for the length of a step.
-class WindowDc {
- public:
-  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~WindowDc() { ReleaseDC(window_, dc_); }
-  WindowDc(const WindowDc &) = delete;
-  WindowDc &operator=(const WindowDc &) = delete;
-  operator HDC() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
-
 }  // namespace techfm_mouse
 
 // ------------------------------------------------------------------ geometry of the press
@@ -153,7 +139,7 @@ void TTechForm::StartBorderDrag(int pane, int x, int y) {
   ClipCursorToControlRect(this, &GestureClip);
   DragPoint = POINT{x, y};
   DividerDrag = y >= p.top + tm::kBorderAboveLimit ? pane + 1 : pane;
-  tm::WindowDc dc(Handle);
+  techfm_draw::WindowDc dc(Handle);
   DrawBorderDragLine(dc);
 }
 
@@ -167,7 +153,7 @@ void TTechForm::SelectSubPane(int pane) {
     return ScaleOnRight() ? RECT{r.right - ScaleWidth + 1, r.top + 1, r.right - 1, r.bottom}
                           : RECT{r.left, r.top + 1, r.left + ScaleWidth, r.bottom};
   };
-  tm::WindowDc dc(Handle);
+  techfm_draw::WindowDc dc(Handle);
   if (ActivePane > 0 && ActivePane < PaneCount()) {
     techfm_draw::Frame(dc, column(ActivePane), techfm_draw::Colour(tm::kBackground));
   }
@@ -284,7 +270,7 @@ void TTechForm::FormMouseMove(TObject *Sender, TShiftState Shift, int X, int Y) 
   MouseY = Y;
   if (GestureLost(Sender, Shift, X, Y)) return;
   if (DividerDrag != 0) {
-    tm::WindowDc dc(Handle);
+    techfm_draw::WindowDc dc(Handle);
     DrawBorderDragLine(dc);
     DragPoint = POINT{X, Y};
     DrawBorderDragLine(dc);
@@ -295,7 +281,7 @@ void TTechForm::FormMouseMove(TObject *Sender, TShiftState Shift, int X, int Y) 
     return;
   }
   if (Selecting) {
-    tm::WindowDc dc(Handle);
+    techfm_draw::WindowDc dc(Handle);
     DrawSelectionFrame(dc);
     SelectCurrent = POINT{X, Y};
     DrawSelectionFrame(dc);
@@ -373,7 +359,7 @@ void TTechForm::HoverAt(TObject *sender, int x, int y) {
 
 // The cursor labels and the cross-hair lifted and drawn again at the point.
 void TTechForm::MoveCursorMarks(int x, int y) {
-  techfm_mouse::WindowDc dc(Handle);
+  techfm_draw::WindowDc dc(Handle);
   DrawCursorLabels(true, dc);
   if (CursorBarOn) DrawCrossHair(static_cast<HDC>(dc));
   DragPoint = POINT{x, y};
@@ -405,7 +391,7 @@ void TTechForm::FormMouseUp(TObject *, TMouseButton, TShiftState, int X, int Y) 
 void TTechForm::EndBorderDrag(int y) {
   ClipCursor(nullptr);
   {
-    techfm_mouse::WindowDc dc(Handle);
+    techfm_draw::WindowDc dc(Handle);
     DrawBorderDragLine(dc);
   }
   const int count = PaneCount();
