@@ -27,6 +27,7 @@
 #include "platform/kernel/Gbk.h"
 #include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
+#include "tests/integration/harness/TreeFiles.h"
 #include "tests/integration/harness/Poll.h"
 #include "tests/integration/harness/ScreenColours.h"
 #include "tests/integration/harness/Session.h"
@@ -39,95 +40,13 @@ namespace infomessages_scenario {
 namespace fs = std::filesystem;
 
 using harness::DumpWindow;
+using harness::SetIni;
 using harness::StateDump;
+using harness::TreeFilesKept;
 
 constexpr char kWebNews[] = "127.0.0.1:13794";
 constexpr char kPage[] = "msg/rt103.html";
 constexpr COLORREF kStrip = RGB(231, 243, 248);
-
-// ------------------------------------------------------------------ files
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-
-// Sets key=value in [section] of an INI text (CRLF lines), adding the key
-// or the section when missing.
-std::string WithIniValue(const std::string &text, const std::string &section, const std::string &key,
-                         const std::string &value) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    at = end + 1;
-  }
-  const std::string header = Lower("[" + section + "]");
-  const std::string entry = key + "=" + value;
-  size_t i = 0;
-  while (i < lines.size() && Lower(lines[i]) != header) ++i;
-  if (i == lines.size()) {
-    lines.push_back("[" + section + "]");
-    lines.push_back(entry);
-  } else {
-    size_t k = i + 1;
-    for (; k < lines.size() && (lines[k].empty() || lines[k][0] != '['); ++k)
-      if (Lower(lines[k]).rfind(Lower(key) + "=", 0) == 0) break;
-    if (k < lines.size() && Lower(lines[k]).rfind(Lower(key) + "=", 0) == 0) {
-      lines[k] = entry;
-    } else {
-      lines.insert(lines.begin() + static_cast<long>(i) + 1, entry);
-    }
-  }
-  std::string out;
-  for (const std::string &line : lines) out += line + "\r\n";
-  return out;
-}
-
-void SetIni(const fs::path &file, const std::string &section, const std::string &key, const std::string &value) {
-  WriteHostFile(file, WithIniValue(HostExists(file) ? ReadHostFile(file) : std::string(), section, key, value));
-}
-
-// The files of some folders as they were, put back when it goes: changed
-// ones rewritten, new ones removed. Other scenarios share the tree.
-class TreeFilesKept {
- public:
-  explicit TreeFilesKept(std::vector<fs::path> folders) : folders_(std::move(folders)) {
-    for (const fs::path &file : Files()) {
-      known_.insert(file);
-      std::error_code failed;
-      if (fs::file_size(file, failed) <= kLargest && !failed) saved_[file] = ReadHostFile(file);
-    }
-  }
-  ~TreeFilesKept() {
-    for (const fs::path &file : Files()) {
-      std::error_code failed;
-      if (known_.count(file) == 0) fs::remove(file, failed);
-    }
-    for (const auto &[file, content] : saved_)
-      if (!HostExists(file) || ReadHostFile(file) != content) WriteHostFile(file, content);
-  }
-  TreeFilesKept(const TreeFilesKept &) = delete;
-  TreeFilesKept &operator=(const TreeFilesKept &) = delete;
-
- private:
-  static constexpr uintmax_t kLargest = 8u << 20;
-  std::vector<fs::path> Files() const {
-    std::vector<fs::path> out;
-    for (const fs::path &folder : folders_) {
-      std::error_code failed;
-      for (fs::directory_iterator it(folder, failed), end; !failed && it != end; it.increment(failed))
-        if (it->is_regular_file()) out.push_back(it->path());
-    }
-    return out;
-  }
-  std::vector<fs::path> folders_;
-  std::set<fs::path> known_;
-  std::map<fs::path, std::string> saved_;
-};
 
 // ------------------------------------------------------------------ dump
 

@@ -28,6 +28,7 @@
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/ScreenColours.h"
 #include "tests/integration/harness/Session.h"
+#include "tests/integration/harness/TreeFiles.h"
 #include "tests/support/MissingPeer.h"
 #include "tests/support/TempFolder.h"
 
@@ -58,41 +59,6 @@ std::vector<NewsIndexEntry> Entries() {
 constexpr uint32_t kOpened = 105;
 constexpr char kOpenedText[] = "铜价今日创出年内新高。\r\n市场人士认为需求回暖。\r\n";
 
-// The files of some folders as they were, put back when it goes: changed
-// ones rewritten, new ones removed.
-class FilesKept {
- public:
-  explicit FilesKept(std::vector<fs::path> folders) : folders_(std::move(folders)) {
-    for (const fs::path &file : Files()) {
-      known_.insert(file);
-      saved_[file] = ReadHostFile(file);
-    }
-  }
-  ~FilesKept() {
-    for (const fs::path &file : Files()) {
-      std::error_code failed;
-      if (known_.count(file) == 0) fs::remove(file, failed);
-    }
-    for (const auto &[file, content] : saved_)
-      if (!HostExists(file) || ReadHostFile(file) != content) WriteHostFile(file, content);
-  }
-  FilesKept(const FilesKept &) = delete;
-  FilesKept &operator=(const FilesKept &) = delete;
-
- private:
-  std::vector<fs::path> Files() const {
-    std::vector<fs::path> out;
-    for (const fs::path &folder : folders_) {
-      std::error_code failed;
-      for (fs::directory_iterator it(folder, failed), end; !failed && it != end; it.increment(failed))
-        if (it->is_regular_file()) out.push_back(it->path());
-    }
-    return out;
-  }
-  std::vector<fs::path> folders_;
-  std::set<fs::path> known_;
-  std::map<fs::path, std::string> saved_;
-};
 
 // Appends (or replaces) a [News] section's keys at the end of an INI text.
 std::string WithNewsSection(std::string text) {
@@ -200,7 +166,7 @@ TEST_F(InfoNewsScenarioTest, TypeTabsSearchAndAnEntrysText) {
   const harness::RunTree &tree = session_->Tree();
   const harness::XDisplay &screen = session_->Display();
   fs::create_directories(tree.Zenk() / "data" / "info");
-  FilesKept kept({tree.Cfg(), tree.Zenk() / "data" / "info"});
+  harness::TreeFilesKept kept({tree.Cfg(), tree.Zenk() / "data" / "info"});
   Prepare();
   std::unique_ptr<harness::Terminal> terminal = session_->StartTerminal("news");
   ASSERT_TRUE(terminal->Started());
