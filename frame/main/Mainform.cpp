@@ -255,8 +255,7 @@ TMFrame::~TMFrame() {
   Timer1->Enabled = false;
   Timer3->Enabled = false;
   StopReLogin();
-  // The alarm engine, when the close did not end it (a window never shown).
-  if (closeAlarms) closeAlarms();
+  EndAlarms();
   // Clients handed over by a re-login and never installed.
   MSG msg;
   while (PeekMessageA(&msg, window_, kMsgLoggedIn, kMsgLoggedIn, PM_REMOVE)) {

@@ -822,6 +822,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void ConnectConfiguredMenus();
   // The alarm engine's hooks (MainformAlarms.cpp).
   void ConnectAlarms();
+  // Deletes the alarm engine when the close did not (a window never shown).
+  void EndAlarms();
   // Fills web menu N92, N91, N90, N50, N93 or N25 (1-6) from usersetting.ini
   // WEB/<prefix><menu><i>, "caption:address", until the first empty value.
   void BuildWebMenu(const char *prefix, TMenuItem *item, int topLevel);

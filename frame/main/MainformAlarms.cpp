@@ -35,8 +35,10 @@ void TMFrame::ConnectAlarms() {
   loadAlarms = [] {
     if (AlarmEngine != nullptr) AlarmEngine->Load();
   };
-  closeAlarms = [] {
-    delete AlarmEngine;
-    AlarmEngine = nullptr;
-  };
+  closeAlarms = [this] { EndAlarms(); };
+}
+
+void TMFrame::EndAlarms() {
+  delete AlarmEngine;
+  AlarmEngine = nullptr;
 }
