@@ -129,8 +129,12 @@ int Separators(const NewsRecord &r) {
 
 class InfoNewsScenarioTest : public ::testing::Test {
  protected:
+  // A run tree of its own: the web peer a scenario before it may have left
+  // running on the shared tree would feed the news view its own index.
   bool Open() {
-    session_ = harness::Session::ForScenario(&skipWhy_);
+    harness::SessionOptions options;
+    options.ownTree = true;
+    session_ = harness::Session::ForScenario(&skipWhy_, options);
     return session_ != nullptr;
   }
 
