@@ -44,6 +44,7 @@
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/Poll.h"
 #include "tests/integration/harness/ScreenColours.h"
+#include "tests/integration/harness/BrowserRecorder.h"
 #include "tests/integration/harness/Session.h"
 #include "tests/integration/harness/TreeFiles.h"
 #include "tests/integration/harness/StartPageScreen.h"
@@ -440,17 +441,7 @@ class FramePeripheryScenarioTest : public ::testing::Test {
     title_ = harness::IniValue(ReadHostFile(user), "AppTitle", "Title1");
     if (title_.empty()) title_ = "zenk";
 
-    // xdg-open without a desktop takes $BROWSER once the (empty) MIME
-    // databases name no handler.
-    const fs::path xdg = recorder_.Host("xdg");
-    fs::create_directories(xdg);
-    recorderLog_ = recorder_.Host("browser.log");
-    const fs::path script = recorder_.Host("browser-recorder");
-    WriteHostFile(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + recorderLog_.string() + "'\n");
-    chmod(script.c_str(), 0755);
-    return {{"BROWSER", script.string()},           {"XDG_CURRENT_DESKTOP", "X-Generic"},
-            {"XDG_DATA_HOME", xdg.string()},        {"XDG_DATA_DIRS", xdg.string()},
-            {"XDG_CONFIG_HOME", xdg.string()},      {"XDG_CONFIG_DIRS", xdg.string()}};
+    return recorder_.Env();
   }
 
   // A click on the menu bar's item, then the keys in its pop-up.
@@ -478,8 +469,7 @@ class FramePeripheryScenarioTest : public ::testing::Test {
 
   harness::Session *session_ = nullptr;
   std::string skipWhy_;
-  TempFolder recorder_{"zkfpbrowser"};
-  fs::path recorderLog_;
+  harness::BrowserRecorder recorder_{"zkfpbrowser"};
   std::string title_;
 };
 
@@ -820,7 +810,7 @@ TEST_F(FramePeripheryScenarioTest, BarsPagesCommandsCaptureAndLinks) {
   ASSERT_EQ(MenuKeys(*terminal, kWebMenu, {"t"}), "");
   EXPECT_EQ(harness::PollUntil(10000,
                                [&]() -> std::string {
-                                 const std::string got = ReadHostFile(recorderLog_);
+                                 const std::string got = ReadHostFile(recorder_.Log());
                                  if (got == std::string("1\n") + kWebAddress + "\n") return {};
                                  return "the recorder got \"" + got + "\"";
                                }),

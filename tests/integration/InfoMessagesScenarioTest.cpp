@@ -26,6 +26,7 @@
 
 #include "platform/kernel/Gbk.h"
 #include "tests/integration/harness/HarnessPaths.h"
+#include "tests/integration/harness/BrowserRecorder.h"
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/TreeFiles.h"
 #include "tests/integration/harness/Poll.h"
@@ -107,20 +108,6 @@ class InfoMessagesScenarioTest : public ::testing::Test {
     return session_ != nullptr;
   }
 
-  // The browser recorder: xdg-open without a desktop takes $BROWSER once
-  // the (empty) MIME databases name no handler.
-  harness::EnvList RecorderEnv() {
-    const fs::path xdg = recorder_.Host("xdg");
-    fs::create_directories(xdg);
-    recorderLog_ = recorder_.Host("browser.log");
-    const fs::path script = recorder_.Host("browser-recorder");
-    WriteHostFile(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + recorderLog_.string() + "'\n");
-    chmod(script.c_str(), 0755);
-    return {{"BROWSER", script.string()},           {"XDG_CURRENT_DESKTOP", "X-Generic"},
-            {"XDG_DATA_HOME", xdg.string()},        {"XDG_DATA_DIRS", xdg.string()},
-            {"XDG_CONFIG_HOME", xdg.string()},      {"XDG_CONFIG_DIRS", xdg.string()}};
-  }
-
   // A click on the menu bar's item, then the keys in its pop-up menu.
   std::string MenuKeys(harness::Terminal &terminal, const char *menu, const std::vector<std::string> &keys) {
     std::optional<RECT> item;
@@ -143,8 +130,7 @@ class InfoMessagesScenarioTest : public ::testing::Test {
 
   harness::Session *session_ = nullptr;
   std::string skipWhy_;
-  TempFolder recorder_{"zkimbrowser"};
-  fs::path recorderLog_;
+  harness::BrowserRecorder recorder_{"zkimbrowser"};
 };
 
 TEST_F(InfoMessagesScenarioTest, PopUpAddressAndAboutBox) {
@@ -157,7 +143,7 @@ TEST_F(InfoMessagesScenarioTest, PopUpAddressAndAboutBox) {
   TreeFilesKept kept({tree.Cfg(), tree.User(), tree.Bin()});
   const fs::path setting = tree.Cfg() / "Setting.ini";
   SetIni(setting, "Parameter", "EnableWebMsg", "1");
-  std::unique_ptr<harness::Terminal> terminal = session_->StartTerminal("im", RecorderEnv());
+  std::unique_ptr<harness::Terminal> terminal = session_->StartTerminal("im", recorder_.Env());
   ASSERT_TRUE(terminal->Started());
   StateDump dump;
   ASSERT_EQ(harness::LogIn(screen, *terminal, &dump), "");
@@ -210,7 +196,7 @@ TEST_F(InfoMessagesScenarioTest, PopUpAddressAndAboutBox) {
             "");
   EXPECT_EQ(harness::PollUntil(10000,
                                [&]() -> std::string {
-                                 const std::string got = HostExists(recorderLog_) ? ReadHostFile(recorderLog_) : "";
+                                 const std::string got = HostExists(recorder_.Log()) ? ReadHostFile(recorder_.Log()) : "";
                                  if (got == "1\n" + popup.address + "\n") return {};
                                  return "the recorder got \"" + got + "\"";
                                }),
