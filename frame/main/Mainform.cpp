@@ -112,6 +112,7 @@ void TMFrame::ConnectSections() {
   ConnectMenuCommands();
   ConnectTestMenu();
   ConnectOptionFilter();
+  ConnectHotkeys();
 }
 
 // The trading lists changed (2565 wParam 0): every chart pane takes its own

@@ -54,6 +54,7 @@ class TSmartKB;
 class TSysMsgDlg;
 class TQQMsgDlg;
 class Trighrbox;
+class Thotkeydlg;
 class TBlockGroup;
 struct BlockRecord;
 class TDataIO;
@@ -993,6 +994,12 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void O2Click(TObject *Sender = nullptr);
   void MenuItem145Click(TObject *Sender = nullptr);
   void N35Click(TObject *Sender = nullptr);
+  // 快捷键(&K): the help window of the default keys, shown, or closed and
+  // destroyed while it is visible (MainformHotkeys.cpp).
+  void N47Click(TObject *Sender = nullptr);
+  // Registers the hot-key dialog's opener and wires 快捷键(&K).
+  void ConnectHotkeys();
+  Thotkeydlg *HotkeyHelp = nullptr;  // the help window, once made
   void ReferZoneClick(TObject *Sender);
   void ColorClick(TObject *Sender);
   void ToolButton15Click(TObject *Sender = nullptr);

@@ -472,6 +472,8 @@ TEST_F(MenuCommands, DialogItemsFollowTheirOpeners) {
   for (const Row &row : rows) {
     SCOPED_TRACE(row.dialog);
     TMenuItem *item = frame->*row.item;
+    // From no opener, whatever the frame registers itself.
+    frame->RegisterDialogOpener(row.dialog, nullptr);
     EXPECT_FALSE(item->Enabled);
     int calls = 0;
     bool modal = false;
