@@ -69,7 +69,10 @@ void TSetHotkeyDlg::BuildForm() {
   StringGrid1->DefaultRowHeight = kRowHeight;
   StringGrid1->ColWidths[0] = kNameWidth;
   StringGrid1->ColWidths[kKeyColumn] = kKeyWidth;
-  StringGrid1->Options = TGridOptions{goFixedVertLine, goVertLine, goEditing, goAlwaysShowEditor};
+  // The control set's grid paints a line under every row: the grid lays its
+  // rows out with that line too, so the editor and the mouse meet the rows
+  // where they are drawn.
+  StringGrid1->Options = TGridOptions{goFixedVertLine, goVertLine, goHorzLine, goEditing, goAlwaysShowEditor};
   StringGrid1->ScrollBars = ssVertical;
   StringGrid1->Col = kKeyColumn;
   StringGrid1->Row = 0;

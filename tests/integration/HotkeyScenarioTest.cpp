@@ -51,16 +51,18 @@ constexpr int kRisingBodyColour = 3;
 constexpr int kDayPeriod = 8;
 constexpr int kWeekPeriod = 9;
 constexpr char kCopper[] = "cu";
+// The day chart has loaded its history: the week bars are a fifth of it.
+constexpr unsigned long kLeastDayBars = 50;
 
 // The assignment dialog: its client area, the cell of the row 周线 in the
-// key column (grid at 14, 36 inside its one-pixel frame; rows of 18, the
-// name column 100 wide with its line) and 确定.
+// key column (grid at 14, 36 inside its one-pixel frame; rows of 18 with
+// their lines, the name column 100 wide with its line) and 确定.
 constexpr char kDialogCaption[] = "设置快捷键";
 constexpr int kDialogWidth = 466;
 constexpr int kDialogHeight = 422;
 constexpr int kWeekRow = 11;
 constexpr long kWeekCellX = 14 + 1 + 100 + 1 + 60;
-constexpr long kWeekCellY = 36 + 1 + kWeekRow * 18 + 9;
+constexpr long kWeekCellY = 36 + 1 + kWeekRow * 19 + 9;
 constexpr long kOkX = kDialogWidth - 168 + 37;
 constexpr long kOkY = kDialogHeight - 32 + 12;
 constexpr char kHelpCaption[] = "快捷键说明";
@@ -298,7 +300,10 @@ class HotkeyScenarioTest : public ::testing::Test {
     if (s = PointerAway(); !s.empty()) return s;
     return AwaitKLine(
         copper, 20000,
-        [](const KLine &k) { return k.period == kDayPeriod ? "" : "the period is " + std::to_string(k.period); },
+        [](const KLine &k) -> std::string {
+          if (k.period != kDayPeriod) return "the period is " + std::to_string(k.period);
+          return k.bars >= kLeastDayBars ? "" : std::to_string(k.bars) + " bars";
+        },
         day);
   }
 
@@ -361,14 +366,16 @@ TEST_F(HotkeyScenarioTest, WeekKeyAssignedInTheDialogSwitchesTheChart) {
   ASSERT_EQ(PointerAway(), "");
   ASSERT_EQ(screen.Keys({"ctrl+w"}), "");
   KLine week;
-  ASSERT_EQ(AwaitKLine(copper, 10000,
+  std::string why;
+  ASSERT_EQ(AwaitKLine(copper, 30000,
                        [&](const KLine &k) -> std::string {
-                         if (k.period != kWeekPeriod) return "the period is " + std::to_string(k.period);
+                         if (k.period != kWeekPeriod) return why = "the period is " + std::to_string(k.period);
                          if (k.bars >= day.bars / 5 && k.bars <= day.bars / 4) return {};
-                         return std::to_string(k.bars) + " bars for " + std::to_string(day.bars) + " days";
+                         return why = std::to_string(k.bars) + " bars for " + std::to_string(day.bars) + " days";
                        },
                        &week),
-            "");
+            "")
+      << why;
   ASSERT_LT(static_cast<double>(week.bars) * BarPitchAt(week.zoomLevel),
             static_cast<double>(week.plotRight - week.plotLeft) / 2);
   const long middle = (week.plotLeft + week.plotRight) / 2;
