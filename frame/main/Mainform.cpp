@@ -112,6 +112,7 @@ void TMFrame::ConnectSections() {
   ConnectMenuCommands();
   ConnectTestMenu();
   ConnectOptionFilter();
+  ConnectQuoteOption();
 }
 
 // The trading lists changed (2565 wParam 0): every chart pane takes its own
@@ -251,6 +252,8 @@ TMFrame::~TMFrame() {
   SetStockPickerMaker({});
   TReport::AddToBlockChooser = nullptr;
   TReport::OpenBlockSettings = nullptr;
+  TReport::ShowQuoteOptionDialog = nullptr;
+  TDrawView::ShowQuoteOptionDialog = nullptr;
   TradePanel::EditStopOrders = nullptr;
   Timer1->Enabled = false;
   Timer3->Enabled = false;
