@@ -154,8 +154,10 @@ void TQuoteOptionDlg::BuildChartPage() {
   Label10 = AddLabel(this, p, 26, 86, "走势、K线间循环");
   XPCheckBox14 = AddCheck(this, p, 8, 104, 200, "显示持仓线和委托线");
 
+  // The nine layouts take three rows of tabs.
   XPTabControl1 = PlaceControl<TXPTabControl>(this, p, 222, 0, 216, 216);
-  XPCheckListBox1 = PlaceControl<TXPCheckListBox>(this, XPTabControl1, 4, 24, 208, 188);
+  XPTabControl1->MultiLine = true;
+  XPCheckListBox1 = PlaceControl<TXPCheckListBox>(this, XPTabControl1, 4, 70, 208, 142);
   XPCheckListBox1->MultiSelect = true;
   XPCheckListBox1->ExtendedSelect = true;
   XPButton3 = AddButton(this, p, 290, 220, 60, "上移");

@@ -1,8 +1,14 @@
 // The display settings dialog: what each opener shows, the checks and
 // stores of 确定, the settings applied at once, the status-bar rows, the
 // skins and 恢复为初始值, over the configuration store of a program tree.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/user/WindowCapture.h"
+#include "platform/vcl/Forms.h"
 
 #include "tests/settings/QuoteOptionSupport.h"
 
@@ -406,6 +412,42 @@ TEST_F(QuoteOptionTest, StatusBarNamesAreCutToFourBytesOnACharacterBoundary) {
   d.StatusNameEdits[0]->Text = "上证指数";
   EXPECT_TRUE(PressOk());
   EXPECT_EQ(Cfg().GetString(4, "StatusBar", "Stock1", ""), "上证,1000,000001,2");
+}
+
+
+// ---- Pictures ------------------------------------------------------------------------------
+
+// Each page paints its own controls where the pages lie (the pictures are
+// kept as artifacts).
+TEST_F(QuoteOptionTest, EachPagePaintsItsOwnControls) {
+  TQuoteOptionDlg &d = OpenFromMenu();
+  d.Show();
+  std::vector<std::shared_ptr<PixelBuffer>> pictures;
+  const char *dir = std::getenv("ZK_ARTIFACT_DIR");
+  for (int page = 0; page < 4; ++page) {
+    d.SelectPage(page);
+    Application->ProcessMessages();
+    pictures.push_back(CaptureWindow(d.Handle));
+    ASSERT_NE(pictures.back(), nullptr);
+    EXPECT_EQ(pictures.back()->width, d.ClientWidth);
+    if (dir != nullptr && *dir != '\0') {
+      std::filesystem::create_directories(dir);
+      const std::string name = "quote-option-page" + std::to_string(page) + ".png";
+      EXPECT_TRUE(CaptureWindowToPng(d.Handle, (std::filesystem::path(dir) / name).string()));
+    }
+  }
+  const auto rowBytes = [](const PixelBuffer &p, int y, int x0, int x1) {
+    return std::string(reinterpret_cast<const char *>(p.bits + y * p.stride + x0 * 4), static_cast<size_t>(x1 - x0) * 4);
+  };
+  const int x0 = d.Panel1->Left, x1 = d.Panel1->Left + d.Panel1->Width;
+  for (int page = 1; page < 4; ++page) {
+    SCOPED_TRACE(page);
+    bool differs = false;
+    for (int y = d.Panel1->Top; y < d.Panel1->Top + 100 && !differs; ++y)
+      differs = rowBytes(*pictures[0], y, x0, x1) != rowBytes(*pictures[static_cast<size_t>(page)], y, x0, x1);
+    EXPECT_TRUE(differs);
+  }
+  d.Hide();
 }
 
 }  // namespace
