@@ -8,8 +8,6 @@
 #include "market/store/MarketTables.h"
 #include "settings/Quoteoption/Quoteoption.h"
 
-using namespace quoteoption;
-
 namespace {
 
 // Whether the instrument is an index of a stock or Hong Kong market, whose
@@ -25,15 +23,15 @@ bool IsLockedIndex(const STKPTR &instrument) {
 int TQuoteOptionDlg::SelectedLayout() const {
   if (FDetailTabsSingle) return FSingleLayout;
   const int tab = XPTabControl1->TabIndex;
-  return tab >= 0 && tab < kDetailLayouts ? tab : 0;
+  return tab >= 0 && tab < quoteoption::kDetailLayouts ? tab : 0;
 }
 
 void TQuoteOptionDlg::LoadDetailTabs(bool pageListShown, bool defaultsOnly) {
   FDetailTabsSingle = false;
   XPTabControl1->Tabs->Clear();
-  for (int layout = 0; layout < kDetailLayouts; ++layout) XPTabControl1->Tabs->Add(DetailLayoutCaption(layout));
+  for (int layout = 0; layout < quoteoption::kDetailLayouts; ++layout) XPTabControl1->Tabs->Add(quoteoption::DetailLayoutCaption(layout));
   XPTabControl1->TabIndex = 0;
-  for (int layout = 0; layout < kDetailLayouts; ++layout) LoadDetailItems(layout, DetailItems[layout], defaultsOnly);
+  for (int layout = 0; layout < quoteoption::kDetailLayouts; ++layout) LoadDetailItems(layout, DetailItems[layout], defaultsOnly);
   XPTabControl1Change(XPTabControl1);
   XPCheckListBox1->Enabled = true;
   XPButton3->Enabled = true;
@@ -43,7 +41,7 @@ void TQuoteOptionDlg::LoadDetailTabs(bool pageListShown, bool defaultsOnly) {
   XPTabControl1->TabIndex = layout;
   XPTabControl1Change(XPTabControl1);
   XPTabControl1->Tabs->Clear();
-  XPTabControl1->Tabs->Add(DetailLayoutCaption(layout));
+  XPTabControl1->Tabs->Add(quoteoption::DetailLayoutCaption(layout));
   XPTabControl1->TabIndex = 0;
   FDetailTabsSingle = true;
   FSingleLayout = layout;
@@ -61,15 +59,15 @@ void TQuoteOptionDlg::FillDetailList(int layout) {
   XPCheckListBox1->Items->Clear();
   bool listed[256] = {};
   for (int i = 0; i < kDetailItemCount && items[i] != 0; ++i) {
-    const char *title = DetailItemTitle(items[i], layout);
+    const char *title = quoteoption::DetailItemTitle(items[i], layout);
     if (title == nullptr) continue;
     listed[items[i]] = true;
     const int row = XPCheckListBox1->Items->AddObject(title, reinterpret_cast<TObject *>(uintptr_t{items[i]}));
     XPCheckListBox1->Checked[row] = true;
   }
-  for (uint8_t id : KnownDetailItems()) {
+  for (uint8_t id : quoteoption::KnownDetailItems()) {
     if (listed[id]) continue;
-    XPCheckListBox1->Items->AddObject(DetailItemTitle(id, layout), reinterpret_cast<TObject *>(uintptr_t{id}));
+    XPCheckListBox1->Items->AddObject(quoteoption::DetailItemTitle(id, layout), reinterpret_cast<TObject *>(uintptr_t{id}));
   }
 }
 
@@ -92,7 +90,7 @@ void TQuoteOptionDlg::StoreDetailItems() {
     return;
   }
   TakeDetailList(DetailItems[SelectedLayout()]);
-  for (int layout = 0; layout < kDetailLayouts; ++layout) SaveDetailItems(layout, DetailItems[layout]);
+  for (int layout = 0; layout < quoteoption::kDetailLayouts; ++layout) SaveDetailItems(layout, DetailItems[layout]);
 }
 
 void TQuoteOptionDlg::XPButton3Click(TObject *) {

@@ -9,8 +9,6 @@
 #include "settings/Quoteoption/Quoteoption.h"
 #include "views/helpers/ViewFonts.h"
 
-using namespace quoteoption;
-
 namespace {
 
 constexpr int32_t kSelectedRowBackground = 0x1;
@@ -25,11 +23,11 @@ void SetZoomText(TXPEdit *edit, TXPUpDown *upDown, int32_t value) {
 }  // namespace
 
 int32_t TQuoteOptionDlg::UiInt(const char *key, int32_t def, bool defaultsOnly) const {
-  return ConfigureMgr::Instance()->GetInt(kDefUiKind, "UI", key, def, defaultsOnly);
+  return ConfigureMgr::Instance()->GetInt(quoteoption::kDefUiKind, "UI", key, def, defaultsOnly);
 }
 
 void TQuoteOptionDlg::SetUiInt(const char *key, int32_t value) const {
-  ConfigureMgr::Instance()->SetInt(kDefUiKind, "UI", key, value);
+  ConfigureMgr::Instance()->SetInt(quoteoption::kDefUiKind, "UI", key, value);
 }
 
 void TQuoteOptionDlg::LoadPages(bool defaultsOnly) {
@@ -48,12 +46,12 @@ void TQuoteOptionDlg::LoadInterfacePage(bool defaultsOnly) {
 void TQuoteOptionDlg::XPComboBox4Change(TObject *) {
   const int remembered = XPComboBox5->ItemIndex;
   XPComboBox5->Items->Clear();
-  for (const std::string &name : SkinNames(XPComboBox4->ItemIndex)) XPComboBox5->Items->Add(name.c_str());
+  for (const std::string &name : quoteoption::SkinNames(XPComboBox4->ItemIndex)) XPComboBox5->Items->Add(name.c_str());
   XPComboBox5->ItemIndex = remembered < XPComboBox5->Items->Count ? remembered : 0;
 }
 
 void TQuoteOptionDlg::LoadQuotePage(bool defaultsOnly) {
-  XPComboBox1->ItemIndex = WheelItemOfProperty(UiInt("Property", 0, defaultsOnly));
+  XPComboBox1->ItemIndex = quoteoption::WheelItemOfProperty(UiInt("Property", 0, defaultsOnly));
   const int32_t rows = UiInt("SelectedRowParam", 1, defaultsOnly);
   XPCheckBoxF13->Checked = (rows & kSelectedRowBackground) != 0;
   XPCheckBoxF14->Checked = (rows & kSelectedRowFrame) != 0;
@@ -64,22 +62,22 @@ void TQuoteOptionDlg::LoadQuotePage(bool defaultsOnly) {
 void TQuoteOptionDlg::LoadChartPage(bool pageListShown, bool defaultsOnly) {
   ConfigureMgr *cfg = ConfigureMgr::Instance();
   LoadDetailTabs(pageListShown, defaultsOnly);
-  XPCheckBox8->Checked = cfg->GetInt(kClrFontKind, "Parameter", "KLineMode", 1, defaultsOnly) != 0;
-  XPCheckBox9->Checked = cfg->GetInt(kClrFontKind, "Parameter", "AntiAlias", 1, defaultsOnly) != 0;
-  XPComboBox2->ItemIndex = cfg->GetInt(kClrFontKind, "Parameter", "ZoomLevel", 16, defaultsOnly);
-  XPComboBox3->ItemIndex = cfg->GetInt(kClrFontKind, "Parameter", "TickZoomLevel", 3, defaultsOnly);
+  XPCheckBox8->Checked = cfg->GetInt(quoteoption::kClrFontKind, "Parameter", "KLineMode", 1, defaultsOnly) != 0;
+  XPCheckBox9->Checked = cfg->GetInt(quoteoption::kClrFontKind, "Parameter", "AntiAlias", 1, defaultsOnly) != 0;
+  XPComboBox2->ItemIndex = cfg->GetInt(quoteoption::kClrFontKind, "Parameter", "ZoomLevel", 16, defaultsOnly);
+  XPComboBox3->ItemIndex = cfg->GetInt(quoteoption::kClrFontKind, "Parameter", "TickZoomLevel", 3, defaultsOnly);
 
   const int32_t p = UiInt("Property", 0, defaultsOnly);
-  XPCheckBox1->Checked = (p & kBitTicksUpward) != 0;
-  XPCheckBox3->Checked = (p & kBitInfoLeft) != 0;
-  XPCheckBox4->Checked = (p & kBitNoPreCloseMiddle) == 0;
-  XPCheckBox6->Checked = (p & kBitNoAxis) != 0;
-  XPCheckBox7->Checked = (p & kBitAxisRight) != 0;
-  XPCheckBox10->Checked = (p & kBitNoEnterCycle) == 0;
-  XPCheckBox11->Checked = (p & kBitNoTickAverage) == 0;
-  XPCheckBox12->Checked = (p & kBitVolumeColours) != 0;
-  XPCheckBox13->Checked = (p & kBitNoRaisedInterest) == 0;
-  XPCheckBox14->Checked = (p & kBitNoTradeLines) == 0;
+  XPCheckBox1->Checked = (p & quoteoption::kBitTicksUpward) != 0;
+  XPCheckBox3->Checked = (p & quoteoption::kBitInfoLeft) != 0;
+  XPCheckBox4->Checked = (p & quoteoption::kBitNoPreCloseMiddle) == 0;
+  XPCheckBox6->Checked = (p & quoteoption::kBitNoAxis) != 0;
+  XPCheckBox7->Checked = (p & quoteoption::kBitAxisRight) != 0;
+  XPCheckBox10->Checked = (p & quoteoption::kBitNoEnterCycle) == 0;
+  XPCheckBox11->Checked = (p & quoteoption::kBitNoTickAverage) == 0;
+  XPCheckBox12->Checked = (p & quoteoption::kBitVolumeColours) != 0;
+  XPCheckBox13->Checked = (p & quoteoption::kBitNoRaisedInterest) == 0;
+  XPCheckBox14->Checked = (p & quoteoption::kBitNoTradeLines) == 0;
   XPCheckBox5->Checked = UiInt("TodayMinOnly", 0, defaultsOnly) != 0;
 
   for (TControl *control : {static_cast<TControl *>(Label1), static_cast<TControl *>(XPEdit1),
@@ -88,16 +86,16 @@ void TQuoteOptionDlg::LoadChartPage(bool pageListShown, bool defaultsOnly) {
     control->Visible = pageListShown;
   // With the dialog of one view these always show the user's own values.
   const bool ownDefaults = pageListShown && defaultsOnly;
-  XPComboBox6->ItemIndex = PeriodItemOfCode(UiInt("DefCycle", 8, ownDefaults));
-  XPEdit1->Text = ConfigureMgr::Instance()->GetString(kDefUiKind, "UI", "MainGraph", "K,MA", ownDefaults).c_str();
-  XPEdit2->Text = ConfigureMgr::Instance()->GetString(kDefUiKind, "UI", "SubGraph", "VOL,MACD", ownDefaults).c_str();
+  XPComboBox6->ItemIndex = quoteoption::PeriodItemOfCode(UiInt("DefCycle", 8, ownDefaults));
+  XPEdit1->Text = ConfigureMgr::Instance()->GetString(quoteoption::kDefUiKind, "UI", "MainGraph", "K,MA", ownDefaults).c_str();
+  XPEdit2->Text = ConfigureMgr::Instance()->GetString(quoteoption::kDefUiKind, "UI", "SubGraph", "VOL,MACD", ownDefaults).c_str();
   SetZoomText(XPEditF4, XPUpDownF4, UiInt("BSZoom1", 6, ownDefaults));
 }
 
 // ---- Settings applied at once -----------------------------------------------------
 
 void TQuoteOptionDlg::XPEditF3Change(TObject *) {
-  const int32_t zoom = ClampZoom(XPEditF3->Text().c_str());
+  const int32_t zoom = quoteoption::ClampZoom(XPEditF3->Text().c_str());
   XPEditF3->Text = IntToStr(zoom);
   SetUiInt("BSZoom2", zoom);
   BSZoom2 = zoom;
@@ -107,16 +105,16 @@ void TQuoteOptionDlg::XPEditF3Change(TObject *) {
 
 void TQuoteOptionDlg::XPCheckBoxF13Click(TObject *) {
   int32_t rows = SelectedRowParam;
-  rows = WithBit(rows, kSelectedRowBackground, XPCheckBoxF13->Checked);
-  rows = WithBit(rows, kSelectedRowFrame, XPCheckBoxF14->Checked);
-  rows = WithBit(rows, kSelectedRowLimits, XPCheckBoxF15->Checked);
+  rows = quoteoption::WithBit(rows, kSelectedRowBackground, XPCheckBoxF13->Checked);
+  rows = quoteoption::WithBit(rows, kSelectedRowFrame, XPCheckBoxF14->Checked);
+  rows = quoteoption::WithBit(rows, kSelectedRowLimits, XPCheckBoxF15->Checked);
   SelectedRowParam = rows;
   SetUiInt("SelectedRowParam", rows);
   if (FHost.applyReportColors) FHost.applyReportColors();
 }
 
 void TQuoteOptionDlg::XPEditF4Change(TObject *) {
-  const int32_t zoom = ClampZoom(XPEditF4->Text().c_str());
+  const int32_t zoom = quoteoption::ClampZoom(XPEditF4->Text().c_str());
   XPEditF4->Text = IntToStr(zoom);
   SetUiInt("BSZoom1", zoom);
   CreateZoomedViewFont(zoom);

@@ -12,8 +12,6 @@
 #include "settings/Quoteoption/Quoteoption.h"
 #include "views/records/ViewAttr15.h"
 
-using namespace quoteoption;
-
 namespace {
 
 constexpr LPARAM kKLineModeChanged = 2;
@@ -48,25 +46,25 @@ void TQuoteOptionDlg::PostChartChange(LPARAM what) const {
 
 bool TQuoteOptionDlg::StoreIndicatorLists() {
   ConfigureMgr *cfg = ConfigureMgr::Instance();
-  const IndexPlaceLookup place = [this](const char *name) { return IndexPlace(name); };
+  const quoteoption::IndexPlaceLookup place = [this](const char *name) { return IndexPlace(name); };
   const bool kLine = Shown(GroupBox2);
   if (kLine && Shown(XPEdit1)) {
     const std::string text = XPEdit1->Text();
-    const std::string failure = CheckMainGraph(text, place);
+    const std::string failure = quoteoption::CheckMainGraph(text, place);
     if (!failure.empty()) {
       Fail(failure);
       return false;
     }
-    cfg->SetString(kDefUiKind, "UI", "MainGraph", text.c_str());
+    cfg->SetString(quoteoption::kDefUiKind, "UI", "MainGraph", text.c_str());
   }
   if (kLine && Shown(XPEdit2)) {
     const std::string text = XPEdit2->Text();
-    const std::string failure = CheckSubGraph(text, place);
+    const std::string failure = quoteoption::CheckSubGraph(text, place);
     if (!failure.empty()) {
       Fail(failure);
       return false;
     }
-    cfg->SetString(kDefUiKind, "UI", "SubGraph", text.c_str());
+    cfg->SetString(quoteoption::kDefUiKind, "UI", "SubGraph", text.c_str());
   }
   return true;
 }
@@ -75,19 +73,19 @@ void TQuoteOptionDlg::StoreChartValues() {
   ConfigureMgr *cfg = ConfigureMgr::Instance();
   const bool kLine = Shown(GroupBox2);
   const bool trend = Shown(GroupBox1);
-  if (kLine && Shown(XPComboBox6)) SetUiInt("DefCycle", PeriodCodeOfItem(XPComboBox6->ItemIndex));
+  if (kLine && Shown(XPComboBox6)) SetUiInt("DefCycle", quoteoption::PeriodCodeOfItem(XPComboBox6->ItemIndex));
   if (kLine && Shown(XPComboBox2)) {
-    cfg->SetInt(kClrFontKind, "Parameter", "ZoomLevel", ComboOr(XPComboBox2, 16));
+    cfg->SetInt(quoteoption::kClrFontKind, "Parameter", "ZoomLevel", ComboOr(XPComboBox2, 16));
     PostChartChange(kZoomChanged);
   }
   if (trend && Shown(XPComboBox3)) {
-    cfg->SetInt(kClrFontKind, "Parameter", "TickZoomLevel", ComboOr(XPComboBox3, 3));
+    cfg->SetInt(quoteoption::kClrFontKind, "Parameter", "TickZoomLevel", ComboOr(XPComboBox3, 3));
     PostChartChange(kTickZoomChanged);
   }
   if (kLine) {
-    cfg->SetInt(kClrFontKind, "Parameter", "KLineMode", XPCheckBox8->Checked ? 1 : 0);
+    cfg->SetInt(quoteoption::kClrFontKind, "Parameter", "KLineMode", XPCheckBox8->Checked ? 1 : 0);
     PostChartChange(kKLineModeChanged);
-    cfg->SetInt(kClrFontKind, "Parameter", "AntiAlias", XPCheckBox9->Checked ? 1 : 0);
+    cfg->SetInt(quoteoption::kClrFontKind, "Parameter", "AntiAlias", XPCheckBox9->Checked ? 1 : 0);
     PostChartChange(kAntiAliasChanged);
   }
 }
@@ -98,20 +96,20 @@ void TQuoteOptionDlg::StoreFlagWord() {
   int32_t p = attr.Property;
   if (Shown(GroupBox2)) {
     SetUiInt("TodayMinOnly", XPCheckBox5->Checked ? 1 : 0);
-    p = WithBit(p, kBitTodayMinutes, XPCheckBox5->Checked);
-    p = WithBit(p, kBitNoAxis, XPCheckBox6->Checked);
-    p = WithBit(p, kBitAxisRight, XPCheckBox7->Checked);
+    p = quoteoption::WithBit(p, quoteoption::kBitTodayMinutes, XPCheckBox5->Checked);
+    p = quoteoption::WithBit(p, quoteoption::kBitNoAxis, XPCheckBox6->Checked);
+    p = quoteoption::WithBit(p, quoteoption::kBitAxisRight, XPCheckBox7->Checked);
   }
   if (Shown(GroupBox1)) {
-    p = WithBit(p, kBitNoPreCloseMiddle, !XPCheckBox4->Checked);
-    p = WithBit(p, kBitNoTickAverage, !XPCheckBox11->Checked);
-    p = WithBit(p, kBitVolumeColours, XPCheckBox12->Checked);
-    p = WithBit(p, kBitNoRaisedInterest, !XPCheckBox13->Checked);
+    p = quoteoption::WithBit(p, quoteoption::kBitNoPreCloseMiddle, !XPCheckBox4->Checked);
+    p = quoteoption::WithBit(p, quoteoption::kBitNoTickAverage, !XPCheckBox11->Checked);
+    p = quoteoption::WithBit(p, quoteoption::kBitVolumeColours, XPCheckBox12->Checked);
+    p = quoteoption::WithBit(p, quoteoption::kBitNoRaisedInterest, !XPCheckBox13->Checked);
   }
-  p = WithBit(p, kBitTicksUpward, XPCheckBox1->Checked);
-  p = WithBit(p, kBitNoEnterCycle, !XPCheckBox10->Checked);
-  p = WithBit(p, kBitInfoLeft, XPCheckBox3->Checked);
-  p = WithBit(p, kBitNoTradeLines, !XPCheckBox14->Checked);
+  p = quoteoption::WithBit(p, quoteoption::kBitTicksUpward, XPCheckBox1->Checked);
+  p = quoteoption::WithBit(p, quoteoption::kBitNoEnterCycle, !XPCheckBox10->Checked);
+  p = quoteoption::WithBit(p, quoteoption::kBitInfoLeft, XPCheckBox3->Checked);
+  p = quoteoption::WithBit(p, quoteoption::kBitNoTradeLines, !XPCheckBox14->Checked);
   attr.Property = p;
   attr.SaveUiProperty();
 }
@@ -124,7 +122,7 @@ void TQuoteOptionDlg::XPButton1Click(TObject *) {
   StoreDetailItems();
   VIEW_ATTR_15 attr;
   attr.LoadUiProperty();
-  attr.Property = PropertyWithWheel(attr.Property, XPComboBox1->ItemIndex);
+  attr.Property = quoteoption::PropertyWithWheel(attr.Property, XPComboBox1->ItemIndex);
   attr.SaveUiProperty();
   SetUiInt("Skin", XPComboBox5->ItemIndex);
   SetUiInt("Layout", XPComboBox4->ItemIndex);

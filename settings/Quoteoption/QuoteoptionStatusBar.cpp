@@ -16,8 +16,6 @@
 #include "views/helpers/StockPicker.h"
 #include "views/helpers/ViewFlags.h"
 
-using namespace quoteoption;
-
 namespace {
 
 const char *const kStatusKeys[TQuoteOptionDlg::kStatusRows] = {"Stock1", "Stock2", "Stock3"};
@@ -40,8 +38,8 @@ void TQuoteOptionDlg::LoadStatusBarEntry(int row, const char *defaultText, bool 
   if (row < 1 || row > kStatusRows) return;
   const int r = row - 1;
   const std::string entry =
-      ConfigureMgr::Instance()->GetString(kSettingKind, "StatusBar", kStatusKeys[r], defaultText, defaultsOnly);
-  const std::vector<std::string> parts = StatusBarParts(entry);
+      ConfigureMgr::Instance()->GetString(quoteoption::kSettingKind, "StatusBar", kStatusKeys[r], defaultText, defaultsOnly);
+  const std::vector<std::string> parts = quoteoption::StatusBarParts(entry);
   if (parts.size() != 4) return;
   StatusValueCombos[r]->Enabled = false;
   StatusNameEdits[r]->Text = parts[0].c_str();
@@ -75,9 +73,9 @@ void TQuoteOptionDlg::SaveStatusBarEntry(int row) {
   const TMarketData *market = MarketOf(record);
   if (market == nullptr) return;
   const int r = row - 1;
-  const std::string entry = StatusBarEntry(StatusNameEdits[r]->Text(), market->info.code,
+  const std::string entry = quoteoption::StatusBarEntry(StatusNameEdits[r]->Text(), market->info.code,
                                            FieldText(record->code, sizeof record->code), StatusValueCombos[r]->ItemIndex);
-  ConfigureMgr::Instance()->SetString(kSettingKind, "StatusBar", kStatusKeys[r], entry.c_str());
+  ConfigureMgr::Instance()->SetString(quoteoption::kSettingKind, "StatusBar", kStatusKeys[r], entry.c_str());
 }
 
 void TQuoteOptionDlg::StatusBarStockSelectClick(TObject *Sender) {
