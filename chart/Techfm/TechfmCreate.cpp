@@ -249,7 +249,7 @@ void TTechForm::BuildMenus() {
 
   N5->OnClick = click(&TTechForm::N5Click);
   NProperty->OnClick = click(&TTechForm::NPropertyClick);
-  NProperty->Enabled = false;  // the display options are not reachable from the chart yet
+  NProperty->Enabled = static_cast<bool>(ShowQuoteOptionDialog);
   N32 = NewItem(nullptr, "-", nullptr);
   root->Insert(root->IndexOf(NSync), N32);
   root->Add(N4);  // moves the base's separator to the end

@@ -271,4 +271,4 @@ bool TTechForm::AskLineProperties(const TLine &line, COLORREF &colour, LinePoint
 
 // The display options dialog is not reachable from the chart yet: the item
 // stays disabled and the command does nothing.
-void TTechForm::NPropertyClick(TObject *) {}
+void TTechForm::NPropertyClick(TObject *) { OpenDisplaySettings(true); }

@@ -113,6 +113,7 @@ void TMFrame::ConnectSections() {
   ConnectTestMenu();
   ConnectOptionFilter();
   ConnectHotkeys();
+  ConnectQuoteOption();
 }
 
 // The trading lists changed (2565 wParam 0): every chart pane takes its own
@@ -252,6 +253,8 @@ TMFrame::~TMFrame() {
   SetStockPickerMaker({});
   TReport::AddToBlockChooser = nullptr;
   TReport::OpenBlockSettings = nullptr;
+  TReport::ShowQuoteOptionDialog = nullptr;
+  TDrawView::ShowQuoteOptionDialog = nullptr;
   TradePanel::EditStopOrders = nullptr;
   Timer1->Enabled = false;
   Timer3->Enabled = false;

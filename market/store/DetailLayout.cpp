@@ -61,7 +61,10 @@ void SaveDetailItems(int32_t layout, const uint8_t items[kDetailItemCount]) {
     snprintf(id, sizeof id, "%u,", static_cast<unsigned>(items[i]));
     text += id;
   }
-  if (!text.empty()) text.pop_back();
+  // The store takes an empty value for a missing one, which would bring
+  // the built-in list back: an empty list is written as its end mark 0.
+  if (text.empty()) text = "0,";
+  text.pop_back();
   ConfigureMgr::Instance()->SetString(kUiKind, kSection, KeyOf(layout).c_str(), text.c_str());
 }
 

@@ -2,6 +2,7 @@
 // keys, and the display commands: overlay and arbitrage through the one
 // open picker, the coordinate modes, the ex-rights state, coordinate
 // reversal and the drawing-tool palette's item.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "chart/Overlappedstock/Overlappedstock.h"
 #include "core/base/Memory.h"
+#include "core/base/WindowMessages.h"
 #include "core/config/Configure.h"
 #include "core/env/HotKey.h"
 #include "formula/compiler/ZkIndex.h"
@@ -214,6 +216,37 @@ TEST_F(KLineMenuTest, TheDrawingToolItemFollowsThePalette) {
   chart->NLineClick(chart->NLine);
   EXPECT_EQ(menuHost->toggles, 1);
   EXPECT_FALSE(chart->NProperty->Enabled) << "the display options stay out of reach";
+}
+
+// 属性(&O): the display settings for the chart's instrument and kind, with
+// both modal flags set; 2630 after 确定 only.
+TEST_F(KLineMenuTest, PropertyOpensTheDisplaySettingsForTheChart) {
+  struct Call {
+    uint32_t instrument;
+    uint16_t kind;
+    bool modal;
+    bool paused;
+  };
+  std::vector<Call> calls;
+  int answer = 1;
+  TDrawView::ShowQuoteOptionDialog = [&](STKPTR instrument, uint16_t kind) {
+    calls.push_back({instrument.ToInt(), kind, ModalDialogOpen, KeyRouterPaused});
+    return answer;
+  };
+  TTechForm *chart = Shown({"K"});
+  EXPECT_TRUE(chart->NProperty->Enabled);
+  chart->NProperty->Click();
+  answer = 2;
+  chart->NProperty->Click();
+  TDrawView::ShowQuoteOptionDialog = nullptr;
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].instrument, chart->Attr.Instrument.ToInt());
+  EXPECT_EQ(calls[0].kind, 4098);
+  EXPECT_TRUE(calls[0].modal);
+  EXPECT_TRUE(calls[0].paused);
+  EXPECT_FALSE(ModalDialogOpen);
+  EXPECT_FALSE(KeyRouterPaused);
+  EXPECT_EQ(std::count(menuHost->messages.begin(), menuHost->messages.end(), kMsgDisplayOptionsChanged), 1);
 }
 
 // ------------------------------------------------------------------ captions

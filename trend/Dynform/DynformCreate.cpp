@@ -271,8 +271,7 @@ void TRendForm::BuildMenus() {
   prt->Visible = true;
   N5->OnClick = click(&TRendForm::N5Click);
   NProperty->OnClick = click(&TRendForm::NPropertyClick);
-  // The display settings dialog is not part of the program yet.
-  NProperty->Enabled = false;
+  NProperty->Enabled = static_cast<bool>(ShowQuoteOptionDialog);
 }
 
 void TRendForm::ConnectFormEvents() {

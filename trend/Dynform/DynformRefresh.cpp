@@ -229,7 +229,7 @@ void TRendForm::Timer1Timer(TObject *) {
 
 // The display settings dialog is not part of the program yet: its menu
 // item stays disabled and the settings arrive through 2630.
-void TRendForm::NPropertyClick(TObject *) {}
+void TRendForm::NPropertyClick(TObject *) { OpenDisplaySettings(false); }
 
 bool TRendForm::ApplyViewProperties() {
   namespace dr = dynform_refresh;

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -391,6 +392,13 @@ class TDrawView : public TChildView {
   void N2Click(TObject *Sender);
   void AddToUserBlock(TObject *Sender);
   void A2Click(TObject *Sender);
+  // 属性(&O) of the chart views: the display settings dialog for the view's
+  // instrument and kind (1 when the user pressed 确定), opened with the
+  // modal flag set (and the key router paused too when suspendKeys), then
+  // 2630 to the main window after 确定. The main window registers the
+  // dialog; without it the item stays disabled.
+  static std::function<int(STKPTR instrument, uint16_t viewKind)> ShowQuoteOptionDialog;
+  void OpenDisplaySettings(bool suspendKeys);
   void N5Click(TObject *Sender);
   void NSyncClick(TObject *Sender);
   void prtClick(TObject *Sender);

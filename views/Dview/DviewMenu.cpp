@@ -159,6 +159,19 @@ void TDrawView::AddInstrumentToBlock(int32_t blockId) {
 // There is no alarm engine yet: nothing to add the alarm to.
 void TDrawView::A2Click(TObject *) {}
 
+std::function<int(STKPTR instrument, uint16_t viewKind)> TDrawView::ShowQuoteOptionDialog;
+
+void TDrawView::OpenDisplaySettings(bool suspendKeys) {
+  if (!ShowQuoteOptionDialog) return;
+  ModalDialogOpen = true;
+  if (suspendKeys) KeyRouterPaused = true;
+  const int result = ShowQuoteOptionDialog(Attr.Instrument, Attr.Kind);
+  ModalDialogOpen = false;
+  if (suspendKeys) KeyRouterPaused = false;
+  const MainFrameServices *host = GetMainFrameServices();
+  if (result == 1 && host != nullptr) SendMessageA(host->MainWindow(), kMsgDisplayOptionsChanged, 0, 0);
+}
+
 // ---- Side panel, link and printing -----------------------------------------------------------
 
 void TDrawView::N5Click(TObject *) {

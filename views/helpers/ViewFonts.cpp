@@ -19,6 +19,9 @@ constexpr int kFont03 = 2;
 constexpr int kFont04 = 3;
 constexpr int kFont05 = 4;
 constexpr uint8_t kStyleBold = 1;
+constexpr uint8_t kStyleItalic = 2;
+constexpr uint8_t kStyleUnderline = 4;
+constexpr uint8_t kStyleStrikeOut = 8;
 
 HFONT MakeFont(int32_t height, uint8_t style, const char *face) {
   const int weight = (style & kStyleBold) != 0 ? FW_BOLD : FW_NORMAL;
@@ -37,10 +40,17 @@ bool IsBitmapFace(const char *face) {
   return strcasecmp(face, "System") == 0 || strcasecmp(face, "Fixedsys") == 0;
 }
 
+// The enlarged font keeps every style flag of its entry: bold, italic
+// (bit 1), underline (bit 2) and strike-out (bit 3).
 HFONT MakeZoomedFont(int32_t zoom) {
   const FontRecord &f = FontTable[kFont05];
-  if (IsBitmapFace(f.face)) return MakeFont(zoom + f.height + 3, f.style, "Arial");
-  return MakeFont(zoom + f.height, f.style, f.face);
+  const bool bitmap = IsBitmapFace(f.face);
+  const int32_t height = zoom + f.height + (bitmap ? 3 : 0);
+  const int weight = (f.style & kStyleBold) != 0 ? FW_BOLD : FW_NORMAL;
+  const auto flag = [&f](uint8_t bit) -> DWORD { return (f.style & bit) != 0 ? TRUE : FALSE; };
+  return CreateFontA(-height, 0, 0, 0, weight, flag(kStyleItalic), flag(kStyleUnderline), flag(kStyleStrikeOut),
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS,
+                     bitmap ? "Arial" : f.face);
 }
 
 void DeleteFont(HFONT &font) {

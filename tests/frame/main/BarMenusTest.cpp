@@ -155,8 +155,10 @@ TEST_F(BarMenusTest, FullScreenFromThePopupMarksBothItems) {
 
 // 自定义: without the display options' opener the item is off; with it the
 // dialog opens modally on the bars' page, and only OK reloads the index
-// entries from the settings.
+// entries from the settings. The main window registers the dialog itself.
 TEST_F(BarMenusTest, CustomizeOpensTheBarsPageAndReloadsOnOk) {
+  EXPECT_TRUE(frame->C3->Enabled);
+  frame->RegisterDialogOpener("TQuoteOptionDlg", nullptr);
   EXPECT_FALSE(frame->C3->Enabled);
   ConfigureMgr *cfg = ConfigureMgr::Instance();
   cfg->SetString(kSettingIni, "StatusBar", "Stock1", "沪,1000,000001,2");

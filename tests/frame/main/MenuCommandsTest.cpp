@@ -469,6 +469,7 @@ TEST_F(MenuCommands, DialogItemsFollowTheirOpeners) {
                       {"TAlartfm", &TMFrame::S1, false},         {"TAlarmWin", &TMFrame::L1, false},
                       {"TIndexManagerDlg", &TMFrame::N81, true}, {"TInputTextDlg", &TMFrame::N55, true}};
   frame->O1->Checked = true;  // no alarm question
+  EXPECT_TRUE(frame->O2->Enabled) << "the main window registers the display settings itself";
   for (const Row &row : rows) {
     SCOPED_TRACE(row.dialog);
     TMenuItem *item = frame->*row.item;

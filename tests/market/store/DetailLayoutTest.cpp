@@ -133,6 +133,13 @@ TEST_F(DetailLayoutTest, WritingItemLists) {
   EXPECT_EQ(tree.Read("ZenkUser/defui.ini").find("DetailItem32"), std::string::npos);
   LoadDetailItems(2, back, false);
   EXPECT_EQ(Items(back), List({1, 2, 3}));
+
+  // An empty list stays empty: the store would take an empty value for a
+  // missing key and give the built-in list.
+  const uint8_t none[kDetailItemCount] = {};
+  SaveDetailItems(5, none);
+  LoadDetailItems(5, back, false);
+  EXPECT_EQ(Items(back), List({}));
 }
 
 }  // namespace
