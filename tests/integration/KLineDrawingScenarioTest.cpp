@@ -18,8 +18,9 @@
 //      zone and 区间统计 shade the zone while the dialog shows (each pixel
 //      of the shaded rectangle blended at alpha 85 over the one before),
 //      and closing the dialog brings the pixels back.
-//   F. Ctrl+O and an instrument in the keyboard wizard overlay its candles
-//      in COLOR05 on the main pane; Esc removes them.
+//   F. Ctrl+O, the instrument picker and an instrument typed into its
+//      keyboard wizard overlay that instrument's candles in COLOR05 on the
+//      main pane; Esc removes them.
 //
 // Each step waits on the state dump or the screen; the pictures are kept as
 // artifacts (kd-*.png).
@@ -71,6 +72,7 @@ constexpr int kDeleteTool = 18;
 constexpr int kZoneAlpha = 85;
 
 constexpr char kWizardCaption[] = "智能键盘";
+constexpr char kPickerCaption[] = "选择商品";
 constexpr char kZoneDialogCaption[] = "区间统计";
 constexpr char kMenuClass[] = "#32768";
 constexpr char kCopper[] = "cu";
@@ -339,6 +341,18 @@ bool BodyColumn(const PixelBuffer &shot, const Scheme &scheme, long x, long top,
   return false;
 }
 
+// The middle row of the candle in the column of the main pane (its body
+// and wicks); the pane's middle when the column holds none.
+long CandleMiddle(const PixelBuffer &shot, const Scheme &scheme, const Chart &c, long x) {
+  long top = -1, bottom = -1;
+  for (long y = c.ValueTop(); y < c.ValueBottom(); ++y)
+    if (Candle(scheme, ColourAt(shot, x, y))) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  return top < 0 ? (c.ValueTop() + c.ValueBottom()) / 2 : (top + bottom) / 2;
+}
+
 // Runs of body columns across the main pane: their number and their mean
 // width.
 struct BodyRuns {
@@ -360,44 +374,91 @@ BodyRuns CountBodyRuns(const PixelBuffer &shot, const Scheme &scheme, const Char
   return runs;
 }
 
-// Columns strictly between the segment's ends that show its colour within
-// two rows of the line joining them; and their number.
-long SegmentColumns(const PixelBuffer &shot, const Drawing &d, long *spanned) {
-  const long x0 = std::min(d.first.x, d.second.x), x1 = std::max(d.first.x, d.second.x);
-  const POINT &a = d.first.x <= d.second.x ? d.first : d.second;
-  const POINT &b = d.first.x <= d.second.x ? d.second : d.first;
+// The segment's path: the row of the line joining its anchors at column x
+// (extended beyond them), and how many rows on either side a column of it
+// may cover.
+struct SegmentPath {
+  POINT a{0, 0}, b{0, 0};
+  explicit SegmentPath(const Drawing &d)
+      : a(d.first.x <= d.second.x ? d.first : d.second), b(d.first.x <= d.second.x ? d.second : d.first) {}
+  long Left() const { return a.x; }
+  long Right() const { return b.x; }
+  long RowAt(long x) const {
+    return std::lround(static_cast<double>(a.y) + static_cast<double>(b.y - a.y) * static_cast<double>(x - a.x) /
+                                                      static_cast<double>(std::max(1L, static_cast<long>(b.x - a.x))));
+  }
+  long Reach() const { return 2 + std::labs(b.y - a.y) / std::max(1L, static_cast<long>(b.x - a.x)); }
+};
+
+// Columns strictly between the segment's ends (four pixels in from each)
+// that show its colour on the path; *spanned their number.
+long ColumnsInColour(const PixelBuffer &shot, const Drawing &d, long *spanned) {
+  const SegmentPath path(d);
   long shown = 0;
   *spanned = 0;
-  for (long x = x0 + 4; x <= x1 - 4; ++x) {
-    const double y = static_cast<double>(a.y) +
-                     static_cast<double>(b.y - a.y) * static_cast<double>(x - a.x) / static_cast<double>(b.x - a.x);
-    const long yc = std::lround(y);
-    // A steep segment covers several rows of a column.
-    const long reach = 2 + std::labs(b.y - a.y) / std::max(1L, x1 - x0);
+  for (long x = path.Left() + 4; x <= path.Right() - 4; ++x, ++*spanned) {
     bool found = false;
-    for (long dy = -reach; dy <= reach && !found; ++dy) found = ColourAt(shot, x, yc + dy) == d.colour;
+    for (long dy = -path.Reach(); dy <= path.Reach() && !found; ++dy)
+      found = ColourAt(shot, x, path.RowAt(x) + dy) == d.colour;
     shown += found ? 1 : 0;
-    ++*spanned;
   }
   return shown;
 }
 
-// The segment's colour runs between its columns, and not on beyond them.
-std::string SegmentShown(const PixelBuffer &shot, const Drawing &d) {
+// Most columns of the path show the segment's colour (those over candles
+// and lines show it mixed with them).
+std::string SegmentMostlyInColour(const PixelBuffer &shot, const Drawing &d) {
   long spanned = 0;
-  const long shown = SegmentColumns(shot, d, &spanned);
+  const long shown = ColumnsInColour(shot, d, &spanned);
   if (spanned < 20) return "the segment spans only " + std::to_string(spanned) + " columns";
-  if (shown * 10 < spanned * 8)
-    return "the segment's colour " + Hex(d.colour) + " shows in " + std::to_string(shown) + " of " +
-           std::to_string(spanned) + " columns";
-  return {};
+  if (shown * 2 >= spanned) return {};
+  return "the segment's colour " + Hex(d.colour) + " shows in " + std::to_string(shown) + " of " +
+         std::to_string(spanned) + " columns";
 }
 
 std::string SegmentGone(const PixelBuffer &shot, const Drawing &d) {
   long spanned = 0;
-  const long shown = SegmentColumns(shot, d, &spanned);
+  const long shown = ColumnsInColour(shot, d, &spanned);
   if (shown * 10 > spanned * 3)
     return "the segment's colour still shows in " + std::to_string(shown) + " of " + std::to_string(spanned) +
+           " columns";
+  return {};
+}
+
+// The segment drawn over the picture without it: every column between its
+// ends (four pixels in) has, on the path, a pixel turned into the segment's
+// colour by the exclusive-or over the background (a background pixel into
+// the colour itself), and beyond its ends (8 to 40 pixels out, on the line's
+// extension, inside the plot) the picture is as it was.
+std::string SegmentBetweenColumns(const PixelBuffer &with, const PixelBuffer &without, const Drawing &d,
+                                  COLORREF background, long plotLeft, long plotRight) {
+  const SegmentPath path(d);
+  const COLORREF mask = (d.colour ^ background) & 0xFFFFFFu;
+  long spanned = 0, drawn = 0;
+  for (long x = path.Left() + 4; x <= path.Right() - 4; ++x, ++spanned) {
+    bool found = false;
+    for (long dy = -path.Reach(); dy <= path.Reach() && !found; ++dy) {
+      const long y = path.RowAt(x) + dy;
+      found = ColourAt(with, x, y) == ((ColourAt(without, x, y) ^ mask) & 0xFFFFFFu);
+    }
+    drawn += found ? 1 : 0;
+  }
+  if (spanned < 20) return "the segment spans only " + std::to_string(spanned) + " columns";
+  if (drawn * 10 < spanned * 9)
+    return "the segment shows in " + std::to_string(drawn) + " of " + std::to_string(spanned) + " columns";
+  long outside = 0, changed = 0;
+  for (long x = path.Left() - 40; x <= path.Right() + 40; ++x) {
+    if ((x > path.Left() - 8 && x < path.Right() + 8) || x <= plotLeft || x >= plotRight - 1) continue;
+    ++outside;
+    bool differs = false;
+    for (long dy = -path.Reach(); dy <= path.Reach() && !differs; ++dy) {
+      const long y = path.RowAt(x) + dy;
+      differs = ColourAt(with, x, y) != ColourAt(without, x, y);
+    }
+    changed += differs ? 1 : 0;
+  }
+  if (changed * 10 > outside)
+    return "the line goes on beyond its ends in " + std::to_string(changed) + " of " + std::to_string(outside) +
            " columns";
   return {};
 }
@@ -563,11 +624,12 @@ class KLineDrawingScenarioTest : public ::testing::Test {
     return Screen().XDoTool(args);
   }
 
-  // A zone dragged over the main pane from one column to another, then the
-  // zone menu's item by its mnemonic.
+  // A zone dragged over the main pane from one column to another (and from
+  // a third of its height to two thirds: a rectangle, which offers the
+  // menu), then the zone menu's item by its mnemonic.
   std::string DragZone(const Chart &c, long fromX, long toX, const char *mnemonic) {
-    const long y = (c.ValueTop() + c.ValueBottom()) / 2;
-    std::string failed = Drag(fromX, y, toX, y);
+    const long height = c.ValueBottom() - c.ValueTop();
+    std::string failed = Drag(fromX, c.ValueTop() + height / 3, toX, c.ValueTop() + height * 2 / 3);
     if (failed.empty()) failed = terminal_->AwaitDump(10000, [](const StateDump &d) {
       const harness::DumpWindow *menu = d.FindWindow(kMenuClass);
       return menu != nullptr && menu->visible ? std::string() : "no zone menu";
@@ -576,14 +638,14 @@ class KLineDrawingScenarioTest : public ::testing::Test {
     return failed;
   }
 
-  // The segment tool pressed on two bars of the chart: the drawn segment.
-  void DrawSegment(const StateDump &dump, const Chart &c, long from, long to, Drawing *out) {
+  // The segment tool pressed on the candles of two bars of the chart (as
+  // the picture shows them): the drawn segment.
+  void DrawSegment(const StateDump &dump, const PixelBuffer &shot, const Chart &c, long from, long to,
+                   Drawing *out) {
     ASSERT_EQ(ClickControl(dump, "B" + std::to_string(kSegmentTool)), "");
-    const long y0 = c.ValueTop() + (c.ValueBottom() - c.ValueTop()) / 3;
-    const long y1 = c.ValueTop() + (c.ValueBottom() - c.ValueTop()) * 2 / 3;
-    ASSERT_EQ(Screen().AwaitScreen("kd-dbg-tool", 3000, [](const PixelBuffer &) { return std::string(); }), "");
+    const long y0 = CandleMiddle(shot, scheme_, c, c.BarX(from));
+    const long y1 = CandleMiddle(shot, scheme_, c, c.BarX(to));
     ASSERT_EQ(ClickAt(c.BarX(from), y0), "");
-    ASSERT_EQ(Screen().AwaitScreen("kd-dbg-first", 3000, [](const PixelBuffer &) { return std::string(); }), "");
     ASSERT_EQ(Screen().XDoTool({"mousemove", std::to_string((c.BarX(from) + c.BarX(to)) / 2),
                                 std::to_string((y0 + y1) / 2), "sleep", "0.15"}),
               "");
@@ -628,8 +690,11 @@ TEST_F(KLineDrawingScenarioTest, SegmentKeptAcrossRestartDeletedThenAxisZoneAndO
   code_ = CodeOf(day.instrument);
   ASSERT_TRUE(day.drawings.empty()) << "the fresh tree's chart holds drawings";
 
-  // (A) Alt+F12 shows the palette; 两点线段 and two bars a third and two
-  // thirds into the plot.
+  // (A) Alt+F12 shows the palette; 两点线段 and the candles of two bars a
+  // third and two thirds into the plot.
+  ASSERT_EQ(screen.AwaitScreen("kd-a-day", 10000, [](const PixelBuffer &) { return std::string(); }), "");
+  const std::shared_ptr<PixelBuffer> dayShot = Picture("kd-a-day");
+  ASSERT_TRUE(dayShot);
   ASSERT_EQ(screen.Keys({"alt+F12"}), "");
   ASSERT_EQ(terminal_->AwaitDump(10000,
                                  [](const StateDump &d) {
@@ -640,12 +705,16 @@ TEST_F(KLineDrawingScenarioTest, SegmentKeptAcrossRestartDeletedThenAxisZoneAndO
   const long from = day.firstBar + (day.newestX - day.plotLeft) / static_cast<long>(day.Pitch()) / 3;
   const long to = day.firstBar + (day.newestX - day.plotLeft) / static_cast<long>(day.Pitch()) * 2 / 3;
   Drawing segment;
-  DrawSegment(dump, day, from, to, &segment);
+  DrawSegment(dump, *dayShot, day, from, to, &segment);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(segment.first.x, day.BarX(from));
   EXPECT_EQ(segment.second.x, day.BarX(to));
+  const COLORREF background = scheme_[kBackgroundColour];
   EXPECT_EQ(screen.AwaitScreen("kd-a-segment", 10000,
-                               [&](const PixelBuffer &shot) { return SegmentShown(shot, segment); }),
+                               [&](const PixelBuffer &shot) {
+                                 return SegmentBetweenColumns(shot, *dayShot, segment, background, day.plotLeft,
+                                                              day.plotRight);
+                               }),
             "");
   std::string tag;
   std::vector<LineRecord> records;
@@ -680,9 +749,11 @@ TEST_F(KLineDrawingScenarioTest, SegmentKeptAcrossRestartDeletedThenAxisZoneAndO
   const Drawing restored = again.drawings[0];
   EXPECT_EQ(restored.first.x, segment.first.x);
   EXPECT_EQ(restored.second.x, segment.second.x);
-  EXPECT_EQ(screen.AwaitScreen("kd-b-restored", 10000,
-                               [&](const PixelBuffer &shot) { return SegmentShown(shot, restored); }),
+  ASSERT_EQ(screen.AwaitScreen("kd-b-restored", 10000,
+                               [&](const PixelBuffer &shot) { return SegmentMostlyInColour(shot, restored); }),
             "");
+  const std::shared_ptr<PixelBuffer> restoredShot = Picture("kd-b-restored");
+  ASSERT_TRUE(restoredShot);
 
   // (C) The delete tool pressed on the segment's middle.
   if (!ControlRect(dump, "B18")) {
@@ -704,8 +775,15 @@ TEST_F(KLineDrawingScenarioTest, SegmentKeptAcrossRestartDeletedThenAxisZoneAndO
                        },
                        &cleared),
             "");
-  EXPECT_EQ(screen.AwaitScreen("kd-c-deleted", 10000,
+  ASSERT_EQ(screen.AwaitScreen("kd-c-deleted", 10000,
                                [&](const PixelBuffer &shot) { return SegmentGone(shot, restored); }),
+            "");
+  // The restored picture is this one with the segment between the same
+  // columns.
+  const std::shared_ptr<PixelBuffer> deletedShot = Picture("kd-c-deleted");
+  ASSERT_TRUE(deletedShot);
+  EXPECT_EQ(SegmentBetweenColumns(*restoredShot, *deletedShot, restored, background, cleared.plotLeft,
+                                  cleared.plotRight),
             "");
   ASSERT_EQ(ReadLineFile(tree, &tag, &records), "");
   EXPECT_EQ(tag, "PSL6");
@@ -850,7 +928,6 @@ TEST_F(KLineDrawingScenarioTest, SegmentKeptAcrossRestartDeletedThenAxisZoneAndO
   const Rect zone = *shaded.zone;
   EXPECT_GE(zone.right - zone.left, static_cast<long>(5 * spread.Pitch()));
   const std::vector<Rect> over = WindowsOver(dump);
-  const COLORREF background = scheme_[kBackgroundColour];
   const bool dark = 299 * (background & 0xFF) + 587 * (background >> 8 & 0xFF) + 114 * (background >> 16 & 0xFF) < 127001;
   const COLORREF shade = dark ? 0xFF0000u : 0x00FFFFu;  // blue or yellow as COLORREF
   EXPECT_EQ(screen.AwaitScreen("kd-e-stat", 10000,
@@ -860,14 +937,14 @@ TEST_F(KLineDrawingScenarioTest, SegmentKeptAcrossRestartDeletedThenAxisZoneAndO
                                    for (long x = zone.left; x < zone.right; ++x) {
                                      if (Covered(over, x, y)) continue;
                                      const COLORREF was = ColourAt(*beforeStat, x, y), now = ColourAt(shot, x, y);
-                                     // Candles and lines are painted over the shading.
-                                     if (was != background && now == was) continue;
+                                     // Candles, grid and (smoothed) lines are painted over the shading.
+                                     if (was != background) continue;
                                      if (!Blended(was, now, shade))
                                        return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
                                               Hex(now) + ", was " + Hex(was);
                                      ++blended;
                                    }
-                                 return blended * 2 > (zone.right - zone.left) * (zone.bottom - zone.top)
+                                 return blended * 4 > (zone.right - zone.left) * (zone.bottom - zone.top)
                                             ? std::string()
                                             : "only " + std::to_string(blended) + " pixels blended";
                                }),
@@ -893,8 +970,9 @@ TEST_F(KLineDrawingScenarioTest, SegmentKeptAcrossRestartDeletedThenAxisZoneAndO
                                }),
             "");
 
-  // (F) Ctrl+O and the start page's copper contract in the wizard: its
-  // candles in COLOR05 over the main pane; Esc takes them away.
+  // (F) Ctrl+O, and the start page's copper contract typed into the
+  // picker's wizard: its candles in COLOR05 over the main pane; Esc takes
+  // them away.
   const COLORREF overlayColour = scheme_[kOverlayColour];
   const auto overlayPixels = [&](const PixelBuffer &shot) {
     return CountColour(shot, spread.plotLeft + 1, spread.ValueTop(), spread.plotRight - 1, spread.ValueBottom(),
@@ -904,10 +982,16 @@ TEST_F(KLineDrawingScenarioTest, SegmentKeptAcrossRestartDeletedThenAxisZoneAndO
   ASSERT_TRUE(plain);
   const long plainOverlay = overlayPixels(*plain);
   ASSERT_EQ(screen.Keys({"ctrl+o"}), "");
-  ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kWizardCaption)), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kPickerCaption)), "") << terminal_->Log();
   ASSERT_EQ(screen.Type(CodeOf(startCopper)), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kWizardCaption)), "");
   ASSERT_EQ(screen.Keys({"Return"}), "");
-  ASSERT_EQ(terminal_->AwaitDump(10000, harness::HidesWindow(kWizardCaption)), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000,
+                                 [](const StateDump &d) {
+                                   std::string s = harness::HidesWindow(kWizardCaption)(d);
+                                   return s.empty() ? harness::HidesWindow(kPickerCaption)(d) : s;
+                                 }),
+            "");
   ASSERT_EQ(PointerAway(), "");
   ASSERT_EQ(AwaitChart(code_, 15000,
                        [](const Chart &k) {
