@@ -194,6 +194,17 @@ void AppendKLineLine(std::string &out, const KLineChartState &chart) {
                         Joined(chart.exRightsX, ',', number)});
 }
 
+void AppendKLineMarksLine(std::string &out, const KLineMarksState &chart) {
+  const std::string drawings = statedump::Joined(chart.drawings, ';', [](const KLineDrawing &d) {
+    return std::to_string(d.type) + ',' + std::to_string(d.first.x) + ',' + std::to_string(d.first.y) + ',' +
+           std::to_string(d.second.x) + ',' + std::to_string(d.second.y) + ',' + std::to_string(d.colour);
+  });
+  AppendStateLine(out, {"klinemarks", chart.instrument, std::to_string(chart.firstBar),
+                        std::to_string(chart.axisLength),
+                        chart.zoneShown ? statedump::RectText(chart.zone) : std::string(),
+                        std::to_string(chart.overlays), drawings});
+}
+
 void AppendIntradayLine(std::string &out, const IntradayChartState &chart) {
   using statedump::Joined;
   AppendStateLine(out, {"trend", chart.instrument, chart.tickMode ? "tick" : "minute", std::to_string(chart.days),

@@ -47,6 +47,16 @@
 //           centre columns of the bars in sight that carry ex-rights
 //           records (the first bar on or after each record's day; none for
 //           a record before the first bar's day), joined by ','
+//   klinemarks <instrument> <first bar in sight> <time-axis length>
+//           <zone shading> <overlays> <drawings>
+//           one per K-line chart, after its kline line: the time-axis
+//           position of the first bar in sight and the axis' length; the
+//           zone statistics' shaded rectangle "left,top,right,bottom" on
+//           the screen, empty while none is shaded; the overlaid
+//           instruments (or arbitrage legs) on the main pane; each drawn
+//           figure "type,x0,y0,x1,y1,colour" joined by ';' (its type code,
+//           its first two anchors on the screen and the colour it shows
+//           over the background, decimal)
 //   trend   <instrument> minute|tick <days shown> <last point's minute>
 //           <quote notices> <tick reloads> <pictures shown>
 //           <price areas> <volume bands> <price line's end x>
@@ -191,6 +201,24 @@ struct KLineChartState {
   std::vector<int> exRightsX;
 };
 void AppendKLineLine(std::string &out, const KLineChartState &chart);
+// What the snapshot shows of a K-line chart's marks: zone, overlays and
+// drawn figures; points and rectangles on the screen.
+struct KLineDrawing {
+  int type = 0;
+  POINT first{0, 0};
+  POINT second{0, 0};
+  COLORREF colour = 0;
+};
+struct KLineMarksState {
+  std::string instrument;
+  uint32_t firstBar = 0;
+  uint32_t axisLength = 0;
+  bool zoneShown = false;
+  RECT zone{0, 0, 0, 0};
+  int overlays = 0;
+  std::vector<KLineDrawing> drawings;
+};
+void AppendKLineMarksLine(std::string &out, const KLineMarksState &chart);
 // What the snapshot shows of an intraday chart.
 struct IntradayChartState {
   std::string instrument;

@@ -432,6 +432,9 @@ class TTechForm : public TDrawView {
   int BarCentreX(int position) const;
   // Time-axis position under x, -1 past the axis.
   int PositionAt(int x) const;
+  // The rectangle the zone shading covers, in client pixels; false when no
+  // zone is shaded.
+  bool ZoneShadeRect(RECT *out) const;
   // Whether the point lies in the plot area (below the title row, above the
   // time-axis row, beside the price scale).
   bool InPlotArea(int x, int y) const;
@@ -453,6 +456,9 @@ class TTechForm : public TDrawView {
   void PaintSeries(HDC dc);
   void PaintBackgrounds(HDC dc, uint32_t first, uint32_t visible);
   void PaintZone(HDC dc);
+  bool ZoneColumns(int *x1, int *x2) const;
+  // The right edge the zone's shading and lines stay left of.
+  int ZoneRightLimit() const;
   void PaintExRightsMarks(HDC dc, uint32_t first, uint32_t visible);
   void PaintTimeLabels(HDC dc, uint32_t first, uint32_t visible);
   void PaintArbitragePane(uint32_t first, uint32_t visible);

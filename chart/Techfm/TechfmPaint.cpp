@@ -316,30 +316,52 @@ void TTechForm::PaintBackgrounds(HDC dc, uint32_t first, uint32_t visible) {
   }
 }
 
-// The shaded zone of the zone statistics between its two bar centres.
-void TTechForm::PaintZone(HDC dc) {
-  namespace tp = techfm_paint;
-  namespace td = techfm_draw;
+// The two bar centres of the zone the zone statistics shade; false when no
+// zone is shaded.
+bool TTechForm::ZoneColumns(int *x1, int *x2) const {
   const RECT &p = PaneRect[0];
-  if (ZoneStart == 0 || ZoneEnd == 0 || p.bottom - p.top <= tp::kZoneMinPaneHeight) return;
+  if (ZoneStart == 0 || ZoneEnd == 0 || p.bottom - p.top <= techfm_paint::kZoneMinPaneHeight) return false;
   const auto position = [this](uint32_t time) {
     const uint32_t bar = FindBarByTime(Bars, BarCount, time);
     return bar == kNoBar ? -1 : static_cast<int>(bar);
   };
-  const int x1 = BarCentreX(position(ZoneStart));
-  const int x2 = BarCentreX(position(ZoneEnd));
-  const int plotLeft = PlotLeft(p);
-  const int rightLimit = p.right - (!ScaleHidden() && ScaleOnRight() ? ScaleWidth : 1);
+  *x1 = BarCentreX(position(ZoneStart));
+  *x2 = BarCentreX(position(ZoneEnd));
+  return true;
+}
+
+int TTechForm::ZoneRightLimit() const {
+  return PaneRect[0].right - (!ScaleHidden() && ScaleOnRight() ? ScaleWidth : 1);
+}
+
+bool TTechForm::ZoneShadeRect(RECT *out) const {
+  namespace tp = techfm_paint;
+  int x1 = 0, x2 = 0;
+  if (!ZoneColumns(&x1, &x2)) return false;
+  const RECT &p = PaneRect[0];
+  const int left = std::max(PlotLeft(p), x1) + 1;
   const int top = p.top + tp::kZoneTopInset;
+  *out = RECT{left, top, std::min(x2, ZoneRightLimit()), top + (p.bottom - p.top - tp::kZoneMinPaneHeight)};
+  return true;
+}
+
+// The shaded zone of the zone statistics between its two bar centres, with
+// a dotted line at each centre in sight.
+void TTechForm::PaintZone(HDC dc) {
+  namespace tp = techfm_paint;
+  namespace td = techfm_draw;
+  int x1 = 0, x2 = 0;
+  RECT shade{0, 0, 0, 0};
+  if (!ZoneColumns(&x1, &x2) || !ZoneShadeRect(&shade)) return;
+  const RECT &p = PaneRect[0];
   {
     td::LineScope pen(dc, td::Colour(tp::kZoneLines), PS_DOT);
-    if (x1 >= plotLeft) td::Line(dc, x1, top, x1, p.bottom - tp::kZoneBottomInset);
-    if (x2 < rightLimit) td::Line(dc, x2, top, x2, p.bottom - tp::kZoneBottomInset);
+    if (x1 >= PlotLeft(p)) td::Line(dc, x1, shade.top, x1, p.bottom - tp::kZoneBottomInset);
+    if (x2 < ZoneRightLimit()) td::Line(dc, x2, shade.top, x2, p.bottom - tp::kZoneBottomInset);
   }
-  const int left = std::max(plotLeft, x1) + 1;
-  const int width = std::min(x2, rightLimit) - std::max(plotLeft, x1) - 1;
   const COLORREF colour = IsDarkBackground() ? RGB(0, 0, 255) : RGB(255, 255, 0);
-  tp::BlendRect(dc, left, top, width, p.bottom - p.top - tp::kZoneMinPaneHeight, colour, tp::kZoneAlpha);
+  tp::BlendRect(dc, shade.left, shade.top, shade.right - shade.left, shade.bottom - shade.top, colour,
+                tp::kZoneAlpha);
 }
 
 void TTechForm::PaintExRightsMarks(HDC dc, uint32_t first, uint32_t visible) {

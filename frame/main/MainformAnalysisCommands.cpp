@@ -240,6 +240,8 @@ void TMFrame::LineBtnClick(TObject *) {
   const bool kline = active != nullptr && active->Attr.Kind == kViewKLine;
   if (kline && LineBtn->Down) {
     LineToolBox->Visible = true;
+    // Over the page's panes, which were made after it or raised since.
+    LineToolBox->BringToFront();
     RunSeam(menuViewOps.checkDrawingItem, active, true);
     return;
   }

@@ -105,7 +105,10 @@ bool TMFrame::LineToolBoxShown() const { return LineToolBox != nullptr && LineTo
 // down. The current tool is kept meanwhile.
 void TMFrame::UpdateLineToolBox(bool kLineActive) {
   if (LineToolBox == nullptr) return;
-  LineToolBox->Visible = kLineActive && LineBtn != nullptr && LineBtn->Down;
+  const bool shown = kLineActive && LineBtn != nullptr && LineBtn->Down;
+  LineToolBox->Visible = shown;
+  // Over the page's panes, which a page change may have raised.
+  if (shown) LineToolBox->BringToFront();
 }
 
 // One of the three carries the check mark.

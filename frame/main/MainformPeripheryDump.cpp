@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "chart/Linetool/Linetool.h"
 #include "core/wnd/EMenuBar.h"
 #include "frame/StateDump.h"
 #include "frame/main/Mainform.h"
@@ -41,8 +42,9 @@ void AppendButtons(std::string &out, TToolBar *bar, bool byHint) {
 // connection indicator spells), "menubar <item> <caption> <l,t,r,b>" per
 // item shown on the menu bar, then
 // "framectl <name> <showing 0|1> <l,t,r,b> <text>" for the tool buttons
-// (their hints), the page buttons (their captions), the status bar's panels
-// and the quote strip.
+// (their hints), the page buttons (their captions), the status bar's panels,
+// the quote strip and, once the drawing-tool palette exists, the palette and
+// its buttons (B1 .. B29, their hints).
 void TMFrame::AppendPeripheryState(std::string &out) const {
   using namespace mainform_periphery_dump;
   AppendStateLine(out, {"page", CurrentPage != nullptr ? std::string(CurrentPage->PageName) : std::string(),
@@ -66,4 +68,9 @@ void TMFrame::AppendPeripheryState(std::string &out) const {
                                 static_cast<const TControl *>(Panel2), static_cast<const TControl *>(Panel5),
                                 static_cast<const TControl *>(Panel6), static_cast<const TControl *>(DrawGrid1)})
     AppendControl(out, panel, std::string());
+  if (const auto *palette = dynamic_cast<const TLineToolBox *>(LineToolBox)) {
+    AppendControl(out, palette, std::string());
+    for (int type = 1; type <= kLineToolButtons; ++type)
+      AppendControl(out, palette->Buttons[type], palette->Buttons[type]->Hint);
+  }
 }

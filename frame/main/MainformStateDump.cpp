@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chart/Overlappedstock/Overlappedstock.h"
+#include "chart/Drawline/Drawline.h"
 #include "chart/Techfm/Techfm.h"
 #include "core/base/SafeFiles.h"
 #include "controls/Ownerdrawpanel.h"
@@ -79,7 +80,10 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       if (table != nullptr) AppendQuoteTableGridLine(out, TableGridState(*table));
       if (const auto *ranking = dynamic_cast<const TInteSort *>(pane)) AppendRankingLists(out, *ranking);
       if (const auto *chart = dynamic_cast<const TDrawView *>(pane)) AppendChartLine(out, ChartState(*chart));
-      if (const auto *chart = dynamic_cast<const TTechForm *>(pane)) AppendKLineLine(out, KLineState(*chart));
+      if (const auto *chart = dynamic_cast<const TTechForm *>(pane)) {
+        AppendKLineLine(out, KLineState(*chart));
+        AppendKLineMarksLine(out, KLineMarks(*chart));
+      }
       if (const auto *chart = dynamic_cast<const TRendForm *>(pane)) AppendIntradayLine(out, IntradayState(*chart));
       mainform_f10::AppendPaneState(out, pane);
       AppendOptionBoardLines(out, pane);
@@ -151,6 +155,30 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       const int x = BarXInSight(chart, day, origin.x);
       if (x >= 0 && std::find(state.exRightsX.begin(), state.exRightsX.end(), x) == state.exRightsX.end())
         state.exRightsX.push_back(x);
+    }
+    return state;
+  }
+
+  // The K-line chart's first bar in sight, zone shading, overlays and drawn
+  // figures.
+  static KLineMarksState KLineMarks(const TTechForm &chart) {
+    KLineMarksState state;
+    state.instrument = InstrumentText(chart.Attr.Instrument);
+    state.firstBar = chart.FirstVisibleBar();
+    state.axisLength = chart.TimeAxisCount;
+    const POINT origin = chart.ClientToScreen(POINT{0, 0});
+    state.zoneShown = chart.ZoneShadeRect(&state.zone);
+    if (state.zoneShown) OffsetRect(&state.zone, origin.x, origin.y);
+    state.overlays = CountOverlays(chart.Overlays);
+    for (uint32_t i = 0; i < chart.LineCount && i < kTechMaxLines; ++i) {
+      const TLine *line = chart.Lines[i];
+      if (line == nullptr) continue;
+      KLineDrawing d;
+      d.type = line->TypeCode;
+      d.first = POINT{line->Points[0].X + origin.x, line->Points[0].Y + origin.y};
+      d.second = POINT{line->Points[1].X + origin.x, line->Points[1].Y + origin.y};
+      d.colour = line->ContrastColor(false);
+      state.drawings.push_back(d);
     }
     return state;
   }

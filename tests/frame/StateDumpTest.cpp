@@ -239,6 +239,32 @@ TEST(StateDumpKLineLine, GivesThePeriodBarsIndicatorsAndTheChartsPartsOnTheScree
   }
 }
 
+TEST(StateDumpKLineMarksLine, GivesTheFirstBarZoneOverlaysAndDrawings) {
+  struct Case {
+    const char *name;
+    KLineMarksState chart;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"a shaded zone, an overlay and two drawings",
+       {"SHFE cu2607", 210, 300, true, RECT{80, 66, 200, 380}, 1,
+        {{2, POINT{100, 120}, POINT{300, 240}, 0xFFFFFF}, {16, POINT{-4, 50}, POINT{0, 0}, 255}}},
+       {"klinemarks", "SHFE cu2607", "210", "300", "80,66,200,380", "1", "2,100,120,300,240,16777215;16,-4,50,0,0,255"}},
+      {"nothing shaded, overlaid or drawn",
+       {"CFFEX IF2606", 0, 0, false, RECT{1, 2, 3, 4}, 0, {}},
+       {"klinemarks", "CFFEX IF2606", "0", "0", "", "0", ""}},
+  };
+  for (const Case &c : cases) {
+    std::string text;
+    AppendStateLine(text, {"state", "1", "1"});
+    AppendKLineMarksLine(text, c.chart);
+    const harness::StateDump dump = Parse(text);
+    const std::vector<std::vector<std::string>> lines = dump.Records("klinemarks");
+    ASSERT_EQ(lines.size(), 1u) << c.name << "\n" << text;
+    EXPECT_EQ(lines[0], c.fields) << c.name << "\n" << text;
+  }
+}
+
 // A trend record's fields followed by those of a chart nobody touched: no
 // cross-hair, no page, no overlay, zoom 1, no split, nothing placed.
 std::vector<std::string> Untouched(std::vector<std::string> fields) {

@@ -36,6 +36,28 @@ TEST_F(LinePalette, TheFirstUseMakesThePaletteAChildOfTheMainWindow) {
   EXPECT_EQ(frame->LineToolBox, palette) << "made once";
 }
 
+// The palette stands over the page's panes: a point on one of its buttons
+// is the palette's, each time it is shown.
+TEST_F(LinePalette, ThePaletteStandsOverThePage) {
+  Panes({kViewKLine});
+  frame->ToggleLineToolBox();
+  auto *palette = dynamic_cast<TLineToolBox *>(frame->LineToolBox);
+  ASSERT_NE(palette, nullptr);
+  const auto onButton = [&]() {
+    const TSpeedButton *button = palette->Buttons[2];
+    return palette->ClientToScreen(POINT{button->Left + button->Width / 2, button->Top + button->Height / 2});
+  };
+  EXPECT_EQ(WindowFromPoint(onButton()), palette->Handle);
+  // The page's window raised over its siblings while the palette hides.
+  frame->UpdateLineToolBox(false);
+  HWND pageWindow = page->Handle;
+  while (GetParent(pageWindow) != nullptr && GetParent(pageWindow) != frame->Handle) pageWindow = GetParent(pageWindow);
+  SetWindowPos(pageWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  frame->UpdateLineToolBox(true);
+  ASSERT_TRUE(frame->LineToolBoxShown());
+  EXPECT_EQ(WindowFromPoint(onButton()), palette->Handle) << "shown again over a new page";
+}
+
 TEST_F(LinePalette, ThePaletteShowsOnlyOverAKLineChart) {
   Panes({kViewKLine});
   frame->ToggleLineToolBox();
