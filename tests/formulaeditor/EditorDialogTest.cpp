@@ -15,6 +15,8 @@
 #include "formula/dialogs/ModalDialogFlag.h"
 #include "platform/kernel/SafeOpener.h"
 #include "platform/user/Clipboard.h"
+#include "platform/user/Input.h"
+#include "platform/user/VirtualKeys.h"
 #include "platform/user/WindowCapture.h"
 #include "tests/formulaeditor/EditorTestSupport.h"
 
@@ -410,6 +412,36 @@ TEST_F(EditorDialogTest, TheContextMenuOffersWhatTheEditCanDo) {
   EXPECT_EQ(state(), "100100") << "the deletion can be undone";
   d->N4->Click();
   EXPECT_EQ(Formula(*d), "MA(C,5)");
+}
+
+// A parameter typed as a user types it: the characters into the grid's
+// editor, Tab to the next cell.
+TEST_F(EditorDialogTest, AParameterIsTypedIntoTheGrid) {
+  auto d = NewEditor();
+  d->Show();
+  d->StringGrid1->SetFocus();
+  d->StringGrid1->Col = 1;
+  d->StringGrid1->Row = 1;
+  auto type = [](const char *text) {
+    for (const char *c = text; *c != '\0'; ++c) SendMessageA(GetFocus(), WM_CHAR, static_cast<unsigned char>(*c), 0);
+  };
+  auto tab = [] {
+    SendMessageA(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    SendMessageA(GetFocus(), WM_KEYUP, VK_TAB, 0);
+  };
+  type("N");
+  tab();
+  type("1");
+  tab();
+  type("100");
+  tab();
+  type("5");
+  const char *row[] = {"N", "1", "100", "5"};
+  for (int c = 1; c <= 4; ++c) EXPECT_EQ(std::string(d->StringGrid1->Cells[c][1]), row[c - 1]) << c;
+  d->RichEdit1->Text = "MA(C,N)";
+  EXPECT_TRUE(d->TestFormula());
+  EXPECT_EQ(d->WorkIndex.paramCount, 1u);
+  d->Hide();
 }
 
 // The two forms as pictures, for a look at their layout.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/kernel/Gbk.h"
+
 namespace {
 
 struct SymbolRow {
@@ -151,16 +153,6 @@ void CopyRow(const SymbolRow &from, BuiltinFunctionRow *row) {
   std::memcpy(row->help, from.help, strnlen(from.help, sizeof row->help - 1));
 }
 
-bool SameNameIgnoringCase(const char *a, const char *b) {
-  for (;; ++a, ++b) {
-    unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-    if (x != y) return false;
-    if (x == '\0') return true;
-  }
-}
-
 }  // namespace
 
 bool GetEditorSymbol(int index, BuiltinFunctionRow *row) {
@@ -172,7 +164,7 @@ bool GetEditorSymbol(int index, BuiltinFunctionRow *row) {
 bool FindEditorSymbol(const char *name, BuiltinFunctionRow *row) {
   if (name == nullptr) return false;
   for (const SymbolRow &s : kSymbols) {
-    if (SameNameIgnoringCase(s.name, name)) {
+    if (GbkEqualNoCase(s.name, name)) {
       if (row != nullptr) CopyRow(s, row);
       return true;
     }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/kernel/Gbk.h"
+
 namespace {
 
 struct TemplateLine {
@@ -31,16 +33,6 @@ const TemplateLine kSymbolTemplates[] = {
     {{"()", "{}"}, "%s#"},
 };
 
-bool SameIgnoringCase(const char *a, const char *b) {
-  for (;; ++a, ++b) {
-    unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-    if (x != y) return false;
-    if (x == '\0') return true;
-  }
-}
-
 TemplateInsertion Expand(const char *pattern, const std::string &name) {
   TemplateInsertion out;
   for (const char *p = pattern; *p != '\0'; ++p) {
@@ -59,7 +51,7 @@ TemplateInsertion Expand(const char *pattern, const std::string &name) {
 const char *NamedPattern(const std::string &name) {
   for (const TemplateLine &line : kNamedTemplates) {
     for (const char *n : line.names) {
-      if (SameIgnoringCase(n, name.c_str())) return line.pattern;
+      if (GbkEqualNoCase(n, name)) return line.pattern;
     }
   }
   return nullptr;
@@ -75,9 +67,9 @@ const char *SymbolPattern(const std::string &name) {
 }
 
 const char *PatternByArguments(const std::string &name, int maxArgs) {
-  if (SameIgnoringCase(name.c_str(), "AND") || SameIgnoringCase(name.c_str(), "OR")) return " %s ";
-  if (SameIgnoringCase(name.c_str(), "REFLINE")) return "%s:;#";
-  if (maxArgs == 2 || SameIgnoringCase(name.c_str(), "MAX") || SameIgnoringCase(name.c_str(), "MIN")) {
+  if (GbkEqualNoCase(name, "AND") || GbkEqualNoCase(name, "OR")) return " %s ";
+  if (GbkEqualNoCase(name, "REFLINE")) return "%s:;#";
+  if (maxArgs == 2 || GbkEqualNoCase(name, "MAX") || GbkEqualNoCase(name, "MIN")) {
     return "%s(,)##";
   }
   if (maxArgs == 0) return "%s";

@@ -1,5 +1,6 @@
 #include "formula/dialogs/Indexeditor/Indexeditor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "formula/dialogs/Indexfunction/Indexfunction.h"
 #include "formula/dialogs/ModalDialogFlag.h"
 #include "formula/store/ZkIndexManager.h"
+#include "platform/kernel/Gbk.h"
 #include "platform/kernel/SafeOpener.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/MessageBox.h"
@@ -33,10 +35,11 @@ const char *const kHeadings[kGridColumns] = {" 参数", " 名称", " 最小值",
 constexpr uint32_t kShownFlags = kIndexKindMask | kIndexProtected | kIndexRelative;
 
 // Copies at most `limit` bytes of a control's text into a fixed field,
-// zero-filled.
+// zero-filled, never cutting a double-byte character.
 void CopyField(char *field, size_t size, const AnsiString &text, size_t limit) {
   std::memset(field, 0, size);
-  std::memcpy(field, text.data(), std::min({text.size(), limit, size - 1}));
+  const size_t n = GbkCutLength(text, std::min(limit, size - 1));
+  std::memcpy(field, text.data(), n);
 }
 
 }  // namespace index_editor_form
@@ -112,6 +115,7 @@ void TIndexEditorDlg::CreateParamGrid() {
   StringGrid1->FixedRows = 1;
   StringGrid1->DefaultRowHeight = 18;
   StringGrid1->ScrollBars = ssVertical;
+  // Tab moves from cell to cell, so that a parameter is typed in one go.
   StringGrid1->Options = TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine,
                                       goEditing,       goTabs,          goAlwaysShowEditor};
   for (int c = 0; c < f::kGridColumns; ++c) {
@@ -297,18 +301,12 @@ void TIndexEditorDlg::CopyShownFields() {
   f::CopyField(WorkIndex.description, sizeof WorkIndex.description, Edit2->Text, f::kDescriptionBytes);
   f::CopyField(WorkIndex.password, sizeof WorkIndex.password, CheckBox1->Checked() ? Edit3->Text : AnsiString(),
             f::kPasswordBytes);
-  uint32_t shown = CheckBox1->Checked() ? kIndexProtected : 0;
-  if (RadioButton1->Checked()) {
-    shown |= 0;
-  } else if (RadioButton2->Checked()) {
-    shown |= 1;
-  } else {
-    shown |= 2;
-  }
+  const uint32_t kind = RadioButton1->Checked() ? 0u : RadioButton2->Checked() ? 1u : 2u;
+  uint32_t shown = kind | (CheckBox1->Checked() ? kIndexProtected : 0u);
   // The relative flag is the check box's for an overlay and stays as
   // loaded for the other kinds.
-  if ((shown & kIndexKindMask) == 1) {
-    shown = (shown & ~kIndexRelative) | (CheckBox2->Checked() ? kIndexRelative : 0);
+  if (kind == 1) {
+    shown |= CheckBox2->Checked() ? kIndexRelative : 0u;
   } else {
     shown |= loadedFlags_ & kIndexRelative;
   }

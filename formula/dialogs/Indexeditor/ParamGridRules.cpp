@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/kernel/Gbk.h"
+
 namespace {
 
 constexpr size_t kParamNameBytes = sizeof(CZkIndexParam::name) - 1;  // 31
@@ -11,18 +13,6 @@ constexpr size_t kParamNameBytes = sizeof(CZkIndexParam::name) - 1;  // 31
 bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
-
-// The name's length cut to at most `limit` bytes, never within a
-// double-byte character.
-size_t CutName(const std::string &name, size_t limit) {
-  size_t i = 0;
-  while (i < name.size()) {
-    const size_t step = static_cast<unsigned char>(name[i]) > 0x80 && i + 1 < name.size() ? 2 : 1;
-    if (i + step > limit) break;
-    i += step;
-  }
-  return i;
-}
 
 double ReadNumber(const std::string &cell) { return std::atof(cell.c_str()); }
 
@@ -43,7 +33,7 @@ bool IsValidParamName(const char *name) {
 
 ParamRowVerdict ReadParamRow(const CZkIndex &accepted, const std::string &name, const std::string &minimum,
                              const std::string &maximum, const std::string &defaultValue, CZkIndexParam *param) {
-  const std::string cut = name.substr(0, CutName(name, kParamNameBytes));
+  const std::string cut = name.substr(0, GbkCutLength(name, kParamNameBytes));
   if (cut.empty()) return ParamRowVerdict::kEmpty;
   if (!IsValidParamName(cut.c_str())) return ParamRowVerdict::kBadName;
   if (accepted.FindParam(cut.c_str()) >= 0) return ParamRowVerdict::kRepeatedName;

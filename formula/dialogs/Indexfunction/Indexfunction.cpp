@@ -1,8 +1,10 @@
 #include "formula/dialogs/Indexfunction/Indexfunction.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "formula/dialogs/Indexeditor/EditorSymbolTable.h"
+#include "platform/kernel/Gbk.h"
 #include "platform/vcl/PlaceControl.h"
 
 namespace index_function_form {
@@ -16,17 +18,6 @@ constexpr size_t kNameBytes = 15;
 const char *const kCategories[] = {"全部", "行情", "算术", "数学", "绘图", "时间",
                                    "逻辑", "统计", "引用", "运算符", "其它"};
 
-// The length of text cut to at most `limit` bytes on a character boundary.
-size_t CutOnCharacter(const char *text, size_t length, size_t limit) {
-  size_t i = 0;
-  while (i < length) {
-    const size_t step = static_cast<unsigned char>(text[i]) > 0x80 && i + 1 < length ? 2 : 1;
-    if (i + step > limit) break;
-    i += step;
-  }
-  return i;
-}
-
 }  // namespace index_function_form
 
 AnsiString FunctionListEntry(const BuiltinFunctionRow &row) {
@@ -37,7 +28,7 @@ AnsiString FunctionListEntry(const BuiltinFunctionRow &row) {
   const char *lineEnd = static_cast<const char *>(std::memchr(row.help, '\n', helpLength));
   const size_t firstLine = lineEnd != nullptr ? static_cast<size_t>(lineEnd - row.help) : helpLength;
   const size_t room = entry.size() < f::kEntryBytes ? f::kEntryBytes - entry.size() : 0;
-  entry.append(row.help, f::CutOnCharacter(row.help, firstLine, room));
+  entry.append(row.help, GbkCutLength(std::string_view(row.help, firstLine), room));
   return entry;
 }
 
