@@ -1,0 +1,3 @@
+#include "formula/dialogs/ModalDialogFlag.h"
+
+uint8_t ModalDialogFlag = 0;
