@@ -129,6 +129,14 @@ void NarrowSpan(uint8_t *to, const uint8_t *from, size_t n) {
 
 constexpr size_t kNarrowCopyBytes = 256;  // a copy this wide or less fetches its rows ahead
 constexpr LONG kRowsAhead = 32;
+// A wider block whose rows do not fill the destination's rows fetches, for
+// writing, the destination lines of the row this many below: the
+// processor's own fetching ahead loses a block at the end of every row, and
+// each row would otherwise begin by waiting for its lines (nine panes
+// copied to their windows measured about a third slower than one copy of
+// the same bytes without it).
+constexpr LONG kWideRowsAhead = 4;
+constexpr size_t kCacheLine = 64;
 
 // The rows of block copied from the same depth in another buffer, each
 // (dx, dy) away in the source: the row addresses step by the strides, and
@@ -144,10 +152,14 @@ void CopyBlock(PixelBuffer &t, const PixelBuffer &src, const RECT &block, int dx
   const ptrdiff_t toStep = t.bottomUp ? -static_cast<ptrdiff_t>(t.stride) : t.stride;
   const ptrdiff_t fromStep = src.bottomUp ? -static_cast<ptrdiff_t>(src.stride) : src.stride;
   const bool narrow = length <= kNarrowCopyBytes;
+  const bool partRows = !narrow && length < static_cast<size_t>(t.stride);
   for (LONG i = 0; i < rows; ++i) {
     if (narrow && i + kRowsAhead < rows) {
       __builtin_prefetch(from + (i + kRowsAhead) * fromStep);
       __builtin_prefetch(to + (i + kRowsAhead) * toStep, 1);
+    } else if (partRows && i + kWideRowsAhead < rows) {
+      const uint8_t *ahead = to + (i + kWideRowsAhead) * toStep;
+      for (size_t b = 0; b < length; b += kCacheLine) __builtin_prefetch(ahead + b, 1);
     }
     std::memmove(to + i * toStep, from + i * fromStep, length);
   }
