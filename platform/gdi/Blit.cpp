@@ -135,7 +135,7 @@ constexpr LONG kRowsAhead = 32;
 // each row would otherwise begin by waiting for its lines (nine panes
 // copied to their windows measured about a third slower than one copy of
 // the same bytes without it).
-constexpr LONG kWideRowsAhead = 4;
+constexpr LONG kWideRowsAhead = 8;
 constexpr size_t kCacheLine = 64;
 
 // The rows of block copied from the same depth in another buffer, each
