@@ -256,10 +256,6 @@ class TTechForm : public TDrawView {
   int32_t TitleTextWidth = 0;  // width of the title quote text
   // Quote notices of the chart's own instrument, for the state dump.
   uint64_t QuoteNotices = 0;
-  // The bitmap the window's composition is made in (compatible with the
-  // window), kept from one composition to the next while its size stays.
-  HBITMAP ComposeBitmap = nullptr;
-  SIZE ComposeSize{0, 0};
 
   // ---- Construction, first show, colours, resize, pane layout (TechfmCreate) -----
   // The arguments every pane view takes; indicators, overlays and pane
@@ -477,7 +473,6 @@ class TTechForm : public TDrawView {
   void DrawOverlayTitle(HDC dc, const RECT &box, uint32_t position);
   // Steps of the composition.
   void Compose(HDC target, bool forPaint);
-  HBITMAP ComposeBuffer(HDC target, int width, int height);
   void DrawPaneFrame(HDC dc);
   void DrawLinesInto(HDC dc, bool handles);
   void DrawValueLabel(HDC dc);

@@ -58,7 +58,4 @@ void TTechForm::FreeBuffers() {
   if (ExRights != nullptr) MemFree(ExRights);
   ExRights = nullptr;
   ExRightsCount = 0;
-  if (ComposeBitmap != nullptr) DeleteObject(HGDI(ComposeBitmap));
-  ComposeBitmap = nullptr;
-  ComposeSize = SIZE{0, 0};
 }

@@ -17,6 +17,7 @@
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
+#include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
 
 namespace techfm_screen {
@@ -111,6 +112,10 @@ void TTechForm::RedrawScreen(bool compose) {
 
 void TTechForm::FormPaint(TObject *) { Compose(TForm::Canvas->Handle, true); }
 
+// The chart and its overlays go straight onto the target, clipped to the
+// chart rectangle: a window's surface shows only when the presenter puts it
+// on the screen at idle, so no step of the composition is ever seen alone
+// and a second off-screen picture would only cost two full copies.
 void TTechForm::Compose(HDC target, bool forPaint) {
   if (Canvas.GetHandle() == nullptr) return;
   if ((RedrawFlags & 2) != 0) {
@@ -118,25 +123,20 @@ void TTechForm::Compose(HDC target, bool forPaint) {
     PaintTechChart();
   }
   const RECT &c = ChartRect;
-  const int width = c.right - c.left;
-  const int height = c.bottom - c.top;
-  HDC memory = CreateCompatibleDC(target);
-  HBITMAP bitmap = ComposeBuffer(target, std::max<LONG>(c.right, 1), std::max<LONG>(c.bottom, 1));
-  HGDIOBJ previous = SelectObject(memory, HGDI(bitmap));
+  const int saved = SaveDC(target);
+  IntersectClipRect(target, c.left, c.top, c.right, c.bottom);
   {
     techfm_screen::CanvasDc canvas(Canvas, target);
-    BitBlt(memory, c.left, c.top, width, height, canvas, c.left, c.top, SRCCOPY);
+    BitBlt(target, c.left, c.top, c.right - c.left, c.bottom - c.top, canvas, c.left, c.top, SRCCOPY);
   }
-  DrawPaneFrame(memory);
-  DrawLinesInto(memory, !forPaint);
-  DrawCursorLabels(false, memory);
-  DrawCrossHair(memory);
-  DrawSelectionFrame(memory);
-  DrawCycleTable(memory);
-  DrawLoadProgress(memory);
-  BitBlt(target, c.left, c.top, width, height, memory, c.left, c.top, SRCCOPY);
-  SelectObject(memory, previous);
-  DeleteDC(memory);
+  DrawPaneFrame(target);
+  DrawLinesInto(target, !forPaint);
+  DrawCursorLabels(false, target);
+  DrawCrossHair(target);
+  DrawSelectionFrame(target);
+  DrawCycleTable(target);
+  DrawLoadProgress(target);
+  RestoreDC(target, saved);
 }
 
 // The drawn objects in list order: a placed one mapped again and painted
@@ -151,17 +151,6 @@ void TTechForm::DrawLinesInto(HDC dc, bool handles) {
       line->Draw(dc, false);
     }
   }
-}
-
-// Every composition first copies the chart over the whole chart rectangle,
-// and only that rectangle is copied out: what an earlier one left in the
-// bitmap is never shown.
-HBITMAP TTechForm::ComposeBuffer(HDC target, int width, int height) {
-  if (ComposeBitmap != nullptr && ComposeSize.cx == width && ComposeSize.cy == height) return ComposeBitmap;
-  if (ComposeBitmap != nullptr) DeleteObject(HGDI(ComposeBitmap));
-  ComposeBitmap = CreateCompatibleBitmap(target, width, height);
-  ComposeSize = SIZE{ComposeBitmap != nullptr ? width : 0, ComposeBitmap != nullptr ? height : 0};
-  return ComposeBitmap;
 }
 
 // The frame of the selected sub pane's price-scale column.

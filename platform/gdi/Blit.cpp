@@ -74,32 +74,30 @@ bool HasSsse3() {
 
 // Four pixels a step by one byte shuffle, while 16 bytes can be read (six
 // pixels or more left); the pointers and the count move past what was
-// done. Streamed, the stores go around the cache from the first 16-byte
-// boundary of the destination on.
-__attribute__((target("ssse3"))) void WidenBySsse3(uint8_t *&to, const uint8_t *&from, size_t &n, bool stream) {
+// done. The stores go through the cache: the picture is often drawn over
+// right after the copy (a chart's overlays are mixed into it), and stores
+// around the cache measured slower then. The loop works on local copies:
+// through the references every step would wait on the store of the step
+// before.
+__attribute__((target("ssse3"))) void WidenBySsse3(uint8_t *&toRef, const uint8_t *&fromRef, size_t &nRef) {
   const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  if (stream) {
-    for (; n > 0 && (reinterpret_cast<uintptr_t>(to) & 15) != 0; --n, to += 4, from += 3) WidenOne(to, from);
-    for (; n >= 6; n -= 4, to += 16, from += 12) {
-      const __m128i four = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), spread);
-      _mm_stream_si128(reinterpret_cast<__m128i *>(to), four);
-    }
-    return;
-  }
+  uint8_t *to = toRef;
+  const uint8_t *from = fromRef;
+  size_t n = nRef;
   for (; n >= 6; n -= 4, to += 16, from += 12) {
     const __m128i four = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), spread);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(to), four);
   }
+  toRef = to;
+  fromRef = from;
+  nRef = n;
 }
 #endif
 
-// n pixels of a 24-bit row into a 32-bit one, four a step; streamed (see
-// StreamsWiden) where the processor can.
-void WidenSpan(uint8_t *to, const uint8_t *from, size_t n, bool stream) {
+// n pixels of a 24-bit row into a 32-bit one, four a step.
+void WidenSpan(uint8_t *to, const uint8_t *from, size_t n) {
 #if defined(ZK_BLIT_SSSE3)
-  if (HasSsse3()) WidenBySsse3(to, from, n, stream);
-#else
-  (void)stream;
+  if (HasSsse3()) WidenBySsse3(to, from, n);
 #endif
   for (; n >= 4; n -= 4, to += 16, from += 12) {
     uint64_t first, second;
@@ -108,16 +106,6 @@ void WidenSpan(uint8_t *to, const uint8_t *from, size_t n, bool stream) {
     std::memcpy(to + 8, &second, sizeof second);
   }
   for (; n > 0; --n, to += 4, from += 3) WidenOne(to, from);
-}
-
-// A widening copy of at least this many destination bytes onto a surface
-// that is not a memory DC's streams its stores: a picture that size is
-// not read back soon from the cache, and stores around it need not read
-// each line first. A memory DC's picture is drawn over next, so it stays.
-constexpr int64_t kStreamingWidenBytes = 1 << 18;
-
-bool StreamsWiden(const DeviceContext &dst, const RECT &r) {
-  return !dst.memory && int64_t{r.right - r.left} * (r.bottom - r.top) * 4 >= kStreamingWidenBytes;
 }
 
 // n pixels of a 32-bit row into a 24-bit one, the fourth bytes dropped;
@@ -141,6 +129,14 @@ void NarrowSpan(uint8_t *to, const uint8_t *from, size_t n) {
 
 constexpr size_t kNarrowCopyBytes = 256;  // a copy this wide or less fetches its rows ahead
 constexpr LONG kRowsAhead = 32;
+// A wider block whose rows do not fill the destination's rows fetches, for
+// writing, the destination lines of the row this many below: the
+// processor's own fetching ahead loses a block at the end of every row, and
+// each row would otherwise begin by waiting for its lines (nine panes
+// copied to their windows measured about a third slower than one copy of
+// the same bytes without it).
+constexpr LONG kWideRowsAhead = 8;
+constexpr size_t kCacheLine = 64;
 
 // The rows of block copied from the same depth in another buffer, each
 // (dx, dy) away in the source: the row addresses step by the strides, and
@@ -156,10 +152,14 @@ void CopyBlock(PixelBuffer &t, const PixelBuffer &src, const RECT &block, int dx
   const ptrdiff_t toStep = t.bottomUp ? -static_cast<ptrdiff_t>(t.stride) : t.stride;
   const ptrdiff_t fromStep = src.bottomUp ? -static_cast<ptrdiff_t>(src.stride) : src.stride;
   const bool narrow = length <= kNarrowCopyBytes;
+  const bool partRows = !narrow && length < static_cast<size_t>(t.stride);
   for (LONG i = 0; i < rows; ++i) {
     if (narrow && i + kRowsAhead < rows) {
       __builtin_prefetch(from + (i + kRowsAhead) * fromStep);
       __builtin_prefetch(to + (i + kRowsAhead) * toStep, 1);
+    } else if (partRows && i + kWideRowsAhead < rows) {
+      const uint8_t *ahead = to + (i + kWideRowsAhead) * toStep;
+      for (size_t b = 0; b < length; b += kCacheLine) __builtin_prefetch(ahead + b, 1);
     }
     std::memmove(to + i * toStep, from + i * fromStep, length);
   }
@@ -185,7 +185,6 @@ void CopyRows(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) {
   const bool upward = &src == &t && dy < 0;
   const int toBytes = t.bitsPerPixel / 8, fromBytes = src.bitsPerPixel / 8;
   const bool widen = toBytes > fromBytes;
-  const bool stream = widen && StreamsWiden(dst, r);
   // Only the clip rectangles the copy reaches are looked at per row: a tall
   // narrow copy through a window with many rectangles stays cheap.
   thread_local std::vector<RECT> reached;
@@ -215,15 +214,12 @@ void CopyRows(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) {
       if (toBytes == fromBytes) {
         std::memmove(into, out, n * static_cast<size_t>(toBytes));
       } else if (widen) {
-        WidenSpan(into, out, n, stream);
+        WidenSpan(into, out, n);
       } else {
         NarrowSpan(into, out, n);
       }
     }
   }
-#if defined(ZK_BLIT_SSSE3)
-  if (stream) _mm_sfence();  // the streamed pixels are seen before anything after the copy
-#endif
 }
 
 bool RowCopyDepth(int bitsPerPixel) { return bitsPerPixel == 24 || bitsPerPixel == 32; }

@@ -2,6 +2,7 @@
 // prefix underlines, ellipses and tabs.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/gdi/Text.h"
 #include "platform/gdi/TextRender.h"
@@ -174,11 +175,11 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
                       tabCount * f.aveCharWidth);
   const int maxWidth = lprc->right - lprc->left;
   std::vector<Line> lines;
-  for (const Line &p : paragraphs) {
+  for (Line &p : paragraphs) {
     if ((format & DT_WORDBREAK) && !single)
       layout.Wrap(p, maxWidth, &lines);
     else
-      lines.push_back(p);
+      lines.push_back(std::move(p));
   }
   // Only the end of the text gets the ellipsis; other lines are clipped.
   if ((format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) &&
@@ -208,13 +209,15 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
   const bool opaque = dc->a.bkMode == OPAQUE;
   int y = top;
   for (const Line &line : lines) {
-    const int width = layout.Width(line);
+    // The line's width is the sum of its placed advances (Width's own sum).
+    const std::vector<PlacedChar> placed = layout.Place(line);
+    int width = 0;
+    for (const PlacedChar &c : placed) width += c.advance;
     int x = lprc->left;
     if (format & DT_CENTER)
       x = lprc->left + (maxWidth - width) / 2;
     else if (format & DT_RIGHT)
       x = lprc->right - width;
-    const std::vector<PlacedChar> placed = layout.Place(line);
     if (!placed.empty())
       PaintChars(*dc, f, placed, x + ox, y + oy, clipped ? &clip : nullptr, opaque);
     y += lineHeight;

@@ -427,11 +427,8 @@ StylePlotter::StylePlotter(DeviceContext &dc, const PenState &pen) : dc_(dc), pe
     cycleLength_ = 1;
   }
   const int depth = dc.target ? dc.target->bitsPerPixel : 0;
-  direct_ = (depth == 32 || depth == 24) && dc.clipRects.size() == 1;
-  if (direct_) {
-    bytes_ = depth / 8;
-    clip_ = RectIntersect(dc.clipRects[0], dc.clipBounds);
-  }
+  direct_ = depth == 32 || depth == 24;
+  if (direct_) bytes_ = depth / 8;
   dash_ = Rop2Mix::Of(pen.rop2, pen.pixel);
   gap_ = Rop2Mix::Of(pen.rop2, pen.bkPixel);
 }
@@ -472,8 +469,20 @@ void StylePlotter::Write(int x, int y, uint32_t pixel, const Rop2Mix &mix) {
     RasterPixel(dc_, x, y, pixel, pen_.rop2);
     return;
   }
-  if (x < clip_.left || x >= clip_.right || y < clip_.top || y >= clip_.bottom) return;
+  if ((x < clip_.left || x >= clip_.right || y < clip_.top || y >= clip_.bottom) && !Reach(x, y)) return;
   MixPixel(dc_.target->Row(y) + static_cast<ptrdiff_t>(bytes_) * x, bytes_, mix);
+}
+
+bool StylePlotter::Reach(int x, int y) {
+  const RECT &b = dc_.clipBounds;
+  if (x < b.left || x >= b.right || y < b.top || y >= b.bottom) return false;
+  for (const RECT &r : dc_.clipRects) {
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
+      clip_ = RectIntersect(r, b);
+      return true;
+    }
+  }
+  return false;
 }
 
 void StylePlotter::Plot(int x, int y) {

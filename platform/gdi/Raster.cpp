@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZK_RASTER_AVX2 1
+#endif
 
 namespace {
 
@@ -26,10 +30,39 @@ constexpr uint8_t kHatch[6][8] = {
 
 int Mod8(int v) { return v & 7; }
 
+#if defined(ZK_RASTER_AVX2)
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+__attribute__((target("avx2"))) void FillByAvx2(uint32_t *p, size_t n, uint32_t pixel) {
+  const __m256i eight = _mm256_set1_epi32(static_cast<int>(pixel));
+  for (; n >= 8; n -= 8, p += 8) _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), eight);
+  for (; n > 0; --n) *p++ = pixel;
+}
+#endif
+
+// Runs at least this long are filled 32 bytes a store where the processor
+// can: a large fill waits on its stores, and those of the baseline
+// instruction set carry half as much (a pane's background fills in about
+// half the time).
+constexpr size_t kWideFillPixels = 32;
+
+void FillPixels32(uint32_t *p, size_t n, uint32_t pixel) {
+#if defined(ZK_RASTER_AVX2)
+  if (n >= kWideFillPixels && HasAvx2()) {
+    FillByAvx2(p, n, pixel);
+    return;
+  }
+#endif
+  std::fill(p, p + n, pixel);
+}
+
 // A run of one 32-bit colour with R2_COPYPEN: the common case, done as a fill.
 void CopySpan32(PixelBuffer &b, int y, int x0, int x1, uint32_t pixel) {
   uint32_t *row = reinterpret_cast<uint32_t *>(b.Row(y));
-  std::fill(row + x0, row + x1, pixel);
+  FillPixels32(row + x0, static_cast<size_t>(x1 - x0), pixel);
 }
 
 // A run of one colour in a 24-bit buffer with R2_COPYPEN: sixteen pixels
@@ -349,3 +382,5 @@ void RasterBrushRect(DeviceContext &dc, const RECT &r, const BrushObject &brush,
   const RECT c = RectIntersect(r, dc.clipBounds);
   for (LONG y = c.top; y < c.bottom; ++y) RasterBrushSpan(dc, y, c.left, c.right, brush, rop2);
 }
+
+#undef ZK_RASTER_AVX2

@@ -39,8 +39,8 @@ inline RowRange RowsOf(const RECT &window) { return RowRange{window.top, window.
 // Plots the pixels of one-pixel lines one after another, carrying the pen's
 // style from pixel to pixel. The place in the style is kept as the dash or
 // gap the next pixel falls in and its pixels left, so a pixel costs a
-// count down; into 24- and 32-bit pixels through one clip rectangle each
-// pixel is mixed straight into its row.
+// count down; into 24- and 32-bit pixels each pixel is mixed straight into
+// its row, the clip rectangle the last one fell in tried first.
 class StylePlotter {
  public:
   StylePlotter(DeviceContext &dc, const PenState &pen);
@@ -59,6 +59,9 @@ class StylePlotter {
   // Whether the next pixel is a dash, moving on past it.
   bool Step();
   void Write(int x, int y, uint32_t pixel, const Rop2Mix &mix);
+  // Makes the clip rectangle holding (x, y) the one tried first; false
+  // when none holds it.
+  bool Reach(int x, int y);
 
   DeviceContext &dc_;
   const PenState &pen_;
@@ -70,9 +73,9 @@ class StylePlotter {
   bool placed_ = false;   // part_ and left_ agree with position_
   size_t part_ = 0;
   int64_t left_ = 0;
-  bool direct_ = false;  // 24- or 32-bit target, one clip rectangle
+  bool direct_ = false;  // 24- or 32-bit target
   int bytes_ = 0;
-  RECT clip_{};
+  RECT clip_{};  // the clip rectangle tried first, within the clip bounds
   Rop2Mix dash_, gap_;
 };
 

@@ -33,13 +33,16 @@ bool InsideOneClipRect(const DeviceContext &dc, const RECT &r) {
 }
 
 // A glyph's runs written straight into a 32-bit target, its top-left
-// corner at (left, top): nothing of it is clipped.
+// corner at (left, top): nothing of it is clipped. The run's ends are read
+// once: the pixel stores could otherwise alias them and the run, and each
+// store would wait for them to be read again.
 void WriteRuns32(PixelBuffer &t, const Glyph &g, int left, int top, uint32_t pixel) {
   uint8_t *const first = reinterpret_cast<uint8_t *>(reinterpret_cast<uint32_t *>(t.Row(top)) + left);
   const ptrdiff_t step = t.bottomUp ? -ptrdiff_t{t.stride} : ptrdiff_t{t.stride};  // from a row to the next below
   for (const GlyphRun &run : g.runs) {
+    const int x0 = run.x0, x1 = run.x1;
     uint32_t *row = reinterpret_cast<uint32_t *>(first + run.y * step);
-    for (int x = run.x0; x < run.x1; ++x) row[x] = pixel;
+    for (int x = x0; x < x1; ++x) row[x] = pixel;
   }
 }
 
@@ -50,8 +53,9 @@ void WriteRuns24(PixelBuffer &t, const Glyph &g, int left, int top, uint32_t pix
   const uint8_t b = static_cast<uint8_t>(pixel), gr = static_cast<uint8_t>(pixel >> 8),
                 r = static_cast<uint8_t>(pixel >> 16);
   for (const GlyphRun &run : g.runs) {
+    const int x0 = run.x0, x1 = run.x1;
     uint8_t *row = first + run.y * step;
-    for (int x = run.x0; x < run.x1; ++x) {
+    for (int x = x0; x < x1; ++x) {
       row[3 * x] = b;
       row[3 * x + 1] = gr;
       row[3 * x + 2] = r;

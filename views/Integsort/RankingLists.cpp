@@ -1,9 +1,11 @@
 #include "views/Integsort/RankingLists.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 namespace ranking {
 
@@ -215,19 +217,24 @@ uint32_t ValueBits(int pane, double value, uint32_t priceFlags) {
 
 namespace {
 
-std::string Formatted(const char *format, double v) {
+// "%.*f" of v cut to 63 characters. std::to_chars gives the digits printf
+// gives in the C locale without parsing a format (a pane's repaint makes two
+// texts a row); a text longer than the buffer takes snprintf's cut.
+std::string Fixed(double v, int decimals) {
   char text[64];
-  std::snprintf(text, sizeof text, format, v);
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text - 1, v, std::chars_format::fixed, decimals);
+  if (r.ec == std::errc()) return std::string(text, r.ptr);
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
   return text;
 }
 
 }  // namespace
 
-std::string PriceText(double price) { return price == 0 ? "---" : Formatted("%.2f", price); }
+std::string PriceText(double price) { return price == 0 ? "---" : Fixed(price, 2); }
 
 std::string ValueText(int pane, double value) {
   if (value == kNoValue || value == -kNoValue) return "---";
-  return Formatted(pane == 2 || pane == 5 || pane == 7 ? "%.3f" : "%.2f", value);
+  return Fixed(value, pane == 2 || pane == 5 || pane == 7 ? 3 : 2);
 }
 
 int PriceColour(uint32_t flags) {

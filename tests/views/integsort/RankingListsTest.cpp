@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -280,6 +281,20 @@ TEST(RankingRow, TextsAndColours) {
   for (const auto &c : values) EXPECT_EQ(ValueText(c.pane, c.value), c.text) << c.pane << " " << c.value;
   EXPECT_EQ(PriceText(0), "---");
   EXPECT_EQ(PriceText(12345678.90), "12345678.90");
+  // The digits are printf's, halfway cases and long texts included.
+  const double awkward[] = {0.125, 0.375, 2.675, 1.005, -0.0, -0.001, 1e15 + 1, -1e15 + 1, 1e22, 1e300, 0.1 + 0.2};
+  for (double v : awkward) {
+    for (int decimals : {2, 3}) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.*f", decimals, v);
+      EXPECT_EQ(ValueText(decimals == 3 ? 2 : 0, v), expected) << v;
+    }
+    if (v != 0) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.2f", v);
+      EXPECT_EQ(PriceText(v), expected) << v;
+    }
+  }
   const struct {
     uint32_t flags;
     int price, value;
