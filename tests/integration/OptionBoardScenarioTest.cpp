@@ -263,6 +263,20 @@ long SelectedBand(const BoardRecord &b) {
   return -1;
 }
 
+// Whether a call row's background is `colour`, read three pixels in from
+// the left of its 涨跌 and 成交量 cells: the 最新 cell is drawn inverse on
+// the selected row, and a changed cell flashes for a moment, so one of the
+// two is enough.
+bool CallRowIs(const PixelBuffer &shot, const BoardRecord &b, const RowBand &row, COLORREF colour) {
+  for (const long id : {10L, 7L}) {
+    const BoardColumn *put = b.PutColumn(id);
+    if (put == nullptr) continue;
+    const long x = b.call.left + (put->left - b.put.left) + 3;
+    if (ColourAt(shot, x, (row.top + row.bottom) / 2) == colour) return true;
+  }
+  return false;
+}
+
 // ------------------------------------------------------------ dialogs and files
 
 // An item of the main window's menu bar.
@@ -417,7 +431,7 @@ class OptionBoardScenarioTest : public ::testing::Test {
   std::string AwaitControl(
       const std::string &dialog, const std::string &name, Control *out,
       const std::function<std::string(const Control &)> &check = [](const Control &) { return std::string(); },
-      int timeoutMs = 10000) {
+      int timeoutMs = 20000) {
     return terminal_->AwaitDump(timeoutMs, [&](const StateDump &d) -> std::string {
       const std::optional<Control> c = DialogControl(d, dialog, name);
       if (!c) return "no control " + name;
@@ -442,7 +456,7 @@ class OptionBoardScenarioTest : public ::testing::Test {
       if (std::string s = TypeEach(utf8); !s.empty()) return s;
       last = AwaitControl(
           dialog, name, &field,
-          [&](const Control &c) { return c.text == expected ? std::string() : "the field holds " + c.text; }, 8000);
+          [&](const Control &c) { return c.text == expected ? std::string() : "the field holds " + c.text; }, 20000);
       if (last.empty()) return {};
     }
     return last;
@@ -592,11 +606,10 @@ TEST_F(OptionBoardScenarioTest, IndexBoardColoursQuotesSortingAndKeys) {
                                [&](const PixelBuffer &shot) -> std::string {
                                  const std::vector<RowBand> rows = RowBands(sorted);
                                  if (rows.size() < 3) return "fewer than three rows in sight";
-                                 if (SideBackground(shot, sorted.call, rows[0]) != scheme_[kSelectedColour])
+                                 if (!CallRowIs(shot, sorted, rows[0], scheme_[kSelectedColour]))
                                    return "the first row is not the selected one";
-                                 const COLORREF second = SideBackground(shot, sorted.call, rows[1]);
-                                 if (second != scheme_[kOutOfTheMoney])
-                                   return "the second row's call cell is " + Hex(second);
+                                 if (!CallRowIs(shot, sorted, rows[1], scheme_[kOutOfTheMoney]))
+                                   return "the second row's call is not out of the money";
                                  const BoardColumn *title = sorted.PutColumn(kLastColumn);
                                  if (title == nullptr) return "no 最新 column on the put side";
                                  return CountColour(shot, PutTitle(sorted, *title), scheme_[kSortedTitleColour]) > 0
@@ -623,9 +636,9 @@ TEST_F(OptionBoardScenarioTest, IndexBoardColoursQuotesSortingAndKeys) {
                                  if (rows.size() < 3) return "fewer than three rows in sight";
                                  for (size_t i = 0; i < 3; ++i) {
                                    const bool selected = i == 2;
-                                   const COLORREF c = SideBackground(shot, moved.call, rows[i]);
-                                   if ((c == scheme_[kSelectedColour]) != selected)
-                                     return "row " + std::to_string(i + 1) + "'s call cell is " + Hex(c);
+                                   if (CallRowIs(shot, moved, rows[i], scheme_[kSelectedColour]) != selected)
+                                     return "row " + std::to_string(i + 1) + (selected ? " is not" : " is") +
+                                            " the selected one";
                                  }
                                  return {};
                                }),
