@@ -206,9 +206,10 @@ void TMFrame::ConnectQuoteTables() {
   GetInfoReplyHooks().redrawQuickChangeColumn = [this](HWND viewKey) {
     if (TReport *table = QuoteTableOfRequest(viewKey)) table->RedrawQuickChangeColumn();
   };
+  // Quote tables and option boards both ask for rankings under their tag.
   GetInfoReplyHooks().findRankingPane = [this](HWND viewKey) -> HWND {
-    TReport *table = QuoteTableOfRequest(viewKey);
-    return table != nullptr ? static_cast<HWND>(table->Handle) : nullptr;
+    TMultiViewChild *pane = PaneOfRequest(viewKey);
+    return pane != nullptr ? static_cast<HWND>(pane->Handle) : nullptr;
   };
   // A paging key or wheel step marks the table until the 30 ms timer finds
   // the paging time over.
@@ -232,17 +233,20 @@ void TMFrame::ConnectQuoteTables() {
   };
 }
 
-// The quote table of the current page whose request tag (ViewId) a
-// ranking request carried; null when none.
-TReport *TMFrame::QuoteTableOfRequest(HWND viewKey) const {
+// The pane of the current page whose request tag (ViewId) a ranking
+// request carried, searched from the last pane; null when none.
+TMultiViewChild *TMFrame::PaneOfRequest(HWND viewKey) const {
   if (CurrentPage == nullptr) return nullptr;
   const auto tag = static_cast<int32_t>(reinterpret_cast<intptr_t>(viewKey));
   for (int i = CurrentPage->ViewCount() - 1; i >= 0; --i) {
-    auto *table = dynamic_cast<TReport *>(CurrentPage->ViewAt(i));
-    if (table != nullptr && table->ViewId == tag) return table;
+    TMultiViewChild *pane = CurrentPage->ViewAt(i);
+    if (pane != nullptr && pane->ViewId == tag) return pane;
   }
   return nullptr;
 }
+
+// The same pane when it is a quote table.
+TReport *TMFrame::QuoteTableOfRequest(HWND viewKey) const { return dynamic_cast<TReport *>(PaneOfRequest(viewKey)); }
 
 TMFrame::~TMFrame() {
   DisconnectNews();

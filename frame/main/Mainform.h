@@ -582,6 +582,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void ConnectPeriodControls();
   // 周期设置: the period cycle's order, modal.
   void OpenCycleSettings();
+  TMultiViewChild *PaneOfRequest(HWND viewKey) const;
   TReport *QuoteTableOfRequest(HWND viewKey) const;
 
   // ==== Key router and hot-key captions (MainformKeys.cpp) ==================

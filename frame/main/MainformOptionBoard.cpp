@@ -69,7 +69,8 @@ std::string RowsInSight(const TMsgDrawGrid *grid) {
 // optionboard, underlying, month, rows, selected row, quote notices, sort
 // side, column and direction, top row, the three grids on the screen, the
 // title and selected rows' tops and heights, the put grid's columns, the
-// data rows in sight.
+// data rows in sight, the sort a reply last applied (side, column,
+// direction).
 void AppendOptionBoardLines(std::string &out, TMultiViewChild *pane) {
   using namespace mainform_option_board;
   const auto *board = dynamic_cast<const TReportTStl *>(pane);
@@ -86,5 +87,6 @@ void AppendOptionBoardLines(std::string &out, TMultiViewChild *pane) {
                         ScreenRect(board->DrawMidGrid1), ScreenRect(board->DrawGrid2),
                         Number(at.y + title.top) + "," + Number(title.bottom - title.top),
                         Number(at.y + selected.top) + "," + Number(selected.bottom - selected.top),
-                        ColumnEdges(*board, board->DrawGrid2), RowsInSight(grid)});
+                        ColumnEdges(*board, board->DrawGrid2), RowsInSight(grid), Number(board->SavedSortSide),
+                        Number(board->SavedSortCol), Number(board->SavedDescending)});
 }

@@ -195,6 +195,8 @@ class TReportTStl : public TChildView {
 
   // ---- Selection (RepttstlformLayout) -------------------------------------
   void SelectRow(int32_t row, TMsgDrawGrid *source, bool scroll);
+  // The keyboard focus to the side grid of the current option.
+  void FocusCurrentSide();
   void TakeSideInstrument(TMsgDrawGrid *side, int32_t row);
   void FormClose(TObject *Sender, TCloseAction &Action);
 

@@ -21,6 +21,17 @@ void TReportTStl::AfterShow() {
   RebuildRows();
   LayoutGrids();
   SortRows();
+  // Opening the board activated the main window, which took the keys; a
+  // board that comes up as the active pane takes them back for its grids.
+  if (IsActive) FocusCurrentSide();
+}
+
+void TReportTStl::FocusCurrentSide() {
+  const TStlStk *stk = RowAt(CurrentRow);
+  const bool put = stk != nullptr && stk->HasPut != 0 && stk->Put.market == Attr.Instrument.market &&
+                   stk->Put.index == Attr.Instrument.index;
+  TMsgDrawGrid *grid = put ? DrawGrid2 : DrawGrid1;
+  if (grid->CanFocus()) grid->SetFocus();
 }
 
 void TReportTStl::FillUnderlyingCombo() {

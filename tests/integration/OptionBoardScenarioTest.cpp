@@ -2,12 +2,20 @@
 // quote-server simulator (quotes moving from 10:00 market time) on the
 // virtual screen, logged in through its login panel.
 //
-// One run: the index 000300 chosen in the start page's trend pane and
-// 期权报价(&O) of the pane's menu show its option board: the header band in
-// COLOR68, the strike column in COLOR34, the calls in the money (COLOR65)
-// above those out of the money (COLOR67) and the puts the other way round;
-// pushed quotes reach the board, change its 最新 cells and (when one is
-// caught on a shot) flash inverse in COLOR25.
+// Each run: the index 000300 chosen in the start page's trend pane and
+// 期权报价(&O) of the pane's menu show its option board.
+//
+// The first run: the header band in COLOR68, the strike column in COLOR34,
+// the calls in the money (COLOR65) above those out of the money (COLOR67)
+// and the puts the other way round; pushed quotes reach the board, change
+// its 最新 cells and (when one is caught on a shot) flash inverse in
+// COLOR25; two double clicks on the put side's 最新 title sort by the
+// simulator's ranking replies, highest put prices first; Down twice moves
+// the selected row two rows lower.
+//
+// The second run: 期权筛选 keeps the options next to the money in a new
+// user block, which the quote table then shows; the board's 打印 writes a
+// black-and-white page.
 //
 // Each step waits on the state dump or the screen; the pictures are kept as
 // artifacts (ob-*.png).
@@ -17,6 +25,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +39,7 @@
 #include "tests/integration/harness/Session.h"
 #include "tests/integration/harness/StartPageScreen.h"
 #include "tests/support/MissingPeer.h"
+#include "tests/support/TempFolder.h"
 #include "views/records/ViewKinds.h"
 
 namespace optionboard_scenario {
@@ -54,6 +65,18 @@ constexpr int kInTheMoney = 65;
 constexpr int kOutOfTheMoney = 67;
 constexpr int kSelectedColour = 64;
 constexpr int kFlashColour = 25;
+constexpr int kSortedTitleColour = 23;
+// The sides of the board's sort.
+constexpr long kPutSide = 1;
+// Screening: its window, the progress form, the box at its end, the block.
+constexpr char kScreeningCaption[] = "期权筛选";
+constexpr char kProgressCaption[] = "当前进度";
+constexpr char kNoticeCaption[] = "提示";
+constexpr char kBlockName[] = "平值期权";
+constexpr char kChooseDialog[] = "选择板块";
+constexpr char kPrintCaption[] = "打印";
+// The printed header line starts this many dots above the picture.
+constexpr long kPrintHeaderAbove = 56;
 
 // ------------------------------------------------------------ the dump
 
@@ -74,6 +97,10 @@ struct BoardRecord {
   long sortColumn = 0;
   long descending = 0;
   long topRow = 0;
+  // The sort a ranking reply (or a local sort) last applied.
+  long savedSide = 0;
+  long savedColumn = 0;
+  long savedDescending = 0;
   RECT call{}, strike{}, put{};
   long titleTop = 0, titleHeight = 0;
   long selectedTop = 0, selectedHeight = 0;
@@ -105,7 +132,7 @@ bool ReadRect(const std::string &text, RECT *r) {
 
 bool ReadBoard(const StateDump &dump, BoardRecord *out) {
   const auto records = dump.Records("optionboard");
-  if (records.empty() || records[0].size() != 17) return false;
+  if (records.empty() || records[0].size() != 20) return false;
   const std::vector<std::string> &f = records[0];
   BoardRecord b;
   b.underlying = f[1];
@@ -140,6 +167,9 @@ bool ReadBoard(const StateDump &dump, BoardRecord *out) {
     if (dash == std::string::npos) return false;
     b.rowsInSight.emplace_back(std::atol(item.substr(0, dash).c_str()), std::atol(item.substr(dash + 1).c_str()));
   }
+  b.savedSide = std::atol(f[17].c_str());
+  b.savedColumn = std::atol(f[18].c_str());
+  b.savedDescending = std::atol(f[19].c_str());
   *out = b;
   return true;
 }
@@ -219,6 +249,107 @@ std::vector<COLORREF> LastCells(const PixelBuffer &shot, const BoardRecord &b) {
   return out;
 }
 
+// The title cell of a put column, as the snapshot places it.
+RECT PutTitle(const BoardRecord &b, const BoardColumn &column) {
+  return RECT{static_cast<LONG>(column.left), static_cast<LONG>(b.titleTop), static_cast<LONG>(column.right),
+              static_cast<LONG>(b.titleTop + b.titleHeight)};
+}
+
+// The row band in sight whose top the selected row's has.
+long SelectedBand(const BoardRecord &b) {
+  const std::vector<RowBand> rows = RowBands(b);
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].top == b.selectedTop) return static_cast<long>(i);
+  return -1;
+}
+
+// Whether a call row's background is `colour`, read three pixels in from
+// the left of its 涨跌 and 成交量 cells: the 最新 cell is drawn inverse on
+// the selected row, and a changed cell flashes for a moment, so one of the
+// two is enough.
+bool CallRowIs(const PixelBuffer &shot, const BoardRecord &b, const RowBand &row, COLORREF colour) {
+  for (const long id : {10L, 7L}) {
+    const BoardColumn *put = b.PutColumn(id);
+    if (put == nullptr) continue;
+    const long x = b.call.left + (put->left - b.put.left) + 3;
+    if (ColourAt(shot, x, (row.top + row.bottom) / 2) == colour) return true;
+  }
+  return false;
+}
+
+// ------------------------------------------------------------ dialogs and files
+
+// An item of the main window's menu bar.
+std::optional<RECT> MenuBarItem(const StateDump &d, const std::string &caption) {
+  for (const auto &f : d.Records("menubar")) {
+    RECT r;
+    if (f.size() == 4 && f[2] == caption && ReadRect(f[3], &r)) return r;
+  }
+  return std::nullopt;
+}
+
+// A shown control of a shown dialog: where it is and its text.
+struct Control {
+  RECT screen{};
+  std::string text;
+};
+
+std::optional<Control> DialogControl(const StateDump &d, const std::string &dialog, const std::string &name) {
+  for (const auto &f : d.Records("tradedlg")) {
+    Control c;
+    if (f.size() == 6 && f[1] == dialog && f[2] == name && f[5] == "1" && ReadRect(f[4], &c.screen)) {
+      c.text = f[3];
+      return c;
+    }
+  }
+  return std::nullopt;
+}
+
+// The codes of a block of the user block file, in order (members I1, I2 …,
+// each "<market folder> <code>").
+std::vector<std::string> BlockCodes(const fs::path &file, const std::string &block) {
+  const std::string text = ReadHostFile(file);
+  std::vector<std::string> codes;
+  for (int n = 1;; ++n) {
+    const std::string value = harness::IniValue(text, block, "I" + std::to_string(n));
+    if (value.empty()) break;
+    const size_t blank = value.find_first_of(" \t");
+    codes.push_back(blank == std::string::npos ? std::string() : value.substr(blank + 1));
+  }
+  return codes;
+}
+
+// The PNG files in the folder.
+std::set<fs::path> PngsIn(const fs::path &folder) {
+  std::set<fs::path> pngs;
+  std::error_code failed;
+  for (fs::directory_iterator it(folder, failed), end; !failed && it != end; it.increment(failed))
+    if (it->path().extension() == ".png" && it->is_regular_file()) pngs.insert(it->path());
+  return pngs;
+}
+
+// A printed page: black and white only; a frame one pixel outside the
+// picture, which lies a twentieth of the page in from each edge; white
+// around the frame but for the header line above it.
+std::string PrintedPage(const PixelBuffer &page) {
+  const long w = page.width, h = page.height, mx = w / 20, my = h / 20;
+  long black = 0;
+  for (long y = 0; y < h; ++y) {
+    for (long x = 0; x < w; ++x) {
+      const COLORREF p = ColourAt(page, x, y);
+      if (p != 0 && p != 0xFFFFFF) return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + Hex(p);
+      black += p == 0;
+      const bool margin = x < mx - 1 || x > w - mx || y > h - my || y < my - kPrintHeaderAbove;
+      if (margin && p != 0xFFFFFF)
+        return "the margin is black at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    }
+  }
+  if (ColourAt(page, mx - 1, my) != 0 || ColourAt(page, mx, my - 1) != 0)
+    return "no frame at (" + std::to_string(mx - 1) + ", " + std::to_string(my - 1) + ")";
+  if (black < 1000) return "the page is almost white";
+  return {};
+}
+
 // ------------------------------------------------------------ the scenario
 
 class OptionBoardScenarioTest : public ::testing::Test {
@@ -254,6 +385,130 @@ class OptionBoardScenarioTest : public ::testing::Test {
   // Puts the pointer over the status bar, off the board.
   std::string PointerAway() { return session_->Display().XDoTool({"mousemove", "640", "795"}); }
 
+  // A double click at a point, the pointer moved there first.
+  std::string DoubleClick(long x, long y) {
+    return session_->Display().XDoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
+                                        "--repeat", "2", "--delay", "80", "1"});
+  }
+
+  // A click at a point; the pointer first leaves it, as xdotool's wait for
+  // the pointer ends only on a move.
+  std::string ClickAt(long x, long y, int button = 1) {
+    const harness::XDisplay &screen = session_->Display();
+    if (std::string failed = screen.XDoTool({"mousemove", std::to_string(x + 1), std::to_string(y + 1)});
+        !failed.empty())
+      return failed;
+    return screen.Click(static_cast<int>(x), static_cast<int>(y), button);
+  }
+
+  // Types UTF-8 text a character at a time.
+  std::string TypeEach(const std::string &utf8) {
+    for (size_t at = 0; at < utf8.size();) {
+      size_t end = at + 1;
+      while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+      if (std::string failed = session_->Display().XDoTool({"type", "--delay", "100", utf8.substr(at, end - at)});
+          !failed.empty())
+        return failed;
+      at = end;
+    }
+    return {};
+  }
+
+  // A click on the menu bar's item, then the keys in its pop-up menu.
+  std::string MenuKeys(const char *menu, const std::vector<std::string> &keys) {
+    std::optional<RECT> item;
+    std::string s = terminal_->AwaitDump(10000, [&](const StateDump &dump) -> std::string {
+      item = MenuBarItem(dump, menu);
+      return item ? std::string() : std::string("no menu bar item");
+    });
+    if (s.empty()) s = ClickAt((item->left + item->right) / 2, (item->top + item->bottom) / 2);
+    if (s.empty()) s = AwaitMenu();
+    return s.empty() ? session_->Display().Keys(keys) : s;
+  }
+
+  // A control of a shown dialog, waited for in the snapshot until `check`
+  // passes with it.
+  std::string AwaitControl(
+      const std::string &dialog, const std::string &name, Control *out,
+      const std::function<std::string(const Control &)> &check = [](const Control &) { return std::string(); },
+      int timeoutMs = 20000) {
+    return terminal_->AwaitDump(timeoutMs, [&](const StateDump &d) -> std::string {
+      const std::optional<Control> c = DialogControl(d, dialog, name);
+      if (!c) return "no control " + name;
+      if (std::string s = check(*c); !s.empty()) return s;
+      *out = *c;
+      return {};
+    });
+  }
+
+  // A click into a field of a dialog, its text replaced by typing; typed
+  // again when a character went missing on the way (xdotool drops one now
+  // and then). `expected` is the text as the snapshot gives it.
+  std::string TypeInto(const std::string &dialog, const std::string &name, const std::string &utf8,
+                       const std::string &expected) {
+    std::string last;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Control field;
+      if (std::string s = AwaitControl(dialog, name, &field); !s.empty()) return s;
+      if (std::string s = ClickAt(field.screen.left + 20, (field.screen.top + field.screen.bottom) / 2); !s.empty())
+        return s;
+      if (std::string s = session_->Display().Keys({"ctrl+a"}); !s.empty()) return s;
+      if (std::string s = TypeEach(utf8); !s.empty()) return s;
+      last = AwaitControl(
+          dialog, name, &field,
+          [&](const Control &c) { return c.text == expected ? std::string() : "the field holds " + c.text; }, 20000);
+      if (last.empty()) return {};
+    }
+    return last;
+  }
+
+  // Starts the terminal, logs in, and opens the option board of 000300
+  // from the start page's trend pane (its menu's 变换画面(&G), then
+  // 期权报价(&O)); the board's record in *board.
+  void OpenBoard(BoardRecord *board) {
+    const harness::XDisplay &screen = session_->Display();
+    const harness::RunTree &tree = session_->Tree();
+    ASSERT_EQ(scheme_.Read(tree), "");
+    ASSERT_EQ(start_.ReadSkin(tree), "");
+    terminal_ = session_->StartTerminal("optionboard");
+    ASSERT_TRUE(terminal_->Started());
+    StateDump dump;
+    ASSERT_EQ(harness::LogIn(screen, *terminal_, &dump), "");
+    ASSERT_EQ(screen.AwaitScreen("ob-page", 20000, [&](const PixelBuffer &shot) { return start_.FindPage(shot); }),
+              "");
+    ASSERT_EQ(start_.LayOut(tree), "");
+    const RECT trend = start_.ViewOnScreen(1);
+    const int trendX = static_cast<int>((trend.left + trend.right) / 2);
+    const int trendY = static_cast<int>((trend.top + trend.bottom) / 2);
+    ASSERT_EQ(screen.Click(trendX, trendY), "");
+    ASSERT_EQ(terminal_->AwaitDump(10000, [](const StateDump &d) -> std::string {
+                return harness::ActiveKind(d) == kViewTrend ? std::string() : "the trend chart is not active";
+              }),
+              "");
+    ASSERT_EQ(screen.Type(kIndexCode), "");
+    ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kWizardCaption)), "");
+    ASSERT_EQ(screen.Keys({"Return"}), "");
+    ASSERT_EQ(terminal_->AwaitDump(10000, [](const StateDump &d) -> std::string {
+                if (!d.active) return "no active pane";
+                return d.active->instrument.find(kIndexCode) != std::string::npos
+                           ? std::string()
+                           : "the pane shows " + d.active->instrument;
+              }),
+              "");
+    ASSERT_EQ(screen.Click(trendX, trendY, 3), "");
+    ASSERT_EQ(AwaitMenu(), "");
+    ASSERT_EQ(screen.Keys({"g"}), "");
+    ASSERT_EQ(screen.Keys({"o"}), "");
+    ASSERT_EQ(AwaitBoard(20000,
+                         [](const BoardRecord &b) -> std::string {
+                           if (b.rows < 3) return "the board has " + std::to_string(b.rows) + " rows";
+                           return b.month.empty() ? "no month chosen" : std::string();
+                         },
+                         board),
+              "")
+        << terminal_->Log();
+  }
+
   harness::Session *session_ = nullptr;
   std::unique_ptr<harness::Terminal> terminal_;
   std::string skipWhy_;
@@ -261,54 +516,16 @@ class OptionBoardScenarioTest : public ::testing::Test {
   harness::SchemeColours scheme_;
 };
 
-TEST_F(OptionBoardScenarioTest, IndexBoardColoursAndQuotes) {
+TEST_F(OptionBoardScenarioTest, IndexBoardColoursQuotesSortingAndKeys) {
   if (!Open()) {
     if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
     return;
   }
   const harness::XDisplay &screen = session_->Display();
-  const harness::RunTree &tree = session_->Tree();
-  ASSERT_EQ(scheme_.Read(tree), "");
-  ASSERT_EQ(start_.ReadSkin(tree), "");
-  terminal_ = session_->StartTerminal("optionboard");
-  ASSERT_TRUE(terminal_->Started());
-  StateDump dump;
-  ASSERT_EQ(harness::LogIn(screen, *terminal_, &dump), "");
-  ASSERT_EQ(screen.AwaitScreen("ob-page", 20000, [&](const PixelBuffer &shot) { return start_.FindPage(shot); }), "");
-  ASSERT_EQ(start_.LayOut(tree), "");
 
-  // (1) 000300 in the trend pane, then 期权报价(&O) of its menu (变换画面(&G)):
-  // the index option board in the pane.
-  const RECT trend = start_.ViewOnScreen(1);
-  const int trendX = static_cast<int>((trend.left + trend.right) / 2);
-  const int trendY = static_cast<int>((trend.top + trend.bottom) / 2);
-  ASSERT_EQ(screen.Click(trendX, trendY), "");
-  ASSERT_EQ(terminal_->AwaitDump(10000, [](const StateDump &d) -> std::string {
-              return harness::ActiveKind(d) == kViewTrend ? std::string() : "the trend chart is not active";
-            }),
-            "");
-  ASSERT_EQ(screen.Type(kIndexCode), "");
-  ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kWizardCaption)), "");
-  ASSERT_EQ(screen.Keys({"Return"}), "");
-  ASSERT_EQ(terminal_->AwaitDump(10000, [](const StateDump &d) -> std::string {
-              if (!d.active) return "no active pane";
-              return d.active->instrument.find(kIndexCode) != std::string::npos ? std::string()
-                                                                                 : "the pane shows " + d.active->instrument;
-            }),
-            "");
-  ASSERT_EQ(screen.Click(trendX, trendY, 3), "");
-  ASSERT_EQ(AwaitMenu(), "");
-  ASSERT_EQ(screen.Keys({"g"}), "");
-  ASSERT_EQ(screen.Keys({"o"}), "");
+  // (1) The index option board in the trend pane.
   BoardRecord board;
-  ASSERT_EQ(AwaitBoard(20000,
-                       [](const BoardRecord &b) -> std::string {
-                         if (b.rows < 3) return "the board has " + std::to_string(b.rows) + " rows";
-                         return b.month.empty() ? "no month chosen" : std::string();
-                       },
-                       &board),
-            "")
-      << terminal_->Log();
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(&board));
   ASSERT_EQ(PointerAway(), "");
   EXPECT_EQ(screen.AwaitScreen("ob-board", 20000,
                                [&](const PixelBuffer &shot) -> std::string {
@@ -350,6 +567,195 @@ TEST_F(OptionBoardScenarioTest, IndexBoardColoursAndQuotes) {
                : "no inverse flash";
   });
   if (!flash.empty()) std::printf("[ note ] %s within the deadline\n", flash.c_str());
+
+  // (3) Two double clicks on the put side's 最新 title: the first sorts by
+  // the put prices as they come back from the simulator's ranking reply
+  // (the direction kept), the second, once that reply is in, turns the
+  // direction: the highest put prices first, so the calls below the
+  // selected first row are out of the money; the title in COLOR23.
+  const BoardColumn *putLast = board.PutColumn(kLastColumn);
+  ASSERT_NE(putLast, nullptr);
+  const long titleX = (putLast->left + putLast->right) / 2;
+  const long titleY = board.titleTop + board.titleHeight / 2;
+  ASSERT_EQ(DoubleClick(titleX, titleY), "");
+  ASSERT_EQ(AwaitBoard(20000,
+                       [](const BoardRecord &b) -> std::string {
+                         return b.savedSide == kPutSide && b.savedColumn == kLastColumn
+                                    ? std::string()
+                                    : "the sort applied is column " + std::to_string(b.savedColumn) + " of side " +
+                                          std::to_string(b.savedSide);
+                       },
+                       &board),
+            "")
+      << terminal_->Log();
+  const long firstDirection = board.savedDescending;
+  ASSERT_EQ(DoubleClick(titleX, titleY), "");
+  ASSERT_EQ(AwaitBoard(20000,
+                       [&](const BoardRecord &b) -> std::string {
+                         if (b.savedSide != kPutSide || b.savedColumn != kLastColumn) return "another sort applied";
+                         return b.savedDescending != firstDirection ? std::string() : "the direction is as before";
+                       },
+                       &board),
+            "")
+      << terminal_->Log();
+  ASSERT_EQ(board.savedDescending, 1) << "the second sort is not the descending one";
+  ASSERT_EQ(board.selected, 1);
+  ASSERT_EQ(PointerAway(), "");
+  const BoardRecord sorted = board;
+  EXPECT_EQ(screen.AwaitScreen("ob-sorted", 10000,
+                               [&](const PixelBuffer &shot) -> std::string {
+                                 const std::vector<RowBand> rows = RowBands(sorted);
+                                 if (rows.size() < 3) return "fewer than three rows in sight";
+                                 if (!CallRowIs(shot, sorted, rows[0], scheme_[kSelectedColour]))
+                                   return "the first row is not the selected one";
+                                 if (!CallRowIs(shot, sorted, rows[1], scheme_[kOutOfTheMoney]))
+                                   return "the second row's call is not out of the money";
+                                 const BoardColumn *title = sorted.PutColumn(kLastColumn);
+                                 if (title == nullptr) return "no 最新 column on the put side";
+                                 return CountColour(shot, PutTitle(sorted, *title), scheme_[kSortedTitleColour]) > 0
+                                            ? std::string()
+                                            : "the 最新 title is not in COLOR23";
+                               }),
+            "");
+
+  // (4) Down twice: the selected row's band two rows lower.
+  ASSERT_EQ(screen.Keys({"Down", "Down"}), "");
+  BoardRecord moved;
+  ASSERT_EQ(AwaitBoard(10000,
+                       [&](const BoardRecord &b) -> std::string {
+                         return b.selected == sorted.selected + 2 ? std::string()
+                                                                 : "the selected row is " + std::to_string(b.selected);
+                       },
+                       &moved),
+            "");
+  const long band = SelectedBand(moved);
+  ASSERT_EQ(band, 2) << "the selected row is not the third in sight";
+  EXPECT_EQ(screen.AwaitScreen("ob-down", 10000,
+                               [&](const PixelBuffer &shot) -> std::string {
+                                 const std::vector<RowBand> rows = RowBands(moved);
+                                 if (rows.size() < 3) return "fewer than three rows in sight";
+                                 for (size_t i = 0; i < 3; ++i) {
+                                   const bool selected = i == 2;
+                                   if (CallRowIs(shot, moved, rows[i], scheme_[kSelectedColour]) != selected)
+                                     return "row " + std::to_string(i + 1) + (selected ? " is not" : " is") +
+                                            " the selected one";
+                                 }
+                                 return {};
+                               }),
+            "");
+}
+
+TEST_F(OptionBoardScenarioTest, ScreeningIntoABlockAndPrinting) {
+  if (!Open()) {
+    if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
+    return;
+  }
+  const harness::XDisplay &screen = session_->Display();
+  const harness::RunTree &tree = session_->Tree();
+  BoardRecord board;
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(&board));
+
+  // (5) 工具 > 期权筛选(&O) (the menu's last item): only the options one
+  // strike level either side of the money, into the new block 平值期权;
+  // 执行筛选 shows the progress form, then the box telling the result.
+  ASSERT_EQ(MenuKeys("工具", {"Up", "Return"}), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kScreeningCaption)), "") << terminal_->Log();
+  Control levels, run;
+  ASSERT_EQ(AwaitControl(kScreeningCaption, "XPCheckBox7", &levels), "");
+  ASSERT_EQ(ClickAt(levels.screen.left + 7, (levels.screen.top + levels.screen.bottom) / 2), "");
+  ASSERT_EQ(TypeInto(kScreeningCaption, "XPEdit3", "1", "1"), "");
+  ASSERT_EQ(TypeInto(kScreeningCaption, "XPComboBox1", U8(u8"平值期权"), kBlockName), "");
+  EXPECT_EQ(screen.AwaitScreen("ob-screening", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  ASSERT_EQ(AwaitControl(kScreeningCaption, "XPButton1", &run), "");
+  ASSERT_EQ(ClickAt((run.screen.left + run.screen.right) / 2, (run.screen.top + run.screen.bottom) / 2), "");
+  bool progressSeen = false;
+  ASSERT_EQ(terminal_->AwaitDump(30000,
+                                 [&](const StateDump &d) -> std::string {
+                                   if (harness::ShowsWindow(kProgressCaption)(d).empty()) progressSeen = true;
+                                   return harness::ShowsWindow(kNoticeCaption)(d);
+                                 }),
+            "")
+      << terminal_->Log();
+  if (!progressSeen) std::printf("[ note ] the progress form closed between two snapshots\n");
+  EXPECT_EQ(screen.AwaitScreen("ob-screened", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  // The block file lists the options found.
+  const fs::path blockFile = tree.User() / "blocks.ini";
+  std::vector<std::string> members;
+  EXPECT_EQ(harness::PollUntil(10000,
+                               [&]() -> std::string {
+                                 members = BlockCodes(blockFile, kBlockName);
+                                 return members.empty() ? "the user block file lacks the block's members"
+                                                        : std::string();
+                               }),
+            "");
+  ASSERT_EQ(screen.Keys({"Return"}), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000,
+                                 [](const StateDump &d) -> std::string {
+                                   if (std::string s = harness::HidesWindow(kNoticeCaption)(d); !s.empty()) return s;
+                                   return harness::HidesWindow(kScreeningCaption)(d);
+                                 }),
+            "");
+  // The quote table takes the block as its tab: its menu's 添加板块 (the
+  // second item), then the last block of 选择板块; a row per member.
+  std::vector<long> grid;
+  ASSERT_EQ(terminal_->AwaitDump(10000,
+                                 [&](const StateDump &d) -> std::string {
+                                   const auto grids = d.Records("tablegrid");
+                                   if (grids.empty() || grids[0].size() != 6) return "no quote table grid";
+                                   grid.clear();
+                                   for (size_t i = 1; i < 6; ++i) grid.push_back(std::atol(grids[0][i].c_str()));
+                                   return {};
+                                 }),
+            "");
+  ASSERT_EQ(ClickAt(grid[0] + 40, grid[2] + grid[3] / 2, 3), "");
+  ASSERT_EQ(AwaitMenu(), "");
+  ASSERT_EQ(screen.Keys({"Down", "Down", "Return"}), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kChooseDialog)), "") << terminal_->Log();
+  EXPECT_EQ(screen.AwaitScreen("ob-choose", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  ASSERT_EQ(screen.Keys({"End", "Return"}), "");
+  EXPECT_EQ(terminal_->AwaitDump(10000,
+                                 [&](const StateDump &d) -> std::string {
+                                   for (const auto &f : d.Records("table"))
+                                     if (f.size() == 8 && f[2] == kBlockName &&
+                                         std::atol(f[3].c_str()) == static_cast<long>(members.size()))
+                                       return {};
+                                   return "no quote table shows the block with a row per member";
+                                 }),
+            "");
+  EXPECT_EQ(screen.AwaitScreen("ob-block", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+
+  // (6) A right click on the board's call side, 打印(&P) (two items share
+  // P), Enter in the print dialog: a black-and-white page in the user
+  // folder's print folder.
+  const fs::path prints = tree.User() / "print";
+  const std::set<fs::path> printedBefore = PngsIn(prints);
+  const std::vector<RowBand> rows = RowBands(board);
+  ASSERT_FALSE(rows.empty());
+  ASSERT_EQ(ClickAt(board.call.left + 20, (rows[0].top + rows[0].bottom) / 2, 3), "");
+  ASSERT_EQ(AwaitMenu(), "");
+  ASSERT_EQ(screen.Keys({"p", "p"}), "");
+  EXPECT_EQ(screen.AwaitScreen("ob-menu", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  ASSERT_EQ(screen.Keys({"Return"}), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kPrintCaption)), "") << terminal_->Log();
+  ASSERT_EQ(screen.Keys({"Return"}), "");
+  fs::path printed;
+  ASSERT_EQ(harness::PollUntil(20000,
+                               [&] {
+                                 for (const fs::path &png : PngsIn(prints))
+                                   if (printedBefore.count(png) == 0) printed = png;
+                                 return printed.empty() ? "no new PNG in " + prints.string() : std::string();
+                               }),
+            "");
+  std::shared_ptr<PixelBuffer> page;
+  ASSERT_EQ(harness::PollUntil(10000,
+                               [&] {
+                                 page = ReadPng(printed.string());
+                                 return page ? std::string() : "the PNG does not read";
+                               }),
+            "");
+  std::error_code ignored;
+  fs::copy_file(printed, harness::ArtifactFolder() / "ob-printed.png", fs::copy_options::overwrite_existing, ignored);
+  EXPECT_EQ(PrintedPage(*page), "");
 }
 
 }  // namespace optionboard_scenario

@@ -7,6 +7,7 @@
 
 #include "options/board/TStlColumnSets.h"
 #include "platform/user/Input.h"
+#include "platform/user/Message.h"
 #include "platform/user/Cursor.h"
 #include "platform/user/Window.h"
 #include "platform/vcl/Forms.h"
@@ -419,6 +420,39 @@ TEST_F(BoardInputTest, TitleDoubleClicksOnARankedColumnAskTwice) {
   EXPECT_EQ(board->SortDescending, 0);
   EXPECT_EQ(board->SortSeq, 2 + 1);
   EXPECT_EQ(Cells(*board).size(), 4u);
+}
+
+// Opening the board activates the main window, which takes the keys; a
+// board first shown as the active pane takes them back for the side grid of
+// its current option, so that the arrow keys move the selection at once.
+TEST_F(BoardInputTest, TheActiveBoardTakesTheKeysWhenFirstShown) {
+  struct Case {
+    const char *what;
+    int option;
+    bool active;
+    int focused;  // 0 the call grid, 1 the put grid, -1 neither
+  };
+  const Case cases[] = {
+      {"active on a call", 0, true, 0},
+      {"active on a put", 1, true, 1},
+      {"not active", 0, false, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TReportTStl *board = MakeBoard(Option(c.option), 800, 400, false);
+    board->IsActive = c.active;
+    ::SetFocus(page->Handle);
+    SendMessageA(board->Handle, kMsgPaneFirstShow, 0, 0);
+    const HWND focus = GetFocus();
+    EXPECT_EQ(focus == board->DrawGrid1->Handle, c.focused == 0);
+    EXPECT_EQ(focus == board->DrawGrid2->Handle, c.focused == 1);
+    if (c.focused < 0) continue;
+    // Down reaches the board through the focused grid.
+    const int32_t row = board->CurrentRow;
+    SendMessageA(focus, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(board->CurrentRow, row + 1);
+    board->IsActive = false;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/config/Configure.h"
 #include "frame/StateDump.h"
 #include "frame/main/MainformGlobals.h"
+#include "net/info/InfoReplies.h"
 #include "options/board/Repttstlform.h"
 #include "options/board/TStlColumnSets.h"
 #include "tests/frame/main/FrameTestSupport.h"
@@ -67,6 +68,20 @@ TEST_F(OptionBoardWiring, TheColumnSetIsWrittenAndFreedAtExit) {
   // Without a board no table was made, and nothing is written.
   SaveOptionBoardColumns();
   EXPECT_EQ(TStlColumnSets, nullptr);
+}
+
+// A ranking reply reaches the board that asked: the information client
+// looks the pane up by the tag the request carried. The fast-change redraw
+// stays the quote tables' own.
+TEST_F(OptionBoardWiring, RankingRepliesFindTheBoardByItsRequestTag) {
+  auto *board = dynamic_cast<TReportTStl *>(SwitchTo(kViewOptionBoard));
+  ASSERT_NE(board, nullptr);
+  const HWND tag = reinterpret_cast<HWND>(static_cast<intptr_t>(board->ViewId));
+  ASSERT_TRUE(static_cast<bool>(GetInfoReplyHooks().findRankingPane));
+  EXPECT_EQ(GetInfoReplyHooks().findRankingPane(tag), static_cast<HWND>(board->Handle));
+  EXPECT_EQ(GetInfoReplyHooks().findRankingPane(reinterpret_cast<HWND>(static_cast<intptr_t>(board->ViewId + 1))),
+            nullptr);
+  EXPECT_EQ(frame->QuoteTableOfRequest(tag), nullptr);
 }
 
 }  // namespace optionboardwiring
