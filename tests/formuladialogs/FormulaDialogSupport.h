@@ -30,6 +30,8 @@ namespace formuladialogs {
 
 inline constexpr UINT kRunAction = WM_APP + 71;
 
+inline std::string Str(const AnsiString &s) { return static_cast<std::string>(s); }
+
 // Every box recorded; answered from the script in order, then IDNO for a
 // question and IDOK otherwise.
 class ScriptedBoxes {

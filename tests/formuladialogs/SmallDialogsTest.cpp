@@ -12,8 +12,6 @@
 namespace formuladialogs {
 namespace {
 
-std::string Str(const AnsiString &s) { return static_cast<std::string>(s); }
-
 class SmallDialogsTest : public ::testing::Test {
  protected:
   void TearDown() override {
