@@ -112,6 +112,7 @@ void TMFrame::ConnectSections() {
   ConnectMenuCommands();
   ConnectTestMenu();
   ConnectOptionFilter();
+  ConnectFormulaDialogs();
 }
 
 // The trading lists changed (2565 wParam 0): every chart pane takes its own
@@ -244,6 +245,7 @@ TReport *TMFrame::QuoteTableOfRequest(HWND viewKey) const {
 
 TMFrame::~TMFrame() {
   DisconnectNews();
+  DisconnectFormulaDialogs();
   RemovePaneDumpSource();
   GetInfoReplyHooks().redrawQuickChangeColumn = nullptr;
   GetInfoReplyHooks().findRankingPane = nullptr;

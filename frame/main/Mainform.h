@@ -1158,6 +1158,12 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void OptionFiltClick(TObject *Sender = nullptr);
   // Registers that opener (MainformOptionFilter.cpp).
   void ConnectOptionFilter();
+  // The formula dialogs: the openers of 指标管理 and of the input box, the
+  // K-line charts' dialog provider and the manager's hooks
+  // (MainformFormulaDialogs.cpp).
+  void ConnectFormulaDialogs();
+  // Takes them back: they reach this window.
+  void DisconnectFormulaDialogs();
   // 自定义 of the bars' context menu: the options dialog's status-bar and
   // tool-bar page; after OK the status-bar instruments, the subscription
   // and Panel2 again.
