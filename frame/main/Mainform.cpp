@@ -114,6 +114,7 @@ void TMFrame::ConnectSections() {
   ConnectOptionFilter();
   ConnectHotkeys();
   ConnectQuoteOption();
+  ConnectFormulaDialogs();
 }
 
 // The trading lists changed (2565 wParam 0): every chart pane takes its own
@@ -250,6 +251,7 @@ TReport *TMFrame::QuoteTableOfRequest(HWND viewKey) const { return dynamic_cast<
 
 TMFrame::~TMFrame() {
   DisconnectNews();
+  DisconnectFormulaDialogs();
   RemovePaneDumpSource();
   GetInfoReplyHooks().redrawQuickChangeColumn = nullptr;
   GetInfoReplyHooks().findRankingPane = nullptr;
