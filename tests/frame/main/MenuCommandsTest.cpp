@@ -472,6 +472,7 @@ TEST_F(MenuCommands, DialogItemsFollowTheirOpeners) {
   for (const Row &row : rows) {
     SCOPED_TRACE(row.dialog);
     TMenuItem *item = frame->*row.item;
+    frame->RegisterDialogOpener(row.dialog, nullptr);  // the window's own, where it has one
     EXPECT_FALSE(item->Enabled);
     int calls = 0;
     bool modal = false;
