@@ -10,8 +10,9 @@
 // moves the contract above it: the window 预警系统 lists it with 超过价格上限,
 // and the audio device is fed the beep's 597 Hz and the samples of the run
 // tree's alarm.wav; 中止声音, then 设置: 预警设置 shows the row with the fired
-// icon; after a quit ALARM.SET holds the alarm, and after a restart
-// 预警设置 lists it armed.
+// icon; after a quit ALARM.SET holds the alarm, and after a restart (the
+// contract below the limit again) the tool bar's 预警列表 and its 设置 show
+// 预警设置 listing it armed.
 //
 // Each step waits on the state dump or the screen; the pictures are kept as
 // artifacts (al-*.png).
@@ -322,18 +323,16 @@ class AlarmsScenarioTest : public ::testing::Test {
     return s.empty() ? Screen().Click(c->CentreX(), c->CentreY()) : s;
   }
 
-  // 工具 of the menu bar, then the keys in its pop-up menu.
-  std::string ToolsMenu(const std::vector<std::string> &keys) {
-    RECT item{};
+  // A control of the main window ("framectl" records) clicked in its middle.
+  std::string ClickFrameControl(const char *name) {
+    RECT r{};
     std::string s = terminal_->AwaitDump(10000, [&](const StateDump &d) -> std::string {
-      for (const auto &f : d.Records("menubar"))
-        if (f.size() == 4 && f[2] == "工具" && ParseRect(f[3], &item)) return {};
-      return "no menu bar item 工具";
+      for (const auto &f : d.Records("framectl"))
+        if (f.size() == 5 && f[1] == name && f[2] == "1" && ParseRect(f[3], &r)) return {};
+      return std::string("no ") + name + " shown";
     });
-    if (s.empty())
-      s = Screen().Click(static_cast<int>((item.left + item.right) / 2), static_cast<int>((item.top + item.bottom) / 2));
-    if (s.empty()) s = AwaitMenu();
-    return s.empty() && !keys.empty() ? Screen().Keys(keys) : s;
+    if (!s.empty()) return s;
+    return Screen().Click(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2));
   }
 
   // The fired and armed marks of the list form's rows for the code.
@@ -493,9 +492,14 @@ TEST_F(AlarmsScenarioTest, AlarmFromTheQuoteTableFiresRingsAndStays) {
   EXPECT_TRUE(std::isnan(content.records[0].lower));
   EXPECT_EQ(content.switches, kAlarmSoundOn | kAlarmPopupOn);
 
-  // A restart lists it armed: 工具, 预警设置(&S) (its S shared with 显示风格).
+  // A restart lists it armed (the contract back below the limit first, so
+  // that the first quote does not fire it again): the tool bar's 预警列表
+  // shows 预警系统 without rows, its 设置 预警设置.
+  ASSERT_EQ(MovePrice(code, last), "");
   StartTerminal("alarms-again");
-  ASSERT_EQ(ToolsMenu({"s", "s", "Return"}), "");
+  ASSERT_EQ(ClickFrameControl("ToolButton19"), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kFiredWindow)), "");
+  ASSERT_EQ(ClickControl(kFiredWindow, "设置"), "");
   ASSERT_EQ(terminal_->AwaitDump(10000, [&](const StateDump &d) { return ListRow(d, code, "armed", &status); }),
             "");
   EXPECT_EQ(Screen().AwaitScreen("al-restarted", 10000,
