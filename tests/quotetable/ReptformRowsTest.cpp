@@ -188,11 +188,11 @@ TEST_F(ReportRows, UserBlocksNeitherHideNorShow) {
 }
 
 // 加入预警: the registered alarm editor, owned by the table, on the
-// selected row's instrument.
-TEST_F(ReportRows, AddAlarmOpensTheEditorOnTheSelectedRow) {
+// table's current instrument.
+TEST_F(ReportRows, AddAlarmOpensTheEditorOnTheCurrentInstrument) {
   TReport *report = ShownReport({shares});
   ASSERT_GE(report->RowCount, 2);
-  SelectDataRow(report, 1);
+  report->Attr.Instrument = STKPTR(static_cast<uint8_t>(report->Rows[1].market), report->Rows[1].index);
   TComponent *owner = nullptr;
   std::vector<STKPTR> opened;
   SetPriceAlarmOpener([&](TComponent *o, STKPTR instrument) {
