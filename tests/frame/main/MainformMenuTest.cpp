@@ -109,7 +109,7 @@ TEST_F(MenuTest, TreeHoldsEveryItemByName) {
         "N65",        "R1",   "R2",          "A1",  "Q2",          "V1",         "P1",  "L2",  "CtrlR1",
         "S2",         "MenuItem127", "R3",   "N40", "N42",         "N43",        "HR1", "HR2", "HR3",
         "HR4",        "HR5",  "HR6",         "HR7", "HR8",         "HR9",        "HR10", "HRD", "N75",
-        "N76",        "N77",  "N22",         "MenuItem145", "N30", "O1",  "OptionFilt"};
+        "N76",        "N77",  "N22",         "MenuItem145", "N30", "O1",  "OptionFilt", "S1", "L1"};
     // The drawing tools work through the palette.
     const bool drawingTool =
         std::find(std::begin(frame->LineItems), std::end(frame->LineItems), item) != std::end(frame->LineItems);
