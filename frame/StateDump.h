@@ -108,6 +108,20 @@
 //           正常 or 暂停, the time it was saved) and the fired ones as the
 //           fired file holds them (state 已触发, the time it fired); times
 //           "YYYY-MM-DD HH:MM:SS"
+//   alarm   <position> <instrument> <trigger bits> <reason> <upper price>
+//           <lower price> <last-trade volume> <volume> <amount or open
+//           interest>
+//           one per price alarm of the engine, in list order (position
+//           from 1); the bits 0 and the reason empty while it is armed; an
+//           unset limit empty
+//   alarmlist <shown 0|1> <caption> <rows>
+//           the alarm list form once it was made; then an "alarmlistrow"
+//           line per data row: row (from 1), its seven cells, the status
+//           as its icon shows it (fired, armed, or empty for the empty
+//           row) and the status cell "l,t,r,b" on the screen
+//   alarmwin <shown 0|1> <caption> <rows>
+//           the fired-alarm window once it was made; then an "alarmwinrow"
+//           line per data row: row (from 1) and its four cells
 // then the lines of the other sources. The window lines come from the window
 // layer itself; every other line comes from a source that a part of the
 // program adds while it exists (the main window for its panes; the trading

@@ -52,6 +52,8 @@ class TMarketSelectDlg;
 class TReport;
 class TSmartKB;
 class TSysMsgDlg;
+class TAlartfm;
+class TAlarmWin;
 class TQQMsgDlg;
 class Trighrbox;
 class Thotkeydlg;
@@ -457,6 +459,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   TControl *XPListView1 = nullptr;            // (component; made by the form) Tag: the chosen order list
   // Seams, empty until their owners fill them.
   std::function<void()> tradeTick;            // the trading work of each second
+  std::function<void()> alarmTick;            // the alarm engine's second
   std::function<void()> lockTradePanel;       // the lock button; sets TradeLocked
   std::function<void(TMultiViewChild &)> clearPagingKey;  // a quote table's paging-key flag
   // The steps of the timers.
@@ -822,10 +825,22 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
 
   // ==== Configured menus (MainformConfiguredMenus.cpp) =======================
   void ConnectConfiguredMenus();
-  // The alarm engine's hooks (MainformAlarms.cpp).
+  // The alarm engine's hooks, the openers of the alarm list form and the
+  // fired-alarm window, and the views' alarm editor (MainformAlarms.cpp).
   void ConnectAlarms();
-  // Deletes the alarm engine when the close did not (a window never shown).
+  // Deletes the alarm list form, then the fired-alarm window, then the
+  // alarm engine (which writes its file); the close runs it, and the
+  // destructor when the close did not (a window never shown).
   void EndAlarms();
+  // 预警设置: the one alarm list form, made on first use, shown and refilled.
+  void ShowAlarmList();
+  // 预警列表 and 2530: the one fired-alarm window, refilled or made, shown.
+  void ShowFiredAlarms();
+  // The alarm lines of the state dump: the engine's alarms, both windows
+  // and their rows.
+  void AppendAlarmState(std::string &out) const;
+  TAlartfm *Alartfm = nullptr;    // 预警设置, from its first use to the close
+  TAlarmWin *AlarmWin = nullptr;  // 预警系统, from its first use to the close
   // Fills web menu N92, N91, N90, N50, N93 or N25 (1-6) from usersetting.ini
   // WEB/<prefix><menu><i>, "caption:address", until the first empty value.
   void BuildWebMenu(const char *prefix, TMenuItem *item, int topLevel);

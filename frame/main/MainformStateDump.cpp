@@ -64,6 +64,7 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
     frame_.AppendPeripheryState(out);
     frame_.AppendInfoMessagesState(out);
     if (const TradePanel *panel = frame_.TradingPanel()) AppendTradePanelLine(out, TradeState(*panel));
+    frame_.AppendAlarmState(out);
   }
 
   void AppendPaneLines(std::string &out) {

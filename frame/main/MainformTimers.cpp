@@ -124,6 +124,7 @@ void TMFrame::Timer1Timer(TObject *) {
   SendPeriodicNotices();
   ScheduleCodeTables(now);
   if (tradeTick) tradeTick();
+  if (alarmTick) alarmTick();
   CheckIdleTradePanel();
 }
 

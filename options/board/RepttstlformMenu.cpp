@@ -17,6 +17,7 @@
 #include "views/base/MainFrameServices.h"
 #include "views/base/ViewEventCode.h"
 #include "views/base/ViewPage.h"
+#include "views/helpers/PriceAlarm.h"
 #include "views/helpers/ShortcutText.h"
 #include "views/helpers/ViewFlags.h"
 
@@ -169,9 +170,8 @@ void TReportTStl::AddCurrentToBlock(int32_t blockId) {
 
 // ---- Alarm, columns, display settings ------------------------------------------------------
 
-// Alarms need the alarm engine, which this build does not have: nothing to
-// add them to.
-void TReportTStl::N8Click(TObject *) {}
+// A new price alarm on the current option.
+void TReportTStl::N8Click(TObject *) { AddPriceAlarm(this, Attr.Instrument); }
 
 void TReportTStl::N10Click(TObject *) {
   if (!LoadTStlColumnSets()) return;

@@ -214,7 +214,8 @@ class TReport : public TChildView {
   void A1Click(TObject *Sender);
 
   // ---- Row commands (ReptformRows) ------------------------------------------
-  // 加入预警: does nothing while the process has no alarm engine.
+  // 加入预警: the alarm editor on the current instrument; nothing while the
+  // process has no alarm engine.
   void N8Click(TObject *Sender);
   // 删除 and Delete: the current row leaves its user block and the table.
   void N9Click(TObject *Sender);

@@ -16,6 +16,7 @@
 #include "quotetable/HideCodes/HideCodes.h"
 #include "quotetable/Reptform/Reptform.h"
 #include "views/base/MainFrameServices.h"
+#include "views/helpers/PriceAlarm.h"
 #include "views/helpers/ShortcutText.h"
 #include "views/helpers/ViewFlags.h"
 
@@ -88,9 +89,8 @@ void TReport::N10Click(TObject *) {
 
 // ---- Alarm, block settings, option board ---------------------------------------------
 
-// Alarms need the alarm engine, which this build does not have: nothing to
-// add them to.
-void TReport::N8Click(TObject *) {}
+// A new price alarm on the current row's instrument.
+void TReport::N8Click(TObject *) { AddPriceAlarm(this, Attr.Instrument); }
 
 void TReport::N12Click(TObject *) {
   if (OpenBlockSettings) OpenBlockSettings();

@@ -18,6 +18,7 @@
 #include "tests/optionsboard/BoardFixture.h"
 #include "views/base/MainFrameServices.h"
 #include "views/base/ViewEventCode.h"
+#include "views/helpers/PriceAlarm.h"
 #include "views/helpers/ViewFlags.h"
 
 namespace boardtest {
@@ -177,6 +178,23 @@ TEST_F(BoardMenuTest, CaptionsWithAndWithoutHotKeys) {
   EXPECT_EQ(Caption(board->N6), "新闻资讯      44");
   EXPECT_EQ(Caption(board->A1), "加入自选      65");
   EXPECT_EQ(Caption(board->N8), "加入预警      81");
+}
+
+// 加入预警: the registered alarm editor, owned by the board, on its
+// current option.
+TEST_F(BoardMenuTest, AddAlarmOpensTheEditorOnTheCurrentOption) {
+  TReportTStl *board = MakeBoard(Option(0));
+  TComponent *owner = nullptr;
+  std::vector<STKPTR> opened;
+  SetPriceAlarmOpener([&](TComponent *o, STKPTR instrument) {
+    owner = o;
+    opened.push_back(instrument);
+  });
+  board->N8Click(nullptr);
+  SetPriceAlarmOpener({});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(owner, board);
+  EXPECT_EQ(opened[0], board->Attr.Instrument);
 }
 
 // The view items ask the page for another view of the pane.

@@ -13,6 +13,7 @@
 #include "quotetable/HideCodes/HideCodes.h"
 #include "tests/quotetable/ReportTabsSupport.h"
 #include "tests/views/support/RecordingMainFrame.h"
+#include "views/helpers/PriceAlarm.h"
 #include "views/helpers/ViewFlags.h"
 #include "core/base/WindowMessages.h"
 
@@ -184,6 +185,26 @@ TEST_F(ReportRows, UserBlocksNeitherHideNorShow) {
   report->W1Click(nullptr);
   EXPECT_EQ(report->RowCount, 2);
   EXPECT_EQ(Hidden("Mine"), "x");
+}
+
+// 加入预警: the registered alarm editor, owned by the table, on the
+// table's current instrument.
+TEST_F(ReportRows, AddAlarmOpensTheEditorOnTheCurrentInstrument) {
+  TReport *report = ShownReport({shares});
+  ASSERT_GE(report->RowCount, 2);
+  report->Attr.Instrument = STKPTR(static_cast<uint8_t>(report->Rows[1].market), report->Rows[1].index);
+  TComponent *owner = nullptr;
+  std::vector<STKPTR> opened;
+  SetPriceAlarmOpener([&](TComponent *o, STKPTR instrument) {
+    owner = o;
+    opened.push_back(instrument);
+  });
+  report->N8Click(nullptr);
+  SetPriceAlarmOpener({});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(owner, report);
+  EXPECT_EQ(+opened[0].market, +report->Rows[1].market);
+  EXPECT_EQ(+opened[0].index, +report->Rows[1].index);
 }
 
 TEST_F(ReportRows, MenuCaptionsCarryTheShortcutTexts) {

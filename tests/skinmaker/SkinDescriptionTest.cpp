@@ -155,6 +155,18 @@ TEST(SkinDescriptionTest, RejectsBadLinesNamingTheLine) {
       {"files a\nini Color Key 1\n", "a set of bitmaps has no skin.ini entries"},
       {"skin 1 1\nfiles a\nlike 1 1\n", "a set of bitmaps starts from nothing"},
       {"files a\nfill 0 0 1 1 #000000\n", "outside a \"bitmap\""},
+      {"skin 1 1\nsound a.wav 8000\n", "a skin has no sounds"},
+      {"files a\nsound a.mp3 8000\n", "ending in .wav"},
+      {"files a\nsound ../a.wav 8000\n", "plain file name"},
+      {"files a\nsound a.wav 96000\n", "sample rate must be a whole number from 8000 to 48000"},
+      {"files a\nsound a.wav 8000\nsound A.WAV 8000\n", "line 3: the sound A.WAV is described twice"},
+      {"files a\ntone 440 100\n", "\"tone\" outside a \"sound\""},
+      {"files a\nsound a.wav 8000\nbitmap x.bmp 1 1\nsilence 10\n", "\"silence\" outside a \"sound\""},
+      {"files a\nsound a.wav 8000\ntone 10 100\n", "frequency must be a whole number from 20 to 20000"},
+      {"files a\nsound a.wav 8000\ntone 440 0\n", "duration must be"},
+      {"files a\nsound a.wav 8000\ntone 440 100 volume=101\n", "volume must be"},
+      {"files a\nsound a.wav 8000\nsilence 10 volume=5\n", "unknown field \"volume=\""},
+      {"files a\nsound a.wav 8000\nfill 0 0 1 1 #000000\n", "outside a \"bitmap\""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);

@@ -90,6 +90,8 @@ if [ -x "$skinmaker" ]; then
   # The about box's banner (bin/about.bmp) and the pop-up's picture
   # (bin/images/info/notice.bmp).
   "$skinmaker" "$(dirname "$0")/../skinmaker/infopictures.txt" "$tree/Zenk/bin"
+  # The default alarm sound (bin/alarm.wav), a chime of generated tones.
+  "$skinmaker" "$(dirname "$0")/../skinmaker/sounds.txt" "$tree/Zenk/bin"
 fi
 install -m 755 "$build/app/zenk" "$tree/Zenk/bin/zenk"
 # The page viewer, for looking at a page of the tree from its program

@@ -13,6 +13,11 @@ namespace {
 constexpr int kMaxBitmapSide = 2048;
 constexpr int kMaxCoordinate = 4096;
 constexpr int kMaxSkinNumber = 99;
+constexpr int kMinSampleRate = 8000;
+constexpr int kMaxSampleRate = 48000;
+constexpr int kMinToneHertz = 20;
+constexpr int kMaxToneHertz = 20000;
+constexpr int kMaxStepMs = 10000;
 
 using Record = DescriptionRecord;
 
@@ -106,7 +111,8 @@ class Reader {
            Int(r, first + 3, "height", 0, kMaxCoordinate, op.h);
   }
 
-  static bool SafeFileName(const std::string &name) {
+  // A plain file name ending in the extension (".bmp", ".wav").
+  static bool SafeFileName(const std::string &name, const char *extension = ".bmp") {
     if (name.size() < 5 || name.size() > 64) return false;
     for (char c : name) {
       const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -116,7 +122,7 @@ class Reader {
     if (name[0] == '.') return false;
     std::string ext = name.substr(name.size() - 4);
     for (char &c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    return ext == ".bmp";
+    return ext == extension;
   }
 
   static bool SafeIniName(const std::string &name) {
@@ -153,6 +159,7 @@ class Reader {
     }
     skins_->push_back(s);
     bitmap_ = -1;
+    sound_ = -1;
     return true;
   }
 
@@ -186,6 +193,7 @@ class Reader {
     }
     skins_->push_back(s);
     bitmap_ = -1;
+    sound_ = -1;
     return true;
   }
 
@@ -260,11 +268,54 @@ class Reader {
       if (SameAscii(s->bitmaps[i].file, b.file)) {
         s->bitmaps[i] = b;  // replaces what "like" brought
         bitmap_ = static_cast<int>(i);
+        sound_ = -1;
         return true;
       }
     }
     s->bitmaps.push_back(b);
     bitmap_ = static_cast<int>(s->bitmaps.size()) - 1;
+    sound_ = -1;
+    return true;
+  }
+
+  // A sound of a set of bitmaps: its file and sample rate; the tone and
+  // silence lines below belong to it.
+  bool Sound(const Record &r) {
+    SkinRecipe *s = Current(r);
+    if (s == nullptr || !Count(r, 3, 3) || !KnownKeys(r, {})) return false;
+    if (s->folder.empty()) return Fail(r.line, "a skin has no sounds");
+    SoundRecipe sound;
+    sound.file = r.fields[1];
+    if (!SafeFileName(sound.file, ".wav")) {
+      return Fail(r.line,
+                  "a sound is a plain file name (letters, digits, _ - .) ending in .wav, not \"" + sound.file + "\"");
+    }
+    if (!Int(r, 2, "sample rate", kMinSampleRate, kMaxSampleRate, sound.rate)) return false;
+    for (const SoundRecipe &other : s->sounds) {
+      if (SameAscii(other.file, sound.file)) return Fail(r.line, "the sound " + sound.file + " is described twice");
+    }
+    s->sounds.push_back(sound);
+    sound_ = static_cast<int>(s->sounds.size()) - 1;
+    bitmap_ = -1;
+    return true;
+  }
+
+  // "tone <hertz> <milliseconds> [volume=<percent>]" or
+  // "silence <milliseconds>" of the current sound.
+  bool Step(const Record &r) {
+    SkinRecipe *s = Current(r);
+    if (s == nullptr) return false;
+    if (sound_ < 0) return Fail(r.line, "\"" + r.fields[0] + "\" outside a \"sound\"");
+    ToneStep step;
+    step.line = r.line;
+    const bool tone = r.fields[0] == "tone";
+    bool ok = tone ? Count(r, 3, 3) && KnownKeys(r, {"volume"}) &&
+                         Int(r, 1, "frequency", kMinToneHertz, kMaxToneHertz, step.frequency) &&
+                         Int(r, 2, "duration", 1, kMaxStepMs, step.milliseconds)
+                   : Count(r, 2, 2) && KnownKeys(r, {}) && Int(r, 1, "duration", 1, kMaxStepMs, step.milliseconds);
+    if (ok && r.keys.count("volume")) ok = IntText(r, r.keys.at("volume"), "volume", 1, 100, step.volume);
+    if (!ok) return false;
+    s->sounds[static_cast<size_t>(sound_)].steps.push_back(step);
     return true;
   }
 
@@ -371,6 +422,8 @@ class Reader {
     if (k == "ini") return Ini(r);
     if (k == "bitmap") return Bitmap(r);
     if (k == "hotspot") return HotSpot(r);
+    if (k == "sound") return Sound(r);
+    if (k == "tone" || k == "silence") return Step(r);
     return Draw(r);
   }
 
@@ -378,6 +431,7 @@ class Reader {
   std::vector<SkinRecipe> *skins_;
   std::string *error_;
   int bitmap_ = -1;  // index of the bitmap being drawn in the current skin
+  int sound_ = -1;   // index of the sound being described in the current set
 };
 
 }  // namespace

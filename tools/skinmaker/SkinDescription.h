@@ -1,7 +1,8 @@
 // The skin description: the skins of the menu bar that zk_skinmaker lays into
 // a program folder, each as skin.ini entries and bitmaps drawn from shapes,
 // gradients, texts and pixel glyphs, and sets of further bitmaps laid into a
-// folder of their own (the login panel's pictures). The line format is
+// folder of their own (the login panel's pictures), which may also hold
+// sounds made of tones (the default alarm sound). The line format is
 // documented at the top of skins.txt.
 #pragma once
 
@@ -51,6 +52,21 @@ struct BitmapRecipe {
   int hotY = 0;
 };
 
+// One step of a sound: a sine tone of a frequency, or silence (frequency 0).
+struct ToneStep {
+  int line = 0;       // of the description, for messages
+  int frequency = 0;  // hertz; 0 silence
+  int milliseconds = 0;
+  int volume = 50;  // percent of full scale
+};
+
+// A sound: a 16-bit mono PCM WAV file of its steps in order.
+struct SoundRecipe {
+  std::string file;  // a plain file name ending in .wav
+  int rate = 44100;  // samples a second
+  std::vector<ToneStep> steps;
+};
+
 struct IniEntry {
   std::string section;
   std::string key;
@@ -65,6 +81,7 @@ struct SkinRecipe {
   int index = 0;
   std::vector<IniEntry> ini;
   std::vector<BitmapRecipe> bitmaps;
+  std::vector<SoundRecipe> sounds;  // in a set of bitmaps only
 };
 
 // Parses a whole description; false with a message naming the line on the

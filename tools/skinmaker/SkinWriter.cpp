@@ -7,6 +7,7 @@
 #include "platform/gdi/BmpFile.h"
 #include "platform/kernel/Gbk.h"
 #include "tools/skinmaker/SkinPainter.h"
+#include "tools/skinmaker/SoundWriter.h"
 
 namespace skinmaker {
 namespace {
@@ -95,6 +96,12 @@ bool WriteSkin(const SkinRecipe &skin, const std::filesystem::path &programFolde
       return false;
     }
     if (!WriteFile(path, std::string(bytes.begin(), bytes.end()), error)) return false;
+    if (written != nullptr) ++*written;
+  }
+  for (const SoundRecipe &sound : skin.sounds) {
+    const std::filesystem::path path = folder / sound.file;
+    if (!force && std::filesystem::exists(path)) continue;
+    if (!WriteFile(path, WavBytes(sound), error)) return false;
     if (written != nullptr) ++*written;
   }
   const std::string spots = HotSpotIniText(skin);

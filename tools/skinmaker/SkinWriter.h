@@ -1,6 +1,7 @@
 // Lays skins into a program folder: <folder>/skin/<layout>/<index>/skin.ini
 // (code page 936, CRLF) and the bitmaps as 24-bit BMP files; a set of
-// bitmaps goes to its own folder under the program folder, without skin.ini.
+// bitmaps goes to its own folder under the program folder, without skin.ini,
+// with its sounds as WAV files.
 // The hot spots of a set's cursor pictures go to hotspot.ini beside them: a
 // section per picture (its file name without .bmp) with HotX and HotY.
 #pragma once

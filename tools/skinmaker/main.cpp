@@ -3,7 +3,8 @@
 // Lays what the description file describes into the program folder: the
 // menu bar's skins (skins.txt beside this tool) into
 // <program folder>/skin/<layout>/<index>/ as skin.ini and bitmaps, sets of
-// bitmaps (login.txt: the login panel's pictures) into their own folders.
+// bitmaps (login.txt: the login panel's pictures) into their own folders,
+// with the sounds such a set describes (sounds.txt: bin/alarm.wav).
 // Files that exist are left alone unless --force is given.
 #include <cstdio>
 #include <cstring>

@@ -12,6 +12,7 @@
 #include "views/base/MainFrameServices.h"
 #include "views/base/ViewEventCode.h"
 #include "views/helpers/ChooseBlock.h"
+#include "views/helpers/PriceAlarm.h"
 #include "views/helpers/ShortcutText.h"
 #include "views/helpers/StockPicker.h"
 #include "views/helpers/ViewFlags.h"
@@ -156,8 +157,8 @@ void TDrawView::AddInstrumentToBlock(int32_t blockId) {
   if (host != nullptr) host->NotifyViews(kEventBlockChanged, Attr.Instrument, blockId, 0);
 }
 
-// There is no alarm engine yet: nothing to add the alarm to.
-void TDrawView::A2Click(TObject *) {}
+// A new price alarm on the chart's instrument.
+void TDrawView::A2Click(TObject *) { AddPriceAlarm(this, Attr.Instrument); }
 
 std::function<int(STKPTR instrument, uint16_t viewKind)> TDrawView::ShowQuoteOptionDialog;
 

@@ -94,6 +94,7 @@ TEST_F(FanOutTest, TheOrderPanelPriceFollowsOnlyPriceWordsAndItsOwnInstrument) {
 TEST_F(FanOutTest, AlarmsAreCheckedOnlyWhileTheAlarmSwitchIsOn) {
   int checks = 0;
   frame->checkAlarms = [&](STKPTR, const StkQuoteRecord &) { ++checks; };
+  frame->O1->Checked = false;  // on at start: switched off
   Quote(cu_, kChangeLast);
   frame->O1 = new TMenuItem(frame.get());
   Quote(cu_, kChangeLast);

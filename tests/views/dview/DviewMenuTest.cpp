@@ -20,6 +20,7 @@
 #include "tests/views/dview/DviewPanelFixture.h"
 #include "tests/views/dview/MenuCloser.h"
 #include "views/base/ViewEventCode.h"
+#include "views/helpers/PriceAlarm.h"
 #include "views/helpers/StockPicker.h"
 #include "views/helpers/ViewFlags.h"
 
@@ -322,6 +323,20 @@ TEST_F(DviewMenuTest, AnAddedInstrumentIsSaved) {
   ASSERT_NE(reloaded, nullptr);
   ASSERT_EQ(reloaded->count, 1);
   EXPECT_EQ(Held(*reloaded, 0), FuturesCu());
+}
+
+// 加入预警: the registered alarm editor, owned by the view, on its
+// instrument; nothing without one.
+TEST_F(DviewMenuTest, AddAlarmOpensTheRegisteredEditorOnTheInstrument) {
+  ChartView *view = MakeView(kViewTrend, FuturesCu());
+  view->A2Click(nullptr);
+  std::vector<std::pair<TComponent *, STKPTR>> opened;
+  SetPriceAlarmOpener([&](TComponent *owner, STKPTR instrument) { opened.emplace_back(owner, instrument); });
+  view->A2Click(nullptr);
+  SetPriceAlarmOpener({});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, view);
+  EXPECT_EQ(opened[0].second, FuturesCu());
 }
 
 // ---- Captions -------------------------------------------------------------------------------
