@@ -1181,13 +1181,13 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void OptionFiltClick(TObject *Sender = nullptr);
   // Registers that opener (MainformOptionFilter.cpp).
   void ConnectOptionFilter();
-  // ==== The display settings dialog (MainformQuoteOption.cpp) ========  // Registers TQuoteOptionDlg for 选项(&O) and 自定义(&C) and hands it to the
+  // ==== The display settings dialog (MainformQuoteOption.cpp) ===============
+  // Registers TQuoteOptionDlg for 选项(&O) and 自定义(&C) and hands it to the
   // quote tables, the option boards and the chart views for their 属性(&O).
   void ConnectQuoteOption();
   // Shows the dialog modally on a page, with or without the page list, for
   // an instrument and the opening view's kind; its modal result.
   int ShowQuoteOptionDialog(STKPTR instrument, int page, bool pageList, int viewKind);
-=======
   // The formula dialogs: the openers of 指标管理 and of the input box, the
   // K-line charts' dialog provider and the manager's hooks
   // (MainformFormulaDialogs.cpp).

@@ -1,13 +1,15 @@
 // The formula dialogs in the main window and the K-line charts: the
 // indicator manager (指标管理, also from a chart), the text input box (the
 // cycling quotes' interval, a chart's any-minute and any-day counts and
-// lock texts), the parameter dialog and the reference lines of a chart.
-// The formula editor is wired on its own.
+// lock texts), the parameter dialog and the reference lines of a chart,
+// and the formula editor behind the manager's 新建 and 修改 and a chart's
+// 修改公式.
 #include <cstdint>
 #include <string>
 
 #include "chart/Techfm/ChartDialogs.h"
 #include "formula/compiler/ZkIndex.h"
+#include "formula/dialogs/Indexeditor/IndexEditorOpen.h"
 #include "formula/dialogs/Indexmanager/Indexmanager.h"
 #include "formula/dialogs/Indexparam/Indexparam.h"
 #include "formula/dialogs/Indexrefline/Indexrefline.h"
@@ -51,6 +53,9 @@ void TMFrame::ConnectFormulaDialogs() {
   namespace mf = mainform_formula;
   IndexManagerHooks &hooks = GetIndexManagerHooks();
   hooks.hasIndexRight = mf::HasIndexRight;
+  hooks.editIndex = [](TComponent *owner, const CZkIndex *loaded, CZkIndex &edited) {
+    return EditIndexFormula(owner, loaded, edited);
+  };
   // 2125 with the name's own copy, freed here once the charts have seen it.
   hooks.notifyWindow = [this]() -> HWND { return HandleAllocated() ? static_cast<HWND>(Handle) : nullptr; };
   // The callers hold the store's lock and the modal flags around it.
@@ -83,6 +88,10 @@ void TMFrame::ConnectFormulaDialogs() {
     TIndexRefLineDlg dialog(&index, this);
     return dialog.ShowModal() == mrOk;
   };
+  // The chart asks its questions (a system indicator, the password) first.
+  chart.editFormula = [this](const CZkIndex &stored, CZkIndex &edited) {
+    return EditIndexFormula(this, &stored, edited);
+  };
   chart.manageIndexes = [this] {
     TIndexManagerDlg dialog(this);
     dialog.ShowModal();
@@ -92,10 +101,12 @@ void TMFrame::ConnectFormulaDialogs() {
 void TMFrame::DisconnectFormulaDialogs() {
   IndexManagerHooks &hooks = GetIndexManagerHooks();
   hooks.hasIndexRight = nullptr;
+  hooks.editIndex = nullptr;
   hooks.notifyWindow = nullptr;
   ChartDialogProvider &chart = GetChartDialogs();
   chart.inputText = nullptr;
   chart.indexParams = nullptr;
   chart.refLines = nullptr;
+  chart.editFormula = nullptr;
   chart.manageIndexes = nullptr;
 }

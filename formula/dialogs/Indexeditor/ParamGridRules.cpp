@@ -14,7 +14,7 @@ bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
-double ReadNumber(const std::string &cell) { return std::atof(cell.c_str()); }
+double ReadNumber(const std::string &cell) { return ReadParamValue(cell); }
 
 }  // namespace
 
@@ -73,8 +73,3 @@ std::string ParamRowMessage(ParamRowVerdict verdict, int row) {
   return text;
 }
 
-std::string ParamValueText(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  return text;
-}

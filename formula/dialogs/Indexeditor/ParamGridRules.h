@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formula/compiler/ZkIndex.h"
+#include "formula/dialogs/ParamText.h"
 
 enum class ParamRowVerdict { kAccepted, kEmpty, kBadName, kRepeatedName, kBadRange, kBadDefault };
 
@@ -24,6 +25,3 @@ ParamRowVerdict ReadParamRow(const CZkIndex &accepted, const std::string &name, 
 
 // The status line of a refused row (grid row `row`); empty for the others.
 std::string ParamRowMessage(ParamRowVerdict verdict, int row);
-
-// A parameter value as the grid shows it: 15 significant digits.
-std::string ParamValueText(double value);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "formula/compiler/ZkIndex.h"
+#include "formula/dialogs/ParamText.h"
 #include "platform/user/MessageBox.h"
 #include "platform/vcl/PlaceControl.h"
 #include "views/records/KLinePeriod.h"
@@ -41,23 +42,6 @@ int RowTop(int pair) { return kFirstRowTop + (pair / 2) * kRowStep; }
 std::string NameText(const char *text, size_t size) { return std::string(text, strnlen(text, size)); }
 
 }  // namespace indexparam
-
-std::string ParamValueText(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  return text;
-}
-
-double ReadParamValue(const std::string &text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  size_t j = i;
-  if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-  // Only digits or a point may follow: "nan" and "inf" are no numbers here.
-  if (j >= text.size() || !(std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.')) return 0;
-  const double value = std::strtod(text.c_str() + i, nullptr);
-  return std::isnan(value) ? 0 : value;
-}
 
 TIndexParamDlg::TIndexParamDlg(const CZkIndex *index, TComponent *AOwner, int period)
     : TForm(AOwner), index_(index), period_(period) {

@@ -52,8 +52,3 @@ class TIndexParamDlg : public TForm {
   int period_;
 };
 
-// The general text form of a value (15 significant digits).
-std::string ParamValueText(double value);
-// A C decimal number at the start of the text (after blanks); 0 when the
-// text does not start with one.
-double ReadParamValue(const std::string &text);
