@@ -302,10 +302,11 @@ void TCustomForm::SetVisible(bool Value) {
     ShowWindow(handle_, SW_HIDE);
     Perform(CM_VISIBLECHANGED, 0, 0);
     if (Active() || hadFocus) {
-      // The focus goes to the most recent other form that can take it.
+      // The focus goes to the most recent other top-level form that can take
+      // it; a form set inside another is part of that one, not a candidate.
       TCustomForm *next = nullptr;
       for (auto it = Screen->forms_.rbegin(); it != Screen->forms_.rend(); ++it)
-        if (*it != this && (*it)->Showing() && (*it)->HandleAllocated() &&
+        if (*it != this && !(*it)->parent_ && (*it)->Showing() && (*it)->HandleAllocated() &&
             IsWindowEnabled((*it)->Handle)) {
           next = *it;
           break;

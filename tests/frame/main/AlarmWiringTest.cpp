@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/env/UserFolder.h"
 #include "platform/kernel/Gbk.h"
@@ -157,6 +158,35 @@ TEST_F(AlarmWiring, CommandEightyOneOpensTheList) {
   frame->commandSeams.frameCommand(81);
   ASSERT_NE(frame->Alartfm, nullptr);
   EXPECT_TRUE(frame->Alartfm->Showing());
+}
+
+// Escape typed on the list form, through the application's loop with the
+// key router installed, hides it; the focus goes back to the main window's
+// active pane, no other pane becomes active, and the loop then idles.
+TEST_F(AlarmWiring, EscapeTypedOnTheListHidesIt) {
+  const std::vector<frametest::SpyView *> panes = Panes({kViewQuoteTable, kViewKLine});
+  ASSERT_EQ(panes.size(), 2u);
+  panes[0]->SetFocus();
+  frame->Seams.installKeyRouter();
+  Click(frame->S1);
+  TAlartfm *list = frame->Alartfm;
+  ASSERT_NE(list, nullptr);
+  Application->ProcessMessages();
+  const HWND focus = GetFocus();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(focus == list->Handle || IsChild(list->Handle, focus));
+  ASSERT_TRUE(SimulateKeyDown(VK_ESCAPE));
+  ASSERT_TRUE(SimulateKeyUp(VK_ESCAPE));
+  for (int i = 0; i < 50 && list->Showing(); ++i) Application->ProcessMessages();
+  EXPECT_FALSE(list->Showing());
+  EXPECT_EQ(page->ActivePane, panes[0]);
+  const HWND back = GetFocus();
+  EXPECT_TRUE(back == panes[0]->Handle || IsChild(panes[0]->Handle, back) != FALSE);
+  MSG msg;
+  int queued = 0;
+  for (; queued < 100 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++queued) DispatchMessageA(&msg);
+  EXPECT_LT(queued, 100) << "the loop never idles";
+  Application->OnMessage = nullptr;
 }
 
 }  // namespace alarmwiringtest

@@ -245,6 +245,33 @@ TEST_F(FormsTest, ScreenKnowsTheFormsAndTheActiveOne) {
   Screen->Cursor = crDefault;
 }
 
+// A form set inside another (a pane of a window) is no top-level form: when
+// a modeless form made after it hides, the window around it gets the focus
+// back, on the control that had it.
+TEST_F(FormsTest, HidingHandsTheFocusToATopLevelFormNotAnInnerOne) {
+  std::unique_ptr<TForm> main(MakeForm());
+  main->Show();
+  auto *pane = new TForm(main.get());
+  pane->Parent = main.get();
+  pane->SetBounds(0, 0, 200, 150);
+  auto *first = new TButton(pane);
+  first->Parent = pane;
+  auto *grid = new TButton(pane);
+  grid->Parent = pane;
+  grid->SetBounds(0, 40, 80, 25);
+  pane->Show();
+  grid->SetFocus();
+  ASSERT_EQ(GetFocus(), grid->Handle);
+  std::unique_ptr<TForm> modeless(MakeForm(200, 100));
+  auto *ok = new TButton(modeless.get());
+  ok->Parent = modeless.get();
+  modeless->Show();
+  ASSERT_EQ(GetFocus(), ok->Handle);
+  modeless->Hide();
+  EXPECT_EQ(Screen->ActiveForm, main.get());
+  EXPECT_EQ(GetFocus(), grid->Handle);
+}
+
 TEST_F(FormsTest, PositionPlacesTheFormAtItsFirstShow) {
   std::unique_ptr<TForm> f(MakeForm(200, 100));
   f->Position = poScreenCenter;
