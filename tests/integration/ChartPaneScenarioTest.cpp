@@ -762,11 +762,10 @@ TEST_F(ChartPaneScenarioTest, BoardTicksOptionsKindsPanelAndUnits) {
   ASSERT_EQ(SelectTab(panel, copper, kTicksTab), "");
 
   // (5) The pop-up menu's 信息窗口 hides the panel; again, it is back. From
-  // the menu's end it is four up: 打印, 联动, 大单提取, 信息窗口 (the last
-  // item, 属性, is disabled on the intraday chart and passed over).
+  // the menu's end it is five up: 属性, 打印, 联动, 大单提取, 信息窗口.
   for (const bool shown : {false, true}) {
     ASSERT_EQ(OpenMenu(), "");
-    ASSERT_EQ(screen.Keys({"Up", "Up", "Up", "Up", "Return"}), "");
+    ASSERT_EQ(screen.Keys({"Up", "Up", "Up", "Up", "Up", "Return"}), "");
     EXPECT_EQ(AwaitChart(copper,
                          [&](const ChartRecord &c) {
                            return c.panelShown == shown ? std::string() : "the panel is not as expected yet";

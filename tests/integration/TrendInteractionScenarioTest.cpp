@@ -589,7 +589,7 @@ TEST_F(TrendInteractionScenarioTest, ReadOutCrossHairOverlayPagesZoomAndSplit) {
                        &t),
             "");
   const std::string instrument = dump.active->instrument;
-  ASSERT_EQ(ThroughMenu(t, {"Up", "Up", "Up", "Up", "Return"}), "");
+  ASSERT_EQ(ThroughMenu(t, {"Up", "Up", "Up", "Up", "Up", "Return"}), "");
   ASSERT_EQ(terminal_->AwaitDump(10000, [&](const StateDump &d) { return PanelHidden(d, instrument); }), "");
 
   // (1) Today's minute chart alone, the quote line on the title strip.
