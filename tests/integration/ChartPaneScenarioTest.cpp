@@ -876,13 +876,13 @@ TEST_F(ChartPaneScenarioTest, BoardTicksOptionsKindsPanelAndUnits) {
             "")
       << "the treasury-futures contract shows " << futuresRows;
 
-  // (7) The pop-up menu's 打印 (one up from its end, past the disabled
-  // 属性), a file typed into the print dialog: a black-and-white page there,
+  // (7) The pop-up menu's 打印 (two up from its end, after 属性), a file
+  // typed into the print dialog: a black-and-white page there,
   // the picture's frame at the margins, turned a quarter (a wide view on an
   // upright page).
   const std::filesystem::path printed = printFolder_.Host("cp-printed.png");
   ASSERT_EQ(OpenMenu(), "");
-  ASSERT_EQ(screen.Keys({"Up", "Return"}), "");
+  ASSERT_EQ(screen.Keys({"Up", "Up", "Return"}), "");
   ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kPrintCaption)), "");
   ASSERT_EQ(screen.Keys({"ctrl+a"}), "");
   ASSERT_EQ(screen.Type(printFolder_.Win("cp-printed.png")), "");
