@@ -25,6 +25,7 @@
 
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/kernel/Gbk.h"
+#include "tests/integration/harness/DumpText.h"
 #include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/Poll.h"
@@ -36,6 +37,10 @@
 #include "views/records/ViewKinds.h"
 
 namespace formula_editor_scenario {
+
+using harness::CodeOf;
+using harness::Split;
+using harness::StartsWithNoCase;
 
 using harness::ColourAt;
 using harness::DumpWindow;
@@ -72,18 +77,6 @@ struct Rect {
   long left = 0, top = 0, right = 0, bottom = 0;
 };
 
-std::vector<std::string> Split(const std::string &text, char separator) {
-  std::vector<std::string> parts;
-  if (text.empty()) return parts;
-  size_t at = 0;
-  for (;;) {
-    const size_t next = text.find(separator, at);
-    parts.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
-    if (next == std::string::npos) return parts;
-    at = next + 1;
-  }
-}
-
 bool ReadRect(const std::string &text, Rect *r) {
   const std::vector<std::string> n = Split(text, ',');
   if (n.size() != 4) return false;
@@ -117,19 +110,6 @@ std::optional<KLine> ReadKLine(const std::vector<std::string> &f) {
   k.plotLeft = std::atol(plot[0].c_str());
   k.plotRight = std::atol(plot[1].c_str());
   return k;
-}
-
-std::string CodeOf(const std::string &instrument) {
-  const size_t space = instrument.find(' ');
-  return space == std::string::npos ? std::string() : instrument.substr(space + 1);
-}
-
-bool StartsWithNoCase(const std::string &text, const std::string &head) {
-  if (text.size() < head.size()) return false;
-  for (size_t i = 0; i < head.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(head[i])))
-      return false;
-  return true;
 }
 
 std::string ActiveKLine(const StateDump &dump, const std::string &code, KLine *out) {

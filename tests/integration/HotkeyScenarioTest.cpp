@@ -26,6 +26,7 @@
 
 #include "chart/Techfm/TechfmGeometry.h"
 #include "platform/kernel/Gbk.h"
+#include "tests/integration/harness/DumpText.h"
 #include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/Poll.h"
@@ -38,6 +39,10 @@
 #include "views/records/ViewKinds.h"
 
 namespace hotkey_scenario {
+
+using harness::CodeOf;
+using harness::Split;
+using harness::StartsWithNoCase;
 
 namespace fs = std::filesystem;
 using harness::ColourAt;
@@ -84,18 +89,6 @@ struct KLine {
   int zoomLevel = 0;
 };
 
-std::vector<std::string> Split(const std::string &text, char separator) {
-  std::vector<std::string> parts;
-  size_t at = 0;
-  while (!text.empty()) {
-    const size_t next = text.find(separator, at);
-    parts.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
-    if (next == std::string::npos) break;
-    at = next + 1;
-  }
-  return parts;
-}
-
 std::optional<KLine> ReadKLine(const std::vector<std::string> &f) {
   if (f.size() != 14) return std::nullopt;
   KLine k;
@@ -112,19 +105,6 @@ std::optional<KLine> ReadKLine(const std::vector<std::string> &f) {
   k.plotRight = std::atol(plot[1].c_str());
   k.zoomLevel = std::atoi(f[10].c_str());
   return k;
-}
-
-std::string CodeOf(const std::string &instrument) {
-  const size_t space = instrument.find(' ');
-  return space == std::string::npos ? std::string() : instrument.substr(space + 1);
-}
-
-bool StartsWithNoCase(const std::string &text, const std::string &head) {
-  if (text.size() < head.size()) return false;
-  for (size_t i = 0; i < head.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(head[i])))
-      return false;
-  return true;
 }
 
 // The active pane's K-line record when it shows an instrument whose code
