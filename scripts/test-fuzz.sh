@@ -2,11 +2,14 @@
 # Fuzz targets (fuzz/CMakeLists.txt), built with clang, each run for a bounded
 # time on its seeds, as many at once as there are jobs: a crash, a sanitizer
 # report or a failed check fails the script; the input that caused it is kept
-# in artifacts/.
+# in artifacts/. The stage has a fixed budget of wall-clock time
+# (ZK_FUZZ_BUDGET seconds, 120 unless set), shared out over the targets and
+# jobs, at least 5 s each, so that more targets do not make the test run
+# longer; ZK_FUZZ_SECONDS sets the time of each target instead.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
-seconds=${ZK_FUZZ_SECONDS:-20}
+budget=${ZK_FUZZ_BUDGET:-120}
 fuzz="$top/build/fuzz"
 . "$top/scripts/ccache-env.sh"
 cmake -S "$top/fuzz" -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
@@ -17,6 +20,9 @@ targets=(lzw_decoder frame_cutter login_reply formula_container export_reader st
          trend_layout bank_results margin_center_record link_targets password_reply
          f10_document news_index news_types board_ranking line_files screening_ranking alarm_file rtmsg_records)
 mkdir -p "$fuzz/artifacts"
+seconds=${ZK_FUZZ_SECONDS:-$(( budget * jobs / ${#targets[@]} ))}
+[ "$seconds" -ge 5 ] || seconds=5
+echo "fuzz: ${#targets[@]} targets, $seconds s each, $jobs at once" >&2
 run_one() {
   local target=$1
   mkdir -p "$fuzz/found/$target"
