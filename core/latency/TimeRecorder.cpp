@@ -66,11 +66,6 @@ AnsiString FormatStamps(uint32_t key, const std::vector<TimeRecorder::NodeTimest
 
 }  // namespace
 
-TimeRecorder &TimeRecorder::Instance() {
-  static TimeRecorder recorder;
-  return recorder;
-}
-
 void TimeRecorder::Start() {
   keys_.clear();
   last_ = nullptr;

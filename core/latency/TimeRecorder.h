@@ -35,8 +35,12 @@ class TimeRecorder {
     int64_t time;  // Time2::Now(true)
   };
 
-  // The process-wide recorder, created on first use.
-  static TimeRecorder &Instance();
+  // The process-wide recorder, created on first use. Inline: every quote
+  // asks for it at each stage, recording or not.
+  static TimeRecorder &Instance() {
+    static TimeRecorder recorder;
+    return recorder;
+  }
 
   // Clears every stamp and counter and starts recording.
   void Start();
