@@ -31,3 +31,16 @@ bool SetFileWriteTimeUtc(const char *path, const SYSTEMTIME &utc) {
   CloseHandle(file);
   return ok;
 }
+
+FileStamp StampOfFile(const char *path) {
+  FileStamp stamp;
+  if (path == nullptr) return stamp;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(path, &data);
+  if (find == INVALID_HANDLE_VALUE) return stamp;
+  FindClose(find);
+  stamp.present = true;
+  stamp.written = static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
+  stamp.size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+  return stamp;
+}

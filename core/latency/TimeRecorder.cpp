@@ -66,30 +66,38 @@ AnsiString FormatStamps(uint32_t key, const std::vector<TimeRecorder::NodeTimest
 
 }  // namespace
 
-TimeRecorder &TimeRecorder::Instance() {
-  static TimeRecorder recorder;
-  return recorder;
-}
-
 void TimeRecorder::Start() {
   keys_.clear();
+  last_ = nullptr;
   recording_ = true;
 }
 
 void TimeRecorder::Stop() { recording_ = false; }
 
+TimeRecorder::KeyStamps *TimeRecorder::Find(uint32_t key) {
+  if (last_ != nullptr && lastKey_ == key) return last_;
+  auto it = keys_.find(key);
+  return it == keys_.end() ? nullptr : &it->second;
+}
+
 void TimeRecorder::StampRecorded(uint32_t key, bool newItem, int32_t stage) {
-  auto [it, created] = keys_.try_emplace(key);
-  KeyStamps &entry = it->second;
-  if (!created && newItem) ++entry.item;
-  entry.stamps.push_back(NodeTimestamp{entry.item, stage, {}, Time2::Now(true)});
+  KeyStamps *entry = Find(key);
+  if (entry == nullptr) {
+    entry = &keys_[key];
+  } else if (newItem) {
+    ++entry->item;
+  }
+  // Map entries stay where they are until Start clears them.
+  last_ = entry;
+  lastKey_ = key;
+  entry->stamps.push_back(NodeTimestamp{entry->item, stage, {}, Time2::Now(true)});
 }
 
 void TimeRecorder::SetItemRecorded(uint32_t key, const char *code, size_t length) {
-  auto it = keys_.find(key);
-  if (it == keys_.end() || it->second.stamps.empty() || code == nullptr) return;
-  char *kept = it->second.stamps.back().code;
-  const size_t n = strnlen(code, std::min(length, sizeof it->second.stamps.back().code - 1));
+  KeyStamps *entry = Find(key);
+  if (entry == nullptr || entry->stamps.empty() || code == nullptr) return;
+  char *kept = entry->stamps.back().code;
+  const size_t n = strnlen(code, std::min(length, sizeof entry->stamps.back().code - 1));
   std::memcpy(kept, code, n);
   kept[n] = '\0';
 }

@@ -35,8 +35,12 @@ class TimeRecorder {
     int64_t time;  // Time2::Now(true)
   };
 
-  // The process-wide recorder, created on first use.
-  static TimeRecorder &Instance();
+  // The process-wide recorder, created on first use. Inline: every quote
+  // asks for it at each stage, recording or not.
+  static TimeRecorder &Instance() {
+    static TimeRecorder recorder;
+    return recorder;
+  }
 
   // Clears every stamp and counter and starts recording.
   void Start();
@@ -73,7 +77,13 @@ class TimeRecorder {
 
   void StampRecorded(uint32_t key, bool newItem, int32_t stage);
   void SetItemRecorded(uint32_t key, const char *code, size_t length);
+  // The key's entry, null when it has none; `last_` when it is that key's.
+  KeyStamps *Find(uint32_t key);
 
   std::map<uint32_t, KeyStamps> keys_;
+  // The entry stamped last: a quote's stamps and its code go to one key,
+  // found once rather than searched for each of them. Null after Start.
+  KeyStamps *last_ = nullptr;
+  uint32_t lastKey_ = 0;
   bool recording_ = false;
 };

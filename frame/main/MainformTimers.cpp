@@ -9,6 +9,7 @@
 #include "core/base/WindowMessages.h"
 #include "core/wnd/EMenuBar.h"
 #include "frame/main/Mainform.h"
+#include "market/calendar/WorkdayMgr.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
 #include "net/info/NormalClnt.h"
@@ -126,6 +127,9 @@ void TMFrame::Timer1Timer(TObject *) {
   if (tradeTick) tradeTick();
   if (alarmTick) alarmTick();
   CheckIdleTradePanel();
+  // An edit of usersetting.ini reaches the trading-day conversions within a
+  // second; they keep the file's list in memory between edits.
+  CWorkdayMgr::CheckUserSettingsFile();
 }
 
 void TMFrame::RepairDisabledActiveWindow() {

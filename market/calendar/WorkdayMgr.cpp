@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/base/FileIO.h"
+#include "core/base/FileTimes.h"
 #include "core/config/Configure.h"
 #include "market/calendar/ProfileSection.h"
 #include "market/calendar/SectionLookup.h"
@@ -94,6 +95,17 @@ thread_local std::array<FridayMemo, kMaxMarkets> t_fridayValues;
 // dates asks for it, and reading the file costs far more than the rest.
 std::atomic<uint64_t> g_userSettingsGeneration{1};
 
+constexpr const char *kUserSettingsFile = "..\\cfg\\usersetting.ini";
+
+// The file's stamp at the last check; the first check counts as a change.
+// GUI thread only.
+struct UserSettingsWatch {
+  bool looked = false;
+  FileStamp stamp;
+};
+
+UserSettingsWatch g_userSettingsWatch;
+
 struct OpenDayListMemo {
   uint64_t generation = 0;  // 0: not read yet
   char list[256] = {};
@@ -106,8 +118,7 @@ const char *OpenDayList() {
   const uint64_t generation = g_userSettingsGeneration.load(std::memory_order_acquire);
   if (memo.generation != generation) {
     std::memset(memo.list, 0, sizeof memo.list);
-    GetPrivateProfileStringA("MktID", "OpenDayAsTradeDay", "", memo.list, sizeof memo.list,
-                             "..\\cfg\\usersetting.ini");
+    GetPrivateProfileStringA("MktID", "OpenDayAsTradeDay", "", memo.list, sizeof memo.list, kUserSettingsFile);
     memo.generation = generation;
   }
   return memo.list;
@@ -203,6 +214,18 @@ void CWorkdayMgr::LoadFiles(const char *holidayFile, const char *extraWorkdayFil
 }
 
 void CWorkdayMgr::ReloadUserSettings() { g_userSettingsGeneration.fetch_add(1, std::memory_order_acq_rel); }
+
+bool CWorkdayMgr::CheckUserSettingsFile() {
+  const FileStamp now = StampOfFile(kUserSettingsFile);
+  UserSettingsWatch &watch = g_userSettingsWatch;
+  if (watch.looked && watch.stamp == now) {
+    return false;
+  }
+  watch.looked = true;
+  watch.stamp = now;
+  ReloadUserSettings();
+  return true;
+}
 
 void CWorkdayMgr::LoadDaySets(const char *file, DaySets &table) {
   table.clear();

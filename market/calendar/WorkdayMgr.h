@@ -67,11 +67,18 @@ class CWorkdayMgr {
   // code: the text is read as a list of whole numbers (any non-digit
   // separates them). The list is read once per thread and kept until the
   // next LoadFiles (the market-store load, which follows the login's
-  // download of the settings files) or ReloadUserSettings.
+  // download of the settings files), ReloadUserSettings or a
+  // CheckUserSettingsFile that finds the file changed.
   static bool IsOpenDayAsTradeDay(uint32_t market);
   // Makes the next IsOpenDayAsTradeDay of every thread read usersetting.ini
   // again; for a writer of the file outside the market-store load.
   static void ReloadUserSettings();
+  // ReloadUserSettings when usersetting.ini was written, created or removed
+  // since the last check (its write time, size or presence differ); true
+  // when it was. The first check counts as a change. For the main window's
+  // one-second timer: the conversions, asked on every quote, never look at
+  // the file themselves. GUI thread only.
+  static bool CheckUserSettingsFile();
 
   // The trading day of an open day (time cleared); the date unchanged for a
   // market index at or above the count.

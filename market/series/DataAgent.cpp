@@ -566,7 +566,9 @@ void UpdateAgentsOnQuote(uint32_t handle, const ZKMSGPKG * /*notice*/, int32_t m
   }
   for (int32_t i = 0; i < GetDataAgentCount(); ++i) {
     CDataAgent &a = At(i);
-    if (!a.IsActive() || a.handle.market != instrument.market || a.handle.index != instrument.index) {
+    // The instrument first: it lies at the agent's head, the subscriber
+    // counts a cache line further, read only for the quote's own agents.
+    if (a.handle.market != instrument.market || a.handle.index != instrument.index || !a.IsActive()) {
       continue;
     }
     if (a.type == kSeriesTicks || a.type == kSeriesRecentTicks) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -172,4 +173,44 @@ TEST(TimeRecorderTest, StopKeepsTheStampsStartClearsThemAndIdleStampsWriteNothin
   TempFolder empty("zk_latency");
   rec.SaveResults(empty.Win("SpeedTest").c_str());
   EXPECT_TRUE(std::filesystem::is_empty(empty.Host("SpeedTest")));
+}
+
+// Stamps of two keys taken in turn: each stamp, item number and code goes to
+// its own key, also when the other key was stamped in between.
+TEST(TimeRecorderTest, KeysStampedInTurnKeepTheirItemsAndCodesApart) {
+  TimeRecorder &rec = TimeRecorder::Instance();
+  const StkNameRecord a = Instrument("IF2406");
+  const StkNameRecord b = Instrument("cu2407");
+  rec.Start();
+  rec.Stamp(kQuoteLatencyKey, true, kStageReceived);
+  rec.Stamp(9, true, 4);
+  rec.SetItem(kQuoteLatencyKey, a.code, sizeof a.code);  // to key 0's newest stamp
+  rec.Stamp(kQuoteLatencyKey, true, kStageReceived);
+  rec.Stamp(9, true, 5);
+  rec.SetItem(9, b.code, sizeof b.code);
+  rec.Stamp(9, false, 6);
+  rec.Stop();
+
+  struct Want {
+    int32_t item, stage;
+    const char *code;
+  };
+  const struct {
+    uint32_t key;
+    std::vector<Want> stamps;
+  } keys[] = {
+      {kQuoteLatencyKey, {{0, 0, "IF2406"}, {1, 0, ""}}},
+      {9, {{0, 4, ""}, {1, 5, "cu2407"}, {1, 6, ""}}},
+  };
+  for (const auto &k : keys) {
+    SCOPED_TRACE(k.key);
+    const auto *stamps = rec.StampsOf(k.key);
+    ASSERT_NE(stamps, nullptr);
+    ASSERT_EQ(stamps->size(), k.stamps.size());
+    for (size_t i = 0; i < k.stamps.size(); ++i) {
+      EXPECT_EQ((*stamps)[i].item, k.stamps[i].item) << i;
+      EXPECT_EQ((*stamps)[i].stage, k.stamps[i].stage) << i;
+      EXPECT_STREQ((*stamps)[i].code, k.stamps[i].code) << i;
+    }
+  }
 }

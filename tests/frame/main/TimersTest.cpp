@@ -3,6 +3,7 @@
 // the paging-key debounce, the news line, the idle lock and the quote
 // strip on resize.
 #include "core/base/WindowMessages.h"
+#include "market/calendar/WorkdayMgr.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
 #include "net/info/NormalClnt.h"
@@ -170,6 +171,22 @@ TEST_F(Timers, NewsLineScrollsAndHandsOnToTheNextItem) {
   EXPECT_EQ(frame->NewsTicker.First(), second);
   EXPECT_EQ(frame->NewsTickerOffset, 0);
   frame->FreeNewsTicker();
+}
+
+// The one-second tick looks at usersetting.ini: an edit is found by the
+// tick after it, so that a check of its own finds nothing new.
+TEST_F(Timers, OneSecondTickFindsEditsOfTheUserSettings) {
+  tree.Write("Zenk/cfg/usersetting.ini", "[MktID]\r\nOpenDayAsTradeDay=30\r\n");
+  frame->EnableTimer1();
+  Seconds(1);
+  EXPECT_FALSE(CWorkdayMgr::CheckUserSettingsFile());
+  tree.Write("Zenk/cfg/usersetting.ini", "[MktID]\r\nOpenDayAsTradeDay=2300,30\r\n");
+  Seconds(1);
+  EXPECT_FALSE(CWorkdayMgr::CheckUserSettingsFile());
+  frame->Timer1->Enabled = false;
+  tree.Write("Zenk/cfg/usersetting.ini", "[MktID]\r\nOpenDayAsTradeDay=2300\r\n");
+  Seconds(1);
+  EXPECT_TRUE(CWorkdayMgr::CheckUserSettingsFile());  // no tick: the edit was still new
 }
 
 // AutoLockSystem 5: five minutes without input lock the trading panel once.

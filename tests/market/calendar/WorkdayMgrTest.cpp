@@ -2,8 +2,10 @@
 // day, loaded through the market-store loader in a throw-away program tree.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
+#include "core/base/FileTimes.h"
 #include "market/calendar/WorkdayMgr.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
@@ -143,6 +145,48 @@ TEST_F(WorkdayTest, OpenDayListMatchesWholeCodes) {
                          c.listed ? At(2015, 10, 8) : At(2015, 10, 9)));
   }
   EXPECT_FALSE(CWorkdayMgr::IsOpenDayAsTradeDay(kOutside));
+}
+
+// The check of the main window's timer finds every edit of the file that
+// changes its write time, its size or its presence, and only those: the
+// conversions follow the edit after it and keep the list otherwise.
+TEST_F(WorkdayTest, OpenDayListFollowsEditsFoundByTheFileCheck) {
+  CWorkdayMgr::CheckUserSettingsFile();  // whatever earlier tests left
+  ASSERT_TRUE(CWorkdayMgr::IsOpenDayAsTradeDay(kListed));
+  const std::filesystem::path file = tree.Path("Zenk/cfg/usersetting.ini");
+  struct Step {
+    const char *what;
+    std::function<void()> edit;
+    bool changed, listed, night;
+  } steps[] = {
+      {"untouched", [] {}, false, true, false},
+      {"other size", [this] { WriteCfg("usersetting.ini", "[MktID]\r\nOpenDayAsTradeDay=2300\r\n"); }, true, false,
+       true},
+      {"same size, other time",
+       [this] {
+         WriteCfg("usersetting.ini", "[MktID]\r\nOpenDayAsTradeDay= 30 \r\n");
+         SYSTEMTIME earlier{};
+         earlier.wYear = 2001;
+         earlier.wMonth = 2;
+         earlier.wDay = 3;
+         ASSERT_TRUE(SetFileWriteTimeUtc("..\\cfg\\usersetting.ini", earlier));
+       },
+       true, true, false},
+      {"untouched again", [] {}, false, true, false},
+      {"removed", [&file] { std::filesystem::remove(file); }, true, false, false},
+      {"still missing", [] {}, false, false, false},
+      {"created", [this] { WriteCfg("usersetting.ini", "[MktID]\r\nOpenDayAsTradeDay=2300,30\r\n"); }, true, true,
+       true},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.what);
+    step.edit();
+    EXPECT_EQ(CWorkdayMgr::CheckUserSettingsFile(), step.changed);
+    EXPECT_EQ(CWorkdayMgr::IsOpenDayAsTradeDay(kListed), step.listed);
+    EXPECT_EQ(CWorkdayMgr::IsOpenDayAsTradeDay(kNight), step.night);
+    EXPECT_TRUE(SameTime(Workday().ToTradeDate(kListed, At(2015, 10, 8)),
+                         step.listed ? At(2015, 10, 8) : At(2015, 10, 9)));
+  }
 }
 
 // The list is kept from its first reading: a rewritten file counts from
