@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdint>
 
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/Text.h"
@@ -31,23 +30,6 @@ bool InsideOneClipRect(const DeviceContext &dc, const RECT &r) {
     if (Contains(c, r)) return true;
   }
   return false;
-}
-
-// Asks for the memory of a 32-bit target's pixels in r ahead of the glyph
-// writes: a text's rows lie a stride apart, and a target that is not in the
-// cache would otherwise be read one row at a time as the stores wait.
-void PrefetchForWrites(const PixelBuffer &t, const RECT &r) {
-  if (t.bitsPerPixel != 32) return;
-  const int x0 = std::max<int>(r.left, 0), x1 = std::min<int>(r.right, t.width);
-  const int y0 = std::max<int>(r.top, 0), y1 = std::min<int>(r.bottom, t.height);
-  if (x0 >= x1) return;
-  constexpr uintptr_t kLine = 64;
-  for (int y = y0; y < y1; ++y) {
-    const auto first = reinterpret_cast<uintptr_t>(t.Row(y) + 4 * static_cast<ptrdiff_t>(x0));
-    const auto last = reinterpret_cast<uintptr_t>(t.Row(y) + 4 * static_cast<ptrdiff_t>(x1) - 1);
-    for (uintptr_t at = first & ~(kLine - 1); at <= last; at += kLine)
-      __builtin_prefetch(reinterpret_cast<const void *>(at), 1);
-  }
 }
 
 // The glyph's ink with its pen position at (penX, baseline), in runs per
@@ -105,11 +87,11 @@ void PaintChars(DeviceContext &dc, RealizedFont &f, const std::vector<PlacedChar
   const int height = f.Height();
   if (opaque && width > 0) Band(dc, lim, x, x + width, y, y + height, ColorToPixel(dc.a.bkColor));
 
-  if (!opaque) PrefetchForWrites(*dc.target, Intersect(RECT{x, y, x + width, y + height}, lim));
   const int baseline = y + f.ascent;
   int pen = x;
   for (const PlacedChar &ch : chars) {
-    if (ch.ink) PaintGlyph(dc, ch.glyph ? *ch.glyph : GlyphOf(*f.strike, ch.cp), pen, baseline, lim, text);
+    if (ch.ink)
+      PaintGlyph(dc, ch.glyph ? *ch.glyph : GlyphOf(*f.strike, ch.cp), pen, baseline, lim, text);
     if (ch.underline) {
       const int row = y + f.underlineRow;
       Band(dc, lim, pen, pen + ch.advance, row, row + f.underlineThickness, text);
