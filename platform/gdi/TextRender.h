@@ -120,8 +120,8 @@ struct GbkChar {
   int offset = 0;
   int bytes = 1;
 };
-// Splits and converts a text (one conversion for the whole text); a byte
-// that is no character becomes '?'.
+// Splits and converts a text, each character converted once for the whole
+// process and kept; a byte that is no character becomes '?'.
 std::vector<GbkChar> DecodeGbk(const char *text, size_t length);
 // The same into `chars`, whose room is kept for a caller that reuses it.
 void DecodeGbk(const char *text, size_t length, std::vector<GbkChar> &chars);
