@@ -34,8 +34,9 @@ class Layout {
     for (const Item &it : line) x += Advance(it, x);
     return x;
   }
-  std::vector<PlacedChar> Place(const Line &line) const {
-    std::vector<PlacedChar> out;
+  // Into `out`, whose room is kept for the next line.
+  void Place(const Line &line, std::vector<PlacedChar> &out) const {
+    out.clear();
     out.reserve(line.size());
     int x = 0;
     for (const Item &it : line) {
@@ -47,7 +48,6 @@ class Layout {
       out.push_back(p);
       x += p.advance;
     }
-    return out;
   }
 
   // Breaks a paragraph into lines no wider than maxWidth where it can.
@@ -135,7 +135,9 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
 
   TextLock lock;
   RealizedFont &f = FontOf(*dc);
-  const std::vector<GbkChar> chars = DecodeGbk(lpchText, length);
+  TextScratch &scratch = LockedScratch(lock);
+  std::vector<GbkChar> &chars = scratch.chars;
+  DecodeGbk(lpchText, length, chars);
 
   // Prefix characters: '&' underlines what follows, "&&" is one '&'.
   Line items;
@@ -210,7 +212,8 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
   int y = top;
   for (const Line &line : lines) {
     // The line's width is the sum of its placed advances (Width's own sum).
-    const std::vector<PlacedChar> placed = layout.Place(line);
+    std::vector<PlacedChar> &placed = scratch.placed;
+    layout.Place(line, placed);
     int width = 0;
     for (const PlacedChar &c : placed) width += c.advance;
     int x = lprc->left;

@@ -1,6 +1,7 @@
 // Logical fonts and their realisation: the face choice, the pixel size from
 // the LOGFONT height, and the text metrics.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -62,49 +63,32 @@ LOGFONTA DefaultLog() {
   return lf;
 }
 
-// The code points of the characters of a text that is not all ASCII: one
-// conversion for the whole text; when a byte that is no character makes
-// the counts differ, each character is converted by itself.
-void ConvertCodePoints(const char *text, size_t length, std::vector<GbkChar> &chars) {
-  std::vector<uint32_t> cps = Utf8CodePoints(GbkToUtf8(std::string_view(text, length)));
-  if (cps.size() == chars.size()) {
-    for (size_t k = 0; k < chars.size(); ++k) chars[k].cp = cps[k];
-    return;
-  }
-  for (GbkChar &c : chars) {
-    std::vector<uint32_t> one =
-        Utf8CodePoints(GbkToUtf8(std::string_view(text + c.offset, static_cast<size_t>(c.bytes))));
-    c.cp = one.size() == 1 ? one[0] : '?';
-  }
+// The code point of one character of bytes 0x80 and above (one byte, or a
+// lead and a trail byte), converted through the code-page tables at its
+// first use and kept: a conversion costs more than drawing the character,
+// and a quote table writes hundreds of different names a repaint. '?' for
+// bytes that are no character.
+constexpr size_t kTrailBytes = 0xFF - 0x40;  // trail bytes 0x40-0xFE
+constexpr size_t kPairCodes = (0xFF - 0x81) * kTrailBytes;  // lead bytes 0x81-0xFE
+std::atomic<uint32_t> pairCodePoints[kPairCodes];  // 0: not converted yet
+std::atomic<uint32_t> highByteCodePoints[0x80];
+
+uint32_t ConvertOne(const unsigned char *bytes, int count) {
+  const std::string_view one(reinterpret_cast<const char *>(bytes), static_cast<size_t>(count));
+  const std::vector<uint32_t> cps = Utf8CodePoints(GbkToUtf8(one));
+  return cps.size() == 1 && cps[0] != 0 ? cps[0] : '?';
 }
 
-// Texts this thread converted lately with their characters' code points: a
-// chart writes the same label at bar after bar, and a conversion through
-// the code-page tables costs more than the drawing. Short texts only.
-struct RecentText {
-  std::string bytes;
-  std::vector<uint32_t> cps;
-};
-constexpr size_t kRecentTexts = 8;
-constexpr size_t kLongestRecentText = 64;
-thread_local RecentText recentTexts[kRecentTexts];
-thread_local size_t nextRecentText = 0;
-
-const RecentText *FindRecentText(std::string_view bytes) {
-  for (const RecentText &r : recentTexts) {
-    if (!r.bytes.empty() && r.bytes == bytes) return &r;
+uint32_t CodePointOf(const unsigned char *bytes, int count) {
+  std::atomic<uint32_t> &slot =
+      count == 2 ? pairCodePoints[(bytes[0] - 0x81) * kTrailBytes + (bytes[1] - 0x40)]
+                 : highByteCodePoints[bytes[0] - 0x80];
+  uint32_t cp = slot.load(std::memory_order_relaxed);
+  if (cp == 0) {
+    cp = ConvertOne(bytes, count);
+    slot.store(cp, std::memory_order_relaxed);
   }
-  return nullptr;
-}
-
-// Kept in place of the oldest.
-void RememberText(std::string_view bytes, const std::vector<GbkChar> &chars) {
-  if (bytes.size() > kLongestRecentText) return;
-  RecentText &r = recentTexts[nextRecentText];
-  nextRecentText = (nextRecentText + 1) % kRecentTexts;
-  r.bytes.assign(bytes);
-  r.cps.clear();
-  for (const GbkChar &c : chars) r.cps.push_back(c.cp);
+  return cp;
 }
 
 }  // namespace
@@ -119,27 +103,23 @@ void DecodeGbk(const char *text, size_t length, std::vector<GbkChar> &chars) {
   chars.clear();
   if (!text || length == 0) return;
   const auto *b = reinterpret_cast<const unsigned char *>(text);
-  chars.reserve(length);
-  bool ascii = true;
-  for (size_t i = 0; i < length;) {
-    GbkChar c;
+  chars.resize(length);
+  size_t n = 0;
+  for (size_t i = 0; i < length; ++n) {
+    GbkChar &c = chars[n];
     c.offset = static_cast<int>(i);
-    c.bytes = b[i] >= 0x80 && IsDBCSLeadByte(b[i]) && i + 1 < length && IsTrailByte(b[i + 1]) ? 2 : 1;
-    c.cp = b[i];
-    ascii = ascii && b[i] < 0x80;
-    chars.push_back(c);
+    // Bytes below 0x80 are the same characters in both code pages: digits
+    // and letters, most of what the quote tables draw, need no conversion.
+    if (b[i] < 0x80) {
+      c.cp = b[i];
+      c.bytes = 1;
+    } else {
+      c.bytes = IsDBCSLeadByte(b[i]) && i + 1 < length && IsTrailByte(b[i + 1]) ? 2 : 1;
+      c.cp = CodePointOf(b + i, c.bytes);
+    }
     i += static_cast<size_t>(c.bytes);
   }
-  // Bytes below 0x80 are the same characters in both code pages: digits and
-  // letters, most of what the quote tables draw, need no conversion.
-  if (ascii) return;
-  const std::string_view bytes(text, length);
-  if (const RecentText *recent = FindRecentText(bytes)) {
-    for (size_t k = 0; k < chars.size(); ++k) chars[k].cp = recent->cps[k];
-    return;
-  }
-  ConvertCodePoints(text, length, chars);
-  RememberText(bytes, chars);
+  chars.resize(n);
 }
 
 RealizedFont &Realize(FontObject &font) {

@@ -32,51 +32,17 @@ bool InsideOneClipRect(const DeviceContext &dc, const RECT &r) {
   return false;
 }
 
-// A glyph's runs written straight into a 32-bit target, its top-left
-// corner at (left, top): nothing of it is clipped. The run's ends are read
-// once: the pixel stores could otherwise alias them and the run, and each
-// store would wait for them to be read again.
-void WriteRuns32(PixelBuffer &t, const Glyph &g, int left, int top, uint32_t pixel) {
-  uint8_t *const first = reinterpret_cast<uint8_t *>(reinterpret_cast<uint32_t *>(t.Row(top)) + left);
-  const ptrdiff_t step = t.bottomUp ? -ptrdiff_t{t.stride} : ptrdiff_t{t.stride};  // from a row to the next below
-  for (const GlyphRun &run : g.runs) {
-    const int x0 = run.x0, x1 = run.x1;
-    uint32_t *row = reinterpret_cast<uint32_t *>(first + run.y * step);
-    for (int x = x0; x < x1; ++x) row[x] = pixel;
-  }
-}
-
-// The same for a 24-bit target: three bytes a pixel, blue first.
-void WriteRuns24(PixelBuffer &t, const Glyph &g, int left, int top, uint32_t pixel) {
-  uint8_t *const first = t.Row(top) + 3 * static_cast<ptrdiff_t>(left);
-  const ptrdiff_t step = t.bottomUp ? -ptrdiff_t{t.stride} : ptrdiff_t{t.stride};  // from a row to the next below
-  const uint8_t b = static_cast<uint8_t>(pixel), gr = static_cast<uint8_t>(pixel >> 8),
-                r = static_cast<uint8_t>(pixel >> 16);
-  for (const GlyphRun &run : g.runs) {
-    const int x0 = run.x0, x1 = run.x1;
-    uint8_t *row = first + run.y * step;
-    for (int x = x0; x < x1; ++x) {
-      row[3 * x] = b;
-      row[3 * x + 1] = gr;
-      row[3 * x + 2] = r;
-    }
-  }
-}
-
 // The glyph's ink with its pen position at (penX, baseline), in runs per
 // row. A glyph that lies wholly inside `lim` and one clip rectangle of a
-// 32-bit target needs no clipping of its runs.
+// 24- or 32-bit target needs no clipping.
 void PaintGlyph(DeviceContext &dc, const Glyph &g, int penX, int baseline, const RECT &lim,
                 uint32_t pixel) {
   if (g.runs.empty()) return;  // a space, or a control character
   const int left = penX + g.left, top = baseline - g.top;
   const RECT box{left, top, left + g.width, top + g.rows};
-  const int depth = dc.target->bitsPerPixel;
-  if ((depth == 32 || depth == 24) && Contains(lim, box) && InsideOneClipRect(dc, box)) {
-    if (depth == 32) WriteRuns32(*dc.target, g, left, top, pixel & 0xFFFFFF);
-    else WriteRuns24(*dc.target, g, left, top, pixel);
+  if (Contains(lim, box) && InsideOneClipRect(dc, box) &&
+      WriteGlyphUnclipped(*dc.target, g, left, top, pixel))
     return;
-  }
   for (const GlyphRun &run : g.runs) {
     const int y = top + run.y;
     if (y < lim.top || y >= lim.bottom) continue;
@@ -124,7 +90,8 @@ void PaintChars(DeviceContext &dc, RealizedFont &f, const std::vector<PlacedChar
   const int baseline = y + f.ascent;
   int pen = x;
   for (const PlacedChar &ch : chars) {
-    if (ch.ink) PaintGlyph(dc, GlyphOf(*f.strike, ch.cp), pen, baseline, lim, text);
+    if (ch.ink)
+      PaintGlyph(dc, ch.glyph ? *ch.glyph : GlyphOf(*f.strike, ch.cp), pen, baseline, lim, text);
     if (ch.underline) {
       const int row = y + f.underlineRow;
       Band(dc, lim, pen, pen + ch.advance, row, row + f.underlineThickness, text);
@@ -183,10 +150,11 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT *lprc, LPCSTR l
   for (const GbkChar &ch : scratch.chars) {
     PlacedChar p;
     p.cp = ch.cp;
+    p.glyph = &GlyphOf(*f.strike, ch.cp);
     if (lpDx) {
       for (int k = 0; k < ch.bytes; ++k) p.advance += lpDx[ch.offset + k];
     } else {
-      p.advance = CharAdvance(f, ch.cp, dc->a.textCharacterExtra);
+      p.advance = p.glyph->advance + dc->a.textCharacterExtra;
     }
     width += p.advance;
     placed.push_back(p);

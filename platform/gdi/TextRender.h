@@ -120,8 +120,8 @@ struct GbkChar {
   int offset = 0;
   int bytes = 1;
 };
-// Splits and converts a text (one conversion for the whole text); a byte
-// that is no character becomes '?'.
+// Splits and converts a text, each character converted once for the whole
+// process and kept; a byte that is no character becomes '?'.
 std::vector<GbkChar> DecodeGbk(const char *text, size_t length);
 // The same into `chars`, whose room is kept for a caller that reuses it.
 void DecodeGbk(const char *text, size_t length, std::vector<GbkChar> &chars);
@@ -129,12 +129,23 @@ void DecodeGbk(const char *text, size_t length, std::vector<GbkChar> &chars);
 // The advance of a character in a font with the DC's character extra.
 int CharAdvance(RealizedFont &f, uint32_t cp, int extra);
 
+// --- Writing glyphs ----------------------------------------------------------------------------
+// Glyphs that lie wholly inside the clip are written straight into 24- and
+// 32-bit targets; tests turn that off to compare with the clipped writes,
+// which give the same pixels.
+void UseUnclippedGlyphWrites(bool use);
+// Writes a glyph's ink with its top-left corner at (left, top) of a 24- or
+// 32-bit target, in `pixel` (0x00RRGGBB), nothing of it clipped. False
+// when the glyph must be written as a clipped one.
+bool WriteGlyphUnclipped(PixelBuffer &t, const Glyph &g, int left, int top, uint32_t pixel);
+
 // --- Painting ------------------------------------------------------------------------------------
 struct PlacedChar {
   uint32_t cp = 0;
   int advance = 0;
   bool ink = true;         // false: advance only (an expanded tab)
   bool underline = false;  // a prefix underline under this character
+  const Glyph *glyph = nullptr;  // when already looked up, under the same lock
 };
 // Room the text calls reuse from call to call rather than allocate in each;
 // there is one, and it is used only while the text lock is held.
