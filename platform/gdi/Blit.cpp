@@ -153,6 +153,18 @@ void CopyBlock(PixelBuffer &t, const PixelBuffer &src, const RECT &block, int dx
   const ptrdiff_t fromStep = src.bottomUp ? -static_cast<ptrdiff_t>(src.stride) : src.stride;
   const bool narrow = length <= kNarrowCopyBytes;
   const bool partRows = !narrow && length < static_cast<size_t>(t.stride);
+  // The first rows are asked for before any is copied: a short block (the
+  // strip of a line across the picture) has no rows further on to fetch
+  // ahead.
+  if (narrow) {
+    for (LONG i = 0; i < rows && i < kRowsAhead; ++i) {
+      __builtin_prefetch(from + i * fromStep);
+      __builtin_prefetch(to + i * toStep, 1);
+    }
+  } else if (partRows) {
+    for (LONG i = 0; i < rows && i < kWideRowsAhead; ++i)
+      for (size_t b = 0; b < length; b += kCacheLine) __builtin_prefetch(to + i * toStep + b, 1);
+  }
   for (LONG i = 0; i < rows; ++i) {
     if (narrow && i + kRowsAhead < rows) {
       __builtin_prefetch(from + (i + kRowsAhead) * fromStep);
@@ -200,10 +212,23 @@ void CopyRows(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) {
     }
     return;
   }
-  for (LONG i = 0; i < r.bottom - r.top; ++i) {
+  // Rows that do not fill the destination's, or that go down a bottom-up
+  // source, leave the processor's own fetching ahead behind at every row's
+  // end: the lines of the row kWideRowsAhead on are asked for early.
+  const LONG rows = r.bottom - r.top;
+  const auto toLength = static_cast<size_t>(r.right - r.left) * static_cast<size_t>(toBytes);
+  const auto fromLength = static_cast<size_t>(r.right - r.left) * static_cast<size_t>(fromBytes);
+  const bool fetchAhead = !upward && (toLength < static_cast<size_t>(t.stride) || src.bottomUp != t.bottomUp);
+  for (LONG i = 0; i < rows; ++i) {
     const LONG y = upward ? r.bottom - 1 - i : r.top + i;
     const uint8_t *from = src.Row(static_cast<int>(y + dy));
     uint8_t *to = t.Row(static_cast<int>(y));
+    if (fetchAhead && i + kWideRowsAhead < rows) {
+      const uint8_t *fromAhead = src.Row(static_cast<int>(y + kWideRowsAhead + dy)) + fromBytes * (r.left + dx);
+      uint8_t *toAhead = t.Row(static_cast<int>(y + kWideRowsAhead)) + toBytes * r.left;
+      for (size_t b = 0; b < toLength; b += kCacheLine) __builtin_prefetch(toAhead + b, 1);
+      for (size_t b = 0; b < fromLength; b += kCacheLine) __builtin_prefetch(fromAhead + b);
+    }
     for (const RECT &c : reached) {
       if (y < c.top || y >= c.bottom) continue;
       const LONG a = std::max(r.left, c.left), b = std::min(r.right, c.right);

@@ -98,14 +98,23 @@ void WalkSteps(int64_t p0, int sp, int64_t q0, int64_t dq, int64_t n, int64_t fr
   };
   Stepper q(from, dq, n);
   int64_t i = from;
-  if (dq != 0 && from + kStepsAhead < to) {
-    Stepper lead(from + kStepsAhead, dq, n);
+  if (dq != 0 || steep) {
+    // The lead walks kStepsAhead steps before the plotting, telling of
+    // each new row it reaches.
+    Stepper lead(from, dq, n);
+    int64_t j = from;
     int64_t row = steep ? 0 : lead.Value() - 1;  // a flat line's row is its other coordinate
-    for (; i + kStepsAhead < to; ++i, q.Next(), lead.Next()) {
+    auto next = [&] {
       if (steep || lead.Value() != row) {
         row = lead.Value();
-        at(i + kStepsAhead, row, ahead);
+        at(j, row, ahead);
       }
+      ++j;
+      lead.Next();
+    };
+    for (const int64_t start = std::min(from + kStepsAhead, to); j < start;) next();
+    for (; j < to; ++i, q.Next()) {
+      next();
       at(i, q.Value(), plot);
     }
   }
@@ -568,6 +577,9 @@ void StylePlotter::Run(uint8_t *p, ptrdiff_t step, int64_t n, int64_t place) con
   size_t k = static_cast<size_t>(place % cycleLength_);
   // A run across rows reaches a new cache line on each pixel.
   const bool down = step > 4 || step < -4;
+  if (down) {
+    for (int64_t j = 0; j < n && j < kRunRowsAhead; ++j) __builtin_prefetch(p + j * step, 1);
+  }
   for (int64_t j = 0; j < n; ++j, p += step) {
     if (down && j + kRunRowsAhead < n) __builtin_prefetch(p + kRunRowsAhead * step, 1);
     const Mask &m = table[k];

@@ -252,13 +252,15 @@ void RasterSpan(DeviceContext &dc, int y, int x0, int x1, uint32_t pixel, int ro
 namespace {
 
 // A column down a large picture reaches a new cache line (and page) on
-// every row: the rows this many below are asked for early, so that their
-// fetches overlap instead of coming one after the other.
+// every row: its first rows, and then the rows this many below the one
+// drawn, are asked for early, so that their fetches overlap instead of
+// coming one after the other.
 constexpr int kColumnRowsAhead = 128;
 
 // n pixels of `bytes` bytes (3 or 4) down a column from p, each `down`
 // bytes below the one before, mixed in place; the rows ahead fetched early.
 void MixColumn(uint8_t *p, ptrdiff_t down, int n, int bytes, const Rop2Mix &mix) {
+  for (int i = 0; i < n && i < kColumnRowsAhead; ++i) __builtin_prefetch(p + i * down, 1);
   int i = 0;
   for (; i + kColumnRowsAhead < n; ++i, p += down) {
     __builtin_prefetch(p + kColumnRowsAhead * down, 1);
@@ -270,6 +272,7 @@ void MixColumn(uint8_t *p, ptrdiff_t down, int n, int bytes, const Rop2Mix &mix)
 // n pixels of `size` bytes down a column from p set to the bytes given,
 // the rows ahead fetched early.
 void CopyColumn(uint8_t *p, ptrdiff_t down, int n, const uint8_t *bytes, size_t size) {
+  for (int i = 0; i < n && i < kColumnRowsAhead; ++i) __builtin_prefetch(p + i * down, 1);
   for (int i = 0; i < n; ++i, p += down) {
     if (i + kColumnRowsAhead < n) __builtin_prefetch(p + kColumnRowsAhead * down, 1);
     if (size == 4) {
