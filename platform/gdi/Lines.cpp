@@ -1,6 +1,7 @@
 // Lines and polylines, and the pens they are drawn with.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Raster.h"
@@ -84,6 +85,11 @@ class Stepper {
 // other.
 constexpr int64_t kStepsAhead = 128;
 
+// What a walk that writes no pixels tells of the rows ahead: nothing.
+struct NoFetch {
+  void operator()(int, int) const {}
+};
+
 // The steps [from, to) of a line: plot(x, y) for each, the main axis moving
 // by one a step from (p0, q0) in direction sp, the other by the stepper
 // (main and other swapped into x and y by `steep`). ahead(x, y) is told of
@@ -98,7 +104,7 @@ void WalkSteps(int64_t p0, int sp, int64_t q0, int64_t dq, int64_t n, int64_t fr
   };
   Stepper q(from, dq, n);
   int64_t i = from;
-  if (dq != 0 || steep) {
+  if (!std::is_same_v<Ahead, NoFetch> && (dq != 0 || steep)) {
     // The lead walks kStepsAhead steps before the plotting, telling of
     // each new row it reaches.
     Stepper lead(from, dq, n);
@@ -540,8 +546,11 @@ bool StylePlotter::Reach(int x, int y) {
 
 namespace {
 
-// The longest style cycle kept as a table of pixel masks.
+// The longest style cycle kept as a table of pixel masks, and the least
+// number of pixels the table holds (whole cycles repeated), so that a row
+// is mixed a long stretch of the table at a time.
 constexpr int64_t kMaxTableCycle = 1024;
+constexpr int64_t kTableRepeat = 64;
 // The pixels this many ahead down a column are asked for early.
 constexpr int64_t kRunRowsAhead = 128;
 
@@ -557,24 +566,38 @@ void RunRange(int64_t at, int dir, int64_t n, int64_t lo, int64_t hi, int64_t *f
 }  // namespace
 
 bool StylePlotter::MakeTable() {
-  if (!table_.empty()) return true;
+  if (!keep_.empty()) return true;
   if (cycleLength_ > kMaxTableCycle) return false;
-  table_.reserve(static_cast<size_t>(cycleLength_));
-  for (size_t part = 0; part < cycle_.size(); ++part) {
-    const bool dash = part % 2 == 0;
-    Mask mask{~uint32_t{0}, 0, ~uint32_t{0}};
-    if (dash) mask = Mask{dash_.whereSet, dash_.whereClear, 0};
-    else if (pen_.opaqueGaps) mask = Mask{gap_.whereSet, gap_.whereClear, 0};
-    for (int64_t k = 0; k < cycle_[part]; ++k) table_.push_back(mask);
+  const int64_t repeats = (kTableRepeat + cycleLength_ - 1) / cycleLength_;
+  for (int64_t r = 0; r < repeats; ++r) {
+    for (size_t part = 0; part < cycle_.size(); ++part) {
+      // A dash mixes, a gap mixes in the background colour when opaque and
+      // keeps the pixel when transparent.
+      const bool dash = part % 2 == 0;
+      const Rop2Mix &mix = dash ? dash_ : gap_;
+      const bool kept = !dash && !pen_.opaqueGaps;
+      for (int64_t k = 0; k < cycle_[part]; ++k) {
+        whereSet_.push_back(mix.whereSet);
+        whereClear_.push_back(mix.whereClear);
+        keep_.push_back(kept ? ~uint32_t{0} : 0);
+      }
+    }
   }
   return true;
 }
 
+namespace {
+
+inline uint32_t MixMasked(uint32_t d, uint32_t set, uint32_t clear, uint32_t keep) {
+  return (d & keep) | (((d & set) | (~d & clear)) & 0xFFFFFF & ~keep);
+}
+
+}  // namespace
+
 template <int Bytes>
 void StylePlotter::Run(uint8_t *p, ptrdiff_t step, int64_t n, int64_t place) const {
-  const Mask *table = table_.data();
-  const auto size = static_cast<size_t>(cycleLength_);
-  size_t k = static_cast<size_t>(place % cycleLength_);
+  const auto size = static_cast<int64_t>(keep_.size());
+  int64_t k = place % size;
   // A run across rows reaches a new cache line on each pixel.
   const bool down = step > 4 || step < -4;
   if (down) {
@@ -582,14 +605,13 @@ void StylePlotter::Run(uint8_t *p, ptrdiff_t step, int64_t n, int64_t place) con
   }
   for (int64_t j = 0; j < n; ++j, p += step) {
     if (down && j + kRunRowsAhead < n) __builtin_prefetch(p + kRunRowsAhead * step, 1);
-    const Mask &m = table[k];
     uint32_t d;
     if constexpr (Bytes == 4) {
       std::memcpy(&d, p, 4);
     } else {
       d = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
     }
-    d = (d & m.keep) | (((d & m.whereSet) | (~d & m.whereClear)) & 0xFFFFFF & ~m.keep);
+    d = MixMasked(d, whereSet_[k], whereClear_[k], keep_[k]);
     if constexpr (Bytes == 4) {
       std::memcpy(p, &d, 4);
     } else {
@@ -598,6 +620,20 @@ void StylePlotter::Run(uint8_t *p, ptrdiff_t step, int64_t n, int64_t place) con
       p[2] = static_cast<uint8_t>(d >> 16);
     }
     if (++k == size) k = 0;
+  }
+}
+
+void StylePlotter::RunRight32(uint32_t *p, int64_t n, int64_t place) const {
+  const auto size = static_cast<int64_t>(keep_.size());
+  int64_t k = place % size;
+  while (n > 0) {
+    // A stretch of the table from k on, read in step with the pixels.
+    const int64_t stretch = std::min(n, size - k);
+    const uint32_t *set = whereSet_.data() + k, *clear = whereClear_.data() + k, *keep = keep_.data() + k;
+    for (int64_t j = 0; j < stretch; ++j) p[j] = MixMasked(p[j], set[j], clear[j], keep[j]);
+    p += stretch;
+    n -= stretch;
+    k = 0;
   }
 }
 
@@ -621,7 +657,8 @@ bool StylePlotter::Straight(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
       if (from >= to) continue;
       const int64_t x = across ? x0 + dir * from : x0, y = across ? y0 : y0 + dir * from;
       uint8_t *p = t.Row(static_cast<int>(y)) + static_cast<ptrdiff_t>(bytes_) * x;
-      if (bytes_ == 4) Run<4>(p, step, to - from, position_ + from);
+      if (bytes_ == 4 && step == 4) RunRight32(reinterpret_cast<uint32_t *>(p), to - from, position_ + from);
+      else if (bytes_ == 4) Run<4>(p, step, to - from, position_ + from);
       else Run<3>(p, step, to - from, position_ + from);
     }
   }
@@ -641,7 +678,7 @@ void StylePlotter::Plot(int x, int y) {
 void CosmeticLinePixels(std::vector<POINT> &out, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                         const RECT &window) {
   WalkLine(
-      x0, y0, x1, y1, window, [&](int x, int y) { out.push_back(POINT{x, y}); }, [](int64_t) {}, [](int, int) {});
+      x0, y0, x1, y1, window, [&](int x, int y) { out.push_back(POINT{x, y}); }, [](int64_t) {}, NoFetch());
 }
 
 void CosmeticLine(StylePlotter &plot, int64_t x0, int64_t y0, int64_t x1, int64_t y1,

@@ -78,6 +78,9 @@ class StylePlotter {
   // before, the first at `place` pixels into the style.
   template <int Bytes>
   void Run(uint8_t *p, ptrdiff_t step, int64_t n, int64_t place) const;
+  // The same for n 32-bit pixels from p rightwards, a stretch of the
+  // table at a time.
+  void RunRight32(uint32_t *p, int64_t n, int64_t place) const;
 
   DeviceContext &dc_;
   const PenState &pen_;
@@ -93,13 +96,11 @@ class StylePlotter {
   int bytes_ = 0;
   RECT clip_{};  // the clip rectangle tried first, within the clip bounds
   Rop2Mix dash_, gap_;
-  // Per pixel of the cycle: the result bits where the destination bit is
-  // 1 and where it is 0, and the destination bits kept as they are (all of
-  // them in a transparent gap, none elsewhere).
-  struct Mask {
-    uint32_t whereSet, whereClear, keep;
-  };
-  std::vector<Mask> table_;
+  // Per pixel of the cycle, whole cycles repeated over a few dozen pixels: the
+  // result bits where the destination bit is 1 and where it is 0, and the
+  // destination bits kept as they are (all of them in a transparent gap,
+  // none elsewhere).
+  std::vector<uint32_t> whereSet_, whereClear_, keep_;
 };
 
 // A one-pixel line from (x0, y0) towards (x1, y1), leaving (x1, y1) out;
