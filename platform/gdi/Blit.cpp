@@ -153,18 +153,6 @@ void CopyBlock(PixelBuffer &t, const PixelBuffer &src, const RECT &block, int dx
   const ptrdiff_t fromStep = src.bottomUp ? -static_cast<ptrdiff_t>(src.stride) : src.stride;
   const bool narrow = length <= kNarrowCopyBytes;
   const bool partRows = !narrow && length < static_cast<size_t>(t.stride);
-  // The first rows are asked for before any is copied: a short block (the
-  // strip of a line across the picture) has no rows further on to fetch
-  // ahead.
-  if (narrow) {
-    for (LONG i = 0; i < rows && i < kRowsAhead; ++i) {
-      __builtin_prefetch(from + i * fromStep);
-      __builtin_prefetch(to + i * toStep, 1);
-    }
-  } else if (partRows) {
-    for (LONG i = 0; i < rows && i < kWideRowsAhead; ++i)
-      for (size_t b = 0; b < length; b += kCacheLine) __builtin_prefetch(to + i * toStep + b, 1);
-  }
   for (LONG i = 0; i < rows; ++i) {
     if (narrow && i + kRowsAhead < rows) {
       __builtin_prefetch(from + (i + kRowsAhead) * fromStep);

@@ -95,9 +95,6 @@ bool XorMoveOnPixels(HBITMAP bitmap, COLORREF colour, const RECT &plot, const PO
   const int top = std::max<int>(plot.top, 0);
   const int bottom = std::min<int>(plot.bottom, pixels->height);
   const int column = newColumn ? static_cast<int>(to.x) : oldColumn ? static_cast<int>(from->x) : 0;
-  if (oldColumn || newColumn) {
-    for (int k = top; k < bottom && k < top + kRowsAhead; ++k) __builtin_prefetch(pixels->Row(k) + 4 * column, 1);
-  }
   for (int k = top; k < bottom && (oldColumn || newColumn); ++k) {
     // The rows ahead are asked for early, so that their fetches from
     // memory overlap instead of coming one after the other.
