@@ -200,10 +200,23 @@ void CopyRows(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) {
     }
     return;
   }
-  for (LONG i = 0; i < r.bottom - r.top; ++i) {
+  // Rows that do not fill the destination's, or that go down a bottom-up
+  // source, leave the processor's own fetching ahead behind at every row's
+  // end: the lines of the row kWideRowsAhead on are asked for early.
+  const LONG rows = r.bottom - r.top;
+  const auto toLength = static_cast<size_t>(r.right - r.left) * static_cast<size_t>(toBytes);
+  const auto fromLength = static_cast<size_t>(r.right - r.left) * static_cast<size_t>(fromBytes);
+  const bool fetchAhead = !upward && (toLength < static_cast<size_t>(t.stride) || src.bottomUp != t.bottomUp);
+  for (LONG i = 0; i < rows; ++i) {
     const LONG y = upward ? r.bottom - 1 - i : r.top + i;
     const uint8_t *from = src.Row(static_cast<int>(y + dy));
     uint8_t *to = t.Row(static_cast<int>(y));
+    if (fetchAhead && i + kWideRowsAhead < rows) {
+      const uint8_t *fromAhead = src.Row(static_cast<int>(y + kWideRowsAhead + dy)) + fromBytes * (r.left + dx);
+      uint8_t *toAhead = t.Row(static_cast<int>(y + kWideRowsAhead)) + toBytes * r.left;
+      for (size_t b = 0; b < toLength; b += kCacheLine) __builtin_prefetch(toAhead + b, 1);
+      for (size_t b = 0; b < fromLength; b += kCacheLine) __builtin_prefetch(fromAhead + b);
+    }
     for (const RECT &c : reached) {
       if (y < c.top || y >= c.bottom) continue;
       const LONG a = std::max(r.left, c.left), b = std::min(r.right, c.right);

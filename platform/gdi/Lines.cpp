@@ -1,6 +1,7 @@
 // Lines and polylines, and the pens they are drawn with.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Raster.h"
@@ -78,10 +79,59 @@ class Stepper {
   int64_t step_, d_, q_ = 0, e_ = 0;
 };
 
+// A line that leaves its row every few pixels reaches a new cache line
+// (and page) each time: the pixel this many steps ahead is asked for early,
+// so that the fetches of the rows overlap instead of coming one after the
+// other.
+constexpr int64_t kStepsAhead = 128;
+
+// What a walk that writes no pixels tells of the rows ahead: nothing.
+struct NoFetch {
+  void operator()(int, int) const {}
+};
+
+// The steps [from, to) of a line: plot(x, y) for each, the main axis moving
+// by one a step from (p0, q0) in direction sp, the other by the stepper
+// (main and other swapped into x and y by `steep`). ahead(x, y) is told of
+// the pixel kStepsAhead steps on whenever that one is on a new row.
+template <class Plot, class Ahead>
+void WalkSteps(int64_t p0, int sp, int64_t q0, int64_t dq, int64_t n, int64_t from, int64_t to, bool steep,
+               Plot &plot, Ahead &ahead) {
+  auto at = [&](int64_t i, int64_t q, auto &&fn) {
+    const auto main = static_cast<int>(p0 + i * sp), other = static_cast<int>(q0 + q);
+    if (steep) fn(other, main);
+    else fn(main, other);
+  };
+  Stepper q(from, dq, n);
+  int64_t i = from;
+  if (!std::is_same_v<Ahead, NoFetch> && (dq != 0 || steep)) {
+    // The lead walks kStepsAhead steps before the plotting, telling of
+    // each new row it reaches.
+    Stepper lead(from, dq, n);
+    int64_t j = from;
+    int64_t row = steep ? 0 : lead.Value() - 1;  // a flat line's row is its other coordinate
+    auto next = [&] {
+      if (steep || lead.Value() != row) {
+        row = lead.Value();
+        at(j, row, ahead);
+      }
+      ++j;
+      lead.Next();
+    };
+    for (const int64_t start = std::min(from + kStepsAhead, to); j < start;) next();
+    for (; j < to; ++i, q.Next()) {
+      next();
+      at(i, q.Value(), plot);
+    }
+  }
+  for (; i < to; ++i, q.Next()) at(i, q.Value(), plot);
+}
+
 // Calls plot(x, y) for the pixels of a one-pixel line near the window, and
-// skip(n) for the n pixels before them and again for those after.
-template <class Plot, class SkipFn>
-void WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT &w, Plot plot, SkipFn skip) {
+// skip(n) for the n pixels before them and again for those after; ahead(x,
+// y) is told early of pixels on rows the line reaches later.
+template <class Plot, class SkipFn, class Ahead>
+void WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT &w, Plot plot, SkipFn skip, Ahead ahead) {
   const int64_t dx = x1 - x0, dy = y1 - y0;
   const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   int64_t from, to;
@@ -89,24 +139,33 @@ void WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT &w, Plo
     const int sx = dx < 0 ? -1 : 1;
     VisibleSteps(x0, sx, y0, dy, adx, w.left, w.right, w.top, w.bottom, &from, &to);
     skip(from);
-    if (from < to) {
-      Stepper q(from, dy, adx);
-      for (int64_t i = from; i < to; ++i, q.Next())
-        plot(static_cast<int>(x0 + i * sx), static_cast<int>(y0 + q.Value()));
-    }
+    if (from < to) WalkSteps(x0, sx, y0, dy, adx, from, to, false, plot, ahead);
     skip(adx - to);
   } else {
     const int sy = dy < 0 ? -1 : 1;
     VisibleSteps(y0, sy, x0, dx, ady, w.top, w.bottom, w.left, w.right, &from, &to);
     skip(from);
-    if (from < to) {
-      Stepper q(from, dx, ady);
-      for (int64_t i = from; i < to; ++i, q.Next())
-        plot(static_cast<int>(x0 + q.Value()), static_cast<int>(y0 + i * sy));
-    }
+    if (from < to) WalkSteps(y0, sy, x0, dx, ady, from, to, true, plot, ahead);
     skip(ady - to);
   }
 }
+
+// Asks for the pixel at (x, y) of a 24- or 32-bit target early, for
+// writing; nothing for other depths or outside the target.
+class PixelFetch {
+ public:
+  explicit PixelFetch(const DeviceContext &dc) : target_(dc.target.get()) {
+    const int depth = target_ ? target_->bitsPerPixel : 0;
+    bytes_ = depth == 32 || depth == 24 ? depth / 8 : 0;
+  }
+  void operator()(int x, int y) const {
+    if (bytes_ != 0 && target_->Contains(x, y)) __builtin_prefetch(target_->Row(y) + bytes_ * x, 1);
+  }
+
+ private:
+  const PixelBuffer *target_;
+  int bytes_ = 0;
+};
 
 // The pixels of solid one-pixel lines, painted a run at a time: pixels
 // that follow one another along a row make one span, along a column one
@@ -485,6 +544,132 @@ bool StylePlotter::Reach(int x, int y) {
   return false;
 }
 
+namespace {
+
+// The longest style cycle kept as a table of pixel masks, and the least
+// number of pixels the table holds (whole cycles repeated), so that a row
+// is mixed a long stretch of the table at a time.
+constexpr int64_t kMaxTableCycle = 1024;
+constexpr int64_t kTableRepeat = 64;
+// The pixels this many ahead down a column are asked for early.
+constexpr int64_t kRunRowsAhead = 128;
+
+// The pixel [*from, *to) of a straight run of n from `at` (direction `dir`)
+// whose coordinate lies in [lo, hi).
+void RunRange(int64_t at, int dir, int64_t n, int64_t lo, int64_t hi, int64_t *from, int64_t *to) {
+  int64_t a = dir > 0 ? lo - at : at - hi + 1;
+  int64_t b = dir > 0 ? hi - at : at - lo + 1;
+  *from = std::max<int64_t>(a, 0);
+  *to = std::min<int64_t>(b, n);
+}
+
+}  // namespace
+
+bool StylePlotter::MakeTable() {
+  if (!keep_.empty()) return true;
+  if (cycleLength_ > kMaxTableCycle) return false;
+  const int64_t repeats = (kTableRepeat + cycleLength_ - 1) / cycleLength_;
+  for (int64_t r = 0; r < repeats; ++r) {
+    for (size_t part = 0; part < cycle_.size(); ++part) {
+      // A dash mixes, a gap mixes in the background colour when opaque and
+      // keeps the pixel when transparent.
+      const bool dash = part % 2 == 0;
+      const Rop2Mix &mix = dash ? dash_ : gap_;
+      const bool kept = !dash && !pen_.opaqueGaps;
+      for (int64_t k = 0; k < cycle_[part]; ++k) {
+        whereSet_.push_back(mix.whereSet);
+        whereClear_.push_back(mix.whereClear);
+        keep_.push_back(kept ? ~uint32_t{0} : 0);
+      }
+    }
+  }
+  return true;
+}
+
+namespace {
+
+inline uint32_t MixMasked(uint32_t d, uint32_t set, uint32_t clear, uint32_t keep) {
+  return (d & keep) | (((d & set) | (~d & clear)) & 0xFFFFFF & ~keep);
+}
+
+}  // namespace
+
+template <int Bytes>
+void StylePlotter::Run(uint8_t *p, ptrdiff_t step, int64_t n, int64_t place) const {
+  const auto size = static_cast<int64_t>(keep_.size());
+  int64_t k = place % size;
+  // A run across rows reaches a new cache line on each pixel.
+  const bool down = step > 4 || step < -4;
+  if (down) {
+    for (int64_t j = 0; j < n && j < kRunRowsAhead; ++j) __builtin_prefetch(p + j * step, 1);
+  }
+  for (int64_t j = 0; j < n; ++j, p += step) {
+    if (down && j + kRunRowsAhead < n) __builtin_prefetch(p + kRunRowsAhead * step, 1);
+    uint32_t d;
+    if constexpr (Bytes == 4) {
+      std::memcpy(&d, p, 4);
+    } else {
+      d = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
+    }
+    d = MixMasked(d, whereSet_[k], whereClear_[k], keep_[k]);
+    if constexpr (Bytes == 4) {
+      std::memcpy(p, &d, 4);
+    } else {
+      p[0] = static_cast<uint8_t>(d);
+      p[1] = static_cast<uint8_t>(d >> 8);
+      p[2] = static_cast<uint8_t>(d >> 16);
+    }
+    if (++k == size) k = 0;
+  }
+}
+
+void StylePlotter::RunRight32(uint32_t *p, int64_t n, int64_t place) const {
+  const auto size = static_cast<int64_t>(keep_.size());
+  int64_t k = place % size;
+  while (n > 0) {
+    // A stretch of the table from k on, read in step with the pixels.
+    const int64_t stretch = std::min(n, size - k);
+    const uint32_t *set = whereSet_.data() + k, *clear = whereClear_.data() + k, *keep = keep_.data() + k;
+    for (int64_t j = 0; j < stretch; ++j) p[j] = MixMasked(p[j], set[j], clear[j], keep[j]);
+    p += stretch;
+    n -= stretch;
+    k = 0;
+  }
+}
+
+bool StylePlotter::Straight(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  if (!direct_ || (x0 != x1 && y0 != y1) || !MakeTable()) return false;
+  PixelBuffer &t = *dc_.target;
+  const RECT &b = dc_.clipBounds;
+  const bool across = y0 == y1;
+  const int64_t n = across ? (x1 > x0 ? x1 - x0 : x0 - x1) : (y1 > y0 ? y1 - y0 : y0 - y1);
+  const int dir = (across ? x1 - x0 : y1 - y0) < 0 ? -1 : 1;
+  const int64_t fixed = across ? y0 : x0;  // the row, or the column
+  const int64_t fixedLo = across ? b.top : b.left, fixedHi = across ? b.bottom : b.right;
+  const ptrdiff_t down = t.bottomUp ? -static_cast<ptrdiff_t>(t.stride) : t.stride;
+  const ptrdiff_t step = dir * (across ? static_cast<ptrdiff_t>(bytes_) : down);
+  if (n > 0 && fixed >= fixedLo && fixed < fixedHi) {
+    for (const RECT &r : dc_.clipRects) {
+      const RECT c = RectIntersect(r, b);
+      if (across ? (fixed < c.top || fixed >= c.bottom) : (fixed < c.left || fixed >= c.right)) continue;
+      int64_t from, to;
+      RunRange(across ? x0 : y0, dir, n, across ? c.left : c.top, across ? c.right : c.bottom, &from, &to);
+      if (from >= to) continue;
+      const int64_t x = across ? x0 + dir * from : x0, y = across ? y0 : y0 + dir * from;
+      uint8_t *p = t.Row(static_cast<int>(y)) + static_cast<ptrdiff_t>(bytes_) * x;
+      if (bytes_ == 4 && step == 4) RunRight32(reinterpret_cast<uint32_t *>(p), to - from, position_ + from);
+      else if (bytes_ == 4) Run<4>(p, step, to - from, position_ + from);
+      else Run<3>(p, step, to - from, position_ + from);
+    }
+  }
+  Skip(n);
+  return true;
+}
+
+void StylePlotter::Fetch(int x, int y) const {
+  if (direct_ && dc_.target->Contains(x, y)) __builtin_prefetch(dc_.target->Row(y) + bytes_ * x, 1);
+}
+
 void StylePlotter::Plot(int x, int y) {
   if (Step()) Write(x, y, pen_.pixel, dash_);
   else if (pen_.opaqueGaps) Write(x, y, pen_.bkPixel, gap_);
@@ -493,13 +678,15 @@ void StylePlotter::Plot(int x, int y) {
 void CosmeticLinePixels(std::vector<POINT> &out, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                         const RECT &window) {
   WalkLine(
-      x0, y0, x1, y1, window, [&](int x, int y) { out.push_back(POINT{x, y}); }, [](int64_t) {});
+      x0, y0, x1, y1, window, [&](int x, int y) { out.push_back(POINT{x, y}); }, [](int64_t) {}, NoFetch());
 }
 
 void CosmeticLine(StylePlotter &plot, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                   const RECT &window) {
+  if (plot.Straight(x0, y0, x1, y1)) return;
   WalkLine(
-      x0, y0, x1, y1, window, [&](int x, int y) { plot.Plot(x, y); }, [&](int64_t n) { plot.Skip(n); });
+      x0, y0, x1, y1, window, [&](int x, int y) { plot.Plot(x, y); }, [&](int64_t n) { plot.Skip(n); },
+      [&](int x, int y) { plot.Fetch(x, y); });
 }
 
 RECT DrawWindow(const DeviceContext &dc, int margin) {
@@ -614,7 +801,7 @@ void DrawPolyline(DeviceContext &dc, const POINT *pts, size_t n) {
     for (size_t i = 0; i + 1 < n; ++i) {
       WalkLine(
           pts[i].x + ox, pts[i].y + oy, pts[i + 1].x + ox, pts[i + 1].y + oy, window,
-          [&runs](int x, int y) { runs.Plot(x, y); }, [](int64_t) {});
+          [&runs](int x, int y) { runs.Plot(x, y); }, [](int64_t) {}, PixelFetch(dc));
     }
     runs.Flush();
     return;

@@ -249,6 +249,42 @@ void RasterSpan(DeviceContext &dc, int y, int x0, int x1, uint32_t pixel, int ro
   }
 }
 
+namespace {
+
+// A column down a large picture reaches a new cache line (and page) on
+// every row: its first rows, and then the rows this many below the one
+// drawn, are asked for early, so that their fetches overlap instead of
+// coming one after the other.
+constexpr int kColumnRowsAhead = 128;
+
+// n pixels of `bytes` bytes (3 or 4) down a column from p, each `down`
+// bytes below the one before, mixed in place; the rows ahead fetched early.
+void MixColumn(uint8_t *p, ptrdiff_t down, int n, int bytes, const Rop2Mix &mix) {
+  for (int i = 0; i < n && i < kColumnRowsAhead; ++i) __builtin_prefetch(p + i * down, 1);
+  int i = 0;
+  for (; i + kColumnRowsAhead < n; ++i, p += down) {
+    __builtin_prefetch(p + kColumnRowsAhead * down, 1);
+    MixPixel(p, bytes, mix);
+  }
+  MixPixels(p, down, n - i, bytes, mix);
+}
+
+// n pixels of `size` bytes down a column from p set to the bytes given,
+// the rows ahead fetched early.
+void CopyColumn(uint8_t *p, ptrdiff_t down, int n, const uint8_t *bytes, size_t size) {
+  for (int i = 0; i < n && i < kColumnRowsAhead; ++i) __builtin_prefetch(p + i * down, 1);
+  for (int i = 0; i < n; ++i, p += down) {
+    if (i + kColumnRowsAhead < n) __builtin_prefetch(p + kColumnRowsAhead * down, 1);
+    if (size == 4) {
+      std::memcpy(p, bytes, 4);
+    } else {
+      std::memcpy(p, bytes, 3);
+    }
+  }
+}
+
+}  // namespace
+
 void RasterColumn(DeviceContext &dc, int x, int y0, int y1, uint32_t pixel, int rop2) {
   const RECT &b = dc.clipBounds;
   if (x < b.left || x >= b.right || y1 <= b.top || y0 >= b.bottom || rop2 == R2_NOP) return;
@@ -264,17 +300,13 @@ void RasterColumn(DeviceContext &dc, int x, int y0, int y1, uint32_t pixel, int 
     if (x < r.left || x >= r.right) continue;
     const int from = std::max<int>(y0, r.top), to = std::min<int>(y1, r.bottom);
     if (from >= to) continue;
+    uint8_t *p = t.Row(from) + static_cast<ptrdiff_t>(size) * x;
     if (copy) {
-      uint8_t *p = t.Row(from) + static_cast<ptrdiff_t>(size) * x;
-      if (size == 4) {
-        for (int y = from; y < to; ++y, p += down) std::memcpy(p, bytes, 4);
-      } else {
-        for (int y = from; y < to; ++y, p += down) std::memcpy(p, bytes, 3);
-      }
+      CopyColumn(p, down, to - from, bytes, size);
       continue;
     }
     if (depth == 32 || depth == 24) {
-      MixPixels(t.Row(from) + static_cast<ptrdiff_t>(size) * x, down, to - from, depth / 8, Rop2Mix::Of(rop2, pixel));
+      MixColumn(p, down, to - from, depth / 8, Rop2Mix::Of(rop2, pixel));
       continue;
     }
     for (int y = from; y < to; ++y)

@@ -45,6 +45,9 @@ class StylePlotter {
  public:
   StylePlotter(DeviceContext &dc, const PenState &pen);
   void Plot(int x, int y);
+  // Asks for the pixel at (x, y) early, for writing (a 24- or 32-bit
+  // target only): a line about to reach that row.
+  void Fetch(int x, int y) const;
   // Moves the style on by n pixels without drawing them.
   void Skip(int64_t n) {
     position_ += n;
@@ -52,6 +55,12 @@ class StylePlotter {
   }
   // Whether the next pixel is a dash (true) or a gap, without moving on.
   bool NextOn() const;
+  // A horizontal or vertical line from (x0, y0) towards (x1, y1), leaving
+  // (x1, y1) out, written straight into 24- or 32-bit rows: the clip
+  // settled once per clip rectangle and the style read from a table of
+  // its cycle, the same pixels as plotting them one by one. False (nothing
+  // done) for any other line or target, or a cycle too long to tabulate.
+  bool Straight(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
 
  private:
   // The part of the cycle the next pixel falls in, from the position.
@@ -62,6 +71,16 @@ class StylePlotter {
   // Makes the clip rectangle holding (x, y) the one tried first; false
   // when none holds it.
   bool Reach(int x, int y);
+  // Fills the style table when it is still empty; false when the cycle is
+  // too long for one.
+  bool MakeTable();
+  // The n pixels of a straight run from p, each `step` bytes after the one
+  // before, the first at `place` pixels into the style.
+  template <int Bytes>
+  void Run(uint8_t *p, ptrdiff_t step, int64_t n, int64_t place) const;
+  // The same for n 32-bit pixels from p rightwards, a stretch of the
+  // table at a time.
+  void RunRight32(uint32_t *p, int64_t n, int64_t place) const;
 
   DeviceContext &dc_;
   const PenState &pen_;
@@ -77,6 +96,11 @@ class StylePlotter {
   int bytes_ = 0;
   RECT clip_{};  // the clip rectangle tried first, within the clip bounds
   Rop2Mix dash_, gap_;
+  // Per pixel of the cycle, whole cycles repeated over a few dozen pixels: the
+  // result bits where the destination bit is 1 and where it is 0, and the
+  // destination bits kept as they are (all of them in a transparent gap,
+  // none elsewhere).
+  std::vector<uint32_t> whereSet_, whereClear_, keep_;
 };
 
 // A one-pixel line from (x0, y0) towards (x1, y1), leaving (x1, y1) out;
