@@ -3,6 +3,7 @@
 #include "core/base/SplitString.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
+#include "options/calc/LastPrice.h"
 #include "options/datacenter/OptionCodes.h"
 
 CommonCalculator::CommonCalculator() : invalidValue(kInvalidValue) {}
@@ -18,18 +19,7 @@ bool CommonCalculator::SplitString(const char *text, const char *delimiters,
   return ::SplitString(text, delimiters, tokens);
 }
 
-int32_t CommonCalculator::GetLastPrice(STKPTR instrument) const {
-  const TMarketData *store = GetMarketData(instrument.market);
-  if (store == nullptr || store->quotes == nullptr || store->names == nullptr ||
-      instrument.index >= store->instrumentCount) {
-    return 0;
-  }
-  const int32_t last = ::ValidValue(store->quotes[instrument.index].last);
-  if (last != 0) {
-    return last;
-  }
-  return ::ValidValue(::GetRefPrice(&store->names[instrument.index]));
-}
+int32_t CommonCalculator::GetLastPrice(STKPTR instrument) const { return calcprice::LastPrice(instrument); }
 
 int32_t CommonCalculator::GetLastPriceOf(const StkNameRecord *record) const {
   if (record == nullptr) {

@@ -6,6 +6,7 @@
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"
 #include "options/calc/CalcCenter.h"
+#include "options/calc/LastPrice.h"
 #include "options/datacenter/OptionCodes.h"
 #include "options/datacenter/OptionsDataCenter.h"
 
@@ -61,130 +62,118 @@ uint8_t OptionsCalculator::GetDatesFlag(STKPTR option) const {
 }
 
 // --- Metrics ------------------------------------------------------------------------
-// Each metric finds the option's record once; the record carries the
-// handles and divisors resolved at load, so the rest reads only prices.
+// Each metric finds the option's record once and reads the two prices; the
+// figures kept with the record answer it while those prices and the
+// record's terms are the ones they were formed from, and are formed again,
+// all at once, when one has changed.
 
-bool OptionsCalculator::UnderlyingPrice(const OptionsData &r, double &s) const {
-  if (r.underlyingDivisor == 0) {
-    return false;
-  }
-  s = GetLastPrice(r.underlying) / static_cast<double>(r.underlyingDivisor);
-  return s != 0;
-}
+namespace {
 
-bool OptionsCalculator::OptionPrice(const OptionsData &r, double &p) const {
-  if (r.ownDivisor == 0) {
-    return false;
-  }
-  p = GetLastPrice(r.self) / static_cast<double>(r.ownDivisor);
-  return p != 0;
-}
-
-bool OptionsCalculator::SignedIntrinsicOf(const OptionsData &r, double &out) const {
-  double s = 0;
-  if (!UnderlyingPrice(r, s) || r.strike == 0 || r.ownDivisor == 0) {
-    return false;
-  }
-  const double k = r.strike / static_cast<double>(r.ownDivisor);
-  switch (r.callPut) {
-    case -1:
-      out = s - k;
-      return true;
-    case 1:
-      out = k - s;
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool OptionsCalculator::IntrinsicValueOf(const OptionsData &r, double &out) const {
-  double v = 0;
-  if (!SignedIntrinsicOf(r, v)) {
-    return false;
-  }
-  out = v < 0 ? 0 : v;
-  return true;
-}
-
-bool OptionsCalculator::LeverageOf(const OptionsData &r, double &out) const {
+// Every figure of the inputs, each by its formula: S = underlying price /
+// its divisor, P = option price / its divisor, K = strike / option divisor,
+// R = exercise ratio. A figure that cannot be formed leaves its bit clear.
+// Out of line: the metrics take it once a tick, the look-up at every call.
+[[gnu::noinline]] void FormFigures(const OptionFigureInputs &in, OptionFigures &f) {
+  f = OptionFigures{};
+  f.inputs = in;
   double s = 0;
   double p = 0;
-  if (!UnderlyingPrice(r, s) || r.exerciseRatio == 0 || !OptionPrice(r, p)) {
+  double k = 0;
+  const bool hasS = in.underlyingDivisor != 0 && (s = in.underlyingPrice / static_cast<double>(in.underlyingDivisor)) != 0;
+  const bool hasP = in.ownDivisor != 0 && (p = in.optionPrice / static_cast<double>(in.ownDivisor)) != 0;
+  const bool hasK = in.strike != 0 && in.ownDivisor != 0;
+  if (hasK) {
+    k = in.strike / static_cast<double>(in.ownDivisor);
+  }
+  const bool sided = in.callPut == -1 || in.callPut == 1;
+  if (hasS && hasK && sided) {
+    const double v = in.callPut == -1 ? s - k : k - s;
+    f.signedIntrinsic = v;
+    f.intrinsic = v < 0 ? 0 : v;
+    f.moneyness = v > 0 ? 1 : (v == 0 ? 0 : -1);
+    f.formed |= kFigureIntrinsic;
+    if (hasP) {
+      const double t = p - f.intrinsic;
+      f.timeValue = t < 0 ? 0 : t;
+      f.formed |= kFigureTimeValue;
+    }
+  }
+  if (hasS && hasP && in.exerciseRatio != 0) {
+    // The price of the option times its ratio, unlike the premium rate,
+    // which divides by the ratio.
+    f.leverage = s / (p * in.exerciseRatio);
+    f.formed |= kFigureLeverage;
+    if (hasK && sided) {
+      const double unitPremium = p / in.exerciseRatio;
+      f.premiumRate = in.callPut == -1 ? ((k + unitPremium) / s - 1) * 100 : (1 - (k - unitPremium) / s) * 100;
+      f.formed |= kFigurePremiumRate;
+    }
+  }
+}
+
+// The option's record, its figures made current for its prices and terms;
+// null when it has no record.
+[[gnu::always_inline]] inline const OptionsData *WithFigures(STKPTR option) {
+  const OptionsDataCenter *dc = GetOptionsDataCenter();
+  const OptionsData *r = dc != nullptr ? dc->GetOptionsData(option) : nullptr;
+  if (r == nullptr) {
+    return nullptr;
+  }
+  const int32_t s = calcprice::LastPrice(r->underlying);
+  const int32_t p = calcprice::LastPrice(r->self);
+  const OptionFigureInputs &had = r->figures.inputs;
+  if (s != had.underlyingPrice || p != had.optionPrice || r->strike != had.strike || r->callPut != had.callPut ||
+      r->exerciseRatio != had.exerciseRatio || r->ownDivisor != had.ownDivisor ||
+      r->underlyingDivisor != had.underlyingDivisor) [[unlikely]] {
+    FormFigures({s, p, r->strike, r->callPut, r->exerciseRatio, r->ownDivisor, r->underlyingDivisor}, r->figures);
+  }
+  return r;
+}
+
+// One figure of the option, when it could be formed.
+template <typename T>
+[[gnu::always_inline]] inline bool FigureOf(STKPTR option, uint8_t bit, T OptionFigures::*figure, T &out) {
+  const OptionsData *r = WithFigures(option);
+  if (r == nullptr || (r->figures.formed & bit) == 0) {
     return false;
   }
-  // The price of the option times its ratio, unlike the premium rate,
-  // which divides by the ratio.
-  out = s / (p * r.exerciseRatio);
+  out = r->figures.*figure;
   return true;
 }
 
+}  // namespace
+
 bool OptionsCalculator::GetSignedIntrinsic(STKPTR option, double &out) const {
-  const OptionsData *r = Record(option);
-  return r != nullptr && SignedIntrinsicOf(*r, out);
+  return FigureOf(option, kFigureIntrinsic, &OptionFigures::signedIntrinsic, out);
 }
 
 bool OptionsCalculator::GetIntrinsicValue(STKPTR option, double &out) const {
-  const OptionsData *r = Record(option);
-  return r != nullptr && IntrinsicValueOf(*r, out);
+  return FigureOf(option, kFigureIntrinsic, &OptionFigures::intrinsic, out);
 }
 
 bool OptionsCalculator::GetMoneyness(STKPTR option, int32_t &out) const {
-  const OptionsData *r = Record(option);
-  double v = 0;
-  if (r == nullptr || !SignedIntrinsicOf(*r, v)) {
-    return false;
-  }
-  out = v > 0 ? 1 : (v == 0 ? 0 : -1);
-  return true;
+  return FigureOf(option, kFigureIntrinsic, &OptionFigures::moneyness, out);
 }
 
 bool OptionsCalculator::GetTimeValue(STKPTR option, double &out) const {
-  const OptionsData *r = Record(option);
-  double intrinsic = 0;
-  double p = 0;
-  if (r == nullptr || !IntrinsicValueOf(*r, intrinsic) || !OptionPrice(*r, p)) {
-    return false;
-  }
-  const double v = p - intrinsic;
-  out = v < 0 ? 0 : v;
-  return true;
+  return FigureOf(option, kFigureTimeValue, &OptionFigures::timeValue, out);
 }
 
 bool OptionsCalculator::GetLeverage(STKPTR option, double &out) const {
-  const OptionsData *r = Record(option);
-  return r != nullptr && LeverageOf(*r, out);
+  return FigureOf(option, kFigureLeverage, &OptionFigures::leverage, out);
 }
 
 bool OptionsCalculator::GetPremiumRate(STKPTR option, double &out) const {
-  const OptionsData *r = Record(option);
-  double s = 0;
-  double p = 0;
-  if (r == nullptr || !UnderlyingPrice(*r, s) || r->strike == 0 || r->ownDivisor == 0 || r->exerciseRatio == 0 ||
-      !OptionPrice(*r, p)) {
-    return false;
-  }
-  const double k = r->strike / static_cast<double>(r->ownDivisor);
-  const double unitPremium = p / r->exerciseRatio;
-  switch (r->callPut) {
-    case -1:
-      out = ((k + unitPremium) / s - 1) * 100;
-      return true;
-    case 1:
-      out = (1 - (k - unitPremium) / s) * 100;
-      return true;
-    default:
-      return false;
-  }
+  return FigureOf(option, kFigurePremiumRate, &OptionFigures::premiumRate, out);
 }
 
 bool OptionsCalculator::GetRealLeverage(STKPTR option, double &out) const {
-  const OptionsData *r = Record(option);
-  double leverage = 0;
-  if (r == nullptr || !LeverageOf(*r, leverage)) {
+  const OptionsData *r = WithFigures(option);
+  if (r == nullptr || (r->figures.formed & kFigureLeverage) == 0) {
     return false;
   }
-  out = leverage * r->delta;
+  // The delta is the feed's latest, read at every call.
+  out = r->figures.leverage * r->delta;
   return true;
 }
 

@@ -106,13 +106,6 @@ class OptionsCalculator : public CommonCalculator {
 
  private:
   const OptionsData *Record(STKPTR option) const;
-  // S and P of the record's instruments; false when missing or 0.
-  bool UnderlyingPrice(const OptionsData &r, double &s) const;
-  bool OptionPrice(const OptionsData &r, double &p) const;
-  // The metrics on a record already found.
-  bool SignedIntrinsicOf(const OptionsData &r, double &out) const;
-  bool IntrinsicValueOf(const OptionsData &r, double &out) const;
-  bool LeverageOf(const OptionsData &r, double &out) const;
 };
 
 // The option calculator of the registry.

@@ -7,34 +7,25 @@
 #include "options/datacenter/SBStockDataCenter.h"
 #include "platform/user/Message.h"
 
-namespace {
-DataCenter *g_dataCenter = nullptr;
-}  // namespace
-
 void PostDataCenterProgress(HWND window, WPARAM kind) {
   if (window != nullptr) {
     PostMessageA(window, kMsgDataCenterProgress, kind, 0);
   }
 }
 
-DataCenter *DataCenter::GetInstance() {
-  if (g_dataCenter == nullptr) {
-    g_dataCenter = new DataCenter();
-  }
-  return g_dataCenter;
+DataCenter *DataCenter::CreateInstance() {
+  instance_ = new DataCenter();
+  return instance_;
 }
 
 void DataCenter::FreeInstance() {
-  delete g_dataCenter;
-  g_dataCenter = nullptr;
+  delete instance_;
+  instance_ = nullptr;
 }
 
 DataCenter::~DataCenter() { ClearDataCenters(); }
 
-CommonDataCenter *DataCenter::GetDataCenter(uint8_t kind) {
-  if (kind < std::size(byKind_) && byKind_[kind] != nullptr) {
-    return byKind_[kind];
-  }
+CommonDataCenter *DataCenter::FindOrCreate(uint8_t kind) {
   auto it = centers_.find(kind);
   if (it != centers_.end() && it->second) {
     return it->second.get();

@@ -32,7 +32,7 @@ class CommonDataCenter {
 class DataCenter {
  public:
   // The registry, created empty on the first call; never null.
-  static DataCenter *GetInstance();
+  [[gnu::always_inline]] static DataCenter *GetInstance() { return instance_ != nullptr ? instance_ : CreateInstance(); }
   // Destroys the registry and its data centers; harmless when there is none.
   static void FreeInstance();
 
@@ -41,8 +41,11 @@ class DataCenter {
   DataCenter &operator=(const DataCenter &) = delete;
 
   // The registered data center of the kind, created (empty, not loaded) when
-  // absent; null for a kind other than 1 and 2.
-  CommonDataCenter *GetDataCenter(uint8_t kind);
+  // absent; null for a kind other than 1 and 2. Inline for the look-up of
+  // every metric: a registered kind is answered from its slot.
+  [[gnu::always_inline]] CommonDataCenter *GetDataCenter(uint8_t kind) {
+    return kind < kKindSlots && byKind_[kind] != nullptr ? byKind_[kind] : FindOrCreate(kind);
+  }
   // A new empty data center of the kind, stored under it; null and nothing
   // stored for another kind.
   CommonDataCenter *CreateDataCenter(uint8_t kind);
@@ -55,11 +58,18 @@ class DataCenter {
   const std::map<uint32_t, std::unique_ptr<CommonDataCenter>> &DataCenters() const { return centers_; }
 
  private:
+  static constexpr uint8_t kKindSlots = 3;
+
   DataCenter() = default;
+  static DataCenter *CreateInstance();
+  // GetDataCenter past the slots: the map, else a new data center.
+  CommonDataCenter *FindOrCreate(uint8_t kind);
+
+  static inline DataCenter *instance_ = nullptr;
 
   std::map<uint32_t, std::unique_ptr<CommonDataCenter>> centers_;
   // The data centers of centers_ by kind, for the look-ups of every metric.
-  CommonDataCenter *byKind_[3] = {};
+  CommonDataCenter *byKind_[kKindSlots] = {};
 };
 
 // Posts the progress message to the window when it is not null.

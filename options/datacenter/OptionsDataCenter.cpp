@@ -78,10 +78,6 @@ std::vector<typename Set::value_type> Copy(const Set &set) {
 
 }  // namespace
 
-OptionsDataCenter *GetOptionsDataCenter() {
-  return static_cast<OptionsDataCenter *>(DataCenter::GetInstance()->GetDataCenter(kOptionsDataCenter));
-}
-
 OptionsDataCenter::OptionsDataCenter() = default;
 
 OptionsDataCenter::~OptionsDataCenter() { Clear(); }
@@ -99,19 +95,6 @@ bool OptionsDataCenter::LoadData(HWND window) {
 
 OptionsData *OptionsDataCenter::GetOptionsData(STKPTR option) {
   return const_cast<OptionsData *>(std::as_const(*this).GetOptionsData(option));
-}
-
-const OptionsData *OptionsDataCenter::GetOptionsData(STKPTR option) const {
-  if (option.market >= recordSlots.size()) {
-    return nullptr;
-  }
-  const std::vector<OptionsData *> &slots = recordSlots[option.market];
-  if (option.index >= slots.size()) {
-    return nullptr;
-  }
-  // The whole handle must match, kind byte included, as the map's key does.
-  const OptionsData *r = slots[option.index];
-  return r != nullptr && r->self == option ? r : nullptr;
 }
 
 bool OptionsDataCenter::IsOption(STKPTR instrument) const { return optionRecords.count(instrument) != 0; }
@@ -294,7 +277,9 @@ void OptionsDataCenter::Clear() {
   monthKeys.clear();
   monthGroups.clear();
   optionRecords.clear();
-  recordSlots.clear();
+  for (std::vector<OptionsData *> &slots : recordSlots) {
+    slots.clear();
+  }
   optionFiles.clear();
 }
 
@@ -317,9 +302,6 @@ void OptionsDataCenter::Register(STKPTR option, STKPTR underlying, int16_t marke
 }
 
 void OptionsDataCenter::RememberSlot(STKPTR option, OptionsData &record) {
-  if (recordSlots.size() <= option.market) {
-    recordSlots.resize(option.market + 1u);
-  }
   std::vector<OptionsData *> &slots = recordSlots[option.market];
   if (slots.size() <= option.index) {
     slots.resize(option.index + 1u, nullptr);

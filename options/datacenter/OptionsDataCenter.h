@@ -7,6 +7,7 @@
 // fields and the exercise dates change.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "market/calendar/PackedTime.h"
 #include "market/store/STKPTR.h"
 #include "options/datacenter/DataCenter.h"
+#include "options/datacenter/OptionFigures.h"
 #include "options/datacenter/OptionCodes.h"
 
 namespace UtilitySpace {
@@ -57,6 +59,9 @@ struct OptionsData {
   STKPTR underlying;
   uint32_t ownDivisor = 0;
   uint32_t underlyingDivisor = 0;
+  // The figures the metrics last formed and their inputs; formed again by
+  // the calculator when an input has changed.
+  mutable OptionFigures figures;
 };
 
 // The fields StoreOptionsField writes.
@@ -93,7 +98,15 @@ class OptionsDataCenter : public CommonDataCenter {
   // The record of an option (valid until the next Clear); null otherwise.
   // A direct look-up by market and instrument index.
   OptionsData *GetOptionsData(STKPTR option);
-  const OptionsData *GetOptionsData(STKPTR option) const;
+  [[gnu::always_inline]] const OptionsData *GetOptionsData(STKPTR option) const {
+    const std::vector<OptionsData *> &slots = recordSlots[option.market];
+    if (option.index >= slots.size()) {
+      return nullptr;
+    }
+    // The whole handle must match, kind byte included, as the map's key does.
+    const OptionsData *r = slots[option.index];
+    return r != nullptr && r->self == option ? r : nullptr;
+  }
   bool IsOption(STKPTR instrument) const;
   bool IsUnderlying(STKPTR instrument) const;
   // Name record of the option's underlying; null when none.
@@ -145,11 +158,15 @@ class OptionsDataCenter : public CommonDataCenter {
   std::map<std::string, std::set<std::string>> monthKeys;
   std::map<std::string, StkPtrSet> monthGroups;
   std::map<STKPTR, OptionsData, StkPtrLess> optionRecords;
-  // The records by market index, then instrument index (null: no option).
-  std::vector<std::vector<OptionsData *>> recordSlots;
+  // The records by market index, then instrument index (null: no option);
+  // a slot for every market index a handle can carry.
+  std::array<std::vector<OptionsData *>, 256> recordSlots;
+  static_assert(sizeof(STKPTR::market) == 1, "a slot for every market index");
   std::map<std::string, std::unique_ptr<UtilitySpace::OptionsXMLParser>> optionFiles;
 };
 
 // The option data store of the registry; null only when the registry refuses
 // the kind (never).
-OptionsDataCenter *GetOptionsDataCenter();
+[[gnu::always_inline]] inline OptionsDataCenter *GetOptionsDataCenter() {
+  return static_cast<OptionsDataCenter *>(DataCenter::GetInstance()->GetDataCenter(kOptionsDataCenter));
+}
