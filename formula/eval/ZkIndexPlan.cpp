@@ -100,14 +100,13 @@ void Recursive(const PlanRecursiveStep &r, const double *x, double *out, uint32_
   }
 }
 
-// A recursive average at bar j > 0 of a run, or at bar 0, from X's value x
-// at j.
+// A recursive average at bar j > 0 of a run from X's value x at j; the
+// weighted step, the common one, is tried first.
 inline double RecursiveAt(const PlanRecursiveStep &r, double x, const double *out, uint32_t j) {
-  switch (r.kind) {
-    case PlanRecursiveStep::kShort: return j == 0 ? x : Recurse<PlanRecursiveStep::kShort>(r, x, out[j - 1]);
-    case PlanRecursiveStep::kWeighted: return j == 0 ? x : Recurse<PlanRecursiveStep::kWeighted>(r, x, out[j - 1]);
-    default: return 0;
+  if (r.kind == PlanRecursiveStep::kWeighted) [[likely]] {
+    return Recurse<PlanRecursiveStep::kWeighted>(r, x, out[j - 1]);
   }
+  return r.kind == PlanRecursiveStep::kShort ? Recurse<PlanRecursiveStep::kShort>(r, x, out[j - 1]) : 0.0;
 }
 
 inline double PriceAt(int32_t v, uint32_t divisor) {
@@ -199,6 +198,7 @@ void ZkIndexPlan::Forget() {
   freeSlotCount_ = 0;
   slotCount_ = 0;
   boundCount_ = 0;
+  bound_ = false;
   paramCount_ = 0;
   slotsResolved_ = false;
 }
@@ -263,16 +263,19 @@ bool ZkIndexPlan::Run(const KLineRecord *bars, uint32_t priceDivisor, uint32_t f
 
 bool ZkIndexPlan::Compute(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end) {
   complete_ = false;
-  if (!built_ || bars == nullptr || !GrowSlots(end)) {
+  ++run_;
+  const bool slotsHold = slotBars_ >= end && slotsMade_ >= slotCount_;
+  if (!built_ || bars == nullptr || (!slotsHold && !GrowSlots(end))) {
     return false;
   }
   if (!slotsResolved_) {
     ResolveSlots();
   }
-  // A few bars (a live update): bar by bar, each step once per bar.
-  if (end - from <= kFewBars) {
+  // A few bars after the first (a live update): bar by bar, each step once
+  // per bar.
+  if (from > 0 && end - from <= kFewBars) {
     for (uint32_t j = from; j < end; ++j) {
-      RunBar(bars, priceDivisor, j);
+      RunBar(bars, priceDivisor, from, j);
     }
   } else if (!RunSteps(bars, priceDivisor, from, end)) {
     return false;
@@ -297,79 +300,84 @@ bool ZkIndexPlan::Compute(const KLineRecord *bars, uint32_t priceDivisor, uint32
 // The binary kernels at one bar, the operands from their sources.
 #define ZK_PLAN_BINARY_AT(op)                                                                      \
   case kKernelBinary + ((op) - kOpMul) * 3 + kBothSeries:                                         \
-    value = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                                       \
+    value = Operate<op>(In(s.a), In(s.b));                                                         \
     break;                                                                                         \
   case kKernelBinary + ((op) - kOpMul) * 3 + kLeftSeries:                                         \
-    value = Operate<op>(In(s.fromA, s.a), s.value);                                                \
+    value = Operate<op>(In(s.a), s.value);                                                         \
     break;                                                                                         \
   case kKernelBinary + ((op) - kOpMul) * 3 + kRightSeries:                                        \
-    value = Operate<op>(s.value, In(s.fromB, s.b));                                                \
+    value = Operate<op>(s.value, In(s.b));                                                         \
     break;
 
 // An arithmetic operator on two series, then the next step on its value: a
 // recursive average, or the value times or over a constant.
 #define ZK_PLAN_FUSED_AT(op)                                                                       \
   case kKernelBinaryRecursive + ((op) - kOpMul):                                                   \
-    hand(out, Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b)));                                    \
+    hand(s.out, Operate<op>(In(s.a), In(s.b)));                                                    \
     recursive(steps_[++i]);                                                                        \
     continue;                                                                                      \
   case kKernelBinaryScaled + ((op) - kOpMul) * 2: {                                                \
-    const double v = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                              \
-    hand(out, v);                                                                                  \
+    const double x = Operate<op>(In(s.a), In(s.b));                                                \
+    hand(s.out, x);                                                                                \
     const Step &t = steps_[++i];                                                                   \
-    hand(series_[t.out], t.form == kLeftSeries ? Operate<kOpMul>(v, t.value)                       \
-                                               : Operate<kOpMul>(t.value, v));                     \
+    hand(t.out, t.form == kLeftSeries ? Operate<kOpMul>(x, t.value) : Operate<kOpMul>(t.value, x)); \
     continue;                                                                                      \
   }                                                                                                \
   case kKernelBinaryScaled + ((op) - kOpMul) * 2 + 1: {                                            \
-    const double v = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                              \
-    hand(out, v);                                                                                  \
+    const double x = Operate<op>(In(s.a), In(s.b));                                                \
+    hand(s.out, x);                                                                                \
     const Step &t = steps_[++i];                                                                   \
-    hand(series_[t.out], Operate<kOpDiv>(v, t.value));                                             \
+    hand(t.out, Operate<kOpDiv>(x, t.value));                                                      \
     continue;                                                                                      \
   }
 
-// Every step at bar j, the bars before it computed: the order of the steps
+template <bool kHighest>
+int32_t ZkIndexPlan::WindowExtreme(uint32_t i, const KLineRecord *bars, uint32_t from, uint32_t j) {
+  const Step &s = steps_[i];
+  const int32_t newest = bars[j].*s.field;
+  if (s.window <= 1) {
+    return newest;
+  }
+  int32_t held = 0;
+  if (extremeBar_[i] == j && extremeRun_[i] + 1 == run_ && j - 1 < from) {
+    held = extremeHeld_[i];
+  } else {
+    held = FieldExtreme<kHighest>(bars, s.field, s.window - 1, j - 1);
+    extremeBar_[i] = j;
+  }
+  extremeRun_[i] = run_;
+  extremeHeld_[i] = held;
+  return kHighest ? std::max(held, newest) : std::min(held, newest);
+}
+
+// Every step at bar j > 0, the bars before it computed: the order of the steps
 // over the bars gives the same values, since a step reads other series at
-// earlier bars or at j only. What the last two steps computed is held in
-// registers for the next ones.
-void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t j) const {
-  double last = 0;
-  double before = 0;
-  const auto In = [&](uint8_t from, uint16_t reg) {
-    return from == kFromLast ? last : (from == kFromBefore ? before : series_[reg][j]);
+// earlier bars or at j only. Every operand read at j has been computed at j
+// by an earlier step: the values of the bar are kept by register in `v` as
+// well as in their series, and read from there.
+void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t changed, uint32_t j) {
+  double v[kMaxRegisters];
+  const auto In = [&](uint16_t reg) { return v[reg]; };
+  // A step's value: into its series and the bar's values.
+  const auto hand = [&](uint16_t reg, double value) {
+    series_[reg][j] = value;
+    v[reg] = value;
   };
-  // A step's value: into its series and the registers.
-  const auto hand = [&](double *out, double value) {
-    out[j] = value;
-    before = last;
-    last = value;
-  };
-  const auto recursive = [&](const Step &s) {
-    double *out = series_[s.out];
-    hand(out, RecursiveAt(s.recursive, In(s.fromA, s.a), out, j));
-  };
-  // Two recursive averages: the first one's value left as `before`.
+  const auto recursive = [&](const Step &s) { hand(s.out, RecursiveAt(s.recursive, In(s.a), series_[s.out], j)); };
+  // Two recursive averages, the second after the first.
   const auto pair = [&](const Step &s, const Step &t) {
-    double *outA = series_[s.out];
-    double *outB = series_[t.out];
-    const double first = RecursiveAt(s.recursive, In(s.fromA, s.a), outA, j);
-    outA[j] = first;
-    const double second = RecursiveAt(t.recursive, t.fromA == kFromPairFirst ? first : In(t.fromA, t.a), outB, j);
-    outB[j] = second;
-    before = first;
-    last = second;
+    recursive(s);
+    recursive(t);
   };
   for (uint32_t i = 0; i < stepCount_; ++i) {
     const Step &s = steps_[i];
-    double *out = series_[s.out];
     double value = 0;
     switch (s.barKernel) {
       case kKernelFill:
         value = s.value;
         break;
       case kKernelCopy:
-        value = In(s.fromA, s.a);
+        value = In(s.a);
         break;
       case kKernelPrice:
         value = PriceAt(bars[j].*s.call->price, priceDivisor);
@@ -382,13 +390,23 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
         ++i;
         continue;
       case kKernelPriceHighest:
-        value = PriceAt(FieldExtreme<true>(bars, s.field, s.window, j), priceDivisor);
+        value = PriceAt(WindowExtreme<true>(i, bars, changed, j), priceDivisor);
         break;
       case kKernelPriceLowest:
-        value = PriceAt(FieldExtreme<false>(bars, s.field, s.window, j), priceDivisor);
+        value = PriceAt(WindowExtreme<false>(i, bars, changed, j), priceDivisor);
         break;
+      case kKernelPriceThenHighest:
+        hand(s.out, PriceAt(bars[j].*s.call->price, priceDivisor));
+        ++i;
+        hand(steps_[i].out, PriceAt(WindowExtreme<true>(i, bars, changed, j), priceDivisor));
+        continue;
+      case kKernelPriceThenLowest:
+        hand(s.out, PriceAt(bars[j].*s.call->price, priceDivisor));
+        ++i;
+        hand(steps_[i].out, PriceAt(WindowExtreme<false>(i, bars, changed, j), priceDivisor));
+        continue;
       case kKernelPricePair:
-        hand(out, PriceAt(bars[j].*s.call->price, priceDivisor));
+        hand(s.out, PriceAt(bars[j].*s.call->price, priceDivisor));
         pair(steps_[i + 1], steps_[i + 2]);
         i += 2;
         continue;
@@ -397,11 +415,10 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
                                    priceDivisor,
                                    s.a != kNone ? series_[s.a] : nullptr,
                                    {s.constants[0], s.constants[1]},
-                                   out,
+                                   series_[s.out],
                                    s.state != kNone ? series_[s.state] : nullptr};
         s.call->run(call, j, j + 1);
-        before = last;
-        last = out[j];
+        v[s.out] = series_[s.out][j];
         continue;
       }
       ZK_PLAN_BINARY_AT(kOpMul)
@@ -423,7 +440,7 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
       default:
         break;
     }
-    hand(out, value);
+    hand(s.out, value);
   }
 }
 
