@@ -300,31 +300,31 @@ bool ZkIndexPlan::Compute(const KLineRecord *bars, uint32_t priceDivisor, uint32
 // The binary kernels at one bar, the operands from their sources.
 #define ZK_PLAN_BINARY_AT(op)                                                                      \
   case kKernelBinary + ((op) - kOpMul) * 3 + kBothSeries:                                         \
-    value = Operate<op>(In(s.a), In(s.b));                                                         \
+    value = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                                       \
     break;                                                                                         \
   case kKernelBinary + ((op) - kOpMul) * 3 + kLeftSeries:                                         \
-    value = Operate<op>(In(s.a), s.value);                                                         \
+    value = Operate<op>(In(s.fromA, s.a), s.value);                                                \
     break;                                                                                         \
   case kKernelBinary + ((op) - kOpMul) * 3 + kRightSeries:                                        \
-    value = Operate<op>(s.value, In(s.b));                                                         \
+    value = Operate<op>(s.value, In(s.fromB, s.b));                                                \
     break;
 
 // An arithmetic operator on two series, then the next step on its value: a
 // recursive average, or the value times or over a constant.
 #define ZK_PLAN_FUSED_AT(op)                                                                       \
   case kKernelBinaryRecursive + ((op) - kOpMul):                                                   \
-    hand(s.out, Operate<op>(In(s.a), In(s.b)));                                                    \
+    hand(s.out, Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b)));                                  \
     recursive(steps_[++i]);                                                                        \
     continue;                                                                                      \
   case kKernelBinaryScaled + ((op) - kOpMul) * 2: {                                                \
-    const double x = Operate<op>(In(s.a), In(s.b));                                                \
+    const double x = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                              \
     hand(s.out, x);                                                                                \
     const Step &t = steps_[++i];                                                                   \
     hand(t.out, t.form == kLeftSeries ? Operate<kOpMul>(x, t.value) : Operate<kOpMul>(t.value, x)); \
     continue;                                                                                      \
   }                                                                                                \
   case kKernelBinaryScaled + ((op) - kOpMul) * 2 + 1: {                                            \
-    const double x = Operate<op>(In(s.a), In(s.b));                                                \
+    const double x = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                              \
     hand(s.out, x);                                                                                \
     const Step &t = steps_[++i];                                                                   \
     hand(t.out, Operate<kOpDiv>(x, t.value));                                                      \
@@ -352,22 +352,33 @@ int32_t ZkIndexPlan::WindowExtreme(uint32_t i, const KLineRecord *bars, uint32_t
 
 // Every step at bar j > 0, the bars before it computed: the order of the steps
 // over the bars gives the same values, since a step reads other series at
-// earlier bars or at j only. Every operand read at j has been computed at j
-// by an earlier step: the values of the bar are kept by register in `v` as
-// well as in their series, and read from there.
+// earlier bars or at j only. What the last two steps computed is held in
+// registers for the next ones.
 void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t changed, uint32_t j) {
-  double v[kMaxRegisters];
-  const auto In = [&](uint16_t reg) { return v[reg]; };
-  // A step's value: into its series and the bar's values.
+  double last = 0;
+  double before = 0;
+  const auto In = [&](uint8_t from, uint16_t reg) {
+    return from == kFromLast ? last : (from == kFromBefore ? before : series_[reg][j]);
+  };
+  // A step's value: into its series and the registers.
   const auto hand = [&](uint16_t reg, double value) {
     series_[reg][j] = value;
-    v[reg] = value;
+    before = last;
+    last = value;
   };
-  const auto recursive = [&](const Step &s) { hand(s.out, RecursiveAt(s.recursive, In(s.a), series_[s.out], j)); };
-  // Two recursive averages, the second after the first.
+  const auto recursive = [&](const Step &s) {
+    hand(s.out, RecursiveAt(s.recursive, In(s.fromA, s.a), series_[s.out], j));
+  };
+  // Two recursive averages: the first one's value left as `before`.
   const auto pair = [&](const Step &s, const Step &t) {
-    recursive(s);
-    recursive(t);
+    double *outA = series_[s.out];
+    double *outB = series_[t.out];
+    const double first = RecursiveAt(s.recursive, In(s.fromA, s.a), outA, j);
+    outA[j] = first;
+    const double second = RecursiveAt(t.recursive, t.fromA == kFromPairFirst ? first : In(t.fromA, t.a), outB, j);
+    outB[j] = second;
+    before = first;
+    last = second;
   };
   for (uint32_t i = 0; i < stepCount_; ++i) {
     const Step &s = steps_[i];
@@ -377,7 +388,7 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
         value = s.value;
         break;
       case kKernelCopy:
-        value = In(s.a);
+        value = In(s.fromA, s.a);
         break;
       case kKernelPrice:
         value = PriceAt(bars[j].*s.call->price, priceDivisor);
@@ -418,7 +429,8 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
                                    series_[s.out],
                                    s.state != kNone ? series_[s.state] : nullptr};
         s.call->run(call, j, j + 1);
-        v[s.out] = series_[s.out][j];
+        before = last;
+        last = series_[s.out][j];
         continue;
       }
       ZK_PLAN_BINARY_AT(kOpMul)
