@@ -201,6 +201,7 @@ void ZkIndexPlan::Forget() {
   bound_ = false;
   paramCount_ = 0;
   slotsResolved_ = false;
+  ++run_;  // nothing carried over is taken by the steps compiled next
 }
 
 bool ZkIndexPlan::GrowSlots(uint32_t end) {
