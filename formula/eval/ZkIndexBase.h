@@ -101,6 +101,12 @@ class CZkIndexBase {
   // Whether the call is to return at once: this indicator timed out over
   // the same setting, or the call is incremental.
   bool StaysStopped(const ZkIndexLastCalculation::Inputs &inputs, bool incremental) const;
+  // Calculate when the update by plan does not apply: under the time limit,
+  // variable by variable where the plan cannot run them. Kept out of line so
+  // that a live update does not pay for its frame.
+  [[gnu::noinline]] void CalculateInPasses(HWND window, const char *code, uint8_t seriesType, int32_t period,
+                                           const StkNameRecord *record, const KLineRecord *bars, uint32_t count,
+                                           bool withChain, bool incremental);
   void CalculateFollowing(HWND window, const char *code, uint8_t seriesType, int32_t period,
                           const StkNameRecord *record, const KLineRecord *bars, uint32_t count, bool withChain,
                           bool incremental);

@@ -366,6 +366,9 @@ bool CZkIndexBase::PrepareVariableBuffers(uint32_t count, bool incremental) {
       continue;
     }
     const size_t element = StyleElementSize(v->style);
+    if (plan_ != nullptr) {
+      plan_->Unbind();  // the plan's series are this buffer no more
+    }
     if (!GrowBuffer(v->values, element * capacity, element * v->valueBars, incremental)) {
       return false;
     }
@@ -420,6 +423,12 @@ void CZkIndexBase::Calculate(HWND window, const char *code, uint8_t seriesType, 
     CalculateFollowing(window, code, seriesType, period, record, bars, count, withChain, incremental);
     return;
   }
+  CalculateInPasses(window, code, seriesType, period, record, bars, count, withChain, incremental);
+}
+
+void CZkIndexBase::CalculateInPasses(HWND window, const char *code, uint8_t seriesType, int32_t period,
+                                     const StkNameRecord *record, const KLineRecord *bars, uint32_t count,
+                                     bool withChain, bool incremental) {
   CalculationLimit limit(calcTimeLimit);
   double paramValues[ZkIndexLastCalculation::kParams];
   for (int k = 0; k < kMaxIndexParams; ++k) {
@@ -508,7 +517,8 @@ bool CZkIndexBase::UpdateNewestBarsByPlan(const char *code, uint8_t seriesType, 
       !plan_->SameParameters(*this)) {
     return false;
   }
-  if (!plan_->BindBuffers(count) && !(PrepareVariableBuffers(count, true) && plan_->BindBuffers(count))) {
+  if (!plan_->Bound(count) && !plan_->BindBuffers(count) &&
+      !(PrepareVariableBuffers(count, true) && plan_->BindBuffers(count))) {
     return false;
   }
   lastCalculation_.NextGeneration();

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "market/series/KLineRecord.h"
 #include "market/store/MarketRecords.h"
 
@@ -17,12 +21,23 @@ inline uint64_t BarWord(const KLineRecord &r, size_t i) {
   return w;
 }
 
-// Whether two bars are the same to the byte; compared a word at a time,
-// without a call or a loop.
+// Whether two bars are the same to the byte; compared 16 bytes at a time
+// where the processor has the instructions, else a word at a time, without
+// a call or a loop.
 inline bool SameBarRecord(const KLineRecord &a, const KLineRecord &b) {
   static_assert(sizeof(KLineRecord) == 6 * sizeof(uint64_t));
+#if defined(__SSE2__)
+  const auto *p = reinterpret_cast<const __m128i *>(&a);
+  const auto *q = reinterpret_cast<const __m128i *>(&b);
+  const __m128i differ =
+      _mm_or_si128(_mm_or_si128(_mm_xor_si128(_mm_loadu_si128(p), _mm_loadu_si128(q)),
+                                _mm_xor_si128(_mm_loadu_si128(p + 1), _mm_loadu_si128(q + 1))),
+                   _mm_xor_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(q + 2)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xFFFF;
+#else
   return ((BarWord(a, 0) ^ BarWord(b, 0)) | (BarWord(a, 1) ^ BarWord(b, 1)) | (BarWord(a, 2) ^ BarWord(b, 2)) |
           (BarWord(a, 3) ^ BarWord(b, 3)) | (BarWord(a, 4) ^ BarWord(b, 4)) | (BarWord(a, 5) ^ BarWord(b, 5))) == 0;
+#endif
 }
 
 class ZkIndexLastCalculation {

@@ -100,14 +100,13 @@ void Recursive(const PlanRecursiveStep &r, const double *x, double *out, uint32_
   }
 }
 
-// A recursive average at bar j > 0 of a run, or at bar 0, from X's value x
-// at j.
+// A recursive average at bar j > 0 of a run from X's value x at j; the
+// weighted step, the common one, is tried first.
 inline double RecursiveAt(const PlanRecursiveStep &r, double x, const double *out, uint32_t j) {
-  switch (r.kind) {
-    case PlanRecursiveStep::kShort: return j == 0 ? x : Recurse<PlanRecursiveStep::kShort>(r, x, out[j - 1]);
-    case PlanRecursiveStep::kWeighted: return j == 0 ? x : Recurse<PlanRecursiveStep::kWeighted>(r, x, out[j - 1]);
-    default: return 0;
+  if (r.kind == PlanRecursiveStep::kWeighted) [[likely]] {
+    return Recurse<PlanRecursiveStep::kWeighted>(r, x, out[j - 1]);
   }
+  return r.kind == PlanRecursiveStep::kShort ? Recurse<PlanRecursiveStep::kShort>(r, x, out[j - 1]) : 0.0;
 }
 
 inline double PriceAt(int32_t v, uint32_t divisor) {
@@ -199,8 +198,10 @@ void ZkIndexPlan::Forget() {
   freeSlotCount_ = 0;
   slotCount_ = 0;
   boundCount_ = 0;
+  bound_ = false;
   paramCount_ = 0;
   slotsResolved_ = false;
+  ++run_;  // nothing carried over is taken by the steps compiled next
 }
 
 bool ZkIndexPlan::GrowSlots(uint32_t end) {
@@ -263,16 +264,19 @@ bool ZkIndexPlan::Run(const KLineRecord *bars, uint32_t priceDivisor, uint32_t f
 
 bool ZkIndexPlan::Compute(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end) {
   complete_ = false;
-  if (!built_ || bars == nullptr || !GrowSlots(end)) {
+  ++run_;
+  const bool slotsHold = slotBars_ >= end && slotsMade_ >= slotCount_;
+  if (!built_ || bars == nullptr || (!slotsHold && !GrowSlots(end))) {
     return false;
   }
   if (!slotsResolved_) {
     ResolveSlots();
   }
-  // A few bars (a live update): bar by bar, each step once per bar.
-  if (end - from <= kFewBars) {
+  // A few bars after the first (a live update): bar by bar, each step once
+  // per bar.
+  if (from > 0 && end - from <= kFewBars) {
     for (uint32_t j = from; j < end; ++j) {
-      RunBar(bars, priceDivisor, j);
+      RunBar(bars, priceDivisor, from, j);
     }
   } else if (!RunSteps(bars, priceDivisor, from, end)) {
     return false;
@@ -310,44 +314,61 @@ bool ZkIndexPlan::Compute(const KLineRecord *bars, uint32_t priceDivisor, uint32
 // recursive average, or the value times or over a constant.
 #define ZK_PLAN_FUSED_AT(op)                                                                       \
   case kKernelBinaryRecursive + ((op) - kOpMul):                                                   \
-    hand(out, Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b)));                                    \
+    hand(s.out, Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b)));                                  \
     recursive(steps_[++i]);                                                                        \
     continue;                                                                                      \
   case kKernelBinaryScaled + ((op) - kOpMul) * 2: {                                                \
-    const double v = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                              \
-    hand(out, v);                                                                                  \
+    const double x = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                              \
+    hand(s.out, x);                                                                                \
     const Step &t = steps_[++i];                                                                   \
-    hand(series_[t.out], t.form == kLeftSeries ? Operate<kOpMul>(v, t.value)                       \
-                                               : Operate<kOpMul>(t.value, v));                     \
+    hand(t.out, t.form == kLeftSeries ? Operate<kOpMul>(x, t.value) : Operate<kOpMul>(t.value, x)); \
     continue;                                                                                      \
   }                                                                                                \
   case kKernelBinaryScaled + ((op) - kOpMul) * 2 + 1: {                                            \
-    const double v = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                              \
-    hand(out, v);                                                                                  \
+    const double x = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                              \
+    hand(s.out, x);                                                                                \
     const Step &t = steps_[++i];                                                                   \
-    hand(series_[t.out], Operate<kOpDiv>(v, t.value));                                             \
+    hand(t.out, Operate<kOpDiv>(x, t.value));                                                      \
     continue;                                                                                      \
   }
 
-// Every step at bar j, the bars before it computed: the order of the steps
+template <bool kHighest>
+int32_t ZkIndexPlan::WindowExtreme(uint32_t i, const KLineRecord *bars, uint32_t from, uint32_t j) {
+  const Step &s = steps_[i];
+  const int32_t newest = bars[j].*s.field;
+  if (s.window <= 1) {
+    return newest;
+  }
+  int32_t held = 0;
+  if (extremeBar_[i] == j && extremeRun_[i] + 1 == run_ && j - 1 < from) {
+    held = extremeHeld_[i];
+  } else {
+    held = FieldExtreme<kHighest>(bars, s.field, s.window - 1, j - 1);
+    extremeBar_[i] = j;
+  }
+  extremeRun_[i] = run_;
+  extremeHeld_[i] = held;
+  return kHighest ? std::max(held, newest) : std::min(held, newest);
+}
+
+// Every step at bar j > 0, the bars before it computed: the order of the steps
 // over the bars gives the same values, since a step reads other series at
 // earlier bars or at j only. What the last two steps computed is held in
 // registers for the next ones.
-void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t j) const {
+void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t changed, uint32_t j) {
   double last = 0;
   double before = 0;
   const auto In = [&](uint8_t from, uint16_t reg) {
     return from == kFromLast ? last : (from == kFromBefore ? before : series_[reg][j]);
   };
   // A step's value: into its series and the registers.
-  const auto hand = [&](double *out, double value) {
-    out[j] = value;
+  const auto hand = [&](uint16_t reg, double value) {
+    series_[reg][j] = value;
     before = last;
     last = value;
   };
   const auto recursive = [&](const Step &s) {
-    double *out = series_[s.out];
-    hand(out, RecursiveAt(s.recursive, In(s.fromA, s.a), out, j));
+    hand(s.out, RecursiveAt(s.recursive, In(s.fromA, s.a), series_[s.out], j));
   };
   // Two recursive averages: the first one's value left as `before`.
   const auto pair = [&](const Step &s, const Step &t) {
@@ -362,7 +383,6 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
   };
   for (uint32_t i = 0; i < stepCount_; ++i) {
     const Step &s = steps_[i];
-    double *out = series_[s.out];
     double value = 0;
     switch (s.barKernel) {
       case kKernelFill:
@@ -382,13 +402,23 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
         ++i;
         continue;
       case kKernelPriceHighest:
-        value = PriceAt(FieldExtreme<true>(bars, s.field, s.window, j), priceDivisor);
+        value = PriceAt(WindowExtreme<true>(i, bars, changed, j), priceDivisor);
         break;
       case kKernelPriceLowest:
-        value = PriceAt(FieldExtreme<false>(bars, s.field, s.window, j), priceDivisor);
+        value = PriceAt(WindowExtreme<false>(i, bars, changed, j), priceDivisor);
         break;
+      case kKernelPriceThenHighest:
+        hand(s.out, PriceAt(bars[j].*s.call->price, priceDivisor));
+        ++i;
+        hand(steps_[i].out, PriceAt(WindowExtreme<true>(i, bars, changed, j), priceDivisor));
+        continue;
+      case kKernelPriceThenLowest:
+        hand(s.out, PriceAt(bars[j].*s.call->price, priceDivisor));
+        ++i;
+        hand(steps_[i].out, PriceAt(WindowExtreme<false>(i, bars, changed, j), priceDivisor));
+        continue;
       case kKernelPricePair:
-        hand(out, PriceAt(bars[j].*s.call->price, priceDivisor));
+        hand(s.out, PriceAt(bars[j].*s.call->price, priceDivisor));
         pair(steps_[i + 1], steps_[i + 2]);
         i += 2;
         continue;
@@ -397,11 +427,11 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
                                    priceDivisor,
                                    s.a != kNone ? series_[s.a] : nullptr,
                                    {s.constants[0], s.constants[1]},
-                                   out,
+                                   series_[s.out],
                                    s.state != kNone ? series_[s.state] : nullptr};
         s.call->run(call, j, j + 1);
         before = last;
-        last = out[j];
+        last = series_[s.out][j];
         continue;
       }
       ZK_PLAN_BINARY_AT(kOpMul)
@@ -423,7 +453,7 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
       default:
         break;
     }
-    hand(out, value);
+    hand(s.out, value);
   }
 }
 

@@ -8,6 +8,7 @@
 // computes only the bars that changed.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -74,6 +75,8 @@ class ZkIndexPlan {
   // Takes the variables' buffers as they are now; false when one of them
   // does not hold end bars.
   bool BindBuffers(uint32_t end) {
+    bound_ = false;
+    uint32_t held = UINT32_MAX;
     for (uint32_t k = 0; k < boundCount_; ++k) {
       const uint16_t r = boundRegisters_[k];
       const CZkIndexVariable *v = registers_[r].variable;
@@ -81,9 +84,17 @@ class ZkIndexPlan {
         return false;
       }
       series_[r] = static_cast<double *>(v->values);
+      held = std::min(held, v->valueBars);
     }
+    bound_ = true;
+    boundBars_ = held;
     return true;
   }
+  // Whether the buffers taken by the last BindBuffers are still the
+  // variables' and hold end bars: the indicator calls Unbind whenever it
+  // makes a buffer anew.
+  bool Bound(uint32_t end) const { return bound_ && end <= boundBars_; }
+  void Unbind() { bound_ = false; }
   // A live update: the bars from start (the count of the last run - 2, which
   // Continues allowed) to end - 1 that changed, into the buffers just bound.
   bool Update(const KLineRecord *bars, uint32_t priceDivisor, uint32_t start, uint32_t end) {
@@ -128,6 +139,9 @@ class ZkIndexPlan {
     // then over the divisor (the same value, as the division keeps order).
     kKernelPriceHighest = kKernelBinaryScaled + 8,
     kKernelPriceLowest,
+    // A price, then the highest (lowest) field of the next step.
+    kKernelPriceThenHighest,
+    kKernelPriceThenLowest,
   };
 
   // Where a step takes an operand's value at the bar of a bar-by-bar run:
@@ -192,7 +206,12 @@ class ZkIndexPlan {
   bool GrowSlots(uint32_t end);
   void ResolveSlots();
   bool RunSteps(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end);
-  void RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t j) const;
+  // Every step at bar j > 0 of a run from bar `changed`.
+  void RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t changed, uint32_t j);
+  // The highest (lowest) field of the window of step i ending at bar j > 0
+  // of a bar-by-bar run from bar `from`.
+  template <bool kHighest>
+  int32_t WindowExtreme(uint32_t i, const KLineRecord *bars, uint32_t from, uint32_t j);
   void Remember(const KLineRecord *bars, uint32_t end);
 
   bool built_ = false;
@@ -208,6 +227,8 @@ class ZkIndexPlan {
 
   uint16_t boundRegisters_[kMaxRegisters] = {};  // the registers of variables' buffers
   uint32_t boundCount_ = 0;
+  bool bound_ = false;       // series_ holds the variables' buffers as they are
+  uint32_t boundBars_ = 0;   // the bars the smallest of them holds
 
   // The parameters the steps took as constants, and their values' bits.
   uint8_t paramNumbers_[kMaxIndexParams] = {};
@@ -220,6 +241,16 @@ class ZkIndexPlan {
   // Each register's series; those of slots are set when slotsResolved_.
   double *series_[kMaxRegisters] = {};
   bool slotsResolved_ = false;
+
+  // Of each kKernelPriceHighest (Lowest) step: the extreme of its window's
+  // bars before bar extremeBar_, as run extremeRun_ found them. The next run
+  // takes it when it computes the same bar again and the bars before it are
+  // still those (they are before its first changed bar): a live tick then
+  // compares the newest bar only.
+  uint32_t extremeBar_[kMaxSteps] = {};
+  uint64_t extremeRun_[kMaxSteps] = {};
+  int32_t extremeHeld_[kMaxSteps] = {};
+  uint64_t run_ = 1;  // the number of the run, one more for each
 
   // What the last run computed.
   bool complete_ = false;

@@ -127,6 +127,9 @@ void ZkIndexPlan::ChooseBarKernels() {
     if (s.kernel == kKernelPrice && t.kernel == kKernelRecursivePair) {
       s.barKernel = kKernelPricePair;
       i += 2;
+    } else if (s.kernel == kKernelPrice && (t.barKernel == kKernelPriceHighest || t.barKernel == kKernelPriceLowest)) {
+      s.barKernel = t.barKernel == kKernelPriceHighest ? kKernelPriceThenHighest : kKernelPriceThenLowest;
+      ++i;
     } else if (arithmetic(s) && t.kernel == kKernelRecursive) {
       s.barKernel = static_cast<uint8_t>(kKernelBinaryRecursive + (s.op - kOpMul));
       ++i;

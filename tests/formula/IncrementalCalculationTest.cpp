@@ -4,6 +4,7 @@
 // incremental request is answered with a full calculation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "formula/eval/ZkIndexCalcContext.h"
@@ -181,6 +182,56 @@ TEST(IncrementalCalculationTest, ACorrectedBarBeforeTheNewestIsComputedAgain) {
       }
       Incremental(*index, live.bars, record);
       ExpectSameBits(*index, *FullCalculation(ind, live.bars, record), "step " + std::to_string(step));
+    }
+  }
+}
+
+// The highest and lowest prices of a window carried from one update of the
+// newest bar to the next: each other change of the bars in the window, a
+// run over many bars and a full calculation in between still give what a
+// full calculation gives.
+TEST(IncrementalCalculationTest, WindowExtremesFollowEveryChangeOfTheirBars) {
+  const StkNameRecord record = TestNameRecord();
+  struct Change {
+    const char *what;
+    void (*apply)(LiveBars &live);
+  };
+  const Change changes[] = {
+      {"a tick", [](LiveBars &live) { live.Tick(); }},
+      {"a new bar", [](LiveBars &live) { live.Open(); }},
+      {"five new bars", [](LiveBars &live) { for (int k = 0; k < 5; ++k) live.Open(); }},
+      {"the bar before the newest at a new high", [](LiveBars &live) { live.bars[live.bars.size() - 2].high += 500; }},
+      {"the bar before the newest at a new low", [](LiveBars &live) { live.bars[live.bars.size() - 2].low -= 500; }},
+      {"the newest bar's range narrowed",
+       [](LiveBars &live) {
+         KLineRecord &b = live.bars.back();
+         b.high = std::max(b.open, b.close);
+         b.low = std::min(b.open, b.close);
+       }},
+      {"the newest bar removed",
+       [](LiveBars &live) {
+         if (live.bars.size() > 20) live.bars.pop_back();
+       }},
+  };
+  constexpr uint32_t kChanges = sizeof changes / sizeof changes[0];
+  for (const Indicator &ind : Indicators()) {
+    if (std::strcmp(ind.name, "KDJ") != 0 && std::strcmp(ind.name, "EXTREME") != 0) {
+      continue;
+    }
+    SCOPED_TRACE(ind.name);
+    LiveBars live(40, 515);
+    auto index = FullCalculation(ind, live.bars, record);
+    uint32_t x = 2024;
+    for (int step = 0; step < 400 && !::testing::Test::HasFailure(); ++step) {
+      x = x * 1103515245u + 12345u;
+      // Mostly ticks, as a market sends them.
+      const uint32_t pick = (x >> 16) % (2 * kChanges);
+      const Change &change = changes[pick < kChanges ? pick : 0];
+      change.apply(live);
+      const bool full = step % 50 == 49;
+      index->Calculate(nullptr, record.code, 6, 1, &record, live.bars.data(), live.Count(), false, !full);
+      ExpectSameBits(*index, *FullCalculation(ind, live.bars, record),
+                     "step " + std::to_string(step) + ", " + change.what);
     }
   }
 }
