@@ -16,6 +16,8 @@
 #include "tests/support/MissingPeer.h"
 #include "TestPaths.h"
 
+namespace logger_dll_test {
+
 namespace {
 
 // Where the build put the logger library and its stand-ins (host paths).
@@ -344,3 +346,5 @@ TEST(LoggerDllBindingTest, TheLibraryIsLookedForInTheProgramFolder) {
 }
 
 }  // namespace
+
+}  // namespace logger_dll_test
