@@ -454,4 +454,6 @@ TEST(WebContentProgramTest, ABrokenDescriptionWritesNothing) {
 
 }  // namespace
 
+#undef SERVE
+
 }  // namespace web_content_test

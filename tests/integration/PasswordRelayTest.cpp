@@ -156,4 +156,6 @@ TEST_F(PasswordRelayTest, UnreachableServerShowsTheConnectText) {
 
 }  // namespace
 
+#undef NEED_LIBRARY
+
 }  // namespace password_relay_test
