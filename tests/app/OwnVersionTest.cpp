@@ -7,6 +7,8 @@
 #include "TestPaths.h"
 #include "net/info/NormalClnt.h"
 
+namespace own_version_test {
+
 namespace {
 
 TEST(OwnVersionTest, OwnRecordSetsTheVersionNumber) {
@@ -28,3 +30,5 @@ TEST(OwnVersionTest, NumberFromTheFileVersion) {
 }
 
 }  // namespace
+
+}  // namespace own_version_test

@@ -12,6 +12,8 @@
 #include "platform/vcl/Forms.h"
 #include "tests/platform/user/MessageBoxScript.h"
 
+namespace message_box_buttons_test {
+
 namespace {
 
 using boxscript::Button;
@@ -88,3 +90,5 @@ TEST_F(MessageBoxButtonsTest, TheButtonsGoWithTheBoxEvenWhenItsOwnerWentFirst) {
 }
 
 }  // namespace
+
+}  // namespace message_box_buttons_test

@@ -16,6 +16,8 @@
 #include "platform/vcl/Menus.h"
 #include "tests/platform/user/UserTestSupport.h"
 
+namespace skin_menu_test {
+
 namespace {
 
 constexpr COLORREF kDark = RGB(13, 96, 136);
@@ -737,3 +739,5 @@ TEST_F(SkinMenuWindowTest, WithMenuAnimationTheFrameWaitsForTheFirstSelection) {
 }
 
 }  // namespace
+
+}  // namespace skin_menu_test

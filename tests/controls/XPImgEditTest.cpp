@@ -6,6 +6,8 @@
 #include "platform/gdi/Text.h"
 #include "tests/controls/ControlsTestSupport.h"
 
+namespace xp_img_edit_test {
+
 namespace {
 
 using namespace controls_test;
@@ -262,3 +264,5 @@ TEST_F(XPImgEditMoreTest, TextOffsetFromTheClientOrigin) {
 }
 
 }  // namespace
+
+}  // namespace xp_img_edit_test

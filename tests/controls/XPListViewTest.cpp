@@ -6,6 +6,8 @@
 #include "controls/XPListView.h"
 #include "tests/controls/ControlsTestSupport.h"
 
+namespace xp_list_view_test {
+
 namespace {
 
 using namespace controls_test;
@@ -178,3 +180,5 @@ TEST_F(XPListViewTest, DoubleClickReportsThePoint) {
 }
 
 }  // namespace
+
+}  // namespace xp_list_view_test

@@ -4,6 +4,8 @@
 #include "controls/XPTabPainter.h"
 #include "tests/controls/ControlsTestSupport.h"
 
+namespace xp_page_control_test {
+
 namespace {
 
 using namespace controls_test;
@@ -71,3 +73,5 @@ TEST_F(XPPageControlTest, SelectingAPageRepaintsItsTab) {
 }
 
 }  // namespace
+
+}  // namespace xp_page_control_test

@@ -4,6 +4,8 @@
 #include "controls/XPTabPainter.h"
 #include "tests/controls/ControlsTestSupport.h"
 
+namespace xp_tab_control_test {
+
 namespace {
 
 using namespace controls_test;
@@ -186,3 +188,5 @@ TEST_F(XPTabControlTest, TabClickingRecordsTheLastPressedTab) {
 }
 
 }  // namespace
+
+}  // namespace xp_tab_control_test

@@ -7,6 +7,8 @@
 
 #include "tests/controls/ControlsTestSupport.h"
 
+namespace xpbutton_test {
+
 namespace {
 
 using namespace controls_test;
@@ -463,3 +465,5 @@ TEST_F(XpbuttonTest, FacePainterServesOtherControls) {
 }
 
 }  // namespace
+
+}  // namespace xpbutton_test

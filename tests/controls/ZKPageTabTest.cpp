@@ -6,6 +6,8 @@
 
 #include "tests/controls/ControlsTestSupport.h"
 
+namespace zk_page_tab_test {
+
 using namespace controls_test;
 
 namespace {
@@ -413,3 +415,5 @@ TEST_F(ZKPageTabTest, SettersPaintAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace zk_page_tab_test

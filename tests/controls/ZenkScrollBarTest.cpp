@@ -6,6 +6,8 @@
 
 #include "tests/controls/ControlsTestSupport.h"
 
+namespace zenk_scroll_bar_test {
+
 using namespace controls_test;
 
 namespace {
@@ -78,3 +80,5 @@ TEST_F(ZenkScrollBarTest, OwnerPaintedBarStillScrolls) {
 }
 
 }  // namespace
+
+}  // namespace zenk_scroll_bar_test

@@ -7,6 +7,8 @@
 
 #include "tests/controls/ControlsTestSupport.h"
 
+namespace zenk_tab_set_test {
+
 using namespace controls_test;
 
 namespace {
@@ -292,3 +294,5 @@ TEST_F(ZenkTabSetTest, WithoutOnDrawBackGroundTheBasePaintsButNeverErases) {
 }
 
 }  // namespace
+
+}  // namespace zenk_tab_set_test

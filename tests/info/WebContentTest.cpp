@@ -37,6 +37,8 @@
 #include "tools/webcontent/WebDescription.h"
 #include "tools/webcontent/WebTree.h"
 
+namespace web_content_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -451,3 +453,7 @@ TEST(WebContentProgramTest, ABrokenDescriptionWritesNothing) {
 }
 
 }  // namespace
+
+#undef SERVE
+
+}  // namespace web_content_test

@@ -39,6 +39,8 @@
 #include "trend/Datepicker/Datepicker.h"
 #include "TestPaths.h"
 
+namespace form_shots_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -141,8 +143,8 @@ class FormShotsTest : public ::testing::Test {
     // The login panel's pictures, as the run tree has them.
     std::vector<skinmaker::SkinRecipe> pictures;
     std::string error;
-    ASSERT_TRUE(skinmaker::ParseDescription(ReadHostFile(ZK_TEST_DATA "/../../tools/skinmaker/login.txt"),
-                                            &pictures, &error))
+    const std::string description = std::string(ZK_TEST_DATA) + "/../../tools/skinmaker/login.txt";
+    ASSERT_TRUE(skinmaker::ParseDescription(ReadHostFile(description), &pictures, &error))
         << error;
     for (const skinmaker::SkinRecipe &p : pictures)
       ASSERT_TRUE(skinmaker::WriteSkin(p, tree_.Path("Zenk/bin"), false, nullptr, &error)) << error;
@@ -264,3 +266,5 @@ TEST_F(FormShotsTest, TheFormsAndAMessageBoxShownThroughSdlUnderXvfb) {
 }
 
 }  // namespace
+
+}  // namespace form_shots_test

@@ -43,6 +43,8 @@
 #include "TestPaths.h"
 #include "tests/integration/TestAccount.h"
 
+namespace login_panel_test {
+
 namespace {
 
 using integrationtest::kPassword;
@@ -516,3 +518,5 @@ TEST_F(LoginPanelTest, AccountLibraryWithoutServiceAccountRefuses) {
 }
 
 }  // namespace
+
+}  // namespace login_panel_test

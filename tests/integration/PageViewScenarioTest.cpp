@@ -51,6 +51,8 @@
 #include "views/pagefile/PageFileStore.h"
 #include "TestPaths.h"
 
+namespace page_view_scenario_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -215,14 +217,13 @@ class PageViewScenarioTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(demomarket::WriteDemoMarket("..\\cfg", "..\\data", 2026, 12, 12, &error)) << error;
     std::vector<skinmaker::SkinRecipe> skins;
-    ASSERT_TRUE(skinmaker::ParseDescription(ReadHostFile(ZK_TEST_DATA "/../../tools/skinmaker/skins.txt"), &skins,
-                                            &error))
+    const std::string tools = std::string(ZK_TEST_DATA) + "/../../tools";
+    ASSERT_TRUE(skinmaker::ParseDescription(ReadHostFile(tools + "/skinmaker/skins.txt"), &skins, &error))
         << error;
     for (const skinmaker::SkinRecipe &s : skins)
       ASSERT_TRUE(skinmaker::WriteSkin(s, tree_.Path("Zenk/bin"), false, nullptr, &error)) << error;
     std::vector<pagemaker::PageRecipe> pages;
-    ASSERT_TRUE(pagemaker::ParseDescription(ReadHostFile(ZK_TEST_DATA "/../../tools/runtree/pages.txt"), &pages,
-                                            &error))
+    ASSERT_TRUE(pagemaker::ParseDescription(ReadHostFile(tools + "/runtree/pages.txt"), &pages, &error))
         << error;
     TDataIO markets;
     ASSERT_TRUE(markets.Succeeded());
@@ -355,3 +356,5 @@ TEST_F(PageViewScenarioTest, DragSplitAndZoomTheStartPageUnderXvfb) {
 }
 
 }  // namespace
+
+}  // namespace page_view_scenario_test

@@ -36,6 +36,8 @@
 #include "views/helpers/ViewFlags.h"
 #include "TestPaths.h"
 
+namespace password_menu_roads_test {
+
 namespace {
 
 using integrationtest::kPassword;
@@ -233,3 +235,5 @@ TEST_F(PasswordMenuRoadsTest, WithoutTheLibraryTheChangeGoesToTheQuoteServer) {
 }
 
 }  // namespace
+
+}  // namespace password_menu_roads_test

@@ -18,6 +18,8 @@
 #include "tests/support/MissingPeer.h"
 #include "TestPaths.h"
 
+namespace password_relay_test {
+
 namespace {
 
 constexpr const char *kSuccess = "修改密码成功，下次登录请使用新密码。  ";
@@ -153,3 +155,7 @@ TEST_F(PasswordRelayTest, UnreachableServerShowsTheConnectText) {
 }
 
 }  // namespace
+
+#undef NEED_LIBRARY
+
+}  // namespace password_relay_test

@@ -53,6 +53,8 @@
 #include "tools/quotesim/Simulator.h"
 #include "tests/integration/TestAccount.h"
 
+namespace realtime_road_test {
+
 namespace {
 
 using integrationtest::kPassword;
@@ -624,3 +626,5 @@ TEST_F(RealtimeRoadTest, KickOutPostsTheNotice) {
 }
 
 }  // namespace
+
+}  // namespace realtime_road_test

@@ -14,6 +14,8 @@
 #include "options/bond/ContractExpiry.h"
 #include "TestPaths.h"
 
+namespace bond_test {
+
 namespace {
 
 PackedMinuteStamp D(uint32_t ymd) { return StampFromYmd(ymd); }
@@ -258,3 +260,5 @@ TEST(BondReferenceTest, NoLeapDayCounts) {
 }
 
 }  // namespace
+
+}  // namespace bond_test

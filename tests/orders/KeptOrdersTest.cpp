@@ -22,6 +22,8 @@
 #include "trading/dispatch/TradeSession.h"
 #include "TestPaths.h"
 
+namespace kept_orders_test {
+
 namespace {
 
 using tradingtest::Fake;
@@ -321,3 +323,5 @@ TEST_F(KeptOrdersTest, TheTradeLogFollowsKeepingAndSending) {
 #endif
 
 }  // namespace
+
+}  // namespace kept_orders_test

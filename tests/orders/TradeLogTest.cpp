@@ -16,6 +16,8 @@
 #include "trading/link/TraderDllApi.h"
 #include "TestPaths.h"
 
+namespace trade_log_test {
+
 namespace {
 
 #ifdef ZK_LOGGER_DIR
@@ -350,3 +352,5 @@ TEST_F(TradeLogTest, AutoStopDefaultsFromTheInvestorsSettings) {
 }
 
 }  // namespace
+
+}  // namespace trade_log_test

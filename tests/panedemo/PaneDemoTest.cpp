@@ -35,13 +35,15 @@
 #include "tools/skinmaker/SkinWriter.h"
 #include "TestPaths.h"
 
+namespace pane_demo_test {
+
 namespace {
 
 namespace fs = std::filesystem;
 using panedemo::kPictureHeight;
 using panedemo::kPictureWidth;
 
-const std::string kRunTree = ZK_TEST_DATA "/../../tools/runtree";
+const std::string kRunTree = std::string(ZK_TEST_DATA) + "/../../tools/runtree";
 constexpr uint32_t kMagenta = 0xFF00FF;
 // The fourth pane's FILLRGN colour of the rising regime (COLOR5A3214 is
 // blue 5A, green 32, red 14), as a buffer pixel.
@@ -198,8 +200,8 @@ class PaneDemoTest : public ::testing::Test {
 void PaneDemoTest::LayIcons() {
   std::vector<skinmaker::SkinRecipe> sets;
   std::string error;
-  ASSERT_TRUE(skinmaker::ParseDescription(ReadHostFile(ZK_TEST_DATA "/../../tools/skinmaker/formulapictures.txt"),
-                                          &sets, &error))
+  const std::string description = std::string(ZK_TEST_DATA) + "/../../tools/skinmaker/formulapictures.txt";
+  ASSERT_TRUE(skinmaker::ParseDescription(ReadHostFile(description), &sets, &error))
       << error;
   for (const skinmaker::SkinRecipe &set : sets)
     ASSERT_TRUE(skinmaker::WriteSkin(set, tree_.Path("Zenk"), false, nullptr, &error)) << error;
@@ -251,3 +253,5 @@ TEST_F(PaneDemoTest, PictureShownThroughSdlUnderXvfbEqualsTheHeadlessOne) {
 }
 
 }  // namespace
+
+}  // namespace pane_demo_test

@@ -11,6 +11,8 @@
 #include "tests/quotesim/RawClient.h"
 #include "tools/quotesim/Simulator.h"
 
+namespace simulator_test {
+
 using quotesim::SimAccount;
 using quotesim::Simulator;
 using quotesim::SimOptions;
@@ -355,3 +357,5 @@ TEST(QuoteSimulator, StartRejectsBadOptionsAndStopClosesConnections) {
   EXPECT_TRUE(client.PeerClosed());
   simulator.Stop();  // twice is harmless
 }
+
+}  // namespace simulator_test

@@ -16,9 +16,11 @@
 #include "tools/skinmaker/SoundWriter.h"
 #include "TestPaths.h"
 
+namespace alarm_sound_test {
+
 namespace {
 
-const char *const kSounds = ZK_TEST_DATA "/../../tools/skinmaker/sounds.txt";
+const std::string kSounds = std::string(ZK_TEST_DATA) + "/../../tools/skinmaker/sounds.txt";
 constexpr size_t kHeaderBytes = 44;
 
 uint32_t U32(const std::string &b, size_t at) {
@@ -117,3 +119,5 @@ TEST(AlarmSoundTest, TheRunTreeGetsAlarmWavAsAChimeAtTheBeepsRate) {
 }
 
 }  // namespace
+
+}  // namespace alarm_sound_test

@@ -16,9 +16,11 @@
 #include "tools/skinmaker/SkinWriter.h"
 #include "TestPaths.h"
 
+namespace formula_pictures_test {
+
 namespace {
 
-const char *const kFormulaPictures = ZK_TEST_DATA "/../../tools/skinmaker/formulapictures.txt";
+const std::string kFormulaPictures = std::string(ZK_TEST_DATA) + "/../../tools/skinmaker/formulapictures.txt";
 constexpr COLORREF kMagenta = RGB(0xFF, 0x00, 0xFF);
 
 class FormulaPicturesTest : public ::testing::Test {
@@ -84,3 +86,5 @@ TEST_F(FormulaPicturesTest, SamplePictureInTheBmpFolder) {
 }
 
 }  // namespace
+
+}  // namespace formula_pictures_test

@@ -16,9 +16,11 @@
 #include "tools/skinmaker/SkinWriter.h"
 #include "TestPaths.h"
 
+namespace info_pictures_test {
+
 namespace {
 
-const char *const kInfoPictures = ZK_TEST_DATA "/../../tools/skinmaker/infopictures.txt";
+const std::string kInfoPictures = std::string(ZK_TEST_DATA) + "/../../tools/skinmaker/infopictures.txt";
 
 std::shared_ptr<PixelBuffer> Load(const char *path) {
   HBITMAP b = static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
@@ -65,3 +67,5 @@ TEST(InfoPicturesTest, BannerAndPopUpPicture) {
 }
 
 }  // namespace
+
+}  // namespace info_pictures_test

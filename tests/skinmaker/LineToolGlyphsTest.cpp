@@ -16,9 +16,11 @@
 #include "tools/skinmaker/SkinWriter.h"
 #include "TestPaths.h"
 
+namespace line_tool_glyphs_test {
+
 namespace {
 
-const char *const kLineTools = ZK_TEST_DATA "/../../tools/skinmaker/linetools.txt";
+const std::string kLineTools = std::string(ZK_TEST_DATA) + "/../../tools/skinmaker/linetools.txt";
 constexpr COLORREF kFace = RGB(192, 192, 192);
 
 TEST(LineToolGlyphsTest, OneGlyphPerButtonWithItsCornerInTheFaceColour) {
@@ -55,3 +57,5 @@ TEST(LineToolGlyphsTest, OneGlyphPerButtonWithItsCornerInTheFaceColour) {
 }
 
 }  // namespace
+
+}  // namespace line_tool_glyphs_test

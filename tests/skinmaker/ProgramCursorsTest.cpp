@@ -14,9 +14,11 @@
 #include "tools/skinmaker/SkinWriter.h"
 #include "TestPaths.h"
 
+namespace program_cursors_test {
+
 namespace {
 
-const char *const kCursors = ZK_TEST_DATA "/../../tools/skinmaker/cursors.txt";
+const std::string kCursors = std::string(ZK_TEST_DATA) + "/../../tools/skinmaker/cursors.txt";
 
 void LayCursors(ProgramTree &tree) {
   std::string error;
@@ -109,3 +111,5 @@ TEST(ProgramCursorsTest, HotSpotsAreWrittenBesideThePicturesAndCheckedAsRead) {
 }
 
 }  // namespace
+
+}  // namespace program_cursors_test

@@ -15,9 +15,11 @@
 #include "tools/skinmaker/SkinWriter.h"
 #include "TestPaths.h"
 
+namespace report_pictures_test {
+
 namespace {
 
-const char *const kReportPictures = ZK_TEST_DATA "/../../tools/skinmaker/reportpictures.txt";
+const std::string kReportPictures = std::string(ZK_TEST_DATA) + "/../../tools/skinmaker/reportpictures.txt";
 
 TEST(ReportPicturesTest, CurveTemplateInTheImagesFolder) {
   ProgramTree tree;
@@ -48,3 +50,5 @@ TEST(ReportPicturesTest, CurveTemplateInTheImagesFolder) {
 }
 
 }  // namespace
+
+}  // namespace report_pictures_test

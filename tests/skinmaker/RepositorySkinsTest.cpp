@@ -17,9 +17,11 @@
 #include "tools/skinmaker/SkinWriter.h"
 #include "TestPaths.h"
 
+namespace repository_skins_test {
+
 namespace {
 
-const char *const kDescription = ZK_TEST_DATA "/../../tools/skinmaker/skins.txt";
+const std::string kDescription = std::string(ZK_TEST_DATA) + "/../../tools/skinmaker/skins.txt";
 
 SIZE SizeOf(HBITMAP b) {
   BITMAP info{};
@@ -119,3 +121,5 @@ TEST_F(RepositorySkinsTest, EverySkinHasPaneBorderColours) {
 }
 
 }  // namespace
+
+}  // namespace repository_skins_test

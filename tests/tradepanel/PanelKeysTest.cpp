@@ -7,6 +7,8 @@
 #include "platform/user/VirtualKeys.h"
 #include "trading/panel/PanelKeys/PanelKeys.h"
 
+namespace panel_keys_test {
+
 namespace {
 
 using namespace panelkeys;
@@ -357,3 +359,5 @@ TEST(PanelKeysTest, LockedPanelKeysAreTheLoginPages) {
 }
 
 }  // namespace
+
+}  // namespace panel_keys_test

@@ -34,6 +34,8 @@
 #include "trading/contracts/ContractTable.h"
 #include "trading/link/TraderSeatMgr.h"
 
+namespace run_tree_broker_test {
+
 namespace {
 
 using ControlFn = int (*)(const char *, const char *, char *, int);
@@ -285,3 +287,5 @@ TEST_F(RunTreeBrokerTest, ALaterStartReplacesTheAnchorAndKeepsTheAccount) {
 }
 
 }  // namespace
+
+}  // namespace run_tree_broker_test

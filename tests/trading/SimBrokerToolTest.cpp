@@ -12,6 +12,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/trading/RunCommand.h"
 
+namespace sim_broker_tool_test {
+
 namespace {
 
 class SimBrokerToolTest : public ::testing::Test {
@@ -105,3 +107,5 @@ TEST_F(SimBrokerToolTest, RefusesWhatItCannotUse) {
 }
 
 }  // namespace
+
+}  // namespace sim_broker_tool_test

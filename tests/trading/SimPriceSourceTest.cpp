@@ -15,6 +15,8 @@
 #include "tests/trading/TradingTestSupport.h"
 #include "tools/demomarket/DemoMarket.h"
 
+namespace sim_price_source_test {
+
 namespace {
 
 using ControlFn = int (*)(const char *, const char *, char *, int);
@@ -237,3 +239,5 @@ TEST_F(SimPriceSourceTest, FundsAndStatementValuePositionsAtTheSourcesPrice) {
 }
 
 }  // namespace
+
+}  // namespace sim_price_source_test

@@ -4,6 +4,6 @@
 
 namespace tradingtest {
 
-std::string AdapterFile(const char *name) { return std::string(ZK_ADAPTER_DIR "/") + name; }
+std::string AdapterFile(const char *name) { return std::string(ZK_ADAPTER_DIR) + "/" + name; }
 
 }  // namespace tradingtest

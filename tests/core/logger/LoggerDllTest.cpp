@@ -16,17 +16,18 @@
 #include "tests/support/MissingPeer.h"
 #include "TestPaths.h"
 
+namespace logger_dll_test {
+
 namespace {
 
 // Where the build put the logger library and its stand-ins (host paths).
-#ifdef ZK_LOGGER_DIR
+#if defined(ZK_LOGGER_DIR) && defined(ZK_LOGGER_FIXTURE_DIR)
+constexpr bool kBuiltWithLibraries = true;
 const char *const kLoggerDir = ZK_LOGGER_DIR;
-#else
-const char *const kLoggerDir = nullptr;
-#endif
-#ifdef ZK_LOGGER_FIXTURE_DIR
 const char *const kFixtureDir = ZK_LOGGER_FIXTURE_DIR;
 #else
+constexpr bool kBuiltWithLibraries = false;
+const char *const kLoggerDir = nullptr;
 const char *const kFixtureDir = nullptr;
 #endif
 
@@ -90,7 +91,7 @@ std::vector<Record> ReadRecords(const std::filesystem::path &file) {
 class LoggerDllTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (kLoggerDir == nullptr || kFixtureDir == nullptr) {
+    if (!kBuiltWithLibraries) {
       ZK_SKIP_MISSING() << "built without ZK_LOGGER_DIR and ZK_LOGGER_FIXTURE_DIR";
     }
     ASSERT_EQ(BindLoggerDllFile(RealLibrary().c_str()), 1);
@@ -344,3 +345,5 @@ TEST(LoggerDllBindingTest, TheLibraryIsLookedForInTheProgramFolder) {
 }
 
 }  // namespace
+
+}  // namespace logger_dll_test

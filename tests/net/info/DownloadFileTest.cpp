@@ -16,6 +16,8 @@
 #include "net/info/NormalClnt.h"
 #include "tests/net/info/DownloadTestSupport.h"
 
+namespace download_file_test {
+
 namespace {
 
 using dltest::Bytes;
@@ -314,3 +316,5 @@ TEST_F(DownloadFileTest, WholeFileHelpers) {
 }
 
 }  // namespace
+
+}  // namespace download_file_test

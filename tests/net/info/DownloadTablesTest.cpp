@@ -23,6 +23,8 @@
 #include "tests/market/store/StoreTree.h"
 #include "tests/net/info/DownloadTestSupport.h"
 
+namespace download_tables_test {
+
 namespace {
 
 using dltest::Bytes;
@@ -634,3 +636,5 @@ TEST_F(DownloadTablesTest, LoaderDropsClientWhenTablesFail) {
 }
 
 }  // namespace
+
+}  // namespace download_tables_test

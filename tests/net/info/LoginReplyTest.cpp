@@ -6,6 +6,8 @@
 
 #include "net/info/LoginReply.h"
 
+namespace login_reply_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -279,3 +281,5 @@ TEST(LoginReplyTest, LoginBodyLayout) {
 }
 
 }  // namespace
+
+}  // namespace login_reply_test

@@ -23,6 +23,8 @@
 #include "tests/support/LoopbackSockets.h"
 #include "tests/support/ProgramTree.h"
 
+namespace normal_clnt_test {
+
 namespace {
 
 using infotest::Bytes;
@@ -769,3 +771,5 @@ TEST_F(NormalClntTest, RightsLookups) {
 }
 
 }  // namespace
+
+}  // namespace normal_clnt_test

@@ -11,6 +11,8 @@
 #include "tests/market/store/StoreTree.h"
 #include "tests/net/linkport/LinkPortTestSupport.h"
 
+namespace link_port_records_test {
+
 namespace {
 
 using namespace linktest;
@@ -127,3 +129,5 @@ TEST_F(LinkPortQuoteTest, QuoteGoesOnlyForInstrumentsWithAMappedCode) {
 }
 
 }  // namespace
+
+}  // namespace link_port_records_test

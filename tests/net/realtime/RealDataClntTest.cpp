@@ -20,6 +20,8 @@
 #include "tests/support/LoginSettings.h"
 #include "tests/support/LoopbackSockets.h"
 
+namespace real_data_clnt_test {
+
 namespace {
 
 using namespace rttest;
@@ -516,3 +518,5 @@ TEST_F(RealDataClntTest, SlowNetworkMarker) {
 }
 
 }  // namespace
+
+}  // namespace real_data_clnt_test

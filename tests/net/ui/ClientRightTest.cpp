@@ -36,6 +36,8 @@
 #include "tools/skinmaker/SkinWriter.h"
 #include "TestPaths.h"
 
+namespace client_right_test {
+
 namespace {
 
 using controls_test::Key;
@@ -661,7 +663,7 @@ TEST_F(ClientRightTest, FrameIsPaintedAroundTheWindow) {
 
 // The login panel's pictures as the run tree gets them: drawn by the skin
 // tool from the repository's description into the program folder.
-const char *const kLoginPictures = ZK_TEST_DATA "/../../tools/skinmaker/login.txt";
+const std::string kLoginPictures = std::string(ZK_TEST_DATA) + "/../../tools/skinmaker/login.txt";
 
 TEST_F(ClientRightTest, ThePictureShowsTheDrawnPicturesNotAFlatArea) {
   std::vector<skinmaker::SkinRecipe> sets;
@@ -820,3 +822,5 @@ TEST_F(ClientRightTest, PictureDragsThePanel) {
 }
 
 }  // namespace
+
+}  // namespace client_right_test

@@ -15,6 +15,8 @@
 #include "tests/net/ui/ServerDialogsTestSupport.h"
 #include "tests/support/LoopbackSockets.h"
 
+namespace quote_network_dlg_test {
+
 namespace {
 
 using serverdlg_test::Key;
@@ -594,3 +596,5 @@ TEST_F(QuoteNetworkDlgMeasureTest, AServerGivenAnotherAddressIsNotGivenTheOldOne
 }
 
 }  // namespace
+
+}  // namespace quote_network_dlg_test

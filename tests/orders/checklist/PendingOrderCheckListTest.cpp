@@ -28,6 +28,8 @@
 #include "trading/dispatch/TradeSession.h"
 #include "trading/records/TradeVocabulary.h"
 
+namespace pending_order_check_list_test {
+
 namespace {
 
 using NullPanel = NullTradePanel;
@@ -505,3 +507,5 @@ INSTANTIATE_TEST_SUITE_P(Rows, ScrollRows,
                                            ScrollCase{-1, 4, 0}));
 
 }  // namespace
+
+}  // namespace pending_order_check_list_test

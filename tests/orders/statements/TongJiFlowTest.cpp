@@ -22,6 +22,8 @@
 #include "tests/orders/statements/fixtures/StatementFixtures.h"
 #include "tests/support/TempFolder.h"
 
+namespace tong_ji_flow_test {
+
 namespace {
 
 using namespace statementfixtures;
@@ -448,3 +450,5 @@ TEST_F(TongJiFlowTest, AnInvestorThatCannotNameAFolderStoresNothing) {
 }
 
 }  // namespace
+
+}  // namespace tong_ji_flow_test

@@ -7,6 +7,8 @@
 
 #include "orders/stops/StopRecords.h"
 
+namespace stop_file_test {
+
 namespace {
 
 StopOrder Item(int volume, double stop, double target, int32_t validity) {
@@ -103,3 +105,5 @@ TEST(StopFileTest, WritesVersionTwoThatReadsTheSame) {
 }
 
 }  // namespace
+
+}  // namespace stop_file_test

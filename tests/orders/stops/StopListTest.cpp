@@ -7,6 +7,8 @@
 
 #include "orders/stops/StopOrder.h"
 
+namespace stop_list_test {
+
 namespace {
 
 constexpr int32_t kDate = 20261214;
@@ -256,3 +258,5 @@ TEST(StopListMatchTest, WhatTakesPartInAMerge) {
 }
 
 }  // namespace
+
+}  // namespace stop_list_test

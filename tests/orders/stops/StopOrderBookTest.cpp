@@ -18,6 +18,8 @@
 #include "tests/support/TempFolder.h"
 #include "trading/link/TraderDllApi.h"
 
+namespace stop_order_book_test {
+
 namespace {
 
 std::string tradeDate = "20261214";
@@ -486,3 +488,5 @@ TEST_F(StopOrderBookTest, ARecordWithoutTheKeysListNeverEmptiesTheKeysFile) {
 }
 
 }  // namespace
+
+}  // namespace stop_order_book_test

@@ -17,6 +17,8 @@
 #include "platform/user/Window.h"
 #include "tests/platform/display/XvfbRun.h"
 
+namespace sdl_presenter_test {
+
 namespace {
 
 struct Seen {
@@ -478,3 +480,5 @@ TEST_F(SdlPresenterTest, SdlWindowsTakeTheKindTitleAndPlaceOfTheirWindows) {
 }
 
 }  // namespace
+
+}  // namespace sdl_presenter_test

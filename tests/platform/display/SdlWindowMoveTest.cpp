@@ -17,6 +17,8 @@
 #include "tests/platform/display/SdlTestWindow.h"
 #include "tests/platform/display/XvfbRun.h"
 
+namespace sdl_window_move_test {
+
 namespace {
 
 constexpr UINT kNextStep = WM_APP + 5;
@@ -157,3 +159,5 @@ TEST(SdlWindowMove, WindowFollowsThePointerAndItsSdlWindowFollowsTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace sdl_window_move_test

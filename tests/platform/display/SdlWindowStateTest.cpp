@@ -18,6 +18,8 @@
 #include "tests/platform/display/SdlTestWindow.h"
 #include "tests/platform/display/XvfbRun.h"
 
+namespace sdl_window_state_test {
+
 namespace {
 
 std::vector<WPARAM> g_sizes;  // the kinds of WM_SIZE, in order
@@ -117,3 +119,5 @@ TEST(SdlWindowState, MaximiseMinimiseAndRestoreReachBothSides) {
 }
 
 }  // namespace
+
+}  // namespace sdl_window_state_test

@@ -24,6 +24,8 @@
 #include "tools/gdidemo/TestCard.h"
 #include "TestPaths.h"
 
+namespace test_card_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -162,3 +164,5 @@ TEST(TestCard, CardShownThroughSdlUnderXvfbEqualsTheCardPaintedHeadless) {
 }
 
 }  // namespace
+
+}  // namespace test_card_test

@@ -12,6 +12,8 @@
 #include "platform/gdi/BmpFile.h"
 #include "tests/platform/gdi/BitmapTestUtil.h"
 
+namespace bmp_test {
+
 namespace {
 
 std::shared_ptr<PixelBuffer> Sample(int w, int h) {
@@ -278,3 +280,5 @@ TEST(BmpTest, FilesAndLoadImage) {
 }
 
 }  // namespace
+
+}  // namespace bmp_test

@@ -8,6 +8,8 @@
 #include "platform/gdi/Region.h"
 #include "platform/gdi/SurfaceDc.h"
 
+namespace dc_objects_test {
+
 namespace {
 
 HBITMAP MakeBitmap(int w, int h, int bpp = 32) {
@@ -207,3 +209,5 @@ TEST(RegionAlgebra, EffectiveClipJoinsTargetSystemAndOwnClip) {
 }
 
 }  // namespace
+
+}  // namespace dc_objects_test

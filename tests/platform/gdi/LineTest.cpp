@@ -7,6 +7,8 @@
 #include "platform/gdi/Draw.h"
 #include "DrawTestUtil.h"
 
+namespace line_test {
+
 namespace {
 
 using Pixels = std::vector<std::pair<int, int>>;
@@ -490,3 +492,5 @@ TEST(FarOff, WideAndDashedPensOverHugeLines) {
 }
 
 }  // namespace
+
+}  // namespace line_test

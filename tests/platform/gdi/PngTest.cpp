@@ -8,6 +8,8 @@
 #include "platform/gdi/PngFile.h"
 #include "tests/platform/gdi/BitmapTestUtil.h"
 
+namespace png_test {
+
 namespace {
 
 std::string TempDir() {
@@ -103,3 +105,5 @@ TEST(PngTest, FilesOfBitmapsAndDcs) {
 }
 
 }  // namespace
+
+}  // namespace png_test

@@ -8,6 +8,8 @@
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/SurfaceDc.h"
 
+namespace region_test {
+
 namespace {
 
 const COLORREF kWhite = RGB(255, 255, 255);
@@ -502,3 +504,5 @@ TEST(Clip, BadHandles) {
 }
 
 }  // namespace
+
+}  // namespace region_test

@@ -6,6 +6,8 @@
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Regions.h"
 
+namespace shape_test {
+
 namespace {
 
 const COLORREF kInk = RGB(0, 0, 0);
@@ -457,3 +459,5 @@ TEST(Figures, BadDcFails) {
 }
 
 }  // namespace
+
+}  // namespace shape_test

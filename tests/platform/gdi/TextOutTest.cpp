@@ -8,6 +8,8 @@
 #include "platform/gdi/Regions.h"
 #include "tests/platform/gdi/TextTestUtil.h"
 
+namespace text_out_test {
+
 namespace {
 
 const COLORREF kPaper = RGB(255, 255, 255);
@@ -389,3 +391,5 @@ TEST(TextOutTest, BadArguments) {
 }
 
 }  // namespace
+
+}  // namespace text_out_test

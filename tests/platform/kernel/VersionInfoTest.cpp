@@ -12,6 +12,8 @@
 #include "TestPaths.h"
 #include "tests/support/TempFolder.h"
 
+namespace version_info_test {
+
 // The test program carries the build's version record; zk_args_fixture (in
 // the same folder) is a program without one.
 namespace {
@@ -136,3 +138,5 @@ TEST(VersionInfoTest, QueriesOnlyTheRootOfAGoodBlock) {
 }
 
 }  // namespace
+
+}  // namespace version_info_test

@@ -14,6 +14,8 @@
 #include "platform/net/WinSock.h"
 #include "tests/platform/net/NetTestSupport.h"
 
+namespace socket_handle_test {
+
 namespace {
 
 using namespace nettest;
@@ -213,3 +215,5 @@ TEST_F(SocketHandleTest, CloseReleasesTheDescriptor) {
 }
 
 }  // namespace
+
+}  // namespace socket_handle_test

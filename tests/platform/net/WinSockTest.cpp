@@ -13,6 +13,8 @@
 
 #include "tests/platform/net/NetTestSupport.h"
 
+namespace win_sock_test {
+
 namespace {
 
 using namespace nettest;
@@ -495,3 +497,5 @@ TEST(FdSetTest, SetClearAndCapacity) {
 }
 
 }  // namespace
+
+}  // namespace win_sock_test

@@ -10,6 +10,8 @@
 
 #include "tests/platform/user/UserTestSupport.h"
 
+namespace window_move_test {
+
 namespace {
 
 constexpr UINT kNextStep = WM_APP + 17;
@@ -369,3 +371,5 @@ TEST_F(WindowMoveTest, OtherSystemCommands) {
 }
 
 }  // namespace
+
+}  // namespace window_move_test

@@ -8,6 +8,8 @@
 
 #include "tests/platform/user/PaintTestSupport.h"
 
+namespace window_placement_test {
+
 namespace {
 
 RECT RectOf(HWND h) {
@@ -442,3 +444,5 @@ TEST_F(SetParentTest, RefusesWhatWouldBreakTheTree) {
 }
 
 }  // namespace
+
+}  // namespace window_placement_test

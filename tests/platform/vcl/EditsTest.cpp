@@ -6,6 +6,8 @@
 #include "platform/vcl/Edits.h"
 #include "tests/platform/vcl/ControlsTestSupport.h"
 
+namespace edits_test {
+
 namespace {
 
 // Text input as the presenter delivers it: one WM_CHAR per byte of the
@@ -481,3 +483,5 @@ TEST_F(EditsTest, RichEditRightIndentNarrowsTheWrapWidth) {
 }
 
 }  // namespace
+
+}  // namespace edits_test

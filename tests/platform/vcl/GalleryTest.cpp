@@ -18,6 +18,8 @@
 #include "tests/platform/vcl/ControlsTestSupport.h"
 #include "TestPaths.h"
 
+namespace gallery_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -119,3 +121,5 @@ TEST_F(GalleryTest, ShownThroughSdlUnderXvfbAsPaintedHeadless) {
 }
 
 }  // namespace
+
+}  // namespace gallery_test

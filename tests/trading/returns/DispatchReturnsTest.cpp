@@ -7,6 +7,8 @@
 #include "tests/trading/TradingTestSupport.h"
 #include "tests/trading/returns/BookTestSupport.h"
 
+namespace dispatch_returns_test {
+
 namespace {
 
 using booktest::PositionRecord;
@@ -111,3 +113,5 @@ TEST_F(DispatchReturnsTest, OrderReturnsAndTheSinglePositionAnswer) {
 }
 
 }  // namespace
+
+}  // namespace dispatch_returns_test

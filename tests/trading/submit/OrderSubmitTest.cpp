@@ -13,6 +13,8 @@
 #include "trading/records/TradeVocabulary.h"
 #include "trading/submit/OrderInsertCall.h"
 
+namespace order_submit_test {
+
 namespace {
 
 using submittest::Script;
@@ -398,3 +400,5 @@ TEST_F(OrderSubmitTest, AutomaticOpenCloseClosesTodayThenEarlierThenOpens) {
 }
 
 }  // namespace
+
+}  // namespace order_submit_test

@@ -6,6 +6,8 @@
 #include "views/page/PaneHitTest.h"
 #include "views/page/PaneMinimum.h"
 
+namespace splitter_drag_test {
+
 namespace {
 
 using namespace pane_test;
@@ -286,3 +288,5 @@ TEST(SplitterDrag, OutwardAndZoomedDragsDoNothing) {
 }
 
 }  // namespace
+
+}  // namespace splitter_drag_test

@@ -27,11 +27,13 @@
 #include "views/records/ViewKinds.h"
 #include "TestPaths.h"
 
+namespace page_maker_test {
+
 namespace {
 
 using pagemaker::PageRecipe;
 
-std::string DescribedPages() { return ReadHostFile(ZK_TEST_DATA "/../../tools/runtree/pages.txt"); }
+std::string DescribedPages() { return ReadHostFile(std::string(ZK_TEST_DATA) + "/../../tools/runtree/pages.txt"); }
 
 // The split tree below node as text: a split as across(first,second) or
 // down(first,second) with its children's sides and ratios checked, a pane
@@ -260,3 +262,5 @@ TEST(PageDescriptionTest, BadDescriptionsAreRefusedNamingTheLine) {
 }
 
 }  // namespace
+
+}  // namespace page_maker_test
