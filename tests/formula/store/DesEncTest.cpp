@@ -236,7 +236,7 @@ TEST(DesEnc, ShippedKeysAreSixteenUpperCaseLettersAndDigits) {
   EXPECT_STRNE(kStoreKey, kExportKey);
   // The run-tree seed of the shared settings holds exactly these keys, so
   // existing formula files stay readable.
-  std::ifstream seed(ZK_TEST_DATA "/../../tools/runtree/seeds/cfg/Setting.ini");
+  std::ifstream seed(std::string(ZK_TEST_DATA) + "/../../tools/runtree/seeds/cfg/Setting.ini");
   ASSERT_TRUE(seed.is_open());
   std::string line, section, store, exported;
   while (std::getline(seed, line)) {
