@@ -14,6 +14,7 @@
 
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Raster.h"
+#include "platform/gdi/Regions.h"
 #include "platform/gdi/Stroke.h"
 #include "DrawTestUtil.h"
 
