@@ -16,6 +16,7 @@
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
+#include "DrawTestUtil.h"
 
 namespace {
 
@@ -24,44 +25,11 @@ constexpr int kHeight = 23;
 
 // A memory DC over a buffer of the given depth and row order, filled with
 // noise.
-class DepthSurface {
+class DepthSurface : public BufferDc {
  public:
-  explicit DepthSurface(int bitsPerPixel, bool bottomUp = false) {
-    auto bm = std::make_shared<BitmapObject>();
-    bm->pixels = PixelBuffer::Make(kWidth, kHeight, bitsPerPixel, bottomUp);
-    pixels_ = bm->pixels;
-    bitmap_ = GdiTable::Instance().Insert(bm);
-    dc_ = CreateCompatibleDC(nullptr);
-    old_ = SelectObject(dc_, bitmap_);
-    uint32_t seed = 7;
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        seed = seed * 1103515245u + 12345u;
-        WritePixel(*pixels_, x, y, (seed >> 8) & 0xFFFFFF);
-      }
-    }
+  explicit DepthSurface(int bitsPerPixel, bool bottomUp = false) : BufferDc(kWidth, kHeight, bitsPerPixel, bottomUp) {
+    Noise(7);
   }
-  ~DepthSurface() {
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-  }
-  DepthSurface(const DepthSurface &) = delete;
-  DepthSurface &operator=(const DepthSurface &) = delete;
-
-  HDC dc() const { return dc_; }
-  std::vector<uint32_t> Pixels() const {
-    std::vector<uint32_t> out;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) out.push_back(ReadPixel(*pixels_, x, y));
-    return out;
-  }
-
- private:
-  std::shared_ptr<PixelBuffer> pixels_;
-  HGDIOBJ bitmap_ = nullptr;
-  HDC dc_ = nullptr;
-  HGDIOBJ old_ = nullptr;
 };
 
 // Two clip rectangles side by side with a gap, and a third below.

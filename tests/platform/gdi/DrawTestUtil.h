@@ -14,6 +14,51 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/PixelBuffer.h"
 
+// A memory DC with a bitmap over a pixel buffer of any depth and row order
+// selected into it, for the tests that compare two ways of drawing.
+class BufferDc {
+ public:
+  BufferDc(int width, int height, int bitsPerPixel, bool bottomUp) {
+    auto bm = std::make_shared<BitmapObject>();
+    bm->pixels = PixelBuffer::Make(width, height, bitsPerPixel, bottomUp);
+    pixels_ = bm->pixels;
+    bitmap_ = GdiTable::Instance().Insert(bm);
+    dc_ = CreateCompatibleDC(nullptr);
+    old_ = SelectObject(dc_, bitmap_);
+  }
+  ~BufferDc() {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+    DeleteObject(bitmap_);
+  }
+  BufferDc(const BufferDc &) = delete;
+  BufferDc &operator=(const BufferDc &) = delete;
+
+  HDC dc() const { return dc_; }
+  PixelBuffer &pixels() const { return *pixels_; }
+  // Every pixel set from a fixed sequence, different in every channel.
+  void Noise(uint32_t seed) {
+    for (int y = 0; y < pixels_->height; ++y)
+      for (int x = 0; x < pixels_->width; ++x) {
+        seed = seed * 1103515245u + 12345u;
+        WritePixel(*pixels_, x, y, (seed >> 8) & 0xFFFFFF);
+      }
+  }
+  // Every pixel, row by row from the top.
+  std::vector<uint32_t> Pixels() const {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < pixels_->height; ++y)
+      for (int x = 0; x < pixels_->width; ++x) out.push_back(ReadPixel(*pixels_, x, y));
+    return out;
+  }
+
+ private:
+  std::shared_ptr<PixelBuffer> pixels_;
+  HGDIOBJ bitmap_ = nullptr;
+  HDC dc_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
 class Surface {
  public:
   Surface(int width, int height, COLORREF paper = RGB(255, 255, 255)) : paper_(paper) {

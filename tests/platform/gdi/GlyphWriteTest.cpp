@@ -17,6 +17,7 @@
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
 #include "platform/gdi/TextRender.h"
+#include "DrawTestUtil.h"
 
 namespace {
 
@@ -25,43 +26,11 @@ constexpr int kGlyphHeight = 26;
 
 // A memory DC over a buffer of the given depth and row order, filled with
 // noise, so that a pixel written in error shows.
-class NoisySurface {
+class NoisySurface : public BufferDc {
  public:
-  NoisySurface(int bitsPerPixel, bool bottomUp) {
-    auto bm = std::make_shared<BitmapObject>();
-    bm->pixels = PixelBuffer::Make(kGlyphWidth, kGlyphHeight, bitsPerPixel, bottomUp);
-    pixels_ = bm->pixels;
-    bitmap_ = GdiTable::Instance().Insert(bm);
-    dc_ = CreateCompatibleDC(nullptr);
-    old_ = SelectObject(dc_, bitmap_);
-    uint32_t seed = 11;
-    for (int y = 0; y < kGlyphHeight; ++y)
-      for (int x = 0; x < kGlyphWidth; ++x) {
-        seed = seed * 1103515245u + 12345u;
-        WritePixel(*pixels_, x, y, (seed >> 8) & 0xFFFFFF);
-      }
+  NoisySurface(int bitsPerPixel, bool bottomUp) : BufferDc(kGlyphWidth, kGlyphHeight, bitsPerPixel, bottomUp) {
+    Noise(11);
   }
-  ~NoisySurface() {
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-  }
-  NoisySurface(const NoisySurface &) = delete;
-  NoisySurface &operator=(const NoisySurface &) = delete;
-
-  HDC dc() const { return dc_; }
-  std::vector<uint32_t> Pixels() const {
-    std::vector<uint32_t> out;
-    for (int y = 0; y < kGlyphHeight; ++y)
-      for (int x = 0; x < kGlyphWidth; ++x) out.push_back(ReadPixel(*pixels_, x, y));
-    return out;
-  }
-
- private:
-  std::shared_ptr<PixelBuffer> pixels_;
-  HGDIOBJ bitmap_ = nullptr;
-  HDC dc_ = nullptr;
-  HGDIOBJ old_ = nullptr;
 };
 
 // Clip rectangles with edges that cut through the glyphs of a text at

@@ -24,38 +24,20 @@ constexpr int kRunCanvasSize = 40;
 
 // A memory DC over a buffer of the depth and row order given, every byte
 // set from a fixed sequence (the fourth bytes of 32-bit pixels too).
-class RunCanvas {
+class RunCanvas : public BufferDc {
  public:
-  RunCanvas(int bitsPerPixel, bool bottomUp) {
-    auto bm = std::make_shared<BitmapObject>();
-    bm->pixels = PixelBuffer::Make(kRunCanvasSize, kRunCanvasSize, bitsPerPixel, bottomUp);
-    pixels_ = bm->pixels;
-    bitmap_ = GdiTable::Instance().Insert(bm);
-    dc_ = CreateCompatibleDC(nullptr);
-    old_ = SelectObject(dc_, bitmap_);
+  RunCanvas(int bitsPerPixel, bool bottomUp) : BufferDc(kRunCanvasSize, kRunCanvasSize, bitsPerPixel, bottomUp) {
     uint32_t seed = 11;
-    for (size_t i = 0; i < pixels_->ByteSize(); ++i) {
+    for (size_t i = 0; i < pixels().ByteSize(); ++i) {
       seed = seed * 1103515245u + 12345u;
-      pixels_->bits[i] = static_cast<uint8_t>(seed >> 16);
+      pixels().bits[i] = static_cast<uint8_t>(seed >> 16);
     }
   }
-  ~RunCanvas() {
-    DeleteObject(SelectObject(dc_, GetStockObject(BLACK_PEN)));
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-  }
+  ~RunCanvas() { DeleteObject(SelectObject(dc(), GetStockObject(BLACK_PEN))); }
   RunCanvas(const RunCanvas &) = delete;
   RunCanvas &operator=(const RunCanvas &) = delete;
 
-  HDC dc() const { return dc_; }
-  std::vector<uint8_t> Bytes() const { return std::vector<uint8_t>(pixels_->bits, pixels_->bits + pixels_->ByteSize()); }
-
- private:
-  std::shared_ptr<PixelBuffer> pixels_;
-  HGDIOBJ bitmap_ = nullptr;
-  HDC dc_ = nullptr;
-  HGDIOBJ old_ = nullptr;
+  std::vector<uint8_t> Bytes() const { return std::vector<uint8_t>(pixels().bits, pixels().bits + pixels().ByteSize()); }
 };
 
 // The polyline's pixels, in drawing order, each plotted by itself through

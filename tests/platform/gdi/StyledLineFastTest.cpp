@@ -23,47 +23,20 @@ constexpr int kCanvasSize = 48;
 
 // A memory DC over a buffer of any depth, filled with a busy picture so
 // every raster operation shows.
-class DepthCanvas {
+class DepthCanvas : public BufferDc {
  public:
-  DepthCanvas(int bitsPerPixel, bool bottomUp) {
-    auto bm = std::make_shared<BitmapObject>();
-    bm->pixels = PixelBuffer::Make(kCanvasSize, kCanvasSize, bitsPerPixel, bottomUp);
-    pixels_ = bm->pixels;
-    bitmap_ = GdiTable::Instance().Insert(bm);
-    dc_ = CreateCompatibleDC(nullptr);
-    old_ = SelectObject(dc_, bitmap_);
-    uint32_t seed = 7;
-    for (int y = 0; y < kCanvasSize; ++y)
-      for (int x = 0; x < kCanvasSize; ++x) {
-        seed = seed * 1103515245u + 12345u;
-        WritePixel(*pixels_, x, y, (seed >> 8) & 0xFFFFFF);
-      }
+  DepthCanvas(int bitsPerPixel, bool bottomUp) : BufferDc(kCanvasSize, kCanvasSize, bitsPerPixel, bottomUp) {
+    Noise(7);
   }
-  ~DepthCanvas() {
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-  }
-  DepthCanvas(const DepthCanvas &) = delete;
-  DepthCanvas &operator=(const DepthCanvas &) = delete;
-
-  HDC dc() const { return dc_; }
-  PixelBuffer &pixels() { return *pixels_; }
   // Every byte of the buffer, the fourth bytes of 32-bit pixels included.
   std::vector<uint8_t> Bytes() const {
     std::vector<uint8_t> out;
     for (int y = 0; y < kCanvasSize; ++y) {
-      const uint8_t *row = pixels_->Row(y);
-      out.insert(out.end(), row, row + kCanvasSize * pixels_->bitsPerPixel / 8);
+      const uint8_t *row = pixels().Row(y);
+      out.insert(out.end(), row, row + kCanvasSize * pixels().bitsPerPixel / 8);
     }
     return out;
   }
-
- private:
-  std::shared_ptr<PixelBuffer> pixels_;
-  HGDIOBJ bitmap_ = nullptr;
-  HDC dc_ = nullptr;
-  HGDIOBJ old_ = nullptr;
 };
 
 // Whether the pixel at a place in the style is a dash: the lengths summed
