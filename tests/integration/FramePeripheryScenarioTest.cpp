@@ -79,20 +79,6 @@ constexpr char kCaptureName[] = "fpcap";
 constexpr LONG kCaptureLeft = 610;
 constexpr LONG kCaptureRight = 1010;
 
-// ------------------------------------------------------------------ files
-
-// The first file under `root` whose name is `name` (any case).
-fs::path FindFile(const fs::path &root, const std::string &name) {
-  const auto lower = [](std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-  };
-  std::error_code failed;
-  for (fs::recursive_directory_iterator it(root, failed), end; !failed && it != end; it.increment(failed))
-    if (it->is_regular_file() && lower(it->path().filename().string()) == lower(name)) return it->path();
-  return {};
-}
-
 // ------------------------------------------------------------------ dump
 
 struct Place {
@@ -779,7 +765,7 @@ TEST_F(FramePeripheryScenarioTest, BarsPagesCommandsCaptureAndLinks) {
   fs::path saved;
   ASSERT_EQ(harness::PollUntil(10000,
                                [&]() -> std::string {
-                                 saved = FindFile(tree.root, std::string(kCaptureName) + ".png");
+                                 saved = harness::FindTreeFile(tree, std::string(kCaptureName) + ".png");
                                  return saved.empty() ? "no capture file" : "";
                                }),
             "") << terminal->Log();

@@ -40,6 +40,7 @@
 #include "tests/integration/harness/Poll.h"
 #include "tests/integration/harness/Session.h"
 #include "tests/integration/harness/StartPageScreen.h"
+#include "tests/integration/harness/TreeFiles.h"
 #include "tests/support/MissingPeer.h"
 #include "tests/support/TempFolder.h"
 #include "views/page/PaneBorders.h"
@@ -222,18 +223,6 @@ size_t Occurrences(const std::string &text, const std::string &part) {
 }
 
 // The first file under `root` whose name is `name` (any case).
-fs::path FindFile(const fs::path &root, const std::string &name) {
-  std::error_code failed;
-  for (fs::recursive_directory_iterator it(root, failed), end; !failed && it != end; it.increment(failed)) {
-    std::string file = it->path().filename().string();
-    std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
-    std::string wanted = name;
-    std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (file == wanted && it->is_regular_file()) return it->path();
-  }
-  return {};
-}
-
 // A terminal the terminal started itself (the restart): found by the state
 // dump its environment names, snapshots asked for with SIGUSR1, and ended
 // by SIGTERM (SIGKILL after 5 s) when the scenario is done with it.
@@ -521,10 +510,10 @@ TEST_F(MainWindowScenarioTest, StartPageHotKeysLinkAndClose) {
   int status = -1;
   ASSERT_EQ(terminal->AwaitExit(30000, &status), "") << terminal->Log();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << terminal->Log();
-  const fs::path lp3 = FindFile(session_->Tree().root, "LP3.DAT");
+  const fs::path lp3 = harness::FindTreeFile(session_->Tree(), "LP3.DAT");
   ASSERT_FALSE(lp3.empty()) << "no LP3.DAT in the run tree";
   EXPECT_EQ(std::string(ReadHostFile(lp3).c_str()), harness::kStartPageFile);
-  const fs::path setting = FindFile(session_->Tree().root, "Setting.ini");
+  const fs::path setting = harness::FindTreeFile(session_->Tree(), "Setting.ini");
   ASSERT_FALSE(setting.empty()) << "no Setting.ini in the run tree";
   EXPECT_NE(ReadHostFile(setting).find("WndPos="), std::string::npos) << ReadHostFile(setting);
 }

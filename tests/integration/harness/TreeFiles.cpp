@@ -55,4 +55,19 @@ void SetIni(const std::filesystem::path &file, const std::string &section, const
   WriteHostFile(file, WithIniValue(HostExists(file) ? ReadHostFile(file) : std::string(), section, key, value));
 }
 
+std::filesystem::path FindTreeFile(const RunTree &tree, const std::string &name) {
+  const auto lower = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+  };
+  const std::string wanted = lower(name);
+  for (const std::filesystem::path &folder : {tree.Zenk(), tree.User()}) {
+    std::error_code failed;
+    for (std::filesystem::recursive_directory_iterator it(folder, failed), end; !failed && it != end;
+         it.increment(failed))
+      if (it->is_regular_file() && lower(it->path().filename().string()) == wanted) return it->path();
+  }
+  return {};
+}
+
 }  // namespace harness

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/integration/harness/RunTree.h"
 #include "tests/support/TempFolder.h"
 
 namespace harness {
@@ -18,6 +19,11 @@ namespace harness {
 // the key or the section when missing.
 std::string WithIniValue(const std::string &text, const std::string &section, const std::string &key,
                          const std::string &value);
+
+// The first file named `name` (any case) in the tree's program or user
+// folder; empty when there is none. The own trees of other scenarios, laid
+// beside these folders, are not searched.
+std::filesystem::path FindTreeFile(const RunTree &tree, const std::string &name);
 
 // Sets key=value in [section] of an INI file, made when missing.
 void SetIni(const std::filesystem::path &file, const std::string &section, const std::string &key,
