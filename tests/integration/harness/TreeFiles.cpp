@@ -61,7 +61,7 @@ std::filesystem::path FindTreeFile(const RunTree &tree, const std::string &name)
     return text;
   };
   const std::string wanted = lower(name);
-  for (const std::filesystem::path &folder : {tree.Zenk(), tree.User()}) {
+  for (const std::filesystem::path &folder : {tree.User(), tree.Zenk()}) {
     std::error_code failed;
     for (std::filesystem::recursive_directory_iterator it(folder, failed), end; !failed && it != end;
          it.increment(failed))

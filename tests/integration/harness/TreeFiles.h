@@ -20,9 +20,10 @@ namespace harness {
 std::string WithIniValue(const std::string &text, const std::string &section, const std::string &key,
                          const std::string &value);
 
-// The first file named `name` (any case) in the tree's program or user
-// folder; empty when there is none. The own trees of other scenarios, laid
-// beside these folders, are not searched.
+// The first file named `name` (any case) in the tree's user folder, where
+// the program writes its settings over the shipped ones, else in its
+// program folder; empty when there is none. The own trees of other
+// scenarios, laid beside these folders, are not searched.
 std::filesystem::path FindTreeFile(const RunTree &tree, const std::string &name);
 
 // Sets key=value in [section] of an INI file, made when missing.
