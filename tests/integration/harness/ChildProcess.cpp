@@ -101,7 +101,7 @@ bool ChildProcess::Signal(int number) const { return pid_ > 0 && !ended_ && kill
 void ChildProcess::Stop() {
   if (pid_ <= 0) return;
   kill(-pid_, SIGTERM);
-  PollUntil(5000, [this] { return Ended() ? std::string() : std::string("running"); }, 5);
+  PollUntil(5000, [this] { return Ended() ? std::string() : std::string("running"); });
   kill(-pid_, SIGKILL);  // what is left of the group
   if (!Ended()) {
     waitpid(pid_, &status_, 0);

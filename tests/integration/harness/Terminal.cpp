@@ -1,7 +1,6 @@
 #include "tests/integration/harness/Terminal.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -39,14 +38,6 @@ bool MaskHas(const std::string &hex, int signal) {
   return (value >> (bit % 4) & 1) != 0;
 }
 
-// What tells one state of the dump file from another without reading it.
-std::string FileStamp(const std::string &path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return {};
-  return std::to_string(st.st_ino) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-         std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_size);
-}
-
 }  // namespace terminal
 
 Terminal::Terminal(const RunTree &tree, const std::string &display, const std::string &name,
@@ -72,10 +63,6 @@ std::string Terminal::NextSnapshot(StateDump *dump) {
     if (!process_.Signal(SIGUSR1)) return "the program took no signal";
     pending_ = true;
   }
-  // A file that has not changed since the last read holds no fresh dump.
-  const std::string stamp = terminal::FileStamp(dumpPath_);
-  if (stamp.empty() || stamp == lastStamp_) return "no fresh dump yet";
-  lastStamp_ = stamp;
   const std::string text = ReadHostFile(dumpPath_);
   std::string error;
   if (text.empty() || !ParseStateDump(text, dump, &error)) return error.empty() ? "no dump yet" : error;
@@ -92,7 +79,7 @@ std::string Terminal::AwaitDump(int timeoutMs, const std::function<std::string(c
   const std::string failure = PollUntil(timeoutMs, [&] {
     if (std::string wait = NextSnapshot(&dump); !wait.empty()) return wait;
     return check(dump);
-  }, 10);
+  });
   if (last != nullptr) *last = dump;
   if (failure.empty()) return {};
   return failure + "\nlast snapshot:\n" + ReadHostFile(dumpPath_);

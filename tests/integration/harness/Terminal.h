@@ -46,7 +46,6 @@ class Terminal {
   std::string dumpPath_;
   ChildProcess process_;
   bool pending_ = false;
-  std::string lastStamp_;  // inode, time and size of the dump file last read
   long lastProcess_ = 0;
   uint64_t lastSerial_ = 0;
 };

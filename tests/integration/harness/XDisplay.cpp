@@ -62,10 +62,8 @@ bool XDisplay::Start(const std::string &screen, const std::string &log, std::str
 std::string XDisplay::RunToEnd(const std::string &program, const std::vector<std::string> &args) const {
   ChildProcess run(program, args, "", {{"DISPLAY", name_}}, log_);
   int status = -1;
-  // Checked every 2 ms: the scenarios run these helpers hundreds of times,
-  // and most end within a few milliseconds.
   const std::string waited =
-      PollUntil(20000, [&] { return run.Ended(&status) ? std::string() : program + " has not ended"; }, 2);
+      PollUntil(20000, [&] { return run.Ended(&status) ? std::string() : program + " has not ended"; });
   if (!waited.empty()) return waited;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
   std::string call = program;
