@@ -88,6 +88,10 @@ constexpr long kTitleHeight = 18;
 constexpr long kPageTitleHeight = 18;
 // The price-volume page's kind table at its bottom.
 constexpr long kKindTableHeight = 127;
+// The price table's first column, and the pages of it looked through for
+// the largest bucket.
+constexpr long kPriceColumnWidth = 80;
+constexpr int kMostPricePages = 12;
 
 // ------------------------------------------------------------ the dump
 
@@ -405,6 +409,45 @@ class TrendInteractionScenarioTest : public ::testing::Test {
       usleep(200000);
     }
     return name + ": " + failed;
+  }
+
+  // The price-volume page: bars of both sides, the kind table at the
+  // bottom, and where a figure of the largest buckets' colour shows (ties
+  // share it), it stands on the rows whose bars reach furthest, below the
+  // caption row (whose 最活跃 has the same colour), and every such row has
+  // one. *largest: whether such a figure shows on this page.
+  std::string CheckPricePage(const PixelBuffer &shot, const TrendState &s, bool *largest) const {
+    const Area page{s.chart.left, s.chart.top + kPageTitleHeight, s.chart.right, s.chart.bottom};
+    for (const int c : {kFallingColour, kRisingColour})
+      if (CountColour(shot, page, scheme_[c]) < 20) return "no bars in COLOR" + std::to_string(c);
+    const Area kinds{page.left, page.bottom - kKindTableHeight, page.right, page.bottom};
+    if (CountColour(shot, kinds, scheme_[kFigureColour]) < 50) return "no kind table at the bottom";
+    const Area table{page.left, page.top, page.right, page.bottom - kKindTableHeight};
+    std::vector<long> barEnds, figureRows;
+    long longest = 0;
+    for (long y = table.top; y < table.bottom; ++y) {
+      const Area row{table.left, y, table.right, y + 1};
+      long end = 0;
+      for (const int c : {kFallingColour, kRisingColour}) end = std::max(end, ColourBox(shot, row, scheme_[c]).right);
+      barEnds.push_back(end);
+      longest = std::max(longest, end);
+      if (CountColour(shot, row, scheme_[kCaptionFillColour]) == 0 && CountColour(shot, row, scheme_[kLargestColour]) > 0)
+        figureRows.push_back(y);
+    }
+    *largest = !figureRows.empty();
+    if (figureRows.empty()) return {};
+    for (const long y : figureRows) {
+      bool longestNear = false;
+      for (long k = std::max(table.top, y - 4); k <= std::min(table.bottom - 1, y + 4); ++k)
+        longestNear = longestNear || barEnds[static_cast<size_t>(k - table.top)] == longest;
+      if (!longestNear) return "a figure of the largest colour at y " + std::to_string(y) + " beside a shorter bar";
+    }
+    for (long y = table.top; y < table.bottom; ++y) {
+      if (barEnds[static_cast<size_t>(y - table.top)] != longest) continue;
+      if (std::none_of(figureRows.begin(), figureRows.end(), [&](long f) { return std::labs(f - y) <= 8; }))
+        return "the longest bar at y " + std::to_string(y) + " has no figure of the largest colour";
+    }
+    return {};
   }
 
   // The chart's pop-up menu by a right click into the margin left of the
@@ -790,51 +833,33 @@ TEST_F(TrendInteractionScenarioTest, ReadOutCrossHairOverlayPagesZoomAndSplit) {
 
   // (6) Esc, F2: the price-volume page with bars of both sides, the figure
   // of the largest bucket (of each, when several tie) in its own colour, the
-  // kind table at the bottom.
+  // kind table at the bottom. The table opens on its last row; the largest
+  // bucket may lie pages above it, as many as the day's trades make, so
+  // Page Up until its figure shows.
   ASSERT_EQ(screen.Keys({"Escape"}), "");
   ASSERT_EQ(AwaitTrend(10000, [](const TrendState &s) { return s.page == "chart" ? "" : "the page is " + s.page; }), "");
   ASSERT_EQ(screen.Keys({"F2"}), "");
-  EXPECT_EQ(AwaitPicture(
-                "ti-6-prices", 10000, [](const TrendState &s) { return s.page == "prices" ? "" : "the page is " + s.page; },
-                [&](const PixelBuffer &shot, const TrendState &s) -> std::string {
-                  const Area page{s.chart.left, s.chart.top + kPageTitleHeight, s.chart.right, s.chart.bottom};
-                  for (const int c : {kFallingColour, kRisingColour})
-                    if (CountColour(shot, page, scheme_[c]) < 20) return "no bars in COLOR" + std::to_string(c);
-                  // The largest buckets' figures (ties share the colour):
-                  // on the rows whose bars reach furthest, below the caption
-                  // row (whose 最活跃 has the same colour).
-                  const Area table{page.left, page.top, page.right, page.bottom - kKindTableHeight};
-                  std::vector<long> barEnds, figureRows;
-                  long longest = 0;
-                  for (long y = table.top; y < table.bottom; ++y) {
-                    const Area row{table.left, y, table.right, y + 1};
-                    long end = 0;
-                    for (const int c : {kFallingColour, kRisingColour})
-                      end = std::max(end, ColourBox(shot, row, scheme_[c]).right);
-                    barEnds.push_back(end);
-                    longest = std::max(longest, end);
-                    if (CountColour(shot, row, scheme_[kCaptionFillColour]) == 0 &&
-                        CountColour(shot, row, scheme_[kLargestColour]) > 0)
-                      figureRows.push_back(y);
-                  }
-                  if (figureRows.empty()) return "no figure of the largest bucket";
-                  for (const long y : figureRows) {
-                    bool longestNear = false;
-                    for (long k = std::max(table.top, y - 4); k <= std::min(table.bottom - 1, y + 4); ++k)
-                      longestNear = longestNear || barEnds[static_cast<size_t>(k - table.top)] == longest;
-                    if (!longestNear)
-                      return "a figure of the largest colour at y " + std::to_string(y) + " beside a shorter bar";
-                  }
-                  for (long y = table.top; y < table.bottom; ++y) {
-                    if (barEnds[static_cast<size_t>(y - table.top)] != longest) continue;
-                    if (std::none_of(figureRows.begin(), figureRows.end(), [&](long f) { return std::labs(f - y) <= 8; }))
-                      return "the longest bar at y " + std::to_string(y) + " has no figure of the largest colour";
-                  }
-                  const Area kinds{page.left, page.bottom - kKindTableHeight, page.right, page.bottom};
-                  if (CountColour(shot, kinds, scheme_[kFigureColour]) < 50) return "no kind table at the bottom";
-                  return {};
-                }),
-            "");
+  const auto pricePage = [](const TrendState &s) { return s.page == "prices" ? "" : "the page is " + s.page; };
+  std::shared_ptr<PixelBuffer> pricesShot;
+  bool largestShown = false;
+  for (int pageUp = 0; pageUp < kMostPricePages && !largestShown; ++pageUp) {
+    if (pageUp > 0) {
+      ASSERT_EQ(screen.Keys({"Prior"}), "");
+    }
+    const std::shared_ptr<PixelBuffer> previous = pricesShot;
+    ASSERT_EQ(AwaitPicture(
+                  "ti-6-prices", 10000, pricePage,
+                  [&](const PixelBuffer &shot, const TrendState &s) -> std::string {
+                    // The price column tells a page from the one before.
+                    const Area prices{s.chart.left, s.chart.top + kPageTitleHeight, s.chart.left + kPriceColumnWidth,
+                                      s.chart.bottom - kKindTableHeight};
+                    if (previous && SameArea(shot, *previous, prices)) return "the rows have not changed";
+                    return CheckPricePage(shot, s, &largestShown);
+                  },
+                  nullptr, &pricesShot),
+              "");
+  }
+  EXPECT_TRUE(largestShown) << "no figure of the largest bucket in " << kMostPricePages << " pages";
 
   // (7) Esc, 变换画面 闪电图: Up zooms the tick chart to its top; another
   // Up changes nothing (Down then comes one below the top).
