@@ -65,6 +65,9 @@ constexpr char kConfirm[] = "确认";
 constexpr long kTick = 10;
 constexpr long kAlarmTicks = 10;
 constexpr long kMoveTicks = 15;
+// How far below the upper price the contract is moved before a restart: the
+// price walks on by a few ticks a second.
+constexpr long kCalmTicks = 100;
 // The beep of the sound player and the tolerance of its measure.
 constexpr double kBeepHertz = 597;
 // A data row of the table: this far below the view's top.
@@ -307,6 +310,13 @@ class AlarmsScenarioTest : public ::testing::Test {
     return reply == "ok" ? std::string() : reply;
   }
 
+  // The contract's cached intraday file (<code>.tr4) removed from the tree.
+  void ForgetIntradayFile(const std::string &code) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(session_->Tree().root, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().filename() == code + ".tr4") fs::remove(it->path(), ec);
+  }
+
   std::string AwaitMenu() {
     return terminal_->AwaitDump(10000, [](const StateDump &d) -> std::string {
       const DumpWindow *menu = d.FindWindow(kMenuClass);
@@ -495,13 +505,18 @@ TEST_F(AlarmsScenarioTest, AlarmFromTheQuoteTableFiresRingsAndStays) {
   // A restart lists it armed (the contract back below the limit first, so
   // that the first quote does not fire it again): the tool bar's 预警列表
   // shows 预警系统 without rows, its 设置 预警设置.
-  ASSERT_EQ(MovePrice(code, last), "");
+  const long calm = upper - kCalmTicks * kTick;
+  ASSERT_EQ(MovePrice(code, calm), "");
+  // A restart gives the quote the last point of the day's cached intraday
+  // file until the server's quote comes, and that may be a price the
+  // contract had above the upper one, which fires the alarm at once.
+  ForgetIntradayFile(code);
   StartTerminal("alarms-again");
   ASSERT_EQ(ClickFrameControl("ToolButton19"), "");
   ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kFiredWindow)), "");
   ASSERT_EQ(ClickControl(kFiredWindow, "设置"), "");
   ASSERT_EQ(terminal_->AwaitDump(10000, [&](const StateDump &d) { return ListRow(d, code, "armed", &status); }),
-            "");
+            "") << terminal_->Log();
   EXPECT_EQ(Screen().AwaitScreen("al-restarted", 10000,
                                  [&](const PixelBuffer &shot) {
                                    return CountColour(shot, status, kArmedColour) >= 20 ? std::string()
