@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "platform/gdi/PngFile.h"
 #include "tests/integration/PeerProcess.h"
 #include "tests/integration/harness/HarnessPaths.h"
@@ -26,6 +28,23 @@ bool ReadDisplayNumber(int fd, std::string *text) {
     *text += c;
   }
   return false;
+}
+
+// xdotool's `mousemove --sync X Y` waits for the pointer to leave where it
+// was, so to the place it already is it stalls for 15 s before it gives up.
+// Each such move is led by a plain move one pixel aside.
+std::vector<std::string> StepAsideBeforeSyncedMoves(const std::vector<std::string> &args) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const bool synced = args[i] == "mousemove" && i + 3 < args.size() && args[i + 1] == "--sync";
+    char *end = nullptr;
+    const long x = synced ? std::strtol(args[i + 2].c_str(), &end, 10) : 0;
+    if (synced && end != nullptr && *end == '\0' && !args[i + 2].empty()) {
+      out.insert(out.end(), {"mousemove", std::to_string(x > 0 ? x - 1 : x + 1), args[i + 3]});
+    }
+    out.push_back(args[i]);
+  }
+  return out;
 }
 
 }  // namespace xdisplay
@@ -74,7 +93,7 @@ std::string XDisplay::RunToEnd(const std::string &program, const std::vector<std
 std::string XDisplay::XDoTool(const std::vector<std::string> &args) const {
   const std::string xdotool = integration::FindProgram("xdotool");
   if (xdotool.empty()) return "xdotool is not installed";
-  return RunToEnd(xdotool, args);
+  return RunToEnd(xdotool, xdisplay::StepAsideBeforeSyncedMoves(args));
 }
 
 std::string XDisplay::Click(int x, int y, int button) const {
