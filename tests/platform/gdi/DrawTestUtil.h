@@ -13,6 +13,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/PixelBuffer.h"
+#include "platform/gdi/Regions.h"
 
 // A memory DC with a bitmap over a pixel buffer of any depth and row order
 // selected into it, for the tests that compare two ways of drawing.
@@ -163,4 +164,27 @@ inline std::string Joined(const std::vector<std::string> &rows) {
   std::string s;
   for (const auto &r : rows) s += r + "\n";
   return s;
+}
+
+// A cosmetic one-pixel pen of the style: PS_USERSTYLE with its dash
+// lengths, PS_ALTERNATE, or a stock style through CreatePen.
+inline HPEN MakeStyledPen(DWORD style, const std::vector<DWORD> &lengths, COLORREF colour) {
+  LOGBRUSH lb{BS_SOLID, colour, 0};
+  if (style == PS_USERSTYLE)
+    return ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, static_cast<DWORD>(lengths.size()), lengths.data());
+  if (style == PS_ALTERNATE) return ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &lb, 0, nullptr);
+  return CreatePen(static_cast<int>(style), 1, colour);
+}
+
+// The union of the rectangles as the DC's clip region; none when empty.
+inline void SelectRectsClip(HDC dc, const std::vector<RECT> &rects) {
+  if (rects.empty()) return;
+  HRGN all = CreateRectRgn(0, 0, 0, 0);
+  for (const RECT &r : rects) {
+    HRGN one = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+    CombineRgn(all, all, one, RGN_OR);
+    DeleteObject(HGDI(one));
+  }
+  SelectClipRgn(dc, all);
+  DeleteObject(HGDI(all));
 }

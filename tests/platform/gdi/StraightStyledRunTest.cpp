@@ -62,22 +62,7 @@ struct RunPen {
 };
 
 HPEN MakeRunPen(const RunPen &p) {
-  LOGBRUSH lb{BS_SOLID, RGB(0x2E, 0xB1, 0x6C), 0};
-  if (p.style == PS_USERSTYLE)
-    return ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, static_cast<DWORD>(p.lengths.size()), p.lengths.data());
-  return CreatePen(p.style, 1, lb.lbColor);
-}
-
-void SelectRunClip(HDC dc, const std::vector<RECT> &rects) {
-  if (rects.empty()) return;
-  HRGN all = CreateRectRgn(0, 0, 0, 0);
-  for (const RECT &r : rects) {
-    HRGN one = CreateRectRgn(r.left, r.top, r.right, r.bottom);
-    CombineRgn(all, all, one, RGN_OR);
-    DeleteObject(HGDI(one));
-  }
-  SelectClipRgn(dc, all);
-  DeleteObject(HGDI(all));
+  return MakeStyledPen(static_cast<DWORD>(p.style), p.lengths, RGB(0x2E, 0xB1, 0x6C));
 }
 
 struct RunPath {
@@ -142,7 +127,7 @@ TEST(StraightStyledRun, MatchesPixelByPixelPlotting) {
                 SetROP2(c->dc(), rop2);
                 SetBkMode(c->dc(), bkMode);
                 SetBkColor(c->dc(), RGB(0xC4, 0x19, 0x57));
-                SelectRunClip(c->dc(), clip.rects);
+                SelectRectsClip(c->dc(), clip.rects);
               }
               Polyline(fast.dc(), path.points.data(), static_cast<int>(path.points.size()));
               PlotPixelByPixel(plotted.dc(), path.points);

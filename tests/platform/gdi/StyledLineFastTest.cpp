@@ -91,25 +91,7 @@ struct ClipCase {
   std::vector<RECT> rects;  // empty: no clip region
 };
 
-HPEN MakePen(const PenCase &p) {
-  LOGBRUSH lb{BS_SOLID, RGB(0x35, 0xC6, 0x9A), 0};
-  if (p.style == PS_USERSTYLE)
-    return ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, static_cast<DWORD>(p.lengths.size()), p.lengths.data());
-  if (p.style == PS_ALTERNATE) return ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &lb, 0, nullptr);
-  return CreatePen(static_cast<int>(p.style), 1, lb.lbColor);
-}
-
-void SelectClip(HDC dc, const std::vector<RECT> &rects) {
-  if (rects.empty()) return;
-  HRGN all = CreateRectRgn(0, 0, 0, 0);
-  for (const RECT &r : rects) {
-    HRGN one = CreateRectRgn(r.left, r.top, r.right, r.bottom);
-    CombineRgn(all, all, one, RGN_OR);
-    DeleteObject(HGDI(one));
-  }
-  SelectClipRgn(dc, all);
-  DeleteObject(HGDI(all));
-}
+HPEN MakePen(const PenCase &p) { return MakeStyledPen(p.style, p.lengths, RGB(0x35, 0xC6, 0x9A)); }
 
 const std::vector<PenCase> kLinePens = {
     {"solid", PS_SOLID, {}},
@@ -156,7 +138,7 @@ TEST(StyledLineFast, MatchesThePlainWayForPensRopsClipsAndDepths) {
               SetROP2(c->dc(), rop2);
               SetBkMode(c->dc(), bkMode);
               SetBkColor(c->dc(), RGB(0x81, 0x0F, 0xE4));
-              SelectClip(c->dc(), clip.rects);
+              SelectRectsClip(c->dc(), clip.rects);
             }
             Polyline(fast.dc(), kLinePath.data(), static_cast<int>(kLinePath.size()));
             DrawPlainly(plain, kLinePath, plainClip);
