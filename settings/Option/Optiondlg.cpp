@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "controls/DialogPlace.h"
 #include "core/config/Configure.h"
 #include "platform/display/Sound.h"
 #include "platform/gdi/DeviceContext.h"
@@ -27,51 +28,12 @@ constexpr int kPageLeft = 8, kPageTop = 28, kPageWidth = 616, kPageHeight = 348;
 constexpr uint8_t kUserSettingKind = 7;
 constexpr const char *kDefaultHelp = "https://example.com/help/trade/option.htm";
 
-TPanel *AddPanel(TOptionDlg *form, TWinControl *parent, int x, int y, int w, int h) {
-  TPanel *panel = PlaceControl<TPanel>(form, parent, x, y, w, h);
-  panel->BevelOuter = bvNone;
-  panel->Caption = "";
-  return panel;
-}
-
-TLabel *AddLabel(TOptionDlg *form, TWinControl *parent, int x, int y, const char *caption) {
-  TLabel *label = PlaceControl<TLabel>(form, parent, x, y, 10, 14);
-  label->AutoSize = true;
-  label->Caption = caption;
-  return label;
-}
-
-TXPCheckBox *AddCheck(TOptionDlg *form, TWinControl *parent, int x, int y, int w, const char *caption) {
-  TXPCheckBox *box = PlaceControl<TXPCheckBox>(form, parent, x, y, w, 17);
-  box->Caption = caption;
-  return box;
-}
-
-TXPComboBox *AddCombo(TOptionDlg *form, TWinControl *parent, int x, int y, int w,
-                      std::initializer_list<const char *> items) {
-  TXPComboBox *combo = PlaceControl<TXPComboBox>(form, parent, x, y, w, 20);
-  combo->Style = csDropDownList;
-  for (const char *item : items) combo->Items->Add(item);
-  return combo;
-}
-
-// A numeric edit with its up-down of the range given.
-std::pair<TXPEdit *, TXPUpDown *> AddNumber(TOptionDlg *form, TWinControl *parent, int x, int y, int w, int low,
-                                            int high) {
-  TXPEdit *edit = PlaceControl<TXPEdit>(form, parent, x, y, w, 20);
-  TXPUpDown *upDown = PlaceControl<TXPUpDown>(form, parent, x + w, y, 15, 20);
-  upDown->Min = low;
-  upDown->Max = high;
-  upDown->Thousands = false;
-  upDown->Associate = edit;
-  return {edit, upDown};
-}
-
-TXPButton *AddButton(TOptionDlg *form, TWinControl *parent, int x, int y, int w, const char *caption) {
-  TXPButton *button = PlaceControl<TXPButton>(form, parent, x, y, w, 23);
-  button->Caption = caption;
-  return button;
-}
+using dialog_place::AddButton;
+using dialog_place::AddCheck;
+using dialog_place::AddCombo;
+using dialog_place::AddLabel;
+using dialog_place::AddNumber;
+using dialog_place::AddPanel;
 
 void DigitsOnly(TXPEdit *edit) {
   const HWND handle = edit->Handle;

@@ -2,9 +2,9 @@
 // page list and its switching, and the placement of the buttons when the
 // dialog belongs to one view.
 #include <cstdio>
-#include <initializer_list>
 #include <utility>
 
+#include "controls/DialogPlace.h"
 #include "platform/vcl/PlaceControl.h"
 #include "settings/Quoteoption/Quoteoption.h"
 
@@ -25,49 +25,21 @@ constexpr int kCancelOffset = 365;
 constexpr int kTrendChartKind = 4097;
 constexpr int kKLineChartKind = 4098;
 
+using dialog_place::AddButton;
+using dialog_place::AddCheck;
+using dialog_place::AddCombo;
+using dialog_place::AddLabel;
+
+// A page of the dialog, right of the page list.
 TPanel *AddPanel(TForm *form, int x) {
-  TPanel *panel = PlaceControl<TPanel>(form, form, x, kPanelTop, kPanelWidth, kPanelHeight);
-  panel->BevelOuter = bvNone;
-  panel->Caption = "";
-  return panel;
-}
-
-TLabel *AddLabel(TForm *form, TWinControl *parent, int x, int y, const char *caption) {
-  TLabel *label = PlaceControl<TLabel>(form, parent, x, y, 10, 14);
-  label->AutoSize = true;
-  label->Caption = caption;
-  return label;
-}
-
-TXPCheckBox *AddCheck(TForm *form, TWinControl *parent, int x, int y, int w, const char *caption) {
-  TXPCheckBox *box = PlaceControl<TXPCheckBox>(form, parent, x, y, w, 17);
-  box->Caption = caption;
-  return box;
-}
-
-TXPComboBox *AddCombo(TForm *form, TWinControl *parent, int x, int y, int w, std::initializer_list<const char *> items) {
-  TXPComboBox *combo = PlaceControl<TXPComboBox>(form, parent, x, y, w, 20);
-  combo->Style = csDropDownList;
-  for (const char *item : items) combo->Items->Add(item);
-  return combo;
-}
-
-TXPButton *AddButton(TForm *form, TWinControl *parent, int x, int y, int w, const char *caption) {
-  TXPButton *button = PlaceControl<TXPButton>(form, parent, x, y, w, 23);
-  button->Caption = caption;
-  return button;
+  return dialog_place::AddPanel(form, form, x, kPanelTop, kPanelWidth, kPanelHeight);
 }
 
 // An enlargement edit with its spin box (0-100) and the unit after it.
 std::pair<TXPEdit *, TXPUpDown *> AddZoom(TForm *form, TWinControl *parent, int x, int y) {
-  TXPEdit *edit = PlaceControl<TXPEdit>(form, parent, x, y, 36, 20);
-  TXPUpDown *upDown = PlaceControl<TXPUpDown>(form, parent, x + 36, y, 15, 20);
-  upDown->Min = 0;
-  upDown->Max = 100;
-  upDown->Thousands = false;
-  upDown->Associate = edit;
+  const auto zoom = dialog_place::AddNumber(form, parent, x, y, 36, 0, 100);
   AddLabel(form, parent, x + 56, y + 3, "号");
-  return {edit, upDown};
+  return zoom;
 }
 
 TGroupBox *AddGroup(TForm *form, TWinControl *parent, int x, int y, int w, int h, const char *caption) {
