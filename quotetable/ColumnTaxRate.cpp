@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kernel/FileApi.h"
+#include "core/base/FileTimes.h"
 #include "platform/kernel/Profile.h"
 #include "quotetable/ColumnValue.h"
 
@@ -36,28 +36,13 @@ std::string FoldKey(const char *begin, size_t length) {
 
 struct Cache {
   bool loaded = false;
-  bool present = false;
-  FILETIME written{};
-  DWORD sizeLow = 0;
+  FileStamp stamp;
   std::map<std::string, double> rates;
 };
 
 Cache &TheCache() {
   static Cache cache;
   return cache;
-}
-
-// The file's stamp; false when it does not exist.
-bool Stamp(FILETIME &written, DWORD &size) {
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA(kFile, &data);
-  if (find == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  FindClose(find);
-  written = data.ftLastWriteTime;
-  size = data.nFileSizeLow;
-  return true;
 }
 
 void ReadSection(Cache &cache) {
@@ -81,20 +66,13 @@ void ReadSection(Cache &cache) {
 }
 
 void Renew(Cache &cache) {
-  FILETIME written{};
-  DWORD size = 0;
-  const bool present = Stamp(written, size);
-  const bool same = cache.loaded && present == cache.present && size == cache.sizeLow &&
-                    written.dwLowDateTime == cache.written.dwLowDateTime &&
-                    written.dwHighDateTime == cache.written.dwHighDateTime;
-  if (same) {
+  const FileStamp stamp = StampOfFile(kFile);
+  if (cache.loaded && stamp == cache.stamp) {
     return;
   }
   cache.loaded = true;
-  cache.present = present;
-  cache.written = written;
-  cache.sizeLow = size;
-  if (present) {
+  cache.stamp = stamp;
+  if (stamp.present) {
     ReadSection(cache);
   } else {
     cache.rates.clear();
