@@ -20,8 +20,17 @@ targets=(lzw_decoder frame_cutter login_reply formula_container export_reader st
          trend_layout bank_results margin_center_record link_targets password_reply
          f10_document news_index news_types board_ranking line_files screening_ranking alarm_file rtmsg_records)
 mkdir -p "$fuzz/artifacts"
-seconds=${ZK_FUZZ_SECONDS:-$(( budget * jobs / ${#targets[@]} ))}
-[ "$seconds" -ge 5 ] || seconds=5
+# The targets run in rounds of at most `jobs` at once; the budget is shared
+# over the rounds.
+count=${#targets[@]}
+at_once=$(( jobs < count ? jobs : count ))
+rounds=$(( (count + at_once - 1) / at_once ))
+if [ -n "${ZK_FUZZ_SECONDS:-}" ]; then
+  seconds=$ZK_FUZZ_SECONDS
+else
+  seconds=$(( budget / rounds ))
+  [ "$seconds" -ge 5 ] || seconds=5
+fi
 echo "fuzz: ${#targets[@]} targets, $seconds s each, $jobs at once" >&2
 run_one() {
   local target=$1

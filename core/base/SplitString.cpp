@@ -17,10 +17,6 @@ bool IsDelimiter(char c, const char *delimiters) {
 
 }  // namespace
 
-int32_t ValidValue(int32_t value) {
-  return value == kInvalidValue ? 0 : value;
-}
-
 bool SplitString(const char *text, const char *delimiters, std::vector<std::string> &tokens) {
   if (text == nullptr) {
     return true;

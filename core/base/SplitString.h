@@ -11,7 +11,7 @@
 inline constexpr int32_t kInvalidValue = static_cast<int32_t>(0x80000000u);
 
 // The value unchanged, or 0 when it is the no-number marker.
-int32_t ValidValue(int32_t value);
+inline int32_t ValidValue(int32_t value) { return value == kInvalidValue ? 0 : value; }
 
 // Appends to tokens the non-empty items of text separated by any character of
 // delimiters. Outside quotes, " or ' opens a quoted run up to the same quote

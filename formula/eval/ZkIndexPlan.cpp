@@ -205,7 +205,7 @@ void ZkIndexPlan::Forget() {
 }
 
 bool ZkIndexPlan::GrowSlots(uint32_t end) {
-  if (slotBars_ >= end && slotsMade_ >= slotCount_) {
+  if (SlotsHold(end)) {
     return true;
   }
   slotsResolved_ = false;
@@ -265,8 +265,7 @@ bool ZkIndexPlan::Run(const KLineRecord *bars, uint32_t priceDivisor, uint32_t f
 bool ZkIndexPlan::Compute(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end) {
   complete_ = false;
   ++run_;
-  const bool slotsHold = slotBars_ >= end && slotsMade_ >= slotCount_;
-  if (!built_ || bars == nullptr || (!slotsHold && !GrowSlots(end))) {
+  if (!built_ || bars == nullptr || (!SlotsHold(end) && !GrowSlots(end))) {
     return false;
   }
   if (!slotsResolved_) {

@@ -204,6 +204,9 @@ class ZkIndexPlan {
   // Bars from..end-1 of the buffers bound.
   bool Compute(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end);
   bool GrowSlots(uint32_t end);
+  // Whether every slot is made and holds `end` bars (GrowSlots has nothing
+  // to do); inline for the live update.
+  bool SlotsHold(uint32_t end) const { return slotBars_ >= end && slotsMade_ >= slotCount_; }
   void ResolveSlots();
   bool RunSteps(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end);
   // Every step at bar j > 0 of a run from bar `changed`.

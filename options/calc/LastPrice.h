@@ -11,9 +11,6 @@
 
 namespace calcprice {
 
-// The value, or 0 for the no-number marker of quote fields.
-[[gnu::always_inline]] inline int32_t Valid(int32_t value) { return value == kInvalidValue ? 0 : value; }
-
 // Last price in units of the instrument's divisor, else its reference
 // price; 0 when the handle names no instrument.
 [[gnu::always_inline]] inline int32_t LastPrice(STKPTR instrument) {
@@ -22,11 +19,11 @@ namespace calcprice {
       instrument.index >= store->instrumentCount) {
     return 0;
   }
-  const int32_t last = Valid(store->quotes[instrument.index].last);
+  const int32_t last = ::ValidValue(store->quotes[instrument.index].last);
   if (last != 0) {
     return last;
   }
-  return Valid(::GetRefPrice(&store->names[instrument.index]));
+  return ::ValidValue(::GetRefPrice(&store->names[instrument.index]));
 }
 
 }  // namespace calcprice

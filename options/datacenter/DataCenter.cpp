@@ -25,14 +25,6 @@ void DataCenter::FreeInstance() {
 
 DataCenter::~DataCenter() { ClearDataCenters(); }
 
-CommonDataCenter *DataCenter::FindOrCreate(uint8_t kind) {
-  auto it = centers_.find(kind);
-  if (it != centers_.end() && it->second) {
-    return it->second.get();
-  }
-  return CreateDataCenter(kind);
-}
-
 CommonDataCenter *DataCenter::CreateDataCenter(uint8_t kind) {
   std::unique_ptr<CommonDataCenter> made;
   switch (kind) {

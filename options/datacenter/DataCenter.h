@@ -44,7 +44,7 @@ class DataCenter {
   // absent; null for a kind other than 1 and 2. Inline for the look-up of
   // every metric: a registered kind is answered from its slot.
   [[gnu::always_inline]] CommonDataCenter *GetDataCenter(uint8_t kind) {
-    return kind < kKindSlots && byKind_[kind] != nullptr ? byKind_[kind] : FindOrCreate(kind);
+    return kind < kKindSlots && byKind_[kind] != nullptr ? byKind_[kind] : CreateDataCenter(kind);
   }
   // A new empty data center of the kind, stored under it; null and nothing
   // stored for another kind.
@@ -62,8 +62,6 @@ class DataCenter {
 
   DataCenter() = default;
   static DataCenter *CreateInstance();
-  // GetDataCenter past the slots: the map, else a new data center.
-  CommonDataCenter *FindOrCreate(uint8_t kind);
 
   static inline DataCenter *instance_ = nullptr;
 

@@ -60,7 +60,8 @@ struct OptionsData {
   uint32_t ownDivisor = 0;
   uint32_t underlyingDivisor = 0;
   // The figures the metrics last formed and their inputs; formed again by
-  // the calculator when an input has changed.
+  // the calculator when an input has changed. Written by const metric calls,
+  // so the metrics are asked on the GUI thread only, as the store is.
   mutable OptionFigures figures;
 };
 

@@ -554,15 +554,6 @@ constexpr int64_t kTableRepeat = 64;
 // The pixels this many ahead down a column are asked for early.
 constexpr int64_t kRunRowsAhead = 128;
 
-// The pixel [*from, *to) of a straight run of n from `at` (direction `dir`)
-// whose coordinate lies in [lo, hi).
-void RunRange(int64_t at, int dir, int64_t n, int64_t lo, int64_t hi, int64_t *from, int64_t *to) {
-  int64_t a = dir > 0 ? lo - at : at - hi + 1;
-  int64_t b = dir > 0 ? hi - at : at - lo + 1;
-  *from = std::max<int64_t>(a, 0);
-  *to = std::min<int64_t>(b, n);
-}
-
 }  // namespace
 
 bool StylePlotter::MakeTable() {
@@ -651,9 +642,9 @@ bool StylePlotter::Straight(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   if (n > 0 && fixed >= fixedLo && fixed < fixedHi) {
     for (const RECT &r : dc_.clipRects) {
       const RECT c = RectIntersect(r, b);
-      if (across ? (fixed < c.top || fixed >= c.bottom) : (fixed < c.left || fixed >= c.right)) continue;
       int64_t from, to;
-      RunRange(across ? x0 : y0, dir, n, across ? c.left : c.top, across ? c.right : c.bottom, &from, &to);
+      VisibleSteps(across ? x0 : y0, dir, fixed, 0, n, across ? c.left : c.top, across ? c.right : c.bottom,
+                   across ? c.top : c.left, across ? c.bottom : c.right, &from, &to);
       if (from >= to) continue;
       const int64_t x = across ? x0 + dir * from : x0, y = across ? y0 : y0 + dir * from;
       uint8_t *p = t.Row(static_cast<int>(y)) + static_cast<ptrdiff_t>(bytes_) * x;
