@@ -15,6 +15,8 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-wqy-microhei fonts-arphic-uming
   xvfb xauth xdotool iproute2 ccache
+  # xmodmap: the scenarios bind keys to the Chinese characters they type.
+  x11-xserver-utils
   # The X client library that libsdl2-dev brings in anyway; named for the
   # screenshot tool of the scenarios under Xvfb (tools/xshot).
   libx11-dev

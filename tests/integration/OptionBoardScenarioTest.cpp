@@ -354,9 +354,12 @@ std::string PrintedPage(const PixelBuffer &page) {
 
 class OptionBoardScenarioTest : public ::testing::Test {
  protected:
-  bool Open() {
+  // On the shared run tree, or on one of its own for a scenario that
+  // leaves things in the user folder (a block) that others would meet.
+  bool Open(bool ownTree = false) {
     harness::SessionOptions options;
     options.marketTime = kMarketTime;
+    options.ownTree = ownTree;
     session_ = harness::Session::ForScenario(&skipWhy_, options);
     return session_ != nullptr;
   }
@@ -401,19 +404,6 @@ class OptionBoardScenarioTest : public ::testing::Test {
     return screen.Click(static_cast<int>(x), static_cast<int>(y), button);
   }
 
-  // Types UTF-8 text a character at a time.
-  std::string TypeEach(const std::string &utf8) {
-    for (size_t at = 0; at < utf8.size();) {
-      size_t end = at + 1;
-      while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
-      if (std::string failed = session_->Display().XDoTool({"type", "--delay", "100", utf8.substr(at, end - at)});
-          !failed.empty())
-        return failed;
-      at = end;
-    }
-    return {};
-  }
-
   // A click on the menu bar's item, then the keys in its pop-up menu.
   std::string MenuKeys(const char *menu, const std::vector<std::string> &keys) {
     std::optional<RECT> item;
@@ -453,7 +443,7 @@ class OptionBoardScenarioTest : public ::testing::Test {
       if (std::string s = ClickAt(field.screen.left + 20, (field.screen.top + field.screen.bottom) / 2); !s.empty())
         return s;
       if (std::string s = session_->Display().Keys({"ctrl+a"}); !s.empty()) return s;
-      if (std::string s = TypeEach(utf8); !s.empty()) return s;
+      if (std::string s = session_->Display().Type(utf8); !s.empty()) return s;
       last = AwaitControl(
           dialog, name, &field,
           [&](const Control &c) { return c.text == expected ? std::string() : "the field holds " + c.text; }, 20000);
@@ -646,7 +636,7 @@ TEST_F(OptionBoardScenarioTest, IndexBoardColoursQuotesSortingAndKeys) {
 }
 
 TEST_F(OptionBoardScenarioTest, ScreeningIntoABlockAndPrinting) {
-  if (!Open()) {
+  if (!Open(/*ownTree=*/true)) {
     if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
     return;
   }

@@ -496,21 +496,6 @@ class QuoteEditorsScenarioTest : public ::testing::Test {
     return session_->Display().XDoTool(args);
   }
 
-  // Types UTF-8 text one character a run of xdotool: characters outside
-  // the keyboard map are typed through a key remapped for each, which a
-  // quick run loses.
-  std::string TypeEach(const std::string &utf8) {
-    for (size_t at = 0; at < utf8.size();) {
-      size_t end = at + 1;
-      while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
-      if (std::string failed = session_->Display().XDoTool({"type", "--delay", "100", utf8.substr(at, end - at)});
-          !failed.empty())
-        return failed;
-      at = end;
-    }
-    return {};
-  }
-
   std::string Shot(const std::string &name) {
     return session_->Display().AwaitScreen(name, 5000, [](const PixelBuffer &) { return std::string(); });
   }
@@ -564,7 +549,7 @@ TEST_F(QuoteEditorsScenarioTest, BlockEditorHiddenRowsPickerAndColumns) {
   ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kMemberEditor, &editor)), "") << terminal_->Log();
   ASSERT_EQ(ClickIn(editor, kMemberEditorWidth, kMemberEditorHeight, kMemberEditorName), "");
   ASSERT_EQ(screen.Keys({"ctrl+a"}), "");
-  ASSERT_EQ(TypeEach(U8(u8"我的板块")), "");
+  ASSERT_EQ(session_->Display().Type(U8(u8"我的板块")), "");
   ASSERT_EQ(ClickIn(editor, kMemberEditorWidth, kMemberEditorHeight, kMemberEditorTree), "");
   ASSERT_EQ(screen.Keys({"Home", "Right", "Right"}), "");
   ASSERT_EQ(ClickIn(editor, kMemberEditorWidth, kMemberEditorHeight, kMemberEditorCode), "");

@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "platform/gdi/PngFile.h"
 #include "tests/integration/PeerProcess.h"
@@ -47,6 +50,43 @@ std::vector<std::string> StepAsideBeforeSyncedMoves(const std::vector<std::strin
   return out;
 }
 
+// The code points of UTF-8 text outside ASCII, each once, in order; bytes
+// that do not decode are left out.
+std::vector<char32_t> WideCharacters(const std::string &utf8) {
+  std::vector<char32_t> out;
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (lead < 0xC0 || i + length > utf8.size()) {
+      ++i;
+      continue;
+    }
+    char32_t c = lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    i += length;
+  }
+  return out;
+}
+
+// The keycodes `xmodmap -pke` lists with no keysym ("keycode  93 ="), but
+// the lowest two, which stay free for xdotool's own scratch key.
+std::vector<int> SpareKeycodes(const std::string &keymap) {
+  std::vector<int> spare;
+  std::istringstream lines(keymap);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string word, equals, rest;
+    int code = 0;
+    if (words >> word >> code >> equals && word == "keycode" && equals == "=" && !(words >> rest))
+      spare.push_back(code);
+  }
+  std::sort(spare.begin(), spare.end());
+  spare.erase(spare.begin(), spare.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(2, spare.size())));
+  return spare;
+}
+
 }  // namespace xdisplay
 
 bool XDisplay::Start(const std::string &screen, const std::string &log, std::string *error) {
@@ -78,8 +118,9 @@ bool XDisplay::Start(const std::string &screen, const std::string &log, std::str
   return true;
 }
 
-std::string XDisplay::RunToEnd(const std::string &program, const std::vector<std::string> &args) const {
-  ChildProcess run(program, args, "", {{"DISPLAY", name_}}, log_);
+std::string XDisplay::RunToEnd(const std::string &program, const std::vector<std::string> &args,
+                               const std::string &output) const {
+  ChildProcess run(program, args, "", {{"DISPLAY", name_}}, output.empty() ? log_ : output);
   int status = -1;
   const std::string waited =
       PollUntil(20000, [&] { return run.Ended(&status) ? std::string() : program + " has not ended"; });
@@ -100,7 +141,54 @@ std::string XDisplay::Click(int x, int y, int button) const {
   return XDoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
 }
 
-std::string XDisplay::Type(const std::string &utf8) const { return XDoTool({"type", "--delay", "30", utf8}); }
+std::string XDisplay::FindSpareKeys() const {
+  if (spareFound_) return {};
+  const std::string xmodmap = integration::FindProgram("xmodmap");
+  if (xmodmap.empty()) return "xmodmap is not installed";
+  const std::string keymap = log_ + ".keymap";
+  std::remove(keymap.c_str());
+  if (std::string failed = RunToEnd(xmodmap, {"-pke"}, keymap); !failed.empty()) return failed;
+  spare_ = xdisplay::SpareKeycodes(ReadHostFile(keymap));
+  std::remove(keymap.c_str());
+  if (spare_.empty()) return "the keymap has no spare keys";
+  spareFound_ = true;
+  return {};
+}
+
+std::string XDisplay::BindKeys(const std::string &utf8) const {
+  const std::vector<char32_t> wide = xdisplay::WideCharacters(utf8);
+  if (wide.empty()) return {};
+  if (std::string failed = FindSpareKeys(); !failed.empty()) return failed;
+  if (wide.size() > spare_.size() + bound_.size()) return "more characters to type at once than spare keys";
+  std::vector<std::string> bindings;
+  for (char32_t c : wide) {
+    auto at = std::find_if(bound_.begin(), bound_.end(), [c](const auto &b) { return b.first == c; });
+    if (at != bound_.end()) {  // bound already: now the most recently typed
+      const auto keep = *at;
+      bound_.erase(at);
+      bound_.push_back(keep);
+      continue;
+    }
+    int code = 0;
+    if (!spare_.empty()) {
+      code = spare_.back();
+      spare_.pop_back();
+    } else {
+      code = bound_.front().second;
+      bound_.erase(bound_.begin());
+    }
+    bound_.emplace_back(c, code);
+    char keysym[16];
+    std::snprintf(keysym, sizeof keysym, "U%04X", static_cast<unsigned>(c));
+    bindings.insert(bindings.end(), {"-e", "keycode " + std::to_string(code) + " = " + keysym});
+  }
+  return bindings.empty() ? std::string() : RunToEnd(integration::FindProgram("xmodmap"), bindings);
+}
+
+std::string XDisplay::Type(const std::string &utf8) const {
+  if (std::string failed = BindKeys(utf8); !failed.empty()) return failed;
+  return XDoTool({"type", "--delay", "30", utf8});
+}
 
 std::string XDisplay::Keys(const std::vector<std::string> &keys) const {
   std::vector<std::string> args = {"key", "--delay", "50"};

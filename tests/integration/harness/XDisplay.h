@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/PixelBuffer.h"
@@ -30,6 +31,8 @@ class XDisplay {
   // else what went wrong.
   std::string XDoTool(const std::vector<std::string> &args) const;
   std::string Click(int x, int y, int button = 1) const;
+  // Types the text; its characters outside ASCII through keys bound to them
+  // first (BindKeys).
   std::string Type(const std::string &utf8) const;
   // Keys by X names ("Return", "ctrl+F4").
   std::string Keys(const std::vector<std::string> &keys) const;
@@ -44,11 +47,26 @@ class XDisplay {
 
  private:
   // Runs a program to its end on this display (at most 20 s); "" on exit 0.
-  std::string RunToEnd(const std::string &program, const std::vector<std::string> &args) const;
+  // Its output goes to `output` when given, else to the display's log.
+  std::string RunToEnd(const std::string &program, const std::vector<std::string> &args,
+                       const std::string &output = {}) const;
+  // Characters outside ASCII have no key in Xvfb's keymap. xdotool binds a
+  // spare key for each as it types and unbinds it as soon as it is sent; a
+  // busy program that reads the keymap after that finds the key unbound and
+  // drops the character. Each such character is bound here beforehand (with
+  // xmodmap) to a spare key of its own, which stays bound until the key is
+  // needed for another character, the least recently typed first.
+  std::string BindKeys(const std::string &utf8) const;
+  // The spare keycodes of the keymap, found once; "" or what went wrong.
+  std::string FindSpareKeys() const;
 
   ChildProcess process_;
   std::string name_;
   std::string log_;
+  mutable bool spareFound_ = false;
+  mutable std::vector<int> spare_;  // keycodes not yet bound
+  // Bound characters and their keycodes, the least recently typed first.
+  mutable std::vector<std::pair<char32_t, int>> bound_;
 };
 
 }  // namespace harness
