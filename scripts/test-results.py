@@ -25,7 +25,7 @@ def first_lines(failure):
     """Where the failure is (gtest's first line) and what it says."""
     text = failure.get('message') or failure.text or ''
     lines = [line.strip() for line in text.split('\n') if line.strip()]
-    return ' | '.join(lines[:2])[:240]
+    return ' | '.join(lines[:4])[:320]
 
 
 def main():

@@ -31,6 +31,20 @@ trap summary EXIT
 
 . "$top/scripts/ccache-env.sh"
 
+# The scenarios drive the real program under Xvfb with xdotool, and a
+# machine loaded by the other shards can still delay an X event past a
+# scenario's deadline. When only scenario shards failed, they run once more,
+# alone; what failed the first time is printed, with the word "retried".
+retry_scenarios() {
+  local build=$1 label=$2
+  local failed="$build/Testing/Temporary/LastTestsFailed.log"
+  [ -s "$failed" ] || return 1
+  grep -qv ':test_integration\.[0-9]*$' "$failed" && return 1
+  echo "retried: $(cut -d: -f2 "$failed" | tr '\n' ' ')" >&2
+  python3 "$top/scripts/test-results.py" "before-retry tests" "$build/test-results" >&2 || true
+  (cd "$build" && ctest --rerun-failed --output-on-failure -j "$jobs" --timeout 900)
+}
+
 # Runs the test programs of a tree through CTest and prints how many tests
 # ran, failed and skipped, from the shards' result files.
 run_tests() {
@@ -38,6 +52,7 @@ run_tests() {
   rm -rf "$build/test-results"
   local status=0
   (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900) || status=$?
+  if [ "$status" -ne 0 ] && retry_scenarios "$build" "$label"; then status=0; fi
   python3 "$top/scripts/test-results.py" "$label" "$build/test-results" || status=1
   return "$status"
 }
