@@ -1,22 +1,28 @@
 // The harness's own parts that a scenario relies on without seeing them:
 // the simulator's control link (replies, a link the peer closed), the state
-// dump reader (what it refuses), and the end of a started program's whole
-// process group.
+// dump reader (what it refuses), the end of a started program's whole
+// process group, and the keys the virtual screen binds to typed Chinese.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <stdio.h>
 
 #include <atomic>
 #include <fstream>
+#include <initializer_list>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/net/WinSock.h"
+#include "tests/integration/PeerProcess.h"
 #include "tests/integration/harness/ChildProcess.h"
 #include "tests/integration/harness/Poll.h"
 #include "tests/integration/harness/QuoteSimulator.h"
 #include "tests/integration/harness/StateDumpReader.h"
+#include "tests/integration/harness/XDisplay.h"
+#include "tests/support/MissingPeer.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -147,6 +153,74 @@ TEST(HarnessTest, StoppingAProgramEndsWhatItStartedToo) {
   shell.Stop();
   EXPECT_TRUE(shell.Ended());
   EXPECT_EQ(harness::PollUntil(5000, [&] { return Alive(helper) ? std::string("the helper lives") : ""; }), "");
+}
+
+// The display's keymap as `xmodmap -pke` prints it.
+std::string Keymap(const harness::XDisplay &display) {
+  std::string out;
+  if (FILE *p = popen(("DISPLAY=" + display.Name() + " xmodmap -pke").c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// The keycodes of the keymap with no keysym ("keycode  93 =").
+size_t SpareKeys(const std::string &keymap) {
+  std::istringstream lines(keymap);
+  size_t n = 0;
+  for (std::string line; std::getline(lines, line);) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    n += line.size() > 2 && line.compare(line.size() - 2, 2, " =") == 0;
+  }
+  return n;
+}
+
+// UTF-8 of code points below 0x10000 (the source's own literals are GBK).
+std::string Utf8(std::initializer_list<char32_t> points) {
+  std::string out;
+  for (char32_t k : points) {
+    if (k < 0x80) out += static_cast<char>(k);
+    else if (k < 0x800) out += {static_cast<char>(0xC0 | (k >> 6)), static_cast<char>(0x80 | (k & 0x3F))};
+    else out += {static_cast<char>(0xE0 | (k >> 12)), static_cast<char>(0x80 | ((k >> 6) & 0x3F)), static_cast<char>(0x80 | (k & 0x3F))};
+  }
+  return out;
+}
+
+// The lines of the keymap that hold `part` (a keysym is listed once a group).
+size_t Count(const std::string &keymap, const std::string &part) {
+  std::istringstream lines(keymap);
+  size_t n = 0;
+  for (std::string line; std::getline(lines, line);) n += line.find(part) != std::string::npos;
+  return n;
+}
+
+// Each Chinese character typed has a key of its own (bound once, whatever
+// how often typed); with more characters than spare keys the least recently
+// typed give theirs up; two spare keys always stay free for xdotool.
+TEST(HarnessTest, TypedChineseCharactersKeepKeysOfTheirOwn) {
+  for (const char *tool : {"Xvfb", "xdotool", "xmodmap"})
+    if (integration::FindProgram(tool).empty()) ZK_SKIP_MISSING() << tool << " is not installed";
+  TempFolder folder("zkkeys");
+  harness::XDisplay display;
+  std::string error;
+  ASSERT_TRUE(display.Start("320x200x24", folder.Host("xvfb.log").string(), &error)) << error;
+  const size_t spareAtStart = SpareKeys(Keymap(display));
+  ASSERT_GT(spareAtStart, 10u);
+
+  ASSERT_EQ(display.Type(Utf8({0x5E73, 0x503C, 0x671F, 0x6743, ' ', 'a', ' ', 0x5E73})), "");
+  std::string keymap = Keymap(display);
+  for (const char *keysym : {"U5E73", "U503C", "U671F", "U6743"}) EXPECT_EQ(Count(keymap, keysym), 1u) << keysym;
+  EXPECT_EQ(SpareKeys(keymap), spareAtStart - 4);
+
+  // Enough new characters, a few at a time, to need every spare key twice.
+  for (char32_t c = 0x4E00; c < 0x4E00 + 2 * spareAtStart; c += 4) {
+    ASSERT_EQ(display.Type(Utf8({c, c + 1, c + 2, c + 3})), "");
+  }
+  keymap = Keymap(display);
+  EXPECT_EQ(Count(keymap, "U5E73"), 0u) << "the oldest character keeps its key";
+  EXPECT_EQ(SpareKeys(keymap), 2u);
 }
 
 }  // namespace
