@@ -181,9 +181,10 @@ size_t SpareKeys(const std::string &keymap) {
 std::string Utf8(std::initializer_list<char32_t> points) {
   std::string out;
   for (char32_t k : points) {
-    if (k < 0x80) out += static_cast<char>(k);
-    else if (k < 0x800) out += {static_cast<char>(0xC0 | (k >> 6)), static_cast<char>(0x80 | (k & 0x3F))};
-    else out += {static_cast<char>(0xE0 | (k >> 12)), static_cast<char>(0x80 | ((k >> 6) & 0x3F)), static_cast<char>(0x80 | (k & 0x3F))};
+    const auto byte = [](char32_t b) { return static_cast<char>(b); };
+    if (k < 0x80) out += byte(k);
+    else if (k < 0x800) out += {byte(0xC0 | (k >> 6)), byte(0x80 | (k & 0x3F))};
+    else out += {byte(0xE0 | (k >> 12)), byte(0x80 | ((k >> 6) & 0x3F)), byte(0x80 | (k & 0x3F))};
   }
   return out;
 }
