@@ -22,10 +22,13 @@ def read_results(path):
 
 
 def first_lines(failure):
-    """Where the failure is (gtest's first line) and what it says."""
+    """Where the failure is (gtest's first line) and what it found: the first
+    value gtest shows ("Which is: ..."), else the line after the place."""
     text = failure.get('message') or failure.text or ''
     lines = [line.strip() for line in text.split('\n') if line.strip()]
-    return ' | '.join(lines[:4])[:320]
+    values = [line for line in lines[1:] if line.startswith('Which is:')]
+    found = values[:1] or lines[1:2]
+    return ' | '.join(lines[:1] + found)[:300]
 
 
 def main():

@@ -9,7 +9,7 @@
 // shows the order page and the lists; a copper contract typed into the
 // contract combo, whose buy and sell buttons then show the ask and the bid
 // the simulator quotes and whose information line shows the broker's
-// openable volume; a limit buy at the ask, which shows in the orders list
+// openable volume; a limit buy just above the ask, which shows in the orders list
 // (买 in red), fills and makes a position row with its floating profit
 // coloured by its sign; a buy far below the market, which stays working
 // until 撤单 cancels it; and 快捷转让, which closes the position.
@@ -63,6 +63,10 @@ constexpr char kCopper[] = "cu";
 constexpr double kCopperMargin = 0.1;
 constexpr double kCopperOpenFee = 3;
 constexpr double kCopperUnit = 5;
+constexpr long kCopperTick = 10;
+// How far above the ask the scenario's buy is priced, so that it still
+// meets the ask when it reaches the broker.
+constexpr long kMarketableTicks = 20;
 // The login states of the panel.
 constexpr int kStatementShown = 1;
 constexpr int kInvestorKnown = 2;
@@ -524,12 +528,13 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
             "");
   EXPECT_EQ(Screen().AwaitScreen("tp-contract", 5000, [](const PixelBuffer &) { return std::string(); }), "");
 
-  // (5) A limit buy at the ask, price and volume typed: the orders list
-  // shows it with 买 in red; it fills, and the position row shows the
-  // volume and a floating profit coloured by its sign.
-  // All orders in the list, not only the cancellable ones.
+  // (5) A limit buy a few ticks above the ask, price and volume typed (the
+  // price walks on while the order is typed; the broker fills it at the ask
+  // it meets): the orders list shows it with 买 in red; it fills, and the
+  // position row shows the volume and a floating profit coloured by its
+  // sign. All orders in the list, not only the cancellable ones.
   ASSERT_EQ(Press("XPPushRadioButton4"), "");
-  const std::string askText = std::to_string(static_cast<long>(std::lround(ask)));
+  const std::string askText = std::to_string(std::lround(ask) + kMarketableTicks * kCopperTick);
   ASSERT_EQ(Fill("XPEdit1002", askText), "");
   ASSERT_EQ(Fill("XPEdit1001", "1"), "");
   ASSERT_EQ(Press("XPButton1032"), "");
@@ -606,7 +611,7 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
             "");
 
   // (6) A buy far below the market stays working; 撤单 cancels it.
-  const long low = static_cast<long>(std::lround(bid * 0.95 / 10) * 10);
+  const long low = std::lround(bid * 0.95 / kCopperTick) * kCopperTick;
   ASSERT_EQ(Fill("XPEdit1002", std::to_string(low)), "");
   ASSERT_EQ(Press("XPButton1032"), "");
   AnswerBoxIfShown("确认", 3000);

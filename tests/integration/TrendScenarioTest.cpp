@@ -336,7 +336,9 @@ class TrendScenarioTest : public ::testing::Test {
     std::string failed = "no picture taken";
     while (Now() < until) {
       TrendState before, after;
-      if (std::string s = AwaitTrend(code, 5000, ready, &before); !s.empty()) return s;
+      // What `ready` waits for (the next minute) may take the whole time.
+      const int left = std::max(5000, static_cast<int>((until - Now()) * 1000));
+      if (std::string s = AwaitTrend(code, left, ready, &before); !s.empty()) return s;
       const std::shared_ptr<PixelBuffer> shot = session_->Display().Shot(png);
       if (!shot) return "no screenshot";
       if (std::string s = AwaitTrend(code, 5000, ready, &after); !s.empty()) return s;
