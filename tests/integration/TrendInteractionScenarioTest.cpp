@@ -392,7 +392,9 @@ class TrendInteractionScenarioTest : public ::testing::Test {
     std::string failed = "no picture taken";
     while (Now() < until) {
       TrendState before, after;
-      if (std::string s = AwaitTrend(5000, ready, &before); !s.empty()) return s;
+      // What `ready` waits for may take the whole time.
+      const int left = std::max(5000, static_cast<int>((until - Now()) * 1000));
+      if (std::string s = AwaitTrend(left, ready, &before); !s.empty()) return s;
       const std::shared_ptr<PixelBuffer> taken = session_->Display().Shot(png);
       if (!taken) return "no screenshot";
       if (std::string s = AwaitTrend(5000, ready, &after); !s.empty()) return s;
