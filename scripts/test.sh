@@ -36,7 +36,7 @@ trap summary EXIT
 # scenario's deadline. When only scenario shards failed, they run once more,
 # alone; what failed the first time is printed, with the word "retried".
 retry_scenarios() {
-  local build=$1 label=$2
+  local build=$1
   local failed="$build/Testing/Temporary/LastTestsFailed.log"
   [ -s "$failed" ] || return 1
   grep -qv ':test_integration\.[0-9]*$' "$failed" && return 1
@@ -52,7 +52,7 @@ run_tests() {
   rm -rf "$build/test-results"
   local status=0
   (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900) || status=$?
-  if [ "$status" -ne 0 ] && retry_scenarios "$build" "$label"; then status=0; fi
+  if [ "$status" -ne 0 ] && retry_scenarios "$build"; then status=0; fi
   python3 "$top/scripts/test-results.py" "$label" "$build/test-results" || status=1
   return "$status"
 }
