@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <stdio.h>
 
 #include <atomic>
 #include <fstream>
@@ -155,17 +154,6 @@ TEST(HarnessTest, StoppingAProgramEndsWhatItStartedToo) {
   EXPECT_EQ(harness::PollUntil(5000, [&] { return Alive(helper) ? std::string("the helper lives") : ""; }), "");
 }
 
-// The display's keymap as `xmodmap -pke` prints it.
-std::string Keymap(const harness::XDisplay &display) {
-  std::string out;
-  if (FILE *p = popen(("DISPLAY=" + display.Name() + " xmodmap -pke").c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
-
 // The keycodes of the keymap with no keysym ("keycode  93 =").
 size_t SpareKeys(const std::string &keymap) {
   std::istringstream lines(keymap);
@@ -207,11 +195,11 @@ TEST(HarnessTest, TypedChineseCharactersKeepKeysOfTheirOwn) {
   harness::XDisplay display;
   std::string error;
   ASSERT_TRUE(display.Start("320x200x24", folder.Host("xvfb.log").string(), &error)) << error;
-  const size_t spareAtStart = SpareKeys(Keymap(display));
+  const size_t spareAtStart = SpareKeys(display.Keymap());
   ASSERT_GT(spareAtStart, 10u);
 
   ASSERT_EQ(display.Type(Utf8({0x5E73, 0x503C, 0x671F, 0x6743, ' ', 'a', ' ', 0x5E73})), "");
-  std::string keymap = Keymap(display);
+  std::string keymap = display.Keymap();
   for (const char *keysym : {"U5E73", "U503C", "U671F", "U6743"}) EXPECT_EQ(Count(keymap, keysym), 1u) << keysym;
   EXPECT_EQ(SpareKeys(keymap), spareAtStart - 4);
 
@@ -219,7 +207,7 @@ TEST(HarnessTest, TypedChineseCharactersKeepKeysOfTheirOwn) {
   for (char32_t c = 0x4E00; c < 0x4E00 + 2 * spareAtStart; c += 4) {
     ASSERT_EQ(display.Type(Utf8({c, c + 1, c + 2, c + 3})), "");
   }
-  keymap = Keymap(display);
+  keymap = display.Keymap();
   EXPECT_EQ(Count(keymap, "U5E73"), 0u) << "the oldest character keeps its key";
   EXPECT_EQ(SpareKeys(keymap), 2u);
 }

@@ -141,16 +141,22 @@ std::string XDisplay::Click(int x, int y, int button) const {
   return XDoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
 }
 
-std::string XDisplay::FindSpareKeys() const {
-  if (spareFound_) return {};
+std::string XDisplay::Keymap() const {
   const std::string xmodmap = integration::FindProgram("xmodmap");
-  if (xmodmap.empty()) return "xmodmap is not installed";
+  if (xmodmap.empty()) return {};
   const std::string keymap = log_ + ".keymap";
   std::remove(keymap.c_str());
-  if (std::string failed = RunToEnd(xmodmap, {"-pke"}, keymap); !failed.empty()) return failed;
-  spare_ = xdisplay::SpareKeycodes(ReadHostFile(keymap));
+  const std::string text = RunToEnd(xmodmap, {"-pke"}, keymap).empty() ? ReadHostFile(keymap) : std::string();
   std::remove(keymap.c_str());
-  if (spare_.empty()) return "the keymap has no spare keys";
+  return text;
+}
+
+std::string XDisplay::FindSpareKeys() const {
+  if (spareFound_) return {};
+  xmodmap_ = integration::FindProgram("xmodmap");
+  if (xmodmap_.empty()) return "xmodmap is not installed";
+  spare_ = xdisplay::SpareKeycodes(Keymap());
+  if (spare_.empty()) return "the keymap has no spare keys (or xmodmap could not read it)";
   spareFound_ = true;
   return {};
 }
@@ -182,7 +188,7 @@ std::string XDisplay::BindKeys(const std::string &utf8) const {
     std::snprintf(keysym, sizeof keysym, "U%04X", static_cast<unsigned>(c));
     bindings.insert(bindings.end(), {"-e", "keycode " + std::to_string(code) + " = " + keysym});
   }
-  return bindings.empty() ? std::string() : RunToEnd(integration::FindProgram("xmodmap"), bindings);
+  return bindings.empty() ? std::string() : RunToEnd(xmodmap_, bindings);
 }
 
 std::string XDisplay::Type(const std::string &utf8) const {

@@ -34,6 +34,9 @@ class XDisplay {
   // Types the text; its characters outside ASCII through keys bound to them
   // first (BindKeys).
   std::string Type(const std::string &utf8) const;
+  // The keymap as `xmodmap -pke` prints it; empty when it could not be
+  // read (xmodmap missing or failed).
+  std::string Keymap() const;
   // Keys by X names ("Return", "ctrl+F4").
   std::string Keys(const std::vector<std::string> &keys) const;
 
@@ -64,6 +67,7 @@ class XDisplay {
   std::string name_;
   std::string log_;
   mutable bool spareFound_ = false;
+  mutable std::string xmodmap_;  // its path, found with the spare keys
   mutable std::vector<int> spare_;  // keycodes not yet bound
   // Bound characters and their keycodes, the least recently typed first.
   mutable std::vector<std::pair<char32_t, int>> bound_;
