@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/base/DamagedFiles.h"
 #include "frame/Globalerrrptdialog.h"
 #include "frame/main/Mainform.h"
 #include "market/store/DataIO.h"
@@ -57,11 +58,13 @@ class LocalDataForms : public AppForms {
     TDataIO loader;
     if (!loader.Succeeded()) {
       Say("初始化数据失败。  ");
+      for (const std::string &notice : TakeDamagedFileNotices()) Say(notice);
       return;
     }
     Say(MarketSummary());
     DataCenter::GetInstance()->ReloadAll(nullptr);
     DataCenter::FreeInstance();
+    for (const std::string &notice : TakeDamagedFileNotices()) Say(notice);
   }
   bool RestartRequested() const override { return false; }
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/base/DamagedFiles.h"
 #include "core/base/FileIO.h"
 #include "core/base/SafeFiles.h"
 #include "platform/gdi/DeviceContext.h"
@@ -13,11 +14,6 @@ namespace {
 
 // Larger files are not read: 128 Mi is some 360,000 figures.
 constexpr size_t kMaxFileSize = size_t{128} << 20;
-
-void SetAside(const char *path) {
-  const std::string aside = std::string(path) + ".bad";
-  MoveFileExA(path, aside.c_str(), MOVEFILE_REPLACE_EXISTING);
-}
 
 // Reads and parses a record file; a damaged one is set aside.
 template <typename Record, typename Parser>
@@ -33,7 +29,7 @@ LineFileLoad ReadRecords(const char *path, Parser parse, std::vector<Record> *re
       break;
   }
   if (parse(bytes.data(), bytes.size(), records) == RecordFileStatus::kDamaged) {
-    SetAside(path);
+    SetDamagedFileAside(path, "其中的画线未能载入");
     return LineFileLoad::kSetAside;
   }
   return LineFileLoad::kLoaded;

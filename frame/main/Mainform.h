@@ -475,6 +475,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void SendPeriodicNotices();
   void ScheduleCodeTables(uint32_t now);
   void CheckIdleTradePanel();
+  // Tells the user, once, of files found damaged and set aside since the
+  // last tick.
+  void ShowDamagedFileNotices();
   void ScrollNewsLine();
   void FitQuoteStrip();
 

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "core/base/DamagedFiles.h"
 #include "core/base/Numbers.h"
 #include "core/base/WindowMessages.h"
 #include "core/wnd/EMenuBar.h"
@@ -21,6 +24,7 @@
 #include "platform/user/LastInput.h"
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
+#include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
 #include "views/base/ViewEventCode.h"
@@ -127,9 +131,18 @@ void TMFrame::Timer1Timer(TObject *) {
   if (tradeTick) tradeTick();
   if (alarmTick) alarmTick();
   CheckIdleTradePanel();
+  ShowDamagedFileNotices();
   // An edit of usersetting.ini reaches the trading-day conversions within a
   // second; they keep the file's list in memory between edits.
   CWorkdayMgr::CheckUserSettingsFile();
+}
+
+void TMFrame::ShowDamagedFileNotices() {
+  const std::vector<std::string> notices = TakeDamagedFileNotices();
+  if (notices.empty()) return;
+  std::string text;
+  for (const std::string &n : notices) text += n + "\n";
+  MessageBoxA(Handle, text.c_str(), "提示", MB_OK | MB_ICONWARNING | MB_TOPMOST);
 }
 
 void TMFrame::RepairDisabledActiveWindow() {

@@ -41,6 +41,7 @@ TEST(OptionShortcutKillTest, AKilledSaveLeavesOneWholeTable) {
 
   int seenA = 0, seenB = 0;
   for (int round = 0; round < 40; ++round) {
+    StoreTable('A');
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/DamagedFiles.h"
 #include "core/base/SafeFiles.h"
 #include "platform/kernel/FileApi.h"
 #include "views/pagefile/PagePaths.h"
@@ -13,10 +14,9 @@ namespace {
 using Reader = PageFileStatus (*)(const uint8_t *, size_t, PageFileContents *);
 
 // A damaged user page goes out of the way; nothing else is touched.
-void SetDamagedFileAside(const char *path) {
+void SetDamagedPageAside(const char *path) {
   if (ClassifyPagePath(path) != PagePathKind::kUser) return;
-  const std::string aside = std::string(path) + ".bad";
-  MoveFileExA(path, aside.c_str(), MOVEFILE_REPLACE_EXISTING);
+  SetDamagedFileAside(path, "该页面未能打开");
 }
 
 PageLoadResult ReadWith(Reader read, const char *path, PageFileContents *contents) {
@@ -37,7 +37,7 @@ PageLoadResult ReadWith(Reader read, const char *path, PageFileContents *content
     case PageFileStatus::kDamaged:
       break;
   }
-  SetDamagedFileAside(path);
+  SetDamagedPageAside(path);
   return PageLoadResult::kDamaged;
 }
 

@@ -18,11 +18,13 @@ using conditiontest::Order;
 
 class ConditionFileKillTest : public ConditionTest {
  protected:
-  // Runs `work` in a child without end, kills it after a delay that grows
-  // with the round, and hands the parent the round to check.
-  template <typename Work, typename Check>
-  void KillRounds(int rounds, int firstDelay, int step, Work work, Check check) {
+  // Each round lays its starting state, runs `work` in a child without end,
+  // kills it after a delay that grows with the round, and hands the parent
+  // the round to check.
+  template <typename Lay, typename Work, typename Check>
+  void KillRounds(int rounds, int firstDelay, int step, Lay lay, Work work, Check check) {
     for (int round = 0; round < rounds; ++round) {
+      lay();
       const pid_t child = fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
@@ -58,7 +60,7 @@ TEST_F(ConditionFileKillTest, AKilledListSaveLeavesTheOldOrTheNewList) {
   const std::string bytesA = Stored(a);
   const std::string bytesB = Stored(b);
   KillRounds(
-      25, 1000, 2500,
+      25, 1000, 2500, [&] { WriteHostFile(File("DEALLIST.SET"), bytesA); },
       [&](int i) {
         ConditionOrderList().Clear();
         for (const ConditionOrder &o : (i % 2 == 0 ? b : a)) ConditionOrderList().Add(o);
@@ -80,7 +82,7 @@ TEST_F(ConditionFileKillTest, AKilledFiringKeepsEveryEarlierFiredRecord) {
   // The child fires by hand, one order after another, numbered by volume:
   // the file always holds the firings 1..k, none torn and none missing.
   KillRounds(
-      15, 1000, 10000,
+      15, 1000, 10000, [&] { std::filesystem::remove(File("Dealed.dat")); },
       [&](int i) {
         ConditionOrder o = Order("AB1509", conditiontrigger::kByHand);
         o.Volume = 1 + i % 9999;
@@ -97,7 +99,6 @@ TEST_F(ConditionFileKillTest, AKilledFiringKeepsEveryEarlierFiredRecord) {
         for (size_t at = 6; at < fired.size(); at += 128) {
           ASSERT_EQ(std::string(fired.data() + at, 7), std::string("AB1509\0", 7)) << round << " " << at;
         }
-        std::filesystem::remove(File("Dealed.dat"));
       });
 }
 
@@ -119,6 +120,7 @@ TEST_F(ConditionFileKillTest, AKilledTrimLeavesTheWholeFileOrItsNewestHundred) {
 
   KillRounds(
       30, 500, 3000,
+      [&] { WriteFileReplacing(path.c_str(), whole.data(), whole.size()); },
       [&](int) {
         // Put the whole file back (replaced whole, so the moment of a kill
         // here leaves one of the two images too), then trim it again.

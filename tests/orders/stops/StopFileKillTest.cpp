@@ -65,9 +65,11 @@ TEST(StopFileKillTest, AKilledSaveLeavesTheOldOrTheNewFile) {
   Fill(book, p, 3, 3000);
   ASSERT_FALSE(book.SaveStopOrders(&p, false));
   const std::string file = tmp.Host("inv1/stoporder/m270521.sto");
+  const std::string oldBytes = ReadHostFile(file);
 
   int olds = 0, news = 0;
   for (int round = 0; round < 40; ++round) {
+    WriteHostFile(file, oldBytes);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

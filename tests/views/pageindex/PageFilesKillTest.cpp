@@ -59,12 +59,15 @@ class PageFilesKillTest : public PageTreeTest {
     return now;
   }
 
-  // The child runs `write` without end; after each kill every file is one
-  // of the two states.
+  // Each round lays `before`, runs `write` in a child without end and kills
+  // it; every file is then one of the two states. A round must not start
+  // from what the kill before left: a page file left behind makes the next
+  // save take another number, a state neither old nor new.
   void KillAtManyMoments(const Files &before, const Files &after, const std::function<void(unsigned)> &write) {
     int olds = 0;
     int news = 0;
     for (int round = 0; round < 24; ++round) {
+      Lay(before);
       const pid_t child = fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
