@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/config/Configure.h"
 #include "info/F10Document.h"
 #include "info/InfoFiles.h"
 #include "market/store/MarketData.h"
@@ -25,7 +26,9 @@
 
 namespace {
 
-constexpr const char *kF10Info = "..\\cfg\\F10Info.ini";
+constexpr uint8_t kF10InfoKind = 9;  // ..\cfg\F10Info.ini
+
+std::string F10InfoPath() { return ConfigureMgr::GetDefaultsReadPath(kF10InfoKind); }
 constexpr const char *kQueryPath = "MsgClient//MsgWebClient.aspx";
 constexpr int kTitleTimeoutMs = 3000;
 constexpr int kPageTimeoutMs = 1500;
@@ -39,7 +42,7 @@ bool (*ClientCheck)() = RealClientCheck;
 
 std::string ProfileText(const char *section, const char *key, const char *def) {
   char buf[256];
-  GetPrivateProfileStringA(section, key, def, buf, sizeof buf, kF10Info);
+  GetPrivateProfileStringA(section, key, def, buf, sizeof buf, F10InfoPath().c_str());
   return buf;
 }
 
@@ -54,7 +57,7 @@ int32_t LeadingNumber(std::string_view text) {
 
 void ReadMarketMap(F10Option &option) {
   char section[1024];
-  const DWORD n = GetPrivateProfileSectionA("MktMap", section, sizeof section, kF10Info);
+  const DWORD n = GetPrivateProfileSectionA("MktMap", section, sizeof section, F10InfoPath().c_str());
   for (const char *line = section; line < section + n && *line != '\0'; line += std::strlen(line) + 1) {
     const std::string_view entry(line);
     const size_t equals = entry.find('=');
@@ -71,7 +74,7 @@ std::vector<std::string> ServerCandidates(int network) {
     const std::string address = ProfileText("Server", ("Address" + std::to_string(n)).c_str(), "");
     if (address.empty()) break;
     const int id = static_cast<int>(
-        GetPrivateProfileIntA("Server", ("Network" + std::to_string(n)).c_str(), 1, kF10Info));
+        GetPrivateProfileIntA("Server", ("Network" + std::to_string(n)).c_str(), 1, F10InfoPath().c_str()));
     if (id == network && address.size() <= kMaxServerChars) candidates.push_back(address);
   }
   return candidates;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "core/config/Configure.h"
 #include "net/http/HttpGet.h"
 #include "platform/kernel/FileApi.h"
 #include "platform/kernel/Profile.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr const char *kSettingIni = "..\\cfg\\Setting.ini";
+constexpr uint8_t kSettingKind = 4;  // ..\cfg\Setting.ini
 constexpr const char *kIndexPath = "news/index.ntl";
 
 std::atomic<unsigned> FetchCounter{0};
@@ -27,12 +28,14 @@ std::string TemporaryName() {
 
 std::string NewsServerHost() {
   char host[256];
-  GetPrivateProfileStringA("News", "URL", "", host, sizeof host, kSettingIni);
+  GetPrivateProfileStringA("News", "URL", "", host, sizeof host,
+                           ConfigureMgr::GetDefaultsReadPath(kSettingKind).c_str());
   return host;
 }
 
 int NewsPollSeconds() {
-  const int seconds = static_cast<int>(GetPrivateProfileIntA("News", "PollTime", 60, kSettingIni));
+  const int seconds = static_cast<int>(GetPrivateProfileIntA(
+      "News", "PollTime", 60, ConfigureMgr::GetDefaultsReadPath(kSettingKind).c_str()));
   return seconds > 0 ? seconds : 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/config/Configure.h"
 #include "info/InfoLinks.h"
 #include "net/info/NormalClnt.h"
 #include "platform/kernel/FileApi.h"
@@ -11,7 +12,7 @@
 namespace rightbox {
 
 constexpr const char *kBannerFile = ".\\about.bmp";
-constexpr const char *kUserSettingIni = "..\\cfg\\UserSetting.ini";
+constexpr uint8_t kUserSettingKind = 7;  // ..\cfg\usersetting.ini
 constexpr const char *kProduct = "青岚星图";
 constexpr const char *kCopyright = "版权所有 (C) 青岚星图";
 constexpr int kWidth = 418;
@@ -39,7 +40,8 @@ std::string FormatVersionText(uint32_t version) {
 
 std::string UpdateLogAddress(uint32_t version) {
   char base[512] = {};
-  GetPrivateProfileStringA("UserInfo", "UpdateLog", kDefaultUpdateLog, base, sizeof base, rightbox::kUserSettingIni);
+  GetPrivateProfileStringA("UserInfo", "UpdateLog", kDefaultUpdateLog, base, sizeof base,
+                           ConfigureMgr::GetDefaultsReadPath(rightbox::kUserSettingKind).c_str());
   char number[16];
   std::snprintf(number, sizeof number, "%u", version);
   return std::string(base) + number;

@@ -1,12 +1,17 @@
 #include "core/config/Configure.h"
 
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 
+#include "core/base/DamagedFiles.h"
 #include "core/base/Directory.h"
+#include "core/base/SafeFiles.h"
 #include "core/base/SplitString.h"
+#include "core/config/SettingsText.h"
 #include "core/env/UserFolder.h"
 #include "platform/kernel/FileApi.h"
 #include "platform/kernel/Profile.h"
@@ -75,6 +80,58 @@ void ReadNameList(const char *section, const std::string &path, std::vector<std:
   }
 }
 
+// What SyncFiles found of each kind's defaults file in ..\cfg\ this run.
+// Read from any thread.
+enum class DefaultsState : uint8_t { kWhole, kDamagedReadBackup, kDamaged };
+
+std::array<std::atomic<DefaultsState>, kLastKind + 1> &DefaultsStates() {
+  static std::array<std::atomic<DefaultsState>, kLastKind + 1> states{};
+  return states;
+}
+
+// Larger than any settings file; a bigger one is not read.
+constexpr size_t kMaxSettingsFile = 64u << 20;
+
+enum class FileState { kMissing, kWhole, kDamaged };
+
+// True when the profile reader finds at least one section in the file.
+bool HoldsSection(const std::string &path) {
+  char names[64];
+  return GetPrivateProfileSectionNamesA(names, sizeof names, path.c_str()) > 0;
+}
+
+// Reads a settings file whole and judges it on its own: damaged when it
+// cannot be read, holds no section (an empty file) or holds bytes no INI
+// text holds (random bytes).
+FileState ReadSettingsFile(const std::string &path, std::vector<uint8_t> &bytes) {
+  switch (ReadFileWhole(path.c_str(), kMaxSettingsFile, &bytes)) {
+    case WholeFileRead::kUnopenable:
+      return FileExists(path) ? FileState::kDamaged : FileState::kMissing;
+    case WholeFileRead::kFailed:
+      return FileState::kDamaged;
+    case WholeFileRead::kRead:
+      break;
+  }
+  return HoldsOnlyTextBytes(bytes) && HoldsSection(path) ? FileState::kWhole : FileState::kDamaged;
+}
+
+// Reads the backup; a damaged one is set aside (the program keeps it) and
+// counts as missing, so the defaults are copied anew and no user key is
+// judged by it. True when a whole backup is in bytes.
+bool ReadUsableBackup(const std::string &backup, std::vector<uint8_t> &bytes) {
+  switch (ReadSettingsFile(backup, bytes)) {
+    case FileState::kWhole:
+      return true;
+    case FileState::kDamaged:
+      SetDamagedFileAside(backup.c_str(), "备份按共享的设置重写");
+      break;
+    case FileState::kMissing:
+      break;
+  }
+  bytes.clear();
+  return false;
+}
+
 }  // namespace
 
 ConfigureMgr *ConfigureMgr::Instance() {
@@ -107,32 +164,63 @@ void ConfigureMgr::SyncFiles() {
   for (uint8_t kind = 0;; ++kind) {
     const std::string defaults = GetDefaultPath(kind);
     if (defaults.empty()) break;
-    const std::string backup = GetBackupPath(kind);
-    const std::string user = GetUserPath(kind);
+    SyncFile(kind);
+  }
+}
 
-    bool copy = false;
-    if (!FileExists(backup)) {
-      copy = true;
-    } else {
-      std::vector<std::string> sections, keys;
-      GetSectionNames(defaults, sections);
-      for (const std::string &section : sections) {
-        GetKeyNames(defaults, section.c_str(), keys);
-        for (const std::string &key : keys) {
-          const char *s = section.c_str(), *k = key.c_str();
-          std::string defaultValue = ReadProfileString(s, k, "", defaults);
-          std::string backupValue = ReadProfileString(s, k, "", backup);
-          if (defaultValue != backupValue) {
-            DeleteKey(s, k, user);
-            copy = true;
-          } else if (defaultValue == ReadProfileString(s, k, "", user)) {
-            DeleteKey(s, k, user);
-          }
-        }
+std::string ConfigureMgr::GetDefaultsReadPath(uint8_t kind) {
+  const bool backup = kind <= kLastKind && DefaultsStates()[kind] == DefaultsState::kDamagedReadBackup;
+  return backup ? GetBackupPath(kind) : GetDefaultPath(kind);
+}
+
+bool ConfigureMgr::DefaultsDamaged(uint8_t kind) {
+  return kind <= kLastKind && DefaultsStates()[kind] != DefaultsState::kWhole;
+}
+
+void ConfigureMgr::SyncFile(uint8_t kind) {
+  const std::string defaults = GetDefaultPath(kind);
+  const std::string backup = GetBackupPath(kind);
+  std::vector<uint8_t> defaultBytes, backupBytes;
+  const bool haveBackup = ReadUsableBackup(backup, backupBytes);
+  const FileState state = ReadSettingsFile(defaults, defaultBytes);
+  const bool damaged =
+      state == FileState::kDamaged ||
+      (state == FileState::kWhole && haveBackup && IsCutShortOf(defaultBytes, backupBytes));
+  DefaultsStates()[kind] = !damaged    ? DefaultsState::kWhole
+                           : haveBackup ? DefaultsState::kDamagedReadBackup
+                                        : DefaultsState::kDamaged;
+  if (damaged) {
+    // Neither the backup nor the user's overrides are judged by a file that
+    // did not read whole: both stay as they are until the file is mended.
+    NoteDamagedFile(defaults.c_str(),
+                    haveBackup ? "改用备份的设置" : "其中读不出的设置改用程序的默认值");
+    return;
+  }
+  if (state == FileState::kMissing) return;
+  if (!haveBackup || DropChangedOverrides(defaults, backup, GetUserPath(kind)))
+    WriteFileReplacing(backup.c_str(), defaultBytes.data(), defaultBytes.size());
+}
+
+bool ConfigureMgr::DropChangedOverrides(const std::string &defaults, const std::string &backup,
+                                        const std::string &user) {
+  bool changed = false;
+  std::vector<std::string> sections, keys;
+  GetSectionNames(defaults, sections);
+  for (const std::string &section : sections) {
+    GetKeyNames(defaults, section.c_str(), keys);
+    for (const std::string &key : keys) {
+      const char *s = section.c_str(), *k = key.c_str();
+      std::string defaultValue = ReadProfileString(s, k, "", defaults);
+      std::string backupValue = ReadProfileString(s, k, "", backup);
+      if (defaultValue != backupValue) {
+        DeleteKey(s, k, user);
+        changed = true;
+      } else if (defaultValue == ReadProfileString(s, k, "", user)) {
+        DeleteKey(s, k, user);
       }
     }
-    if (copy) CopyFileA(defaults.c_str(), backup.c_str(), FALSE);
   }
+  return changed;
 }
 
 int32_t ConfigureMgr::GetInt(uint8_t kind, const char *section, const char *key, int32_t def,
@@ -142,7 +230,7 @@ int32_t ConfigureMgr::GetInt(uint8_t kind, const char *section, const char *key,
     const std::string user = GetUserPath(kind);
     if (KeyPresent(section, key, user)) return ProfileInt(section, key, def, user);
   }
-  return ProfileInt(section, key, def, GetDefaultPath(kind));
+  return ProfileInt(section, key, def, GetDefaultsReadPath(kind));
 }
 
 std::string ConfigureMgr::GetString(uint8_t kind, const char *section, const char *key,
@@ -152,12 +240,12 @@ std::string ConfigureMgr::GetString(uint8_t kind, const char *section, const cha
     const std::string user = GetUserPath(kind);
     if (KeyPresent(section, key, user)) return ReadProfileString(section, key, def, user);
   }
-  return ReadProfileString(section, key, def, GetDefaultPath(kind));
+  return ReadProfileString(section, key, def, GetDefaultsReadPath(kind));
 }
 
 void ConfigureMgr::SetInt(uint8_t kind, const char *section, const char *key, int32_t value) {
   if (kind > kLastKind) return;
-  const std::string defaults = GetDefaultPath(kind);
+  const std::string defaults = GetDefaultsReadPath(kind);
   const std::string user = GetUserPath(kind);
   if (KeyPresent(section, key, defaults) && ProfileInt(section, key, 0, defaults) == value) {
     DeleteKey(section, key, user);
@@ -173,7 +261,7 @@ void ConfigureMgr::SetString(uint8_t kind, const char *section, const char *key,
   if (kind > kLastKind) return;
   const std::string user = GetUserPath(kind);
   const char *v = value ? value : "";
-  if (ReadProfileString(section, key, "", GetDefaultPath(kind)) != v) {
+  if (ReadProfileString(section, key, "", GetDefaultsReadPath(kind)) != v) {
     WritePrivateProfileStringA(section, key, v, user.c_str());
   } else {
     DeleteKey(section, key, user);
@@ -229,7 +317,7 @@ std::vector<std::string> ConfigureMgr::GetSectionKeys(uint8_t kind, const char *
     GetKeyNames(GetUserPath(kind), section, keys);
     names.insert(keys.begin(), keys.end());
   }
-  GetKeyNames(GetDefaultPath(kind), section, keys);
+  GetKeyNames(GetDefaultsReadPath(kind), section, keys);
   names.insert(keys.begin(), keys.end());
   if (names.empty()) {
     std::vector<std::string> items;

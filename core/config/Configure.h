@@ -21,6 +21,10 @@ class ConfigureMgr {
   // Creates ..\cfg, ..\cfg\backup and the user folder.
   bool CreateDirectories();
   // Reconciles the three places of every file kind; run once at start-up.
+  // A defaults file that does not read back whole (unreadable, empty, bytes
+  // no INI text holds, or its backup cut short) is left alone: the user is
+  // told, no user key is dropped, the backup is not replaced, and the rest
+  // of the run reads the defaults from the backup.
   void SyncFiles();
 
   // File name and the paths of its three places; empty for kinds above 10.
@@ -28,6 +32,13 @@ class ConfigureMgr {
   static std::string GetDefaultPath(uint8_t kind);
   static std::string GetBackupPath(uint8_t kind);
   static std::string GetUserPath(uint8_t kind);
+  // Where the defaults of a kind are read from: the defaults path, or the
+  // backup path when SyncFiles found the defaults file damaged.
+  static std::string GetDefaultsReadPath(uint8_t kind);
+  // True when this run found the kind's defaults file damaged (its backup
+  // is read instead where there is one). Such a file is not written to: a
+  // write could make it look whole at the next start.
+  static bool DefaultsDamaged(uint8_t kind);
 
   int32_t GetInt(uint8_t kind, const char *section, const char *key, int32_t def,
                  bool defaultsOnly = false);
@@ -66,6 +77,12 @@ class ConfigureMgr {
 
  private:
   ConfigureMgr() = default;
+
+  static void SyncFile(uint8_t kind);
+  // Drops the user's overrides of defaults that changed since the backup, and
+  // those equal to the defaults; true when a default changed.
+  static bool DropChangedOverrides(const std::string &defaults, const std::string &backup,
+                                   const std::string &user);
 
   std::map<std::string, std::string> stringCache_;
   std::map<std::string, std::vector<int32_t>> intListCache_;

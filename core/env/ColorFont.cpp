@@ -7,14 +7,39 @@
 #include <string>
 
 #include "core/config/Configure.h"
+#include "platform/kernel/Profile.h"
 
 int32_t ColorTable[kColorCount];
 FontRecord FontTable[kFontCount];
+
+const int32_t ShippedColorTable[kColorCount] = {
+    0, 51200, 3947775, 16777215, 65535, 16711935, 16776960, 16744448,
+    33023, 8421504, 128, 160, 16777215, 0, 65535, 4210752,
+    0, 12632256, 56320, 15132390, 4737279, 12632256, 65535, 16777215,
+    10485760, 4210752, 16777215, 0, 8421504, 65535, 12632256, 15132390,
+    65535, 3676184, 16777215, 6356832, 16777215, 9474303, 10551295, 0,
+    8421504, 16777215, 65535, 16776960, 16711935, 8421504, 5570559, 65535,
+    16776960, 65535, 16777215, 65535, 0, 16776960, 16777215, 33023,
+    0, 4210752, 16777215, 0, 65535, 16776960, 1052688, 6305848,
+    16777215, 0, 8421504, 16777215,
+};
 
 namespace {
 
 constexpr uint8_t kSchemeKind = 2;  // clrfont.ini
 constexpr size_t kFontValueMax = 39;
+constexpr int32_t kNoColor = -1;  // no COLORREF: the key is missing
+
+// A colour of the scheme: the user's, else the shared file's (its backup when
+// the shared file is damaged), else the backup's (the shipped file as it was
+// at the last start), else the shipped dark scheme's, never a missing 0.
+int32_t SchemeColor(const char *section, const char *key, int index) {
+  int32_t c = ConfigureMgr::Instance()->GetInt(kSchemeKind, section, key, kNoColor);
+  if (c == kNoColor)
+    c = static_cast<int32_t>(GetPrivateProfileIntA(
+        section, key, kNoColor, ConfigureMgr::GetBackupPath(kSchemeKind).c_str()));
+  return c == kNoColor ? ShippedColorTable[index] : c;
+}
 
 bool IsBlank(char c) {
   const unsigned char u = static_cast<unsigned char>(c);
@@ -69,13 +94,12 @@ void ParseFontValue(const char *value, FontRecord *font) {
 }
 
 void LoadColorScheme(int32_t n) {
-  ConfigureMgr &cfg = *ConfigureMgr::Instance();
   char section[24];
   snprintf(section, sizeof section, "Color%d", n);
   for (int i = 1; i <= kColorCount; ++i) {
     char key[16];
     snprintf(key, sizeof key, "COLOR%02d", i);
-    ColorTable[i - 1] = cfg.GetInt(kSchemeKind, section, key, 0);
+    ColorTable[i - 1] = SchemeColor(section, key, i - 1);
   }
 }
 

@@ -29,12 +29,15 @@ inline bool IsDarkBackground(uint32_t c) {
 
 // Index i holds COLORi+1 (a COLORREF).
 extern int32_t ColorTable[kColorCount];
+// The dark scheme as the program ships it (clrfont.ini section Color0).
+extern const int32_t ShippedColorTable[kColorCount];
 // Index i holds FONTi+1.
 extern FontRecord FontTable[kFontCount];
 
 constexpr const char *kDefaultFontValue = "0,12,宋体";
 
-// Fills ColorTable from section "Color<n>"; a missing key gives 0.
+// Fills ColorTable from section "Color<n>"; a colour that neither the file
+// nor its backup holds comes from ShippedColorTable.
 void LoadColorScheme(int32_t n);
 // Fills FontTable from section "Font<n>"; a missing key gives
 // kDefaultFontValue.

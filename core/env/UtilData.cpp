@@ -126,7 +126,8 @@ void CheckLastPageFile() {
 
 void ReadServiceSwitches() {
   OnlineSrvMode = ConfigureMgr::Instance()->GetInt(kUserSettingKind, "Parameter", "OnlineSrvMode", 3);
-  GrapPriceMode = static_cast<int32_t>(GetPrivateProfileIntA("Option", "GrapPriceMode", 0, "..\\cfg\\Trading.ini"));
+  GrapPriceMode = static_cast<int32_t>(GetPrivateProfileIntA(
+      "Option", "GrapPriceMode", 0, ConfigureMgr::GetDefaultsReadPath(8).c_str()));
   ResortTrade = GetPrivateProfileIntA("Option", "ResortTrade", 1, "..\\cfg\\NightTrade.ini") != 0 ? 1 : 0;
   BeginMinute = static_cast<int32_t>(GetPrivateProfileIntA("Option", "BeginMinute", 1200, "..\\cfg\\NightTrade.ini"));
 }

@@ -28,7 +28,7 @@
 namespace mainform_menus {
 
 constexpr const char *kUserBlocks = "自选板块";
-constexpr const char *kTradingIni = "..\\cfg\\Trading.ini";
+constexpr uint8_t kTradingKind = 8;  // ..\cfg\Trading.ini
 constexpr size_t kWebValueLimit = 255;
 constexpr int kTradingPrograms = 4;
 // Command codes whose keys the trading programs show.
@@ -111,7 +111,7 @@ void TMFrame::BuildTradingProgramMenu() {
     char key[16];
     snprintf(key, sizeof key, "Name%d", i);
     char name[260] = {};
-    GetPrivateProfileStringA("CONSIGN", key, "", name, sizeof name, kTradingIni);
+    GetPrivateProfileStringA("CONSIGN", key, "", name, sizeof name, ConfigureMgr::GetDefaultsReadPath(kTradingKind).c_str());
     if (name[0] == '\0') continue;
     TMenuItem *item = AddItem(this, MenuItem142, TradingProgramCaption(name, TradingKeyText(i, bound)), i + 1);
     item->OnClick = [this, i](TObject *) { RunTradingProgram(i); };

@@ -322,7 +322,8 @@ void TMFrame::CreateMenuBarWindow() {
 // the browser; anything else is refused.
 void TMFrame::OpenUserWebPage() {
   char address[512] = {};
-  GetPrivateProfileStringA("UserInfo", "UserWeb", "", address, sizeof address, "..\\cfg\\usersetting.ini");
+  GetPrivateProfileStringA("UserInfo", "UserWeb", "", address, sizeof address,
+                           ConfigureMgr::GetDefaultsReadPath(kUserSettingIni).c_str());
   if (address[0] == '\0') return;
   if (!mainform_create::IsWebAddress(address)) {
     fprintf(stderr, "usersetting.ini UserInfo/UserWeb refused: not an http or https address\n");

@@ -28,7 +28,7 @@ namespace mainform_help {
 
 constexpr const char *kErrorCaption = "错误";
 constexpr const char *kNoticeCaption = "提示";
-constexpr const char *kTradingIni = "..\\cfg\\Trading.ini";
+constexpr uint8_t kTradingKind = 8;  // ..\cfg\Trading.ini
 constexpr int kColorToolMessage = 2128;
 constexpr int kQuoteTableKind = 8193;
 constexpr const char *kDefaultMailUrl = "mailto:support@example.com";
@@ -285,9 +285,9 @@ void TMFrame::RunTradingProgram(int i) {
   char exe[261] = {};
   char name[65] = {};
   std::snprintf(key, sizeof key, "Exe%d", i);
-  GetPrivateProfileStringA("CONSIGN", key, "", exe, sizeof exe, kTradingIni);
+  GetPrivateProfileStringA("CONSIGN", key, "", exe, sizeof exe, ConfigureMgr::GetDefaultsReadPath(kTradingKind).c_str());
   std::snprintf(key, sizeof key, "Name%d", i);
-  GetPrivateProfileStringA("CONSIGN", key, "", name, sizeof name, kTradingIni);
+  GetPrivateProfileStringA("CONSIGN", key, "", name, sizeof name, ConfigureMgr::GetDefaultsReadPath(kTradingKind).c_str());
   if (exe[0] == '\0') return;
   const links::ProgramPath program = links::InstalledProgram(ProgramFolderOf(*this), exe);
   char text[400];

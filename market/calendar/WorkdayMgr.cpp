@@ -95,7 +95,7 @@ thread_local std::array<FridayMemo, kMaxMarkets> t_fridayValues;
 // dates asks for it, and reading the file costs far more than the rest.
 std::atomic<uint64_t> g_userSettingsGeneration{1};
 
-constexpr const char *kUserSettingsFile = "..\\cfg\\usersetting.ini";
+constexpr uint8_t kUserSettingsKind = 7;  // ..\cfg\usersetting.ini
 
 // The file's stamp at the last check; the first check counts as a change.
 // GUI thread only.
@@ -118,7 +118,8 @@ const char *OpenDayList() {
   const uint64_t generation = g_userSettingsGeneration.load(std::memory_order_acquire);
   if (memo.generation != generation) {
     std::memset(memo.list, 0, sizeof memo.list);
-    GetPrivateProfileStringA("MktID", "OpenDayAsTradeDay", "", memo.list, sizeof memo.list, kUserSettingsFile);
+    GetPrivateProfileStringA("MktID", "OpenDayAsTradeDay", "", memo.list, sizeof memo.list,
+                            ConfigureMgr::GetDefaultsReadPath(kUserSettingsKind).c_str());
     memo.generation = generation;
   }
   return memo.list;
@@ -216,7 +217,7 @@ void CWorkdayMgr::LoadFiles(const char *holidayFile, const char *extraWorkdayFil
 void CWorkdayMgr::ReloadUserSettings() { g_userSettingsGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
 bool CWorkdayMgr::CheckUserSettingsFile() {
-  const FileStamp now = StampOfFile(kUserSettingsFile);
+  const FileStamp now = StampOfFile(ConfigureMgr::GetDefaultsReadPath(kUserSettingsKind).c_str());
   UserSettingsWatch &watch = g_userSettingsWatch;
   if (watch.looked && watch.stamp == now) {
     return false;

@@ -86,7 +86,7 @@ void LoadContractMapPriority() {
   ClearContractMapList();
   char buffer[1024] = {};
   GetPrivateProfileStringA("Option", "ContractMapPriority", "", buffer, sizeof buffer,
-                           "..\\cfg\\Trading.ini");
+                           ConfigureMgr::GetDefaultsReadPath(8).c_str());  // ..\cfg\Trading.ini
   std::vector<std::string> items;
   SplitString(buffer, ",", items);
   for (const std::string &item : items) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/config/Configure.h"
 #include "net/login/UserTransportRoute.h"
 #include "net/transport/ProxyHandshake.h"
 #include "net/transport/ServerTransport.h"
@@ -25,8 +26,16 @@
 namespace {
 
 constexpr const char *kNewsList = "..\\cfg\\webnews.ini";
-constexpr const char *kSettingIni = "..\\cfg\\Setting.ini";
+constexpr uint8_t kSettingKind = 4;  // ..\cfg\Setting.ini
 constexpr const char *kServerIniFile = ".\\server.ini";
+
+// Keeps the news address in the shared Setting.ini, except in a run that
+// found that file damaged: a write would make it look whole at the next start
+// and cost the user the settings it lost.
+void StoreNewsAddress(const char *host) {
+  if (ConfigureMgr::DefaultsDamaged(kSettingKind)) return;
+  WritePrivateProfileStringA("News", "URL", host, ConfigureMgr::GetDefaultPath(kSettingKind).c_str());
+}
 
 // Receive buffer: at most 4095 bytes held, NUL-terminated. A header that
 // fills it before its empty line fails the exchange.
@@ -452,7 +461,7 @@ bool TryGroup(int group, const std::function<unsigned()> &random) {
     const std::string host = HostOf(ProfileText(section.c_str(), Key(i + 1).c_str(), 256, kNewsList));
     if (HttpGetExchange(host.c_str(), "webnews.html", kNewsList, 10000, 1, kMaxListFile) !=
         HttpGetOutcome::kFailed) {
-      WritePrivateProfileStringA("News", "URL", host.c_str(), kSettingIni);
+      StoreNewsAddress(host.c_str());
       return true;
     }
   }
@@ -558,7 +567,7 @@ bool VerifyWebNewsList(const char *file, const char *host) {
 }
 
 void RunWebNewsProbe(const std::function<unsigned()> &random) {
-  WritePrivateProfileStringA("News", "URL", "", kSettingIni);
+  StoreNewsAddress("");
   const int last = static_cast<int>(GetPrivateProfileIntA("RIGHT", "lastindex", 0, kServerIniFile));
   const int group = static_cast<int>(
       GetPrivateProfileIntA("RIGHT", ("Network" + std::to_string(last)).c_str(), 1, kServerIniFile));

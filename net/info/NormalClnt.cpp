@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "core/base/FileIO.h"
+#include "core/config/Configure.h"
 #include "market/store/MarketLookup.h"
 #include "net/info/RequestRing.h"
 #include "net/login/Quotenetwork.h"
@@ -37,7 +38,7 @@ namespace {
 
 constexpr const char *kServer = "Server";
 constexpr const char *kLoginInfoFile = "..\\cfg\\dsinfo.dat";
-constexpr const char *kUserSettingFile = "..\\cfg\\usersetting.ini";
+constexpr uint8_t kUserSettingKind = 7;  // ..\cfg\usersetting.ini
 constexpr const char *kVersionFile = ".\\version.txt";
 constexpr LONG kNotices = FD_READ | FD_WRITE | FD_CLOSE;
 
@@ -98,7 +99,8 @@ std::vector<std::string> ProgramParameters() {
 // account of its own: every login is the user's.
 void ReadLoginAccount(char (&user)[kLoginUserSize], char (&password)[kLoginPasswordSize]) {
   char fix[5] = {};
-  GetPrivateProfileStringA("UserInfo", "fix", "", fix, sizeof fix, kUserSettingFile);
+  GetPrivateProfileStringA("UserInfo", "fix", "", fix, sizeof fix,
+                           ConfigureMgr::GetDefaultsReadPath(kUserSettingKind).c_str());
   char name[kLoginUserSize] = {};
   // After a login through the account library the service account logs in.
   const std::string service = SessionServiceUser();

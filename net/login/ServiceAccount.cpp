@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/config/Configure.h"
 #include "platform/kernel/Profile.h"
 
 namespace {
 
-constexpr const char *kServiceUserSettings = "..\\cfg\\usersetting.ini";
+constexpr uint8_t kUserSettingKind = 7;  // ..\cfg\usersetting.ini
 constexpr size_t kServiceNameChars = 31;
 
 std::mutex &ServiceUserLock() {
@@ -30,7 +31,8 @@ ServiceAccount::~ServiceAccount() {
 
 std::optional<ServiceAccount> LoadServiceAccount(SecretStore &store) {
   char name[kServiceNameChars + 1] = {};
-  GetPrivateProfileStringA("AccountLibrary", "ServiceUser", "", name, sizeof name, kServiceUserSettings);
+  GetPrivateProfileStringA("AccountLibrary", "ServiceUser", "", name, sizeof name,
+                           ConfigureMgr::GetDefaultsReadPath(kUserSettingKind).c_str());
   if (name[0] == '\0') return std::nullopt;
   std::optional<std::string> secret = store.Lookup(SecretKind::AccountService, name);
   if (!secret.has_value() || secret->empty()) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/base/WindowMessages.h"
+#include "core/config/Configure.h"
 #include "core/env/ColorFont.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
@@ -31,7 +32,7 @@ namespace reptform_layout {
 constexpr int kUserTitleSize = 126;    // 125 bytes and the NUL
 constexpr int kMenuColumnItems = 16;
 constexpr uint8_t kSubBlockKind = kSystemFileBlock;
-constexpr const char *kUserTitleFile = "..\\cfg\\usersetting.ini";
+constexpr uint8_t kUserTitleKind = 7;  // ..\cfg\usersetting.ini
 
 COLORREF SchemeColor(int n) { return static_cast<COLORREF>(ColorTable[n - 1]); }
 
@@ -48,7 +49,8 @@ SIZE MeasureText(HDC dc, HFONT font, const char *text) {
 // none.
 std::string ReadUserTitle(const char *key) {
   char user[kUserTitleSize] = {};
-  GetPrivateProfileStringA("MARKET", key, "", user, sizeof user, kUserTitleFile);
+  GetPrivateProfileStringA("MARKET", key, "", user, sizeof user,
+                           ConfigureMgr::GetDefaultsReadPath(kUserTitleKind).c_str());
   return user;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/base/Directory.h"
 #include "core/base/WindowMessages.h"
+#include "core/config/Configure.h"
 #include "core/env/UserFolder.h"
 #include "market/store/MarketTables.h"
 #include "platform/kernel/FileApi.h"
@@ -907,7 +908,8 @@ void TradeSession::OnTransferLimit(const Message &m) {
 // --- The bank-futures transfer -------------------------------------------------------
 
 bool TradeSession::InOutPlatform2() {
-  return GetPrivateProfileIntA("InOut", "InOutPlatform", 0, "..\\cfg\\usersetting.ini") == 2;
+  return GetPrivateProfileIntA("InOut", "InOutPlatform", 0,
+                               ConfigureMgr::GetDefaultsReadPath(7).c_str())  // ..\cfg\usersetting.ini == 2;
 }
 
 std::string TradeSession::BankAccountText(const CZenkTransferBankField &bank) {

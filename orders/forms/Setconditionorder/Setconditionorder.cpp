@@ -23,7 +23,6 @@
 
 namespace conditiondlg {
 
-constexpr const char *kTradingIni = "..\\cfg\\Trading.ini";
 constexpr uint8_t kTradingKind = 8;  // ..\cfg\Trading.ini through the configuration store
 constexpr UINT kWarningBox = MB_ICONWARNING | MB_TOPMOST;
 constexpr double kSetPrice = 0.0001;
@@ -149,7 +148,8 @@ TSetConditionOrderDlg::TSetConditionOrderDlg(TComponent *AOwner, ConditionDialog
 
   SetContract(nullptr);
   for (TXPRadioButton *radio : {XPRadioButton3, XPRadioButton4, XPRadioButton5}) radio->Font->Color = RGB(92, 92, 92);
-  atOpenInFile_ = GetPrivateProfileIntA("Option", "AllowConOrdAtOpen", 1, kTradingIni) != 0;
+  atOpenInFile_ = GetPrivateProfileIntA("Option", "AllowConOrdAtOpen", 1,
+                                       ConfigureMgr::GetDefaultsReadPath(kTradingKind).c_str()) != 0;
   ApplyOpeningSetting(atOpenInFile_);
   ApplyOffsetFlagList();
   DoCreate();

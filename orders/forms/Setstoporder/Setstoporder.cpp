@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/base/WindowMessages.h"
+#include "core/config/Configure.h"
 #include "market/store/MarketTables.h"
 #include "market/store/NamePrices.h"
 #include "platform/kernel/Profile.h"
@@ -109,7 +110,8 @@ const char *StopDialogWarningText(int warning) {
 }
 
 StopDialogSettings LoadStopDialogSettings() {
-  const char *const file = "..\\cfg\\usersetting.ini";
+  const std::string path = ConfigureMgr::GetDefaultsReadPath(7);  // ..\cfg\usersetting.ini
+  const char *const file = path.c_str();
   StopDialogSettings settings;
   settings.onlySpeculation = GetPrivateProfileIntA("Trade", "OnlySpeculation", 0, file) != 0;
   char address[512] = {};

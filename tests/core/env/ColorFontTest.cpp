@@ -67,13 +67,13 @@ TEST_F(SchemeTest, ColorsOfTheTheme) {
   EXPECT_EQ(ColorTable[0], 255);
   EXPECT_EQ(ColorTable[18], 100);
   EXPECT_EQ(ColorTable[67], 16777215);
-  EXPECT_EQ(ColorTable[1], 0);  // missing key
+  EXPECT_EQ(ColorTable[1], ShippedColorTable[1]);  // missing key: the shipped colour, never 0
   LoadColorScheme(3);
   EXPECT_EQ(ColorTable[0], 1);
   EXPECT_EQ(ColorTable[19], 7);  // the user's value wins
-  EXPECT_EQ(ColorTable[67], 0);
+  EXPECT_EQ(ColorTable[67], ShippedColorTable[67]);
   LoadColorScheme(9);  // no such section
-  for (int32_t c : ColorTable) EXPECT_EQ(c, 0);
+  for (int i = 0; i < kColorCount; ++i) EXPECT_EQ(ColorTable[i], ShippedColorTable[i]) << i;
 }
 
 TEST_F(SchemeTest, FontsOfTheTheme) {

@@ -329,7 +329,8 @@ void TradePanel::Label1Click(TObject *) {
 
 void TradePanel::XPButton28Click(TObject *) {
   char address[1025] = {};
-  GetPrivateProfileStringA("OpenAccountOnNet", "web", "", address, 1024, "..\\cfg\\usersetting.ini");
+  GetPrivateProfileStringA("OpenAccountOnNet", "web", "", address, 1024,
+                           ConfigureMgr::GetDefaultsReadPath(7).c_str());  // ..\cfg\usersetting.ini
   OpenStatementLink(address, 0);
 }
 

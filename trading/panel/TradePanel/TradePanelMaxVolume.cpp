@@ -9,6 +9,7 @@
 #include "controls/XPTreeView.h"
 #include "controls/Xpbutton.h"
 #include "controls/Xpedit.h"
+#include "core/config/Configure.h"
 #include "platform/kernel/Profile.h"
 #include "platform/user/MessageBox.h"
 #include "platform/vcl/StdCtrls.h"
@@ -95,7 +96,8 @@ void TradePanel::ShowAvailableFunds(const TradingAccountBlock &account) {
     return;
   }
   if (Label1005 == nullptr) return;
-  const bool safetyRate = GetPrivateProfileIntA("Option", "ShowSafetyRate", 0, "..\\cfg\\Trading.ini") != 0;
+  const bool safetyRate = GetPrivateProfileIntA("Option", "ShowSafetyRate", 0,
+                                                 ConfigureMgr::GetDefaultsReadPath(8).c_str())  // ..\cfg\Trading.ini != 0;
   Label1005->Caption = SimpleFundsLine(Label1005->Caption, account.available, account.safetyRate, safetyRate);
 }
 

@@ -47,7 +47,7 @@ namespace tradepanel_setup {
 // Configuration-store kinds read here.
 constexpr uint8_t kUserSettingKind = 7;  // ..\cfg\usersetting.ini
 constexpr uint8_t kTradingKind = 8;      // ..\cfg\Trading.ini
-const char *const kUserSettingFile = "..\\cfg\\usersetting.ini";
+constexpr uint8_t kUserSettingKind = 7;  // ..\cfg\usersetting.ini
 
 // Tree images of the optional items.
 constexpr int kTransferImage = 9;
@@ -158,9 +158,9 @@ void TradePanel::SetUpLoginForm() {
   }
   XPListBox1->ItemIndex = StoredServerIndex(shortName, XPListBox1->Items->Count);
   ResetLoginForm();
-  XPButton28->Visible = !ReadProfile("OpenAccountOnNet", "web", kUserSettingFile, 1024).empty();
+  XPButton28->Visible = !ReadProfile("OpenAccountOnNet", "web", ConfigureMgr::GetDefaultsReadPath(kUserSettingKind).c_str(), 1024).empty();
   XPRadioButtonUI1Click(nullptr);
-  const std::string advert = ReadProfile("UserInfo", "TradeAD", kUserSettingFile, 256);
+  const std::string advert = ReadProfile("UserInfo", "TradeAD", ConfigureMgr::GetDefaultsReadPath(kUserSettingKind).c_str(), 256);
   if (!advert.empty()) Label27->Caption = advert.c_str();
   DealSoftKeys();
   DrawVerificationCode();
@@ -260,7 +260,7 @@ void TradePanel::SetUpFunctionTree() {
     for (int i = 1;; ++i) {
       char key[32];
       std::snprintf(key, sizeof key, "treeItem%i", i);
-      const std::string value = ReadProfile("treeView", key, kUserSettingFile, 128);
+      const std::string value = ReadProfile("treeView", key, ConfigureMgr::GetDefaultsReadPath(kUserSettingKind).c_str(), 128);
       if (value.empty()) break;
       TTreeNode *node = XPTreeView1->Items->Add(nullptr, value.substr(0, value.find(':')).c_str());
       node->ImageIndex = -1;
@@ -279,7 +279,7 @@ void TradePanel::SetUpQueryTabs() {
   for (int i = 1;; ++i) {
     char key[16];
     std::snprintf(key, sizeof key, "Item%i", i);
-    const std::string caption = ReadProfile("chaxun", key, kUserSettingFile, 128);
+    const std::string caption = ReadProfile("chaxun", key, ConfigureMgr::GetDefaultsReadPath(kUserSettingKind).c_str(), 128);
     if (caption.empty()) {
       if (i >= 7) break;
       continue;
