@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "TestPaths.h"
 #include "core/env/UserFolder.h"
+#include "platform/kernel/Profile.h"
 #include "tests/support/ProgramTree.h"
 
 namespace {
@@ -74,6 +77,27 @@ TEST_F(SchemeTest, ColorsOfTheTheme) {
   EXPECT_EQ(ColorTable[67], ShippedColorTable[67]);
   LoadColorScheme(9);  // no such section
   for (int i = 0; i < kColorCount; ++i) EXPECT_EQ(ColorTable[i], ShippedColorTable[i]) << i;
+}
+
+TEST_F(SchemeTest, MissingColorsComeFromTheBackup) {
+  tree.Write("Zenk/cfg/clrfont.ini", "[Color1]\r\nCOLOR01=1\r\n");
+  tree.Write("Zenk/cfg/backup/clrfont.ini", "[Color1]\r\nCOLOR01=2\r\nCOLOR02=3\r\n");
+  LoadColorScheme(1);
+  EXPECT_EQ(ColorTable[0], 1);
+  EXPECT_EQ(ColorTable[1], 3);
+  EXPECT_EQ(ColorTable[2], ShippedColorTable[2]);
+}
+
+// The program's own colours are the dark scheme of the clrfont.ini it ships.
+TEST(ShippedColorsTest, AreTheSeedsDarkScheme) {
+  const std::string seed = std::string(ZK_RUNTREE_SEEDS) + "/cfg/clrfont.ini";
+  for (int i = 1; i <= kColorCount; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "COLOR%02d", i);
+    EXPECT_EQ(static_cast<int32_t>(GetPrivateProfileIntA("Color0", key, -1, seed.c_str())),
+              ShippedColorTable[i - 1])
+        << key;
+  }
 }
 
 TEST_F(SchemeTest, FontsOfTheTheme) {
