@@ -35,6 +35,9 @@ constexpr int kTradingPrograms = 4;
 constexpr int kOutsideTradingCommand = 83;
 constexpr int kWebTradingCommand = 48;
 
+// The file read is the backup when this run found the shared one damaged.
+std::string TradingIni() { return ConfigureMgr::GetDefaultsReadPath(kTradingKind); }
+
 TMenuItem *AddItem(TComponent *owner, TMenuItem *parent, const std::string &caption, intptr_t tag) {
   auto *item = new TMenuItem(owner);
   item->Caption = caption;
@@ -111,7 +114,7 @@ void TMFrame::BuildTradingProgramMenu() {
     char key[16];
     snprintf(key, sizeof key, "Name%d", i);
     char name[260] = {};
-    GetPrivateProfileStringA("CONSIGN", key, "", name, sizeof name, ConfigureMgr::GetDefaultsReadPath(kTradingKind).c_str());
+    GetPrivateProfileStringA("CONSIGN", key, "", name, sizeof name, TradingIni().c_str());
     if (name[0] == '\0') continue;
     TMenuItem *item = AddItem(this, MenuItem142, TradingProgramCaption(name, TradingKeyText(i, bound)), i + 1);
     item->OnClick = [this, i](TObject *) { RunTradingProgram(i); };

@@ -323,7 +323,7 @@ void TMFrame::CreateMenuBarWindow() {
 void TMFrame::OpenUserWebPage() {
   char address[512] = {};
   GetPrivateProfileStringA("UserInfo", "UserWeb", "", address, sizeof address,
-                           ConfigureMgr::GetDefaultsReadPath(kUserSettingIni).c_str());
+                           ConfigureMgr::GetDefaultsReadPath(mainform_config::kUserSettingIni).c_str());
   if (address[0] == '\0') return;
   if (!mainform_create::IsWebAddress(address)) {
     fprintf(stderr, "usersetting.ini UserInfo/UserWeb refused: not an http or https address\n");

@@ -34,6 +34,9 @@ constexpr int kQuoteTableKind = 8193;
 constexpr const char *kDefaultMailUrl = "mailto:support@example.com";
 constexpr const char *kDefaultFaqUrl = "https://www.example.com/faqlist.asp?col=常见问题&col2=因特网平台";
 
+// The file read is the backup when this run found the shared one damaged.
+std::string TradingIni() { return ConfigureMgr::GetDefaultsReadPath(kTradingKind); }
+
 ConfigureMgr &Cfg() { return *ConfigureMgr::Instance(); }
 
 int UserSettingInt(const char *section, const char *key, int def) {
@@ -285,9 +288,9 @@ void TMFrame::RunTradingProgram(int i) {
   char exe[261] = {};
   char name[65] = {};
   std::snprintf(key, sizeof key, "Exe%d", i);
-  GetPrivateProfileStringA("CONSIGN", key, "", exe, sizeof exe, ConfigureMgr::GetDefaultsReadPath(kTradingKind).c_str());
+  GetPrivateProfileStringA("CONSIGN", key, "", exe, sizeof exe, TradingIni().c_str());
   std::snprintf(key, sizeof key, "Name%d", i);
-  GetPrivateProfileStringA("CONSIGN", key, "", name, sizeof name, ConfigureMgr::GetDefaultsReadPath(kTradingKind).c_str());
+  GetPrivateProfileStringA("CONSIGN", key, "", name, sizeof name, TradingIni().c_str());
   if (exe[0] == '\0') return;
   const links::ProgramPath program = links::InstalledProgram(ProgramFolderOf(*this), exe);
   char text[400];

@@ -908,8 +908,8 @@ void TradeSession::OnTransferLimit(const Message &m) {
 // --- The bank-futures transfer -------------------------------------------------------
 
 bool TradeSession::InOutPlatform2() {
-  return GetPrivateProfileIntA("InOut", "InOutPlatform", 0,
-                               ConfigureMgr::GetDefaultsReadPath(7).c_str())  // ..\cfg\usersetting.ini == 2;
+  const std::string settings = ConfigureMgr::GetDefaultsReadPath(7);  // ..\cfg\usersetting.ini
+  return GetPrivateProfileIntA("InOut", "InOutPlatform", 0, settings.c_str()) == 2;
 }
 
 std::string TradeSession::BankAccountText(const CZenkTransferBankField &bank) {

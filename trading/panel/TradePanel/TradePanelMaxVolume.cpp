@@ -96,8 +96,8 @@ void TradePanel::ShowAvailableFunds(const TradingAccountBlock &account) {
     return;
   }
   if (Label1005 == nullptr) return;
-  const bool safetyRate = GetPrivateProfileIntA("Option", "ShowSafetyRate", 0,
-                                                 ConfigureMgr::GetDefaultsReadPath(8).c_str())  // ..\cfg\Trading.ini != 0;
+  const std::string trading = ConfigureMgr::GetDefaultsReadPath(8);  // ..\cfg\Trading.ini
+  const bool safetyRate = GetPrivateProfileIntA("Option", "ShowSafetyRate", 0, trading.c_str()) != 0;
   Label1005->Caption = SimpleFundsLine(Label1005->Caption, account.available, account.safetyRate, safetyRate);
 }
 

@@ -45,7 +45,6 @@
 namespace tradepanel_setup {
 
 // Configuration-store kinds read here.
-constexpr uint8_t kUserSettingKind = 7;  // ..\cfg\usersetting.ini
 constexpr uint8_t kTradingKind = 8;      // ..\cfg\Trading.ini
 constexpr uint8_t kUserSettingKind = 7;  // ..\cfg\usersetting.ini
 
@@ -54,6 +53,9 @@ constexpr int kTransferImage = 9;
 constexpr int kStatisticsImage = 10;
 // The transfer tab's position on the floating tab bar.
 constexpr int kTransferTab = 8;
+
+// The file read is the backup when this run found the shared one damaged.
+std::string UserSettingFile() { return ConfigureMgr::GetDefaultsReadPath(kUserSettingKind); }
 
 ConfigureMgr &Cfg() { return *ConfigureMgr::Instance(); }
 
@@ -158,9 +160,9 @@ void TradePanel::SetUpLoginForm() {
   }
   XPListBox1->ItemIndex = StoredServerIndex(shortName, XPListBox1->Items->Count);
   ResetLoginForm();
-  XPButton28->Visible = !ReadProfile("OpenAccountOnNet", "web", ConfigureMgr::GetDefaultsReadPath(kUserSettingKind).c_str(), 1024).empty();
+  XPButton28->Visible = !ReadProfile("OpenAccountOnNet", "web", UserSettingFile().c_str(), 1024).empty();
   XPRadioButtonUI1Click(nullptr);
-  const std::string advert = ReadProfile("UserInfo", "TradeAD", ConfigureMgr::GetDefaultsReadPath(kUserSettingKind).c_str(), 256);
+  const std::string advert = ReadProfile("UserInfo", "TradeAD", UserSettingFile().c_str(), 256);
   if (!advert.empty()) Label27->Caption = advert.c_str();
   DealSoftKeys();
   DrawVerificationCode();
@@ -260,7 +262,7 @@ void TradePanel::SetUpFunctionTree() {
     for (int i = 1;; ++i) {
       char key[32];
       std::snprintf(key, sizeof key, "treeItem%i", i);
-      const std::string value = ReadProfile("treeView", key, ConfigureMgr::GetDefaultsReadPath(kUserSettingKind).c_str(), 128);
+      const std::string value = ReadProfile("treeView", key, UserSettingFile().c_str(), 128);
       if (value.empty()) break;
       TTreeNode *node = XPTreeView1->Items->Add(nullptr, value.substr(0, value.find(':')).c_str());
       node->ImageIndex = -1;
@@ -279,7 +281,7 @@ void TradePanel::SetUpQueryTabs() {
   for (int i = 1;; ++i) {
     char key[16];
     std::snprintf(key, sizeof key, "Item%i", i);
-    const std::string caption = ReadProfile("chaxun", key, ConfigureMgr::GetDefaultsReadPath(kUserSettingKind).c_str(), 128);
+    const std::string caption = ReadProfile("chaxun", key, UserSettingFile().c_str(), 128);
     if (caption.empty()) {
       if (i >= 7) break;
       continue;
