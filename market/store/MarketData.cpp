@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/base/DamagedFiles.h"
 #include "core/base/Directory.h"
 #include "core/base/FileIO.h"
 #include "core/base/Strings.h"
@@ -13,6 +14,7 @@
 #include "market/store/MarketHooks.h"
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"
+#include "market/store/TableChecks.h"
 #include "platform/kernel/TimeApi.h"
 
 namespace {
@@ -35,6 +37,17 @@ void SetTimeOfDay(DateTimeRecord &t, int32_t minutes) {
   t.hour = minutes / 60;
   t.minute = minutes % 60;
   t.second = 0;
+}
+
+// Whether the information client is there to download tables.
+bool StoreInfoClientOnline() {
+  const MarketLoadHooks &hooks = GetMarketLoadHooks();
+  return hooks.infoClientExists && hooks.infoClientExists();
+}
+
+// What a damaged table of the market is replaced by, for the user's notice.
+const char *DamagedTableInstead(const char *offline) {
+  return StoreInfoClientOnline() ? "将从服务器重新下载该市场的代码表" : offline;
 }
 
 PackedMinuteStamp SystemUtcStamp() {
@@ -258,7 +271,14 @@ bool TMarketData::Load(bool loadNames, bool allowDownload) {
           return false;
         }
       }
-      LoadNameTable();
+      // A damaged table was set aside: online it is fetched again, as a
+      // missing one is.
+      if (LoadNameTable() == NameTableRead::kDamaged && online) {
+        if (!DownloadTables()) {
+          return false;
+        }
+        LoadNameTable();
+      }
     }
     nameTableChanged = 0;
   }
@@ -277,21 +297,11 @@ bool TMarketData::Load(bool loadNames, bool allowDownload) {
   return true;
 }
 
-void TMarketData::LoadNameTable() {
-  if (!filesUsable_ || names == nullptr) {
-    return;
-  }
-  const int32_t h = FileOpen(FilePath("nametbl").c_str(), "rb", 64);
-  if (h <= 0) {
-    return;
-  }
-  const int32_t size = FileSize(h);
-  uint32_t count = size > 0 ? static_cast<uint32_t>(size) / sizeof(StkNameRecord) : 0;
-  count = std::min<uint32_t>(count, capacity);
-  const int32_t got = count > 0 ? FileRead(h, names, sizeof(StkNameRecord), count) : 0;
-  FileClose(h);
-  count = got > 0 ? static_cast<uint32_t>(got) / sizeof(StkNameRecord) : 0;
+void TMarketData::SetTableAside(const char *base, const char *usedInstead) const {
+  SetDamagedFileAside(FilePath(base).c_str(), usedInstead);
+}
 
+void TMarketData::PrepareNames(uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     StkNameRecord &r = names[i];
     r.market = marketIndex;
@@ -303,22 +313,88 @@ void TMarketData::LoadNameTable() {
     TrimRight(r.name);
   }
   instrumentCount = static_cast<uint16_t>(count);
+}
 
+TMarketData::NameTableRead TMarketData::LoadNameTable() {
+  if (!filesUsable_ || names == nullptr) {
+    return NameTableRead::kAbsent;
+  }
+  const int32_t h = FileOpen(FilePath("nametbl").c_str(), "rb", 64);
+  if (h <= 0) {
+    return NameTableRead::kAbsent;
+  }
+  const int32_t size = FileSize(h);
+  if (size < 0) {
+    FileClose(h);
+    return NameTableRead::kAbsent;
+  }
+  const bool whole = size % static_cast<int32_t>(sizeof(StkNameRecord)) == 0;
+  const uint32_t count = whole ? std::min<uint32_t>(static_cast<uint32_t>(size) / sizeof(StkNameRecord), capacity) : 0;
+  const int32_t want = static_cast<int32_t>(count * sizeof(StkNameRecord));
+  const bool read = whole && (count == 0 || FileRead(h, names, sizeof(StkNameRecord), count) == want);
+  FileClose(h);
+  // Read in place; a table that fails leaves nothing of itself behind.
+  if (!read || !IsValidNameTable(names, count, info.kindCount)) {
+    std::memset(static_cast<void *>(names), 0, static_cast<size_t>(capacity) * sizeof(StkNameRecord));
+    instrumentCount = 0;
+    SetTableAside("nametbl", DamagedTableInstead("该市场的代码表未能载入"));
+    return NameTableRead::kDamaged;
+  }
+  PrepareNames(count);
+  return LoadMappedCodes(count) ? NameTableRead::kTaken : NameTableRead::kDamaged;
+}
+
+// Reads nametble.<ext> for the first count instruments, for a store that
+// keeps mapped codes; a short file leaves the rest empty. False when the
+// file is damaged: then no mapped code is taken.
+bool TMarketData::LoadMappedCodes(uint32_t count) {
+  if (mappedCodes == nullptr) {
+    return true;
+  }
+  std::memset(static_cast<void *>(mappedCodes), 0, static_cast<size_t>(capacity) * sizeof(MappedCodeRecord));
+  const int32_t h = FileOpen(FilePath("nametble").c_str(), "rb", 64);
+  if (h <= 0) {
+    return true;
+  }
+  const int32_t size = FileSize(h);
+  if (size < 0) {
+    FileClose(h);
+    return true;
+  }
+  const bool whole = size % static_cast<int32_t>(sizeof(MappedCodeRecord)) == 0;
+  const uint32_t n = whole ? std::min<uint32_t>(static_cast<uint32_t>(size) / sizeof(MappedCodeRecord), count) : 0;
+  const int32_t want = static_cast<int32_t>(n * sizeof(MappedCodeRecord));
+  const bool read = whole && (n == 0 || FileRead(h, mappedCodes, sizeof(MappedCodeRecord), n) == want);
+  FileClose(h);
+  if (!read || !IsValidMappedCodes(mappedCodes, n)) {
+    std::memset(static_cast<void *>(mappedCodes), 0, static_cast<size_t>(capacity) * sizeof(MappedCodeRecord));
+    SetTableAside("nametble", DamagedTableInstead("该市场的对照代码未能载入"));
+    return false;
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    mappedCodes[i].code[kCodeSize - 1] = '\0';
+  }
+  return true;
+}
+
+bool TMarketData::TakeNameTable(const void *bytes, size_t size) {
+  if (names == nullptr) {
+    return false;
+  }
+  const uint32_t count = static_cast<uint32_t>(std::min<size_t>(size / sizeof(StkNameRecord), capacity));
+  // The records are packed (alignment 1): they are looked at where they lie.
+  const auto *records = static_cast<const StkNameRecord *>(bytes);
+  if (count > 0 && !IsValidNameTable(records, count, info.kindCount)) {
+    return false;
+  }
   if (mappedCodes != nullptr) {
     std::memset(static_cast<void *>(mappedCodes), 0, static_cast<size_t>(capacity) * sizeof(MappedCodeRecord));
-    const int32_t hm = FileOpen(FilePath("nametble").c_str(), "rb", 64);
-    if (hm > 0) {
-      const int32_t read = count > 0 ? FileRead(hm, mappedCodes, sizeof(MappedCodeRecord), count) : 0;
-      FileClose(hm);
-      // Only whole records count; a short file leaves the rest empty.
-      const size_t whole = read > 0 ? static_cast<size_t>(read) / sizeof(MappedCodeRecord) * sizeof(MappedCodeRecord) : 0;
-      std::memset(reinterpret_cast<char *>(mappedCodes) + whole, 0,
-                  static_cast<size_t>(count) * sizeof(MappedCodeRecord) - whole);
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-      mappedCodes[i].code[kCodeSize - 1] = '\0';
-    }
   }
+  if (count > 0) {
+    std::memcpy(static_cast<void *>(names), bytes, static_cast<size_t>(count) * sizeof(StkNameRecord));
+  }
+  PrepareNames(count);
+  return true;
 }
 
 bool TMarketData::DownloadTables() {

@@ -3,6 +3,7 @@
 // recent trades), the market state and the market clock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -54,9 +55,21 @@ class TMarketData {
   // Name table (downloaded when needed), bond values online, quotes and
   // finance offline. False only when a needed download failed.
   bool Load(bool loadNames, bool allowDownload);
-  // Reads nametbl.<ext> (whole records, at most capacity) and, for a store
-  // that keeps mapped codes, nametble.<ext>.
-  void LoadNameTable();
+  // What LoadNameTable found.
+  enum class NameTableRead { kTaken, kAbsent, kDamaged };
+  // Reads nametbl.<ext> (at most capacity records) and, for a store that
+  // keeps mapped codes, nametble.<ext>. A file that is not a whole number of
+  // records or holds what its records may not (market/store/TableChecks.h)
+  // is refused as a whole: it is set aside as "<file>.bad" with a notice for
+  // the user, and the store takes nothing from it (no instruments for a
+  // damaged nametbl, no mapped codes for a damaged nametble): kDamaged.
+  NameTableRead LoadNameTable();
+  // Takes a name table received from the server (whole 55-byte records, at
+  // most capacity) as the market's names, as LoadNameTable takes the file:
+  // market and instrument index set, trailing blanks of code and name cut,
+  // the mapped codes cleared. False, and the store unchanged, when a record
+  // holds what a name record may not.
+  bool TakeNameTable(const void *bytes, size_t size);
   // Code and name tables (and finance for the stock markets) through the
   // information client.
   bool DownloadTables();
@@ -177,6 +190,11 @@ class TMarketData {
   bool WriteRecords(const char *base, const void *records, size_t recordSize, uint32_t count);
   void DeleteSubFolder(const char *name);
   void StoreMarketTime(const DateTimeRecord &t);
+  // Gives names 0 .. count - 1 their market and instrument index and cuts
+  // the trailing blanks of code and name; instrument count = count.
+  void PrepareNames(uint32_t count);
+  bool LoadMappedCodes(uint32_t count);
+  void SetTableAside(const char *base, const char *usedInstead) const;
 
   StoreBlock arrays_;  // the memory of names ... recentTrades
   bool filesUsable_ = false;

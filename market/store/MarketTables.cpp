@@ -6,6 +6,7 @@
 #include "core/base/SafeFiles.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketLookup.h"
+#include "market/store/TableChecks.h"
 
 namespace {
 
@@ -37,23 +38,32 @@ int16_t HhmmToMinutes(int16_t value) {
   return static_cast<int16_t>(static_cast<uint16_t>(v / 100 * 60 + v % 100));
 }
 
-// Clamps the counts of one record and converts its hours to minutes.
+// Converts the hours of one record (counts already checked) to minutes.
 void PrepareRecord(MarketInfoRecord &r) {
   r.dayOpen = HhmmToMinutes(r.dayOpen);
   r.dayClose = HhmmToMinutes(r.dayClose);
-  if (r.kindCount > kMaxKindsPerMarket) {
-    r.kindCount = kMaxKindsPerMarket;
-  }
   for (int k = 0; k < r.kindCount; ++k) {
     MarketKindRecord &kind = r.kinds[k];
-    if (kind.sessionCount > kMaxSessionsPerKind) {
-      kind.sessionCount = kMaxSessionsPerKind;
-    }
     for (int s = 0; s < kind.sessionCount; ++s) {
       kind.sessionOpen[s] = HhmmToMinutes(kind.sessionOpen[s]);
       kind.sessionClose[s] = HhmmToMinutes(kind.sessionClose[s]);
     }
   }
+}
+
+// Reads ..\cfg\mkinfo.cfg whole into the header and the 128 slots; false
+// when it cannot be opened, is not exactly the file's size, or holds what
+// a market record may not (IsValidMarketInfo).
+bool ReadMarketInfoFile(MarketInfoFileHeader &header, MarketInfoRecord (&slots)[kMaxMarkets]) {
+  const int32_t h = FileOpen("..\\cfg\\mkinfo.cfg", "rb", 64);
+  if (h <= 0) {
+    return false;
+  }
+  const bool whole = FileSize(h) == kMarketInfoFileSize &&
+                     FileRead(h, &header, 1, sizeof header) == static_cast<int32_t>(sizeof header) &&
+                     FileRead(h, slots, 1, sizeof slots) == static_cast<int32_t>(sizeof slots);
+  FileClose(h);
+  return whole && IsValidMarketInfo(header, slots);
 }
 
 std::string FieldText(const char *field, size_t size) {
@@ -86,31 +96,18 @@ TMarketData *GetMarketData(uint32_t marketIndex) {
 
 bool LoadMarketInfo() {
   MarketTables &t = Tables();
-  const int32_t h = FileOpen("..\\cfg\\mkinfo.cfg", "rb", 64);
-  if (h <= 0) {
-    return false;
-  }
-  MarketInfoFileHeader header{};
-  const int32_t got = FileRead(h, &header, 1, sizeof header);
-  if (got != static_cast<int32_t>(sizeof header)) {
-    FileClose(h);
-    return false;
-  }
+  t.marketCount = 0;
   // Read in place: the table is warm memory, a buffer of this size would be
-  // fresh pages on every load. What the file does not fill stays zero.
+  // fresh pages on every load.
   std::memset(static_cast<void *>(t.records), 0, sizeof t.records);
-  const int32_t body = FileRead(h, t.records, 1, sizeof t.records);
-  FileClose(h);
-  // The low byte of the count, at most 128, and no more than the records
-  // the file holds whole.
-  int count = header.marketCount & 0xFF;
-  if (count > kMaxMarkets) {
-    count = kMaxMarkets;
+  MarketInfoFileHeader header{};
+  if (!ReadMarketInfoFile(header, t.records)) {
+    // A damaged file goes the way of an empty one: no markets at all.
+    std::memset(static_cast<void *>(t.records), 0, sizeof t.records);
+    CopyCodes(t);
+    return false;
   }
-  const int whole = body > 0 ? body / static_cast<int32_t>(sizeof(MarketInfoRecord)) : 0;
-  if (count > whole) {
-    count = whole;
-  }
+  const int count = header.marketCount;
   for (int i = 0; i < count; ++i) {
     PrepareRecord(t.records[i]);
   }

@@ -21,9 +21,10 @@ const MarketInfoRecord *GetMarketInfo(uint32_t marketIndex);
 TMarketData *GetMarketData(uint32_t marketIndex);
 
 // Reads ..\cfg\mkinfo.cfg into the market records and converts their hours
-// from HHMM to minutes of day. False when the file cannot be opened or is
-// shorter than its header. Counts are clamped (markets 128, kinds 32,
-// sessions 4), and only records the file holds completely are taken.
+// from HHMM to minutes of day. False, with no market taken, when the file
+// cannot be opened, is not its whole 223,114 bytes, or holds a record it
+// may not (market/store/TableChecks.h): a damaged file fails as an empty
+// one does.
 bool LoadMarketInfo();
 
 // Deletes every store (each writes its quotes back) and empties the slots.

@@ -32,6 +32,7 @@
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketRecords.h"
 #include "market/store/MarketTables.h"
+#include "market/store/TableChecks.h"
 #include "net/info/LoginDownloads.h"
 #include "net/info/NormalClnt.h"
 #include "platform/kernel/FileApi.h"
@@ -533,12 +534,12 @@ int TNormalClnt::DownloadMarketInfoFile() {
   RequestSlot slot{};
   slot.kind = kRequestMarketInfo;
   if (SettingInt("DownEach", 0) == 0) {
-    // The version held, so that an unchanged table is not sent again.
+    // The version held, so that an unchanged table is not sent again; a
+    // file that would not load is asked for whole, as a missing one is.
     uint8_t held[8] = {};
-    const int32_t file = FileOpen(kMarketInfoPath, "rb", 0);
-    if (file >= 0) {
-      FileRead(file, held, 1, sizeof held);
-      FileClose(file);
+    std::vector<uint8_t> file;
+    if (ReadWholeFile(kMarketInfoPath, file) && IsValidMarketInfoImage(file.data(), file.size())) {
+      std::memcpy(held, file.data(), sizeof held);
     }
     slot.longArg1 = ReadU32(held);
     slot.longArg2 = ReadU32(held + 4);
@@ -573,8 +574,10 @@ int TNormalClnt::DownloadMarketInfoFile() {
 
   std::vector<uint8_t> image;
   const int built = BuildMarketInfoImage(version, announced, wire, image);
-  // An answer that announces markets but brings none is no table.
-  if (built == 0) return -1;
+  // An answer that announces markets but brings none is no table, and one
+  // that holds what the market information may not does not replace the
+  // file held.
+  if (built == 0 || !IsValidMarketInfoImage(image.data(), image.size())) return -1;
   if (!WriteWholeFile(kMarketInfoPath, image.data(), image.size())) return -1;
   return built;
 }
@@ -843,6 +846,13 @@ int TNormalClnt::DownloadCodeTable(TMarketData &market) {
   if (!complete) return -1;
 
   const uint16_t count = market.instrumentCount;
+  // A table holding what a name table may not is refused before it can
+  // replace the one on disk, and none of it stays in the store.
+  if (!IsValidNameTable(market.names, count, market.info.kindCount)) {
+    std::memset(static_cast<void *>(market.names), 0, count * sizeof(StkNameRecord));
+    market.instrumentCount = 0;
+    return -1;
+  }
   for (uint32_t i = 0; i < count; ++i) {
     StkNameRecord &r = market.names[i];
     r.market = market.marketIndex;
@@ -889,6 +899,12 @@ int TNormalClnt::DownloadCodeTable(TMarketData &market) {
         mapped.code[kCodeSize - 1] = '\0';
       }
       if (IsLastPacket(header)) break;
+    }
+    if (!IsValidMappedCodes(market.mappedCodes, count)) {
+      // Refused as a name table is: the file on disk stays.
+      std::memset(static_cast<void *>(market.mappedCodes), 0,
+                  static_cast<size_t>(market.capacity) * sizeof(MappedCodeRecord));
+      return -1;
     }
     if (market.FilesUsable() &&
         !WriteWholeFile(market.FilePath("nametble").c_str(), market.mappedCodes,

@@ -28,6 +28,7 @@
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"
 #include "market/store/STKPTR.h"
+#include "market/store/TableChecks.h"
 #include "net/info/InfoReplies.h"
 #include "net/info/NormalClnt.h"
 #include "net/info/RequestOps.h"
@@ -640,7 +641,12 @@ void OnNameTable(const Packet &p) {
     }
   }
   if (p.last) {
-    if (store->mappedCodes != nullptr && store->FilesUsable()) {
+    const size_t count = store->instrumentCount;
+    if (store->mappedCodes != nullptr && !IsValidMappedCodes(store->mappedCodes, count)) {
+      // Refused as a whole: none of it stays, and nametble stays as it was.
+      std::memset(static_cast<void *>(store->mappedCodes), 0,
+                  static_cast<size_t>(store->capacity) * sizeof(MappedCodeRecord));
+    } else if (store->mappedCodes != nullptr && store->FilesUsable()) {
       const std::string path = store->FilePath("nametble");
       WriteFileReplacing(path.c_str(), store->mappedCodes,
                          static_cast<size_t>(store->instrumentCount) * sizeof(MappedCodeRecord));
@@ -679,31 +685,14 @@ void OnCodeTable(const Packet &p) {
   }
   if (!p.last) return;
   if (static_cast<uint32_t>(reply.first) + reply.count >= reply.total) {
-    // The table is complete: it replaces the market's names.
+    // The table is complete: it replaces the market's names, unless it holds
+    // what a name table may not; then the names and nametbl stay as they
+    // were.
     std::vector<uint8_t> table;
-    if (ReadWhole(temp.c_str(), table) && store->names != nullptr) {
-      const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(table.size() / kNameRecordSize),
-                                            store->capacity);
-      if (store->mappedCodes != nullptr) {
-        std::memset(static_cast<void *>(store->mappedCodes), 0,
-                    static_cast<size_t>(store->capacity) * sizeof(MappedCodeRecord));
-      }
-      if (n > 0)
-        std::memcpy(static_cast<void *>(store->names), table.data(),
-                    static_cast<size_t>(n) * kNameRecordSize);
-      for (uint32_t i = 0; i < n; ++i) {
-        StkNameRecord &r = store->names[i];
-        r.market = market;
-        r.index = static_cast<uint16_t>(i);
-        r.code[kCodeSize - 1] = '\0';
-        r.name[kCodeSize - 1] = '\0';
-        TrimRight(r.code);
-        TrimRight(r.name);
-      }
-      store->instrumentCount = static_cast<uint16_t>(n);
+    if (ReadWhole(temp.c_str(), table) && store->TakeNameTable(table.data(), table.size())) {
       CopyFileReplacing(temp.c_str(), store->FilePath("nametbl").c_str());
-      DeleteFileA(temp.c_str());
     }
+    DeleteFileA(temp.c_str());
     if (store->HasBondValueKinds() &&
         ConfigureMgr::Instance()->GetInt(4, "Parameter", "EnableBonds", 1) > 0) {
       Post(p.window, kMsgInfoContinue, static_cast<WPARAM>(market) << 16 | kContinueBondValues, 0);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "market/calendar/ReferMgr.h"
@@ -55,6 +56,10 @@ class CalendarTest : public storetest::StoreTest {
     GetMarketCalendarHooks() = CalendarHooks();
     GetMarketCalendarHooks().currentStamp = [] { return kNow; };
     markets = CalendarMarkets();
+    // The standard name tables do not fit these markets (SH has one kind
+    // here): the calendar tests load markets without instruments.
+    std::filesystem::remove_all(tree.Path("Zenk/data"));
+    tree.Write("Zenk/data/ver.id", storetest::Int32Bytes(2));
   }
 
   static std::vector<MarketInfoRecord> CalendarMarkets() {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/base/DamagedFiles.h"
 #include "market/store/MarketLookup.h"
 #include "market/store/STKPTR.h"
 #include "platform/user/MessageLoop.h"
@@ -56,12 +57,10 @@ TEST_F(DataIOTest, LoadsEveryMarketAndResolvesEachInstrumentByCodeAndHandle) {
   EXPECT_STREQ(GetMarketData(0)->names[1].name, "Bank");
 }
 
-TEST_F(DataIOTest, HoursAreConvertedAndCountsClampedOnRead) {
+TEST_F(DataIOTest, HoursAreConvertedOnRead) {
   markets[1].dayOpen = 2100;
   markets[1].dayClose = 2630;
   markets[1].kinds[1].sessionOpen[3] = 1234;  // beyond the session count: untouched
-  markets[2].kindCount = 40;
-  markets[2].kinds[0].sessionCount = 9;
   ASSERT_TRUE(Load());
   const MarketInfoRecord *futures = GetMarketInfo(1);
   EXPECT_EQ(+futures->dayOpen, 1260);
@@ -71,39 +70,44 @@ TEST_F(DataIOTest, HoursAreConvertedAndCountsClampedOnRead) {
   EXPECT_EQ(+futures->kinds[1].sessionOpen[3], 1234);
   EXPECT_EQ(+GetMarketData(1)->info.kinds[0].totalMinutes, 225);
   EXPECT_EQ(GetMarketData(1)->longestDay, 225);
-  EXPECT_EQ(+GetMarketInfo(2)->kindCount, kMaxKindsPerMarket);
-  EXPECT_EQ(+GetMarketInfo(2)->kinds[0].sessionCount, kMaxSessionsPerKind);
 }
 
-TEST_F(DataIOTest, MarketCountFieldIsClampedToItsLowByteAnd128) {
+// The whole count field is the market count, at most 128 (the empty slots
+// are markets without anything); above that the file is refused.
+TEST_F(DataIOTest, MarketCountFieldWithinTheFormatsLimit) {
   struct Case {
     int countField;
+    bool loads;
     int expected;
-  } cases[] = {{0x0102, 2}, {0x0004, 4}, {200, 128}};
+  } cases[] = {{0x0004, true, 4}, {128, true, 128}, {129, false, 0}, {0x0102, false, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.countField);
-    ASSERT_TRUE(Load(c.countField));
+    EXPECT_EQ(Load(c.countField), c.loads);
     EXPECT_EQ(GetMarketCount(), c.expected);
     EXPECT_EQ(GetMarketData(static_cast<uint32_t>(c.expected)), nullptr);
   }
 }
 
+// mkinfo.cfg is taken only whole: any other size fails the load as a
+// missing file does.
 TEST_F(DataIOTest, TruncatedMarketInformationFile) {
   const std::string full = MarketInfoFile(markets);
   struct Case {
-    size_t length;
+    std::string bytes;
     bool loads;
     int count;
   } cases[] = {
-      {0, false, 0},
-      {9, false, 0},
-      {10, true, 0},
-      {10 + sizeof(MarketInfoRecord) + 100, true, 1},  // the half record is dropped
-      {10 + 3 * sizeof(MarketInfoRecord), true, 3},
+      {full.substr(0, 0), false, 0},
+      {full.substr(0, 9), false, 0},
+      {full.substr(0, 10), false, 0},
+      {full.substr(0, 10 + sizeof(MarketInfoRecord) + 100), false, 0},
+      {full.substr(0, 10 + 3 * sizeof(MarketInfoRecord)), false, 0},
+      {full + "x", false, 0},
+      {full, true, 4},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.length);
-    tree.Write("Zenk/cfg/mkinfo.cfg", full.substr(0, c.length));
+    SCOPED_TRACE(c.bytes.size());
+    tree.Write("Zenk/cfg/mkinfo.cfg", c.bytes);
     io = std::make_unique<TDataIO>();
     EXPECT_EQ(io->Succeeded(), c.loads);
     EXPECT_EQ(GetMarketLoadStatus(), c.loads ? 0 : -1);
@@ -120,19 +124,22 @@ TEST_F(DataIOTest, TruncatedAndOversizedTables) {
   for (int i = 0; i < 12; ++i) names.push_back(MakeName(1, ("6000" + std::to_string(10 + i)).c_str(), "n"));
   WriteTable(0, "nametbl", Bytes(names));                              // capacity 8
   WriteTable(1, "nametbl", Bytes(StandardNames(1)).substr(0, 55 * 2 + 30));  // 2.5 records
-  WriteTable(1, "nametble", Bytes(StandardMapped(1)).substr(0, 21 + 5));     // 1.2 records
   StkNameRecord longName = MakeName(0, "ABCDEFGHIJKLMNOPQRSTU", "NAME_WITH_21_BYTES___");
   std::memset(longName.code, 'X', sizeof longName.code);  // no NUL at all
   WriteTable(2, "nametbl", Bytes(std::vector<StkNameRecord>{longName}));
+  WriteTable(2, "nametble", Bytes(StandardMapped(2)).substr(0, 21 + 5));  // 1.2 records
   ASSERT_TRUE(Load());
   EXPECT_EQ(GetMarketData(0)->instrumentCount, 8);
   EXPECT_STREQ(GetMarketData(0)->names[7].code, "600017");
-  EXPECT_EQ(GetMarketData(1)->instrumentCount, 2);
-  EXPECT_STREQ(GetMarketData(1)->mappedCodes[0].code, "AB1509");
-  EXPECT_STREQ(GetMarketData(1)->mappedCodes[1].code, "");
+  // A table cut inside a record is damaged: set aside, nothing taken.
+  EXPECT_EQ(GetMarketData(1)->instrumentCount, 0);
+  EXPECT_TRUE(tree.Exists(TablePath(1, "nametbl") + ".bad"));
   EXPECT_EQ(GetMarketData(2)->instrumentCount, 1);
   EXPECT_EQ(std::strlen(GetMarketData(2)->names[0].code), 20u);
   EXPECT_EQ(std::strlen(GetMarketData(2)->names[0].name), 20u);
+  EXPECT_STREQ(GetMarketData(2)->mappedCodes[0].code, "");
+  EXPECT_TRUE(tree.Exists(TablePath(2, "nametble") + ".bad"));
+  EXPECT_EQ(TakeDamagedFileNotices().size(), 2u);
 }
 
 TEST_F(DataIOTest, OfflineQuotesAreReadOnlyFromWholeRecordFiles) {

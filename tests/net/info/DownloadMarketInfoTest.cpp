@@ -108,7 +108,8 @@ class DownloadMarketInfoTest : public DownloadTest {};
 // skips the other 8 kind blocks and reads the third market where it starts.
 // Packet borders fall inside blocks.
 TEST_F(DownloadMarketInfoTest, ImageFromServerBlocksKeeps32KindsAndSkipsTheSurplus) {
-  tree_.Write(kMarketInfo, std::string("OLDVERSN") + std::string(100, '\0'));
+  // A whole held file (no markets): its version is sent.
+  tree_.Write(kMarketInfo, std::string("OLDVERSN") + std::string(223106, '\0'));
   std::vector<WireKind> first = {{100, "Fut", 2}, {110, "Opt", 6}};
   Bytes markets = WireMarket(2200, "SHFE", 700, first);
   const Bytes wide = WireMarket(3000, "WIDE", 900, Kinds(40, 100));
@@ -191,6 +192,43 @@ TEST_F(DownloadMarketInfoTest, AnswersWithoutTableLeaveTheFile) {
       EXPECT_EQ(client->DownloadMarketInfoFile(), c.result);
     }
     EXPECT_TRUE(tree_.Read(kMarketInfo) == held);
+  }
+}
+
+// A held file that would not load (a market count above 128, a market name
+// with a control byte) is asked for whole, as a missing one is; a server
+// table that holds what the file may not is refused (-1) and the held file
+// stays.
+TEST_F(DownloadMarketInfoTest, DamagedTablesAreNeitherTrustedNorWritten) {
+  struct Case {
+    const char *what;
+    uint16_t heldCount;
+    const char *serverName;
+    Bytes versionSent;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {"held count 200", 200, "SHFE", Bytes(8, 0), 1},
+      {"server name with a control byte", 0, "SH\x01" "FE", dltest::AsBytes("OLDVERSN"), -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string held = std::string("OLDVERSN") + std::string(223106, '\0');
+    std::memcpy(held.data() + 8, &c.heldCount, 2);
+    tree_.Write(kMarketInfo, held);
+    const Bytes market = WireMarket(2200, c.serverName, 10, Kinds(1, 100));
+    ScriptedServer server([&](const Request &) { return MarketInfoReply("NEWVERSN", 1, market); });
+    ASSERT_TRUE(server.ok());
+    {
+      auto client = ConnectClient(server);
+      EXPECT_EQ(client->DownloadMarketInfoFile(), c.result);
+    }
+    EXPECT_EQ(server.bodies(60).at(0), c.versionSent);
+    if (c.result < 0) {
+      EXPECT_TRUE(tree_.Read(kMarketInfo) == held);
+    } else {
+      EXPECT_EQ(tree_.Read(kMarketInfo).substr(0, 8), "NEWVERSN");
+    }
   }
 }
 

@@ -71,9 +71,10 @@ Bytes TableHead(uint32_t ver4, uint16_t ver2, uint16_t code, uint16_t first, uin
   return b;
 }
 
-// Record i of a server's table: 52 bytes, code and name padded with blanks.
+// Record i of a server's table: 52 bytes, code and name padded with blanks,
+// of the market's first kind (every test market has one).
 Bytes WireName(const char *prefix, uint32_t i) {
-  StkNameRecord r = storetest::MakeName(static_cast<uint8_t>(i % 2), "", "");
+  StkNameRecord r = storetest::MakeName(0, "", "");
   char text[32];
   std::snprintf(text, sizeof text, "%s%04u   ", prefix, i);
   std::memcpy(r.code, text, std::strlen(text));
@@ -210,6 +211,46 @@ TEST_F(DownloadTablesTest, MarketStatesWithoutRecordsFail) {
     ASSERT_TRUE(server.ok());
     auto client = ConnectClient(server);
     EXPECT_EQ(client->QueryMarketStates(true), -1);
+  }
+}
+
+// A server's code table that holds what a name table may not (a control
+// byte in a code, a kind the market does not have) is refused: the download
+// fails, the store keeps no instrument of it, and the table on disk and its
+// header stay as they were.
+TEST_F(DownloadTablesTest, DamagedCodeTableFromTheServerIsRefusedAndTheFilesStay) {
+  ASSERT_NO_FATAL_FAILURE(LoadStores());
+  TMarketData &hk = *GetMarketData(2);
+  const std::string heldNames = storetest::Bytes(std::vector<StkNameRecord>{storetest::MakeName(0, "HELD", "held")});
+  const std::string heldHead = dltest::AsString(TableHead(1, 2, 3000, 0, 1, 1));
+  struct Case {
+    const char *what;
+    size_t offset;  // in the 52-byte wire record of instrument 1
+    uint8_t byte;
+  };
+  const Case cases[] = {{"control byte in a code", 2 + 1, 0x07}, {"kind 1 of a one-kind market", 0, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    tree_.Write(TablePath("HK", "nametbl"), heldNames);
+    tree_.Write(TablePath("HK", "ntblhead"), heldHead);
+    ScriptedServer server([&](const Request &r) {
+      Bytes body = TableHead(9, 9, 3000, 0, 3, 3);
+      for (uint32_t i = 0; i < 3; ++i) {
+        Bytes rec = WireName("H", i);
+        if (i == 1) rec[c.offset] = c.byte;
+        body.insert(body.end(), rec.begin(), rec.end());
+      }
+      return r.type == 51 ? Packet(51, body) : dltest::Notice("?");
+    });
+    ASSERT_TRUE(server.ok());
+    {
+      auto client = ConnectClient(server);
+      EXPECT_EQ(client->DownloadCodeTable(hk), -1);
+    }
+    EXPECT_EQ(Value(hk.instrumentCount), 0);
+    EXPECT_STREQ(hk.names[1].code, "");
+    EXPECT_EQ(tree_.Read(TablePath("HK", "nametbl")), heldNames);
+    EXPECT_EQ(tree_.Read(TablePath("HK", "ntblhead")), heldHead);
   }
 }
 

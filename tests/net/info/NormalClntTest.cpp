@@ -720,7 +720,7 @@ TEST_F(NormalClntTest, CheckClientUpdateComparesVersionsAndStartsNothing) {
 // The rights lookups over the tables a login filled, with the market codes
 // of ..\cfg\mkinfo.cfg.
 TEST_F(NormalClntTest, RightsLookups) {
-  std::string mkinfo(10 + 3 * sizeof(MarketInfoRecord), '\0');
+  std::string mkinfo(kMarketInfoFileSize, '\0');
   mkinfo[8] = 3;
   const int16_t codes[] = {2100, 3000, 4000};
   for (int i = 0; i < 3; ++i) {

@@ -111,6 +111,29 @@ TEST_F(ReplyTablesTest, CodeTableInThreeRequestsReplacesTheNames) {
   EXPECT_EQ(OutstandingRequestCount(), 0);
 }
 
+// A complete code table that holds a control byte in a code is refused: the
+// market keeps the names it had and nametbl stays, the part received is
+// dropped, and the exchange goes on as after any complete table.
+TEST_F(ReplyTablesTest, DamagedCodeTableLeavesTheNamesAndTheFileHeld) {
+  const TMarketData *store = GetMarketData(kSH);
+  const uint16_t heldCount = store->instrumentCount;
+  ASSERT_GT(heldCount, 0);
+  const std::string heldCode = store->names[0].code;
+  const std::string heldFile = ReadData(kSH, "nametbl.zk");
+  Outstanding(kRequestCodeTable, kSH, "");
+  Bytes body = CodeTableBody(TableHeader(1000, 0, 3, 3));
+  body[sizeof(CodeTableHeader) + 52 + 2 + 1] = 0x1B;  // the second code
+  ASSERT_EQ(Dispatch(51, body), 0);
+  const std::vector<Message> got = Drain();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].message, kMsgInfoReply);
+  EXPECT_EQ(got[0].wParam, ReplyW(51, 0));
+  EXPECT_EQ(store->instrumentCount, heldCount);
+  EXPECT_EQ(store->names[0].code, heldCode);
+  EXPECT_EQ(ReadData(kSH, "nametbl.zk"), heldFile);
+  EXPECT_FALSE(std::filesystem::exists(DataFile(kSH, "codetemp.zk")));
+}
+
 TEST_F(ReplyTablesTest, CompleteCodeTableGoesOnWithBondValuesOrMappedCodes) {
   struct Case {
     int market;
