@@ -32,13 +32,15 @@ std::string DayFilePath(const TMarketData &store, uint32_t index, const DayFile 
 }
 
 // Stale when the header's date is not the market time's date or, outside
-// initialisation, its time of day lies before the day open.
+// initialisation, its time of day lies before the day open. The hour and
+// minute are the file's bytes: their minutes are counted in 64 bits.
 bool IsStaleHeader(const TMarketData &store, const DateTimeRecord &created) {
   const DateTimeRecord &now = store.marketTime;
   if (created.year != now.year || created.month != now.month || created.day != now.day) {
     return true;
   }
-  return store.IsNotInitializing() && created.hour * 60 + created.minute < store.info.dayOpen;
+  const int64_t minutes = static_cast<int64_t>(created.hour) * 60 + created.minute;
+  return store.IsNotInitializing() && minutes < store.info.dayOpen;
 }
 
 // Deletes the file when it is stale; a file too short for its header counts

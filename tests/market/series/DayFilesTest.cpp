@@ -185,6 +185,8 @@ TEST_F(DayFilesTest, StaleRule) {
       {"yesterday while initialising", At(2015, 5, 11, 14, 0), kMarketInitializing, false},
       {"another month", At(2015, 4, 12, 10, 0), kMarketTrading, false},
       {"another year", At(2014, 5, 12, 10, 0), kMarketTrading, false},
+      // A damaged header whose minutes of day do not fit 32 bits.
+      {"today, an hour far before the open", At(2015, 5, 12, -40000000, 0), kMarketTrading, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
