@@ -113,6 +113,8 @@ int SetByMarket(const BlockRecord &block, const BlockMarket &m) {
 
 }  // namespace columnsets
 
+int32_t UsableColumnDigits(int32_t width) { return width < 0 ? 0 : (width > kMaxColumnDigits ? kMaxColumnDigits : width); }
+
 void ParseIntList(int32_t *values, int n, const char *text) {
   if (values == nullptr || text == nullptr) {
     return;
