@@ -71,7 +71,7 @@ int32_t TReportTStl::ColumnPixelWidth(int32_t c) {
   if (c < 0 || c >= ColCount) return 0;
   HDC dc = DrawGrid1->Canvas->Handle;
   const int id = ColIds[c];
-  const int n = UsableColumnDigits(ColWidths[c]);
+  const int n = UsableBoardColumnChars(ColWidths[c]);
   int content = 0;
   if (id == 1) {
     content = ((n + 1) / 2) * Measure(dc, NameFont, "字").cx;

@@ -98,6 +98,7 @@ TEST_F(AlarmFileTest, LoadReadsBothLayoutsWithinTheirLimits) {
       {"a short last record is not read", Header("ZKAS04", 1) + Record(copper, true) + "SHFE", 1, true, false,
        "..\\snd\\a.wav", true},
   };
+  TakeDamagedFileNotices();  // none of an earlier test's counts here
   for (const Case &c : cases) {
     tree.Write("ZenkUser/ALARM.SET", c.file);
     RecordedPlays record;

@@ -153,6 +153,7 @@ TEST_F(StartupTest, LastPageNamingNoFileIsReplaced) {
       {"unterminated", std::string(300, 'x'), true},
   };
   tree.Write("Zenk/cfg/derare0.diz", "page");
+  TakeDamagedFileNotices();  // none of an earlier test's counts here
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(tree.Path("ZenkUser/LP3.DAT.bad"));

@@ -148,6 +148,7 @@ TEST_F(DataIOTest, OfflineQuotesAreReadAsWholeRecords) {
   StkFinanceRecord f{};
   f.earningsPerShare = 0.5f;
   WriteTable(0, "Finance", Bytes(std::vector<StkFinanceRecord>{f, f, f}) + "x");  // damaged
+  TakeDamagedFileNotices();  // none of an earlier test's counts here
   ASSERT_TRUE(Load());
   for (int i = 0; i < 3; ++i) EXPECT_EQ(+GetMarketData(0)->quotes[i].last, 1234);
   // A damaged file gives its whole records, and is set aside.

@@ -19,7 +19,13 @@ std::string Field(const std::string &text) {
   return field;
 }
 
-class LastPageFileTest : public PageTreeTest {};
+class LastPageFileTest : public PageTreeTest {
+ protected:
+  void SetUp() override {
+    PageTreeTest::SetUp();
+    TakeDamagedFileNotices();  // none of an earlier test's counts here
+  }
+};
 
 TEST_F(LastPageFileTest, ReadsOnlyTheDefaultPageOrAPageFile) {
   struct Case {
@@ -50,7 +56,8 @@ TEST_F(LastPageFileTest, ReadsOnlyTheDefaultPageOrAPageFile) {
     std::filesystem::remove(tree.Path("ZenkUser/LP3.DAT.bad"));
     if (c.content != "<none>") tree.Write("ZenkUser/LP3.DAT", c.content);
     EXPECT_EQ(ReadLastPage(), c.page) << c.what;
-    EXPECT_EQ(TakeDamagedFileNotices().size(), c.damaged ? 1u : 0u) << c.what;
+    const std::vector<std::string> notices = TakeDamagedFileNotices();
+    EXPECT_EQ(notices.size(), c.damaged ? 1u : 0u) << c.what << ": " << (notices.empty() ? "" : notices[0]);
     EXPECT_EQ(tree.Exists("ZenkUser/LP3.DAT.bad"), c.damaged) << c.what;
   }
 }
