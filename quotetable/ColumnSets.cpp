@@ -1,6 +1,7 @@
 // Loading, saving and choosing the quote tables' column sets.
 #include "quotetable/ColumnSets.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -112,6 +113,10 @@ int SetByMarket(const BlockRecord &block, const BlockMarket &m) {
 }
 
 }  // namespace columnsets
+
+int32_t UsableColumnDigits(int32_t width) { return std::clamp<int32_t>(width, 0, kMaxColumnDigits); }
+
+int32_t UsableBoardColumnChars(int32_t width) { return std::clamp<int32_t>(width, 0, kMaxBoardColumnChars); }
 
 void ParseIntList(int32_t *values, int n, const char *text) {
   if (values == nullptr || text == nullptr) {

@@ -39,6 +39,21 @@ void SaveColumnSets();
 // Frees the table (after SaveColumnSets, at exit).
 void FreeColumnSets();
 
+// A set's width as the column layouts use it: the column-set editor keeps
+// widths within 1-20 digits, which holds the longest text of any column (a
+// 20-byte code or name, a 20-digit number). Widths read from Setting.ini can
+// be anything, so before a width is multiplied by a character's width it is
+// taken within 0-20: 0 and less leave the column its title's width, as they
+// always did, and more than 20 is 20.
+inline constexpr int32_t kMaxColumnDigits = 20;
+int32_t UsableColumnDigits(int32_t width);
+// The option board's widths also grow by the user's drag, scaled from the
+// pixels shown, so past the editor's 20; a column stays within its grid,
+// which no screen makes wider than 255 characters of a readable font. Taken
+// within 0-255 likewise.
+inline constexpr int32_t kMaxBoardColumnChars = 255;
+int32_t UsableBoardColumnChars(int32_t width);
+
 // Splits text at "," and stores at most n integers into values[0..]
 // (decimal; a non-number reads as 0; empty items are skipped). Entries after
 // the last value are left as they were.

@@ -1,6 +1,5 @@
 #include "core/env/UtilData.h"
 
-#include <cstring>
 #include <string>
 
 #include "core/base/Directory.h"
@@ -11,6 +10,7 @@
 #include "core/env/ColorFont.h"
 #include "core/env/CycleOrder.h"
 #include "core/env/HotKey.h"
+#include "core/env/LastPageField.h"
 #include "core/env/UserFolder.h"
 #include "platform/kernel/Gbk.h"
 #include "platform/kernel/FileApi.h"
@@ -35,7 +35,6 @@ constexpr uint8_t kUserSettingKind = 7;  // usersetting.ini
 constexpr const char *kUserPathRead = "..\\CFG\\UserPath.INI";
 constexpr const char *kUserPathWrite = "..\\cfg\\UserPath.ini";
 constexpr const char *kDefaultPage = "..\\cfg\\derare0.diz";
-constexpr size_t kPageFieldSize = 260;
 constexpr size_t kProgramPathSize = 1024;
 
 // The seed of the user's block file: one empty user group.
@@ -104,26 +103,6 @@ void SeedBlocksFile() {
   FileClose(f);
 }
 
-// LP3.DAT holds the path of the page file shown last, NUL-padded to 260
-// bytes. A path naming no file is replaced, whole, by the default page file.
-void CheckLastPageFile() {
-  const std::string lp3 = std::string(UserFolder) + "LP3.DAT";
-  char page[kPageFieldSize + 1] = {};
-  int32_t f = FileOpen(lp3.c_str(), "rb", 0);
-  if (f != -1) {
-    FileRead(f, page, 1, kPageFieldSize);
-    FileClose(f);
-  }
-  if (page[0] != '\0' && Exists(page)) return;
-
-  char field[kPageFieldSize] = {};
-  std::memcpy(field, kDefaultPage, std::strlen(kDefaultPage));
-  WriteFileReplacing(lp3.c_str(), field, sizeof field);
-  if (!Exists(kDefaultPage)) {
-    MessageBoxA(nullptr, "文件 Derare0.diz 不存在，页面无法正常显示。  ", "错误", MB_ICONERROR | MB_TOPMOST);
-  }
-}
-
 void ReadServiceSwitches() {
   OnlineSrvMode = ConfigureMgr::Instance()->GetInt(kUserSettingKind, "Parameter", "OnlineSrvMode", 3);
   GrapPriceMode = static_cast<int32_t>(GetPrivateProfileIntA(
@@ -184,6 +163,15 @@ void LoadUserSettings() {
   LoadFontScheme(ThemeIndex);
   LoadCycleOrder();
   LoadHotKeys();
+}
+
+void CheckLastPageFile() {
+  const std::string page = ReadLastPageField("已改用起始页面");
+  if (!page.empty() && Exists(page)) return;
+  WriteLastPageField(kDefaultPage);
+  if (!Exists(kDefaultPage)) {
+    MessageBoxA(nullptr, "文件 Derare0.diz 不存在，页面无法正常显示。  ", "错误", MB_ICONERROR | MB_TOPMOST);
+  }
 }
 
 void *GetKLineScratchBuffer(size_t *capacity) {

@@ -78,6 +78,11 @@ bool IsProgramFolderEntered();
 // ..\cfg\UserPath.ini.
 void ResolveUserFolder();
 
+// Step 6, the last-page file: LP3.DAT naming no file, or damaged (its
+// reader sets it aside with a notice), is written anew naming the start page
+// ..\cfg\derare0.diz; a missing start page is reported.
+void CheckLastPageFile();
+
 // ThemeIndex, MaxDataRecords, the colour and font schemes of the theme, the
 // period cycle and the hot keys, in this order.
 void LoadUserSettings();

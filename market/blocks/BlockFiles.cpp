@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/base/DamagedFiles.h"
 #include "core/base/FileIO.h"
 #include "core/base/SafeFiles.h"
 #include "core/env/UserFolder.h"
@@ -198,6 +199,40 @@ BlockRecord *NewIniBlock(const BlockGroupRecord *g, uint16_t position, uint8_t b
   return b;
 }
 
+// --- Damaged INI files -----------------------------------------------------------------
+// The program writes an INI block file as text lines, each ended by CR LF.
+// An empty file, one holding other control bytes than tab, CR and LF, or
+// one whose last line has no end (cut) did not read back: it is set aside
+// as "<file>.bad"; of a cut file the lines it holds whole are written back
+// and loaded, other damage gives no blocks.
+
+enum class IniDamage { kNone, kEmpty, kNotText, kCut };
+
+IniDamage FindIniDamage(const std::vector<uint8_t> &bytes) {
+  if (bytes.empty()) return IniDamage::kEmpty;
+  for (const uint8_t b : bytes) {
+    if ((b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F) return IniDamage::kNotText;
+  }
+  return bytes.back() == '\n' ? IniDamage::kNone : IniDamage::kCut;
+}
+
+// False when the file must not be loaded: it exists but cannot be read
+// (loading it would "convert" it, replacing the user's blocks with an empty
+// file), or it is damaged and could not be set aside.
+bool PrepareIniFile(const char *path) {
+  if (PathAccess(path, 0) != 0) return true;
+  std::vector<uint8_t> bytes;
+  if (ReadFileWhole(path, static_cast<size_t>(INT32_MAX), &bytes) != WholeFileRead::kRead) return false;
+  const IniDamage damage = FindIniDamage(bytes);
+  if (damage == IniDamage::kNone) return true;
+  const size_t lastEnd = damage == IniDamage::kCut ? std::string_view(reinterpret_cast<const char *>(bytes.data()),
+                                                                      bytes.size()).rfind('\n')
+                                                   : std::string_view::npos;
+  const bool keepLines = lastEnd != std::string_view::npos;
+  if (!SetDamagedFileAside(path, keepLines ? "已读入其中完整的各行" : "其中的板块未能载入")) return false;
+  return !keepLines || WriteFileReplacing(path, bytes.data(), lastEnd + 1);
+}
+
 // --- INI writing ----------------------------------------------------------------------
 // SaveBlockGroup builds the text that writing the file section by section
 // and key by key through the profile functions would give (a block's section
@@ -379,13 +414,7 @@ void LoadBlockFiles() {
 
 void LoadBlockIni(BlockGroupRecord *g, uint8_t blockKind) {
   if (g == nullptr || g->file[0] == '\0') return;
-  // A file that exists but cannot be read gives no blocks, and is not
-  // "converted": that would replace the user's blocks with an empty file.
-  if (PathAccess(g->file, 0) == 0) {
-    const int32_t probe = FileOpen(g->file, "rb", 0);
-    if (probe < 0) return;
-    FileClose(probe);
-  }
+  if (!PrepareIniFile(g->file)) return;
   const int32_t version = static_cast<int32_t>(GetPrivateProfileIntA(kFileInfoSection, "Version", 0, g->file));
   if (version == 0) {
     LoadBlockIniOld(g, blockKind);

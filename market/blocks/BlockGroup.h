@@ -150,7 +150,9 @@ void LoadBlockFiles();
 void LoadSystemBlocks();
 // The blocks of the group's INI file, each of block kind blockKind; a file
 // in the old format (or a missing one) is converted and rewritten at once.
-// A file that exists but cannot be read gives no blocks and is kept.
+// A file that exists but cannot be read gives no blocks and is kept. A
+// damaged file (empty, not text, or cut inside its last line) is set aside
+// as "<file>.bad" with a notice; of a cut one the whole lines are loaded.
 void LoadBlockIni(BlockGroupRecord *group, uint8_t blockKind);
 // The old-format reader behind LoadBlockIni (no rewrite).
 void LoadBlockIniOld(BlockGroupRecord *group, uint8_t blockKind);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "core/base/DamagedFiles.h"
 #include "core/base/Directory.h"
 #include "core/base/FileIO.h"
+#include "core/base/SafeFiles.h"
 #include "core/base/Strings.h"
 #include "core/config/Configure.h"
 #include "market/calendar/ProfileSection.h"
@@ -185,7 +187,9 @@ bool TMarketData::AllocateArrays() {
 }
 
 TMarketData::~TMarketData() {
-  if (tablesLoaded_) {
+  // A store without instruments (no name table) has nothing to keep: the
+  // files of an earlier run stay as they are.
+  if (tablesLoaded_ && instrumentCount > 0) {
     if (quotes != nullptr) {
       WriteRecords("real", quotes, sizeof(StkQuoteRecord), instrumentCount);
     }
@@ -218,8 +222,11 @@ void TMarketData::DeleteSubFolder(const char *name) {
   }
 }
 
-// Reads a bare record file into records when its size is a whole number of
-// records; at most maxRecords are taken. Other sizes are ignored.
+// Reads the whole records of a bare record file, at most maxRecords. A file
+// that is not a whole number of records, or is empty where records are
+// wanted, did not read back: it is set aside as "<file>.bad" with a notice,
+// so that the write at exit does not replace it, and the records it holds
+// whole are kept.
 void TMarketData::ReadQuoteFile(const char *base, void *records, size_t recordSize,
                                 uint32_t maxRecords) {
   const std::string path = FilePath(base);
@@ -227,30 +234,28 @@ void TMarketData::ReadQuoteFile(const char *base, void *records, size_t recordSi
   if (h <= 0) {
     return;
   }
-  const int32_t size = FileSize(h);
-  if (size > 0 && static_cast<size_t>(size) % recordSize == 0) {
-    const size_t n = std::min<size_t>(static_cast<size_t>(size) / recordSize, maxRecords);
-    const int32_t got = FileRead(h, records, recordSize, n);
-    // A file cut short while being read leaves no half record behind.
-    const size_t whole = got > 0 ? static_cast<size_t>(got) / recordSize * recordSize : 0;
-    std::memset(static_cast<char *>(records) + whole, 0, n * recordSize - whole);
-  }
+  const size_t size = static_cast<size_t>(std::max<int32_t>(FileSize(h), 0));
+  const size_t n = std::min<size_t>(size / recordSize, maxRecords);
+  const int32_t got = n > 0 ? FileRead(h, records, recordSize, n) : 0;
   FileClose(h);
+  // A file cut short while being read leaves no half record behind.
+  const size_t whole = got > 0 ? static_cast<size_t>(got) / recordSize * recordSize : 0;
+  std::memset(static_cast<char *>(records) + whole, 0, n * recordSize - whole);
+  if (size % recordSize != 0 || (size == 0 && maxRecords > 0)) {
+    const size_t kept = whole / recordSize;
+    const std::string used = kept > 0 ? "已读入其中完整的 " + std::to_string(kept) + " 条记录" : "其中的记录未能读入";
+    SetDamagedFileAside(path.c_str(), used.c_str());
+  }
 }
 
-// Replaces <base>.<ext> with count records.
+// Replaces <base>.<ext> with count records, whole or not at all.
 bool TMarketData::WriteRecords(const char *base, const void *records, size_t recordSize,
                                uint32_t count) {
   const std::string path = FilePath(base);
-  const int32_t h = FileOpen(path.c_str(), "wb", 64);
-  if (h <= 0) {
+  if (path.empty()) {
     return false;
   }
-  const int32_t want = static_cast<int32_t>(count * recordSize);
-  const int32_t done = count > 0 ? FileWrite(h, records, recordSize, count) : 0;
-  FileTruncate(h, done / static_cast<int32_t>(recordSize) * static_cast<int32_t>(recordSize));
-  FileClose(h);
-  return done == want;
+  return WriteFileReplacing(path.c_str(), records, static_cast<size_t>(count) * recordSize);
 }
 
 // --- Loading -------------------------------------------------------------------

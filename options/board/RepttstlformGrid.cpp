@@ -8,6 +8,7 @@
 
 #include "options/board/Repttstlform.h"
 #include "options/board/TStlColumnSets.h"
+#include "quotetable/ColumnSets.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Text.h"
 #include "quotetable/ColumnValue.h"
@@ -70,7 +71,7 @@ int32_t TReportTStl::ColumnPixelWidth(int32_t c) {
   if (c < 0 || c >= ColCount) return 0;
   HDC dc = DrawGrid1->Canvas->Handle;
   const int id = ColIds[c];
-  const int n = ColWidths[c];
+  const int n = UsableBoardColumnChars(ColWidths[c]);
   int content = 0;
   if (id == 1) {
     content = ((n + 1) / 2) * Measure(dc, NameFont, "字").cx;

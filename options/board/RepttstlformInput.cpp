@@ -11,6 +11,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
 #include "platform/user/Window.h"
+#include "quotetable/ColumnSets.h"
 #include "views/base/MainFrameServices.h"
 
 namespace tstlinput {
@@ -318,7 +319,8 @@ void TReportTStl::DrawGrid1ColWidthsChanged(TObject *Sender) {
     const int computed = ColumnPixelWidth(c);
     const int shown = grid->ColWidths[c];
     if (computed <= 0 || shown == computed) continue;
-    ColWidths[c] = static_cast<int32_t>(std::ceil(static_cast<double>(shown) * ColWidths[c] / computed));
+    const double scaled = std::ceil(static_cast<double>(shown) * UsableBoardColumnChars(ColWidths[c]) / computed);
+    ColWidths[c] = static_cast<int32_t>(std::clamp<double>(scaled, 0, kMaxBoardColumnChars));
     changed = true;
   }
   if (!changed) return;

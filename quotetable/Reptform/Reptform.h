@@ -336,7 +336,7 @@ class TReport : public TChildView {
     SIZE bidAskDigit{0, 0};  // "8" in BidAskFont
   };
   TextMetrics MeasureFonts() const;
-  int ColumnWidth(const TextMetrics &m, int set, int id, int setWidth) const;
+  int ColumnWidth(const TextMetrics &m, int set, int id, int storedWidth) const;
   bool IsSortColumn(int gridColumn) const;
   bool TakeTabBlock(BlockRecord *block, bool byUser, int tab);
   bool HasSubBlocks(const BlockGroupRecord &group) const;

@@ -298,7 +298,8 @@ TReport::TextMetrics TReport::MeasureFonts() const {
   return m;
 }
 
-int TReport::ColumnWidth(const TextMetrics &m, int set, int id, int setWidth) const {
+int TReport::ColumnWidth(const TextMetrics &m, int set, int id, int storedWidth) const {
+  const int setWidth = UsableColumnDigits(storedWidth);
   const char *title = reptform_layout::WidthTitle(set, CurrentBlock->blockKind, id);
   const int titleWidth = ((static_cast<int>(std::strlen(title)) + 3) / 2) * m.headerChar.cx;
   int dataWidth = setWidth * m.valueDigit.cx;

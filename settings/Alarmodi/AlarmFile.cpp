@@ -47,6 +47,7 @@ AlarmFileContent ParseAlarmFile(const uint8_t *bytes, size_t length) {
     return content;
   }
   content.recognised = true;
+  content.whole = length >= kAlarmHeaderSize && (length - kAlarmHeaderSize) % recordSize == 0;
   if (length < kAlarmHeaderSize + recordSize) return content;
   content.hasSwitches = true;
   content.switches = ReadSwitches(bytes);

@@ -44,6 +44,7 @@ struct AlarmFileContent {
   bool recognised = false;  // a known magic
   bool newLayout = false;   // "ZKAS04": records carry sound paths
   bool hasSwitches = false; // at least one whole record: the switches count
+  bool whole = false;       // a known magic, the header and whole records only
   uint32_t switches = 0;
   std::vector<AlarmFileRecord> records;  // the first 100 whole records
 };

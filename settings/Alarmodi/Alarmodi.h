@@ -82,7 +82,10 @@ class TAlarm {
   // Removes the alarm at index; false for an index out of range.
   bool Remove(int index);
   // Reads ALARM.SET: every alarm starts armed. Records whose market or
-  // instrument is not loaded are kept aside unchanged and written back.
+  // instrument is not loaded are kept aside unchanged and written back. A
+  // file that is not whole (empty, another magic, a cut header or record)
+  // is set aside as "ALARM.SET.bad" with a notice; the whole records it
+  // holds are taken.
   void Load();
   // Writes ALARM.SET whole through a temporary file; the first failure is
   // reported once.
@@ -112,6 +115,8 @@ class TAlarm {
   void AnnounceFiring();
   AlarmFileRecord ToRecord(const AlarmData &alarm) const;
   bool FromRecord(const AlarmFileRecord &record, bool withSound, AlarmData *alarm) const;
+  // The switches and the alarms of a parsed file.
+  void TakeRecords(const AlarmFileContent &content);
 
   HWND mainWindow_;
   uint8_t soundOn_ = 1;

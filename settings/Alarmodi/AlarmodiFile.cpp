@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/base/DamagedFiles.h"
 #include "core/base/FileIO.h"
 #include "core/base/SafeFiles.h"
 #include "core/env/UserFolder.h"
@@ -17,6 +18,12 @@ namespace {
 constexpr size_t kMaxAlarmFileBytes = 1u << 20;
 
 std::string AlarmFilePath() { return std::string(UserFolder) + "ALARM.SET"; }
+
+// What the notice of a damaged file says was used instead of it.
+std::string WhatWasRead(const AlarmFileContent &content) {
+  if (content.records.empty()) return "预警列表为空";
+  return "已读入其中完整的 " + std::to_string(content.records.size()) + " 条预警";
+}
 
 template <size_t N>
 void CopyField(char (&field)[N], const char *text) {
@@ -60,9 +67,19 @@ AlarmFileRecord TAlarm::ToRecord(const AlarmData &a) const {
 void TAlarm::Load() {
   alarms_.Clear();
   unresolved_.clear();
+  const std::string path = AlarmFilePath();
   std::vector<uint8_t> bytes;
-  if (ReadFileWhole(AlarmFilePath().c_str(), kMaxAlarmFileBytes, &bytes) != WholeFileRead::kRead) return;
-  const AlarmFileContent content = ParseAlarmFile(bytes.data(), bytes.size());
+  const WholeFileRead read = ReadFileWhole(path.c_str(), kMaxAlarmFileBytes, &bytes);
+  if (read == WholeFileRead::kUnopenable) return;
+  const AlarmFileContent content = read == WholeFileRead::kRead ? ParseAlarmFile(bytes.data(), bytes.size())
+                                                                : AlarmFileContent{};
+  TakeRecords(content);
+  // A file that did not read back whole is kept for the user; the next save
+  // writes the alarms that could be read.
+  if (!content.whole) SetDamagedFileAside(path.c_str(), WhatWasRead(content).c_str());
+}
+
+void TAlarm::TakeRecords(const AlarmFileContent &content) {
   if (!content.hasSwitches) return;
   soundOn_ = (content.switches & kAlarmSoundOn) != 0 ? 1 : 0;
   popupOn_ = (content.switches & kAlarmPopupOn) != 0 ? 1 : 0;

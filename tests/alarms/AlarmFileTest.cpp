@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/base/DamagedFiles.h"
 #include "platform/user/MessageBox.h"
 #include "tests/alarms/AlarmTestSupport.h"
+#include "tests/support/DamagedFileCases.h"
 
 namespace alarmtest {
 
@@ -82,22 +84,26 @@ TEST_F(AlarmFileTest, LoadReadsBothLayoutsWithinTheirLimits) {
     int alarms;
     bool soundOn, popupOn;
     const char *firstSound;
+    bool setAside;  // not whole: kept as ALARM.SET.bad with a notice
   } cases[] = {
       {"older layout of 3", Header("ZKAS03", kAlarmPopupOn) + Record(copper, false) + Record(copper, false) +
                                 Record(lostSound, false),
-       3, false, true, ""},
+       3, false, true, "", false},
       {"newer layout, a vanished sound cleared", Header("ZKAS04", 3) + Record(lostSound, true) + Record(copper, true),
-       2, true, true, ""},
-      {"150 records: the first 100 read, unresolved ones kept aside", many, 50, false, false, "..\\snd\\a.wav"},
-      {"header only: switches as they were", Header("ZKAS04", 0), 0, true, true, nullptr},
-      {"foreign magic", Header("ZKAS05", 0) + Record(copper, true), 0, true, true, nullptr},
+       2, true, true, "", false},
+      {"150 records: the first 100 read, unresolved ones kept aside", many, 50, false, false, "..\\snd\\a.wav",
+       false},
+      {"header only: switches as they were", Header("ZKAS04", 0), 0, true, true, nullptr, false},
+      {"foreign magic", Header("ZKAS05", 0) + Record(copper, true), 0, true, true, nullptr, true},
       {"a short last record is not read", Header("ZKAS04", 1) + Record(copper, true) + "SHFE", 1, true, false,
-       "..\\snd\\a.wav"},
+       "..\\snd\\a.wav", true},
   };
+  TakeDamagedFileNotices();  // none of an earlier test's counts here
   for (const Case &c : cases) {
     tree.Write("ZenkUser/ALARM.SET", c.file);
     RecordedPlays record;
     TAlarm engine(window.Handle(), RecordingPlayer(&record));
+    EXPECT_EQ(TakeDamagedFileNotices().size(), c.setAside ? 1u : 0u) << c.what;
     ASSERT_EQ(engine.Alarms().GetCount(), c.alarms) << c.what;
     EXPECT_EQ(engine.SoundOn(), c.soundOn) << c.what;
     EXPECT_EQ(engine.PopupOn(), c.popupOn) << c.what;
@@ -107,6 +113,45 @@ TEST_F(AlarmFileTest, LoadReadsBothLayoutsWithinTheirLimits) {
       EXPECT_EQ(first.triggered, 0u) << c.what;
     }
     engine.Alarms().Clear();  // leaves the file's unresolved records alone
+  }
+}
+
+// A damaged ALARM.SET (cut to half, random bytes, empty) is kept as
+// ALARM.SET.bad with one notice; the alarms it holds whole are loaded and
+// are what the save at exit writes.
+TEST_F(AlarmFileTest, ADamagedFileIsSetAsideAndItsWholeAlarmsKept) {
+  const Row copper{"SHFE", "cu1509", 30.0f, kUnset, kUnset, kUnset, kUnset, ""};
+  const Row bank{"SH", "600000", 12.5f, 9.0f, kUnset, kUnset, kUnset, ""};
+  const Row missing{"SHFE", "ni1601", 1.0f, kUnset, kUnset, kUnset, kUnset, ""};
+  const std::string good =
+      Header("ZKAS04", kAlarmSoundOn) + Record(copper, true) + Record(bank, true) + Record(missing, true);
+  for (const zktest::Damage damage : zktest::kEveryDamage) {
+    SCOPED_TRACE(zktest::DamageName(damage));
+    const std::string damaged = zktest::Damaged(good, damage);
+    const bool cut = damage == zktest::Damage::kCutToHalf;  // the header and the first record whole
+    std::filesystem::remove(tree.Path("ZenkUser/ALARM.SET.bad"));
+    tree.Write("ZenkUser/ALARM.SET", damaged);
+    {
+      RecordedPlays record;
+      TAlarm engine(window.Handle(), RecordingPlayer(&record));
+      EXPECT_TRUE(zktest::OneNoticeOf(TakeDamagedFileNotices(), "..\\..\\ZenkUser\\ALARM.SET"));
+      EXPECT_EQ(tree.Read("ZenkUser/ALARM.SET.bad"), damaged);
+      ASSERT_EQ(engine.Alarms().GetCount(), cut ? 1 : 0);
+      if (cut) {
+        EXPECT_EQ(engine.Alarms().GetData()[0].upper, 30.0f);
+      }
+      EXPECT_EQ(engine.SoundOn(), true);
+      EXPECT_EQ(engine.PopupOn(), !cut);
+    }  // the save at exit
+    EXPECT_EQ(AlarmFile(), cut ? Header("ZKAS04", kAlarmSoundOn) + Record(copper, true) : Header("ZKAS04", 3));
+    EXPECT_EQ(tree.Read("ZenkUser/ALARM.SET.bad"), damaged);
+    // The file written reads back whole: no second notice.
+    {
+      RecordedPlays record;
+      TAlarm engine(window.Handle(), RecordingPlayer(&record));
+      EXPECT_EQ(engine.Alarms().GetCount(), cut ? 1 : 0);
+    }
+    EXPECT_TRUE(TakeDamagedFileNotices().empty());
   }
 }
 

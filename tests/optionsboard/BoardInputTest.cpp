@@ -11,6 +11,7 @@
 #include "platform/user/Cursor.h"
 #include "platform/user/Window.h"
 #include "platform/vcl/Forms.h"
+#include "quotetable/ColumnSets.h"
 #include "tests/optionsboard/BoardFixture.h"
 
 namespace boardtest {
@@ -329,6 +330,23 @@ TEST_F(BoardInputTest, VerticalBarSetsTheTopRowOfAllThreeGrids) {
     EXPECT_EQ(board->DrawMidGrid1->TopRow, c.top);
     EXPECT_EQ(board->DrawGrid2->TopRow, c.top);
   }
+}
+
+// Widths as Setting.ini may hold them: taken within 0-255 characters
+// before they are multiplied by a character's width.
+TEST_F(BoardInputTest, StoredWidthsAreTakenWithinTheBoardsBound) {
+  TReportTStl *board = MakeBoard(Option(0));
+  SetColumns(board, {6, 7, 10, 11});
+  board->ColWidths[1] = kMaxBoardColumnChars;
+  const int widest = board->ColumnPixelWidth(1);
+  board->ColWidths[2] = 0;
+  const int narrowest = board->ColumnPixelWidth(2);
+  for (const int32_t stored : {kMaxBoardColumnChars + 45, 1000000000, INT32_MAX}) {
+    board->ColWidths[1] = stored;
+    EXPECT_EQ(board->ColumnPixelWidth(1), widest) << stored;
+  }
+  board->ColWidths[2] = INT32_MIN;
+  EXPECT_EQ(board->ColumnPixelWidth(2), narrowest);
 }
 
 // A moved column moves in both side grids and in the shared set; a column

@@ -149,6 +149,37 @@ TEST_F(ReportLayout, AUserBlocksColumnsAreSizedByTheirWiderTitles) {
   EXPECT_EQ(report->DrawGrid1->DefaultRowHeight, std::max({headerZi.cy, nameZi.cy, valueEight.cy}) + 6);
 }
 
+// Widths as Setting.ini may hold them: taken within 0-20 digits before they
+// are multiplied by a character's width, so that no width overflows.
+TEST_F(ReportLayout, StoredWidthsAreTakenWithinTwentyDigits) {
+  const int32_t mine = AddBlock("Mine", kUserBlock, {Member(0, 1)});
+  TReport *report = ShownReport({shares});
+  ColumnSetTable &t = *ReportColumnSets;
+  t.count[6] = 4;
+  const int32_t ids[] = {1, 2, 25, 3}, widths[] = {INT32_MAX, -5, 21, 1000000000};
+  std::memcpy(t.ids[6], ids, sizeof ids);
+  std::memcpy(t.widths[6], widths, sizeof widths);
+  t.fixed[6] = 0;
+  report->ShowBlockTab(static_cast<uint16_t>(mine), 0);
+
+  PaintSurface s(10, 10);
+  const auto extent = [&](HFONT font, const char *text) {
+    HGDIOBJ old = SelectObject(s.dc(), reinterpret_cast<HGDIOBJ>(font));
+    SIZE size{};
+    GetTextExtentPoint32A(s.dc(), text, static_cast<int>(std::strlen(text)), &size);
+    SelectObject(s.dc(), old);
+    return static_cast<int>(size.cx);
+  };
+  const int headerZi = extent(report->HeaderFont, "字"), nameZi = extent(report->NameFont, "字");
+  const int valueEight = extent(report->ValueFont, "8"), bidAskEight = extent(report->BidAskFont, "8");
+  const auto titleWidth = [&](const char *title) { return static_cast<int>((std::strlen(title) + 3) / 2) * headerZi; };
+  ASSERT_EQ(report->DrawGrid1->ColCount, 4);
+  EXPECT_EQ(report->DrawGrid1->ColWidths[0], std::max(titleWidth(ReportColumnTitle[1]), 10 * nameZi) + 6);
+  EXPECT_EQ(report->DrawGrid1->ColWidths[1], titleWidth("昨收/昨结") + 6);
+  EXPECT_EQ(report->DrawGrid1->ColWidths[2], std::max(titleWidth(ReportColumnTitle[25]), 20 * bidAskEight) + 6);
+  EXPECT_EQ(report->DrawGrid1->ColWidths[3], std::max(titleWidth(ReportColumnTitle[3]), 20 * valueEight) + 6);
+}
+
 TEST_F(ReportLayout, TheSortColumnsHeaderCarriesTheArrowUnlessTheUserNamedTheColumn) {
   TReport *report = ShownReport({shares});
   ASSERT_GT(report->Attr.ColumnCount, 3);

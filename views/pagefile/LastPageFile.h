@@ -1,17 +1,16 @@
-// The last-page file "%sLP3.DAT" in the user folder: one 260-byte field,
-// the NUL-terminated, zero-padded path of the page shown last, or "Default"
-// for the default page.
+// The page named by the last-page file "%sLP3.DAT" (core/env/LastPageField.h
+// reads and writes its one field), as the page commands use it.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
-inline constexpr size_t kLastPageFieldSize = 260;
+#include "core/env/LastPageField.h"
 
 // The page the file names: "Default", a page path the program handles
-// (PagePaths.h), or empty for a missing file, a file shorter than the field,
-// an empty or unterminated field and any other path.
+// (PagePaths.h), or empty for a missing file, an empty field and any other
+// path. A damaged file reads as empty and is set aside (the default page is
+// used instead).
 std::string ReadLastPage();
 
 // Replaces the file with the name (cut to 259 bytes, never inside a

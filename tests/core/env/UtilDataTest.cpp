@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/DamagedFiles.h"
 #include "core/env/ColorFont.h"
 #include "core/env/CycleOrder.h"
 #include "core/env/UserFolder.h"
@@ -23,6 +24,7 @@
 #include "platform/kernel/Profile.h"
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageBox.h"
+#include "tests/support/DamagedFileCases.h"
 #include "tests/support/ProgramTree.h"
 #include "tests/support/Unprivileged.h"
 
@@ -142,19 +144,51 @@ TEST_F(StartupTest, LastPageNamingNoFileIsReplaced) {
   struct Case {
     const char *name;
     std::string content;  // of LP3.DAT
+    bool damaged;         // set aside as LP3.DAT.bad
   } cases[] = {
-      {"missing page", PageField("..\\cfg\\gone.diz")},
-      {"empty path", std::string(260, '\0')},
-      {"short file", "..\\cfg\\gone"},
+      {"missing page", PageField("..\\cfg\\gone.diz"), false},
+      {"empty path", std::string(260, '\0'), false},
+      {"short file", "..\\cfg\\gone", true},
       // 300 bytes without a NUL: only the 260-byte field is read.
-      {"unterminated", std::string(300, 'x')},
+      {"unterminated", std::string(300, 'x'), true},
   };
   tree.Write("Zenk/cfg/derare0.diz", "page");
+  TakeDamagedFileNotices();  // none of an earlier test's counts here
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
+    fs::remove(tree.Path("ZenkUser/LP3.DAT.bad"));
     tree.Write("ZenkUser/LP3.DAT", c.content);
     { TUtilData start; }
     EXPECT_EQ(tree.Read("ZenkUser/LP3.DAT"), PageField("..\\cfg\\derare0.diz"));
+    EXPECT_EQ(TakeDamagedFileNotices().size(), c.damaged ? 1u : 0u);
+    EXPECT_EQ(tree.Exists("ZenkUser/LP3.DAT.bad"), c.damaged);
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+// A damaged LP3.DAT (cut to half, random bytes, empty) is kept as
+// LP3.DAT.bad with one notice, and the start page is named in its place;
+// the page the cut file named is not taken from its half field.
+TEST_F(StartupTest, ADamagedLastPageFileIsSetAsideForTheStartPage) {
+  tree.Write("Zenk/cfg/derare0.diz", "page");
+  tree.Write("Zenk/cfg/page1.diz", "page");
+  const std::string good = PageField("..\\cfg\\page1.diz");
+  for (const zktest::Damage damage : zktest::kEveryDamage) {
+    SCOPED_TRACE(zktest::DamageName(damage));
+    const std::string damaged = zktest::Damaged(good, damage);
+    fs::remove(tree.Path("ZenkUser/LP3.DAT.bad"));
+    tree.Write("ZenkUser/LP3.DAT", damaged);
+    { TUtilData start; }
+    const std::vector<std::string> notices = TakeDamagedFileNotices();
+    EXPECT_TRUE(zktest::OneNoticeOf(notices, "..\\..\\ZenkUser\\LP3.DAT"));
+    if (!notices.empty()) {
+      EXPECT_NE(notices[0].find("已改用起始页面"), std::string::npos) << notices[0];
+    }
+    EXPECT_EQ(tree.Read("ZenkUser/LP3.DAT.bad"), damaged);
+    EXPECT_EQ(tree.Read("ZenkUser/LP3.DAT"), PageField("..\\cfg\\derare0.diz"));
+    // The field written reads back whole.
+    { TUtilData start; }
+    EXPECT_TRUE(TakeDamagedFileNotices().empty());
   }
   EXPECT_TRUE(boxes.empty());
 }

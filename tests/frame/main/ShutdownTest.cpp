@@ -3,12 +3,18 @@
 #include <cstring>
 #include <string>
 
+#include "core/base/DamagedFiles.h"
+#include "core/env/UtilData.h"
 #include "net/info/NormalClnt.h"
 #include "net/login/Quotenetwork.h"
 #include "net/realtime/RealDataClnt.h"
 #include "platform/user/MessageBox.h"
 #include "tests/frame/main/MainformTestSupport.h"
+#include "tests/support/DamagedFileCases.h"
+#include "tests/views/pagefile/PageFileFixtures.h"
 #include "trading/link/TraderDllApi.h"
+#include "views/pagefile/PageImageWriter.h"
+#include "views/pagefile/PagePaths.h"
 
 namespace {
 
@@ -96,6 +102,33 @@ TEST_F(Shutdown, QuestionByPage) {
     delete frame->CurrentPage;
     frame->CurrentPage = nullptr;
   }
+}
+
+// LP3.DAT cut short while it named the start page: the start-up check sets
+// it aside and names the start page again, so the first page is the start
+// page the user left, and the close only asks whether to quit (no offer to
+// save changes the user never made to a default page).
+TEST_F(Shutdown, ACutLastPageFileOpensTheStartPageAndTheCloseOnlyAsksToQuit) {
+  const std::vector<uint8_t> start = EncodePageFile(pagefixture::OnePane(kViewTrend), "起始页");
+  tree.Write("Zenk/cfg/derare0.diz", std::string(start.begin(), start.end()));
+  std::string field(260, '\0');
+  field.replace(0, std::strlen(kStartPagePath), kStartPagePath);
+  const std::string cut = field.substr(0, 130);
+  tree.Write("ZenkUser/LP3.DAT", cut);
+  CheckLastPageFile();
+  EXPECT_TRUE(zktest::OneNoticeOf(TakeDamagedFileNotices(), "..\\..\\ZenkUser\\LP3.DAT"));
+  EXPECT_EQ(tree.Read("ZenkUser/LP3.DAT.bad"), cut);
+  EXPECT_EQ(tree.Read("ZenkUser/LP3.DAT"), field);
+
+  frame->CurrentPage = new TMultiViewMain(nullptr, kPageNamed, nullptr);
+  EXPECT_EQ(frame->CurrentPage->PageName, kStartPagePath);
+  answer = IDNO;
+  boxes.clear();
+  bool canClose = true;
+  frame->FormCloseQuery(nullptr, canClose);
+  EXPECT_FALSE(canClose);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "退出金融投资分析系统？  ");
 }
 
 // Yes on the default page with an empty pane: the hint, and the program

@@ -5,8 +5,10 @@
 
 #include <filesystem>
 
+#include "core/base/DamagedFiles.h"
 #include "platform/kernel/Profile.h"
 #include "tests/market/blocks/BlockTree.h"
+#include "tests/support/DamagedFileCases.h"
 #include "tests/support/Unprivileged.h"
 
 namespace blocktest {
@@ -163,6 +165,37 @@ TEST_F(BlockIniTest, A7169thEntryIsNotLoaded) {
   ASSERT_NE(b, nullptr);
   ASSERT_EQ(b->count, kMaxBlockMembers);
   EXPECT_EQ(static_cast<int>(b->members[kMaxBlockMembers - 1].market), 0);
+}
+
+// A damaged user blocks.ini (cut to half, random bytes, empty) is kept as
+// blocks.ini.bad with one notice; of a cut file the lines it holds whole are
+// loaded and stay in blocks.ini, other damage gives no blocks.
+TEST_F(BlockIniTest, ADamagedFileIsSetAsideAndItsWholeLinesKept) {
+  const std::string good =
+      "[FileInfo]\r\nVersion=1\r\n"
+      "[我的板块]\r\nI1=SH 600000\r\nI2=SHFE cu1509\r\nI3=HK HSI\r\n"
+      "[Second]\r\nI1=HK HSI1509\r\nI2=SH 600519\r\n";
+  // Half of it ends inside the line of I2.
+  const std::string wholeLines = "[FileInfo]\r\nVersion=1\r\n[我的板块]\r\nI1=SH 600000\r\n";
+  ASSERT_EQ(zktest::Damaged(good, zktest::Damage::kCutToHalf).rfind('\n') + 1, wholeLines.size());
+  for (const zktest::Damage damage : zktest::kEveryDamage) {
+    SCOPED_TRACE(zktest::DamageName(damage));
+    const std::string damaged = zktest::Damaged(good, damage);
+    const bool cut = damage == zktest::Damage::kCutToHalf;
+    std::filesystem::remove(tree.Path("ZenkUser/blocks.ini.bad"));
+    tree.Write(kUserFile, damaged);
+    ReloadBlocks();
+    EXPECT_TRUE(zktest::OneNoticeOf(TakeDamagedFileNotices(), "..\\..\\ZenkUser\\blocks.ini"));
+    EXPECT_EQ(tree.Read("ZenkUser/blocks.ini.bad"), damaged);
+    const Blocks expected = cut ? Blocks{{"我的板块", {"SH 600000"}}} : Blocks{};
+    EXPECT_EQ(UserBlocks(), expected);
+    EXPECT_EQ(tree.Read(kUserFile), cut ? wholeLines : "[FileInfo]\r\nVersion=1\r\n");
+    // What is left reads back whole: no second notice, the same blocks.
+    ReloadBlocks();
+    EXPECT_TRUE(TakeDamagedFileNotices().empty());
+    EXPECT_EQ(UserBlocks(), expected);
+    EXPECT_EQ(tree.Read("ZenkUser/blocks.ini.bad"), damaged);
+  }
 }
 
 // File modes do not bind root: the load runs as an unprivileged user.

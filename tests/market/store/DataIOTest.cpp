@@ -11,6 +11,7 @@
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
 #include "tests/market/store/StoreTree.h"
+#include "tests/support/DamagedFileCases.h"
 
 namespace storetest {
 namespace {
@@ -142,25 +143,80 @@ TEST_F(DataIOTest, TruncatedAndOversizedTables) {
   EXPECT_EQ(TakeDamagedFileNotices().size(), 2u);
 }
 
-TEST_F(DataIOTest, OfflineQuotesAreReadOnlyFromWholeRecordFiles) {
+TEST_F(DataIOTest, OfflineQuotesAreReadAsWholeRecords) {
   StkQuoteRecord q;
   std::memset(static_cast<void *>(&q), 0, sizeof q);
   q.last = 1234;
   std::vector<StkQuoteRecord> quotes(5, q);  // more than the 3 instruments
   WriteTable(0, "real", Bytes(quotes));
-  WriteTable(1, "real", Bytes(quotes).substr(0, 255));  // not a multiple of 254
+  WriteTable(1, "real", Bytes(quotes).substr(0, 255));  // not a multiple of 254: damaged
   WriteTable(2, "real", Bytes(quotes).substr(0, 254));  // one record of two
   StkFinanceRecord f{};
   f.earningsPerShare = 0.5f;
-  WriteTable(0, "Finance", Bytes(std::vector<StkFinanceRecord>{f, f, f}) + "x");
+  WriteTable(0, "Finance", Bytes(std::vector<StkFinanceRecord>{f, f, f}) + "x");  // damaged
+  TakeDamagedFileNotices();  // none of an earlier test's counts here
   ASSERT_TRUE(Load());
   for (int i = 0; i < 3; ++i) EXPECT_EQ(+GetMarketData(0)->quotes[i].last, 1234);
-  EXPECT_EQ(+GetMarketData(1)->quotes[0].last, 0);
+  // A damaged file gives its whole records, and is set aside.
+  EXPECT_EQ(+GetMarketData(1)->quotes[0].last, 1234);
+  EXPECT_EQ(+GetMarketData(1)->quotes[1].last, 0);
   EXPECT_EQ(+GetMarketData(2)->quotes[0].last, 1234);
   EXPECT_EQ(+GetMarketData(2)->quotes[1].last, 0);
   ASSERT_NE(GetMarketData(0)->finance, nullptr);
-  EXPECT_EQ(+GetMarketData(0)->finance[0].earningsPerShare, 0.0f);
+  EXPECT_EQ(+GetMarketData(0)->finance[2].earningsPerShare, 0.5f);
   EXPECT_EQ(GetMarketData(1)->finance, nullptr);
+  EXPECT_EQ(TakeDamagedFileNotices().size(), 2u);
+  EXPECT_TRUE(tree.Exists(TablePath(1, "real") + ".bad"));
+  EXPECT_TRUE(tree.Exists(TablePath(0, "Finance") + ".bad"));
+}
+
+// A damaged real.<ext> (cut to half, random bytes, empty) is kept as
+// real.<ext>.bad with one notice; the records it holds whole are the quotes,
+// and the write at exit gives them back, never zeros in place of them.
+TEST_F(DataIOTest, ADamagedQuoteFileIsSetAsideAndItsWholeRecordsKept) {
+  std::vector<StkQuoteRecord> good(3);
+  for (int i = 0; i < 3; ++i) {
+    std::memset(static_cast<void *>(&good[i]), 0, sizeof good[i]);
+    good[i].last = 1000 + i;
+    good[i].volume = 50.0 * (i + 1);
+  }
+  for (const zktest::Damage damage : zktest::kEveryDamage) {
+    SCOPED_TRACE(zktest::DamageName(damage));
+    const std::string damaged = zktest::Damaged(Bytes(good), damage);
+    const size_t whole = damaged.size() / sizeof(StkQuoteRecord);  // of the 3 instruments
+    std::filesystem::remove(tree.Path(TablePath(0, "real") + ".bad"));
+    WriteTable(0, "real", damaged);
+    ASSERT_TRUE(Load());
+    const std::string path = GetMarketData(0)->FilePath("real");
+    EXPECT_TRUE(zktest::OneNoticeOf(TakeDamagedFileNotices(), path));
+    EXPECT_EQ(tree.Read(TablePath(0, "real") + ".bad"), damaged);
+    const std::string read(reinterpret_cast<const char *>(GetMarketData(0)->quotes), 3 * sizeof(StkQuoteRecord));
+    EXPECT_EQ(read.substr(0, whole * sizeof(StkQuoteRecord)), damaged.substr(0, whole * sizeof(StkQuoteRecord)));
+    EXPECT_EQ(read.substr(whole * sizeof(StkQuoteRecord)), std::string((3 - whole) * sizeof(StkQuoteRecord), '\0'));
+    io.reset();  // the stores write their quotes
+    EXPECT_EQ(tree.Read(TablePath(0, "real")), read);
+    EXPECT_EQ(tree.Read(TablePath(0, "real") + ".bad"), damaged);
+    // The file written reads back whole: no second notice.
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(TakeDamagedFileNotices().empty());
+    io.reset();
+  }
+}
+
+// A store left without instruments (no name table) keeps the files of the
+// last run: it writes neither an empty quote file nor an empty finance file.
+TEST_F(DataIOTest, AStoreWithoutInstrumentsLeavesItsFilesAlone) {
+  const std::string quotes(254 * 3, '\x05');
+  const std::string finance(36 * 3, '\x06');
+  WriteTable(0, "real", quotes);
+  WriteTable(0, "Finance", finance);
+  std::filesystem::remove(tree.Path(TablePath(0, "nametbl")));
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(GetMarketData(0)->instrumentCount, 0);
+  io.reset();
+  EXPECT_EQ(tree.Read(TablePath(0, "real")), quotes);
+  EXPECT_EQ(tree.Read(TablePath(0, "Finance")), finance);
+  EXPECT_TRUE(TakeDamagedFileNotices().empty());
 }
 
 TEST_F(DataIOTest, StoresWriteQuotesAndFinanceBackWhenDeleted) {

@@ -4,6 +4,8 @@
 // again.
 #include <cstring>
 
+#include "core/base/DamagedFiles.h"
+#include "tests/support/DamagedFileCases.h"
 #include "tests/views/page/PageFormTest.h"
 #include "tests/views/pagefile/PageFileFixtures.h"
 #include "views/helpers/ViewFlags.h"
@@ -60,6 +62,9 @@ TEST_F(PageFiles, AnEmptyNameWithAShortLastPageFileOpensTheDefaultPageFile) {
   Open(kPageNamed, 600, 400);
   EXPECT_EQ(page->PageName, kDefaultPagePath);
   EXPECT_EQ(KindsOf(TreeViews()), (std::vector<uint16_t>{kViewQuoteTable, kViewKLine, kViewF10}));
+  // The short file is damaged: kept as LP3.DAT.bad, the user told.
+  EXPECT_TRUE(zktest::OneNoticeOf(TakeDamagedFileNotices(), "..\\..\\ZenkUser\\LP3.DAT"));
+  EXPECT_EQ(tree.Read("ZenkUser/LP3.DAT.bad"), lastPage);
   // The whole 260 bytes name the user's page.
   lastPage.resize(260, '\0');
   tree.Write("ZenkUser/LP3.DAT", lastPage);

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/base/DamagedFiles.h"
+#include "tests/support/DamagedFileCases.h"
 #include "tests/views/pagefile/PageTreeTest.h"
 #include "views/pagefile/PageFileStore.h"
 
@@ -75,6 +77,7 @@ TEST_F(PageFileStoreTest, TheCheckReadsTheNameAndSetsDamagedUserPagesAsideToo) {
   Put(UserFile("zkpage2.ppg"), File("zkpage16", {}));
   EXPECT_EQ(CheckPageFileOnDisk(UserPath("zkpage2.ppg").c_str(), &contents), PageLoadResult::kDamaged);
   EXPECT_TRUE(tree.Exists(UserFile("zkpage2.ppg.bad")));
+  EXPECT_TRUE(zktest::OneNoticeOf(TakeDamagedFileNotices(), UserPath("zkpage2.ppg")));
 }
 
 TEST_F(PageFileStoreTest, ASetAsideFileReplacesAnOlderOne) {

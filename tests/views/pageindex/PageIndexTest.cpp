@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/DamagedFiles.h"
+#include "tests/support/DamagedFileCases.h"
 #include "tests/views/pagefile/PageTreeTest.h"
 #include "views/pageindex/PageIndex.h"
 
@@ -91,6 +93,7 @@ TEST_F(PageIndexTest, ListedPathsThatAreNoSoundPageAreLeftOut) {
   EXPECT_EQ(Names(), std::vector<std::string>{"一"});
   // The damaged user page is set aside; the newer one and every other file stay.
   EXPECT_TRUE(tree.Exists(UserFile("zkpage2.ppg.bad")));
+  EXPECT_TRUE(zktest::OneNoticeOf(TakeDamagedFileNotices(), UserPath("zkpage2.ppg")));
   EXPECT_TRUE(tree.Exists(UserFile("zkpage3.ppg")));
   EXPECT_TRUE(tree.Exists("Zenk/cfg/Setting.ini"));
   EXPECT_TRUE(tree.Exists(UserFile("other.ppg")));
