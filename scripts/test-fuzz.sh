@@ -18,7 +18,8 @@ cmake --build "$fuzz" -j "$jobs"
 targets=(lzw_decoder frame_cutter login_reply formula_container export_reader statement_parsers sto_reader
          condition_reader page_reader drop_text ranking_reader board_format price_volume picture_reader exrights trend_models
          trend_layout bank_results margin_center_record link_targets password_reply
-         f10_document news_index news_types board_ranking line_files screening_ranking alarm_file rtmsg_records)
+         f10_document news_index news_types board_ranking line_files screening_ranking alarm_file rtmsg_records
+         info_replies realtime_records http_answers trade_session)
 mkdir -p "$fuzz/artifacts"
 # The targets run in rounds of at most `jobs` at once; the budget is shared
 # over the rounds.
