@@ -127,8 +127,12 @@ std::vector<StkNameRecord> Names(int m) {
 }
 
 void MakeTree(World &world) {
-  char pattern[] = "/tmp/zkfuzz-XXXXXX";
-  const char *made = mkdtemp(pattern);
+  // In memory where the system has a memory file system: every input
+  // writes and deletes files.
+  char inMemory[] = "/dev/shm/zkfuzz-XXXXXX";
+  char onDisk[] = "/tmp/zkfuzz-XXXXXX";
+  const char *made = mkdtemp(inMemory);
+  if (made == nullptr) made = mkdtemp(onDisk);
   if (made == nullptr) std::abort();
   world.root = made;
   // The tree goes with the process.
