@@ -19,7 +19,8 @@ targets=(lzw_decoder frame_cutter login_reply formula_container export_reader st
          condition_reader page_reader drop_text ranking_reader board_format price_volume picture_reader exrights trend_models
          trend_layout bank_results margin_center_record link_targets password_reply
          f10_document news_index news_types board_ranking line_files screening_ranking alarm_file rtmsg_records
-         formula_compiler profile_reader market_loader)
+         formula_compiler profile_reader market_loader
+         info_replies realtime_records http_answers trade_session)
 mkdir -p "$fuzz/artifacts"
 # The targets run in rounds of at most `jobs` at once; the budget is shared
 # over the rounds.

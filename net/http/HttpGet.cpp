@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/config/Configure.h"
+#include "net/http/HttpAnswer.h"
 #include "net/login/UserTransportRoute.h"
 #include "net/transport/ProxyHandshake.h"
 #include "net/transport/ServerTransport.h"
@@ -37,10 +38,6 @@ void StoreNewsAddress(const char *host) {
   WritePrivateProfileStringA("News", "URL", host, ConfigureMgr::GetDefaultPath(kSettingKind).c_str());
 }
 
-// Receive buffer: at most 4095 bytes held, NUL-terminated. A header that
-// fills it before its empty line fails the exchange.
-constexpr int kBufferSize = 4096;
-constexpr int kMaxHeld = kBufferSize - 1;
 // A news list larger than this is no list; the probe fetches no more.
 constexpr DWORD kMaxListFile = 64u << 10;
 constexpr size_t kMaxHostChars = 253;
@@ -188,55 +185,6 @@ HANDLE CreateTempFile(std::string *name) {
   return INVALID_HANDLE_VALUE;
 }
 
-// The header's facts: status 200 on an "HTTP/1.x" status line, and the
-// Content-Length value (-1 when absent or not a number in range).
-struct Header {
-  bool ok200 = false;
-  int64_t contentLength = -1;
-};
-
-Header ReadHeader(const char *text, size_t length) {
-  Header h;
-  const std::string head(text, length);
-  const size_t lineEnd = head.find("\r\n");
-  const std::string status = head.substr(0, lineEnd);
-  // "HTTP/1.0 200 OK": the code is the second field, exactly 200.
-  if (status.rfind("HTTP/1.", 0) == 0) {
-    const size_t sp = status.find(' ');
-    if (sp != std::string::npos && status.compare(sp + 1, 3, "200") == 0 &&
-        (sp + 4 == status.size() || status[sp + 4] == ' ')) {
-      h.ok200 = true;
-    }
-  }
-  // Header lines, names matched without regard to case.
-  size_t at = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
-  while (at < head.size()) {
-    size_t end = head.find("\r\n", at);
-    if (end == std::string::npos) end = head.size();
-    const std::string line = head.substr(at, end - at);
-    at = end + 2;
-    const size_t colon = line.find(':');
-    if (colon == std::string::npos || Lower(line.substr(0, colon)) != "content-length") continue;
-    size_t p = colon + 1;
-    while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
-    uint64_t value = 0;
-    size_t digits = 0;
-    while (p < line.size() && line[p] >= '0' && line[p] <= '9') {
-      value = value * 10 + static_cast<uint64_t>(line[p] - '0');
-      ++p;
-      if (++digits > 12) break;
-    }
-    while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
-    if (digits == 0 || digits > 12 || p != line.size() || value > kHttpBodyCeiling) {
-      h.contentLength = -1;
-    } else {
-      h.contentLength = static_cast<int64_t>(value);
-    }
-    break;
-  }
-  return h;
-}
-
 bool WriteAll(HANDLE file, const char *data, size_t size) {
   DWORD written = 0;
   return size == 0 ||
@@ -263,52 +211,19 @@ class SocketChannel : public ProxyChannel {
   SOCKET s_;
 };
 
-// Reads the answer on s: after a 200 header whose Content-Length is at
-// least 1 and at most limit, creates the temporary file (its name into
-// *tempName, the open handle into *file) and writes the whole body to it.
-// True when the body is complete. A header that refuses the answer fails
-// before any file exists.
-bool ReceiveBody(SOCKET s, uint64_t limit, std::string *tempName, HANDLE *file) {
-  char buffer[kBufferSize];
-  int held = 0;
-  buffer[0] = '\0';
-  // Until the header is complete.
-  const char *bodyStart = nullptr;
-  for (;;) {
-    if (held >= kMaxHeld) return false;  // a header longer than the buffer
-    const int n = recv(s, buffer + held, kMaxHeld - held, 0);
-    if (n <= 0) return false;  // closed or failed before the header ended
-    held += n;
-    buffer[held] = '\0';
-    const char *end = static_cast<const char *>(memmem(buffer, static_cast<size_t>(held), "\r\n\r\n", 4));
-    if (end != nullptr) {
-      bodyStart = end + 4;
-      break;
-    }
+// The body of an accepted answer into a temporary file of its own,
+// created when the header has been accepted.
+class TempFileSink : public HttpBodySink {
+ public:
+  bool Open() override {
+    file = CreateTempFile(&name);
+    return file != INVALID_HANDLE_VALUE;
   }
-  const Header header = ReadHeader(buffer, static_cast<size_t>(bodyStart - buffer));
-  // An answer without its length (chunked or up to the close) is refused
-  // unread, as is one announcing more than the caller takes.
-  if (!header.ok200 || header.contentLength <= 0) return false;
-  const uint64_t length = static_cast<uint64_t>(header.contentLength);
-  if (length > limit) return false;
-  *file = CreateTempFile(tempName);
-  if (*file == INVALID_HANDLE_VALUE) return false;
-  uint64_t got = 0;
-  size_t first = static_cast<size_t>(buffer + held - bodyStart);
-  if (first > length) first = static_cast<size_t>(length);  // nothing after the body is kept
-  if (!WriteAll(*file, bodyStart, first)) return false;
-  got += first;
-  while (got < length) {
-    const uint64_t left = length - got;
-    const int want = left < static_cast<uint64_t>(kMaxHeld) ? static_cast<int>(left) : kMaxHeld;
-    const int n = recv(s, buffer, want, 0);
-    if (n <= 0) return false;  // a short body or a failure
-    if (!WriteAll(*file, buffer, static_cast<size_t>(n))) return false;
-    got += static_cast<uint64_t>(n);
-  }
-  return true;
-}
+  bool Write(const char *data, size_t size) override { return WriteAll(file, data, size); }
+
+  std::string name;
+  HANDLE file = INVALID_HANDLE_VALUE;
+};
 
 const char *const kUserAgent = "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n";
 
@@ -391,7 +306,11 @@ HttpGetOutcome Exchange(const char *hostText, const char *path, const std::strin
   HANDLE file = INVALID_HANDLE_VALUE;
   bool complete = false;
   if (OpenWay(s, host, port, encoded, &request) && SendAll(s, request)) {
-    complete = ReceiveBody(s, limit, &tempName, &file);
+    SocketChannel channel(s);
+    TempFileSink sink;
+    complete = ReceiveHttpAnswer(channel, limit, sink);
+    tempName = sink.name;
+    file = sink.file;
   }
   Wipe(request);
   closesocket(s);

@@ -15,9 +15,6 @@ constexpr size_t kMaxTargetChars = 253;
 constexpr char kRelayRequest[] = "CONNECT 127.0.0.1:80 HTTP/1.0\r\nUser-Agent: Zenk/1.0\r\n\r\n";
 constexpr char kRelayAccepted[] = "HTTP/1.0 200 ";
 constexpr int kRelayAcceptedSize = 13;
-// A single receive of the HTTP proxy's answer: the buffer less its
-// terminator byte.
-constexpr int kHttpAnswerSize = kRecvBufferSize - 1;
 
 constexpr const char *kNoProxy = "无法连接代理服务器。";
 constexpr const char *kProxyAuthFailed = "代理服务器认证失败。";

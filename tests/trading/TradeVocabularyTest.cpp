@@ -158,6 +158,19 @@ Trade_Lite Trade(const char *time, const char *number) {
   return t;
 }
 
+TEST(TradeVocabularyTest, ATradeTimeOfHoursPastTheIntegerRangeSortsAsANightTime) {
+  const uint8_t resort = ResortTrade;
+  const int32_t begin = BeginMinute;
+  ResortTrade = 1;
+  BeginMinute = 1200;
+  // Hours far past the night start, as "25:00:00" would be: before a
+  // morning time.
+  EXPECT_LT(CompareTradesByTime(Trade("51112222", "1"), Trade("3:00:00", "2")), 0);
+  EXPECT_LT(CompareTradesByTime(Trade("25:00:00", "1"), Trade("3:00:00", "2")), 0);
+  ResortTrade = resort;
+  BeginMinute = begin;
+}
+
 TEST(TradeVocabularyTest, TradesSortNightSessionFirst) {
   const uint8_t resort = ResortTrade;
   const int32_t begin = BeginMinute;

@@ -40,9 +40,11 @@ std::string SortableTime(const char *field, size_t size) {
   size_t i = 0;
   while (i < t.size() && (t[i] < '0' || t[i] > '9')) ++i;
   if (i == t.size()) return t;
-  const int hours = std::atoi(t.c_str() + i);
+  // In 64 bits: a field of digits without its colons is no time of day,
+  // and its hours times 60 need not fit an int.
+  const long long hours = std::strtoll(t.c_str() + i, nullptr, 10);
   const size_t colon = t.find(':', i);
-  const int minutes = colon == std::string::npos ? 0 : std::atoi(t.c_str() + colon + 1);
+  const long long minutes = colon == std::string::npos ? 0 : std::strtoll(t.c_str() + colon + 1, nullptr, 10);
   if (hours * 60 + minutes >= BeginMinute) t[i] = static_cast<char>(t[i] - 3);
   return t;
 }

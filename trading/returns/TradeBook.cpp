@@ -251,11 +251,11 @@ void TradeBook::OrderReturn(const CZenkOrderField &record) {
         MergeOrder(r, s);
       } else {
         TakeIncremental(s, r);
-        if (remaining > reported) {
-          s.VolumeTraded = s.VolumeOrdered - r.VolumeOpen;
-        } else {
-          s.VolumeTraded += r.VolumeTraded;
-        }
+        // What is not open any more was traded (after a missed fill too):
+        // never less than nothing nor more than the order, whatever open
+        // volume the return reports.
+        const long long traded = static_cast<long long>(s.VolumeOrdered) - r.VolumeOpen;
+        s.VolumeTraded = static_cast<int32_t>(std::clamp<long long>(traded, 0, std::max(s.VolumeOrdered, 0)));
         s.VolumeOpen = 0;
         MergeOrder(r, s);
         TradeReturn(fill);

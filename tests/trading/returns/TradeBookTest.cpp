@@ -135,6 +135,35 @@ TEST_F(TradeBookTest, AnIncrementalReturnBuildsTheTrade) {
   }
 }
 
+TEST_F(TradeBookTest, AnIncrementalReturnWithAnImpossibleOpenVolumeKeepsTheTradedVolumeWithinTheOrder) {
+  struct Case {
+    const char *name;
+    int32_t ordered;
+    int32_t stillOpen;  // as the return reports it
+    int32_t expectTraded;
+  };
+  const Case cases[] = {
+      {"open below zero", 10, -5, 10},
+      {"the difference past the integer range", 2000000000, -2000000000, 2000000000},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    orders.Clear();
+    trades.Clear();
+    positions.Clear();
+    AddConverted(orders, Order("7", "sr705", '0', '0', 6000, c.ordered, 0, '1'));
+    CZenkOrderField r = Order("7", "sr705", '0', '0', 6010, 0, 1, '1');
+    r.VolumeOpen = c.stillOpen;
+    const std::string tradeNo = "T" + std::to_string(++n);
+    std::strcpy(r.TradeNo, tradeNo.c_str());
+    book.OrderReturn(r);
+    ASSERT_EQ(orders.GetCount(), 1);
+    EXPECT_EQ(O(0).VolumeTraded, c.expectTraded);
+    EXPECT_EQ(trades.GetCount(), 1);
+  }
+}
+
 TEST_F(TradeBookTest, TheSameIncrementalReturnTwiceTradesOnce) {
   AddConverted(orders, Order("7", "sr705", '0', '0', 6000, 10, 0, '3'));
   CZenkOrderField r = Order("7", "sr705", '0', '0', 6000, 0, 4, '1');
