@@ -52,6 +52,11 @@ bool ConfigureMgr::IsInIntList(uint8_t, const char *, const char *, const char *
   return false;
 }
 void ConfigureMgr::GetSectionNames(const std::string &, std::vector<std::string> &out) { out.clear(); }
+// The shared settings files are read where the program keeps them; the
+// world finds none of them damaged.
+std::string ConfigureMgr::GetDefaultsReadPath(uint8_t kind) {
+  return kind == 7 ? "..\\cfg\\usersetting.ini" : "..\\cfg\\Setting.ini";
+}
 
 int32_t MaxDataRecords = 2000;
 

@@ -266,6 +266,11 @@ int32_t ConfigureMgr::GetInt(uint8_t, const char *, const char *, int32_t def, b
 std::string ConfigureMgr::GetString(uint8_t, const char *, const char *, const char *def, bool) {
   return def != nullptr ? def : "";
 }
+// The shared settings files are read where the program keeps them; the
+// world finds none of them damaged.
+std::string ConfigureMgr::GetDefaultsReadPath(uint8_t kind) {
+  return kind == 7 ? "..\\cfg\\usersetting.ini" : "..\\cfg\\Setting.ini";
+}
 std::string ConfigureMgr::GetCachedString(uint8_t, const char *, const char *, const char *def) {
   return def != nullptr ? def : "";
 }
