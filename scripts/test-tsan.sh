@@ -29,7 +29,9 @@ mkdir -p "$ZK_ARTIFACT_DIR"
 # Each program with the tests of it that run threads.
 programs=(
   "tests/test_net:*"
-  "tests/test_integration:LoginChainTest.*:InfoLoginTest.*:InfoDataTest.*:RealtimeRoadTest.*:LoginPanelTest.*:SpeedTestDialogsTest.*:SocketLoopbackTest.*"
+  # In this tree the integration program holds only the suites whose roads
+  # run threads (tests/CMakeLists.txt names their sources).
+  "tests/test_integration:*"
   "tests/test_platform_user:MessageTest.*:SocketNoticeTest.*:TimerTest.*"
   "tests/test_trading:*"
 )
