@@ -91,7 +91,7 @@ if [ -x "$top/scripts/test-tsan.sh" ]; then
 fi
 
 begin "release build"
-release=$("$top/scripts/release-tree.sh")
+release=$("$top/scripts/release-tree.sh" test_programs)
 end "release build"
 
 begin "release tests"
