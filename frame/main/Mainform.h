@@ -343,8 +343,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   TWinControl *PanelSoftKey = nullptr;
   TWinControl *XPButton39 = nullptr;
   TWinControl *OwnerDrawPanel1 = nullptr;
-  // Calls into later parts of the window and into view classes that the
-  // page does not know; each does nothing until it is filled.
   // 交易 (ToolButton17, and N37 with ToolButton17 as sender): without a
   // bound trading adapter the trading menu's handler runs; otherwise the
   // trading panel is shown or hidden (2129 at start-up, 2531 wParam 1, F12).
@@ -352,6 +350,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void N37Click(TObject *Sender = nullptr);
   // Whether the trading adapter's TradeInitialize is bound.
   static bool TradeAdapterBound();
+  // Calls into later parts of the window and into view classes that the
+  // page does not know; each does nothing until it is filled.
   std::function<void()> showFiredAlarms;             // 2530
   std::function<void()> openSystemMessages;          // N52Click
   std::function<void(int kind)> showQQMessage;       // TQQMsgDlg, kind 2 or 3
@@ -454,13 +454,13 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   TPanel *Panel12 = nullptr;                  // (component; made by the form)
   TControl *XPButton48 = nullptr;             // (component; made by the form) Tag 1: trading panel hidden
   TControl *XPListView1 = nullptr;            // (component; made by the form) Tag: the chosen order list
-  // Seams, empty until their owners fill them.
   // The trading work of each second: the order scripts' time-outs, the
   // positions to query again, the condition orders due by time.
   void TradeTick();
-  std::function<void()> alarmTick;            // the alarm engine's second
   // The idle lock: the trading panel's lock button; sets TradeLocked.
   void LockTradePanel();
+  // Seams, empty until their owners fill them.
+  std::function<void()> alarmTick;            // the alarm engine's second
   std::function<void(TMultiViewChild &)> clearPagingKey;  // a quote table's paging-key flag
   // The steps of the timers.
   // A login dialog or a re-login attempt is building the clients: the
@@ -490,11 +490,11 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // (needs: Trading) shares of the trading panel in millionths.
   int32_t PanelHeightPpm = 500000;
   int32_t PanelWidthPpm = 500000;
-  // Seams, empty until their owners fill them.
   // Trading not ready, so that no automatic order fires during the close,
   // and the condition orders emptied in memory (they were saved when
   // edited).
   void StopAutoOrders();
+  // Seams, empty until their owners fill them.
   std::function<void()> deleteKeyboardWizard;
   std::function<void()> saveColumnSets;       // quote tables' and option boards' column sets
   std::function<void()> closeAlarms;          // alarm windows closed, the engine writes its file
