@@ -1,8 +1,8 @@
 // The trading panel across restarts, for real: the terminal on the virtual
 // screen with the simulated broker laid into its own run tree, so that the
-// trading adapter is bound. The panel shown at the quit is shown at the
-// next start; hidden with F12 before the quit, it stays hidden at the next
-// start. Each start is checked in the state dump and on the screen
+// trading adapter is bound. The tree starts with the panel hidden; shown
+// with F12 before the quit, it is shown at the next start; hidden with F12
+// before the quit, it stays hidden at the next start. Each start is checked in the state dump and on the screen
 // (trp-*.png); each quit goes through Alt+F4 and its question.
 #include <gtest/gtest.h>
 
@@ -117,11 +117,16 @@ class TradingPanelRestartScenarioTest : public ::testing::Test {
     terminal_.reset();
   }
 
+  // Parameter/Directbysell as the program reads it: the user's value over
+  // the shared one.
   std::string Directbysell() const {
-    const std::filesystem::path setting = harness::FindTreeFile(session_->Tree(), "Setting.ini");
-    const std::string text = ReadHostFile(setting);
-    const size_t at = text.find("Directbysell=");
-    return at == std::string::npos ? std::string() : text.substr(at + 13, 1);
+    for (const std::filesystem::path &file :
+         {harness::FindTreeFile(session_->Tree(), "Setting.ini"), session_->Tree().Cfg() / "Setting.ini"}) {
+      const std::string text = ReadHostFile(file);
+      const size_t at = text.find("Directbysell=");
+      if (at != std::string::npos) return text.substr(at + 13, 1);
+    }
+    return {};
   }
 
   harness::Session *session_ = nullptr;
@@ -134,9 +139,18 @@ TEST_F(TradingPanelRestartScenarioTest, ShownOrHiddenAsLeftAtTheQuit) {
     if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
     return;
   }
-  // (1) The tree as laid: the panel shows (the default is shown).
-  StartAndExpect("trp-first", true);
+  // (1) The tree as the scenarios lay it: the panel hidden; F12 shows it
+  // before the quit.
+  StartAndExpect("trp-first", false);
   if (HasFatalFailure()) return;
+  ASSERT_EQ(Screen().Keys({"F12"}), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000,
+                                 [](const StateDump &d) -> std::string {
+                                   bool shown = false;
+                                   if (!PanelShown(d, &shown)) return "no trade record";
+                                   return shown ? std::string() : "the trading panel stays hidden";
+                                 }),
+            "");
   Quit();
   if (HasFatalFailure()) return;
   EXPECT_EQ(Directbysell(), "1");
@@ -157,17 +171,9 @@ TEST_F(TradingPanelRestartScenarioTest, ShownOrHiddenAsLeftAtTheQuit) {
   if (HasFatalFailure()) return;
   EXPECT_EQ(Directbysell(), "0");
 
-  // (3) Hidden at the quit: hidden at the start; F12 shows it.
+  // (3) Hidden at the quit: hidden at the start.
   StartAndExpect("trp-hidden-again", false);
   if (HasFatalFailure()) return;
-  ASSERT_EQ(Screen().Keys({"F12"}), "");
-  ASSERT_EQ(terminal_->AwaitDump(10000,
-                                 [](const StateDump &d) -> std::string {
-                                   bool shown = false;
-                                   if (!PanelShown(d, &shown)) return "no trade record";
-                                   return shown ? std::string() : "the trading panel stays hidden";
-                                 }),
-            "");
   Quit();
 }
 
