@@ -76,9 +76,6 @@ void TMFrame::ConnectSections() {
     Application->OnMessage = [this](MSG &msg, bool &handled) { AppMessage(msg, handled); };
   };
   Seams.updateHotkeyCaptions = [this] { UpdateHotkeyCaptions(); };
-  onTradeReturn = [this](WPARAM wParam, LPARAM lParam) { OnTradeReturn(wParam, lParam); };
-  buildTradableContractList = [this](int market) { BuildTradableContractList(market); };
-  writeTradeLog = [this](int code, const char *text) { TradeLog(code, text); };
   saveColumnSets = [] {
     SaveColumnSets();
     SaveOptionBoardColumns();

@@ -343,14 +343,15 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   TWinControl *PanelSoftKey = nullptr;
   TWinControl *XPButton39 = nullptr;
   TWinControl *OwnerDrawPanel1 = nullptr;
+  // 交易 (ToolButton17, and N37 with ToolButton17 as sender): without a
+  // bound trading adapter the trading menu's handler runs; otherwise the
+  // trading panel is shown or hidden (2129 at start-up, 2531 wParam 1, F12).
+  void ToolButton17Click(TObject *Sender = nullptr);
+  void N37Click(TObject *Sender = nullptr);
+  // Whether the trading adapter's TradeInitialize is bound.
+  static bool TradeAdapterBound();
   // Calls into later parts of the window and into view classes that the
   // page does not know; each does nothing until it is filled.
-  std::function<bool()> tradeAdapterBound;           // TradeInitialize is bound
-  std::function<void()> toolButton17Click;           // the 交易 button
-  std::function<void()> n64Click;                    // online support
-  std::function<void(WPARAM, LPARAM)> onTradeReturn; // 2566
-  std::function<void(int)> buildTradableContractList;
-  std::function<void()> ownerDrawPanel1Exit;
   std::function<void()> showFiredAlarms;             // 2530
   std::function<void()> openSystemMessages;          // N52Click
   std::function<void(int kind)> showQQMessage;       // TQQMsgDlg, kind 2 or 3
@@ -391,8 +392,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // (OrderEntryLayout) and its price box text (XPEdit1002) decide whether a
   // quote refreshes the price; the alarm check exists only with the alarm
   // engine.
-  std::function<const char *()> orderPriceText;
-  std::function<void(STKPTR, const StkQuoteRecord &)> showOrderPrice;
   std::function<void(STKPTR, const StkQuoteRecord &)> checkAlarms;
   std::function<void()> rearmAlarms;                 // every alarm not fired again
   std::function<void(STKPTR)> repaintStripInstrument;
@@ -406,8 +405,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void CollectSubscriptionSources(EArray<STKMS> &list);
   // Sources of the set that later parts of the program own; each appends
   // its instruments in its order (empty: none).
-  std::function<void(std::vector<STKPTR> &)> heldPositions;
-  std::function<void(std::vector<STKPTR> &)> conditionOrderInstruments;
   std::function<void(std::vector<STKPTR> &)> armedAlarmInstruments;
 
   // ==== Timers (MainformTimers.cpp) =========================================
@@ -457,10 +454,13 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   TPanel *Panel12 = nullptr;                  // (component; made by the form)
   TControl *XPButton48 = nullptr;             // (component; made by the form) Tag 1: trading panel hidden
   TControl *XPListView1 = nullptr;            // (component; made by the form) Tag: the chosen order list
+  // The trading work of each second: the order scripts' time-outs, the
+  // positions to query again, the condition orders due by time.
+  void TradeTick();
+  // The idle lock: the trading panel's lock button; sets TradeLocked.
+  void LockTradePanel();
   // Seams, empty until their owners fill them.
-  std::function<void()> tradeTick;            // the trading work of each second
   std::function<void()> alarmTick;            // the alarm engine's second
-  std::function<void()> lockTradePanel;       // the lock button; sets TradeLocked
   std::function<void(TMultiViewChild &)> clearPagingKey;  // a quote table's paging-key flag
   // The steps of the timers.
   // A login dialog or a re-login attempt is building the clients: the
@@ -490,14 +490,14 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // (needs: Trading) shares of the trading panel in millionths.
   int32_t PanelHeightPpm = 500000;
   int32_t PanelWidthPpm = 500000;
+  // Trading not ready, so that no automatic order fires during the close,
+  // and the condition orders emptied in memory (they were saved when
+  // edited).
+  void StopAutoOrders();
   // Seams, empty until their owners fill them.
-  std::function<void()> stopAutoOrders;       // trading not ready, condition orders emptied in memory
   std::function<void()> deleteKeyboardWizard;
   std::function<void()> saveColumnSets;       // quote tables' and option boards' column sets
   std::function<void()> closeAlarms;          // alarm windows closed, the engine writes its file
-  // (needs: Trading) TMFrame::TradeLog: one record to the trade log when
-  // one is open.
-  std::function<void(int code, const char *text)> writeTradeLog;
   // The steps of the close.
   bool SaveChangedDefaultPage();
   std::string FinalizeTradingAdapter();
@@ -524,6 +524,22 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // (needs: trading) The floating trading panel hides when the user clicks
   // elsewhere in the main window.
   bool FloatUIAutoHide = false;
+  // The trading panel as the commands and the key router reach it; each
+  // does nothing before the trading panel is made (FormCreate).
+  // Code 48: the panel shown or hidden; shown in the keyboard layout and
+  // not collapsed, the order-entry panel takes the focus.
+  void TradingPanelCommand();
+  // The synthetic click that gives the order-entry panel the focus, only
+  // when the panel lies inside the main window.
+  void FocusOrderEntry();
+  // The trading panel's keys for a key-down (the focus window given); a
+  // key it uses is consumed (wParam 0).
+  void TradingPanelKeys(MSG &msg, HWND focus);
+  // Steps the price edit that has the focus (XPEdit1002, XPEdit2) by one
+  // price tick; false when the focus is on neither.
+  bool StepPriceEdit(HWND focus, bool forward);
+  // The floating trading panel's hide button.
+  void HideFloatingPanel();
   // What the commands and the key router reach in later parts of the
   // window and in views still to come; each does nothing until filled.
   struct CommandSeams {
@@ -550,22 +566,11 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
     std::function<void(int code)> frameCommand;
     std::function<void()> toggleFullScreen;    // 全屏显示
     std::function<void()> openCycleSettings;   // 周期设置
-    std::function<void()> toggleTradingPanel;  // shows or hides the trading panel
-    // Gives the order-entry panel the keyboard focus (SetFocus) unless the
-    // panel is collapsed.
-    std::function<void()> focusOrderEntry;
     // A K-line chart's period; the periods of any minutes or days ask for
     // the count.
     std::function<void(TMultiViewChild *kline, int32_t period)> setKLinePeriod;
     // Selects a block in a quote table, adding its tab when absent.
     std::function<void(TMultiViewChild *table, int32_t blockId)> showBlockTab;
-    // The trading panel's keys for a key-down (the focus window given); a
-    // key it uses is consumed (wParam 0).
-    std::function<void(MSG &msg, HWND focus)> tradingPanelKeys;
-    // Steps the price edit that has the focus by one; false when the focus
-    // is on no price edit.
-    std::function<bool(HWND focus, bool forward)> stepPriceEdit;
-    std::function<void()> hideFloatingPanel;  // the trading panel's hide button
     // Whether a chart's tick list is in browsing mode.
     std::function<bool(TMultiViewChild *chart)> tickListBrowsing;
     // Marks a quote table's paging key down and gives its grid's window.
@@ -1066,6 +1071,13 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // Binds the selected seat's adapter and the logger library, then makes
   // the trading panel and the trading objects and sets the panel up (mode 0).
   void CreateTradingObjects();
+  // The volume edits of the keyboard page take digits only; the list
+  // headers keep their own window procedures (the list control subclasses
+  // its header itself).
+  void PrepareTradePanelControls();
+  // The position list's average-price and available columns captioned for
+  // the trade system in use.
+  void SetPositionColumnCaptions();
   // The condition-order dialog behind the panel (MainformConditionOrders.cpp).
   void ConnectConditionOrders();
   // The panel's controls that the main window's timers, key router and

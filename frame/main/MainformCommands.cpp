@@ -236,9 +236,7 @@ void F10(TMFrame &frame, TMultiViewChild *active, uint8_t) {
 }
 
 void TradingPanel(TMFrame &frame, TMultiViewChild *, uint8_t) {
-  if (frame.commandSeams.toggleTradingPanel) frame.commandSeams.toggleTradingPanel();
-  if (frame.N37 != nullptr && frame.N37->Checked && frame.OrderEntryLayout == 1 && frame.commandSeams.focusOrderEntry)
-    frame.commandSeams.focusOrderEntry();
+  frame.TradingPanelCommand();
 }
 
 void InfoMine(TMFrame &, TMultiViewChild *active, uint8_t) {

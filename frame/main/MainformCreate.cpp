@@ -109,7 +109,6 @@ void TMFrame::FormCreate(TObject *) {
 
 void TMFrame::CreateStepsBeforeLogin() {
   using namespace mainform_create;
-  RunSeam(Seams.prepareTradePanelControls);
   RegisterQuoteTableView();
   RegisterChartPlaceholderViews();
   RegisterTechFormView();  // the K-line chart replaces its placeholder
@@ -128,7 +127,8 @@ void TMFrame::CreateStepsBeforeLogin() {
   const int height = static_cast<int>(GetPrivateProfileIntA("UI", "WndHeight", Splitter2->MinSize, consign.c_str()));
   Panel7->Height = std::max(height, Splitter2->MinSize);
   CreateTradingObjects();
-  RunSeam(Seams.setPositionColumnCaptions);
+  PrepareTradePanelControls();
+  SetPositionColumnCaptions();
   // The process's private temporary folder (empty when its path is too long).
   EnsurePrivateTempFolder();
   ConnectionTitle = Cfg().GetString(kUserSettingIni, "AppTitle", "Title1", "zenk");

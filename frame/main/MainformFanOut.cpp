@@ -3,6 +3,7 @@
 // to open and the server's order to restart.
 #include <cstring>
 
+#include "controls/Xpedit.h"
 #include "core/latency/TimeRecorder.h"
 #include "frame/main/Mainform.h"
 #include "market/series/DataAgent.h"
@@ -15,6 +16,7 @@
 #include "options/datacenter/SBStockDataCenter.h"
 #include "orders/AutoOrders.h"
 #include "platform/user/MessageBox.h"
+#include "trading/panel/TradePanel/TradePanel.h"
 #include "views/base/Cview.h"
 #include "views/base/OpenViewRequest.h"
 #include "views/base/ViewEventCode.h"
@@ -130,11 +132,12 @@ void TMFrame::CheckStopOrders(STKPTR instrument, const StkQuoteRecord &quote) {
 // The order panel's price follows the quote of its instrument unless the
 // user typed a price (layout 0 with a number in the box).
 void TMFrame::RefreshOrderPrice(STKPTR instrument, const StkQuoteRecord &quote) {
-  if (!showOrderPrice || !mainform_fanout::SameInstrument(OrderInstrument, instrument)) return;
+  // No trading panel before FormCreate made it: no order price to follow.
+  if (tradePanel_ == nullptr || !mainform_fanout::SameInstrument(OrderInstrument, instrument)) return;
   const int layout = OrderEntryLayout;
-  const bool follows = (layout >= 1 && layout <= 3) ||
-                       (layout == 0 && mainform_fanout::IsPriceWord(orderPriceText ? orderPriceText() : nullptr));
-  if (follows) showOrderPrice(instrument, quote);
+  const AnsiString box = tradePanel_->XPEdit1002 != nullptr ? tradePanel_->XPEdit1002->Text : AnsiString();
+  const bool follows = (layout >= 1 && layout <= 3) || (layout == 0 && mainform_fanout::IsPriceWord(box.c_str()));
+  if (follows) tradePanel_->ShowOrderPrice(instrument, &quote);
 }
 
 bool TMFrame::IsStatusBarInstrument(STKPTR instrument) const {

@@ -81,7 +81,6 @@ bool PlatformStart(const std::string &path, const std::vector<std::string> &argv
 void TMFrame::ConnectHelpMenu() {
   using mainform_help::Wire;
   Seams.applyHelpMenuSettings = [this] { ApplyHelpMenuSettings(); };
-  n64Click = [this] { N64Click(); };
   webItemClick = [this](TMenuItem *item) { WebClick(item); };
   Wire(N64, [this](TObject *s) { N64Click(s); });
   Wire(N21, [this](TObject *s) { N21Click(s); });

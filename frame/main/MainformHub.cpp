@@ -39,6 +39,7 @@
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Window.h"
+#include "trading/panel/TradePanel/TradePanel.h"
 #include "views/base/Mvchild.h"
 #include "views/base/ViewEventCode.h"
 #include "views/helpers/ViewFonts.h"
@@ -167,7 +168,7 @@ bool TMFrame::HubMessage(TMessage &Message) {
       return true;
     case kMsgColorTool: OnColorTool(l); return true;
     case kMsgTradePanelStart:
-      if (tradeAdapterBound && tradeAdapterBound() && toolButton17Click) toolButton17Click();
+      if (TradeAdapterBound()) ToolButton17Click(ToolButton17);
       return true;
     case kMsgStartMessageRequests:
       if (NormalClient != nullptr) {
@@ -182,8 +183,8 @@ bool TMFrame::HubMessage(TMessage &Message) {
       if (showFiredAlarms) showFiredAlarms();
       return true;
     case kMsgMenuBarHotZone:
-      if (w == 0 && n64Click) n64Click();
-      if (w == 1 && toolButton17Click) toolButton17Click();
+      if (w == 0) N64Click();
+      if (w == 1) ToolButton17Click(ToolButton17);
       return true;
     case kMsgServerText:
       if (NormalClient != nullptr) MessageBoxA(Handle, NormalClient->messageText, "提示", MB_TOPMOST | MB_ICONINFORMATION);
@@ -195,7 +196,7 @@ bool TMFrame::HubMessage(TMessage &Message) {
       return true;
     case kMsgLinkPort: OnLinkPort(w, l); return true;
     case kMsgTradeReturn:
-      if (onTradeReturn) onTradeReturn(w, l);
+      Message.Result = OnTradeReturn(w, l);
       return true;
     case kMsgOrderPanelFocus: OnOrderPanelFocus(reinterpret_cast<TWinControl *>(l)); return true;
     case kMsgInfoReply: OnInfoReply(w, l); return true;
@@ -396,7 +397,8 @@ void TMFrame::OnOrderPanelFocus(TWinControl *lost) {
     if (PanelSoftKey != nullptr) PanelSoftKey->Visible = false;
   } else if (lost == XPButton39) {
     const bool inside = OwnerDrawPanel1 != nullptr && focus != nullptr && IsChild(OwnerDrawPanel1->Handle, focus);
-    if (!inside && ownerDrawPanel1Exit) ownerDrawPanel1Exit();
+    // The order panel's controls exist only with the trading panel.
+    if (!inside && TradingPanel() != nullptr) TradingPanel()->OwnerDrawPanel1Exit(OwnerDrawPanel1);
   }
 }
 
@@ -439,7 +441,7 @@ void TMFrame::OnInfoReply(WPARAM wParam, LPARAM lParam) {
       const int market = static_cast<int>(lParam & 0xFF);
       ReloadStatusBarInstruments(market);
       ReloadMarket(market);
-      if (buildTradableContractList) buildTradableContractList(market);
+      BuildTradableContractList(market);
       return;
     }
     case kReplyMessages: OnSystemNotice(detail); return;

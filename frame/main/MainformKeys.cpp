@@ -75,12 +75,7 @@ bool InstrumentPickerOpen(TMFrame &frame) {
 // The trading stage: the trading panel's keys come before any hot key; a
 // key the panel used goes no further (wParam 0).
 void TradingStage(TMFrame &frame, MSG &msg, HWND focus) {
-  if (frame.commandSeams.tradingPanelKeys) {
-    frame.commandSeams.tradingPanelKeys(msg, focus);
-    return;
-  }
-  TradePanel *panel = frame.TradingPanel();
-  if (panel != nullptr && panel->HandleRouterKey(static_cast<unsigned>(msg.wParam), focus)) msg.wParam = 0;
+  frame.TradingPanelKeys(msg, focus);
 }
 
 void RouteKeyDown(TMFrame &frame, MSG &msg, bool &handled) {
@@ -234,7 +229,7 @@ void AutoHideTradingPanel(TMFrame &frame, const MSG &msg) {
   TPanel *panel = frame.Panel7;
   if (!frame.FloatUIAutoHide || panel == nullptr || !panel->Visible || panel->Align == alBottom) return;
   if (IsWithin(panel, msg.hwnd) || !IsWithin(&frame, msg.hwnd)) return;
-  if (frame.commandSeams.hideFloatingPanel) frame.commandSeams.hideFloatingPanel();
+  frame.HideFloatingPanel();
 }
 
 // The wheel over a chart turns its pages, unless the side panel's tick list
@@ -262,7 +257,7 @@ void WheelQuoteTable(TMFrame &frame, TMultiViewChild *table, bool forward) {
 void RouteWheel(TMFrame &frame, MSG &msg, bool &handled) {
   const bool forward = static_cast<int16_t>(HIWORD(msg.wParam)) > 0;
   const HWND focus = GetFocus();
-  if (frame.commandSeams.stepPriceEdit && frame.commandSeams.stepPriceEdit(focus, forward)) return;
+  if (frame.StepPriceEdit(focus, forward)) return;
   // Only over the main window, and not in the trading panel.
   if (!IsWithin(&frame, focus) || IsWithin(frame.Panel7, focus)) return;
   TMultiViewChild *active = frame.ActivePaneOfPage();

@@ -16,11 +16,6 @@ class TObject;
 class TToolButton;
 
 struct MainformSeams {
-  // The trading panel's controls: the subclassed list headers, edits and
-  // panel, and the digits-only edits.
-  std::function<void()> prepareTradePanelControls;
-  // The captions of the position list's price and available columns.
-  std::function<void()> setPositionColumnCaptions;
   // The keyboard wizard, created once.
   std::function<void()> createKeyboardWizard;
   // The help menu's items by the settings.

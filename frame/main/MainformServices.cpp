@@ -112,14 +112,6 @@ void TMFrame::ConnectOrderPanel() {
   TradePanel *panel = tradePanel_.get();
   if (panel == nullptr) return;
   panel->HookOrderEntry();
-  showOrderPrice = [panel](STKPTR instrument, const StkQuoteRecord &quote) {
-    panel->ShowOrderPrice(instrument, &quote);
-  };
-  // The text stays with the seam until its next call.
-  orderPriceText = [panel, text = std::make_shared<std::string>()] {
-    *text = panel->XPEdit1002 != nullptr ? std::string(panel->XPEdit1002->Text) : std::string();
-    return text->c_str();
-  };
 }
 
 bool TMFrame::TrendChartFirst() const { return MenuItem94 == nullptr || MenuItem94->Checked; }

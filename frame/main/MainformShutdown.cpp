@@ -139,7 +139,7 @@ void TMFrame::FormClose(TObject *, TCloseAction &) {
   Timer2->Enabled = false;
   CloseOnlineClient();
   StopLinkPort();
-  if (stopAutoOrders) stopAutoOrders();
+  StopAutoOrders();
   const std::string investor = FinalizeTradingAdapter();
   WriteTradePanelLayout(investor);
   FreeNewsTicker();
@@ -211,7 +211,7 @@ void TMFrame::DeleteQuoteClients() {
   NormalClient = nullptr;
   delete info;
   if (RealDataClient == nullptr) return;
-  if (writeTradeLog) writeTradeLog(tradelog::kQuoteLink, "1|0|");
+  TradeLog(tradelog::kQuoteLink, "1|0|");
   TRealDataClnt *realtime = RealDataClient;
   RealDataClient = nullptr;
   delete realtime;

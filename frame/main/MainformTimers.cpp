@@ -128,7 +128,7 @@ void TMFrame::Timer1Timer(TObject *) {
   }
   SendPeriodicNotices();
   ScheduleCodeTables(now);
-  if (tradeTick) tradeTick();
+  TradeTick();
   if (alarmTick) alarmTick();
   CheckIdleTradePanel();
   ShowDamagedFileNotices();
@@ -268,7 +268,7 @@ void TMFrame::CheckIdleTradePanel() {
   const uint32_t last = mainform_timers::LastInputTick();
   const uint32_t now = GetTickCount();
   if (AutoLockSystem > 0 && TickElapsed(last, now, static_cast<uint32_t>(AutoLockSystem) * 60000u)) {
-    if (lockTradePanel) lockTradePanel();
+    LockTradePanel();
     return;
   }
   if (OrderEntryLayout != 1 || XPButton48 == nullptr || XPButton48->Tag != 0) return;

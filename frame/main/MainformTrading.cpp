@@ -9,6 +9,7 @@
 
 #include "controls/XPListView.h"
 #include "controls/Xpbutton.h"
+#include "controls/XPUpDown.h"
 #include "controls/Xpedit.h"
 #include "core/env/UserFolder.h"
 #include "core/logger/LoggerDll.h"
@@ -18,8 +19,11 @@
 #include "net/realtime/RealDataClnt.h"
 #include "orders/AutoOrders.h"
 #include "orders/checklist/PendingOrderCheckList.h"
+#include "orders/conditions/ConditionOrders.h"
 #include "orders/queries/TradeQueries.h"
 #include "platform/user/ShellApi.h"
+#include "platform/user/Window.h"
+#include "platform/vcl/UpDowns.h"
 #include "trading/contracts/TradableContracts.h"
 #include "trading/dispatch/TradeSession.h"
 #include "trading/link/TraderDllApi.h"
@@ -61,14 +65,113 @@ void TMFrame::CreateTradingObjects() {
   tradePanel_->InitTradePanel(0);
 }
 
-// The 交易 F12 toggle (its menu item, tool button and command) and the idle
-// lock of the one-second timer are the panel's.
+// The 交易 F12 toggle: its menu item and its tool button.
 void TMFrame::ConnectTradePanelToggle() {
-  if (N37 != nullptr) N37->OnClick = [this](TObject *sender) { tradePanel_->N37Click(sender); };
-  if (ToolButton17 != nullptr) ToolButton17->OnClick = [this](TObject *sender) { tradePanel_->N37Click(sender); };
-  commandSeams.toggleTradingPanel = [this] { tradePanel_->N37Click(N37); };
-  lockTradePanel = [this] { tradePanel_->OnTradeLockClick(nullptr); };
+  if (N37 != nullptr) {
+    N37->OnClick = [this](TObject *sender) { N37Click(sender); };
+    N37->Enabled = true;
+  }
+  if (ToolButton17 != nullptr) ToolButton17->OnClick = [this](TObject *sender) { ToolButton17Click(sender); };
   ConnectDisclaimer();
+}
+
+bool TMFrame::TradeAdapterBound() { return TraderDllApi.TradeInitialize != nullptr; }
+
+void TMFrame::N37Click(TObject *) { ToolButton17Click(ToolButton17); }
+
+// Without an adapter the trading menu's handler starts the outside trading
+// program; with one the panel is shown or hidden and N37 follows it.
+void TMFrame::ToolButton17Click(TObject *Sender) {
+  if (!TradeAdapterBound()) {
+    MenuItem142Click(Sender);
+    if (ToolBar1 != nullptr) ToolBar1->Invalidate();
+    return;
+  }
+  // The trading panel is made by FormCreate; before it there is nothing to show.
+  if (tradePanel_ != nullptr) tradePanel_->N37Click(Sender);
+}
+
+void TMFrame::TradingPanelCommand() {
+  N37Click(N37);
+  const bool collapsed = XPButton48 != nullptr && XPButton48->Tag != 0;
+  if (N37 != nullptr && N37->Checked && OrderEntryLayout == 1 && !collapsed) FocusOrderEntry();
+}
+
+// What a click just inside the order-entry panel's top-left corner does:
+// the focus and the panel's click (to its order button); the pointer is
+// never moved.
+void TMFrame::FocusOrderEntry() {
+  TWinControl *entry = OwnerDrawPanel1;
+  if (entry == nullptr || !entry->Showing()) return;
+  RECT panel{}, window{};
+  GetWindowRect(entry->Handle, &panel);
+  GetWindowRect(Handle, &window);
+  if (panel.left < window.left || panel.top < window.top || panel.right > window.right ||
+      panel.bottom > window.bottom)
+    return;
+  if (entry->CanFocus()) entry->SetFocus();
+  if (entry->OnClick) entry->OnClick(entry);
+}
+
+void TMFrame::TradingPanelKeys(MSG &msg, HWND focus) {
+  // No trading panel before FormCreate made it: the key goes on.
+  if (tradePanel_ != nullptr && tradePanel_->HandleRouterKey(static_cast<unsigned>(msg.wParam), focus)) msg.wParam = 0;
+}
+
+// The wheel on a price edit steps it as its up-down's button would.
+bool TMFrame::StepPriceEdit(HWND focus, bool forward) {
+  TradePanel *panel = tradePanel_.get();
+  // No trading panel before FormCreate made it: no price edit has the focus.
+  if (panel == nullptr || focus == nullptr) return false;
+  auto has = [focus](TWinControl *edit) { return edit != nullptr && edit->HandleAllocated() && edit->Handle == focus; };
+  const int step = forward ? 1 : -1;
+  const int direction = forward ? updUp : updDown;
+  bool allow = false;
+  if (has(panel->XPEdit1002)) {
+    panel->XPUpDown1003ChangingEx(panel->XPUpDown1003, allow, step, direction);
+    return true;
+  }
+  if (has(panel->XPEdit2)) {
+    panel->XPUpDown3ChangingEx(panel->XPUpDown3, allow, step, direction);
+    return true;
+  }
+  return false;
+}
+
+void TMFrame::HideFloatingPanel() {
+  // No trading panel before FormCreate made it: nothing floats.
+  if (tradePanel_ != nullptr) tradePanel_->OnTradeHideClick(tradePanel_->XPButtonCmdMinimize);
+}
+
+void TMFrame::TradeTick() {
+  // The trade session is made by FormCreate; the timer may tick before it.
+  if (tradeSession_ != nullptr) tradeSession_->TradeTick();
+}
+
+void TMFrame::LockTradePanel() {
+  // The idle checks run only while trading is logged in, so the panel exists.
+  if (tradePanel_ != nullptr) tradePanel_->OnTradeLockClick(tradePanel_->XPButtonCmdLock);
+}
+
+void TMFrame::StopAutoOrders() {
+  // A close before FormCreate made the trading objects has nothing to stop.
+  if (tradeSession_ != nullptr) tradeSession_->ClearTradeReady();
+  if (autoOrders_ != nullptr) autoOrders_->Conditions().List().Clear();
+}
+
+void TMFrame::PrepareTradePanelControls() {
+  for (TXPEdit *edit : {tradePanel_->XPEditF19, tradePanel_->XPEditF20, tradePanel_->XPEditF21}) {
+    if (edit == nullptr) continue;
+    const HWND handle = edit->Handle;
+    SetWindowLongA(handle, GWL_STYLE, GetWindowLongA(handle, GWL_STYLE) | static_cast<LONG>(ES_NUMBER));
+  }
+}
+
+void TMFrame::SetPositionColumnCaptions() {
+  TXPListView *positions = tradePanel_->XPListView3;
+  if (positions == nullptr || positions->Columns->Count < 6) return;
+  positions->Column[5]->Caption = tradePanel_->GetHoldPriceCaption().substr(0, 15).c_str();
+  positions->Column[4]->Caption = tradePanel_->GetAvailableCaption().substr(0, 15).c_str();
 }
 
 // The disclaimer: the main menu's command shows the program's own text; the

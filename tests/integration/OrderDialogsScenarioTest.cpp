@@ -837,6 +837,103 @@ TEST_F(OrderDialogsScenarioTest, StopFiresAndConditionOrderFires) {
             "");
 }
 
+// The time of day `ahead` seconds from now in the exchanges' zone (the
+// terminal's TZ, UTC+8) as the six digits the time field takes.
+std::string ExchangeClockDigits(int ahead) {
+  const unsigned t = static_cast<unsigned>((static_cast<long long>(std::time(nullptr)) + 8 * 3600 + ahead) % 86400);
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%02u%02u%02u", t / 3600, t / 60 % 60, t % 60);
+  return digits;
+}
+
+// A condition order triggered by a time of day: set from 条件单 for half a
+// minute ahead, listed 正常 until then; at that time the terminal's second
+// tick fires it against the broker: it moves to the fired tab and its
+// order shows in the orders list.
+TEST_F(OrderDialogsScenarioTest, ConditionOrderFiresAtItsTime) {
+  if (!Open()) {
+    if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
+    return;
+  }
+  std::string copper;
+  StartLoggedIn("orderdialogs-time", &copper);
+  if (HasFatalFailure()) return;
+  double ask = 0, bid = 0;
+  ChooseContract(copper, &ask, &bid);
+  if (HasFatalFailure()) return;
+  // The orders list shows every order (全部), filled ones too.
+  ASSERT_EQ(Press("XPPushRadioButton4"), "");
+  StateDump dump;
+  ASSERT_EQ(terminal_->AwaitDump(5000, TradeIs([](const TradeRecord &) { return std::string(); }), &dump), "");
+  TradeRecord trade;
+  ASSERT_TRUE(ReadTrade(dump, &trade));
+  const int ordersBefore = trade.orders;
+
+  // (1) A buy well above the ask, 条件单: the time condition half a minute
+  // ahead typed into its field (hours, minutes, seconds), 确定.
+  ASSERT_EQ(Fill("XPEdit1002", std::to_string(TickFloor(ask) + 20 * kTick)), "");
+  ASSERT_EQ(Fill("XPEdit1001", "1"), "");
+  ASSERT_EQ(Press("XPButton128"), "");
+  const std::string conditionDialog = "条件单设置";
+  ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(conditionDialog.c_str())), "") << terminal_->Log();
+  ASSERT_EQ(PressDialog(conditionDialog, "XPRadioButton8"), "");
+  Control field;
+  ASSERT_EQ(terminal_->AwaitDump(5000,
+                                 [&](const StateDump &d) -> std::string {
+                                   return ReadDialogControl(d, conditionDialog, "DateTimePicker1", &field)
+                                              ? std::string()
+                                              : "no time field";
+                                 }),
+            "");
+  const std::string at = ExchangeClockDigits(30);
+  ASSERT_EQ(Screen().Click(static_cast<int>(field.screen.left + 6), static_cast<int>(field.CentreY())), "");
+  ASSERT_EQ(Screen().Keys({"Home"}), "");
+  ASSERT_EQ(Screen().Type(at), "");
+  const std::string shown = at.substr(0, 2) + ":" + at.substr(2, 2) + ":" + at.substr(4, 2);
+  EXPECT_EQ(Screen().AwaitScreen("od-time-dialog", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  ASSERT_EQ(PressDialog(conditionDialog, "XPButton1"), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000,
+                                 Unboxed([&](const StateDump &d) -> std::string {
+                                   if (harness::ShowsWindow(conditionDialog.c_str())(d).empty())
+                                     return "the dialog still shows";
+                                   const std::vector<ConditionLine> active = ConditionsOf(d, "active");
+                                   if (active.size() != 1) return std::to_string(active.size()) + " active orders";
+                                   if (active[0].code != copper) return "the order is for " + active[0].code;
+                                   return active[0].state == "正常" ? std::string() : "the order is not 正常";
+                                 })),
+            "")
+      << terminal_->Log();
+  ASSERT_EQ(Screen().Keys({"F5"}), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000, Shows("XPListViewConditionOrder")), "");
+  EXPECT_EQ(Screen().AwaitScreen("od-time-listed", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+
+  // (2) The time comes: the order fires with no price move, goes to the
+  // fired tab with its time, and its order shows in the orders list.
+  ASSERT_EQ(terminal_->AwaitDump(90000,
+                                 Unboxed([&](const StateDump &d) -> std::string {
+                                   if (!ConditionsOf(d, "active").empty()) return "the order is still active";
+                                   const std::vector<ConditionLine> fired = ConditionsOf(d, "fired");
+                                   if (fired.empty() || fired.back().code != copper) return "no fired order";
+                                   if (fired.back().time.size() != 19) return "no firing time";
+                                   TradeRecord t;
+                                   if (!ReadTrade(d, &t) || t.orders <= ordersBefore) return "no new order";
+                                   const auto rows = RowsOf(d, "orders");
+                                   return !rows.empty() && Cell(rows[0], 1) == copper ? std::string()
+                                                                                      : "the top order is not copper";
+                                 }),
+                                 &dump),
+            "")
+      << terminal_->Log();
+  const std::vector<ConditionLine> fired = ConditionsOf(dump, "fired");
+  // Fired at the time set, not before it (the seconds of the firing time).
+  EXPECT_GE(fired.back().time.substr(11, 8), shown) << fired.back().time;
+  EXPECT_EQ(Screen().AwaitScreen("od-time-fired", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  ASSERT_EQ(Screen().Keys({"F5"}), "");
+  ASSERT_EQ(Press("XPTabControl4/tab:已触发的条件单"), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000, Shows("XPListViewConditionOrder")), "");
+  EXPECT_EQ(Screen().AwaitScreen("od-time-fired-tab", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+}
+
 // A file's bytes; empty when it cannot be read.
 std::string FileBytes(const std::filesystem::path &path) {
   std::string bytes;

@@ -165,6 +165,8 @@ class TradeSession {
   int OrderPanelLayout() const { return orderPanelLayout_; }
   bool AutoRelogin() const { return autoRelogin_; }
   bool TradeReady() const { return tradeReady_; }
+  // The main window's close: no automatic order fires from here on.
+  void ClearTradeReady() { tradeReady_ = false; }
   // The last link state of kind 2: below 0 while the link is reconnecting.
   int LinkState() const { return linkState_; }
   const std::string &InvestorID() const { return investorID_; }

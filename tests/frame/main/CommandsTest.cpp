@@ -9,6 +9,8 @@
 #include "market/blocks/BlockGroup.h"
 #include "platform/user/MessageBox.h"
 #include "tests/frame/main/FrameTestSupport.h"
+#include "tests/frame/main/TradingTestSupport.h"
+#include "trading/panel/TradePanel/TradePanel.h"
 #include "views/cmdbox/MVCmdBox.h"
 
 namespace commandstest {
@@ -84,7 +86,6 @@ TEST_F(Commands, CodesRunTheirHandlerOnlyForTheKindsTheyNeed) {
       {"close the pane", {Q, T}, 60, {}, kMsgPaneClose},
       {"minute chart from a quote table", {Q}, 82, {}, kMsgPaneMinuteChart},
       {"tick chart from a quote table", {Q}, 1, {}, kMsgPaneTickChart},
-      {"trading panel, order entry not in keyboard layout", {Q}, 48, {"trading panel"}, 0},
       {"no kind block for the stock market's shares", {Q}, 16, {}, 0},
       {"no kind block, sorted", {Q}, 22, {}, 0},
       {"no kind block for a ranking", {Q}, 52, {}, 0},
@@ -197,14 +198,46 @@ TEST_F(Commands, InformationMineTellsTheActivePaneEvent19) {
   EXPECT_FALSE(pane->events[0].withAttr);
 }
 
+// Code 48 shows or hides the trading panel (N37 follows); shown in the
+// keyboard layout and not collapsed, the order-entry panel takes the focus.
 TEST_F(Commands, TradingPanelFocusesTheOrderEntryOnlyInTheKeyboardLayout) {
   Page({Q});
-  frame->OrderEntryLayout = 1;
-  Run(48);
-  EXPECT_EQ(log, (std::vector<std::string>{"trading panel", "order entry focus"}));
-  log.clear();
-  Run(48);
-  EXPECT_EQ(log, std::vector<std::string>{"trading panel"}) << "the panel was hidden";
+  const tradingtest::BoundAdapter adapter;
+  frame->CreateTradingObjects();
+  TradePanel *panel = frame->TradingPanel();
+  ASSERT_NE(panel, nullptr);
+  // The order-entry panel as the logged-in keyboard layout shows it.
+  panel->OwnerDrawPanel1->Parent = frame->Panel7;
+  panel->OwnerDrawPanel1->SetBounds(4, 4, 200, 60);
+  panel->OwnerDrawPanel1->Visible = true;
+  frame->Panel7->Visible = false;
+  auto inOrderEntry = [&] {
+    const HWND focus = GetFocus();
+    const HWND entry = panel->OwnerDrawPanel1->Handle;
+    return focus != nullptr && (focus == entry || IsChild(entry, focus) != FALSE);
+  };
+  struct Step {
+    int layout;
+    int collapsed;
+    bool shown;
+    bool focused;
+  };
+  const Step steps[] = {
+      {1, 0, true, true}, {1, 0, false, false},  // shown and focused, then hidden
+      {0, 0, true, false}, {0, 0, false, false},  // the order-entry layout takes no focus
+      {1, 1, true, false}, {1, 1, false, false},  // nor a collapsed panel
+  };
+  for (const Step &s : steps) {
+    SCOPED_TRACE(std::to_string(s.layout) + " " + std::to_string(s.collapsed) + " " + std::to_string(s.shown));
+    frame->OrderEntryLayout = s.layout;
+    panel->XPButton48->Tag = s.collapsed;
+    ::SetFocus(page->ActivePane->Handle);
+    Run(48);
+    EXPECT_EQ(frame->Panel7->Visible, s.shown);
+    EXPECT_EQ(frame->N37->Checked, s.shown);
+    EXPECT_EQ(frame->ToolButton17->Down, s.shown);
+    EXPECT_EQ(inOrderEntry(), s.focused);
+  }
 }
 
 // ------------------------------------------------------------ the user block

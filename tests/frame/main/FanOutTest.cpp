@@ -12,6 +12,11 @@
 #include "options/datacenter/SBStockDataCenter.h"
 #include "platform/user/Paint.h"
 #include "tests/frame/main/FrameHubFixture.h"
+#include "controls/XPPriceEdit.h"
+#include "controls/Xpbutton.h"
+#include "controls/Xpedit.h"
+#include "tests/frame/main/TradingTestSupport.h"
+#include "trading/panel/TradePanel/TradePanel.h"
 #include "views/base/ViewEventCode.h"
 
 namespace framehub {
@@ -44,14 +49,13 @@ TEST_F(FanOutTest, AQuoteReachesReadyPanesLastToFirstThenTheOtherConsumersInOrde
   }
   frame->OrderInstrument = cu_;
   frame->OrderEntryLayout = 1;
-  frame->showOrderPrice = [&](STKPTR, const StkQuoteRecord &) { road.push_back("price"); };
   frame->O1 = new TMenuItem(frame.get());
   frame->O1->Checked = true;
   frame->checkAlarms = [&](STKPTR, const StkQuoteRecord &) { road.push_back("alarms"); };
   frame->DrawGrid1->Visible = true;
   frame->repaintStripInstrument = [&](STKPTR) { road.push_back("strip"); };
   Quote(cu_, kChangeLast | kChangeVolume);
-  EXPECT_EQ(road, (std::vector<std::string>{"trend", "table", "price", "alarms", "strip"}));
+  EXPECT_EQ(road, (std::vector<std::string>{"trend", "table", "alarms", "strip"}));
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].code, kEventQuote);
   EXPECT_EQ(events[0].instrument, cu_);
@@ -80,14 +84,24 @@ TEST_F(FanOutTest, TheOrderPanelPriceFollowsOnlyPriceWordsAndItsOwnInstrument) {
       {1, "3520", cu_, true},  {2, "3520", cu_, true},   {3, "3520", cu_, true},   {4, "对手价", cu_, false},
       {1, "对手价", other, false},
   };
+  // The trading panel with the contract table the adapter would give: the
+  // price shows in the order buttons' hints (layout 0) or the bid label
+  // (layout 1), the keyboard page's price box (2) or the buttons again (3).
+  frame->CreateTradingObjects();
+  TradePanel *panel = frame->TradingPanel();
+  ASSERT_NE(panel, nullptr);
+  const tradingtest::OneContract contract("cu1509", cu_, 10);
   for (const Case &c : cases) {
-    int shown = 0;
     frame->OrderInstrument = c.order;
     frame->OrderEntryLayout = c.layout;
-    frame->orderPriceText = [&] { return c.box; };
-    frame->showOrderPrice = [&](STKPTR, const StkQuoteRecord &) { ++shown; };
+    panel->XPEdit1002->Text = c.box;
+    panel->XPButton1032->Hint = "-";
+    panel->Label20->Caption = "-";
+    panel->XPPriceEditF7->Text = "-";
     Quote(cu_, kChangeLast);
-    EXPECT_EQ(shown, c.follows ? 1 : 0) << "layout " << c.layout << " box " << c.box;
+    const bool shown = std::string(panel->XPButton1032->Hint) != "-" || std::string(panel->Label20->Caption) != "-" ||
+                       std::string(panel->XPPriceEditF7->Text) != "-";
+    EXPECT_EQ(shown, c.follows) << "layout " << c.layout << " box " << c.box;
   }
 }
 

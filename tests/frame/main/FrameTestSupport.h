@@ -242,16 +242,10 @@ class FrameTest : public recordstest::RecordsTest, protected dialogtest::Message
     s.toggleFullScreen = [this] { Log("full screen"); };
     s.openCycleSettings = [this] { Log("cycle settings"); };
     frame->Seams.buildUserBlockMenu = [this] { Log("user block menu"); };
-    s.toggleTradingPanel = [this] {
-      Log("trading panel");
-      if (frame->N37 != nullptr) frame->N37->Checked = !frame->N37->Checked;
-    };
-    s.focusOrderEntry = [this] { Log("order entry focus"); };
     s.setKLinePeriod = [this](TMultiViewChild *pane, int32_t period) { Log("set period " + std::to_string(period), pane); };
     s.showBlockTab = [this](TMultiViewChild *pane, int32_t id) { Log("block tab " + std::to_string(id), pane); };
     s.applyIndicator = [this](TMultiViewChild *pane, const char *name) { Log(std::string("indicator ") + name, pane); };
     s.openChosenPage = [this] { Log("open page"); };
-    s.hideFloatingPanel = [this] { Log("hide panel"); };
   }
   void Log(const std::string &line, TMultiViewChild *pane = nullptr) {
     std::string text = line;

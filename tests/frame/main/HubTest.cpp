@@ -153,15 +153,12 @@ TEST_F(HubTest, InformationRepliesReachThePanesOfTheirKind) {
 }
 
 TEST_F(HubTest, AMarketReloadKeepsTheStripsBlockByNameShownOrNot) {
-  int tradable = -1;
-  frame->buildTradableContractList = [&](int m) { tradable = m; };
   frame->DrawGrid1->Visible = false;
   BlockRecord *block = FindBlockById(2);
   ASSERT_NE(block, nullptr);
   frame->QuoteStripBlockRecord = block;
   frame->QuoteStripBlock = 2;
   Send(kMsgInfoReply, static_cast<WPARAM>(kReplyCodeTable) << 16, recordstest::kSHFE);
-  EXPECT_EQ(tradable, recordstest::kSHFE);
   // Whatever the reload made of the blocks, the strip names the same block
   // or none.
   auto *after = static_cast<BlockRecord *>(frame->QuoteStripBlockRecord);

@@ -7,7 +7,11 @@
 
 #include "frame/main/KeyboardWizard.h"
 #include "platform/vcl/Edits.h"
+#include "controls/XPComboBox.h"
+#include "controls/Xpedit.h"
 #include "tests/frame/main/FrameTestSupport.h"
+#include "tests/frame/main/TradingTestSupport.h"
+#include "trading/panel/TradePanel/TradePanel.h"
 #include "views/helpers/ShortcutText.h"
 
 namespace keystest {
@@ -86,9 +90,6 @@ class Keys : public frametest::FrameTest {
     wizardEdit->Parent = frame;
     wizard = std::make_unique<WizardDouble>(wizardEdit->Handle);
     frame->commandSeams.instrumentPicker = [this]() -> InstrumentPicker * { return pickerOpen ? &picker : nullptr; };
-    frame->commandSeams.tradingPanelKeys = [this](MSG &msg, HWND) {
-      if (tradingTakes) msg.wParam = 0;
-    };
   }
   void TearDown() override {
     frame->Wizard = nullptr;
@@ -131,7 +132,6 @@ class Keys : public frametest::FrameTest {
   std::unique_ptr<WizardDouble> wizard;
   PickerDouble picker;
   bool pickerOpen = false;
-  bool tradingTakes = false;
 };
 
 // ------------------------------------------------------------ key-down
@@ -195,18 +195,22 @@ TEST_F(Keys, NoRoutingWhilePausedOrWhileThePickerIsOpen) {
   EXPECT_TRUE(log.empty());
 }
 
+// The trading panel logged in takes F1-F9 inside it (its function tree's
+// pages) before the hot keys.
 TEST_F(Keys, AKeyTheTradingPanelTookClosesTheVisibleWizard) {
   Page({Q});
+  frame->CreateTradingObjects();
+  frame->TradingPanel()->SetLoginState(12);
   frame->Wizard = wizard.get();
   wizard->visible = true;
   SetFocusTo(Focus::TradingPanel);
-  tradingTakes = true;
   bool handled = false;
-  Route(WM_KEYDOWN, VK_OEM_MINUS, 0, handled);
+  Route(WM_KEYDOWN, VK_F3, 0, handled);
   EXPECT_TRUE(handled);
   EXPECT_EQ(wizard->closes, 1);
   EXPECT_TRUE(log.empty()) << "no hot key for a key already used";
-  tradingTakes = false;
+  frame->TradingPanel()->SetLoginState(0);
+  SetFocusTo(Focus::TradingPanel);
   Route(WM_KEYDOWN, VK_F11, 0, handled);
   EXPECT_EQ(wizard->closes, 2) << "a function key's command closes it too";
 }
@@ -461,6 +465,8 @@ TEST_F(Keys, AMouseMoveResetsTheHoverOfTheOtherPanes) {
 
 TEST_F(Keys, AClickElsewhereHidesTheFloatingTradingPanel) {
   Page({Q});
+  const tradingtest::BoundAdapter adapter;
+  frame->CreateTradingObjects();
   TForm other(nullptr);
   other.HandleNeeded();
   struct Case {
@@ -482,16 +488,16 @@ TEST_F(Keys, AClickElsewhereHidesTheFloatingTradingPanel) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     for (UINT button : {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN}) {
-      log.clear();
       frame->FloatUIAutoHide = c.autoHide;
       frame->Panel7->Align = c.align;
+      frame->Panel7->Visible = true;
       MSG msg{};
       msg.hwnd = c.pressed;
       msg.message = button;
       bool handled = false;
       frame->AppMessage(msg, handled);
       EXPECT_FALSE(handled);
-      EXPECT_EQ(static_cast<int>(log.size()), c.hides);
+      EXPECT_EQ(frame->Panel7->Visible ? 0 : 1, c.hides);
     }
   }
 }
@@ -558,17 +564,37 @@ TEST_F(Keys, TheWheelPagesChartsAndQuoteTables) {
 
 TEST_F(Keys, TheWheelOnAPriceEditOrInTheTradingPanelLeavesThePanes) {
   SpyView *chart = Page({K})[0];
-  bool priceEdit = true;
-  frame->commandSeams.stepPriceEdit = [this, &priceEdit](HWND, bool forward) {
-    Log(forward ? "price up" : "price down");
-    return priceEdit;
+  // The order panel's price edits of both layouts, with the contract of
+  // the panel's instrument: the wheel steps the focused one by a tick.
+  const STKPTR cu(recordstest::kSHFE, 1);
+  const tradingtest::OneContract contract("cu1509", cu, 10);
+  frame->CreateTradingObjects();
+  TradePanel *panel = frame->TradingPanel();
+  frame->OrderInstrument = cu;
+  struct Edit {
+    TXPEdit *edit;
+    TXPComboBox *contract;
+    int forward;
+    const char *after;
   };
-  SetFocusTo(Focus::Pane);
+  for (const Edit &e : {Edit{panel->XPEdit1002, panel->ComboBox1001, 120, "3530.00"},
+                        Edit{panel->XPEdit2, panel->ComboBox1, -120, "3510.00"}}) {
+    e.contract->Text = "cu1509";
+    e.edit->Text = "3520";
+    e.edit->Parent = inPanel;
+    e.edit->Visible = true;
+    ::SetFocus(e.edit->Handle);
+    ASSERT_EQ(GetFocus(), e.edit->Handle);
+    bool handled = false;
+    Route(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<uint16_t>(e.forward)) << 16, 0, handled);
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(std::string(e.edit->Text), e.after);
+  }
   bool handled = false;
+  SetFocusTo(Focus::Pane);
   Route(WM_MOUSEWHEEL, static_cast<WPARAM>(120) << 16, 0, handled);
-  EXPECT_FALSE(handled);
-  EXPECT_EQ(log, std::vector<std::string>{"price up"});
-  priceEdit = false;
+  EXPECT_TRUE(handled) << "a pane is no price edit";
+  TakeQueued();
   SetFocusTo(Focus::TradingPanel);
   Route(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<uint16_t>(-120)) << 16, 0, handled);
   EXPECT_FALSE(handled);

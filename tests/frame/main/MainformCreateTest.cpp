@@ -42,7 +42,7 @@ TEST_F(CreateTest, FormCreateRunsItsStepsInOrder) {
   MakeFrame(1);
   frame->FormCreate(frame.get());
   const std::vector<std::string> expected = {
-      "prepareTradePanelControls", "setPositionColumnCaptions", "createKeyboardWizard",
+      "createKeyboardWizard",
       "applyHelpMenuSettings",     "login first paused",        "buildTradingProgramMenu",
       "addUserMarketMenus",        "buildUserBlockMenu",        "buildPageMenu -1",
       "installKeyRouter",          "layoutQuoteStrip",          "buildWebMenu 1",

@@ -59,8 +59,6 @@ class MainformTest : public ::testing::Test {
   void MakeFrame(int dialogResult = 1) {
     frame = std::make_unique<TMFrame>(nullptr);
     MainformSeams &s = frame->Seams;
-    s.prepareTradePanelControls = [this] { calls.push_back("prepareTradePanelControls"); };
-    s.setPositionColumnCaptions = [this] { calls.push_back("setPositionColumnCaptions"); };
     s.createKeyboardWizard = [this] { calls.push_back("createKeyboardWizard"); };
     s.applyHelpMenuSettings = [this] { calls.push_back("applyHelpMenuSettings"); };
     s.buildTradingProgramMenu = [this] { calls.push_back("buildTradingProgramMenu"); };

@@ -12,6 +12,10 @@
 #include "tests/frame/main/MainformTestSupport.h"
 #include "tests/support/DamagedFileCases.h"
 #include "tests/views/pagefile/PageFileFixtures.h"
+#include "core/logger/LoggerDll.h"
+#include "orders/AutoOrders.h"
+#include "orders/conditions/ConditionOrders.h"
+#include "trading/dispatch/TradeSession.h"
 #include "trading/link/TraderDllApi.h"
 #include "views/pagefile/PageImageWriter.h"
 #include "views/pagefile/PagePaths.h"
@@ -23,9 +27,21 @@ using mainformtest::SpyPane;
 
 std::vector<std::string> *adapterCalls = nullptr;
 const char *adapterInvestor = "";
+// The window whose close is watched: what its automatic orders hold when
+// the adapter is finalised.
+TMFrame *closing = nullptr;
 
 int RecordFinalize() {
+  if (closing != nullptr && closing->AutoOrder() != nullptr) {
+    adapterCalls->push_back("conditions " + std::to_string(closing->AutoOrder()->Conditions().List().GetCount()) +
+                            (closing->Trade()->TradeReady() ? ", ready" : ", not ready"));
+  }
   adapterCalls->push_back("TradeFinalize");
+  return 0;
+}
+// The trade log's records as the logger library would take them.
+int RecordLog(int, int code, const char *text, int, int) {
+  if (adapterCalls != nullptr) adapterCalls->push_back(std::to_string(code) + " " + text);
   return 0;
 }
 int GiveInvestor(char *, char *id, char *) {
@@ -44,6 +60,8 @@ class Shutdown : public FrameTest {
   void TearDown() override {
     TraderDllApi.GetInvestor = nullptr;
     TraderDllApi.TradeFinalize = nullptr;
+    LoggerDllApi.Log = nullptr;
+    closing = nullptr;
     adapterCalls = nullptr;
     TMFrame::DeleteClients();
     FrameTest::TearDown();
@@ -168,20 +186,22 @@ TEST_F(Shutdown, CloseRunsInOrderAndWritesItsValues) {
   frame->PanelWidthPpm = 300000;
   frame->T1->Checked = true;
   frame->DrawGrid1->ColCount = 6;
-
-  frame->stopAutoOrders = [&] {
-    EXPECT_FALSE(frame->Timer1->Enabled);
-    EXPECT_FALSE(frame->Timer2->Enabled);
-    calls.push_back("stopAutoOrders");
+  // The trading objects with a condition order in memory and an open trade
+  // log whose records the logger library takes.
+  frame->CreateTradingObjects();
+  ConditionOrder order{};
+  frame->AutoOrder()->Conditions().List().Add(order);
+  frame->AutoOrder()->EventLog().TradeLogFile = 7;
+  LoggerDllApi.Log = [](int handle, int code, const char *text, int, int) {
+    if (handle == 7 && code == 3072) {
+      EXPECT_EQ(NormalClient, nullptr);
+      EXPECT_NE(RealDataClient, nullptr);
+      EXPECT_FALSE(MFrame->Timer3->Enabled);
+      EXPECT_EQ(MFrame->ReloginCountdown, kReLoginOff);
+    }
+    return RecordLog(handle, code, text, 0, 0);
   };
-  frame->writeTradeLog = [&](int code, const char *text) {
-    EXPECT_EQ(NormalClient, nullptr);
-    EXPECT_NE(RealDataClient, nullptr);
-    EXPECT_FALSE(frame->Timer3->Enabled);
-    EXPECT_EQ(frame->ReloginCountdown, kReLoginOff);
-    EXPECT_NE(tree.Read("ZenkUser/inv01/Consign.ini").find("WndHeight=218"), std::string::npos);
-    calls.push_back(std::to_string(code) + " " + text);
-  };
+  closing = frame;
   frame->deleteKeyboardWizard = [&] {
     EXPECT_EQ(RealDataClient, nullptr);
     calls.push_back("deleteKeyboardWizard");
@@ -197,8 +217,9 @@ TEST_F(Shutdown, CloseRunsInOrderAndWritesItsValues) {
   TCloseAction action = caFree;
   frame->FormClose(nullptr, action);
   EXPECT_EQ(action, caFree);
-  EXPECT_EQ(calls, (std::vector<std::string>{"stopAutoOrders", "TradeFinalize", "3072 1|0|", "deleteKeyboardWizard",
-                                             "saveColumnSets", "closeAlarms"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"conditions 0, not ready", "TradeFinalize", "3072 1|0|",
+                                             "deleteKeyboardWizard", "saveColumnSets", "closeAlarms"}));
+  EXPECT_NE(tree.Read("ZenkUser/inv01/Consign.ini").find("WndHeight=218"), std::string::npos);
   EXPECT_EQ(frame->CurrentPage, nullptr);
 
   const std::string consign = tree.Read("ZenkUser/inv01/Consign.ini");

@@ -13,6 +13,7 @@
 #include "platform/user/Window.h"
 #include "platform/vcl/Forms.h"
 #include "tests/frame/main/MainformTestSupport.h"
+#include "trading/panel/TradePanel/TradePanel.h"
 
 namespace {
 
@@ -189,16 +190,14 @@ TEST_F(Timers, OneSecondTickFindsEditsOfTheUserSettings) {
   EXPECT_TRUE(CWorkdayMgr::CheckUserSettingsFile());  // no tick: the edit was still new
 }
 
-// AutoLockSystem 5: five minutes without input lock the trading panel once.
+// AutoLockSystem 5: five minutes without input lock the trading panel once,
+// through its own lock button (the login page over the running login).
 TEST_F(Timers, IdleTradingPanelLocksOnce) {
-  frame->Panel11 = new TPanel(frame);
-  frame->Panel11->Tag = 12;
+  frame->CreateTradingObjects();
+  TradePanel *panel = frame->TradingPanel();
+  ASSERT_NE(panel, nullptr);
+  panel->SetLoginState(12);
   frame->AutoLockSystem = 5;
-  int locks = 0;
-  frame->lockTradePanel = [&] {
-    ++locks;
-    frame->TradeLocked = true;
-  };
   frame->SetBounds(0, 0, 400, 300);
   frame->OnCreate = nullptr;  // no start-up sequence: no login dialog
   frame->Show();
@@ -206,16 +205,22 @@ TEST_F(Timers, IdleTradingPanelLocksOnce) {
   Pump();
   frame->EnableTimer1();
   Seconds(299);
-  EXPECT_EQ(locks, 0);
+  EXPECT_FALSE(frame->TradeLocked);
+  EXPECT_EQ(panel->LoginState(), 12);
   Seconds(1);
-  EXPECT_EQ(locks, 1);
+  EXPECT_TRUE(frame->TradeLocked);
+  EXPECT_EQ(panel->LoginState(), 0);
+  EXPECT_EQ(std::string(panel->XPButton5->Caption), "解锁");
+  // Locked, the idle checks stop.
+  panel->XPButton5->Caption = "";
   Seconds(120);
-  EXPECT_EQ(locks, 1);
+  EXPECT_EQ(std::string(panel->XPButton5->Caption), "");
   // Not logged in to trading: no idle checks at all.
   frame->TradeLocked = false;
-  frame->Panel11->Tag = 11;
-  Seconds(10);
-  EXPECT_EQ(locks, 1);
+  panel->SetLoginState(11);
+  Seconds(400);
+  EXPECT_FALSE(frame->TradeLocked);
+  EXPECT_EQ(panel->LoginState(), 11);
 }
 
 // A width of 1000 with 8 strip columns of 120 pixels leaves 7.

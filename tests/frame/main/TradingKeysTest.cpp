@@ -36,10 +36,6 @@ class TradingKeys : public frametest::FrameTest {
     frame->OrderEntryLayout = 1;
     frame->TradeLocked = false;
   }
-  void TearDown() override {
-    frame->commandSeams.tradingPanelKeys = nullptr;
-    FrameTest::TearDown();
-  }
   template <typename T>
   T *Make(TWinControl *parent) {
     T *c = new T(frame);

@@ -8,6 +8,7 @@
 #include "tests/integration/harness/ChildProcess.h"
 #include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Poll.h"
+#include "tests/integration/harness/TreeFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tools/demomarket/DemoMarket.h"
 
@@ -62,6 +63,14 @@ void QuietNotices(const fs::path &root) {
   WriteHostFile(root / "Zenk" / "cfg" / "Version.ini", "[General]\r\nAppVersion=4294967295\r\n");
 }
 
+// The scenarios start with the trading panel hidden, so that the pages
+// have the whole window (the program's own default shows it once a broker
+// is laid); a trading scenario shows it with F12.
+void TradingPanelHidden(const fs::path &root) {
+  const fs::path setting = root / "Zenk" / "cfg" / "Setting.ini";
+  WriteHostFile(setting, WithIniValue(ReadHostFile(setting), "Parameter", "Directbysell", "0"));
+}
+
 }  // namespace runtree
 
 bool LayBroker(const RunTree &tree, const std::string &day, const std::string &marketTime,
@@ -89,6 +98,7 @@ bool MakeRunTree(const std::filesystem::path &root, std::string *error) {
   }
   if (!runtree::RunScript(root, error) || !runtree::CopyBroker(RunTree{root}.Bin(), error)) return false;
   runtree::QuietNotices(root);
+  runtree::TradingPanelHidden(root);
   return true;
 }
 

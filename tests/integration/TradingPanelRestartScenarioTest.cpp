@@ -1,0 +1,180 @@
+// The trading panel across restarts, for real: the terminal on the virtual
+// screen with the simulated broker laid into its own run tree, so that the
+// trading adapter is bound. The tree starts with the panel hidden; shown
+// with F12 before the quit, it is shown at the next start; hidden with F12
+// before the quit, it stays hidden at the next start. Each start is checked in the state dump and on the screen
+// (trp-*.png); each quit goes through Alt+F4 and its question.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/integration/harness/HarnessPaths.h"
+#include "tests/integration/harness/Login.h"
+#include "tests/integration/harness/RunTree.h"
+#include "tests/integration/harness/ScreenColours.h"
+#include "tests/integration/harness/Session.h"
+#include "tests/integration/harness/TreeFiles.h"
+#include "tests/support/MissingPeer.h"
+#include "tests/support/TempFolder.h"
+
+namespace tradingpanel_restart_scenario {
+
+using harness::ColourAt;
+using harness::StateDump;
+
+constexpr char kMarketTime[] = "100000";
+
+// The trading panel shows in the snapshot's trade record.
+bool PanelShown(const StateDump &dump, bool *shown) {
+  const std::vector<std::vector<std::string>> records = dump.Records("trade");
+  if (records.size() != 1 || records[0].size() != 14) return false;
+  *shown = records[0][13] == "1";
+  return true;
+}
+
+// The screen rectangle of a trading control that shows; false otherwise.
+bool ShownControl(const StateDump &dump, const std::string &name, RECT *out) {
+  for (const std::vector<std::string> &f : dump.Records("tradectl")) {
+    if (f.size() != 5 || f[1] != name || f[2] != "1") continue;
+    int r[4] = {};
+    if (std::sscanf(f[3].c_str(), "%d,%d,%d,%d", &r[0], &r[1], &r[2], &r[3]) != 4) return false;
+    *out = RECT{r[0], r[1], r[2], r[3]};
+    return true;
+  }
+  return false;
+}
+
+size_t ColoursIn(const PixelBuffer &shot, const RECT &r, size_t enough = 3) {
+  std::vector<COLORREF> seen;
+  for (long y = r.top; y < r.bottom && seen.size() < enough; ++y)
+    for (long x = r.left; x < r.right && seen.size() < enough; ++x) {
+      const COLORREF c = ColourAt(shot, x, y);
+      if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    }
+  return seen.size();
+}
+
+class TradingPanelRestartScenarioTest : public ::testing::Test {
+ protected:
+  bool Open() {
+    if (!std::filesystem::exists(harness::SimBrokerProgram())) {
+      skipWhy_ = harness::SimBrokerProgram().string() + " is not built";
+      return false;
+    }
+    const long long wallStart = static_cast<long long>(std::time(nullptr));
+    harness::SessionOptions options;
+    options.marketTime = kMarketTime;
+    options.secondsPerStep = "1";
+    options.wallStart = std::to_string(wallStart);
+    // The quits write the panel's state into the tree's settings: a tree
+    // of its own keeps them from the other scenarios.
+    options.ownTree = true;
+    session_ = harness::Session::ForScenario(&skipWhy_, options);
+    if (session_ == nullptr) return false;
+    std::string error;
+    const bool laid = harness::LayBroker(session_->Tree(), harness::LatestWorkday(), kMarketTime,
+                                         std::to_string(wallStart), &error);
+    EXPECT_TRUE(laid) << error;
+    return laid;
+  }
+
+  const harness::XDisplay &Screen() const { return session_->Display(); }
+
+  // Starts the terminal, logs in to the quote servers and checks that the
+  // trading panel shows as expected, in the dump and on the screen.
+  void StartAndExpect(const std::string &name, bool shown) {
+    terminal_ = session_->StartTerminal(name);
+    ASSERT_TRUE(terminal_->Started());
+    StateDump dump;
+    ASSERT_EQ(harness::LogIn(Screen(), *terminal_, &dump), "") << terminal_->Log();
+    bool now = !shown;
+    ASSERT_TRUE(PanelShown(dump, &now)) << "no trade record in the snapshot";
+    EXPECT_EQ(now, shown) << name;
+    RECT login{};
+    EXPECT_EQ(ShownControl(dump, "XPButton5", &login), shown) << "the panel's login button";
+    EXPECT_EQ(Screen().AwaitScreen(name, 10000,
+                                   [&](const PixelBuffer &shot) -> std::string {
+                                     if (!shown) return {};
+                                     return ColoursIn(shot, login) >= 3 ? std::string()
+                                                                        : "the login button is not drawn";
+                                   }),
+              "");
+  }
+
+  // Alt+F4, Yes to the question; the program ends.
+  void Quit() {
+    ASSERT_EQ(Screen().Keys({"alt+F4"}), "");
+    ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow("确认")), "") << terminal_->Log();
+    ASSERT_EQ(Screen().Keys({"y"}), "");
+    int status = -1;
+    ASSERT_EQ(terminal_->AwaitExit(30000, &status), "") << terminal_->Log();
+    terminal_.reset();
+  }
+
+  // Parameter/Directbysell as the program reads it: the user's value over
+  // the shared one.
+  std::string Directbysell() const {
+    for (const std::filesystem::path &file :
+         {harness::FindTreeFile(session_->Tree(), "Setting.ini"), session_->Tree().Cfg() / "Setting.ini"}) {
+      const std::string text = ReadHostFile(file);
+      const size_t at = text.find("Directbysell=");
+      if (at != std::string::npos) return text.substr(at + 13, 1);
+    }
+    return {};
+  }
+
+  harness::Session *session_ = nullptr;
+  std::string skipWhy_;
+  std::unique_ptr<harness::Terminal> terminal_;
+};
+
+TEST_F(TradingPanelRestartScenarioTest, ShownOrHiddenAsLeftAtTheQuit) {
+  if (!Open()) {
+    if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
+    return;
+  }
+  // (1) The tree as the scenarios lay it: the panel hidden; F12 shows it
+  // before the quit.
+  StartAndExpect("trp-first", false);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(Screen().Keys({"F12"}), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000,
+                                 [](const StateDump &d) -> std::string {
+                                   bool shown = false;
+                                   if (!PanelShown(d, &shown)) return "no trade record";
+                                   return shown ? std::string() : "the trading panel stays hidden";
+                                 }),
+            "");
+  Quit();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Directbysell(), "1");
+
+  // (2) Shown at the quit: shown again; F12 hides it before the next quit.
+  StartAndExpect("trp-shown-again", true);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(Screen().Keys({"F12"}), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000,
+                                 [](const StateDump &d) -> std::string {
+                                   bool shown = true;
+                                   if (!PanelShown(d, &shown)) return "no trade record";
+                                   return shown ? "the trading panel still shows" : std::string();
+                                 }),
+            "");
+  EXPECT_EQ(Screen().AwaitScreen("trp-hidden-by-f12", 5000, [](const PixelBuffer &) { return std::string(); }), "");
+  Quit();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Directbysell(), "0");
+
+  // (3) Hidden at the quit: hidden at the start.
+  StartAndExpect("trp-hidden-again", false);
+  if (HasFatalFailure()) return;
+  Quit();
+}
+
+}  // namespace tradingpanel_restart_scenario
