@@ -15,6 +15,7 @@
 #include "market/series/DataAgent.h"
 #include "market/series/SeriesHooks.h"
 #include "platform/user/Hook.h"
+#include "tests/support/ScriptedSeriesRequests.h"
 #include "tests/chart/KLineMouseFixture.h"
 #include "tests/support/DialogTestSupport.h"
 #include "views/helpers/ViewFlags.h"
@@ -183,8 +184,9 @@ TEST_F(KLineMouseTest, ReachingTheOldestBarAsksForOlderHistory) {
   for (const Case &c : {Case{42, 1}, Case{36, 1}, Case{30, 0}}) {
     SCOPED_TRACE(c.dx);
     std::vector<std::string> requests;
-    GetSeriesRequestHooks().infoClientExists = [] { return true; };
-    GetSeriesRequestHooks().requestKLine = [&requests](int32_t market, int32_t index, int32_t, int32_t, int32_t,
+    ScriptedSeriesRequests seriesRequests;
+    seriesRequests.infoClientExists = [] { return true; };
+    seriesRequests.requestKLine = [&requests](int32_t market, int32_t index, int32_t, int32_t, int32_t,
                                                        int32_t, uint32_t) {
       requests.push_back(std::to_string(market) + ":" + std::to_string(index));
     };
@@ -201,7 +203,6 @@ TEST_F(KLineMouseTest, ReachingTheOldestBarAsksForOlderHistory) {
     requests.clear();
     Drag(chart, 400 + c.dx, y);
     Release(chart, 400 + c.dx, y);
-    GetSeriesRequestHooks() = SeriesRequestHooks{};
     EXPECT_EQ(chart->FirstBar, 6);
     EXPECT_EQ(chart->TimeAxisCount, 120u);
     EXPECT_EQ(requests.size(), c.requests);

@@ -1,10 +1,12 @@
 // The store loader over a small program tree: what it reads, what it skips,
 // what it posts and what the stores write back.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 
+#include "market/store/MarketHooks.h"
 #include "market/store/MarketLookup.h"
 #include "market/store/STKPTR.h"
 #include "platform/user/MessageLoop.h"
@@ -13,6 +15,40 @@
 
 namespace storetest {
 namespace {
+
+// A whole stand-in for the information client as the loader uses it: each
+// answer is scripted (unscripted: no client, nothing downloaded); installed
+// for the object's lifetime.
+class ScriptedLoadClient : public MarketLoadClient {
+ public:
+  ScriptedLoadClient() : previous_(GetMarketLoadHooks().client) { GetMarketLoadHooks().client = this; }
+  ~ScriptedLoadClient() override { GetMarketLoadHooks().client = previous_; }
+  ScriptedLoadClient(const ScriptedLoadClient &) = delete;
+  ScriptedLoadClient &operator=(const ScriptedLoadClient &) = delete;
+
+  bool InfoClientExists() override { return infoClientExists && infoClientExists(); }
+  void QueryMarketStates() override {
+    if (queryMarketStates) queryMarketStates();
+  }
+  bool DownloadTables(TMarketData &store) override { return downloadTables && downloadTables(store); }
+  bool DownloadFinance(TMarketData &store) override { return downloadFinance && downloadFinance(store); }
+  void DownloadBondValues(int16_t marketCode) override {
+    if (downloadBondValues) downloadBondValues(marketCode);
+  }
+  void DropInfoClient() override {
+    if (dropInfoClient) dropInfoClient();
+  }
+
+  std::function<bool()> infoClientExists;
+  std::function<void()> queryMarketStates;
+  std::function<bool(TMarketData &)> downloadTables;
+  std::function<bool(TMarketData &)> downloadFinance;
+  std::function<void(int16_t)> downloadBondValues;
+  std::function<void()> dropInfoClient;
+
+ private:
+  MarketLoadClient *previous_;
+};
 
 using DataIOTest = StoreTest;
 
@@ -293,7 +329,7 @@ TEST_F(DataIOTest, OnlineDownloadsMissingOrChangedTables) {
   std::filesystem::remove(tree.Path(TablePath(2, "nametbl")));
   std::vector<int> downloads;
   std::vector<int16_t> bondMarkets;
-  MarketLoadHooks &hooks = GetMarketLoadHooks();
+  ScriptedLoadClient hooks;
   hooks.infoClientExists = [] { return true; };
   hooks.queryMarketStates = [] {
     // The server says only market 1's table changed.
@@ -321,7 +357,7 @@ TEST_F(DataIOTest, FailedDownloadPostsTheTextDropsTheClientAndKeepsOldQuotes) {
   WriteTable(3, "real", oldQuotes);
   bool online = true;
   int dropped = 0;
-  MarketLoadHooks &hooks = GetMarketLoadHooks();
+  ScriptedLoadClient hooks;
   hooks.infoClientExists = [&] { return online; };
   hooks.downloadTables = [&](TMarketData &store) { return store.marketIndex != 2; };
   hooks.downloadFinance = [](TMarketData &) { return true; };
@@ -344,7 +380,7 @@ TEST_F(DataIOTest, FailedDownloadPostsTheTextDropsTheClientAndKeepsOldQuotes) {
 
 TEST_F(DataIOTest, StockMarketDownloadsFinanceToo) {
   std::filesystem::remove(tree.Path(TablePath(0, "nametbl")));
-  MarketLoadHooks &hooks = GetMarketLoadHooks();
+  ScriptedLoadClient hooks;
   hooks.infoClientExists = [] { return true; };
   hooks.queryMarketStates = [] {
     for (uint32_t m = 0; m < GetMarketCount(); ++m) GetMarketData(m)->nameTableChanged = 0;
@@ -387,7 +423,7 @@ TEST_F(DataIOTest, PostsToTheProgressWindowThroughTheMessageQueue) {
   RegisterClassA(&wc);
   HWND window = CreateWindowExA(0, "StoreLoadProgress", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
-  MarketLoadHooks &hooks = GetMarketLoadHooks();
+  ScriptedLoadClient hooks;
   hooks.infoClientExists = [] { return true; };
   hooks.downloadTables = [](TMarketData &) { return false; };
   tree.Write("Zenk/cfg/mkinfo.cfg", MarketInfoFile(markets));
