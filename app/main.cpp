@@ -1,7 +1,7 @@
 // Entry point of the terminal. The start-up before WinMain (InitCoreGlobals)
 // makes the program folder the current folder, finds the user folder, loads
 // the user environment and starts the clock check; the formula engine's
-// services and the option store's feed hook are installed. Then WinMain
+// services and the option store's feed sink are installed. Then WinMain
 // runs the start-up, the forms and the message loop.
 //
 // "zenk --crash-report <path>" only shows the crash-report dialog: the crash
@@ -30,7 +30,7 @@ int main(int argc, char **argv) {
   SetPrintUserFolder(UserFolder);
   RegisterOptionsHooks();
   // Pushed option fields go to the option data store.
-  InstallOptionFeedHook();
+  InstallOptionFeed();
   // The formula engine reads other instruments' series and the bond and
   // expiry calculations through these from the first chart on.
   InstallChartServices();

@@ -33,15 +33,20 @@ bool UsableClock(const DateTimeRecord &t) {
   return t.year <= 4095 && t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31;
 }
 
+// Every option field handed on is one the option store takes.
+class KnownFieldsSink : public RealtimeOptionSink {
+ public:
+  void ApplyOptionField(STKPTR, uint16_t fieldId, double) override { Check(IsKnownOptionField(fieldId)); }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1 || size > 65536) return 0;
   const netfuzz::WorldScope world;
   static TRealDataClnt *client = [] {
-    GetRealtimeHooks().applyOptionField = [](const STKPTR &, uint16_t id, double) {
-      Check(IsKnownOptionField(id));
-    };
+    static KnownFieldsSink sink;
+    SetRealtimeOptionSink(&sink);
     return new TRealDataClnt(netfuzz::MainWindow());
   }();
   for (int m = 0; m < netfuzz::kWorldMarkets; ++m) GetMarketData(m)->marketTime.Clear();

@@ -18,12 +18,13 @@ struct STKPTR;
 // The server choice and the market map.
 struct F10Option {
   std::map<uint16_t, uint16_t> marketMap;  // program market code -> F10 market number
-  char server[20] = {};                    // host or dotted address, empty until chosen
+  char server[20] = {};                    // host or dotted address; empty: none chosen yet
   std::string user = "xxx";                // the query's user and license values
   std::string license;
 };
 
-// The process-wide option, empty until the first login chose a server.
+// The process-wide option; its server stays empty before the first login
+// chose one (the page downloads then fail and the local files are read).
 F10Option &F10Options();
 
 // Reads ..\cfg\F10Info.ini into option: the [MktMap] lines (added to the

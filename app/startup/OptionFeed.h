@@ -1,9 +1,9 @@
 // The real-time client's option fields (volatilities, greeks, exercise
-// style and expiry) reach the option data store through this hook, which
-// the program installs once at start, before the first login.
+// style and expiry) reach the option data store through the sink the program
+// installs once at start, before the first login.
 #pragma once
 
-// Installs the option store's feed-field operation as the real-time hook
-// for option fields. The store is asked of the data-center registry on every
-// field, since the registry is rebuilt whole at a first login.
-void InstallOptionFeedHook();
+// Installs the option store's feed-field operation as the real-time
+// client's option sink. The store is asked of the data-center registry on
+// every field, since the registry is rebuilt whole at a first login.
+void InstallOptionFeed();

@@ -2,10 +2,13 @@
 
 #include "views/helpers/ViewFlags.h"
 
-ChartDialogProvider &GetChartDialogs() {
-  static ChartDialogProvider provider;
-  return provider;
-}
+namespace {
+ChartDialogHost *InstalledHost = nullptr;
+}  // namespace
+
+ChartDialogHost *GetChartDialogHost() { return InstalledHost; }
+
+void SetChartDialogHost(ChartDialogHost *host) { InstalledHost = host; }
 
 ChartModalScope::ChartModalScope() {
   KeyRouterPaused = true;

@@ -1,19 +1,14 @@
-// The dialogs the K-line chart opens (the text input, the parameter editor,
-// the formula editor, the reference lines, the indicator manager, the zone
-// statistics and a drawing's properties), reached through one provider. Until the dialogs exist every
-// request answers Cancel; tests script the answers.
+// The formula dialogs the K-line chart opens (the text input, the parameter
+// editor, the formula editor, the reference lines and the indicator
+// manager). They lie above the charts, so the chart reaches them through a
+// host that the main window implements and installs; the chart's own
+// dialogs (zone statistics, a drawing's properties) it opens itself.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
-#include "platform/gdi/GdiTypes.h"
-
 class CZkIndex;
-class TLine;
-class TTechForm;
-struct LinePoint;
 
 // A text input box: caption, prompt, the text it starts with, at most
 // maxLength characters, typed characters shown as '*' in password mode.
@@ -32,29 +27,26 @@ struct ChartParamAnswer {
   bool allPeriods = false;
 };
 
-struct ChartDialogProvider {
+class ChartDialogHost {
+ public:
+  virtual ~ChartDialogHost() = default;
   // True on OK, with the typed text.
-  std::function<bool(const ChartTextRequest &request, std::string &text)> inputText;
+  virtual bool InputText(const ChartTextRequest &request, std::string &text) = 0;
   // The parameters of the indicator for the chart's period id; true on OK.
-  std::function<bool(const CZkIndex &index, int period, ChartParamAnswer &answer)> indexParams;
+  virtual bool IndexParams(const CZkIndex &index, int period, ChartParamAnswer &answer) = 0;
   // The formula editor loaded with the store's indicator; true on OK with
   // the edited indicator in edited.
-  std::function<bool(const CZkIndex &stored, CZkIndex &edited)> editFormula;
+  virtual bool EditFormula(const CZkIndex &stored, CZkIndex &edited) = 0;
   // The reference lines of the indicator, edited in place; true on OK.
-  std::function<bool(CZkIndex &index)> refLines;
+  virtual bool RefLines(CZkIndex &index) = 0;
   // The indicator manager.
-  std::function<void()> manageIndexes;
-  // The zone statistics of the chart's bars from the first to the last
-  // stamp (display time); nothing while one is open. Empty: the chart's
-  // own dialog.
-  std::function<void(TTechForm &chart, uint32_t start, uint32_t end)> zoneStatistics;
-  // A drawing's colour and its first two anchors' stamps and prices, edited
-  // in place; true on OK.
-  std::function<bool(const TLine &line, COLORREF &colour, LinePoint *anchors)> lineProperties;
+  virtual void ManageIndexes() = 0;
 };
 
-// The process-wide provider; empty members answer Cancel.
-ChartDialogProvider &GetChartDialogs();
+// The process-wide host (null: none installed), and its installation; the
+// main window installs its own while it exists and null when it closes.
+ChartDialogHost *GetChartDialogHost();
+void SetChartDialogHost(ChartDialogHost *host);
 
 // Sets both modal flags of the views (hot keys are not routed, a modal
 // dialog is up) for its lifetime.

@@ -330,9 +330,10 @@ void TTechForm::N3Click(TObject *) {
   if (target == nullptr) return;
   ChartParamAnswer answer;
   bool ok = false;
-  if (const ChartDialogProvider &dialogs = GetChartDialogs(); dialogs.indexParams) {
+  // A chart shown without the main window has none of the formula dialogs.
+  if (ChartDialogHost *dialogs = GetChartDialogHost()) {
     ChartModalScope modal;
-    ok = dialogs.indexParams(*target, Attr.Period, answer);
+    ok = dialogs->IndexParams(*target, Attr.Period, answer);
   }
   if (!ok) return;
   const bool changed = TakeTypedParams(target, answer);
@@ -397,8 +398,8 @@ void TTechForm::F1Click(TObject *) {
 
 // Asks for the lock text until it matches; false on Cancel.
 bool TTechForm::UnlockFormula(const CZkIndex &stored) {
-  const ChartDialogProvider &dialogs = GetChartDialogs();
-  if (!dialogs.inputText) return false;
+  ChartDialogHost *dialogs = GetChartDialogHost();
+  if (dialogs == nullptr) return false;
   ChartTextRequest request;
   request.caption = "输入密码";
   request.prompt = "请输入指标公式的密码:";
@@ -409,7 +410,7 @@ bool TTechForm::UnlockFormula(const CZkIndex &stored) {
     bool ok = false;
     {
       ChartModalScope modal;
-      ok = dialogs.inputText(request, typed);
+      ok = dialogs->InputText(request, typed);
     }
     const bool matched = ok && LockTextMatches(typed.c_str(), typed.size() + 1, stored.password, sizeof stored.password);
     WipeLockText(typed);
@@ -419,15 +420,15 @@ bool TTechForm::UnlockFormula(const CZkIndex &stored) {
 }
 
 void TTechForm::EditStoredFormula(CZkIndex *stored) {
-  const ChartDialogProvider &dialogs = GetChartDialogs();
-  if (!dialogs.editFormula) return;
+  ChartDialogHost *dialogs = GetChartDialogHost();
+  if (dialogs == nullptr) return;
   CZkIndex edited;
   edited.Assign(*stored);
   edited.next = nullptr;
   bool ok = false;
   {
     ChartModalScope modal;
-    ok = dialogs.editFormula(*stored, edited);
+    ok = dialogs->EditFormula(*stored, edited);
   }
   if (!ok) return;
   const bool changed = techfm_index::FormulaChanged(*stored, edited);
@@ -457,12 +458,12 @@ void TTechForm::EraseIdxClick(TObject *) {
 
 void TTechForm::R3Click(TObject *) {
   CZkIndex *main = PaneIndex[0];
-  const ChartDialogProvider &dialogs = GetChartDialogs();
-  if (main == nullptr || !dialogs.refLines) return;
+  ChartDialogHost *dialogs = GetChartDialogHost();
+  if (main == nullptr || dialogs == nullptr) return;
   bool ok = false;
   {
     ChartModalScope modal;
-    ok = dialogs.refLines(*main);
+    ok = dialogs->RefLines(*main);
   }
   if (!ok) return;
   RepaintChart();
@@ -470,11 +471,11 @@ void TTechForm::R3Click(TObject *) {
 }
 
 void TTechForm::N30Click(TObject *) {
-  const ChartDialogProvider &dialogs = GetChartDialogs();
-  if (!dialogs.manageIndexes) return;
+  ChartDialogHost *dialogs = GetChartDialogHost();
+  if (dialogs == nullptr) return;
   techfm_index::StoreLock lock;
   ChartModalScope modal;
-  dialogs.manageIndexes();
+  dialogs->ManageIndexes();
 }
 
 // ------------------------------------------------------------------ pane count

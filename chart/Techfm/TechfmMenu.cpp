@@ -255,12 +255,10 @@ void TTechForm::EditLineProperty(int32_t slot) {
   CursorIndex = kCursorArrow;
 }
 
-// The property dialog, or the provider's answer when one is set; true on OK
-// with the colour and the first two anchors chosen.
+// The property dialog; true on OK with the colour and the first two anchors
+// chosen.
 bool TTechForm::AskLineProperties(const TLine &line, COLORREF &colour, LinePoint *anchors) {
   ChartModalScope modal;
-  const ChartDialogProvider &dialogs = GetChartDialogs();
-  if (dialogs.lineProperties) return dialogs.lineProperties(line, colour, anchors);
   auto dialog = std::make_unique<TLinePropertyDlg>(NameRecord, this, line);
   if (dialog->ShowModal() != mrOk) return false;
   colour = dialog->Color;

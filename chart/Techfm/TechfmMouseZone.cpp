@@ -139,18 +139,9 @@ void TTechForm::ShowZoneStatistics(int x) {
     };
     PackedMinuteStamp start(TimeAxis[positionUnder(std::min(static_cast<int>(SelectStart.x), x))]);
     PackedMinuteStamp end(TimeAxis[positionUnder(std::max(static_cast<int>(SelectStart.x), x))]);
-    ChartDialogProvider &dialogs = GetChartDialogs();
-    // The chart's own dialog unless another provider answers.
-    if (!dialogs.zoneStatistics) {
-      ShowZoneStat(start.value, end.value);
-      return;
-    }
-    if (const CReferMgr *refer = CReferMgr::Instance()) {
-      start = refer->MarketToDisplayStamp(Attr.Instrument.market, start);
-      end = refer->MarketToDisplayStamp(Attr.Instrument.market, end);
-    }
-    ChartModalScope modal;
-    dialogs.zoneStatistics(*this, start.value, end.value);
+    // The dialog takes the stamps in display time and clears the shading.
+    ShowZoneStat(start.value, end.value);
+    return;
   }
   ZoneStart = ZoneEnd = 0;
   PaintTechChart();

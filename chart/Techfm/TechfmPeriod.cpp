@@ -73,8 +73,9 @@ void TTechForm::SetPeriod(int32_t period) {
 bool TTechForm::AskPeriodCount(int32_t period, int32_t &count) {
   namespace tp = techfm_period;
   const tp::CountQuestion question = tp::QuestionOf(period);
-  const ChartDialogProvider &dialogs = GetChartDialogs();
-  if (!dialogs.inputText) return false;
+  // A chart shown without the main window (a page viewer) has no input box.
+  ChartDialogHost *dialogs = GetChartDialogHost();
+  if (dialogs == nullptr) return false;
   ConfigureMgr *config = ConfigureMgr::Instance();
   ChartTextRequest request;
   request.caption = question.caption;
@@ -85,7 +86,7 @@ bool TTechForm::AskPeriodCount(int32_t period, int32_t &count) {
   bool ok = false;
   {
     ChartModalScope modal;
-    ok = dialogs.inputText(request, typed);
+    ok = dialogs->InputText(request, typed);
   }
   if (!ok || typed.empty()) return false;
   count = ParsePeriodCount(typed);

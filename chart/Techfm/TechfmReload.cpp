@@ -86,8 +86,8 @@ CacheFile CacheFileOf(int32_t period, int32_t count) {
 bool IsIntraday(int32_t period) { return period < 8 || period > 12; }
 
 bool InfoClientOnline() {
-  const SeriesRequestHooks &hooks = GetSeriesRequestHooks();
-  return hooks.infoClientExists && hooks.infoClientExists();
+  SeriesRequestHost *host = GetSeriesRequestHost();
+  return host != nullptr && host->InfoClientExists();
 }
 
 // Deletes one cache file of the instrument; the path comes from the one

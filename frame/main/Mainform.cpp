@@ -201,14 +201,7 @@ void TMFrame::ConnectQuoteTables() {
   commandSeams.showBlockTab = [](TMultiViewChild *pane, int32_t blockId) {
     if (auto *table = dynamic_cast<TReport *>(pane)) table->ShowBlockTab(static_cast<uint16_t>(blockId), 0);
   };
-  GetInfoReplyHooks().redrawQuickChangeColumn = [this](HWND viewKey) {
-    if (TReport *table = QuoteTableOfRequest(viewKey)) table->RedrawQuickChangeColumn();
-  };
-  // Quote tables and option boards both ask for rankings under their tag.
-  GetInfoReplyHooks().findRankingPane = [this](HWND viewKey) -> HWND {
-    TMultiViewChild *pane = PaneOfRequest(viewKey);
-    return pane != nullptr ? static_cast<HWND>(pane->Handle) : nullptr;
-  };
+  ConnectRankingPanes();
   // A paging key or wheel step marks the table until the 30 ms timer finds
   // the paging time over.
   commandSeams.pageQuoteTable = [](TMultiViewChild *pane) -> HWND {
@@ -220,14 +213,9 @@ void TMFrame::ConnectQuoteTables() {
   clearPagingKey = [](TMultiViewChild &pane) {
     if (auto *table = dynamic_cast<TReport *>(&pane)) table->PagingKeyDown = 0;
   };
-  TReport::OpenBlockChooser = AnyBlockChooser(this);
-  TReport::AddToBlockChooser = UserBlockChooser(this);
+  ConnectQuoteTableHost();
   removeBlockTab = [](TMultiViewChild *pane, int blockId) {
     if (auto *table = dynamic_cast<TReport *>(pane)) table->RemoveBlockTab(static_cast<uint16_t>(blockId));
-  };
-  // 板块设置(&B) of a quote table runs the main menu's block settings.
-  TReport::OpenBlockSettings = [this] {
-    if (MenuItem144 != nullptr && MenuItem144->OnClick) MenuItem144->OnClick(MenuItem144);
   };
 }
 
@@ -250,13 +238,9 @@ TMFrame::~TMFrame() {
   DisconnectNews();
   DisconnectFormulaDialogs();
   RemovePaneDumpSource();
-  GetInfoReplyHooks().redrawQuickChangeColumn = nullptr;
-  GetInfoReplyHooks().findRankingPane = nullptr;
-  TReport::OpenBlockChooser = nullptr;
+  DisconnectRankingPanes();
+  DisconnectQuoteTableHost();
   SetStockPickerMaker({});
-  TReport::AddToBlockChooser = nullptr;
-  TReport::OpenBlockSettings = nullptr;
-  TReport::ShowQuoteOptionDialog = nullptr;
   TDrawView::ShowQuoteOptionDialog = nullptr;
   TradePanel::EditStopOrders = nullptr;
   Timer1->Enabled = false;

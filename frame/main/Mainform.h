@@ -185,6 +185,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // menu, the views' block notice and this window; cleared at destruction.
   void ConnectBlockEditor();
   void DisconnectBlockEditor();
+  class BlockEditorHost;                   // the block dialog's host (MainformBlockEditor.cpp)
+  BlockEditorHost *blockEditor_ = nullptr;  // owned
   // 板块设置(&B): the user blocks edited; the user-block menu rebuilt.
   void MenuItem144Click(TObject *Sender = nullptr);
   void BuildMenuTree();
@@ -595,6 +597,16 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void OpenCycleSettings();
   TMultiViewChild *PaneOfRequest(HWND viewKey) const;
   TReport *QuoteTableOfRequest(HWND viewKey) const;
+  // The quote tables' host (MainformQuoteTableHost.cpp).
+  class QuoteTableLinks;
+  void ConnectQuoteTableHost();
+  void DisconnectQuoteTableHost();
+  QuoteTableLinks *quoteTableLinks_ = nullptr;  // owned
+  // The ranking replies' panes (MainformRankingPanes.cpp).
+  class RankingPanes;
+  void ConnectRankingPanes();
+  void DisconnectRankingPanes();
+  RankingPanes *rankingPanes_ = nullptr;  // owned
 
   // ==== Key router and hot-key captions (MainformKeys.cpp) ==================
   // The application's message hook: hot keys, the keyboard wizard, the
@@ -1078,8 +1090,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // The position list's average-price and available columns captioned for
   // the trade system in use.
   void SetPositionColumnCaptions();
-  // The condition-order dialog behind the panel (MainformConditionOrders.cpp).
-  void ConnectConditionOrders();
   // The panel's controls that the main window's timers, key router and
   // focus handling look at.
   void AdoptTradePanelControls();
@@ -1089,14 +1099,12 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void ConnectStopDialog();
   // The stop-order dialog of a record of the position list.
   void EditStopOrders(int position);
-  // The trading parameter dialog behind the panel's 参数设置 and the settings
-  // record of the trade log after it (MainformOptionsDialog.cpp).
-  void ConnectOptionsDialog();
-  // The funds-transfer password prompt behind the panel's seam
-  // (MainformBankDialogs.cpp).
-  void ConnectBankDialogs();
-  // The statistics dialog and the margin-centre form behind the panel and
-  // the dispatcher (MainformStatistics.cpp).
+  // The panel's dialogs: the trading parameters and the settings record of
+  // the trade log after them, the statistics, the funds-transfer password
+  // and the condition order (MainformPageDialogs.h).
+  class PageDialogsHost;
+  void ConnectPageDialogs();
+  // The margin-centre form behind the dispatcher (MainformStatistics.cpp).
   void ConnectStatisticsDialogs();
   void ConnectDisclaimer();
   // The disclaimer under `caption`; "" the main menu's disclaimer (N63).

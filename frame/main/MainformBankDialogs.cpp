@@ -1,9 +1,10 @@
 // The trading panel's funds-transfer password prompt: the form of
-// orders/forms behind the panel's dialog seam.
+// orders/forms behind the panel's dialog host.
 #include <memory>
 #include <string>
 
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformPageDialogs.h"
 #include "orders/forms/Iofundsvalidatedlg/Iofundsvalidatedlg.h"
 #include "trading/panel/TradePanel/TradePanel.h"
 
@@ -23,8 +24,6 @@ class FundPasswordPrompt : public FundPasswordDialog {
 
 }  // namespace
 
-void TMFrame::ConnectBankDialogs() {
-  tradePanel_->PageDialogs.makeFundPassword = [this]() -> std::unique_ptr<FundPasswordDialog> {
-    return std::make_unique<FundPasswordPrompt>(this);
-  };
+std::unique_ptr<FundPasswordDialog> TMFrame::PageDialogsHost::MakeFundPasswordDialog() {
+  return std::make_unique<FundPasswordPrompt>(&frame_);
 }

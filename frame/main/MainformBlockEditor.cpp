@@ -1,5 +1,5 @@
 // The block dialog's edit modes reach the user-block editor, the user-block
-// menu and the panes through hooks the main window fills here.
+// menu and the panes through the host the main window installs here.
 #include <cstring>
 #include <memory>
 
@@ -25,12 +25,24 @@ bool EditUserBlock(TComponent *owner, int32_t n, EditedUserBlock &result) {
 
 }  // namespace
 
+class TMFrame::BlockEditorHost : public EdtBlkHost {
+ public:
+  explicit BlockEditorHost(TMFrame &frame) : frame_(frame) {}
+  bool EditBlock(TComponent *owner, int32_t n, EditedUserBlock &result) override {
+    return EditUserBlock(owner, n, result);
+  }
+  void BuildUserBlockMenu() override { RunSeam(frame_.Seams.buildUserBlockMenu); }
+  void BlockChanged(int32_t blockId) override { frame_.NotifyViews(10, STKPTR{}, blockId, 0); }
+  HWND MainWindow() override { return frame_.window_; }
+
+ private:
+  TMFrame &frame_;
+};
+
 void TMFrame::ConnectBlockEditor() {
-  EdtBlkHooks &hooks = GetEdtBlkHooks();
-  hooks.editBlock = EditUserBlock;
-  hooks.buildUserBlockMenu = [this] { RunSeam(Seams.buildUserBlockMenu); };
-  hooks.blockChanged = [this](int32_t blockId) { NotifyViews(10, STKPTR{}, blockId, 0); };
-  hooks.mainWindow = [this] { return window_; };
+  delete blockEditor_;
+  blockEditor_ = new BlockEditorHost(*this);
+  SetEdtBlkHost(blockEditor_);
   if (MenuItem144 != nullptr) {
     MenuItem144->OnClick = [this](TObject *sender) { MenuItem144Click(sender); };
     MenuItem144->Enabled = true;
@@ -51,4 +63,8 @@ void TMFrame::MenuItem144Click(TObject *) {
   RunSeam(Seams.buildUserBlockMenu);
 }
 
-void TMFrame::DisconnectBlockEditor() { GetEdtBlkHooks() = EdtBlkHooks{}; }
+void TMFrame::DisconnectBlockEditor() {
+  if (GetEdtBlkHost() == blockEditor_) SetEdtBlkHost(nullptr);
+  delete blockEditor_;
+  blockEditor_ = nullptr;
+}

@@ -7,6 +7,7 @@
 
 #include "core/config/Configure.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformPageDialogs.h"
 #include "orders/forms/Setconditionorder/Setconditionorder.h"
 #include "trading/dispatch/TradeSession.h"
 #include "trading/panel/TradePanel/TradePanel.h"
@@ -17,18 +18,17 @@ constexpr uint8_t kUserSettingKind = 7;  // ..\cfg\usersetting.ini
 
 }  // namespace
 
-void TMFrame::ConnectConditionOrders() {
-  if (tradePanel_ == nullptr) return;
-  tradePanel_->PageDialogs.makeConditionDialog = [this]() -> std::unique_ptr<ConditionOrderDialog> {
-    ConditionDialogContext context;
-    const std::string investor = tradeSession_ != nullptr ? tradeSession_->InvestorID() : std::string();
-    context.investorConsign = InvestorConsignFile(investor.c_str());
-    context.defaultPrice = tradePanel_->InvestorSettings.defaultPrice;
-    context.tradeLog = [this](int code, const std::string &text) { TradeLog(code, text.c_str()); };
-    context.tradeDate = [this] { return tradeSession_ != nullptr ? tradeSession_->TradeDate() : std::string(); };
-    context.openAddress = [this](const char *address) { return OpenWebAddress(address); };
-    context.helpAddress =
-        ConfigureMgr::Instance()->GetString(kUserSettingKind, "Trade", "ConditionOrderHelp", "");
-    return std::make_unique<TSetConditionOrderDlg>(this, std::move(context));
+std::unique_ptr<ConditionOrderDialog> TMFrame::PageDialogsHost::MakeConditionDialog() {
+  TMFrame *frame = &frame_;
+  ConditionDialogContext context;
+  const std::string investor = frame->tradeSession_ != nullptr ? frame->tradeSession_->InvestorID() : std::string();
+  context.investorConsign = InvestorConsignFile(investor.c_str());
+  context.defaultPrice = frame->tradePanel_->InvestorSettings.defaultPrice;
+  context.tradeLog = [frame](int code, const std::string &text) { frame->TradeLog(code, text.c_str()); };
+  context.tradeDate = [frame] {
+    return frame->tradeSession_ != nullptr ? frame->tradeSession_->TradeDate() : std::string();
   };
+  context.openAddress = [frame](const char *address) { return frame->OpenWebAddress(address); };
+  context.helpAddress = ConfigureMgr::Instance()->GetString(kUserSettingKind, "Trade", "ConditionOrderHelp", "");
+  return std::make_unique<TSetConditionOrderDlg>(frame, std::move(context));
 }

@@ -47,6 +47,41 @@ bool AskParams(TComponent *owner, const CZkIndex &index, int period, ChartParamA
   return true;
 }
 
+// The charts' formula dialogs, owned by the main window.
+class ChartDialogs : public ChartDialogHost {
+ public:
+  explicit ChartDialogs(TComponent *owner) : owner_(owner) {}
+  bool InputText(const ChartTextRequest &request, std::string &text) override {
+    return AskText(owner_, request, text);
+  }
+  bool IndexParams(const CZkIndex &index, int period, ChartParamAnswer &answer) override {
+    return AskParams(owner_, index, period, answer);
+  }
+  // The chart asks its questions (a system indicator, the password) first.
+  bool EditFormula(const CZkIndex &stored, CZkIndex &edited) override {
+    return EditIndexFormula(owner_, &stored, edited);
+  }
+  bool RefLines(CZkIndex &index) override {
+    TIndexRefLineDlg dialog(&index, owner_);
+    return dialog.ShowModal() == mrOk;
+  }
+  void ManageIndexes() override {
+    TIndexManagerDlg dialog(owner_);
+    dialog.ShowModal();
+  }
+
+ private:
+  TComponent *owner_;
+};
+
+// The host of the one main window; the window installs it at start and takes
+// it back when it closes.
+ChartDialogHost *ChartDialogsOf(TComponent *owner) {
+  static ChartDialogs host(nullptr);
+  host = ChartDialogs(owner);
+  return &host;
+}
+
 }  // namespace mainform_formula
 
 void TMFrame::ConnectFormulaDialogs() {
@@ -77,25 +112,7 @@ void TMFrame::ConnectFormulaDialogs() {
     if (result == mrOk) request.text = box.Text();
     return result;
   });
-  ChartDialogProvider &chart = GetChartDialogs();
-  chart.inputText = [this](const ChartTextRequest &request, std::string &text) {
-    return mf::AskText(this, request, text);
-  };
-  chart.indexParams = [this](const CZkIndex &index, int period, ChartParamAnswer &answer) {
-    return mf::AskParams(this, index, period, answer);
-  };
-  chart.refLines = [this](CZkIndex &index) {
-    TIndexRefLineDlg dialog(&index, this);
-    return dialog.ShowModal() == mrOk;
-  };
-  // The chart asks its questions (a system indicator, the password) first.
-  chart.editFormula = [this](const CZkIndex &stored, CZkIndex &edited) {
-    return EditIndexFormula(this, &stored, edited);
-  };
-  chart.manageIndexes = [this] {
-    TIndexManagerDlg dialog(this);
-    dialog.ShowModal();
-  };
+  SetChartDialogHost(mainform_formula::ChartDialogsOf(this));
 }
 
 void TMFrame::DisconnectFormulaDialogs() {
@@ -103,10 +120,5 @@ void TMFrame::DisconnectFormulaDialogs() {
   hooks.hasIndexRight = nullptr;
   hooks.editIndex = nullptr;
   hooks.notifyWindow = nullptr;
-  ChartDialogProvider &chart = GetChartDialogs();
-  chart.inputText = nullptr;
-  chart.indexParams = nullptr;
-  chart.refLines = nullptr;
-  chart.editFormula = nullptr;
-  chart.manageIndexes = nullptr;
+  SetChartDialogHost(nullptr);
 }

@@ -112,26 +112,7 @@ int TMFrame::LoginQuoteServer(HWND panel, bool reconnect, LoginClientSlots &slot
   }
   return 0;
 }
-void TMFrame::InstallSlotLoadHooks(LoginClientSlots &slots) {
-  MarketLoadHooks &hooks = GetMarketLoadHooks();
-  LoginClientSlots *s = &slots;
-  hooks.infoClientExists = [s] { return s->Info() != nullptr; };
-  hooks.queryMarketStates = [s] {
-    if (TNormalClnt *c = s->Info()) c->QueryMarketStates(true);
-  };
-  hooks.downloadTables = [s](TMarketData &store) {
-    TNormalClnt *c = s->Info();
-    return c != nullptr && c->DownloadCodeTable(store) >= 0;
-  };
-  hooks.downloadFinance = [s](TMarketData &store) {
-    TNormalClnt *c = s->Info();
-    return c != nullptr && c->DownloadFinanceData(store) == 0;
-  };
-  hooks.downloadBondValues = [s](int16_t marketCode) {
-    if (TNormalClnt *c = s->Info()) c->DownloadBondValues(marketCode);
-  };
-  hooks.dropInfoClient = [s] { s->DeleteInfo(); };
-}
+void TMFrame::InstallSlotLoadHooks(LoginClientSlots &slots) { InstallSlotMarketLoads(slots); }
 bool TMFrame::CreateRealDataClient(HWND panel, bool reconnect, LoginClientSlots &slots) {
   if (!reconnect) {
     InstallSlotLoadHooks(slots);

@@ -1,11 +1,12 @@
 // The trading parameter dialog behind the trading panel's 参数设置: the
-// panel drives it through its dialog seam, the main window gives it the
+// panel drives it through its dialog host, the main window gives it the
 // panel's settings, the investor, the trading system's kind and the trade
 // log.
 #include <memory>
 #include <string>
 
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformPageDialogs.h"
 #include "orders/AutoOrders.h"
 #include "settings/Option/Optiondlg.h"
 #include "trading/link/TraderDllApi.h"
@@ -56,23 +57,23 @@ std::string LoggedInInvestor() {
 }  // namespace
 }  // namespace mainform_options
 
-void TMFrame::ConnectOptionsDialog() {
-  TradePageDialogs &dialogs = tradePanel_->PageDialogs;
-  dialogs.makeOptions = [this]() -> std::unique_ptr<TradeOptionsDialog> {
-    TradeOptionsContext context;
-    context.settings = &tradePanel_->InvestorSettings;
-    context.investorID = mainform_options::LoggedInInvestor();
-    context.tradeSystemKind =
-        TraderDllApi.GetShortNameOfTradeSystem != nullptr ? TraderDllApi.GetShortNameOfTradeSystem(nullptr) : 0;
-    context.orderLayout = tradePanel_->OrderLayout();
-    context.logAutoStop = [this](const char *key, char side, unsigned stop, unsigned profit, unsigned trailing) {
-      if (TradeLogOpen()) autoOrders_->EventLog().LogAutoStopSetting(key, side, stop, profit, trailing);
-    };
-    return std::make_unique<mainform_options::OptionsDialogSeam>(this, std::move(context));
+void TMFrame::ConnectPageDialogs() { tradePanel_->SetPageDialogs(std::make_unique<PageDialogsHost>(*this)); }
+
+std::unique_ptr<TradeOptionsDialog> TMFrame::PageDialogsHost::MakeOptionsDialog() {
+  TradeOptionsContext context;
+  context.settings = &frame_.tradePanel_->InvestorSettings;
+  context.investorID = mainform_options::LoggedInInvestor();
+  context.tradeSystemKind =
+      TraderDllApi.GetShortNameOfTradeSystem != nullptr ? TraderDllApi.GetShortNameOfTradeSystem(nullptr) : 0;
+  context.orderLayout = frame_.tradePanel_->OrderLayout();
+  TMFrame *frame = &frame_;
+  context.logAutoStop = [frame](const char *key, char side, unsigned stop, unsigned profit, unsigned trailing) {
+    if (frame->TradeLogOpen()) frame->autoOrders_->EventLog().LogAutoStopSetting(key, side, stop, profit, trailing);
   };
-  if (!dialogs.logTradeSettings) {
-    dialogs.logTradeSettings = [this] {
-      if (TradeLogOpen()) autoOrders_->EventLog().LogTradeSettings(tradePanel_->InvestorSettings, CurrentHedgeFlag);
-    };
-  }
+  return std::make_unique<mainform_options::OptionsDialogSeam>(&frame_, std::move(context));
+}
+
+void TMFrame::PageDialogsHost::LogTradeSettings() {
+  if (frame_.TradeLogOpen())
+    frame_.autoOrders_->EventLog().LogTradeSettings(frame_.tradePanel_->InvestorSettings, CurrentHedgeFlag);
 }

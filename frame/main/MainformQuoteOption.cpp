@@ -17,9 +17,6 @@ void TMFrame::ConnectQuoteOption() {
     const STKPTR instrument = request.optionPageList ? STKPTR() : STKPTR(0, 0);
     return ShowQuoteOptionDialog(instrument, request.optionPage, request.optionPageList, 0);
   });
-  TReport::ShowQuoteOptionDialog = [this](STKPTR instrument, uint16_t viewKind) {
-    return ShowQuoteOptionDialog(instrument, TQuoteOptionDlg::kQuotePage, false, viewKind);
-  };
   TDrawView::ShowQuoteOptionDialog = [this](STKPTR instrument, uint16_t viewKind) {
     return ShowQuoteOptionDialog(instrument, TQuoteOptionDlg::kChartPage, false, viewKind);
   };

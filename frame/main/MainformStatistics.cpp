@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformPageDialogs.h"
 #include "net/info/NormalClnt.h"
 #include "orders/forms/Cfmmcform/Cfmmcform.h"
 #include "orders/forms/Tojidlg/Tojidlg.h"
@@ -31,10 +32,11 @@ class StatisticsDialog : public TradeStatisticsDialog {
 
 }  // namespace
 
+std::unique_ptr<TradeStatisticsDialog> TMFrame::PageDialogsHost::MakeStatisticsDialog() {
+  return std::make_unique<StatisticsDialog>(&frame_);
+}
+
 void TMFrame::ConnectStatisticsDialogs() {
-  tradePanel_->PageDialogs.makeStatistics = [this]() -> std::unique_ptr<TradeStatisticsDialog> {
-    return std::make_unique<StatisticsDialog>(this);
-  };
   tradeSession_->SetMarginCenterOpener([this](const int32_t (&values)[13]) {
     SetModalDialogFlags(true);
     {

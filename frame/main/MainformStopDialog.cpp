@@ -16,13 +16,28 @@ void TMFrame::ConnectStopDialog() {
       });
 }
 
+namespace mainform_stop {
+
+// The stop-order dialog's help page and modal flags, through the main window.
+class StopDialogLinks : public StopDialogHost {
+ public:
+  explicit StopDialogLinks(TMFrame &frame) : frame_(frame) {}
+  intptr_t OpenWebAddress(const char *address) override { return frame_.OpenWebAddress(address); }
+  void SetModalDialogFlags(bool open) override { frame_.SetModalDialogFlags(open); }
+
+ private:
+  TMFrame &frame_;
+};
+
+}  // namespace mainform_stop
+
 void TMFrame::EditStopOrders(int position) {
   if (autoOrders_ == nullptr || tradePanel_ == nullptr) return;
   StopDialogSettings settings = LoadStopDialogSettings();
-  settings.openAddress = [this](const char *address) { return OpenWebAddress(address); };
+  mainform_stop::StopDialogLinks links(*this);
+  settings.host = &links;
   StopDialogRun run;
   run.owner = window_;
-  run.setModalFlags = [this](bool open) { SetModalDialogFlags(open); };
   ::EditStopOrders(autoOrders_->Stops(), settings, run, position);
   tradePanel_->ActivateOrderPanel();
 }

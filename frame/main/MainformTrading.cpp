@@ -56,11 +56,9 @@ void TMFrame::CreateTradingObjects() {
   tradePanel_->Attach({tradeSession_.get(), autoOrders_.get(), tradeQueries_.get(), checkList_.get()});
   ConnectTradePanelToggle();
   ConnectStopDialog();
-  ConnectOptionsDialog();
-  ConnectBankDialogs();
+  ConnectPageDialogs();
   ConnectStatisticsDialogs();
   ConnectOrderPanel();
-  ConnectConditionOrders();
   NoteQuoteLink();
   tradePanel_->InitTradePanel(0);
 }

@@ -36,7 +36,8 @@ class CWorkdayMgr {
  public:
   using DaySets = std::map<std::string, CXDayInfo>;
 
-  // The process-wide calendar, empty until the first LoadFiles.
+  // The process-wide calendar; it holds no days before the first LoadFiles
+  // (every weekday is then a trading day).
   static CWorkdayMgr *Instance();
 
   CWorkdayMgr() = default;

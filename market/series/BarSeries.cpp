@@ -634,9 +634,9 @@ void CDataAgent::RequestHistory() const {
     default:
       return;
   }
-  const SeriesRequestHooks &hooks = GetSeriesRequestHooks();
-  if (InfoClientExists() && hooks.requestKLine) {
+  SeriesRequestHost *host = GetSeriesRequestHost();
+  if (InfoClientExists() && host != nullptr) {
     // Older bars: the backward request (force 0, backfill 1).
-    hooks.requestKLine(handle.market, handle.index, 0, cycle, count, 1, requestId);
+    host->RequestKLine(handle.market, handle.index, 0, cycle, count, 1, requestId);
   }
 }

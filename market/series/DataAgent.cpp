@@ -436,28 +436,28 @@ bool EnsureBlock(void *&block, size_t bytes) {
 }
 
 bool InfoClientExists() {
-  const SeriesRequestHooks &hooks = GetSeriesRequestHooks();
-  return hooks.infoClientExists && hooks.infoClientExists();
+  SeriesRequestHost *host = GetSeriesRequestHost();
+  return host != nullptr && host->InfoClientExists();
 }
 
 void RequestTicksAgain(const STKPTR &handle, uint32_t requestId) {
-  const SeriesRequestHooks &hooks = GetSeriesRequestHooks();
-  if (InfoClientExists() && hooks.requestTicks) {
-    hooks.requestTicks(handle.market, handle.index, requestId);
+  SeriesRequestHost *host = GetSeriesRequestHost();
+  if (InfoClientExists() && host != nullptr) {
+    host->RequestTicks(handle.market, handle.index, requestId);
   }
 }
 
 void RequestRecentTicksAgain(const STKPTR &handle, uint32_t requestId) {
-  const SeriesRequestHooks &hooks = GetSeriesRequestHooks();
-  if (InfoClientExists() && hooks.requestRecentTicks) {
-    hooks.requestRecentTicks(handle.market, handle.index, kRecentTicksShown, requestId);
+  SeriesRequestHost *host = GetSeriesRequestHost();
+  if (InfoClientExists() && host != nullptr) {
+    host->RequestRecentTicks(handle.market, handle.index, kRecentTicksShown, requestId);
   }
 }
 
 void RequestTrendAgain(const STKPTR &handle, uint32_t requestId) {
-  const SeriesRequestHooks &hooks = GetSeriesRequestHooks();
-  if (InfoClientExists() && hooks.requestTrend) {
-    hooks.requestTrend(handle.market, handle.index, requestId);
+  SeriesRequestHost *host = GetSeriesRequestHost();
+  if (InfoClientExists() && host != nullptr) {
+    host->RequestTrend(handle.market, handle.index, requestId);
   }
 }
 

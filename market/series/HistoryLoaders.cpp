@@ -1,5 +1,5 @@
 // Handle-level loaders over the store readers, with the fresh requests they
-// queue through the series hooks.
+// queue through the series requests (SeriesHooks.h).
 #include <algorithm>
 #include <cstring>
 
@@ -14,8 +14,8 @@
 namespace {
 
 bool InfoClientExists() {
-  const SeriesRequestHooks &hooks = GetSeriesRequestHooks();
-  return hooks.infoClientExists && hooks.infoClientExists();
+  SeriesRequestHost *host = GetSeriesRequestHost();
+  return host != nullptr && host->InfoClientExists();
 }
 
 // The store of a handle that names an instrument; null otherwise.
@@ -69,9 +69,9 @@ bool LoadRecentTicks(TickRecord *&buffer, STKPTR handle, int32_t &count, uint32_
   if (buffer == nullptr) {
     return false;
   }
-  const SeriesRequestHooks &hooks = GetSeriesRequestHooks();
-  if (r != 0 && InfoClientExists() && hooks.requestRecentTicks) {
-    hooks.requestRecentTicks(handle.market, handle.index, 50, r);
+  SeriesRequestHost *host = GetSeriesRequestHost();
+  if (r != 0 && InfoClientExists() && host != nullptr) {
+    host->RequestRecentTicks(handle.market, handle.index, 50, r);
   }
   return read;
 }
@@ -86,9 +86,9 @@ bool LoadTicks(TickRecord *&buffer, STKPTR handle, int32_t &count, uint32_t r) {
   if (buffer == nullptr) {
     return false;
   }
-  const SeriesRequestHooks &hooks = GetSeriesRequestHooks();
-  if (r != 0 && InfoClientExists() && hooks.requestTicks) {
-    hooks.requestTicks(handle.market, handle.index, r);
+  SeriesRequestHost *host = GetSeriesRequestHost();
+  if (r != 0 && InfoClientExists() && host != nullptr) {
+    host->RequestTicks(handle.market, handle.index, r);
   }
   return read;
 }
@@ -107,9 +107,9 @@ bool LoadTrend(TrendPoint *&buffer, STKPTR handle, int32_t &count, TrendHeader *
   if (!ReadTrend(*store, buffer, handle.index, count, header)) {
     count = 0;
   }
-  const SeriesRequestHooks &hooks = GetSeriesRequestHooks();
-  if (r != 0 && InfoClientExists() && hooks.requestTrend) {
-    hooks.requestTrend(handle.market, handle.index, r);
+  SeriesRequestHost *host = GetSeriesRequestHost();
+  if (r != 0 && InfoClientExists() && host != nullptr) {
+    host->RequestTrend(handle.market, handle.index, r);
   }
   return count > 0;
 }
@@ -135,9 +135,9 @@ bool ReadHistoryTrend(STKPTR handle, PackedMinuteStamp date, HistoryTrendPoint *
   if (ReadHistoryTrend(*store, handle.index, date, points, count, reference, header)) {
     return true;
   }
-  const SeriesRequestHooks &hooks = GetSeriesRequestHooks();
-  if (request != 0 && InfoClientExists() && hooks.requestHistoryTrend) {
-    hooks.requestHistoryTrend(handle.market, handle.index,
+  SeriesRequestHost *host = GetSeriesRequestHost();
+  if (request != 0 && InfoClientExists() && host != nullptr) {
+    host->RequestHistoryTrend(handle.market, handle.index,
                               PackedMinuteStamp::Make(date.Year(), date.Month(), date.Day()), request);
   }
   return false;
@@ -207,11 +207,11 @@ bool LoadKLineSeries(KLineRecord *&output, uint32_t market, const char *code, in
     }
   }
 
-  const SeriesRequestHooks &hooks = GetSeriesRequestHooks();
-  if (request != 0 && InfoClientExists() && hooks.requestKLine) {
+  SeriesRequestHost *host = GetSeriesRequestHost();
+  if (request != 0 && InfoClientExists() && host != nullptr) {
     const int32_t index = store->FindIndexByCode(code);
     if (index >= 0) {
-      hooks.requestKLine(static_cast<int32_t>(market), index, force, cycle, n, backfill, request);
+      host->RequestKLine(static_cast<int32_t>(market), index, force, cycle, n, backfill, request);
     }
   }
   return ok && count > 0;

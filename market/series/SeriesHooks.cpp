@@ -1,6 +1,9 @@
 #include "market/series/SeriesHooks.h"
 
-SeriesRequestHooks &GetSeriesRequestHooks() {
-  static SeriesRequestHooks hooks;
-  return hooks;
-}
+namespace {
+SeriesRequestHost *InstalledHost = nullptr;
+}  // namespace
+
+SeriesRequestHost *GetSeriesRequestHost() { return InstalledHost; }
+
+void SetSeriesRequestHost(SeriesRequestHost *host) { InstalledHost = host; }

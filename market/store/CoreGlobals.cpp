@@ -35,7 +35,7 @@ void InitCoreGlobals() {
     g_referMgrBuilt = true;
   }
   if (!g_workdayMgrBuilt) {
-    CWorkdayMgr::Instance();  // empty until a market load
+    CWorkdayMgr::Instance();  // no days before a market load
     g_workdayMgrBuilt = true;
   }
   if (!g_utilDataBuilt) {

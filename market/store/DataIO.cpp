@@ -27,11 +27,6 @@ namespace {
 constexpr char kLoadFailedText[] = "下载市场信息失败";
 static_assert(sizeof(kLoadFailedText) == 17);
 
-void Call(const std::function<void()> &hook) {
-  if (hook) {
-    hook();
-  }
-}
 
 // Counts the loads of the process; the stores belong to the latest loader.
 uint32_t &CurrentGeneration() {
@@ -174,8 +169,8 @@ bool TDataIO::Load() {
     store->ComputeTradeDate();
   }
 
-  if (hooks.infoClientExists && hooks.infoClientExists()) {
-    Call(hooks.queryMarketStates);
+  if (hooks.client != nullptr && hooks.client->InfoClientExists()) {
+    hooks.client->QueryMarketStates();
   }
 
   const int32_t downEach = ConfigureMgr::Instance()->GetInt(4, "Parameter", "DownEach", 1);
@@ -194,9 +189,11 @@ bool TDataIO::Load() {
     }
   }
 
-  Call(hooks.loadTFContractCodes);
-  Call(hooks.loadBondsInfo);
-  Call(hooks.loadBondValues);
+  if (hooks.bonds != nullptr) {
+    hooks.bonds->LoadTFContractCodes();
+    hooks.bonds->LoadBondsInfo();
+    hooks.bonds->LoadBondValues();
+  }
   if (!versionCurrent) {
     WriteDataVersion();
   }

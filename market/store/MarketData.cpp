@@ -43,8 +43,8 @@ void SetTimeOfDay(DateTimeRecord &t, int32_t minutes) {
 
 // Whether the information client is there to download tables.
 bool StoreInfoClientOnline() {
-  const MarketLoadHooks &hooks = GetMarketLoadHooks();
-  return hooks.infoClientExists && hooks.infoClientExists();
+  MarketLoadClient *client = GetMarketLoadHooks().client;
+  return client != nullptr && client->InfoClientExists();
 }
 
 // What a damaged table of the market is replaced by, for the user's notice.
@@ -264,8 +264,8 @@ bool TMarketData::Load(bool loadNames, bool allowDownload) {
   if (names == nullptr || quotes == nullptr) {
     return true;  // a store without arrays gets no tables
   }
-  MarketLoadHooks &hooks = GetMarketLoadHooks();
-  const bool online = hooks.infoClientExists && hooks.infoClientExists();
+  MarketLoadClient *client = GetMarketLoadHooks().client;
+  const bool online = client != nullptr && client->InfoClientExists();
   if (loadNames) {
     if (filesUsable_) {
       // Whether the name table is there matters only to a download.
@@ -289,8 +289,8 @@ bool TMarketData::Load(bool loadNames, bool allowDownload) {
   }
   if (online) {
     if (ConfigureMgr::Instance()->GetInt(4, "Parameter", "EnableBonds", 1) > 0 &&
-        HasBondValueKinds() && hooks.downloadBondValues) {
-      hooks.downloadBondValues(marketCode);
+        HasBondValueKinds()) {
+      client->DownloadBondValues(marketCode);
     }
   } else if (filesUsable_) {
     ReadQuoteFile("real", quotes, sizeof(StkQuoteRecord), instrumentCount);
@@ -403,19 +403,14 @@ bool TMarketData::TakeNameTable(const void *bytes, size_t size) {
 }
 
 bool TMarketData::DownloadTables() {
-  MarketLoadHooks &hooks = GetMarketLoadHooks();
-  if (!(hooks.infoClientExists && hooks.infoClientExists())) {
+  MarketLoadClient *client = GetMarketLoadHooks().client;
+  if (client == nullptr || !client->InfoClientExists()) {
     return false;
   }
-  if (hooks.downloadTables && hooks.downloadTables(*this)) {
-    if (IsStockMarket()) {
-      return hooks.downloadFinance && hooks.downloadFinance(*this);
-    }
-    return true;
+  if (client->DownloadTables(*this)) {
+    return !IsStockMarket() || client->DownloadFinance(*this);
   }
-  if (hooks.dropInfoClient) {
-    hooks.dropInfoClient();
-  }
+  client->DropInfoClient();
   return false;
 }
 

@@ -1,9 +1,9 @@
-// Seams between the market stores and the subsystems they call: the
-// time-zone references and trading-day calendars (filled in from the start,
-// replaceable in tests), and the information client, the bond analytics and
-// the progress window, which are built on top of the stores. Each member is
-// filled in by the subsystem that provides it; an empty member takes the
-// stated fallback.
+// What the market stores ask of the subsystems around them: the time-zone
+// references and trading-day calendars and the process clock (filled in from
+// the start: CalendarHooks and InitCoreGlobals; a store used without them,
+// in the tools and tests, takes each stated fallback), and the information
+// client and the bond tables, which are built on top of the stores and
+// implement the interfaces below.
 #pragma once
 
 #include <cstdint>
@@ -32,26 +32,43 @@ struct MarketCalendarHooks {
   std::function<int32_t(uint8_t market)> fridayValue;
 };
 
+// The information client as the loader uses it (the network side).
+class MarketLoadClient {
+ public:
+  virtual ~MarketLoadClient() = default;
+  virtual bool InfoClientExists() = 0;
+  virtual void QueryMarketStates() = 0;
+  // The code and name table download of one market.
+  virtual bool DownloadTables(TMarketData &store) = 0;
+  // The finance table download of a stock market.
+  virtual bool DownloadFinance(TMarketData &store) = 0;
+  // The bond-value download of a market code.
+  virtual void DownloadBondValues(int16_t marketCode) = 0;
+  // Deletes the client after a failed download.
+  virtual void DropInfoClient() = 0;
+};
+
+// The bond analytics' tables, read after every load.
+class MarketBondTables {
+ public:
+  virtual ~MarketBondTables() = default;
+  // Treasury-futures contract codes, bond information and bond values.
+  virtual void LoadTFContractCodes() = 0;
+  virtual void LoadBondsInfo() = 0;
+  virtual void LoadBondValues() = 0;
+};
+
 // What the loader asks of other subsystems while it builds the stores.
 struct MarketLoadHooks {
-  // The information client: whether it exists, the market-state query, the
-  // code and name table download of one market, the finance table download
-  // of a stock market, the bond-value download of a market code, and the
-  // deletion of the client after a failed download.
-  std::function<bool()> infoClientExists;
-  std::function<void()> queryMarketStates;
-  std::function<bool(TMarketData &store)> downloadTables;
-  std::function<bool(TMarketData &store)> downloadFinance;
-  std::function<void(int16_t marketCode)> downloadBondValues;
-  std::function<void()> dropInfoClient;
-
-  // Treasury-futures contract codes, bond information and bond values.
-  std::function<void()> loadTFContractCodes;
-  std::function<void()> loadBondsInfo;
-  std::function<void()> loadBondValues;
-
+  // The information client the network side installs at a login; null:
+  // offline, the stores read their files.
+  MarketLoadClient *client = nullptr;
+  // The bond tables the options subsystem installs at start; null in a
+  // program without it (the tools).
+  MarketBondTables *bonds = nullptr;
   // Posts a progress message to the progress window; false when it was not
-  // posted. Empty: PostMessageA.
+  // posted. Empty in the program, which posts with PostMessageA; tests
+  // record the messages here.
   std::function<bool(HWND window, UINT message, WPARAM wParam, LPARAM lParam)> postMessage;
 };
 
@@ -60,7 +77,8 @@ struct MarketLoadHooks {
 // clock).
 MarketCalendarHooks CalendarHooks();
 
-// The process-wide hooks: the calendar hooks start as CalendarHooks(), the
-// load hooks empty until the providing subsystems fill them in.
+// The process-wide hooks: the calendar hooks start as CalendarHooks(); the
+// load hooks hold no client and no bond tables before their subsystems
+// install them.
 MarketCalendarHooks &GetMarketCalendarHooks();
 MarketLoadHooks &GetMarketLoadHooks();

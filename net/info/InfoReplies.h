@@ -19,7 +19,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "core/base/WindowMessages.h"
@@ -89,8 +88,8 @@ static_assert(sizeof(CodeTableHeader) == 14);
 // pane, a failed post) is deleted by the dispatcher at once; the whole folder
 // is removed at the end of the process.
 
-// Windows form, ending with a backslash, at most 240 characters; empty until
-// EnsurePrivateTempFolder has made the folder.
+// Windows form, ending with a backslash, at most 240 characters; empty while
+// EnsurePrivateTempFolder has not made the folder.
 constexpr size_t kTempFolderPathSize = 241;
 extern char TempFolderPath[kTempFolderPathSize];
 
@@ -111,15 +110,20 @@ std::string RankingResultPath(int n);
 //
 // The ranking reply in modes 0 and 1 looks for the pane of the main window's
 // current page (TMultiViewMain, panes searched from the last to the first)
-// whose viewKey equals the request's window argument. The subsystems that own
-// the panes fill these in; empty members do nothing.
-struct InfoReplyHooks {
+// whose viewKey equals the request's window argument. The main window owns
+// the panes: it implements these and installs them while it exists.
+class InfoReplyPanes {
+ public:
+  virtual ~InfoReplyPanes() = default;
   // Mode 0: the window of that pane; null when there is none.
-  std::function<HWND(HWND viewKey)> findRankingPane;
+  virtual HWND FindRankingPane(HWND viewKey) = 0;
   // Mode 1: has that quote-table pane (view kind 8193) redraw its
   // fast-change column (TReport::RedrawQuickChangeColumn).
-  std::function<void(HWND viewKey)> redrawQuickChangeColumn;
+  virtual void RedrawQuickChangeColumn(HWND viewKey) = 0;
 };
 
-// The process-wide hooks, empty until the providing subsystems fill them in.
-InfoReplyHooks &GetInfoReplyHooks();
+// The process-wide panes and their installation. Null without the main
+// window (a client driven alone): a mode-0 result has no receiver and is
+// deleted, a mode-1 column is not redrawn.
+InfoReplyPanes *GetInfoReplyPanes();
+void SetInfoReplyPanes(InfoReplyPanes *panes);

@@ -4,6 +4,7 @@
 #include "market/store/MarketData.h"
 #include "market/store/MarketHooks.h"
 #include "net/info/NormalClnt.h"
+#include "net/login/LoginThreadSlots.h"
 
 bool ReadWholeFile(const char *path, std::vector<uint8_t> &buffer) {
   // The downloaded files are small; anything beyond this is not one of them.
@@ -16,24 +17,53 @@ bool WriteWholeFile(const char *path, const void *data, size_t length) {
   return WriteFileReplacing(path, data, length);
 }
 
-void InstallMarketLoadHooks() {
-  MarketLoadHooks &hooks = GetMarketLoadHooks();
-  hooks.infoClientExists = [] { return NormalClient != nullptr; };
-  hooks.queryMarketStates = [] {
-    if (NormalClient != nullptr) NormalClient->QueryMarketStates(true);
-  };
-  hooks.downloadTables = [](TMarketData &store) {
-    return NormalClient != nullptr && NormalClient->DownloadCodeTable(store) >= 0;
-  };
-  hooks.downloadFinance = [](TMarketData &store) {
-    return NormalClient != nullptr && NormalClient->DownloadFinanceData(store) == 0;
-  };
-  hooks.downloadBondValues = [](int16_t marketCode) {
-    if (NormalClient != nullptr) NormalClient->DownloadBondValues(marketCode);
-  };
-  hooks.dropInfoClient = [] {
+namespace {
+
+// The loader's information client: the one a login thread is building in
+// its slots, or the process-wide one.
+class InfoClientLoads : public MarketLoadClient {
+ public:
+  explicit InfoClientLoads(LoginClientSlots *slots) : slots_(slots) {}
+  bool InfoClientExists() override { return Client() != nullptr; }
+  void QueryMarketStates() override {
+    if (TNormalClnt *client = Client()) client->QueryMarketStates(true);
+  }
+  bool DownloadTables(TMarketData &store) override {
+    TNormalClnt *client = Client();
+    return client != nullptr && client->DownloadCodeTable(store) >= 0;
+  }
+  bool DownloadFinance(TMarketData &store) override {
+    TNormalClnt *client = Client();
+    return client != nullptr && client->DownloadFinanceData(store) == 0;
+  }
+  void DownloadBondValues(int16_t marketCode) override {
+    if (TNormalClnt *client = Client()) client->DownloadBondValues(marketCode);
+  }
+  void DropInfoClient() override {
+    if (slots_ != nullptr) {
+      slots_->DeleteInfo();
+      return;
+    }
     TNormalClnt *client = NormalClient;
     NormalClient = nullptr;
     delete client;
-  };
+  }
+
+ private:
+  TNormalClnt *Client() { return slots_ != nullptr ? slots_->Info() : NormalClient; }
+
+  LoginClientSlots *slots_;
+};
+
+}  // namespace
+
+void InstallMarketLoadHooks() {
+  static InfoClientLoads loads(nullptr);
+  GetMarketLoadHooks().client = &loads;
+}
+
+void InstallSlotMarketLoads(LoginClientSlots &slots) {
+  static InfoClientLoads loads(nullptr);
+  loads = InfoClientLoads(&slots);
+  GetMarketLoadHooks().client = &loads;
 }

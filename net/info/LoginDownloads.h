@@ -1,6 +1,6 @@
 // Helpers of the information client's login downloads: whole files read and
-// written in one piece, and the hooks through which the market loader uses
-// the process-wide information client.
+// written in one piece, and the information client as the market loader
+// uses it.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,8 @@
 
 #include "core/base/WindowMessages.h"
 #include "platform/kernel/WinTypes.h"
+
+class LoginClientSlots;
 
 constexpr LPARAM kStepMarketInfo = 1;
 constexpr LPARAM kStepFileList = 2;
@@ -25,8 +27,10 @@ bool ReadWholeFile(const char *path, std::vector<uint8_t> &buffer);
 // renamed over it: false on any failure, with the old file left as it was.
 bool WriteWholeFile(const char *path, const void *data, size_t length);
 
-// Fills the market loader's information-client hooks (client exists, market
-// states, code and name tables, finance, bond values, client deletion) so
-// that they go to the process-wide NormalClient. The other hooks are left as
-// they are.
+// Installs the market loader's information client (client exists, market
+// states, code and name tables, finance, bond values, client deletion) as
+// the process-wide NormalClient; the other load hooks are left as they are.
 void InstallMarketLoadHooks();
+// The same over the information client a login thread is building in its
+// slots (a first login's market load runs on that thread).
+void InstallSlotMarketLoads(LoginClientSlots &slots);

@@ -41,10 +41,13 @@
 
 char TempFolderPath[kTempFolderPathSize] = {};
 
-InfoReplyHooks &GetInfoReplyHooks() {
-  static InfoReplyHooks hooks;
-  return hooks;
-}
+namespace {
+InfoReplyPanes *InstalledPanes = nullptr;
+}  // namespace
+
+InfoReplyPanes *GetInfoReplyPanes() { return InstalledPanes; }
+
+void SetInfoReplyPanes(InfoReplyPanes *panes) { InstalledPanes = panes; }
 
 namespace {
 
@@ -770,15 +773,14 @@ void OnRanking(const Packet &p) {
       DeliverRanking(work, IsWindow(window) ? window : nullptr, param);
       break;
     case 0: {
-      const InfoReplyHooks &hooks = GetInfoReplyHooks();
-      DeliverRanking(work, hooks.findRankingPane ? hooks.findRankingPane(window) : nullptr, param);
+      InfoReplyPanes *panes = GetInfoReplyPanes();
+      DeliverRanking(work, panes != nullptr ? panes->FindRankingPane(window) : nullptr, param);
       break;
     }
     case 1: {
       ApplyFastChange(work);
       DeleteFileA(work.c_str());
-      const InfoReplyHooks &hooks = GetInfoReplyHooks();
-      if (hooks.redrawQuickChangeColumn) hooks.redrawQuickChangeColumn(window);
+      if (InfoReplyPanes *panes = GetInfoReplyPanes()) panes->RedrawQuickChangeColumn(window);
       break;
     }
     default:

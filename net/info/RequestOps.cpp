@@ -511,26 +511,36 @@ void RequestBondValues(uint32_t market) {
   QueueRequest(slot);
 }
 
+namespace {
+
+// The loaders' requests through the process-wide information client.
+class InfoSeriesRequests : public SeriesRequestHost {
+ public:
+  bool InfoClientExists() override { return NormalClient != nullptr; }
+  void RequestRecentTicks(int32_t market, int32_t instrument, int32_t count, uint32_t request) override {
+    ::RequestRecentTicks(static_cast<uint32_t>(market), instrument, count, Window(request));
+  }
+  void RequestTicks(int32_t market, int32_t instrument, uint32_t request) override {
+    RequestTickData(static_cast<uint32_t>(market), instrument, Window(request));
+  }
+  void RequestTrend(int32_t market, int32_t instrument, uint32_t request) override {
+    RequestTrendData(static_cast<uint32_t>(market), instrument, Window(request));
+  }
+  void RequestHistoryTrend(int32_t market, int32_t instrument, PackedMinuteStamp date, uint32_t request) override {
+    ::RequestHistoryTrend(static_cast<uint32_t>(market), instrument, date, Window(request));
+  }
+  void RequestKLine(int32_t market, int32_t instrument, int32_t force, int32_t cycle, int32_t minutes,
+                    int32_t backfill, uint32_t request) override {
+    RequestKLineData(static_cast<uint32_t>(market), instrument, force, cycle, minutes, backfill, Window(request));
+  }
+
+ private:
+  static HWND Window(uint32_t request) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(request)); }
+};
+
+}  // namespace
+
 void InstallSeriesRequestHooks() {
-  SeriesRequestHooks &hooks = GetSeriesRequestHooks();
-  auto window = [](uint32_t request) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(request)); };
-  hooks.infoClientExists = [] { return NormalClient != nullptr; };
-  hooks.requestRecentTicks = [window](int32_t market, int32_t instrument, int32_t count, uint32_t request) {
-    RequestRecentTicks(static_cast<uint32_t>(market), instrument, count, window(request));
-  };
-  hooks.requestTicks = [window](int32_t market, int32_t instrument, uint32_t request) {
-    RequestTickData(static_cast<uint32_t>(market), instrument, window(request));
-  };
-  hooks.requestTrend = [window](int32_t market, int32_t instrument, uint32_t request) {
-    RequestTrendData(static_cast<uint32_t>(market), instrument, window(request));
-  };
-  hooks.requestHistoryTrend = [window](int32_t market, int32_t instrument, PackedMinuteStamp date,
-                                       uint32_t request) {
-    RequestHistoryTrend(static_cast<uint32_t>(market), instrument, date, window(request));
-  };
-  hooks.requestKLine = [window](int32_t market, int32_t instrument, int32_t force, int32_t cycle,
-                                int32_t minutes, int32_t backfill, uint32_t request) {
-    RequestKLineData(static_cast<uint32_t>(market), instrument, force, cycle, minutes, backfill,
-                     window(request));
-  };
+  static InfoSeriesRequests requests;
+  SetSeriesRequestHost(&requests);
 }

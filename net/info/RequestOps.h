@@ -77,6 +77,6 @@ void RequestNameTable(uint32_t market);
 // (default 1) is set.
 void RequestBondValues(uint32_t market);
 
-// Fills the series loaders' request hooks (SeriesHooks.h) with these
-// operations; the loaders' request value becomes the reply window.
+// Installs these operations as the series loaders' requests
+// (SeriesHooks.h); the loaders' request value becomes the reply window.
 void InstallSeriesRequestHooks();

@@ -162,7 +162,7 @@ void ApplyItem(PeerList<Item> &list, const Item &in, bool sortByKey) {
       int capacity = (total + kLinkPortListRound - 1) / kLinkPortListRound * kLinkPortListRound;
       list.items = static_cast<Item *>(std::malloc(sizeof(Item) * static_cast<size_t>(capacity)));
       list.capacity = list.items != nullptr ? capacity : 0;
-      if (list.items == nullptr) return;  // empty until the next list starts
+      if (list.items == nullptr) return;  // no room: the list stays empty, the next one tries again
     }
     std::memset(static_cast<void *>(list.items), 0, sizeof(Item) * static_cast<size_t>(total));
     list.building = total;

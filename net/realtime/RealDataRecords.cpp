@@ -252,14 +252,12 @@ void TRealDataClnt::MergeOptionFields(const uint8_t *body, int length) {
   if (target.record == nullptr) return;
 
   const STKPTR option(target.record);
-  const RealtimeHooks &hooks = GetRealtimeHooks();
+  RealtimeOptionSink *sink = GetRealtimeOptionSink();
   const int items = (length - static_cast<int>(sizeof head)) / static_cast<int>(sizeof(RtOptionItem));
   for (int i = 0; i < items; ++i) {
     RtOptionItem item;
     std::memcpy(&item, body + sizeof head + sizeof item * static_cast<size_t>(i), sizeof item);
-    if (IsKnownOptionField(item.id) && hooks.applyOptionField) {
-      hooks.applyOptionField(option, item.id, item.value);
-    }
+    if (IsKnownOptionField(item.id) && sink != nullptr) sink->ApplyOptionField(option, item.id, item.value);
   }
   SendQuoteNotice(mainWindow, option, kChangeOptionFields, kDataQuote);
 }

@@ -1,6 +1,9 @@
 #include "net/realtime/RealtimeHooks.h"
 
-RealtimeHooks &GetRealtimeHooks() {
-  static RealtimeHooks hooks;
-  return hooks;
-}
+namespace {
+RealtimeOptionSink *InstalledSink = nullptr;
+}  // namespace
+
+RealtimeOptionSink *GetRealtimeOptionSink() { return InstalledSink; }
+
+void SetRealtimeOptionSink(RealtimeOptionSink *sink) { InstalledSink = sink; }

@@ -133,7 +133,7 @@ void TReportTStl::PopupMenu1Popup(TObject *) {
   NSync->Checked = Linked;
   // The display settings need their dialog's opener, which the main window
   // registers once it has one.
-  O1->Enabled = static_cast<bool>(TReport::ShowQuoteOptionDialog);
+  O1->Enabled = TReport::MainHost != nullptr;
 }
 
 void TReportTStl::NSyncClick(TObject *) {
@@ -192,11 +192,11 @@ void TReportTStl::N10Click(TObject *) {
 }
 
 void TReportTStl::O1Click(TObject *) {
-  if (TReport::ShowQuoteOptionDialog) {
+  if (TReport::MainHost != nullptr) {
     int result = 0;
     {
       tstlmenu::ModalFlags flags(true);
-      result = TReport::ShowQuoteOptionDialog(Attr.Instrument, Attr.Kind);
+      result = TReport::MainHost->ShowQuoteOptionDialog(Attr.Instrument, Attr.Kind);
     }
     const MainFrameServices *host = GetMainFrameServices();
     if (result == 1 && host != nullptr) SendMessageA(host->MainWindow(), kMsgDisplayOptionsChanged, 0, 0);

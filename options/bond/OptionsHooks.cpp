@@ -3,9 +3,18 @@
 #include "market/store/MarketHooks.h"
 #include "options/bond/BondTables.h"
 
+namespace {
+
+class BondTableLoads : public MarketBondTables {
+ public:
+  void LoadTFContractCodes() override { ::LoadTFContractCodes(); }
+  void LoadBondsInfo() override { ::LoadBondsInfo(); }
+  void LoadBondValues() override { ::LoadBondValues(); }
+};
+
+}  // namespace
+
 void RegisterOptionsHooks() {
-  MarketLoadHooks &hooks = GetMarketLoadHooks();
-  hooks.loadTFContractCodes = [] { LoadTFContractCodes(); };
-  hooks.loadBondsInfo = [] { LoadBondsInfo(); };
-  hooks.loadBondValues = [] { LoadBondValues(); };
+  static BondTableLoads loads;
+  GetMarketLoadHooks().bonds = &loads;
 }

@@ -1,7 +1,8 @@
 // Start-up wiring of the options subsystem into the market loader: after
 // the market stores are loaded the loader reads the treasury-futures codes,
-// BondsInfo.dat and BondValue.dat through these hooks. The application
-// calls RegisterOptionsHooks once at start, before the first load.
+// BondsInfo.dat and BondValue.dat through the bond tables installed here.
+// The application calls RegisterOptionsHooks once at start, before the
+// first load.
 #pragma once
 
 void RegisterOptionsHooks();

@@ -111,7 +111,7 @@ BOOL SetCurrentDirectoryA(LPCSTR lpPathName) {
 namespace {
 
 // Host form of the process's temporary folder, kept in a plain array so that
-// the removal at exit depends on no other object. Empty until made.
+// the removal at exit depends on no other object; empty while none is made.
 char tempHostFolder[PATH_MAX] = {};
 bool tempRemovalRegistered = false;
 

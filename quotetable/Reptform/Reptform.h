@@ -20,6 +20,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "views/base/Cview.h"
+#include "quotetable/Reptform/QuoteTableHost.h"
 #include "views/helpers/ChooseBlock.h"
 
 class CReportViewDropTarget;
@@ -124,7 +125,7 @@ class TReport : public TChildView {
   // 31-44, 54-56 and 58, for which no ranking answer gives keys.
   static bool IsSortableColumn(int columnId);
   // The pane's key in ranking requests (the window argument of
-  // RequestSortData, what InfoReplyHooks get back): the pane's request tag,
+  // RequestSortData, what the ranking replies' pane search gets back): the pane's request tag,
   // which a view that replaces this one in the pane takes over.
   HWND RankingPaneKey() const;
 
@@ -152,7 +153,8 @@ class TReport : public TChildView {
   // the sort arrow, or the user's title from usersetting.ini instead.
   std::string HeaderCellText(int gridColumn) const;
   // Shows the sub-block menu of a market group's tab at a screen point and
-  // answers the chosen block id (0 none); empty: the platform's popup menu.
+  // answers the chosen block id (0 none). Empty in the program, which shows
+  // the platform's popup menu; tests answer the menu here.
   static std::function<int(HMENU menu, int x, int y)> SubBlockMenu;
 
   // ---- Dropped instruments (ReptformDrop) ---------------------------------
@@ -229,11 +231,10 @@ class TReport : public TChildView {
   void N12Click(TObject *Sender);
   // 期权报价: the page replaces the pane's view by the option board.
   void RPToO1Click(TObject *Sender);
-  // Shows the column-set editor modally and answers its modal result;
-  // empty: ShowModal.
+  // Shows the column-set editor modally and answers its modal result.
+  // Empty in the program, which runs the editor's ShowModal; tests answer
+  // the editor here.
   static std::function<int(TAdjTitle &editor)> RunColumnEditor;
-  // The main window's block-settings command; empty: the item does nothing.
-  static std::function<void()> OpenBlockSettings;
 
   // ---- Block tabs (ReptformTabs) ------------------------------------------
   int ShowBlockTab(uint16_t blockId, int replaceLast);
@@ -254,15 +255,10 @@ class TReport : public TChildView {
   // The number of tabs: the attributes' tab count, which every tab
   // operation keeps equal to the tab set's and TabBlockIds' entries.
   int TabCount() const { return Attr.BlockCount; }
-  // The block chooser of 添加板块 (the block dialog in its choosing mode);
-  // empty: the command offers nothing.
-  static BlockChooserFactory OpenBlockChooser;
-  // The user-block chooser of Alt+Z, which adds the selected row to the
-  // chosen block; empty: Alt+Z does nothing.
-  static BlockChooserFactory AddToBlockChooser;
-  // The quote-option dialog for an instrument and view kind; its modal
-  // result. Empty: 属性(&O) only repaints.
-  static std::function<int(STKPTR instrument, uint16_t viewKind)> ShowQuoteOptionDialog;
+  // The main window that hosts the tables, installed while it exists. Null
+  // for a table shown alone (the page viewer): 添加板块, Alt+Z and 板块设置
+  // offer nothing and 属性(&O) only repaints.
+  static QuoteTableHost *MainHost;
 
   // ---- Printing, fonts, subscriptions, tool bar (ReptformPrint) -----------
   void PrintView() override;

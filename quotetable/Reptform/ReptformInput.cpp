@@ -258,7 +258,9 @@ void TReport::A1Click(TObject *) {
   const int row = DrawGrid1->Row;
   if (RowCount <= 0 || row < 1 || row > RowCount || Page == nullptr) return;
   ReadyViewsBroadcast panes(*Page);
-  ChooseBlock(AddToBlockChooser, RowInstrument(row), panes);
+  BlockChooserFactory chooser;
+  if (MainHost != nullptr) chooser = [] { return MainHost->AddToBlockChooser(); };
+  ChooseBlock(chooser, RowInstrument(row), panes);
 }
 
 void TReport::PostPaneCommand(UINT message) {

@@ -21,7 +21,6 @@
 #include "views/helpers/ViewFlags.h"
 
 std::function<int(TAdjTitle &editor)> TReport::RunColumnEditor;
-std::function<void()> TReport::OpenBlockSettings;
 
 namespace reptform_rows {
 
@@ -93,7 +92,7 @@ void TReport::N10Click(TObject *) {
 void TReport::N8Click(TObject *) { AddPriceAlarm(this, Attr.Instrument); }
 
 void TReport::N12Click(TObject *) {
-  if (OpenBlockSettings) OpenBlockSettings();
+  if (MainHost != nullptr) MainHost->OpenBlockSettings();
 }
 
 void TReport::RPToO1Click(TObject *) { PostPaneCommand(kMsgPaneOptionBoard); }

@@ -116,9 +116,7 @@ void CaptionText(HDC dc, const std::string &text, RECT r) {
 
 }  // namespace reptform_tabs
 
-BlockChooserFactory TReport::OpenBlockChooser;
-BlockChooserFactory TReport::AddToBlockChooser;
-std::function<int(STKPTR instrument, uint16_t viewKind)> TReport::ShowQuoteOptionDialog;
+QuoteTableHost *TReport::MainHost = nullptr;
 
 // ---- Selecting and adding tabs ----------------------------------------------------
 
@@ -173,7 +171,7 @@ void TReport::N1Click(TObject *) {
     MessageBoxA(Handle, reptform_tabs::kTooManyTabs, "提示", MB_OK | MB_ICONINFORMATION);
     return;
   }
-  std::unique_ptr<BlockChooser> chooser = OpenBlockChooser ? OpenBlockChooser() : nullptr;
+  std::unique_ptr<BlockChooser> chooser = MainHost != nullptr ? MainHost->OpenBlockChooser() : nullptr;
   if (!chooser) return;
   KeyRouterPaused = ModalDialogOpen = true;
   chooser->ShowModal();
@@ -353,9 +351,9 @@ void TReport::AddToUserBlock(TObject *Sender) {
 }
 
 void TReport::O1Click(TObject *) {
-  if (ShowQuoteOptionDialog) {
+  if (MainHost != nullptr) {
     KeyRouterPaused = ModalDialogOpen = true;
-    const int result = ShowQuoteOptionDialog(Attr.Instrument, Attr.Kind);
+    const int result = MainHost->ShowQuoteOptionDialog(Attr.Instrument, Attr.Kind);
     KeyRouterPaused = ModalDialogOpen = false;
     const MainFrameServices *host = GetMainFrameServices();
     if (result == 1 && host != nullptr) SendMessageA(host->MainWindow(), kMsgDisplayOptionsChanged, 0, 0);

@@ -15,23 +15,33 @@ constexpr DWORD kBeepMs = 500;
 
 }  // namespace
 
-AlarmSoundPlayer PlatformSoundPlayer(std::mutex &lock, std::condition_variable &changed) {
-  AlarmSoundPlayer p;
-  p.beep = [](DWORD frequency, DWORD ms) { Beep(frequency, ms); };
-  p.play = [](const char *path) { PlaySoundA(path, nullptr, SND_FILENAME | SND_SYNC); };
-  p.purge = [] { PlaySoundA(nullptr, nullptr, SND_PURGE); };
-  p.tick = [] { return GetTickCount64(); };
-  p.threadEnd = [] { EndSoundThread(); };
-  p.wait = [&lock, &changed](ULONGLONG ms, const std::function<bool()> &wake) {
-    std::unique_lock<std::mutex> guard(lock);
-    changed.wait_for(guard, std::chrono::milliseconds(ms), wake);
-  };
-  return p;
+namespace {
+
+class PlatformPlayer : public AlarmSoundPlayer {
+ public:
+  PlatformPlayer(std::mutex &lock, std::condition_variable &changed) : lock_(lock), changed_(changed) {}
+  void Beep(DWORD frequency, DWORD milliseconds) override { ::Beep(frequency, milliseconds); }
+  void Play(const char *path) override { PlaySoundA(path, nullptr, SND_FILENAME | SND_SYNC); }
+  void Purge() override { PlaySoundA(nullptr, nullptr, SND_PURGE); }
+  ULONGLONG Tick() override { return GetTickCount64(); }
+  void Wait(ULONGLONG ms, const std::function<bool()> &wake) override {
+    std::unique_lock<std::mutex> guard(lock_);
+    changed_.wait_for(guard, std::chrono::milliseconds(ms), wake);
+  }
+  void ThreadEnd() override { EndSoundThread(); }
+
+ private:
+  std::mutex &lock_;
+  std::condition_variable &changed_;
+};
+
+}  // namespace
+
+std::unique_ptr<AlarmSoundPlayer> PlatformSoundPlayer(std::mutex &lock, std::condition_variable &changed) {
+  return std::make_unique<PlatformPlayer>(lock, changed);
 }
 
-AlarmSoundQueue::AlarmSoundQueue(
-    std::function<AlarmSoundPlayer(std::mutex &, std::condition_variable &)> makePlayer)
-    : player_(makePlayer(lock_, changed_)) {}
+AlarmSoundQueue::AlarmSoundQueue(const AlarmSoundPlayerMaker &makePlayer) : player_(makePlayer(lock_, changed_)) {}
 
 AlarmSoundQueue::~AlarmSoundQueue() { StopSoundThread(); }
 
@@ -75,7 +85,7 @@ void AlarmSoundQueue::StopSoundThread() {
   }
   changed_.notify_all();
   // A play in progress ends at once, so the join is short.
-  if (player_.purge) player_.purge();
+  player_->Purge();
   thread_.join();
 }
 
@@ -110,25 +120,25 @@ bool AlarmSoundQueue::TakeNext(char (&path)[kSoundPathSize]) {
 
 void AlarmSoundQueue::PlayOne(const char (&path)[kSoundPathSize]) {
   if (std::strcmp(path, kBeepMarker) == 0) {
-    player_.beep(kBeepFrequency, kBeepMs);
+    player_->Beep(kBeepFrequency, kBeepMs);
     return;
   }
-  const ULONGLONG start = player_.tick();
-  player_.play(path);
-  const ULONGLONG spent = player_.tick() - start;
-  if (spent < kMinPlayMs) player_.wait(kMinPlayMs - spent, [this] { return running_ == 0; });
+  const ULONGLONG start = player_->Tick();
+  player_->Play(path);
+  const ULONGLONG spent = player_->Tick() - start;
+  if (spent < kMinPlayMs) player_->Wait(kMinPlayMs - spent, [this] { return running_ == 0; });
 }
 
 void AlarmSoundQueue::AlarmSoundThread() {
   auto stopping = [this] { return running_ == 0; };
-  player_.wait(kStartDelayMs, stopping);
+  player_->Wait(kStartDelayMs, stopping);
   while (running_ != 0) {
     char path[kSoundPathSize];
     if (!TakeNext(path) || path[0] == '\0') {
-      player_.wait(kIdleSleepMs, stopping);
+      player_->Wait(kIdleSleepMs, stopping);
       continue;
     }
     PlayOne(path);
   }
-  if (player_.threadEnd) player_.threadEnd();
+  player_->ThreadEnd();
 }

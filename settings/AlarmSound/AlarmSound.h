@@ -28,30 +28,35 @@ struct SoundEntry {
 };
 
 // What the player thread does with a request, and its clock: the platform's
-// sound and time by default; tests record the plays on a clock of their own.
-struct AlarmSoundPlayer {
-  std::function<void(DWORD frequency, DWORD milliseconds)> beep;
+// sound and time in the program; tests record the plays on a clock of their
+// own.
+class AlarmSoundPlayer {
+ public:
+  virtual ~AlarmSoundPlayer() = default;
+  virtual void Beep(DWORD frequency, DWORD milliseconds) = 0;
   // Plays a WAV file to its end (or until purged).
-  std::function<void(const char *path)> play;
+  virtual void Play(const char *path) = 0;
   // Ends a play in progress at once, from another thread.
-  std::function<void()> purge;
-  std::function<ULONGLONG()> tick;
+  virtual void Purge() = 0;
+  virtual ULONGLONG Tick() = 0;
   // Waits up to ms, returning early when wake is signalled.
-  std::function<void(ULONGLONG ms, const std::function<bool()> &wake)> wait;
-  // Called on the player thread as it ends; may be empty.
-  std::function<void()> threadEnd;
+  virtual void Wait(ULONGLONG ms, const std::function<bool()> &wake) = 0;
+  // Called on the player thread as it ends.
+  virtual void ThreadEnd() = 0;
 };
 
+// Makes the player over the queue's own lock and condition, which its waits
+// watch.
+using AlarmSoundPlayerMaker =
+    std::function<std::unique_ptr<AlarmSoundPlayer>(std::mutex &lock, std::condition_variable &changed)>;
+
 // The platform's player: Beep, PlaySoundA synchronous, SND_PURGE, the tick
-// count, a condition-variable wait.
-AlarmSoundPlayer PlatformSoundPlayer(std::mutex &lock, std::condition_variable &changed);
+// count, a condition-variable wait, the sound layer's end of the thread.
+std::unique_ptr<AlarmSoundPlayer> PlatformSoundPlayer(std::mutex &lock, std::condition_variable &changed);
 
 class AlarmSoundQueue {
  public:
-  // The player is made over the queue's own lock and condition, which its
-  // waits watch.
-  explicit AlarmSoundQueue(std::function<AlarmSoundPlayer(std::mutex &, std::condition_variable &)> makePlayer =
-                               PlatformSoundPlayer);
+  explicit AlarmSoundQueue(const AlarmSoundPlayerMaker &makePlayer = PlatformSoundPlayer);
   ~AlarmSoundQueue();
   AlarmSoundQueue(const AlarmSoundQueue &) = delete;
   AlarmSoundQueue &operator=(const AlarmSoundQueue &) = delete;
@@ -84,7 +89,7 @@ class AlarmSoundQueue {
 
   std::mutex lock_;
   std::condition_variable changed_;
-  AlarmSoundPlayer player_;
+  std::unique_ptr<AlarmSoundPlayer> player_;
   SoundEntry entries_[kSoundEntries];
   SoundEntry *rounds_[kSoundRounds][kSoundEntries] = {};
   std::atomic<int32_t> running_{0};

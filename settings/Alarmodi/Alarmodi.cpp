@@ -41,10 +41,10 @@ AlarmData EmptyAlarm(STKPTR instrument) {
 }
 
 TAlarm::TAlarm(HWND mainWindow,
-               std::function<AlarmSoundPlayer(std::mutex &, std::condition_variable &)> makePlayer)
+               const AlarmSoundPlayerMaker &makePlayer)
     : mainWindow_(mainWindow) {
   Load();
-  sounds_.reset(new (std::nothrow) AlarmSoundQueue(std::move(makePlayer)));
+  sounds_.reset(new (std::nothrow) AlarmSoundQueue(makePlayer));
   if (sounds_ == nullptr || alarms_.GetData() == nullptr) {
     sounds_.reset();
     MessageBoxA(nullptr, "内存不足，价格预警系统无法正常运行。  ", "警告", MB_ICONWARNING | MB_TOPMOST);

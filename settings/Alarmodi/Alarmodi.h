@@ -57,8 +57,7 @@ class TAlarm {
   // Loads ALARM.SET and starts the sound player. mainWindow gets 2530 and
   // 2626; the player is the platform's unless a test gives its own.
   explicit TAlarm(HWND mainWindow,
-                  std::function<AlarmSoundPlayer(std::mutex &, std::condition_variable &)> makePlayer =
-                      PlatformSoundPlayer);
+                  const AlarmSoundPlayerMaker &makePlayer = PlatformSoundPlayer);
   // Stops the player, then saves.
   ~TAlarm();
   TAlarm(const TAlarm &) = delete;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "settings/AlarmSound/AlarmSound.h"
+#include "tests/alarms/ScriptedSoundPlayer.h"
 
 namespace alarmsoundtest {
 
@@ -25,15 +27,15 @@ struct Play {
 // the test lets it go.
 class ClockedPlayer {
  public:
-  std::function<AlarmSoundPlayer(std::mutex &, std::condition_variable &)> Maker() {
-    return [this](std::mutex &, std::condition_variable &) {
-      AlarmSoundPlayer p;
-      p.tick = [this] {
+  AlarmSoundPlayerMaker Maker() {
+    return [this](std::mutex &, std::condition_variable &) -> std::unique_ptr<AlarmSoundPlayer> {
+      auto p = std::make_unique<ScriptedSoundPlayer>();
+      p->tick = [this] {
         std::lock_guard<std::mutex> guard(lock_);
         return now_;
       };
-      p.beep = [this](DWORD, DWORD ms) { Record(kBeepMarker, ms); };
-      p.play = [this](const char *path) {
+      p->beep = [this](DWORD, DWORD ms) { Record(kBeepMarker, ms); };
+      p->play = [this](const char *path) {
         const std::string name = path;
         if (name == "hold") {
           Record(name, 0);
@@ -45,8 +47,8 @@ class ClockedPlayer {
                            name.find_first_not_of("0123456789", 1) == std::string::npos;
         Record(name, timed ? std::stoul(name.substr(1)) : 0);
       };
-      p.purge = [this] { Release(); };
-      p.wait = [this](ULONGLONG ms, const std::function<bool()> &wake) {
+      p->purge = [this] { Release(); };
+      p->wait = [this](ULONGLONG ms, const std::function<bool()> &wake) {
         if (wake()) return;
         std::lock_guard<std::mutex> guard(lock_);
         now_ += ms;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
 #include "settings/Alarmodi/Alarmodi.h"
+#include "tests/alarms/ScriptedSoundPlayer.h"
 #include "tests/market/store/StoreTree.h"
 
 namespace alarmtest {
@@ -70,21 +72,20 @@ struct RecordedPlays {
   }
 };
 
-inline std::function<AlarmSoundPlayer(std::mutex &, std::condition_variable &)> RecordingPlayer(
-    RecordedPlays *record) {
-  return [record](std::mutex &, std::condition_variable &) {
-    AlarmSoundPlayer p;
-    p.beep = [record](DWORD, DWORD) {
+inline AlarmSoundPlayerMaker RecordingPlayer(RecordedPlays *record) {
+  return [record](std::mutex &, std::condition_variable &) -> std::unique_ptr<AlarmSoundPlayer> {
+    auto p = std::make_unique<ScriptedSoundPlayer>();
+    p->beep = [record](DWORD, DWORD) {
       std::lock_guard<std::mutex> guard(record->lock);
       record->plays.push_back(kBeepMarker);
     };
-    p.play = [record](const char *path) {
+    p->play = [record](const char *path) {
       std::lock_guard<std::mutex> guard(record->lock);
       record->plays.push_back(path);
     };
-    p.purge = [] {};
-    p.tick = [] { return ULONGLONG{0}; };
-    p.wait = [](ULONGLONG, const std::function<bool()> &wake) {
+    p->purge = [] {};
+    p->tick = [] { return ULONGLONG{0}; };
+    p->wait = [](ULONGLONG, const std::function<bool()> &wake) {
       if (!wake()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     return p;

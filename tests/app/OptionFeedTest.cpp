@@ -1,4 +1,4 @@
-// The program's option feed hook: option fields pushed to the real-time
+// The program's option feed: option fields pushed to the real-time
 // client reach the option data store of the registry, also after the
 // registry was rebuilt.
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ class OptionFeedTest : public RealtimeTest {
  protected:
   void SetUp() override {
     RealtimeTest::SetUp();
-    InstallOptionFeedHook();
+    InstallOptionFeed();
     // The option store finds an option's underlying by the mapped codes.
     MapOwnCode("cu1509");
     MapOwnCode("cu1509C50000");

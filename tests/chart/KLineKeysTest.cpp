@@ -22,6 +22,7 @@
 #include "market/series/SeriesHooks.h"
 #include "platform/user/Input.h"
 #include "platform/user/Window.h"
+#include "tests/support/ScriptedSeriesRequests.h"
 #include "tests/chart/techfm/TechFormFixture.h"
 #include "tests/support/DialogTestSupport.h"
 #include "views/base/ViewEventCode.h"
@@ -62,13 +63,12 @@ class KLineKeysTest : public TechFormTest {
     SetUserFolder(kDefaultUserFolder);
     savedMaOnK_ = MaOnK;
     savedMaOnKSetting_ = ConfigureMgr::Instance()->GetInt(5, "Parameter", "MaOnK", 1);
-    GetSeriesRequestHooks().infoClientExists = [] { return true; };
-    GetSeriesRequestHooks().requestKLine = [this](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) {
+    seriesRequests_.infoClientExists = [] { return true; };
+    seriesRequests_.requestKLine = [this](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) {
       ++historyRequests;
     };
   }
   void TearDown() override {
-    GetSeriesRequestHooks() = SeriesRequestHooks{};
     MaOnK = savedMaOnK_;
     ConfigureMgr::Instance()->SetInt(5, "Parameter", "MaOnK", savedMaOnKSetting_);
     TechFormTest::TearDown();
@@ -154,6 +154,8 @@ class KLineKeysTest : public TechFormTest {
   }
 
   int historyRequests = 0;
+
+  ScriptedSeriesRequests seriesRequests_;
 
  private:
   int32_t savedMaOnK_ = 1;

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "chart/Drawline/Drawline.h"
-#include "chart/Techfm/ChartDialogs.h"
+#include "chart/Lineproperty/Lineproperty.h"
 #include "core/env/UserFolder.h"
 #include "formula/compiler/ZkIndex.h"
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/WindowCapture.h"
 #include "tests/chart/KLineMouseFixture.h"
+#include "tests/support/DialogTestSupport.h"
 #include "views/helpers/ViewFlags.h"
 
 namespace klinemouse {
@@ -35,7 +36,6 @@ class KLineLineEditTest : public KLineMouseTest {
     SetMessageBoxSink(previousSink_);
     SetLineSnapSource(nullptr);
     SetLineTextEditor(nullptr);
-    GetChartDialogs() = ChartDialogProvider{};
     KLineMouseTest::TearDown();
   }
 
@@ -402,34 +402,56 @@ TEST_F(KLineLineEditTest, ThePropertiesOnADayChartAnchorAtTheFirstBarOnOrAfterEa
   TLine *line = Segment(chart, 10, 30);
   ASSERT_NE(line, nullptr);
   chart->DelLine->Tag = 0;
+  // The chart's own property dialog answers: the first date is bar 12's
+  // day at 10:30, the second one after the last bar.
+  const PackedMinuteStamp day12(chart->TimeAxis[12]);
+  TDateTime first = 0;
+  TDateTime firstClock = 0;
+  TDateTime late = 0;
+  ASSERT_TRUE(TryEncodeDateTime(static_cast<int>(day12.Year()), static_cast<int>(day12.Month()),
+                                static_cast<int>(day12.Day()), 0, 0, 0, first));
+  ASSERT_TRUE(TryEncodeDateTime(static_cast<int>(day12.Year()), static_cast<int>(day12.Month()),
+                                static_cast<int>(day12.Day()), 10, 30, 0, firstClock));
+  ASSERT_TRUE(TryEncodeDateTime(2030, 1, 1, 0, 0, 0, late));
+  dialogtest::LaterActions later(WM_APP + 74);
+  int shown = 0;
   bool modal = false;
   bool accept = false;
-  GetChartDialogs().lineProperties = [&](const TLine &, COLORREF &colour, LinePoint *anchors) {
+  const auto answer = [&] {
+    TLinePropertyDlg *dialog = nullptr;
+    for (int i = 0; i < chart->ComponentCount && dialog == nullptr; ++i)
+      dialog = dynamic_cast<TLinePropertyDlg *>(chart->Components[i]);
+    ASSERT_NE(dialog, nullptr);
+    ++shown;
     modal = ModalDialogOpen;
-    colour = RGB(1, 2, 3);
-    anchors[0].Time = chart->TimeAxis[12] | (10u << 6) | 30u;  // 10:30 of bar 12's day
-    anchors[0].Price = 12.5f;
-    anchors[1].Time = PackedMinuteStamp::Make(2030, 1, 1).value;
-    anchors[1].Price = 13.5f;
-    return accept;
+    dialog->DateTimePicker1->DateTime = first;
+    dialog->DateTimePicker2->DateTime = firstClock;
+    dialog->DateTimePicker3->DateTime = late;
+    dialog->Edit1->Text = "12.5";
+    dialog->Edit2->Text = "13.5";
+    dialog->Color = RGB(1, 2, 3);
+    (accept ? dialog->XPButton2 : dialog->XPButton3)->Click();
   };
+  later.Post(nullptr, answer);
   chart->N35Click(chart->N35);
+  EXPECT_EQ(shown, 1);
   EXPECT_TRUE(modal);
   EXPECT_EQ(line->Anchors[0].Time, chart->TimeAxis[10]);  // cancelled
   accept = true;
+  later.Post(nullptr, answer);
   chart->N35Click(chart->N35);
+  later.Stop();
+  EXPECT_EQ(shown, 2);
   EXPECT_FALSE(ModalDialogOpen);
   EXPECT_EQ(line->Color, RGB(1, 2, 3));
   EXPECT_EQ(line->Anchors[0].Time, chart->TimeAxis[12]);
   EXPECT_EQ(line->Anchors[1].Time, chart->TimeAxis[59]);
   EXPECT_FLOAT_EQ(line->Anchors[1].Price, 13.5f);
   EXPECT_NEAR(line->Anchors[0].X, chart->BarCentreX(12), 1);
-  // A stale slot, or an empty chart, does nothing.
-  accept = false;
-  modal = false;
+  // A stale slot, or an empty chart, shows no dialog.
   chart->DelLine->Tag = 1;
   chart->N35Click(chart->N35);
-  EXPECT_FALSE(modal);
+  EXPECT_EQ(shown, 2);
 }
 
 }  // namespace

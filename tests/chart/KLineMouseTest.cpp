@@ -4,16 +4,20 @@
 // of the hover, and gestures that lost their confinement.
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "chart/Overlappedstock/Overlappedstock.h"
-#include "chart/Techfm/ChartDialogs.h"
+#include "chart/Zonestat/Zonestat.h"
 #include "core/base/WindowMessages.h"
 #include "formula/compiler/ZkIndex.h"
 #include "market/series/DataAgent.h"
 #include "market/series/SeriesHooks.h"
+#include "platform/user/Hook.h"
+#include "tests/support/ScriptedSeriesRequests.h"
 #include "tests/chart/KLineMouseFixture.h"
+#include "tests/support/DialogTestSupport.h"
 #include "views/helpers/ViewFlags.h"
 
 namespace klinemouse {
@@ -180,8 +184,9 @@ TEST_F(KLineMouseTest, ReachingTheOldestBarAsksForOlderHistory) {
   for (const Case &c : {Case{42, 1}, Case{36, 1}, Case{30, 0}}) {
     SCOPED_TRACE(c.dx);
     std::vector<std::string> requests;
-    GetSeriesRequestHooks().infoClientExists = [] { return true; };
-    GetSeriesRequestHooks().requestKLine = [&requests](int32_t market, int32_t index, int32_t, int32_t, int32_t,
+    ScriptedSeriesRequests seriesRequests;
+    seriesRequests.infoClientExists = [] { return true; };
+    seriesRequests.requestKLine = [&requests](int32_t market, int32_t index, int32_t, int32_t, int32_t,
                                                        int32_t, uint32_t) {
       requests.push_back(std::to_string(market) + ":" + std::to_string(index));
     };
@@ -198,7 +203,6 @@ TEST_F(KLineMouseTest, ReachingTheOldestBarAsksForOlderHistory) {
     requests.clear();
     Drag(chart, 400 + c.dx, y);
     Release(chart, 400 + c.dx, y);
-    GetSeriesRequestHooks() = SeriesRequestHooks{};
     EXPECT_EQ(chart->FirstBar, 6);
     EXPECT_EQ(chart->TimeAxisCount, 120u);
     EXPECT_EQ(requests.size(), c.requests);
@@ -298,15 +302,57 @@ TEST_F(KLineMouseTest, TheZoomSearchTakesTheWidestPitchThatFitsTheZone) {
   }
 }
 
+// Holds the first of the posted actions back until the zone dialog of a
+// chart is up (a message is sent to it), then posts it to the dialog's loop.
+class ZoneDialogSeen {
+ public:
+  ZoneDialogSeen(dialogtest::LaterActions &later, size_t action) {
+    Later() = &later;
+    Action() = action;
+    hook_ = SetWindowsHookExA(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId());
+  }
+  ~ZoneDialogSeen() {
+    UnhookWindowsHookEx(hook_);
+    Later() = nullptr;
+  }
+  ZoneDialogSeen(const ZoneDialogSeen &) = delete;
+  ZoneDialogSeen &operator=(const ZoneDialogSeen &) = delete;
+
+ private:
+  static dialogtest::LaterActions *&Later() {
+    static dialogtest::LaterActions *later = nullptr;
+    return later;
+  }
+  static size_t &Action() {
+    static size_t action = 0;
+    return action;
+  }
+  static LRESULT Hook(int code, WPARAM w, LPARAM l) {
+    if (code == HC_ACTION && ActiveZoneStatDlg != nullptr && Later() != nullptr) {
+      Later()->PostKept(nullptr, Action());
+      Later() = nullptr;
+    }
+    return CallNextHookEx(nullptr, code, w, l);
+  }
+
+  HHOOK hook_ = nullptr;
+};
+
 TEST_F(KLineMouseTest, TheZoneStatisticsGetTheStampsUnderTheZoneAndTheShadingGoes) {
   TTechForm *chart = Chart({"K"}, 500);
+  // The chart's own zone dialog opens on the bars under the zone's edges.
+  dialogtest::LaterActions later(WM_APP + 74);
   std::vector<std::pair<uint32_t, uint32_t>> asked;
   bool modal = false;
-  GetChartDialogs().zoneStatistics = [&](TTechForm &, uint32_t start, uint32_t end) {
-    asked.emplace_back(start, end);
+  const size_t closeDialog = later.Keep([&] {
+    ASSERT_NE(ActiveZoneStatDlg, nullptr);
+    asked.emplace_back(chart->ZoneStart, chart->ZoneEnd);
     modal = ModalDialogOpen && KeyRouterPaused;
-    SendMessageA(chart->Handle, kMsgZoneShade, start, end);
-  };
+    ActiveZoneStatDlg->ModalResult = mrCancel;
+  });
+  // The menu's loop would swallow the marker: it is posted once the dialog
+  // is being shown.
+  ZoneDialogSeen seen(later, closeDialog);
   MenuAnswer answer('S');
   const int left = chart->PlotLeft(chart->PaneRect[0]);
   const int y = chart->PaneRect[0].top + 60;
@@ -314,7 +360,7 @@ TEST_F(KLineMouseTest, TheZoneStatisticsGetTheStampsUnderTheZoneAndTheShadingGoe
   Press(chart, left + 6 * 8 + 3, y);
   Drag(chart, left + 6 * 2 + 3, y + 30);
   Release(chart, left + 6 * 2 + 3, y + 30);
-  GetChartDialogs() = ChartDialogProvider{};
+  later.Stop();
   ASSERT_EQ(asked.size(), 1u);
   const uint32_t first = chart->FirstVisibleBar();
   EXPECT_EQ(asked[0].first, chart->TimeAxis[first + 2]);

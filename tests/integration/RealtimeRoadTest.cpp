@@ -241,7 +241,7 @@ class RealtimeRoadTest : public ::testing::Test {
       }
     }
     FreeDataAgents();
-    GetSeriesRequestHooks() = SeriesRequestHooks{};
+    SetSeriesRequestHost(nullptr);
     ResetRequestQueue();
     delete NormalClient;
     NormalClient = nullptr;

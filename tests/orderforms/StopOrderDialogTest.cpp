@@ -6,6 +6,7 @@
 // its trade-log records and the monitor leaving the key alone.
 #include "orders/forms/Setstoporder/Setstoporder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +56,16 @@ class KeeperHost : public TradeBookHost {
 
  private:
   StopOrderBook &book_;
+};
+
+// A whole stand-in for the main window as the dialog's host.
+struct ScriptedStopHost : StopDialogHost {
+  intptr_t OpenWebAddress(const char *address) override { return openAddress ? openAddress(address) : 2; }
+  void SetModalDialogFlags(bool open) override {
+    if (setModalFlags) setModalFlags(open);
+  }
+  std::function<intptr_t(const char *)> openAddress;
+  std::function<void(bool)> setModalFlags;
 };
 
 class StopDialogTest : public storetest::StoreTest {
@@ -516,7 +527,9 @@ TEST_F(StopDialogTest, AFullCloseEndsTheModalRun) {
   bool inDialog = false, otherInDialog = true, flags = false;
   std::vector<bool> flagChanges;
   StopDialogRun run;
-  run.setModalFlags = [&](bool open) { flagChanges.push_back(open); };
+  ScriptedStopHost mainWindow;
+  mainWindow.setModalFlags = [&](bool open) { flagChanges.push_back(open); };
+  settings.host = &mainWindow;
   run.prepared = [&](TSetStopOrderDlg &d) {
     later.Post(d.Handle, [&] {
       inDialog = monitorHost.IsKeyInDialog(positions.GetData()[0]);
@@ -629,10 +642,12 @@ TEST_F(StopDialogTest, TheHelpLinkGoesToTheSafeOpener) {
   for (const Case &c : cases) {
     std::vector<std::string> opened;
     settings.helpAddress = c.address;
-    settings.openAddress = [&](const char *a) {
+    ScriptedStopHost mainWindow;
+    mainWindow.openAddress = [&](const char *a) -> intptr_t {
       opened.push_back(a);
       return c.result;
     };
+    settings.host = &mainWindow;
     Open(Hold(1)).Label9Click(nullptr);
     EXPECT_EQ(opened.size(), c.address.empty() ? 0u : 1u);
     EXPECT_EQ(!boxes.boxes.empty(), c.box);
@@ -640,6 +655,7 @@ TEST_F(StopDialogTest, TheHelpLinkGoesToTheSafeOpener) {
       EXPECT_EQ(boxes.boxes.back().text, "无法启动浏览器。  ");
     }
     boxes.boxes.clear();
+    settings.host = nullptr;
   }
   tree.Write("Zenk/cfg/usersetting.ini", "[Trade]\nOnlySpeculation=1\n[Help]\nStopOrder=https://example.com/s.htm\n");
   const StopDialogSettings loaded = LoadStopDialogSettings();

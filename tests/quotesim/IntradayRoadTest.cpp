@@ -168,7 +168,7 @@ class IntradayRoad : public ::testing::Test {
       }
     }
     FreeDataAgents();
-    GetSeriesRequestHooks() = SeriesRequestHooks{};
+    SetSeriesRequestHost(nullptr);
     ResetRequestQueue();
     delete NormalClient;
     NormalClient = nullptr;

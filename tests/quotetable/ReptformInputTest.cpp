@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/user/Input.h"
+#include "tests/quotetable/ScriptedQuoteTableHost.h"
 #include "tests/quotetable/ReportInputSupport.h"
 #include "views/records/BrowseListTable.h"
 #include "views/records/ViewKinds.h"
@@ -158,7 +159,8 @@ TEST_F(ReportInput, EscAsksThePageForThePanesPreviousView) {
 
 TEST_F(ReportInput, AltZOpensTheBlockChooserOnlyWhenThereAreRows) {
   int opened = 0;
-  TReport::AddToBlockChooser = [&opened]() -> std::unique_ptr<BlockChooser> {
+  ScriptedQuoteTableHost tables;
+  tables.addToBlockChooser = [&opened]() -> std::unique_ptr<BlockChooser> {
     ++opened;
     return nullptr;
   };
@@ -173,7 +175,6 @@ TEST_F(ReportInput, AltZOpensTheBlockChooserOnlyWhenThereAreRows) {
   key = 'Z';
   report->DrawGrid1KeyDown(report->DrawGrid1, key, TShiftState{ssAlt});
   EXPECT_EQ(opened, 1);
-  TReport::AddToBlockChooser = nullptr;
 }
 
 // ------------------------------------------------------------ opening a chart

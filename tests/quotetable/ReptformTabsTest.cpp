@@ -10,6 +10,7 @@
 #include "platform/user/Menu.h"
 #include "platform/user/MessageBox.h"
 #include "quotetable/TabColors/ReportTabColors.h"
+#include "tests/quotetable/ScriptedQuoteTableHost.h"
 #include "tests/quotetable/ReportTabsSupport.h"
 #include "views/helpers/ViewFlags.h"
 
@@ -31,7 +32,6 @@ class ReportTabs : public ReportTabsFixture {
   }
   void TearDown() override {
     SetMessageBoxSink(previousSink);
-    TReport::OpenBlockChooser = nullptr;
     TReport::SubBlockMenu = nullptr;
     ReportTabsFixture::TearDown();
   }
@@ -132,7 +132,8 @@ class PickingChooser : public BlockChooser {
 
 TEST_F(ReportTabs, AddBlockWithAllTabsInUseShowsTheMessageAndNoChooser) {
   int shown = 0;
-  TReport::OpenBlockChooser = [&shown, this] { return std::make_unique<PickingChooser>(mixed, &shown); };
+  ScriptedQuoteTableHost host;
+  host.openBlockChooser = [&shown, this] { return std::make_unique<PickingChooser>(mixed, &shown); };
   TReport *report = FullReport();
   report->N1Click(nullptr);
   EXPECT_EQ(shown, 0);
@@ -145,7 +146,8 @@ TEST_F(ReportTabs, AddBlockWithAllTabsInUseShowsTheMessageAndNoChooser) {
 TEST_F(ReportTabs, AddBlockSelectsTheChosenBlocksOpenTabOrAppendsOne) {
   int shown = 0;
   int pick = shares;
-  TReport::OpenBlockChooser = [&] { return std::make_unique<PickingChooser>(pick, &shown); };
+  ScriptedQuoteTableHost host;
+  host.openBlockChooser = [&] { return std::make_unique<PickingChooser>(pick, &shown); };
   TReport *report = ShownReport({shfe, shares});
   report->N1Click(nullptr);
   EXPECT_EQ(shown, 1);

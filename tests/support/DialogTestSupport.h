@@ -69,6 +69,14 @@ class LaterActions {
     PostMessageA(window, marker_, actions_.size() - 1, 0);
   }
 
+  // Keeps the action without posting it, for a test whose marker would be
+  // taken by another loop first (a menu's); PostKept posts it when due.
+  size_t Keep(std::function<void()> action) {
+    actions_.push_back(std::move(action));
+    return actions_.size() - 1;
+  }
+  void PostKept(HWND window, size_t index) { PostMessageA(window, marker_, index, 0); }
+
  private:
   UINT marker_;
   std::vector<std::function<void()>> actions_;

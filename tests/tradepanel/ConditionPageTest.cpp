@@ -21,6 +21,7 @@
 #include "core/base/SafeFiles.h"
 #include "platform/vcl/ImgList.h"
 #include "orders/AutoOrders.h"
+#include "tests/tradepanel/ScriptedPageDialogs.h"
 #include "tests/orders/conditions/ConditionTestSupport.h"
 #include "tests/tradepanel/TradePanelFixture.h"
 
@@ -82,7 +83,7 @@ class ConditionPageTest : public conditiontest::ConditionTest {
     autoOrders = std::make_unique<AutoOrders>(nullptr, *session, nullptr);
     autoOrders->SetUserRights(userright::kConditionOrders);
     panel->Attach({session.get(), autoOrders.get(), nullptr, nullptr});
-    panel->PageDialogs.makeConditionDialog = [this]() -> std::unique_ptr<ConditionOrderDialog> {
+    ScriptedPageDialogs::Give(*panel).makeConditionDialog = [this]() -> std::unique_ptr<ConditionOrderDialog> {
       ++dialog.made;
       return std::make_unique<FakeConditionDialog>(dialog);
     };

@@ -17,6 +17,7 @@
 #include "platform/print/PrintDialog.h"
 #include "platform/user/MessageBox.h"
 #include "platform/vcl/TreeViews.h"
+#include "tests/tradepanel/ScriptedPageDialogs.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tradepanel/TradePanelFixture.h"
 #include "tests/trading/FakeAdapter.h"
@@ -41,6 +42,7 @@ class FakeStatistics : public TradeStatisticsDialog {
 
 class TreeTest : public TradePanelTest {
  protected:
+  ScriptedPageDialogs *pageDialogs = nullptr;  // the panel's
   void SetUp() override {
     TradePanelTest::SetUp();
     tradingtest::Fake().shortName = "TSYS2";
@@ -58,7 +60,8 @@ class TreeTest : public TradePanelTest {
     panel->InitTradePanel(0);
     panel->LastLoginAccount = [] { return std::string("8001"); };
     panel->LastLoginPassword = [] { return std::string("pw123"); };
-    panel->PageDialogs.makeStatistics = [this] { return std::make_unique<FakeStatistics>(&dialogs); };
+    pageDialogs = &ScriptedPageDialogs::Give(*panel);
+    pageDialogs->makeStatistics = [this] { return std::make_unique<FakeStatistics>(&dialogs); };
     panel->SetLoginState(12);
   }
 
@@ -121,11 +124,13 @@ TEST_F(TreeTest, ItemsActByTheirCanonicalIndex) {
       {"", 0, {true, "", "", 12}},
       {"", 3, {true, "", "", 15}},
       {"", 7, {true, "", "", 19}},
-      {"", 6, {false, kNotAvailable, "", 12}},                      // parameters: no dialog yet
+      {"", 6, {false, kNotAvailable, "", 12}},                      // parameters: no dialogs given
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.shared) + " position " + std::to_string(c.position));
     SetUpPanel(c.shared);
+    // The parameters are asked of a panel shown without the main window.
+    if (c.position == 6) panel->SetPageDialogs(nullptr);
     panel->WebOrderProgram = "zk_no_web_order.exe";
     boxes.clear();
     dialogs.clear();
@@ -269,11 +274,11 @@ class ParametersTest : public TreeTest {
   void SetUp() override {
     TreeTest::SetUp();
     SetUpPanel("");
-    panel->PageDialogs.makeOptions = [this] {
+    pageDialogs->makeOptions = [this] {
       script.seen.push_back(host.modal ? "made while modal" : "made");
       return std::make_unique<FakeOptions>(&script);
     };
-    panel->PageDialogs.logTradeSettings = [this] { script.seen.push_back(host.modal ? "log while modal" : "log"); };
+    pageDialogs->logTradeSettings = [this] { script.seen.push_back(host.modal ? "log while modal" : "log"); };
     panel->SetLoginState(14);
   }
   OptionsScript script;

@@ -1,6 +1,7 @@
 // The intraday chart view's series feed: 2559 bursts and the 250 ms timer,
 // the progress bar, the reload command and its guard, the subscription's
 // limit, and the display settings' refreshes.
+#include <memory>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
 #include "platform/user/WindowCapture.h"
+#include "tests/support/ScriptedSeriesRequests.h"
 #include "tests/trend/DynformFixture.h"
 #include "views/records/RecordSettings.h"
 
@@ -214,8 +216,8 @@ class ReloadTest : public DynformTest {
   void SetUp() override {
     DynformTest::SetUp();
     if (HasFatalFailure()) return;
-    savedHooks_ = GetSeriesRequestHooks();
-    GetSeriesRequestHooks().infoClientExists = [this] { return online; };
+    seriesRequests_ = std::make_unique<ScriptedSeriesRequests>();
+    seriesRequests_->infoClientExists = [this] { return online; };
     SetTickCountTestClock(true);
     AdvanceTickCountTestClock(10000);
     previousSink_ = SetMessageBoxSink([this](HWND, const char *text, const char *caption, UINT) {
@@ -226,7 +228,7 @@ class ReloadTest : public DynformTest {
   void TearDown() override {
     SetMessageBoxSink(previousSink_);
     SetTickCountTestClock(false);
-    GetSeriesRequestHooks() = savedHooks_;
+    seriesRequests_.reset();
     DynformTest::TearDown();
   }
 
@@ -250,7 +252,7 @@ class ReloadTest : public DynformTest {
   std::vector<std::string> boxes;
 
  private:
-  SeriesRequestHooks savedHooks_;
+  std::unique_ptr<ScriptedSeriesRequests> seriesRequests_;
   MessageBoxSink previousSink_;
 };
 

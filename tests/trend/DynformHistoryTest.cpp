@@ -1,6 +1,7 @@
 // History recall of the intraday chart view: the bounded trading-day step,
 // the gap rule of history minutes, 最近N日 and chosen dates, and the reload
 // of one day when its history arrives.
+#include <memory>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "market/series/DataAgent.h"
 #include "market/series/SeriesHooks.h"
 #include "market/store/MarketHooks.h"
+#include "tests/support/ScriptedSeriesRequests.h"
 #include "tests/trend/DynformFixture.h"
 #include "trend/Dynform/TradingDays.h"
 
@@ -161,9 +163,9 @@ class RecallTest : public DynformTest {
   void SetUp() override {
     DynformTest::SetUp();
     if (HasFatalFailure()) return;
-    savedHooks_ = GetSeriesRequestHooks();
-    GetSeriesRequestHooks().infoClientExists = [] { return true; };
-    GetSeriesRequestHooks().requestHistoryTrend = [this](int32_t, int32_t instrument, PackedMinuteStamp date,
+    seriesRequests_ = std::make_unique<ScriptedSeriesRequests>();
+    seriesRequests_->infoClientExists = [] { return true; };
+    seriesRequests_->requestHistoryTrend = [this](int32_t, int32_t instrument, PackedMinuteStamp date,
                                                          uint32_t request) {
       requests.push_back({date.value, request, instrument});
     };
@@ -172,7 +174,7 @@ class RecallTest : public DynformTest {
     GetMarketData(kFutures)->SetMarketTime(monday);
   }
   void TearDown() override {
-    GetSeriesRequestHooks() = savedHooks_;
+    seriesRequests_.reset();
     DynformTest::TearDown();
   }
 
@@ -191,7 +193,7 @@ class RecallTest : public DynformTest {
   std::vector<Request> requests;
 
  private:
-  SeriesRequestHooks savedHooks_;
+  std::unique_ptr<ScriptedSeriesRequests> seriesRequests_;
 };
 
 uint32_t Packed(int y, int m, int d) { return PackedMinuteStamp::Make(y, m, d).value; }

@@ -15,6 +15,7 @@
 #include "market/series/StoreFiles.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/PixelBuffer.h"
+#include "tests/support/ScriptedSeriesRequests.h"
 #include "tests/trend/DynformFixture.h"
 
 namespace dynformtest {
@@ -37,9 +38,9 @@ class KeptLayoutTest : public DynformTest {
   void SetUp() override {
     DynformTest::SetUp();
     if (HasFatalFailure()) return;
-    savedHooks_ = GetSeriesRequestHooks();
-    GetSeriesRequestHooks().infoClientExists = [] { return true; };
-    GetSeriesRequestHooks().requestHistoryTrend = [](int32_t, int32_t, PackedMinuteStamp, uint32_t) {};
+    seriesRequests_ = std::make_unique<ScriptedSeriesRequests>();
+    seriesRequests_->infoClientExists = [] { return true; };
+    seriesRequests_->requestHistoryTrend = [](int32_t, int32_t, PackedMinuteStamp, uint32_t) {};
     DateTimeRecord monday{};
     monday.Set(2026, 12, 14, 10, 0, 0);
     GetMarketData(kFutures)->SetMarketTime(monday);
@@ -50,7 +51,7 @@ class KeptLayoutTest : public DynformTest {
     }
   }
   void TearDown() override {
-    GetSeriesRequestHooks() = savedHooks_;
+    seriesRequests_.reset();
     DynformTest::TearDown();
   }
 
@@ -162,7 +163,7 @@ class KeptLayoutTest : public DynformTest {
   int height = 600;
 
  private:
-  SeriesRequestHooks savedHooks_;
+  std::unique_ptr<ScriptedSeriesRequests> seriesRequests_;
 };
 
 TEST_F(KeptLayoutTest, ARefreshedChartPaintsAsAFreshOne) {

@@ -1,6 +1,7 @@
 // The intraday chart's keys: the tick chart's zoom, paging the tick-detail
 // page, stepping through instruments, the days of the trend chart, Enter
 // and Esc.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "market/store/MarketHooks.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/user/Input.h"
+#include "tests/support/ScriptedSeriesRequests.h"
 #include "tests/trend/DynformFixture.h"
 #include "trend/Dynform/TickPageMetrics.h"
 #include "views/records/BrowseListTable.h"
@@ -43,9 +45,9 @@ class KeysTest : public DynformTest {
     DynformTest::SetUp();
     if (HasFatalFailure()) return;
     savedCalendar_ = GetMarketCalendarHooks();
-    savedRequests_ = GetSeriesRequestHooks();
-    GetSeriesRequestHooks().infoClientExists = [] { return true; };
-    GetSeriesRequestHooks().requestHistoryTrend = [](int32_t, int32_t, PackedMinuteStamp, uint32_t) {};
+    seriesRequests_ = std::make_unique<ScriptedSeriesRequests>();
+    seriesRequests_->infoClientExists = [] { return true; };
+    seriesRequests_->requestHistoryTrend = [](int32_t, int32_t, PackedMinuteStamp, uint32_t) {};
     DateTimeRecord monday{};
     monday.Set(2026, 12, 14, 10, 0, 0);
     GetMarketData(kFutures)->SetMarketTime(monday);
@@ -53,7 +55,7 @@ class KeysTest : public DynformTest {
   void TearDown() override {
     RestoreAgentTicks();
     GetMarketCalendarHooks() = savedCalendar_;
-    GetSeriesRequestHooks() = savedRequests_;
+    seriesRequests_.reset();
     DynformTest::TearDown();
   }
 
@@ -102,7 +104,7 @@ class KeysTest : public DynformTest {
 
  private:
   MarketCalendarHooks savedCalendar_;
-  SeriesRequestHooks savedRequests_;
+  std::unique_ptr<ScriptedSeriesRequests> seriesRequests_;
   std::vector<TickRecord> ticks_;
   CDataAgent *fed_ = nullptr;
   void *savedRecords_ = nullptr;

@@ -3,6 +3,7 @@
 // for an index future, removal of one overlay, a single history day, the
 // remove-all command, the main window's chart buttons and the block tabs
 // restored.
+#include <memory>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "market/series/DataAgent.h"
 #include "market/series/SeriesHooks.h"
 #include "platform/user/Menu.h"
+#include "tests/support/ScriptedSeriesRequests.h"
 #include "tests/trend/DynformFixture.h"
 
 namespace dynformtest {
@@ -36,13 +38,13 @@ class ModesTest : public DynformTest {
   void SetUp() override {
     DynformTest::SetUp();
     if (HasFatalFailure()) return;
-    savedHooks_ = GetSeriesRequestHooks();
-    GetSeriesRequestHooks().infoClientExists = [] { return true; };
-    GetSeriesRequestHooks().requestHistoryTrend = [this](int32_t, int32_t instrument, PackedMinuteStamp date,
+    seriesRequests_ = std::make_unique<ScriptedSeriesRequests>();
+    seriesRequests_->infoClientExists = [] { return true; };
+    seriesRequests_->requestHistoryTrend = [this](int32_t, int32_t instrument, PackedMinuteStamp date,
                                                          uint32_t) { requests.push_back({date.value, instrument}); };
   }
   void TearDown() override {
-    GetSeriesRequestHooks() = savedHooks_;
+    seriesRequests_.reset();
     DynformTest::TearDown();
   }
 
@@ -75,7 +77,7 @@ class ModesTest : public DynformTest {
   std::vector<Request> requests;
 
  private:
-  SeriesRequestHooks savedHooks_;
+  std::unique_ptr<ScriptedSeriesRequests> seriesRequests_;
 };
 
 // ------------------------------------------------------------------ pages

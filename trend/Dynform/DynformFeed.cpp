@@ -42,8 +42,8 @@ uint32_t lastReloadTick = 0;
 bool SameInstrument(STKPTR a, STKPTR b) { return a.market == b.market && a.index == b.index; }
 
 bool InfoClientOnline() {
-  const SeriesRequestHooks &hooks = GetSeriesRequestHooks();
-  return hooks.infoClientExists && hooks.infoClientExists();
+  SeriesRequestHost *host = GetSeriesRequestHost();
+  return host != nullptr && host->InfoClientExists();
 }
 
 // The date part of a packed minute stamp.

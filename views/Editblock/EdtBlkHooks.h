@@ -2,11 +2,10 @@
 // user-block editor (a quote-table dialog the views cannot include), the
 // rebuild of the main window's user-block menu, the views' notice of a
 // changed block and the main window that hears of a deleted one. The main
-// window fills them; with one missing that step is skipped.
+// window implements the host and installs it while it exists.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,16 +21,20 @@ struct EditedUserBlock {
   std::vector<BLKSTKPTR> members;
 };
 
-struct EdtBlkHooks {
+class EdtBlkHost {
+ public:
+  virtual ~EdtBlkHost() = default;
   // Shows the editor modally on block id n (-1: a new block); true with the
   // result filled when the user confirmed it.
-  std::function<bool(TComponent *owner, int32_t n, EditedUserBlock &result)> editBlock;
-  std::function<void()> buildUserBlockMenu;
+  virtual bool EditBlock(TComponent *owner, int32_t n, EditedUserBlock &result) = 0;
+  // Rebuilds the main window's user-block menu.
+  virtual void BuildUserBlockMenu() = 0;
   // Tells every pane that the block changed.
-  std::function<void(int32_t blockId)> blockChanged;
+  virtual void BlockChanged(int32_t blockId) = 0;
   // The window that gets the block-deleted message.
-  std::function<HWND()> mainWindow;
+  virtual HWND MainWindow() = 0;
 };
 
-// The process-wide hooks (empty until the main window sets them).
-EdtBlkHooks &GetEdtBlkHooks();
+// The process-wide host (null: none installed) and its installation.
+EdtBlkHost *GetEdtBlkHost();
+void SetEdtBlkHost(EdtBlkHost *host);

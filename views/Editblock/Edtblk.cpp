@@ -153,17 +153,21 @@ void TEdtBlk::ListBox1DblClick(TObject *Sender) {
   }
 }
 
-EdtBlkHooks &GetEdtBlkHooks() {
-  static EdtBlkHooks hooks;
-  return hooks;
-}
+namespace {
+EdtBlkHost *InstalledHost = nullptr;
+}  // namespace
+
+EdtBlkHost *GetEdtBlkHost() { return InstalledHost; }
+
+void SetEdtBlkHost(EdtBlkHost *host) { InstalledHost = host; }
 
 bool TEdtBlk::RunEditor(int32_t n, EditedUserBlock &result) {
-  EdtBlkHooks &hooks = GetEdtBlkHooks();
-  if (!hooks.editBlock) return false;
+  // The editor is the main window's; a dialog shown without one edits nothing.
+  EdtBlkHost *host = GetEdtBlkHost();
+  if (host == nullptr) return false;
   const bool wasOpen = ModalDialogOpen;
   ModalDialogOpen = true;
-  const bool confirmed = hooks.editBlock(this, n, result);
+  const bool confirmed = host->EditBlock(this, n, result);
   ModalDialogOpen = wasOpen;
   return confirmed;
 }
@@ -190,7 +194,7 @@ void TEdtBlk::Button3Click(TObject *) {
   ListBox1->Items()->Add(edtblk_form::ShownName(*block));
   ListedIds[ListedCount++] = block->blockId;
   ListBox1->ItemIndex = ListedCount - 1;
-  if (GetEdtBlkHooks().buildUserBlockMenu) GetEdtBlkHooks().buildUserBlockMenu();
+  if (EdtBlkHost *host = GetEdtBlkHost()) host->BuildUserBlockMenu();
 }
 
 BlockRecord *TEdtBlk::SelectedUserBlock() const {
@@ -209,7 +213,7 @@ void TEdtBlk::Button4Click(TObject *) {
   edtblk_form::StoreEdited(*block, edited, false);
   SaveUserBlocks();
   ListBox1->Items()->Strings[selected] = edtblk_form::ShownName(*block);
-  if (GetEdtBlkHooks().blockChanged) GetEdtBlkHooks().blockChanged(block->blockId);
+  if (EdtBlkHost *host = GetEdtBlkHost()) host->BlockChanged(block->blockId);
 }
 
 void TEdtBlk::RemoveListed(int index) {
@@ -229,7 +233,9 @@ void TEdtBlk::Button5Click(TObject *) {
   block->inUse = 0;
   if (BlockGroupRecord *group = FindUserBlockGroup()) edtblk_form::RemoveFirst(*group, id);
   SaveUserBlocks();
-  EdtBlkHooks &hooks = GetEdtBlkHooks();
-  if (hooks.buildUserBlockMenu) hooks.buildUserBlockMenu();
-  if (hooks.mainWindow) SendMessageA(hooks.mainWindow(), kMsgBlockDeleted, id, 0);
+  // Without the main window (the host) there is no menu and no one to tell.
+  if (EdtBlkHost *host = GetEdtBlkHost()) {
+    host->BuildUserBlockMenu();
+    SendMessageA(host->MainWindow(), kMsgBlockDeleted, id, 0);
+  }
 }

@@ -700,8 +700,8 @@ void TSetStopOrderDlg::XPButton1Click(TObject *) {
 
 void TSetStopOrderDlg::Label9Click(TObject *) {
   intptr_t result = 0;
-  if (settings_.openAddress && !settings_.helpAddress.empty()) {
-    result = settings_.openAddress(settings_.helpAddress.c_str());
+  if (settings_.host != nullptr && !settings_.helpAddress.empty()) {
+    result = settings_.host->OpenWebAddress(settings_.helpAddress.c_str());
   }
   if (result <= 32) MessageBoxA(Handle, "无法启动浏览器。  ", "错误", MB_ICONERROR | MB_TOPMOST);
 }
@@ -797,9 +797,9 @@ int EditStopOrders(StopOrderBook &book, const StopDialogSettings &settings, cons
     }
     LogManualChange(book, '3', p);
     if (run.prepared) run.prepared(dialog);
-    if (run.setModalFlags) run.setModalFlags(true);
+    if (settings.host != nullptr) settings.host->SetModalDialogFlags(true);
     result = dialog.ShowModal();
-    if (run.setModalFlags) run.setModalFlags(false);
+    if (settings.host != nullptr) settings.host->SetModalDialogFlags(false);
   }
   LogManualChange(book, '4', p);
   for (int i = 0; i < positions.GetCount(); ++i) {

@@ -58,7 +58,8 @@ template <class T>
 class TWheelStepped : public T {
  public:
   explicit TWheelStepped(TComponent *AOwner) : T(AOwner) {}
-  // The wheel's delta; true when the dialog took it.
+  // The wheel's delta; true when the dialog took it. An event the dialog
+  // fills for its price and volume inputs; empty: the control's own wheel.
   std::function<bool(int delta)> OnWheel;
   void WndProc(TMessage &Message) override {
     if (Message.Msg == WM_MOUSEWHEEL && OnWheel && OnWheel(static_cast<SHORT>(HIWORD(Message.WParam)))) {
@@ -69,19 +70,29 @@ class TWheelStepped : public T {
   }
 };
 
+// What the dialog asks of the main window: the safe opener of its help page
+// (a result of 32 or less is a failure) and the modal flags around its run.
+class StopDialogHost {
+ public:
+  virtual ~StopDialogHost() = default;
+  virtual intptr_t OpenWebAddress(const char *address) = 0;
+  virtual void SetModalDialogFlags(bool open) = 0;
+};
+
 // What the dialog takes from the main window besides the stop book.
 struct StopDialogSettings {
   // usersetting.ini [Trade] OnlySpeculation: the caption leaves out the
   // hedge flag.
   bool onlySpeculation = false;
-  // The help page of 查看帮助 and the safe opener it goes to (a result of 32
-  // or less is a failure).
+  // The help page of 查看帮助.
   std::string helpAddress;
-  std::function<intptr_t(const char *address)> openAddress;
+  // The main window; null for a dialog shown alone, whose 查看帮助 says
+  // that the browser did not start.
+  StopDialogHost *host = nullptr;
 };
 
 // The settings above from ..\cfg\usersetting.ini: [Trade] OnlySpeculation
-// and [Help] StopOrder (the opener is the caller's).
+// and [Help] StopOrder (the host is the caller's).
 StopDialogSettings LoadStopDialogSettings();
 
 class TSetStopOrderDlg : public TForm, public StopDialogLink {
@@ -212,12 +223,13 @@ class TSetStopOrderDlg : public TForm, public StopDialogLink {
 // window's EditStopOrders): nothing for a record without holding or of
 // another direction, a box for an instrument outside the markets. The
 // dialog is ShownStopDialog while it is shown; the trade log gets the
-// manual change's start and end, and setModalFlags brackets the modal run.
-// The modal result, or 0 when no dialog was shown.
+// manual change's start and end, and the settings' host sets the modal
+// flags around the modal run. The modal result, or 0 when no dialog was
+// shown.
 struct StopDialogRun {
   HWND owner = nullptr;
-  std::function<void(bool open)> setModalFlags;
-  // Runs once the dialog exists, before it is shown (tests drive it here).
+  // Runs once the dialog exists, before it is shown. Empty in the program;
+  // tests drive the dialog here.
   std::function<void(TSetStopOrderDlg &dialog)> prepared;
 };
 int EditStopOrders(StopOrderBook &book, const StopDialogSettings &settings, const StopDialogRun &run,

@@ -6,6 +6,7 @@
 
 #include "chart/Overlappedstock/Overlappedstock.h"
 #include "chart/Techfm/ChartDialogs.h"
+#include "tests/support/ScriptedChartDialogs.h"
 #include "core/base/Memory.h"
 #include "core/base/WindowMessages.h"
 #include "core/config/Configure.h"
@@ -39,10 +40,8 @@ class IndexTest : public TechFormTest {
       boxes.push_back({text, caption, type});
       return boxAnswer;
     });
-    GetChartDialogs() = ChartDialogProvider{};
   }
   void TearDown() override {
-    GetChartDialogs() = ChartDialogProvider{};
     SetMessageBoxSink(previousSink_);
     FeatureRights[2] = savedRight_;
     MaOnK = savedMaOnK_;
@@ -97,6 +96,8 @@ class IndexTest : public TechFormTest {
   std::vector<Box> boxes;
   int boxAnswer = IDOK;
   std::vector<std::string> names2125;
+
+  ScriptedChartDialogs dialogs;
 
  private:
   uint8_t savedRight_ = 0;
@@ -336,8 +337,8 @@ TEST_F(IndexTest, TheSelectedIndicatorIsSearchedMainChartFirst) {
 TEST_F(IndexTest, CommandsWithoutATargetSayWhy) {
   TTechForm *chart = Make(Record(2, {"K", "VOL"}));
   bool asked = false;
-  GetChartDialogs().indexParams = [&](const CZkIndex &, int, ChartParamAnswer &) { return asked = true; };
-  GetChartDialogs().editFormula = [&](const CZkIndex &, CZkIndex &) { return asked = true; };
+  dialogs.indexParams = [&](const CZkIndex &, int, ChartParamAnswer &) { return asked = true; };
+  dialogs.editFormula = [&](const CZkIndex &, CZkIndex &) { return asked = true; };
   chart->N3Click(nullptr);
   chart->F1Click(nullptr);
   chart->Overlays = new COverlappedStock;
@@ -381,7 +382,7 @@ TEST_F(IndexTest, TypedParametersAreTakenOnlyWithinTheirLimits) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.texts[0]);
     int shown = 0;
-    GetChartDialogs().indexParams = [&](const CZkIndex &index, int period, ChartParamAnswer &answer) {
+    dialogs.indexParams = [&](const CZkIndex &index, int period, ChartParamAnswer &answer) {
       ++shown;
       EXPECT_EQ(&index, macd);
       EXPECT_EQ(period, 8);
@@ -424,7 +425,7 @@ TEST_F(IndexTest, TheDisplayFormulasCannotBeEdited) {
     TTechForm *chart = Make(Record(1, {name}));
     chart->PaneIndex[0]->selected = 1;
     bool edited = false;
-    GetChartDialogs().editFormula = [&](const CZkIndex &, CZkIndex &) { return edited = true; };
+    dialogs.editFormula = [&](const CZkIndex &, CZkIndex &) { return edited = true; };
     chart->F1Click(nullptr);
     EXPECT_FALSE(edited);
     ASSERT_EQ(boxes.size(), 1u);
@@ -450,7 +451,7 @@ TEST_F(IndexTest, ALockedFormulaAsksUntilTheTextMatchesIgnoringCase) {
   };
   for (const Case &c : cases) {
     int asked = 0;
-    GetChartDialogs().inputText = [&](const ChartTextRequest &request, std::string &text) {
+    dialogs.inputText = [&](const ChartTextRequest &request, std::string &text) {
       EXPECT_TRUE(request.password);
       EXPECT_EQ(request.maxLength, 31);
       EXPECT_STREQ(request.caption, "输入密码");
@@ -459,7 +460,7 @@ TEST_F(IndexTest, ALockedFormulaAsksUntilTheTextMatchesIgnoringCase) {
       return !a.empty();
     };
     bool opened = false;
-    GetChartDialogs().editFormula = [&](const CZkIndex &s, CZkIndex &) {
+    dialogs.editFormula = [&](const CZkIndex &s, CZkIndex &) {
       EXPECT_EQ(&s, stored);
       opened = true;
       return false;
@@ -477,7 +478,7 @@ TEST_F(IndexTest, ASystemFormulaNeedsYes) {
   chart->ApplyIndex("SYSF", false);
   chart->PaneIndex[1]->selected = 1;
   bool opened = false;
-  GetChartDialogs().editFormula = [&](const CZkIndex &, CZkIndex &) { return !(opened = true); };
+  dialogs.editFormula = [&](const CZkIndex &, CZkIndex &) { return !(opened = true); };
   boxAnswer = IDNO;
   chart->F1Click(nullptr);
   EXPECT_FALSE(opened);
@@ -506,7 +507,7 @@ TEST_F(IndexTest, AnEditedFormulaIsStoredAndEachChangeAnnouncedWithItsOwnName) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    GetChartDialogs().editFormula = [&](const CZkIndex &, CZkIndex &edited) {
+    dialogs.editFormula = [&](const CZkIndex &, CZkIndex &edited) {
       c.edit(edited);
       return true;
     };
@@ -641,7 +642,7 @@ TEST_F(IndexTest, TheOtherIndicatorCommands) {
   EXPECT_EQ(keys, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 46}, {WM_KEYUP, 46}}));
   // 参考线 edits the main pane's indicator with both modal flags up.
   const CZkIndex *edited = nullptr;
-  GetChartDialogs().refLines = [&](CZkIndex &index) {
+  dialogs.refLines = [&](CZkIndex &index) {
     edited = &index;
     EXPECT_TRUE(KeyRouterPaused && ModalDialogOpen);
     return true;
@@ -651,7 +652,7 @@ TEST_F(IndexTest, TheOtherIndicatorCommands) {
   EXPECT_FALSE(KeyRouterPaused || ModalDialogOpen);
   // 指标管理 opens the manager, nothing else.
   int managed = 0;
-  GetChartDialogs().manageIndexes = [&] {
+  dialogs.manageIndexes = [&] {
     ++managed;
     EXPECT_TRUE(KeyRouterPaused && ModalDialogOpen);
   };

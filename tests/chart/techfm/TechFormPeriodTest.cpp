@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chart/Techfm/ChartDialogs.h"
+#include "tests/support/ScriptedChartDialogs.h"
 #include "chart/Techfm/PeriodCount.h"
 #include "core/config/Configure.h"
 #include "formula/store/IndexParam.h"
@@ -31,11 +32,9 @@ class PeriodTest : public TechFormTest {
  protected:
   void SetUp() override {
     TechFormTest::SetUp();
-    GetChartDialogs() = ChartDialogProvider{};
     periodHost = std::make_unique<PeriodHost>();
   }
   void TearDown() override {
-    GetChartDialogs() = ChartDialogProvider{};
     periodHost.reset();
     TechFormTest::TearDown();
   }
@@ -45,7 +44,7 @@ class PeriodTest : public TechFormTest {
   void Answer(std::vector<std::string> texts) {
     answers_ = std::move(texts);
     asked.clear();
-    GetChartDialogs().inputText = [this](const ChartTextRequest &request, std::string &text) {
+    dialogs.inputText = [this](const ChartTextRequest &request, std::string &text) {
       asked.push_back(request);
       const size_t n = asked.size() - 1;
       text = n < answers_.size() ? answers_[n] : std::string();
@@ -55,6 +54,7 @@ class PeriodTest : public TechFormTest {
 
   std::unique_ptr<PeriodHost> periodHost;
   std::vector<ChartTextRequest> asked;
+  ScriptedChartDialogs dialogs;
 
  private:
   std::vector<std::string> answers_;

@@ -16,6 +16,7 @@
 #include "platform/gdi/SurfaceDc.h"
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageBox.h"
+#include "tests/support/ScriptedSeriesRequests.h"
 #include "tests/chart/techfm/TechFormFixture.h"
 
 namespace techfmtest {
@@ -28,8 +29,8 @@ class ReloadTest : public TechFormTest {
  protected:
   void SetUp() override {
     TechFormTest::SetUp();
-    savedHooks_ = GetSeriesRequestHooks();
-    GetSeriesRequestHooks().infoClientExists = [this] { return online; };
+    seriesRequests_ = std::make_unique<ScriptedSeriesRequests>();
+    seriesRequests_->infoClientExists = [this] { return online; };
     SetTickCountTestClock(true);
     // Far from any reload of an earlier test.
     AdvanceTickCountTestClock(10000);
@@ -41,7 +42,7 @@ class ReloadTest : public TechFormTest {
   void TearDown() override {
     SetMessageBoxSink(previousSink_);
     SetTickCountTestClock(false);
-    GetSeriesRequestHooks() = savedHooks_;
+    seriesRequests_.reset();
     TechFormTest::TearDown();
   }
 
@@ -78,7 +79,7 @@ class ReloadTest : public TechFormTest {
   std::vector<std::string> boxes;
 
  private:
-  SeriesRequestHooks savedHooks_;
+  std::unique_ptr<ScriptedSeriesRequests> seriesRequests_;
   MessageBoxSink previousSink_;
 };
 

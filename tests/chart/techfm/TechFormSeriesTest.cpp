@@ -22,6 +22,7 @@
 #include "market/store/QuoteNotice.h"
 #include "market/store/WeightRecord.h"
 #include "platform/user/MessageBox.h"
+#include "tests/support/ScriptedSeriesRequests.h"
 #include "tests/chart/techfm/TechFormFixture.h"
 #include "tests/support/FormulaKeySettings.h"
 #include "views/base/ViewEventCode.h"
@@ -115,14 +116,13 @@ class TechFormSeriesTest : public TechFormTest {
   void SetUp() override {
     TechFormTest::SetUp();
     savedMax_ = MaxDataRecords;
-    GetSeriesRequestHooks().infoClientExists = [] { return true; };
-    GetSeriesRequestHooks().requestKLine = [this](int32_t market, int32_t index, int32_t, int32_t, int32_t, int32_t,
+    seriesRequests_.infoClientExists = [] { return true; };
+    seriesRequests_.requestKLine = [this](int32_t market, int32_t index, int32_t, int32_t, int32_t, int32_t,
                                                   uint32_t) {
       kLineRequests.push_back(std::to_string(market) + ":" + std::to_string(index));
     };
   }
   void TearDown() override {
-    GetSeriesRequestHooks() = SeriesRequestHooks{};
     MaxDataRecords = savedMax_;
     TechFormTest::TearDown();
   }
@@ -141,6 +141,7 @@ class TechFormSeriesTest : public TechFormTest {
   }
 
   std::vector<std::string> kLineRequests;
+  ScriptedSeriesRequests seriesRequests_;
 
  private:
   int32_t savedMax_ = 15000;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chart/Techfm/ChartDialogs.h"
+#include "tests/support/ScriptedChartDialogs.h"
 #include "chart/Techfm/Techfm.h"
 #include "tests/frame/main/FrameTestSupport.h"
 #include "views/helpers/StockPicker.h"
@@ -22,17 +23,19 @@ class CancelledPicker : public StockPickerDialog {
 
 class ChartHotKeys : public frametest::FrameTest {
  protected:
+  // The charts' formula dialogs answer Cancel unless a test scripts them.
+  std::unique_ptr<ScriptedChartDialogs> dialogs;
   void SetUp() override {
     FrameTest::SetUp();
     RegisterTechFormView();
-    GetChartDialogs() = ChartDialogProvider{};
-    GetChartDialogs().manageIndexes = [this] { ++managerRuns; };
+    dialogs = std::make_unique<ScriptedChartDialogs>();
+    dialogs->manageIndexes = [this] { ++managerRuns; };
     SetStockPickerMaker([this](TWinControl *, int mode, int32_t) {
       return std::unique_ptr<StockPickerDialog>(std::make_unique<CancelledPicker>(pickerModes, mode));
     });
   }
   void TearDown() override {
-    GetChartDialogs() = ChartDialogProvider{};
+    dialogs.reset();
     FrameTest::TearDown();
   }
 

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "chart/Techfm/ChartDialogs.h"
+#include "tests/support/ScriptedChartDialogs.h"
 #include "chart/Techfm/Techfm.h"
 #include "core/base/Memory.h"
 #include "core/base/WindowMessages.h"
@@ -18,13 +21,15 @@ namespace chartwiring {
 
 class ChartWiring : public frametest::FrameTest {
  protected:
+  // The charts' formula dialogs answer Cancel unless a test scripts them.
+  std::unique_ptr<ScriptedChartDialogs> dialogs;
   void SetUp() override {
     FrameTest::SetUp();
     RegisterTechFormView();
-    GetChartDialogs() = ChartDialogProvider{};
+    dialogs = std::make_unique<ScriptedChartDialogs>();
   }
   void TearDown() override {
-    GetChartDialogs() = ChartDialogProvider{};
+    dialogs.reset();
     FrameTest::TearDown();
   }
 

@@ -14,14 +14,14 @@ TEST_F(ConditionOrderWiringTest, ThePanelMakesTheDialogThroughTheMainWindow) {
   frame->FormCreate(frame.get());
   TradePanel *panel = frame->TradingPanel();
   ASSERT_NE(panel, nullptr);
-  ASSERT_TRUE(panel->PageDialogs.makeConditionDialog);
-  ASSERT_TRUE(panel->PageDialogs.showConditionPage);
-  std::unique_ptr<ConditionOrderDialog> made = panel->PageDialogs.makeConditionDialog();
+  TradePageDialogHost *dialogs = panel->PageDialogs();
+  ASSERT_NE(dialogs, nullptr);
+  std::unique_ptr<ConditionOrderDialog> made = dialogs->MakeConditionDialog();
   auto *dialog = dynamic_cast<TSetConditionOrderDlg *>(made.get());
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(std::string(AnsiString(dialog->Caption).c_str()), "条件单设置");
   // Each use makes a dialog of its own.
-  EXPECT_NE(panel->PageDialogs.makeConditionDialog().get(), made.get());
+  EXPECT_NE(dialogs->MakeConditionDialog().get(), made.get());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The formula dialogs in the main window: the start fills the K-line
-// charts' dialog provider and the openers of 指标管理 and of the input box;
+// The formula dialogs in the main window: the start installs the K-line
+// charts' dialog host and the openers of 指标管理 and of the input box;
 // the chart's questions reach the real dialogs and their answers come
 // back; the main window takes the manager's notices; closing the window
 // takes it all back.
@@ -36,16 +36,15 @@ class FormulaDialogsWiring : public frametest::FrameTest {
     Pump();
     later.Stop();
     FrameTest::TearDown();
-    const ChartDialogProvider &chart = GetChartDialogs();
-    EXPECT_FALSE(chart.inputText || chart.indexParams || chart.refLines || chart.manageIndexes);
+    EXPECT_EQ(GetChartDialogHost(), nullptr);
     EXPECT_FALSE(GetIndexManagerHooks().notifyWindow);
   }
   dialogtest::LaterActions later{kRunAction};
 };
 
 TEST_F(FormulaDialogsWiring, TheChartsQuestionsReachTheRealDialogs) {
-  const ChartDialogProvider &chart = GetChartDialogs();
-  ASSERT_TRUE(chart.inputText && chart.indexParams && chart.refLines && chart.manageIndexes);
+  ChartDialogHost *chart = GetChartDialogHost();
+  ASSERT_NE(chart, nullptr);
   EXPECT_TRUE(frame->HasDialogOpener("TIndexManagerDlg"));
   ASSERT_TRUE(GetIndexManagerHooks().notifyWindow);
   EXPECT_EQ(GetIndexManagerHooks().notifyWindow(), frame->Handle);
@@ -64,7 +63,7 @@ TEST_F(FormulaDialogsWiring, TheChartsQuestionsReachTheRealDialogs) {
   request.prompt = "请输入分钟数:";
   request.initial = "5";
   std::string typed;
-  EXPECT_TRUE(chart.inputText(request, typed));
+  EXPECT_TRUE(chart->InputText(request, typed));
   EXPECT_EQ(seen, "任意分钟技术分析|请输入分钟数:|5|10");
   EXPECT_EQ(typed, "15");
 
@@ -85,7 +84,7 @@ TEST_F(FormulaDialogsWiring, TheChartsQuestionsReachTheRealDialogs) {
   n.defaultValue = n.value = 5;
   index.AddParam(n);
   ChartParamAnswer given;
-  EXPECT_TRUE(chart.indexParams(index, 8, given));
+  EXPECT_TRUE(chart->IndexParams(index, 8, given));
   EXPECT_EQ(given.texts[0], "12");
   EXPECT_TRUE(given.allPeriods);
 }

@@ -77,9 +77,9 @@ TEST_F(OptionBoardWiring, RankingRepliesFindTheBoardByItsRequestTag) {
   auto *board = dynamic_cast<TReportTStl *>(SwitchTo(kViewOptionBoard));
   ASSERT_NE(board, nullptr);
   const HWND tag = reinterpret_cast<HWND>(static_cast<intptr_t>(board->ViewId));
-  ASSERT_TRUE(static_cast<bool>(GetInfoReplyHooks().findRankingPane));
-  EXPECT_EQ(GetInfoReplyHooks().findRankingPane(tag), static_cast<HWND>(board->Handle));
-  EXPECT_EQ(GetInfoReplyHooks().findRankingPane(reinterpret_cast<HWND>(static_cast<intptr_t>(board->ViewId + 1))),
+  ASSERT_NE(GetInfoReplyPanes(), nullptr);
+  EXPECT_EQ(GetInfoReplyPanes()->FindRankingPane(tag), static_cast<HWND>(board->Handle));
+  EXPECT_EQ(GetInfoReplyPanes()->FindRankingPane(reinterpret_cast<HWND>(static_cast<intptr_t>(board->ViewId + 1))),
             nullptr);
   EXPECT_EQ(frame->QuoteTableOfRequest(tag), nullptr);
 }

@@ -1,6 +1,6 @@
-// The trading parameter dialog behind the trading panel's seam: the main
-// window fills the seam and the trade-log step after it; the dialog made
-// through the seam takes the panel's settings and hands back the list
+// The trading parameter dialog behind the trading panel's dialog host: the
+// main window gives the panel its host with the trade-log step after the
+// dialog; the dialog made through the host takes the panel's settings and hands back the list
 // arrangement the panel presets.
 #include "tests/frame/main/MainformFixture.h"
 #include "trading/panel/TradePanel/TradePanel.h"
@@ -10,19 +10,19 @@ namespace {
 
 using OptionsDialogWiringTest = MainformTest;
 
-TEST_F(OptionsDialogWiringTest, TheSeamMakesTheDialogOverThePanelsSettings) {
+TEST_F(OptionsDialogWiringTest, TheHostMakesTheDialogOverThePanelsSettings) {
   MakeFrame(1);
   frame->FormCreate(frame.get());
   TradePanel *panel = frame->TradingPanel();
   ASSERT_NE(panel, nullptr);
-  ASSERT_TRUE(panel->PageDialogs.makeOptions);
-  ASSERT_TRUE(panel->PageDialogs.logTradeSettings);
-  panel->PageDialogs.logTradeSettings();  // no log open: nothing happens
+  TradePageDialogHost *dialogs = panel->PageDialogs();
+  ASSERT_NE(dialogs, nullptr);
+  dialogs->LogTradeSettings();  // no log open: nothing happens
 
   panel->InvestorSettings.defaultPrice = 1;
   panel->InvestorSettings.floatUI = 1;
   panel->InvestorSettings.quickDeal = 0;
-  std::unique_ptr<TradeOptionsDialog> dialog = panel->PageDialogs.makeOptions();
+  std::unique_ptr<TradeOptionsDialog> dialog = dialogs->MakeOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   const struct {
     int layOut1, layOut2;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "chart/Techfm/ChartDialogs.h"
+#include "tests/support/ScriptedChartDialogs.h"
 #include "chart/Techfm/Techfm.h"
 #include "frame/main/KeyboardWizard.h"
 #include "market/blocks/BlockGroup.h"
@@ -50,10 +51,12 @@ class ChoosingWizard : public KeyboardWizard {
 
 class PickerWiring : public frametest::FrameTest {
  protected:
+  // The charts' formula dialogs answer Cancel unless a test scripts them.
+  std::unique_ptr<ScriptedChartDialogs> dialogs;
   void SetUp() override {
     FrameTest::SetUp();
     RegisterTechFormView();
-    GetChartDialogs() = ChartDialogProvider{};
+    dialogs = std::make_unique<ScriptedChartDialogs>();
     ClearBlocks(true);
     shares = AddMarketBlock("SH", kSH);
     futures = AddMarketBlock("SHFE", kSHFE);
@@ -65,7 +68,7 @@ class PickerWiring : public frametest::FrameTest {
     frame->Wizard = nullptr;
     OpenStockPicker = nullptr;
     ModalDialogOpen = false;
-    GetChartDialogs() = ChartDialogProvider{};
+    dialogs.reset();
     FrameTest::TearDown();
     ClearBlocks(true);
   }

@@ -72,7 +72,7 @@ TEST_F(QuoteOptionWiring, ColourAndFontStartsTheCompanionOrSaysWhy) {
 }
 
 TEST_F(QuoteOptionWiring, TheViewsOpenTheirOwnPage) {
-  ASSERT_TRUE(TReport::ShowQuoteOptionDialog);
+  ASSERT_NE(TReport::MainHost, nullptr);
   ASSERT_TRUE(TDrawView::ShowQuoteOptionDialog);
   const STKPTR instrument(0, 0);
   const struct {
@@ -97,7 +97,7 @@ TEST_F(QuoteOptionWiring, TheViewsOpenTheirOwnPage) {
       dialog->XPButton1->Click();
     });
     const int result = row.chart ? TDrawView::ShowQuoteOptionDialog(instrument, row.kind)
-                                 : TReport::ShowQuoteOptionDialog(instrument, row.kind);
+                                 : TReport::MainHost->ShowQuoteOptionDialog(instrument, row.kind);
     EXPECT_TRUE(seen);
     EXPECT_EQ(result, static_cast<int>(mrOk));
   }

@@ -9,6 +9,7 @@
 #include "net/info/InfoReplies.h"
 #include "quotetable/ColumnSets.h"
 #include "quotetable/Reptform/Reptform.h"
+#include "tests/quotetable/ScriptedQuoteTableHost.h"
 #include "tests/frame/main/FrameTestSupport.h"
 #include "views/helpers/ChooseBlock.h"
 
@@ -33,8 +34,6 @@ class QuoteTableWiring : public frametest::FrameTest {
     RegisterQuoteTableView();
   }
   void TearDown() override {
-    TReport::OpenBlockChooser = nullptr;
-    TReport::AddToBlockChooser = nullptr;
     FrameTest::TearDown();
     FreeColumnSets();
   }
@@ -71,12 +70,12 @@ TEST_F(QuoteTableWiring, TabCommandsReachTheActiveQuoteTable) {
     seen.push_back({pane, code});
     wired(pane, code);
   };
-  // The main window gives the tables the block dialog; here a stand-in that
-  // the user leaves.
-  EXPECT_TRUE(static_cast<bool>(TReport::OpenBlockChooser));
-  EXPECT_TRUE(static_cast<bool>(TReport::AddToBlockChooser));
+  // The main window hosts the tables; here a stand-in host whose block
+  // chooser the user leaves.
+  EXPECT_NE(TReport::MainHost, nullptr);
+  ScriptedQuoteTableHost host;
   int shown = 0;
-  TReport::OpenBlockChooser = [&shown] { return std::make_unique<LeftChooser>(&shown); };
+  host.openBlockChooser = [&shown] { return std::make_unique<LeftChooser>(&shown); };
   frame->ExecuteCommand(63);
   EXPECT_EQ(shown, 1);
   frame->ExecuteCommand(64);
@@ -94,8 +93,8 @@ TEST_F(QuoteTableWiring, FastChangeAnswerFindsTheTableByItsRequestTag) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(frame->QuoteTableOfRequest(reinterpret_cast<HWND>(static_cast<intptr_t>(table->ViewId))), table);
   EXPECT_EQ(frame->QuoteTableOfRequest(reinterpret_cast<HWND>(static_cast<intptr_t>(table->ViewId + 1))), nullptr);
-  ASSERT_TRUE(static_cast<bool>(GetInfoReplyHooks().redrawQuickChangeColumn));
-  GetInfoReplyHooks().redrawQuickChangeColumn(reinterpret_cast<HWND>(static_cast<intptr_t>(table->ViewId)));
+  ASSERT_NE(GetInfoReplyPanes(), nullptr);
+  GetInfoReplyPanes()->RedrawQuickChangeColumn(reinterpret_cast<HWND>(static_cast<intptr_t>(table->ViewId)));
 }
 
 TEST_F(QuoteTableWiring, GridLinesItemAndQuoteButton) {

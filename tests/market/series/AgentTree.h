@@ -75,7 +75,7 @@ class AgentTest : public seriestest::SeriesTest {
     MaxDataRecords = 2000;
     store->ComputeTradeDate();
     copper = STKPTR(kFutures, kCopper);  // resolved against the loaded tables
-    SeriesRequestHooks &hooks = GetSeriesRequestHooks();
+    ScriptedSeriesRequests &hooks = *seriesRequests;
     hooks.infoClientExists = [this] { return clientExists; };
     hooks.requestRecentTicks = [this](int32_t market, int32_t index, int32_t count, uint32_t request) {
       requests.push_back("recent " + std::to_string(market) + " " + std::to_string(index) + " " +

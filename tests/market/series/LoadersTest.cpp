@@ -17,7 +17,7 @@ class LoadersTest : public SeriesTest {
  protected:
   void SetUp() override {
     SeriesTest::SetUp();
-    SeriesRequestHooks &hooks = GetSeriesRequestHooks();
+    ScriptedSeriesRequests &hooks = *seriesRequests;
     hooks.infoClientExists = [this] { return clientExists; };
     hooks.requestRecentTicks = [this](int32_t market, int32_t index, int32_t count, uint32_t request) {
       calls.push_back("recent " + std::to_string(market) + " " + std::to_string(index) + " " + std::to_string(count) +

@@ -5,6 +5,7 @@
 // files that work independently of the code under test.
 #pragma once
 
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "market/series/StoreFiles.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
+#include "tests/support/ScriptedSeriesRequests.h"
 #include "tests/market/store/StoreTree.h"
 
 namespace seriestest {
@@ -94,7 +96,8 @@ class SeriesTest : public storetest::StoreTest {
  protected:
   void SetUp() override {
     storetest::StoreTest::SetUp();
-    GetSeriesRequestHooks() = SeriesRequestHooks{};
+    // No client until a test scripts one.
+    seriesRequests = std::make_unique<ScriptedSeriesRequests>();
     savedMaxDataRecords_ = MaxDataRecords;
     ASSERT_TRUE(Load());
     store = GetMarketData(kFutures);
@@ -106,7 +109,7 @@ class SeriesTest : public storetest::StoreTest {
   }
 
   void TearDown() override {
-    GetSeriesRequestHooks() = SeriesRequestHooks{};
+    seriesRequests.reset();
     MaxDataRecords = savedMaxDataRecords_;
     FreeKLineScratchBuffer();
     storetest::StoreTest::TearDown();
@@ -125,6 +128,7 @@ class SeriesTest : public storetest::StoreTest {
   }
 
   TMarketData *store = nullptr;
+  std::unique_ptr<ScriptedSeriesRequests> seriesRequests;
 
  private:
   int32_t savedMaxDataRecords_ = 15000;

@@ -13,6 +13,7 @@
 #include "core/base/DamagedFiles.h"
 #include "market/store/MarketLookup.h"
 #include "market/store/STKPTR.h"
+#include "tests/market/store/ScriptedLoadClient.h"
 #include "tests/market/store/StoreTree.h"
 
 namespace storetest {
@@ -174,7 +175,7 @@ TEST_F(DamagedTablesTest, DamagedCodeTableIsDownloadedAgainOnline) {
   const std::string damaged = Bytes(StandardNames(0)).substr(0, 80);
   WriteTable(0, "nametbl", damaged);
   int downloads = 0;
-  MarketLoadHooks &hooks = GetMarketLoadHooks();
+  ScriptedLoadClient hooks;
   hooks.infoClientExists = [] { return true; };
   hooks.downloadTables = [&](TMarketData &store) {
     // An unchanged table is not sent again; a missing one is sent whole.

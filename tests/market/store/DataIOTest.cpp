@@ -10,6 +10,7 @@
 #include "market/store/STKPTR.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
+#include "tests/market/store/ScriptedLoadClient.h"
 #include "tests/market/store/StoreTree.h"
 #include "tests/support/DamagedFileCases.h"
 
@@ -356,7 +357,7 @@ TEST_F(DataIOTest, OnlineDownloadsMissingOrChangedTables) {
   std::filesystem::remove(tree.Path(TablePath(2, "nametbl")));
   std::vector<int> downloads;
   std::vector<int16_t> bondMarkets;
-  MarketLoadHooks &hooks = GetMarketLoadHooks();
+  ScriptedLoadClient hooks;
   hooks.infoClientExists = [] { return true; };
   hooks.queryMarketStates = [] {
     // The server says only market 1's table changed.
@@ -384,7 +385,7 @@ TEST_F(DataIOTest, FailedDownloadPostsTheTextDropsTheClientAndKeepsOldQuotes) {
   WriteTable(3, "real", oldQuotes);
   bool online = true;
   int dropped = 0;
-  MarketLoadHooks &hooks = GetMarketLoadHooks();
+  ScriptedLoadClient hooks;
   hooks.infoClientExists = [&] { return online; };
   hooks.downloadTables = [&](TMarketData &store) { return store.marketIndex != 2; };
   hooks.downloadFinance = [](TMarketData &) { return true; };
@@ -407,7 +408,7 @@ TEST_F(DataIOTest, FailedDownloadPostsTheTextDropsTheClientAndKeepsOldQuotes) {
 
 TEST_F(DataIOTest, StockMarketDownloadsFinanceToo) {
   std::filesystem::remove(tree.Path(TablePath(0, "nametbl")));
-  MarketLoadHooks &hooks = GetMarketLoadHooks();
+  ScriptedLoadClient hooks;
   hooks.infoClientExists = [] { return true; };
   hooks.queryMarketStates = [] {
     for (uint32_t m = 0; m < GetMarketCount(); ++m) GetMarketData(m)->nameTableChanged = 0;
@@ -450,7 +451,7 @@ TEST_F(DataIOTest, PostsToTheProgressWindowThroughTheMessageQueue) {
   RegisterClassA(&wc);
   HWND window = CreateWindowExA(0, "StoreLoadProgress", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
-  MarketLoadHooks &hooks = GetMarketLoadHooks();
+  ScriptedLoadClient hooks;
   hooks.infoClientExists = [] { return true; };
   hooks.downloadTables = [](TMarketData &) { return false; };
   tree.Write("Zenk/cfg/mkinfo.cfg", MarketInfoFile(markets));

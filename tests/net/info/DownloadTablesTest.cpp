@@ -20,6 +20,7 @@
 #include "market/store/MarketTables.h"
 #include "net/info/LoginDownloads.h"
 #include "net/info/NormalClnt.h"
+#include "net/login/LoginThreadSlots.h"
 #include "tests/market/store/StoreTree.h"
 #include "tests/net/info/DownloadTestSupport.h"
 
@@ -674,6 +675,33 @@ TEST_F(DownloadTablesTest, LoaderDropsClientWhenTablesFail) {
   EXPECT_EQ(NormalClient, nullptr);
   delete NormalClient;
   EXPECT_EQ(server.types(), (std::vector<uint8_t>{61, 51}));
+}
+
+// A first login loads the stores on its thread over the client it is
+// building in its slots: the loader downloads through that client, and a
+// failed download deletes the slots' client, never the process-wide one.
+TEST_F(DownloadTablesTest, FirstLoginLoaderUsesTheSlotsClient) {
+  tree_.Write("Zenk/data/ver.id", storetest::Int32Bytes(2));
+  tree_.Write("Zenk/cfg/mkinfo.cfg", storetest::MarketInfoFile(TestMarkets()));
+  tree_.Write("Zenk/cfg/Trading.ini", storetest::TradingIni("3000"));
+  for (const bool fail : {false, true}) {
+    SCOPED_TRACE(fail);
+    LoaderServer script;
+    script.failTables = fail;
+    ScriptedServer server([&](const Request &r) { return script.Answer(r); });
+    ASSERT_TRUE(server.ok());
+    LoginClientSlots slots;
+    slots.SetInfo(ConnectClient(server).release());
+    ASSERT_EQ(NormalClient, nullptr);
+    InstallSlotMarketLoads(slots);
+    io_ = std::make_unique<TDataIO>(nullptr);
+    EXPECT_EQ(io_->Succeeded(), !fail);
+    EXPECT_EQ(slots.Info() == nullptr, fail);
+    EXPECT_EQ(NormalClient, nullptr);
+    EXPECT_EQ(server.types().size() > 2, !fail);
+    io_.reset();
+    GetMarketLoadHooks().client = nullptr;
+  }
 }
 
 }  // namespace

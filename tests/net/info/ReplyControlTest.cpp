@@ -256,10 +256,11 @@ TEST_F(ReplyRankingTest, ResultsNobodyCanReceiveAreDeleted) {
   };
   for (const Case c : {Case{2, false}, Case{0, false}, Case{0, true}}) {
     SCOPED_TRACE(c.mode);
-    GetInfoReplyHooks() = InfoReplyHooks{};
-    if (c.hook) GetInfoReplyHooks().findRankingPane = [](HWND) -> HWND { return nullptr; };
+    replytest::ScriptedReplyPanes panes;
+    SetInfoReplyPanes(c.hook ? &panes : nullptr);
     Ranking(c.mode, reinterpret_cast<HWND>(0x5150), 1);
     Reply({1}, {2});
+    SetInfoReplyPanes(nullptr);
     EXPECT_TRUE(DrainView().empty());
     EXPECT_TRUE(Drain().empty());
     EXPECT_TRUE(FilesBelow(FolderHost()).empty());
@@ -270,10 +271,12 @@ TEST_F(ReplyRankingTest, ResultsNobodyCanReceiveAreDeleted) {
 TEST_F(ReplyRankingTest, ModeZeroPostsToThePaneOfTheViewKey) {
   const HWND key = reinterpret_cast<HWND>(0x5150);
   HWND asked = nullptr;
-  GetInfoReplyHooks().findRankingPane = [&](HWND viewKey) {
+  replytest::ScriptedReplyPanes panes;
+  panes.findRankingPane = [&](HWND viewKey) {
     asked = viewKey;
     return view;
   };
+  SetInfoReplyPanes(&panes);
   Ranking(0, key, 42);
   Reply({9}, {8});
   EXPECT_EQ(asked, key);
@@ -297,7 +300,9 @@ Bytes FastChange(int16_t market, uint16_t index, int32_t a, int32_t b) {
 TEST_F(ReplyRankingTest, ModeOneSetsFastChangesAndRedrawsTheColumn) {
   const HWND key = reinterpret_cast<HWND>(0x6160);
   HWND redrawn = nullptr;
-  GetInfoReplyHooks().redrawQuickChangeColumn = [&](HWND viewKey) { redrawn = viewKey; };
+  replytest::ScriptedReplyPanes panes;
+  panes.redrawQuickChangeColumn = [&](HWND viewKey) { redrawn = viewKey; };
+  SetInfoReplyPanes(&panes);
   TMarketData *shfe = GetMarketData(kSHFE);
   TMarketData *sh = GetMarketData(kSH);
   sh->quotes[0].fastChange = 9.0f;

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -67,6 +68,17 @@ inline std::set<std::string> FilesBelow(const std::filesystem::path &root) {
   return files;
 }
 
+// A whole stand-in for the main window's panes: each answer is scripted
+// (unscripted: no pane, nothing redrawn).
+struct ScriptedReplyPanes : InfoReplyPanes {
+  HWND FindRankingPane(HWND viewKey) override { return findRankingPane ? findRankingPane(viewKey) : nullptr; }
+  void RedrawQuickChangeColumn(HWND viewKey) override {
+    if (redrawQuickChangeColumn) redrawQuickChangeColumn(viewKey);
+  }
+  std::function<HWND(HWND)> findRankingPane;
+  std::function<void(HWND)> redrawQuickChangeColumn;
+};
+
 struct Message {
   UINT message;
   WPARAM wParam;
@@ -114,7 +126,7 @@ class ReplyTest : public storetest::StoreTest {
     if (window != nullptr) DestroyWindow(window);
     window = nullptr;
     RemovePrivateTempFolder();
-    GetInfoReplyHooks() = InfoReplyHooks{};
+    SetInfoReplyPanes(nullptr);
     SetUserFolder(nullptr);
     StoreTest::TearDown();
   }

@@ -551,18 +551,18 @@ TEST_F(RequestOpsTest, SortDataListsBelongToTheRing) {
   EXPECT_EQ(param, 12);
 }
 
-// The series loaders reach the requests through their hooks; their request
-// value becomes the reply window.
-TEST_F(RequestOpsTest, SeriesHooksQueueThroughTheRing) {
+// The series loaders reach the requests through the installed host; their
+// request value becomes the reply window.
+TEST_F(RequestOpsTest, SeriesRequestsQueueThroughTheRing) {
   InstallSeriesRequestHooks();
-  SeriesRequestHooks &hooks = GetSeriesRequestHooks();
-  ASSERT_TRUE(hooks.infoClientExists);
-  EXPECT_TRUE(hooks.infoClientExists());
-  hooks.requestKLine(0, 1, 0, 3, 30, 0, 77);
-  hooks.requestTrend(0, 1, 5);
-  hooks.requestTicks(0, 1, 5);
-  hooks.requestRecentTicks(1, 1, 50, 5);
-  hooks.requestHistoryTrend(0, 2, M(2024, 3, 1), 5);
+  SeriesRequestHost *hooks = GetSeriesRequestHost();
+  ASSERT_NE(hooks, nullptr);
+  EXPECT_TRUE(hooks->InfoClientExists());
+  hooks->RequestKLine(0, 1, 0, 3, 30, 0, 77);
+  hooks->RequestTrend(0, 1, 5);
+  hooks->RequestTicks(0, 1, 5);
+  hooks->RequestRecentTicks(1, 1, 50, 5);
+  hooks->RequestHistoryTrend(0, 2, M(2024, 3, 1), 5);
   const std::vector<ReadFrame> frames = Sent();
   ASSERT_EQ(frames.size(), 5u);
   const uint8_t types[] = {12, 10, 20, 11, 31};
@@ -570,9 +570,9 @@ TEST_F(RequestOpsTest, SeriesHooksQueueThroughTheRing) {
   EXPECT_EQ(frames[0].body[0], kPeriodCodeMin5);
   EXPECT_EQ(RequestQueue.slots[0].replyWindow, reinterpret_cast<HWND>(77));
   NormalClient = nullptr;
-  EXPECT_FALSE(hooks.infoClientExists());
+  EXPECT_FALSE(hooks->InfoClientExists());
   NormalClient = client.get();
-  GetSeriesRequestHooks() = SeriesRequestHooks{};
+  SetSeriesRequestHost(nullptr);
 }
 
 }  // namespace

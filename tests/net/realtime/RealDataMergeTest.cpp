@@ -425,15 +425,21 @@ TEST_F(RealDataMergeTest, StaticPartMerge) {
   EXPECT_EQ(V(q.preSettle), 2490);
 }
 
-// Kind 12: the fields the option store takes go to it through the hook, the
+// Kind 12: the fields the option store takes go to it through its sink, the
 // others are skipped; one notice with mask 0x10000.
 TEST_F(RealDataMergeTest, OptionFieldsGoToTheOptionStore) {
-  std::vector<std::pair<uint16_t, double>> applied;
-  STKPTR seen;
-  GetRealtimeHooks().applyOptionField = [&](STKPTR option, uint16_t id, double value) {
-    seen = option;
-    applied.emplace_back(id, value);
-  };
+  // A whole stand-in for the option store.
+  struct RecordingSink : RealtimeOptionSink {
+    void ApplyOptionField(STKPTR option, uint16_t id, double value) override {
+      seen = option;
+      applied.emplace_back(id, value);
+    }
+    std::vector<std::pair<uint16_t, double>> applied;
+    STKPTR seen;
+  } sink;
+  SetRealtimeOptionSink(&sink);
+  const auto &applied = sink.applied;
+  const STKPTR &seen = sink.seen;
   Bytes body = OptionBody(2200, "cu1509C50000",
                           {{6, 0.25}, {3003, 1}, {3005, 20150925}, {9999, 5}, {3008, 0.3}, {3013, 0.1},
                            {3014, 7}, {5, 1}});
@@ -448,7 +454,7 @@ TEST_F(RealDataMergeTest, OptionFieldsGoToTheOptionStore) {
 
   // Without the options subsystem the change is still announced; a head
   // without items is a record too.
-  GetRealtimeHooks() = RealtimeHooks{};
+  SetRealtimeOptionSink(nullptr);
   Notices().clear();
   Push(Sub(kRecOptionFields, OptionBody(2200, "cu1509C50000", {})));
   EXPECT_EQ(Notices().size(), 1u);

@@ -252,7 +252,7 @@ class RealtimeTest : public storetest::StoreTest {
     client.reset();
     Drain();
     Notices().clear();
-    GetRealtimeHooks() = RealtimeHooks{};
+    SetRealtimeOptionSink(nullptr);
     if (window != nullptr) DestroyWindow(window);
     window = nullptr;
     SessionId = 0;

@@ -10,6 +10,7 @@
 #include "core/base/WindowMessages.h"
 #include "platform/user/Message.h"
 #include "tests/support/DialogTestSupport.h"
+#include "tests/views/editblock/ScriptedEdtBlkHost.h"
 #include "tests/views/helpers/HelperBlockTree.h"
 #include "views/Editblock/Edtblk.h"
 
@@ -31,20 +32,18 @@ class EdtBlkEditTest : public helpertest::HelperBlockTest, protected dialogtest:
  protected:
   void SetUp() override {
     HelperBlockTest::SetUp();
-    EdtBlkHooks &hooks = GetEdtBlkHooks();
-    hooks.editBlock = [this](TComponent *, int32_t n, EditedUserBlock &result) {
+    host_ = std::make_unique<ScriptedEdtBlkHost>();
+    host_->editBlock = [this](TComponent *, int32_t n, EditedUserBlock &result) {
       opened.push_back(n);
       if (!confirm) return false;
       result = edit;
       return true;
     };
-    hooks.buildUserBlockMenu = [this] { ++menuBuilds; };
-    hooks.blockChanged = [this](int32_t id) { changed.push_back(id); };
-    hooks.mainWindow = [this] { return main_.Handle(); };
+    host_->mainWindow = main_.Handle();
   }
   void TearDown() override {
     dialog_.reset();
-    GetEdtBlkHooks() = EdtBlkHooks{};
+    host_.reset();
     HelperBlockTest::TearDown();
   }
 
@@ -79,8 +78,7 @@ class EdtBlkEditTest : public helpertest::HelperBlockTest, protected dialogtest:
   MainWindowStandIn main_;
   std::unique_ptr<TEdtBlk> dialog_;
   std::vector<int32_t> opened;
-  std::vector<int32_t> changed;
-  int menuBuilds = 0;
+  std::unique_ptr<ScriptedEdtBlkHost> host_;
   bool confirm = true;
   EditedUserBlock edit;
 };
@@ -102,7 +100,7 @@ TEST_F(EdtBlkEditTest, NewBlockIsSavedListedLastAndSelected) {
   EXPECT_EQ(mine->groupId, static_cast<uint16_t>(group->groupId));
   EXPECT_EQ(mine->position, 3);
   EXPECT_EQ(group->blocks[group->count - 1], mine->blockId);
-  EXPECT_EQ(menuBuilds, 1);
+  EXPECT_EQ(host_->menuBuilds, 1);
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(Reloaded(), (std::vector<std::string>{"Alpha: SH 000001 SH 600000 SH 600519", "Single: SHFE cu1509",
                                                   "Empty:", "Mine: SH 600519 SHFE cu1509"}));
@@ -122,7 +120,7 @@ TEST_F(EdtBlkEditTest, NewBlockRefusedWhenAllSlotsWereUsed) {
   EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR | MB_TOPMOST));
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(Items().size(), 3u);
-  EXPECT_EQ(menuBuilds, 0);
+  EXPECT_EQ(host_->menuBuilds, 0);
   EXPECT_EQ(tree.Read(helpertest::kUserBlockFile), before);
 }
 
@@ -134,8 +132,8 @@ TEST_F(EdtBlkEditTest, CancelledEditorChangesNothing) {
   d.Button4Click(nullptr);
   EXPECT_EQ(opened, (std::vector<int32_t>{-1, Id("Alpha")}));
   EXPECT_EQ(Items(), (std::vector<std::string>{"Alpha", "Single", "Empty"}));
-  EXPECT_TRUE(changed.empty());
-  EXPECT_EQ(menuBuilds, 0);
+  EXPECT_TRUE(host_->changed.empty());
+  EXPECT_EQ(host_->menuBuilds, 0);
   EXPECT_EQ(tree.Read(helpertest::kUserBlockFile), before);
 }
 
@@ -149,7 +147,7 @@ TEST_F(EdtBlkEditTest, ModifyStoresSavesAndTellsThePanes) {
   d.Button4Click(nullptr);
   EXPECT_EQ(opened, std::vector<int32_t>{single});
   EXPECT_EQ(Items(), (std::vector<std::string>{"Alpha", "Copper", "Empty"}));
-  EXPECT_EQ(changed, std::vector<int32_t>{single});
+  EXPECT_EQ(host_->changed, std::vector<int32_t>{single});
   EXPECT_EQ(BlockTable[single].count, 2);
   EXPECT_EQ(Reloaded(), (std::vector<std::string>{"Alpha: SH 000001 SH 600000 SH 600519",
                                                   "Copper: SHFE cu1509 SH 000001", "Empty:"}));
@@ -170,7 +168,7 @@ TEST_F(EdtBlkEditTest, DeleteAsksThenSavesAndTellsTheMainWindow) {
     ReloadBlocks();
     boxes.clear();
     main_.deleted.clear();
-    menuBuilds = 0;
+    host_->menuBuilds = 0;
     answer = c.answer;
     const int32_t single = Id("Single");
     TEdtBlk &d = Open();
@@ -186,7 +184,7 @@ TEST_F(EdtBlkEditTest, DeleteAsksThenSavesAndTellsTheMainWindow) {
     EXPECT_EQ(d.ListBox1->ItemIndex(), yes ? 0 : 1);
     EXPECT_EQ(BlockTable[single].inUse, yes ? 0 : 1);
     EXPECT_EQ(main_.deleted, yes ? std::vector<int32_t>{single} : std::vector<int32_t>{});
-    EXPECT_EQ(menuBuilds, yes ? 1 : 0);
+    EXPECT_EQ(host_->menuBuilds, yes ? 1 : 0);
     EXPECT_EQ(Reloaded(), c.file);
   }
 }

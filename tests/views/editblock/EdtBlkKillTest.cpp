@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/DialogTestSupport.h"
+#include "tests/views/editblock/ScriptedEdtBlkHost.h"
 #include "tests/views/helpers/HelperBlockTree.h"
 #include "views/Editblock/Edtblk.h"
 
@@ -29,14 +30,15 @@ class EdtBlkKillTest : public helpertest::HelperBlockTest, protected dialogtest:
   void SetUp() override {
     HelperBlockTest::SetUp();
     answer = IDYES;
-    GetEdtBlkHooks().editBlock = [this](TComponent *, int32_t, EditedUserBlock &result) {
+    host_ = std::make_unique<ScriptedEdtBlkHost>();
+    host_->editBlock = [this](TComponent *, int32_t, EditedUserBlock &result) {
       result = edit;
       return true;
     };
   }
   void TearDown() override {
     dialog_.reset();
-    GetEdtBlkHooks() = EdtBlkHooks{};
+    host_.reset();
     HelperBlockTest::TearDown();
   }
 
@@ -103,6 +105,7 @@ class EdtBlkKillTest : public helpertest::HelperBlockTest, protected dialogtest:
   }
 
   std::unique_ptr<TEdtBlk> dialog_;
+  std::unique_ptr<ScriptedEdtBlkHost> host_;
   EditedUserBlock edit;
 };
 

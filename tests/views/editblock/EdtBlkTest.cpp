@@ -1,6 +1,7 @@
 // The block dialog in choose mode: its form, which blocks it lists for a
 // kind range, choosing by 确定 and by double click, closing without a
 // choice, and the choosers the block commands open through it.
+#include "tests/views/editblock/ScriptedEdtBlkHost.h"
 #include "views/Editblock/Edtblk.h"
 
 #include <gtest/gtest.h>
@@ -228,7 +229,8 @@ TEST_F(EdtBlkTest, DoubleClickChoosesOutsideEditMode) {
   // Edit mode: the editor opens on the block (cancelled here); no choice,
   // the dialog stays up.
   std::vector<int32_t> edited;
-  GetEdtBlkHooks().editBlock = [&edited](TComponent *, int32_t n, EditedUserBlock &) {
+  ScriptedEdtBlkHost host;
+  host.editBlock = [&edited](TComponent *, int32_t n, EditedUserBlock &) {
     edited.push_back(n);
     return false;
   };
@@ -244,7 +246,6 @@ TEST_F(EdtBlkTest, DoubleClickChoosesOutsideEditMode) {
   EXPECT_EQ(dialog_->ShowModal(), mrCancel);
   EXPECT_EQ(dialog_->Chosen, 0);
   EXPECT_EQ(edited, std::vector<int32_t>{2});
-  GetEdtBlkHooks() = EdtBlkHooks{};
 }
 
 TEST_F(EdtBlkTest, ClosingTheDialogChoosesNothing) {

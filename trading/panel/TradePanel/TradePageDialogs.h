@@ -1,9 +1,8 @@
-// The dialogs and pages behind items of the function tree that a later form
-// brings: the panel opens them through these, and says in a box that an
-// item is not available while its maker is unset.
+// The dialogs behind items of the function tree that forms above the panel
+// bring: the panel makes them through the host the main window gives it,
+// and says in a box that an item is not available while it has no host.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,19 +49,16 @@ class FundPasswordDialog {
   virtual void ClearPassword() = 0;
 };
 
-struct TradePageDialogs {
-  std::function<std::unique_ptr<TradeOptionsDialog>()> makeOptions;
-  std::function<std::unique_ptr<TradeStatisticsDialog>()> makeStatistics;
-  std::function<std::unique_ptr<FundPasswordDialog>()> makeFundPassword;
+class TradePageDialogHost {
+ public:
+  virtual ~TradePageDialogHost() = default;
+  virtual std::unique_ptr<TradeOptionsDialog> MakeOptionsDialog() = 0;
+  virtual std::unique_ptr<TradeStatisticsDialog> MakeStatisticsDialog() = 0;
+  virtual std::unique_ptr<FundPasswordDialog> MakeFundPasswordDialog() = 0;
   // The trading settings into the trade event log, after the parameters
   // dialog.
-  std::function<void()> logTradeSettings;
-  // The condition-order page: its first tab selected and shown.
-  std::function<void()> showConditionPage;
-  // The program's own transfer page: the bank inputs emptied, the balances
-  // "待查", its tabs shown.
-  std::function<void()> showBankPage;
+  virtual void LogTradeSettings() = 0;
   // The condition-order dialog, made per use (the main window gives it
   // the investor's settings and the trade log).
-  std::function<std::unique_ptr<ConditionOrderDialog>()> makeConditionDialog;
+  virtual std::unique_ptr<ConditionOrderDialog> MakeConditionDialog() = 0;
 };

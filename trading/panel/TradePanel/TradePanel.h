@@ -534,9 +534,11 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void CheckTradePageChange(TObject *tree, TTreeNode *parent, int index, bool &allow);
   void ShowTradePage(TTreeNode *parent, int index);
   void XPButton36Click(TObject *Sender);  // 打印
-  // The dialogs and pages a later form brings; while one is unset its item
-  // says in a box that it is not available.
-  TradePageDialogs PageDialogs;
+  // The dialogs the main window brings, owned by the panel from then on;
+  // without them (a panel shown alone) their items say in a box that they
+  // are not available.
+  void SetPageDialogs(std::unique_ptr<TradePageDialogHost> dialogs) { pageDialogs_ = std::move(dialogs); }
+  TradePageDialogHost *PageDialogs() const { return pageDialogs_.get(); }
   // Outside programs, in the program folder; the support client is started
   // at the trade login only when named and there.
   std::string TransferProgram = "ZARuzaz.exe";
@@ -922,6 +924,7 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void FocusConditionPriceField();
 
  private:
+  std::unique_ptr<TradePageDialogHost> pageDialogs_;
   // 1 until the first full set-up ended: the custom tree items and the
   // query tabs are added once.
   int firstSetUp_ = 1;

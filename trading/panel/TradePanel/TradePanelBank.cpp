@@ -124,7 +124,6 @@ void TradePanel::CreateBankControls() {
   if (XPTabControl3 != nullptr) CreateTransferPage(owner);
   if (XPTabControl6 != nullptr) CreateMoneyPage(owner);
   if (Panel15 != nullptr) CreatePasswordPanel(owner);
-  if (!PageDialogs.showBankPage) PageDialogs.showBankPage = [this] { ShowBankPage(); };
 }
 
 void TradePanel::CreateTransferPage(TComponent *owner) {

@@ -244,7 +244,6 @@ void TradePanel::CreateConditionPage() {
   for (TXPButton *b : {XPButton128, XPButton58}) {
     if (b != nullptr) b->OnClick = [this](TObject *sender) { XPButton128Click(sender); };
   }
-  PageDialogs.showConditionPage = [this] { ShowConditionPage(); };
 
   if (XPTabControl5 == nullptr) return;
   for (const char *tab : {"全部", "快捷操作", "止损止盈", "条件单"}) XPTabControl5->Tabs->Add(tab);
@@ -461,11 +460,11 @@ void TradePanel::EditConditionOrder(int orderIndex, int row) {
     if (h.market == order.Instrument.market && h.index == order.Instrument.index) contract = &ContractTable[i];
   }
   if (contract == nullptr) return;
-  if (!PageDialogs.makeConditionDialog) {
+  if (PageDialogs() == nullptr) {
     ShowNotAvailable();
     return;
   }
-  std::unique_ptr<ConditionOrderDialog> dialog = PageDialogs.makeConditionDialog();
+  std::unique_ptr<ConditionOrderDialog> dialog = PageDialogs()->MakeConditionDialog();
   if (dialog == nullptr) return;
   const uint8_t flags = order.Flags;
   order.Flags |= kConditionPaused;
@@ -673,11 +672,11 @@ void TradePanel::XPButton128Click(TObject *) {
 
 void TradePanel::PresetNewConditionOrder(const CContractInfo &contract, int direction, int offset,
                                          const std::string &price, int volume) {
-  if (!PageDialogs.makeConditionDialog) {
+  if (PageDialogs() == nullptr) {
     ShowNotAvailable();
     return;
   }
-  std::unique_ptr<ConditionOrderDialog> dialog = PageDialogs.makeConditionDialog();
+  std::unique_ptr<ConditionOrderDialog> dialog = PageDialogs()->MakeConditionDialog();
   if (dialog == nullptr) return;
   dialog->SetHedgeFlag(CurrentHedgeFlag);
   dialog->PresetFromOrderPanel(&contract, direction, offset, price, volume);

@@ -152,7 +152,7 @@ void TradePanel::ShowTradePage(TTreeNode *parent, int index) {
       if (main_.orderPanelLayout == 2) XPPushRadioButton4->Visible = true;
       break;
     case pagerules::kConditionOrders:
-      if (PageDialogs.showConditionPage) PageDialogs.showConditionPage();
+      ShowConditionPage();
       break;
     case pagerules::kQueries:
       ShowQueriesPage();
@@ -162,7 +162,7 @@ void TradePanel::ShowTradePage(TTreeNode *parent, int index) {
         Panel7Resize(Panel7);
         return;
       }
-      if (PageDialogs.showBankPage) PageDialogs.showBankPage();
+      ShowBankPage();
       break;
     default:
       break;
@@ -232,11 +232,11 @@ void TradePanel::CheckTransferPage(bool &allow) {
 
 // A successful check arrives later from the adapter and opens the page.
 void TradePanel::AskFundPassword() {
-  if (!PageDialogs.makeFundPassword) {
+  if (PageDialogs() == nullptr) {
     ShowNotAvailable();
     return;
   }
-  std::unique_ptr<FundPasswordDialog> dialog = PageDialogs.makeFundPassword();
+  std::unique_ptr<FundPasswordDialog> dialog = PageDialogs()->MakeFundPasswordDialog();
   if (dialog->ShowModal()) {
     // The password's copy is wiped as soon as it was passed on.
     std::string password = dialog->Password();
@@ -283,11 +283,11 @@ void TradePanel::ShowNotAvailable() {
 
 // The dispatcher hands the statements to the dialog while it is open.
 void TradePanel::OpenStatisticsDialog() {
-  if (!PageDialogs.makeStatistics) {
+  if (PageDialogs() == nullptr) {
     ShowNotAvailable();
     return;
   }
-  std::unique_ptr<TradeStatisticsDialog> dialog = PageDialogs.makeStatistics();
+  std::unique_ptr<TradeStatisticsDialog> dialog = PageDialogs()->MakeStatisticsDialog();
   if (links_.session != nullptr) links_.session->SetStatementDialog(dialog.get());
   host_.SetModalDialogFlags(true);
   dialog->ShowModal();
@@ -296,7 +296,8 @@ void TradePanel::OpenStatisticsDialog() {
 }
 
 void TradePanel::OpenParametersDialog() {
-  if (!PageDialogs.makeOptions) {
+  TradePageDialogHost *dialogs = PageDialogs();
+  if (dialogs == nullptr) {
     ShowNotAvailable();
     return;
   }
@@ -304,7 +305,7 @@ void TradePanel::OpenParametersDialog() {
   const bool oldFloat = InvestorSettings.floatUI != 0;
   const bool oldQuickDeal = InvestorSettings.quickDeal != 0;
 
-  std::unique_ptr<TradeOptionsDialog> dialog = PageDialogs.makeOptions();
+  std::unique_ptr<TradeOptionsDialog> dialog = dialogs->MakeOptionsDialog();
   dialog->ShowKeyboardPageChoices(oldLayout == 2);
   dialog->PresetListArrangement(InvestorSettings.layOut1, InvestorSettings.layOut2, InvestorSettings.left != 0);
   host_.SetModalDialogFlags(true);
@@ -315,7 +316,7 @@ void TradePanel::OpenParametersDialog() {
   const bool newFloat = ok ? dialog->FloatUI() : oldFloat;
   const bool newQuickDeal = ok ? dialog->QuickDeal() : oldQuickDeal;
   dialog.reset();
-  if (PageDialogs.logTradeSettings) PageDialogs.logTradeSettings();
+  dialogs->LogTradeSettings();
 
   main_.orderPanelLayout = newLayout;
   ConvertOrderLayout(oldLayout, newLayout);
