@@ -1,6 +1,7 @@
 // The forms of the run: with a display the main window and the crash-report
 // dialog; without one only the local market data are loaded.
 #include "app/startup/AppForms.h"
+#include "app/startup/MainWindowHost.h"
 
 #include <cstdio>
 #include <string>
@@ -29,6 +30,13 @@ std::string MarketSummary() {
   return line;
 }
 
+// The main window's menu host: stateless, for the whole process (the window
+// is freed with the application, after these forms).
+MainformMenuHost &MenuHost() {
+  static SystemMenuHost host;
+  return host;
+}
+
 // The main window (its start-up sequence, with the login, runs when the
 // loop first shows it), then the crash-report dialog; the funds-password
 // prompt comes with the trading dialogs.
@@ -36,6 +44,7 @@ class MainWindowForms : public AppForms {
  public:
   void Create() override {
     Application->CreateForm(MFrame);
+    MFrame->SetMenuHost(MenuHost());
     GlobalErrRptDlg = new TGlobalErrRptDlg(Application);
   }
 

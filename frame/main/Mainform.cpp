@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 #include "chart/Cycleorderdlg/Cycleorderdlg.h"
 #include "chart/Techfm/Techfm.h"
@@ -79,28 +80,15 @@ void TMFrame::ConnectSections() {
   onTradeReturn = [this](WPARAM wParam, LPARAM lParam) { OnTradeReturn(wParam, lParam); };
   buildTradableContractList = [this](int market) { BuildTradableContractList(market); };
   writeTradeLog = [this](int code, const char *text) { TradeLog(code, text); };
-  saveColumnSets = [] {
-    SaveColumnSets();
-    SaveOptionBoardColumns();
-    FreeColumnSets();
-  };
   Seams.createKeyboardWizard = [this] {
     if (SmartKB != nullptr) return;
     SmartKB = new TSmartKB(this);
     Wizard = &SmartKB->Wizard();
   };
-  deleteKeyboardWizard = [this] {
-    Wizard = nullptr;
-    delete SmartKB;
-    SmartKB = nullptr;
-  };
   commandSeams.chooseUserBlock = [this]() -> int32_t {
     std::unique_ptr<BlockChooser> chooser = UserBlockChooser(this, "加入自选板块")();
     chooser->ShowModal();
     return chooser->Chosen() ? chooser->ChosenId() : -1;
-  };
-  commandSeams.openDocument = [this](const char *target) {
-    return reinterpret_cast<intptr_t>(ShellExecuteA(Handle, "open", target, nullptr, nullptr, SW_SHOWDEFAULT));
   };
   ConnectQuoteTables();
   ConnectChartViews();
@@ -129,7 +117,6 @@ void TMFrame::ConnectChartViews() {
   commandSeams.applyIndicator = [](TMultiViewChild *pane, const char *name) {
     if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->ApplyIndex(name, true);
   };
-  commandSeams.openCycleSettings = [this] { OpenCycleSettings(); };
   setChartZoom = [](TMultiViewChild *pane, int zoom) {
     if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->SetZoomLevel(zoom);
   };
@@ -162,6 +149,25 @@ void TMFrame::ConnectPeriodControls() {
     Y1->OnClick = [this](TObject *) { OpenCycleSettings(); };
     Y1->Enabled = true;
   }
+}
+
+void TMFrame::DeleteKeyboardWizard() {
+  Wizard = nullptr;
+  delete SmartKB;
+  SmartKB = nullptr;
+}
+
+void TMFrame::SaveColumnSets() {
+  ::SaveColumnSets();
+  SaveOptionBoardColumns();
+  FreeColumnSets();
+}
+
+MainformMenuHost &TMFrame::MenuHost() const {
+  // The start-up sets the host before the window is shown; a window without
+  // one is a wiring fault, reported as such rather than followed.
+  if (menuHost_ == nullptr) throw std::logic_error("main window without its menu host");
+  return *menuHost_;
 }
 
 void TMFrame::OpenCycleSettings() {
@@ -262,6 +268,8 @@ TMFrame::~TMFrame() {
   TReport::ShowQuoteOptionDialog = nullptr;
   TDrawView::ShowQuoteOptionDialog = nullptr;
   TradePanel::EditStopOrders = nullptr;
+  // The hint event reaches this window's tooltip.
+  if (Application != nullptr) Application->OnHint = nullptr;
   Timer1->Enabled = false;
   Timer3->Enabled = false;
   StopReLogin();

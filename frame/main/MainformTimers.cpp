@@ -129,7 +129,7 @@ void TMFrame::Timer1Timer(TObject *) {
   SendPeriodicNotices();
   ScheduleCodeTables(now);
   if (tradeTick) tradeTick();
-  if (alarmTick) alarmTick();
+  AlarmTick();
   CheckIdleTradePanel();
   ShowDamagedFileNotices();
   // An edit of usersetting.ini reaches the trading-day conversions within a
