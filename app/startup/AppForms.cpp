@@ -30,21 +30,13 @@ std::string MarketSummary() {
   return line;
 }
 
-// The main window's menu host: stateless, for the whole process (the window
-// is freed with the application, after these forms).
-MainformMenuHost &MenuHost() {
-  static SystemMenuHost host;
-  return host;
-}
-
 // The main window (its start-up sequence, with the login, runs when the
 // loop first shows it), then the crash-report dialog; the funds-password
 // prompt comes with the trading dialogs.
 class MainWindowForms : public AppForms {
  public:
   void Create() override {
-    Application->CreateForm(MFrame);
-    MFrame->SetMenuHost(MenuHost());
+    CreateMainWindow();
     GlobalErrRptDlg = new TGlobalErrRptDlg(Application);
   }
 

@@ -4,6 +4,7 @@
 #include "net/ui/ChangeDiag.h"
 #include "frame/main/Mainform.h"
 #include "platform/user/ShellApi.h"
+#include "platform/vcl/Forms.h"
 #include "market/ui/MarketSelectDlg.h"
 
 int SystemMenuHost::ShowLoginPanel(TMFrame &frame, bool reconnect) { return RunLoginDialog(frame, reconnect); }
@@ -19,6 +20,23 @@ TMenuItem *SystemMenuHost::TrackPopup(TMenuItem *items, POINT at, HWND owner) {
 bool SystemMenuHost::StartProgram(const std::string &path, const std::vector<std::string> &argv,
                                   const std::string &folder, DWORD *pid, HANDLE *process) {
   return StartProgramInFolder(path, argv, folder, pid, process);
+}
+
+namespace {
+
+// Stateless, for the whole process (the window is freed with the
+// application).
+MainformMenuHost &ProgramMenuHost() {
+  static SystemMenuHost host;
+  return host;
+}
+
+}  // namespace
+
+TMFrame *CreateMainWindow() {
+  Application->CreateForm(MFrame);
+  MFrame->SetMenuHost(ProgramMenuHost());
+  return MFrame;
 }
 
 intptr_t SystemMenuHost::OpenDocument(HWND owner, const char *target) {

@@ -16,3 +16,8 @@ class SystemMenuHost : public MainformMenuHost {
                     DWORD *pid, HANDLE *process) override;
   intptr_t OpenDocument(HWND owner, const char *target) override;
 };
+
+// The main window as the program makes it: the application's first form
+// (MFrame), wired to the program's hosts. Its start-up sequence runs when
+// it is first shown.
+TMFrame *CreateMainWindow();
