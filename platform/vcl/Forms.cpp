@@ -518,6 +518,17 @@ void TApplication::SetHintControl(TControl *control) {
   if (control) control->FreeNotification(this);
 }
 
+namespace {
+
+// The window a control lies in: its own, or its nearest windowed parent's.
+HWND WindowOfControl(TControl *control) {
+  for (TControl *c = control; c != nullptr; c = c->Parent)
+    if (auto *w = dynamic_cast<TWinControl *>(c)) return w->HandleAllocated() ? static_cast<HWND>(w->Handle) : nullptr;
+  return nullptr;
+}
+
+}  // namespace
+
 void TApplication::HintMessage(const MSG &msg) {
   switch (msg.message) {
     case WM_MOUSEMOVE: break;
@@ -528,7 +539,12 @@ void TApplication::HintMessage(const MSG &msg) {
     case WM_RBUTTONDBLCLK:
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      if (hintControl_ || hintShown_) CancelHint();
+      return;
     case WM_MOUSELEAVE:
+      // Only the window the hint's control lies in: the leave of the window
+      // the pointer came from may arrive after its move onto the control.
+      if (hintControl_ != nullptr && msg.hwnd != WindowOfControl(hintControl_)) return;
       if (hintControl_ || hintShown_) CancelHint();
       return;
     default: return;

@@ -483,6 +483,36 @@ TEST_F(FormsTest, TheHintEventTakesTheHintAfterThePauseAndLosesItOnLeaveClickOrT
   SetTestClock(false);
 }
 
+// The leave of the window the pointer came from, arriving after its move
+// onto a control of another window, keeps that control's hint.
+TEST_F(FormsTest, ALeaveOfAnotherWindowKeepsTheHint) {
+  SetTestClock(true);
+  std::unique_ptr<TForm> f(MakeForm());
+  auto *p = new TProbe(f.get());
+  p->Parent = f.get();
+  p->SetBounds(10, 10, 60, 20);
+  p->Hint = "新闻 F9";
+  auto *other = new TProbe(f.get());
+  other->Parent = f.get();
+  other->SetBounds(100, 10, 60, 20);
+  std::vector<std::string> raised;
+  Application->OnHint = [&](TObject *) { raised.push_back(Application->Hint); };
+  f->Show();
+  Pump();
+  SimulateMouseMove(p->Handle, 5, 5);
+  PostMessageA(other->Handle, WM_MOUSELEAVE, 0, 0);
+  Pump();
+  AdvanceTestClock(Application->HintPause + 10);
+  Pump();
+  EXPECT_EQ(raised, std::vector<std::string>{"新闻 F9"});
+  // The control's own window left: the hint goes.
+  PostMessageA(p->Handle, WM_MOUSELEAVE, 0, 0);
+  Pump();
+  EXPECT_EQ(raised, (std::vector<std::string>{"新闻 F9", ""}));
+  Application->OnHint = nullptr;
+  SetTestClock(false);
+}
+
 TEST(HintTextTest, TheBarIsFoundPastTrailBytes) {
   // 0x81 0x7C is one character whose trail byte is the bar's code.
   const std::string both = "\x81\x7C" "a|b\x81\x7C";
