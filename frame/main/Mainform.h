@@ -497,8 +497,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   int32_t PanelWidthPpm = 500000;
   // Seams, empty until their owners fill them.
   std::function<void()> stopAutoOrders;       // trading not ready, condition orders emptied in memory
+  // The close's steps of the keyboard wizard (deleted) and of the quote
+  // tables' and option boards' column sets (written and freed).
   void DeleteKeyboardWizard();
-  // The quote tables' and option boards' column sets written and freed.
   static void SaveColumnSets();
   // (needs: Trading) TMFrame::TradeLog: one record to the trade log when
   // one is open.
