@@ -1,6 +1,7 @@
 // The forms of the run: with a display the main window and the crash-report
 // dialog; without one only the local market data are loaded.
 #include "app/startup/AppForms.h"
+#include "app/startup/MainWindowHost.h"
 
 #include <cstdio>
 #include <string>
@@ -35,7 +36,7 @@ std::string MarketSummary() {
 class MainWindowForms : public AppForms {
  public:
   void Create() override {
-    Application->CreateForm(MFrame);
+    CreateMainWindow();
     GlobalErrRptDlg = new TGlobalErrRptDlg(Application);
   }
 

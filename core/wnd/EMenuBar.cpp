@@ -511,18 +511,15 @@ void EMenuBar::OpenItemMenu(int rectIndex, int menuIndex) {
   if (item->OnClick) {
     item->OnClick(item);
   }
-  HMENU popup = CreatePopupMenu();
-  FillPopupMenu(popup, item, 1);
   const RECT r = GetItemRect(rectIndex);
   POINT at{r.left, r.bottom};
   ClientToScreen(m_hWnd, &at);
-  const int command = TrackPopupMenu(popup, TPM_RETURNCMD, at.x, at.y, 0, m_hWnd, nullptr);
-  DestroyMenu(popup);
+  TMenuItem *chosen = TrackMenuItemPopup(item, at, m_hWnd);
   m_hotItem = -1;
   InvalidateRect(m_hWnd, nullptr, FALSE);
   UpdateWindow(m_hWnd);
-  if (command >= 1) {
-    ClickMenuItemById(item, command, 1);
+  if (chosen != nullptr && chosen->OnClick) {
+    chosen->OnClick(chosen);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 #include "chart/Cycleorderdlg/Cycleorderdlg.h"
 #include "chart/Techfm/Techfm.h"
@@ -76,28 +77,15 @@ void TMFrame::ConnectSections() {
     Application->OnMessage = [this](MSG &msg, bool &handled) { AppMessage(msg, handled); };
   };
   Seams.updateHotkeyCaptions = [this] { UpdateHotkeyCaptions(); };
-  saveColumnSets = [] {
-    SaveColumnSets();
-    SaveOptionBoardColumns();
-    FreeColumnSets();
-  };
   Seams.createKeyboardWizard = [this] {
     if (SmartKB != nullptr) return;
     SmartKB = new TSmartKB(this);
     Wizard = &SmartKB->Wizard();
   };
-  deleteKeyboardWizard = [this] {
-    Wizard = nullptr;
-    delete SmartKB;
-    SmartKB = nullptr;
-  };
   commandSeams.chooseUserBlock = [this]() -> int32_t {
     std::unique_ptr<BlockChooser> chooser = UserBlockChooser(this, "加入自选板块")();
     chooser->ShowModal();
     return chooser->Chosen() ? chooser->ChosenId() : -1;
-  };
-  commandSeams.openDocument = [this](const char *target) {
-    return reinterpret_cast<intptr_t>(ShellExecuteA(Handle, "open", target, nullptr, nullptr, SW_SHOWDEFAULT));
   };
   ConnectQuoteTables();
   ConnectChartViews();
@@ -126,7 +114,6 @@ void TMFrame::ConnectChartViews() {
   commandSeams.applyIndicator = [](TMultiViewChild *pane, const char *name) {
     if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->ApplyIndex(name, true);
   };
-  commandSeams.openCycleSettings = [this] { OpenCycleSettings(); };
   setChartZoom = [](TMultiViewChild *pane, int zoom) {
     if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->SetZoomLevel(zoom);
   };
@@ -159,6 +146,25 @@ void TMFrame::ConnectPeriodControls() {
     Y1->OnClick = [this](TObject *) { OpenCycleSettings(); };
     Y1->Enabled = true;
   }
+}
+
+void TMFrame::DeleteKeyboardWizard() {
+  Wizard = nullptr;
+  delete SmartKB;
+  SmartKB = nullptr;
+}
+
+void TMFrame::SaveColumnSets() {
+  ::SaveColumnSets();
+  SaveOptionBoardColumns();
+  FreeColumnSets();
+}
+
+MainformMenuHost &TMFrame::MenuHost() const {
+  // The start-up sets the host before the window is shown; a window without
+  // one is a wiring fault, reported as such rather than followed.
+  if (menuHost_ == nullptr) throw std::logic_error("main window without its menu host");
+  return *menuHost_;
 }
 
 void TMFrame::OpenCycleSettings() {
@@ -243,6 +249,8 @@ TMFrame::~TMFrame() {
   SetStockPickerMaker({});
   TDrawView::ShowQuoteOptionDialog = nullptr;
   TradePanel::EditStopOrders = nullptr;
+  // The hint event reaches this window's tooltip.
+  if (Application != nullptr) Application->OnHint = nullptr;
   Timer1->Enabled = false;
   Timer3->Enabled = false;
   StopReLogin();

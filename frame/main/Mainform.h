@@ -39,6 +39,8 @@
 
 class AutoOrders;
 class CommonCalculator;
+class MainformMenuHost;
+class LineToolBoxHost;
 class EMenuBar;
 class TradePanel;
 class PendingOrderCheckList;
@@ -214,12 +216,12 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   bool CyclePaging = false;
   int32_t QuoteStripBlock = -1;
   BlockRecord *QuoteStripBlockRecord = nullptr;
-  // The application's hint text, as ShowAppHint shows it.
-  std::string AppHint;
 
   void FormCreate(TObject *Sender);
   void FormShow(TObject *Sender);
   void LoadTimingSettings();
+  // The application's hint event (from the start-up on): the application's
+  // hint text in the tooltip below the pointer; an empty text hides it.
   void ShowAppHint(TObject *Sender);
   // Setting.ini Parameter/WndPos: restores the window to the stored
   // rectangle when it lies on a monitor and is large enough; false when the
@@ -274,9 +276,11 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void AfterLogin(WPARAM wParam, LPARAM lParam);
   // Deletes both process-wide clients (GUI thread).
   static void DeleteClients();
-  // The login dialog (reconnect flag) -> its modal result (1, 2 or 3); the
-  // dialog installs the clients with AcceptLogin. Empty: TClientRight.
-  std::function<int(bool reconnect)> showLoginPanel;
+  // The program around the window: its login dialog, the modal dialogs of
+  // the menus, popup menus, processes and documents. Set by the start-up
+  // before the window is first shown, and kept for the window's life.
+  void SetMenuHost(MainformMenuHost &host) { menuHost_ = &host; }
+  MainformMenuHost &MenuHost() const;
   // Wipes the session's password from the login buffer (at close).
   void WipeLoginPassword();
 
@@ -354,11 +358,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   static bool TradeAdapterBound();
   // Calls into later parts of the window and into view classes that the
   // page does not know; each does nothing until it is filled.
-  std::function<void()> showFiredAlarms;             // 2530
-  std::function<void()> openSystemMessages;          // N52Click
-  std::function<void(int kind)> showQQMessage;       // TQQMsgDlg, kind 2 or 3
-  std::function<void(const char *caption)> showUpdateNotice;  // TSysMsgDlg 'u'
-  std::function<void(char kind, const char *caption)> showSystemMessage;  // TSysMsgDlg 'c', 'd'
   std::function<void()> sizeQuoteStrip;              // SizeQuoteStrip(1)
   std::function<void(TMultiViewChild *, int zoom)> setChartZoom;  // K-line
   std::function<void(TMultiViewChild *, int zoom)> setTickZoom;   // trend
@@ -371,8 +370,10 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   std::function<int32_t(TMultiViewChild *)> newsCategoryFilter;   // news pane; 0 all
   std::function<void(TMultiViewChild *, const char *line, int32_t id)> insertNewsLine;
   std::function<void()> rebuildPickerMarkets;        // TSelStockDlg, when open
-  std::function<void()> saveAlarms;                  // alarm engine, when it exists
-  std::function<void()> loadAlarms;
+  // The alarm engine's file around a market's reload, when the engine
+  // exists.
+  void SaveAlarms();
+  void LoadAlarms();
 
   // ==== Data events and quote fan-out (MainformFanOut.cpp) ==================
   // 2026: the event class in the high word of wParam, the kind in the low.
@@ -394,8 +395,10 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // (OrderEntryLayout) and its price box text (XPEdit1002) decide whether a
   // quote refreshes the price; the alarm check exists only with the alarm
   // engine.
-  std::function<void(STKPTR, const StkQuoteRecord &)> checkAlarms;
-  std::function<void()> rearmAlarms;                 // every alarm not fired again
+  // The alarm check of one quote and the new day's re-arming (every alarm
+  // not fired again); nothing before the alarm engine exists.
+  void CheckAlarms(STKPTR instrument, const StkQuoteRecord &quote);
+  void RearmAlarms();
   std::function<void(STKPTR)> repaintStripInstrument;
 
   // ==== Real-time subscription (MainformSubscription.cpp) ===================
@@ -407,7 +410,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void CollectSubscriptionSources(EArray<STKMS> &list);
   // Sources of the set that later parts of the program own; each appends
   // its instruments in its order (empty: none).
-  std::function<void(std::vector<STKPTR> &)> armedAlarmInstruments;
+  // The instruments of the alarms not fired yet (none without the engine).
+  void ArmedAlarmInstruments(std::vector<STKPTR> &instruments) const;
 
   // ==== Timers (MainformTimers.cpp) =========================================
   // The one-second timer: connection upkeep, code-table countdowns, the
@@ -462,7 +466,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // The idle lock: the trading panel's lock button; sets TradeLocked.
   void LockTradePanel();
   // Seams, empty until their owners fill them.
-  std::function<void()> alarmTick;            // the alarm engine's second
+  // The alarm engine's second, when the engine exists.
+  void AlarmTick();
   std::function<void(TMultiViewChild &)> clearPagingKey;  // a quote table's paging-key flag
   // The steps of the timers.
   // A login dialog or a re-login attempt is building the clients: the
@@ -497,9 +502,10 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // edited).
   void StopAutoOrders();
   // Seams, empty until their owners fill them.
-  std::function<void()> deleteKeyboardWizard;
-  std::function<void()> saveColumnSets;       // quote tables' and option boards' column sets
-  std::function<void()> closeAlarms;          // alarm windows closed, the engine writes its file
+  // The close's steps of the keyboard wizard (deleted) and of the quote
+  // tables' and option boards' column sets (written and freed).
+  void DeleteKeyboardWizard();
+  static void SaveColumnSets();
   // The steps of the close.
   bool SaveChangedDefaultPage();
   std::string FinalizeTradingAdapter();
@@ -559,15 +565,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
     // The instrument of a ranking view's selected item; false when the
     // selection lies outside its list.
     std::function<bool(TMultiViewChild *ranking, STKPTR *instrument)> rankingSelection;
-    // Opens a document or web address through the platform's safe opener
-    // (verb "open", SW_SHOWDEFAULT); above 32 when it was opened.
-    std::function<intptr_t(const char *target)> openDocument;
-    // Main-window handlers of later parts, by command code: 58 quote
-    // cycling, 61 and 75 page cycle, 62 data refresh, 81 alarm settings,
-    // 83 outside trading program.
-    std::function<void(int code)> frameCommand;
-    std::function<void()> toggleFullScreen;    // 全屏显示
-    std::function<void()> openCycleSettings;   // 周期设置
     // A K-line chart's period; the periods of any minutes or days ask for
     // the count.
     std::function<void(TMultiViewChild *kline, int32_t period)> setKLinePeriod;
@@ -585,6 +582,10 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
     std::function<InstrumentPicker *()> instrumentPicker;
   };
   CommandSeams commandSeams;
+  // The main window's own handlers by command code: 58 quote cycling, 61
+  // and 75 page cycle, 62 data refresh, 81 alarm settings, 83 outside
+  // trading program; other codes nothing.
+  void FrameCommand(int code);
   // Fills the command seams that reach quote tables and the fast-change
   // repaint hook of the information client.
   void ConnectQuoteTables();
@@ -670,14 +671,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void PageLeftPanelDraw(HDC dc, const RECT &rect);
   // A K-line chart's bar zoom level; negative for a pane that is none.
   std::function<int(TMultiViewChild *)> chartZoomLevel;
-  // Handlers of other parts of the window behind buttons that share no
-  // menu item; each does nothing until filled.
-  struct ToolBarHooks {
-    std::function<void()> startPage;        // 起始页
-    std::function<void()> nextColorScheme;  // 显示风格
-    std::function<void()> lineToolBox;      // 画线工具
-  };
-  ToolBarHooks toolBarHooks;
   // The window's state and rectangle from before full screen.
   struct WindowBeforeFullScreen {
     TWindowState state = wsNormal;
@@ -722,8 +715,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void ToggleLineToolBox() override;
   bool LineToolBoxShown() const override;
   void CheckMainScaleItem(int32_t tag) override;
-  // Fills lineToolBoxOps with the palette and gives the drawings their text
-  // dialog.
+  // Gives the drawings their text dialog.
   void ConnectLinePalette();
   // Commands 66-73 on a chart pane: 信息窗口, 商品叠加, 套利分析, 画线工具,
   // 前复权, 后复权, 指标管理, 坐标反转.
@@ -806,9 +798,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   TPopupMenu *PopupMenu2 = nullptr;  // 新建页面, 另存页面, then the user pages
   // The first 28 bytes of the name of the user page marked last.
   std::string PageCaption = "我的页面";
-  // Runs the native page pop-up at a screen point: the chosen command id,
-  // 0 for none. Empty: the platform's menu loop.
-  std::function<int(HMENU menu, POINT at)> trackPagePopup;
   void ConnectPages();
   // The work of BuildPageMenu: the menus and the page bar rebuilt with the
   // page `selection` marked (a page number, 0 the default page, -1 the page
@@ -856,6 +845,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void ShowAlarmList();
   // 预警列表 and 2530: the one fired-alarm window, refilled or made, shown.
   void ShowFiredAlarms();
+  // 2530: the fired-alarm window, and the alarm list refilled when made.
+  void OnAlarmFired();
   // The alarm lines of the state dump: the engine's alarms, both windows
   // and their rows.
   void AppendAlarmState(std::string &out) const;
@@ -878,8 +869,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void OnBlockTreeClick(TObject *Sender);
   // Shows block `blockId` in a quote table of the page.
   void ShowBlockOfMenu(int32_t blockId);
-  // The click of a web item (its Tag the value's index): WebClick.
-  std::function<void(TMenuItem *item)> webItemClick;
   // The template of the user-market items: their click handler.
   TMenuItem *BlockTreeTemplate = nullptr;
   // ==== Screen capture and user information (MainformCapture.cpp) ==========
@@ -932,16 +921,13 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // Runs the opener (0 when none); modal ones with the modal flags set.
   int OpenDialog(const std::string &name, DialogRequest &request, bool modal);
   int OpenDialog(const std::string &name, bool modal);
-  // The drawing-tool box: its subsystem fills these with the box's class
-  // (create: the box with the main window as owner). Without create the
-  // drawing-tool items and LineBtn are disabled.
-  struct LineToolBoxOps {
-    std::function<TForm *(TComponent *owner)> create;
-    std::function<void(TForm *box)> releaseToolButton;
-    std::function<void(TForm *box, int type, bool down)> setToolDown;
-    std::function<bool(TForm *box, int type)> toolDown;
-  };
-  LineToolBoxOps lineToolBoxOps;
+  // The drawing-tool palette (MainformLinePalette.cpp): made in the main
+  // window on the first use of LineBtn; its tool buttons raised, set and
+  // read (nothing before it is made).
+  TForm *CreateLineToolBox();
+  void ReleaseLineToolButton();
+  void SetLineToolDown(int type, bool down);
+  bool LineToolDown(int type) const;
   // The chart commands the menus forward to the active chart's own handler.
   enum class ChartOp {
     kOverlay,       // 商品叠加 (K-line and trend chart)
@@ -1067,9 +1053,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // (directly or through the loopback relay) or, without the library,
   // through the information client.
   void N73Click(TObject *Sender = nullptr);
-  // Shows the password dialog modally and gives its modal result; empty:
-  // ShowModal.
-  std::function<int(TChangeDiag &dialog)> runPasswordDialog;
 
   // ==== Trading objects (MainformTrading.cpp) ===============================
   // The trading panel, the trade session, the automatic orders, the
@@ -1138,6 +1121,11 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   bool OpenFolder(const std::string &hostPath);
   // A generated web item: opens the address of its WEB/Web<n><i> value.
   void WebClick(TObject *Sender);
+  // 手机网站 of the last web menu: the address of usersetting.ini Web/Wap.
+  void OpenMobileSite();
+  // 闪电图优先(&T): toggles its check mark (intraday views open as tick
+  // charts while it is set).
+  void T1Click(TObject *Sender = nullptr);
   // The direct link of web menu n (1-6), Web/Wap<n>: once opened, the menu
   // loses its items.
   void WebMenuDirectLink(int n);
@@ -1160,14 +1148,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // Host path of the program folder the companions lie in (empty: the
   // running executable's).
   std::string CompanionFolder;
-  // Starts a checked program (host path) with its arguments (GBK, argv[0]
-  // its path) in `folder`; the process id into *pid (may be null). Empty:
-  // the platform's process start.
-  std::function<bool(const std::string &path, const std::vector<std::string> &argv, const std::string &folder,
-                     DWORD *pid)>
-      startProgram;
-  // The user-information labels (LoadUserInfoLabels), when made.
-  std::function<void()> loadUserInfoLabels;
   // The online-support client of mode 0 that the close ends (0: none).
   DWORD SupportClientPid = 0;
   HANDLE SupportClientProcess = nullptr;
@@ -1227,9 +1207,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // The loaded market of the code trades now (a trading day, some kind in
   // its hours): 1, else 0.
   int IsMarketInSession(int32_t marketCode);
-  // The market list of O3 and N111, modal: its modal result (empty:
-  // ShowModal).
-  std::function<int(TMarketSelectDlg &dialog)> runMarketSelect;
   // The market list shown modally; true with a loaded market chosen.
   bool ChooseTestMarket(int &market);
 
@@ -1306,6 +1283,9 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   PaneDumpSource *paneDump_ = nullptr;  // owned
 
   MainFrameServices *previousServices_ = nullptr;
+  MainformMenuHost *menuHost_ = nullptr;
+  // The palette's view of this window.
+  std::shared_ptr<LineToolBoxHost> paletteHost_;
   // The window, made at construction: the login thread's clients post to it.
   HWND window_ = nullptr;
   char loginBuffer_[kLoginBufferSize] = {};

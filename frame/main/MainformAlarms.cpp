@@ -21,9 +21,6 @@
 
 namespace mainform_alarms {
 
-// The hot-key command of 预警设置.
-constexpr int kAlarmSettingsCommand = 81;
-
 // The instrument picker of 添加 in its tree layout on no market; its
 // pointer stands in the process-wide slot while it is up. False when
 // nothing was picked.
@@ -115,40 +112,8 @@ void TMFrame::ConnectAlarms() {
   Seams.createAlarm = [this] {
     if (AlarmEngine == nullptr) AlarmEngine = new TAlarm(Handle);
   };
-  checkAlarms = [](STKPTR instrument, const StkQuoteRecord &quote) { CheckAlarms(AlarmEngine, instrument, &quote); };
-  // A new day arms every alarm again.
-  rearmAlarms = [] {
-    if (AlarmEngine == nullptr) return;
-    EArray<AlarmData> &alarms = AlarmEngine->Alarms();
-    for (int i = 0; i < alarms.GetCount(); ++i) {
-      AlarmData &a = alarms.GetData()[i];
-      a.triggered = 0;
-      std::memset(&a.triggerTime, 0, sizeof a.triggerTime);
-    }
-  };
-  armedAlarmInstruments = [](std::vector<STKPTR> &instruments) {
-    if (AlarmEngine == nullptr) return;
-    const EArray<AlarmData> &alarms = AlarmEngine->Alarms();
-    for (int i = 0; i < alarms.GetCount(); ++i) {
-      if (alarms.GetData()[i].triggered == 0) instruments.push_back(alarms.GetData()[i].instrument);
-    }
-  };
-  saveAlarms = [] {
-    if (AlarmEngine != nullptr) AlarmEngine->Save();
-  };
-  loadAlarms = [] {
-    if (AlarmEngine != nullptr) AlarmEngine->Load();
-  };
-  alarmTick = [] {
-    if (AlarmEngine != nullptr) AlarmEngine->Tick();
-  };
-  closeAlarms = [this] { EndAlarms(); };
   // The alarm switch 预警开关 is on at every start; it is not stored.
   O1->Checked = true;
-  showFiredAlarms = [this] {
-    ShowFiredAlarms();
-    if (Alartfm != nullptr) Alartfm->FillGrid();
-  };
   RegisterDialogOpener("TAlartfm", [this](DialogRequest &) {
     ShowAlarmList();
     return 1;
@@ -157,14 +122,49 @@ void TMFrame::ConnectAlarms() {
     ShowFiredAlarms();
     return 1;
   });
-  commandSeams.frameCommand = [this, before = commandSeams.frameCommand](int code) {
-    if (code == mainform_alarms::kAlarmSettingsCommand) {
-      S1Click(nullptr);
-    } else if (before) {
-      before(code);
-    }
-  };
   SetPriceAlarmOpener([](TComponent *owner, STKPTR instrument) { EditAlarm(owner, instrument, nullptr); });
+}
+
+// The alarm engine exists from the end of the start-up (step 43) to the
+// close: each call below checks for it.
+void TMFrame::CheckAlarms(STKPTR instrument, const StkQuoteRecord &quote) {
+  ::CheckAlarms(AlarmEngine, instrument, &quote);
+}
+
+// A new day arms every alarm again.
+void TMFrame::RearmAlarms() {
+  if (AlarmEngine == nullptr) return;
+  EArray<AlarmData> &alarms = AlarmEngine->Alarms();
+  for (int i = 0; i < alarms.GetCount(); ++i) {
+    AlarmData &a = alarms.GetData()[i];
+    a.triggered = 0;
+    std::memset(&a.triggerTime, 0, sizeof a.triggerTime);
+  }
+}
+
+void TMFrame::ArmedAlarmInstruments(std::vector<STKPTR> &instruments) const {
+  if (AlarmEngine == nullptr) return;
+  const EArray<AlarmData> &alarms = AlarmEngine->Alarms();
+  for (int i = 0; i < alarms.GetCount(); ++i) {
+    if (alarms.GetData()[i].triggered == 0) instruments.push_back(alarms.GetData()[i].instrument);
+  }
+}
+
+void TMFrame::SaveAlarms() {
+  if (AlarmEngine != nullptr) AlarmEngine->Save();
+}
+
+void TMFrame::LoadAlarms() {
+  if (AlarmEngine != nullptr) AlarmEngine->Load();
+}
+
+void TMFrame::AlarmTick() {
+  if (AlarmEngine != nullptr) AlarmEngine->Tick();
+}
+
+void TMFrame::OnAlarmFired() {
+  ShowFiredAlarms();
+  if (Alartfm != nullptr) Alartfm->FillGrid();
 }
 
 void TMFrame::ShowAlarmList() {

@@ -226,8 +226,7 @@ void TMFrame::N22Click(TObject *) {
 void TMFrame::LineBtnClick(TObject *) {
   using namespace mainform_analysis;
   if (LineToolBox == nullptr) {
-    if (!lineToolBoxOps.create) return;
-    LineToolBox = lineToolBoxOps.create(this);
+    LineToolBox = CreateLineToolBox();
     if (LineToolBox == nullptr) return;
     HWND box = LineToolBox->Handle;
     ::SetParent(box, Handle);
@@ -246,7 +245,7 @@ void TMFrame::LineBtnClick(TObject *) {
     return;
   }
   LineToolBox->Visible = false;
-  RunSeam(lineToolBoxOps.releaseToolButton, LineToolBox);
+  ReleaseLineToolButton();
   if (kline) RunSeam(menuViewOps.checkDrawingItem, active, false);
 }
 
@@ -255,7 +254,7 @@ bool TMFrame::HasLineToolBox() const { return LineToolBox != nullptr && LineTool
 int32_t TMFrame::ChosenLineTool() const { return CurrentLineTool; }
 
 void TMFrame::ReleaseLineTool() {
-  if (LineToolBox != nullptr) RunSeam(lineToolBoxOps.releaseToolButton, LineToolBox);
+  ReleaseLineToolButton();
   CurrentLineTool = -1;
 }
 
@@ -265,7 +264,7 @@ void TMFrame::LineClick(TObject *Sender) {
   if (item == nullptr || active == nullptr || active->Attr.Kind != kViewKLine) return;
   LineBtnClick(Sender);
   if (LineToolBox == nullptr) return;
-  if (CurrentLineTool >= 0) RunSeam(lineToolBoxOps.setToolDown, LineToolBox, CurrentLineTool, false);
+  if (CurrentLineTool >= 0) SetLineToolDown(CurrentLineTool, false);
   const int type = item->Tag;
   if (type == mainform_analysis::kDeleteAllTool) {
     if (MessageBoxA(Handle, "删除所有的自画线吗？", "确认", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES)
@@ -273,7 +272,7 @@ void TMFrame::LineClick(TObject *Sender) {
     return;
   }
   CurrentLineTool = type;
-  RunSeam(lineToolBoxOps.setToolDown, LineToolBox, type, true);
+  SetLineToolDown(type, true);
 }
 
 void TMFrame::Line28Click(TObject *Sender) {
@@ -282,14 +281,12 @@ void TMFrame::Line28Click(TObject *Sender) {
   LineBtnClick(Sender);
   TMenuItem *item = LineItems[mainform_analysis::kCycleTableTool - 1];
   item->Checked = !item->Checked;
-  if (LineToolBox != nullptr)
-    RunSeam(lineToolBoxOps.setToolDown, LineToolBox, mainform_analysis::kCycleTableTool, item->Checked);
+  SetLineToolDown(mainform_analysis::kCycleTableTool, item->Checked);
   RunSeam(menuViewOps.setCycleTable, active, item->Checked);
 }
 
 void TMFrame::MenuItem128Click(TObject *) {
   TMultiViewChild *active = ActivePaneOfPage();
-  if (active == nullptr || active->Attr.Kind != kViewKLine || LineToolBox == nullptr || !lineToolBoxOps.toolDown)
-    return;
-  for (int type = 1; type <= 29; ++type) LineItems[type - 1]->Checked = lineToolBoxOps.toolDown(LineToolBox, type);
+  if (active == nullptr || active->Attr.Kind != kViewKLine || LineToolBox == nullptr) return;
+  for (int type = 1; type <= 29; ++type) LineItems[type - 1]->Checked = LineToolDown(type);
 }

@@ -11,7 +11,6 @@
 #include "frame/main/MainformGlobals.h"
 #include "net/info/NormalClnt.h"
 #include "net/realtime/RealDataClnt.h"
-#include "platform/kernel/SafeOpener.h"
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageBox.h"
 #include "trading/panel/TradePanel/TradePanel.h"
@@ -40,7 +39,6 @@ void TMFrame::ConnectCaptureAndUserInfo() {
     MenuItem170->OnClick = [this](TObject *sender) { MenuItem170Click(sender); };
     MenuItem170->Enabled = true;
   }
-  loadUserInfoLabels = [this] { LoadUserInfoLabels(); };
 }
 
 void TMFrame::N71Click(TObject *) {
@@ -68,12 +66,12 @@ void TMFrame::LoadUserInfoLabels() {
   panel.Label35->Caption = texts.telephone;
   panel.Label38->Caption = texts.webSite;
   panel.Label41->Caption = texts.helpUrl;
-  // A link opens its own text, an http or https address only.
+  // A link opens its own text through the safe opener; after a failure the
+  // trading panel takes the focus back.
   for (TLabel *link : {panel.Label38, panel.Label41}) {
     link->OnClick = [this, link](TObject *) {
       const AnsiString address = link->Caption;
-      if (IsSafeWebAddress(address) && ShellOpenWebAddress(Handle, address.c_str()) > 32) return;
-      MessageBoxA(Handle, "无法启动浏览器。  ", "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+      InfoBoxLinkClick(address.c_str());
     };
   }
   if (texts.onlySpeculation) {

@@ -6,6 +6,7 @@
 #include "core/base/WindowMessages.h"
 #include "core/config/Configure.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformMenuHost.h"
 #include "frame/main/MainformConfig.h"
 #include "frame/main/PeriodCycle.h"
 #include "frame/main/ViewCarryOver.h"
@@ -23,6 +24,7 @@
 #include "views/page/ViewHistory.h"
 #include "views/records/DefaultViewAttr.h"
 #include "views/records/ViewKinds.h"
+#include "trading/link/TraderDllApi.h"
 
 namespace framecommands {
 
@@ -176,7 +178,7 @@ void ZoomPane(TMFrame &, TMultiViewChild *active, uint8_t) {
 void PeriodCycle(TMFrame &frame, TMultiViewChild *active, uint8_t code) {
   if (!AnyCyclePeriod()) {
     MessageBoxA(frame.Handle, kNoCycleText, kNoticeCaption, MB_ICONINFORMATION | MB_TOPMOST);
-    if (frame.commandSeams.openCycleSettings) frame.commandSeams.openCycleSettings();
+    frame.Y1->Click();  // 周期设置
     return;
   }
   const bool trend = active->Attr.Kind == kViewTrend;
@@ -212,7 +214,7 @@ void News(TMFrame &frame, TMultiViewChild *active, uint8_t) {
 void OpenF10Document(TMFrame &frame, const StkNameRecord &record) {
   const std::string target = F10DocumentOf(record);
   intptr_t result = 0;
-  if (!target.empty() && frame.commandSeams.openDocument) result = frame.commandSeams.openDocument(target.c_str());
+  if (!target.empty()) result = frame.MenuHost().OpenDocument(frame.Handle, target.c_str());
   if (result <= kShellOpenFailed)
     MessageBoxA(frame.Handle, kNothingToShowText, kNoticeCaption, MB_ICONEXCLAMATION | MB_TOPMOST);
 }
@@ -284,13 +286,9 @@ void Ranking(TMFrame &frame, TMultiViewChild *active, uint8_t code) {
   page->CreatePaneView(active->Node, attr, true, 1, true);
 }
 
-void FrameCommand(TMFrame &frame, TMultiViewChild *, uint8_t code) {
-  if (frame.commandSeams.frameCommand) frame.commandSeams.frameCommand(code);
-}
+void FrameCommand(TMFrame &frame, TMultiViewChild *, uint8_t code) { frame.FrameCommand(code); }
 
-void FullScreen(TMFrame &frame, TMultiViewChild *, uint8_t) {
-  if (frame.commandSeams.toggleFullScreen) frame.commandSeams.toggleFullScreen();
-}
+void FullScreen(TMFrame &frame, TMultiViewChild *, uint8_t) { frame.MenuItem95->Click(); }
 
 void ClosePane(TMFrame &frame, TMultiViewChild *active, uint8_t) {
   PostMessageA(frame.CurrentPage->Handle, kMsgPaneClose, 0, reinterpret_cast<LPARAM>(active));
@@ -360,6 +358,26 @@ constexpr CommandRow kCommandRows[] = {
 };
 
 }  // namespace framecommands
+
+// 循环报价, 数据刷新 and 预警设置 run their menu items' click; the page cycle
+// its button's handler; the outside trading program goes through the
+// trading menu's handler with an item that names its entry.
+void TMFrame::FrameCommand(int code) {
+  switch (code) {
+    case 58: N55->Click(); return;
+    case 61:
+    case 75: ToolButton23Click(nullptr); return;
+    case 62: N22->Click(); return;
+    case 81: S1->Click(); return;
+    case 83: {
+      TMenuItem entry(nullptr);
+      entry.Tag = TraderDllApi.TradeInitialize != nullptr ? 1 : 2;
+      MenuItem142Click(&entry);
+      return;
+    }
+    default: return;
+  }
+}
 
 void TMFrame::ExecuteCommand(uint8_t code) {
   TMultiViewChild *active = ActivePaneOfPage();

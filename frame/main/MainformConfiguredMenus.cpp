@@ -81,9 +81,7 @@ void TMFrame::BuildWebMenu(const char *prefix, TMenuItem *item, int) {
     value.resize(std::min(value.size(), kWebValueLimit));
     if (value.empty()) return;
     TMenuItem *web = AddItem(this, item, WebItemCaption(value), i - 1);
-    web->OnClick = [this, web](TObject *) {
-      if (webItemClick) webItemClick(web);
-    };
+    web->OnClick = [this](TObject *sender) { WebClick(sender); };
   }
 }
 

@@ -31,6 +31,7 @@
 #include "options/calc/CalcCenter.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Text.h"
+#include "platform/kernel/Gbk.h"
 #include "platform/kernel/Profile.h"
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
@@ -183,6 +184,8 @@ void TMFrame::AddBlockGroupMenus(int32_t groupType, bool columnBreaks) {
       if (block == nullptr || (columnBreaks && block->blockKind != kSystemFileBlock)) continue;
       const std::string name(block->name, strnlen(block->name, sizeof block->name));
       TMenuItem *item = mainform_create::AddItem(this, menu, name.c_str(), block->blockId);
+      item->OnClick = [this](TObject *sender) { NClick(sender); };
+      item->Enabled = true;
       if (columnBreaks && menu->Count > 1 && (menu->Count - 1) % 16 == 0) item->Break = mbBarBreak;
     }
     if (menu->Count == 0) delete menu;
@@ -197,6 +200,7 @@ void TMFrame::CreateStepsAfterLogin() {
   BuildPageMenu(-1);
   RunSeam(Seams.installKeyRouter);
   Timer1->Enabled = true;
+  Application->OnHint = [this](TObject *sender) { ShowAppHint(sender); };
   if (RealDataClient != nullptr) LoginRealTime();
   NoteQuoteLink();
   BuildSchemeMenus();
@@ -300,7 +304,9 @@ void TMFrame::BuildWebMenus() {
     }
     if (n == kWebMenus && !Cfg().GetString(kUserSettingIni, "Web", "Wap", "").empty()) {
       if (menu->Count > 0) AddItem(this, menu, "-", 0);
-      AddItem(this, menu, "手机网站", 0);
+      TMenuItem *mobile = AddItem(this, menu, "手机网站", 0);
+      mobile->OnClick = [this](TObject *) { OpenMobileSite(); };
+      mobile->Enabled = true;
     }
     if (menu->Visible && menu->Count == 0) menu->Visible = false;
     if (name == "网站") break;
@@ -369,12 +375,13 @@ void TMFrame::FormShow(TObject *) {
 }
 
 void TMFrame::ShowAppHint(TObject *) {
-  if (!AppHint.empty() && AppHint[0] == '^') return;
+  const std::string hint = Application->Hint;
+  if (!hint.empty() && hint[0] == '^') return;
   if (ChartToolTip == nullptr) ChartToolTip = new EToolTip(Handle);
   POINT point{};
   GetCursorPos(&point);
   point.y += 21;
-  const std::string text = AppHint.substr(0, 63);
+  const std::string text = hint.substr(0, GbkCutLength(hint, 63));
   const SIZE size = ChartToolTip->MeasureText(text.c_str());
   RECT window{};
   GetWindowRect(Handle, &window);

@@ -116,7 +116,7 @@ void TMFrame::FanOutQuote(const ZKMSGPKG *slot, bool withStopOrders) {
   mainform_fanout::Stamp(kStageStopOrders);
   RefreshOrderPrice(instrument, *quote);
   mainform_fanout::Stamp(kStageOrderPanel);
-  if (O1 != nullptr && O1->Checked && checkAlarms) checkAlarms(instrument, *quote);
+  if (O1 != nullptr && O1->Checked) CheckAlarms(instrument, *quote);
   mainform_fanout::Stamp(kStageAlarms);
   UpdateAgentsOnQuote(instrument.ToInt(), slot, mask);
   mainform_fanout::Stamp(kStageCharts);
@@ -173,7 +173,7 @@ void TMFrame::OnServerTime(int32_t minutes) {
   LastServerClock = minutes;
   LastServerBeijingDate = date;
   if (!newDay) return;
-  if (rearmAlarms) rearmAlarms();
+  RearmAlarms();
   BuildSubscription(true);
 }
 

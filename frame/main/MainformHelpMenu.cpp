@@ -14,6 +14,7 @@
 #include "frame/links/CompanionPaths.h"
 #include "frame/links/LinkTargets.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformMenuHost.h"
 #include "frame/main/MainformConfig.h"
 #include "net/info/NormalClnt.h"
 #include "platform/kernel/Gbk.h"
@@ -59,8 +60,10 @@ void Wire(TMenuItem *item, std::function<void(TObject *)> click) {
   item->Enabled = true;
 }
 
-bool PlatformStart(const std::string &path, const std::vector<std::string> &argv, const std::string &folder,
-                   DWORD *pid, HANDLE *process) {
+}  // namespace mainform_help
+
+bool StartProgramInFolder(const std::string &path, const std::vector<std::string> &argv, const std::string &folder,
+                          DWORD *pid, HANDLE *process) {
   std::vector<std::string> args = argv;
   if (!args.empty()) args[0] = Utf8ToGbk(args[0]);
   PROCESS_INFORMATION info{};
@@ -76,12 +79,9 @@ bool PlatformStart(const std::string &path, const std::vector<std::string> &argv
   return true;
 }
 
-}  // namespace mainform_help
-
 void TMFrame::ConnectHelpMenu() {
   using mainform_help::Wire;
   Seams.applyHelpMenuSettings = [this] { ApplyHelpMenuSettings(); };
-  webItemClick = [this](TMenuItem *item) { WebClick(item); };
   Wire(N64, [this](TObject *s) { N64Click(s); });
   Wire(N21, [this](TObject *s) { N21Click(s); });
   Wire(MenuItemNetDetect, [this](TObject *s) { MenuItemNetDetectClick(s); });
@@ -117,7 +117,7 @@ void TMFrame::ApplyHelpMenuSettings() {
     if (N62 != nullptr) N62->Visible = first && middle;
     if (N68 != nullptr) N68->Visible = middle && last;
   }
-  if (loadUserInfoLabels) loadUserInfoLabels();
+  LoadUserInfoLabels();
 }
 
 bool TMFrame::OpenInBrowser(const char *address) {
@@ -150,6 +150,15 @@ void TMFrame::WebClick(TObject *Sender) {
   OpenInBrowser(address.c_str());
 }
 
+void TMFrame::OpenMobileSite() {
+  const std::string address = mainform_help::UserSetting("Web", "Wap", "");
+  if (!address.empty()) OpenInBrowser(address.c_str());
+}
+
+void TMFrame::T1Click(TObject *) {
+  if (T1 != nullptr) T1->Checked = !T1->Checked;
+}
+
 void TMFrame::WebMenuDirectLink(int n) {
   TMenuItem *webMenus[6] = {N92, N91, N90, N50, N93, N25};
   if (n < 1 || n > 6) return;
@@ -170,8 +179,7 @@ std::string ProgramFolderOf(const TMFrame &frame) {
 bool Start(TMFrame &frame, const links::ProgramPath &program, const std::vector<std::string> &argv,
            DWORD *pid = nullptr, HANDLE *process = nullptr) {
   if (program.check != links::ProgramCheck::ok) return false;
-  if (frame.startProgram) return frame.startProgram(program.path, argv, program.folder, pid);
-  return PlatformStart(program.path, argv, program.folder, pid, process);
+  return frame.MenuHost().StartProgram(program.path, argv, program.folder, pid, process);
 }
 
 void Fail(TMFrame &frame, const char *text, const char *caption = kErrorCaption) {

@@ -180,7 +180,7 @@ bool TMFrame::HubMessage(TMessage &Message) {
     case kMsgNewsFeedFetched: TakeNewsFeed(); return true;
     case kMsgConnectionLost: OnConnectionLost(w, l); return true;
     case kMsgShowWarning:
-      if (showFiredAlarms) showFiredAlarms();
+      OnAlarmFired();
       return true;
     case kMsgMenuBarHotZone:
       if (w == 0) N64Click();
@@ -451,7 +451,7 @@ void TMFrame::OnInfoReply(WPARAM wParam, LPARAM lParam) {
 
 void TMFrame::OnSystemNotice(uint16_t kind) {
   if (kind == 2 || kind == 3) {
-    if (showQQMessage) showQQMessage(kind);
+    ShowMessagePopup(kind);
     return;
   }
   if (kind == 1) ShowVersionNotice();
@@ -465,7 +465,7 @@ void TMFrame::ShowVersionNotice() {
   const auto v = static_cast<uint32_t>(ClientVersionNumber);
   const auto r = static_cast<uint32_t>(GetPrivateProfileIntA("General", "AppVersion", 0, hub::kVersionIni));
   if (r != 0 && r >= v) {
-    if (openSystemMessages) openSystemMessages();
+    N52Click(nullptr);
     return;
   }
   char value[16];
@@ -473,7 +473,7 @@ void TMFrame::ShowVersionNotice() {
   WritePrivateProfileStringA("General", "AppVersion", value, hub::kVersionIni);
   const std::string text = hub::UpdateText(v, r == 0);
   WriteFileReplacing(hub::kUpdateText, text.data(), text.size());
-  if (showUpdateNotice) showUpdateNotice(r == 0 ? "欢迎使用" : "软件更新提示");
+  ShowSystemMessageWindow('u', r == 0 ? "欢迎使用" : "软件更新提示", false);
 }
 
 // 2625: the next step of a download.
@@ -535,7 +535,7 @@ void TMFrame::ReloadMarket(int marketIndex) {
   if (store == nullptr) return;
   const bool alarmMarket = store->info.code == 2000;
   SaveQuoteStripBlock();
-  if (alarmMarket && saveAlarms) saveAlarms();
+  if (alarmMarket) SaveAlarms();
   store->ResetQuotes(0);
   LoadBondsInfo();
   LoadBondValues();
@@ -562,7 +562,7 @@ void TMFrame::ReloadMarket(int marketIndex) {
     }
   });
   ResolveQuoteStripBlock();
-  if (alarmMarket && loadAlarms) loadAlarms();
+  if (alarmMarket) LoadAlarms();
   BuildSubscription(false);
 }
 

@@ -209,9 +209,8 @@ void RouteSysCommand(TMFrame &frame, MSG &msg, bool &handled) {
     return;
   }
   const bool fullScreen = frame.MenuItem95 != nullptr && frame.MenuItem95->Checked;
-  if (fullScreen && (command == SC_MINIMIZE || command == SC_RESTORE || command == SC_MAXIMIZE) &&
-      frame.commandSeams.toggleFullScreen)
-    frame.commandSeams.toggleFullScreen();
+  if (fullScreen && (command == SC_MINIMIZE || command == SC_RESTORE || command == SC_MAXIMIZE))
+    frame.MenuItem95->Click();
 }
 
 // The other panes forget the mouse: their hover marks go.

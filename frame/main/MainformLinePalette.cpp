@@ -75,26 +75,29 @@ void KLineCommand(TTechForm &chart, int code) {
 }  // namespace mainform_palette
 
 void TMFrame::ConnectLinePalette() {
-  namespace mp = mainform_palette;
-  auto host = std::make_shared<mp::FramePaletteHost>(*this);
-  // The palette is a child window of the main window: placed in it before
-  // its window is made.
-  lineToolBoxOps.create = [host](TComponent *owner) -> TForm * {
-    auto *palette = new TLineToolBox(owner, host.get());
-    if (auto *window = dynamic_cast<TWinControl *>(owner)) palette->Parent = window;
-    return palette;
-  };
-  lineToolBoxOps.releaseToolButton = [](TForm *box) {
-    if (TLineToolBox *palette = mp::Palette(box)) palette->ReleaseToolButton();
-  };
-  lineToolBoxOps.setToolDown = [](TForm *box, int type, bool down) {
-    if (TLineToolBox *palette = mp::Palette(box)) palette->SetToolDown(type, down);
-  };
-  lineToolBoxOps.toolDown = [](TForm *box, int type) {
-    const TLineToolBox *palette = mp::Palette(box);
-    return palette != nullptr && palette->ToolDown(type);
-  };
+  paletteHost_ = std::make_shared<mainform_palette::FramePaletteHost>(*this);
   SetLineTextEditor(&EditTextLine);
+}
+
+// The palette is a child window of the main window: placed in it before its
+// window is made.
+TForm *TMFrame::CreateLineToolBox() {
+  auto *palette = new TLineToolBox(this, paletteHost_.get());
+  palette->Parent = this;
+  return palette;
+}
+
+void TMFrame::ReleaseLineToolButton() {
+  if (TLineToolBox *palette = mainform_palette::Palette(LineToolBox)) palette->ReleaseToolButton();
+}
+
+void TMFrame::SetLineToolDown(int type, bool down) {
+  if (TLineToolBox *palette = mainform_palette::Palette(LineToolBox)) palette->SetToolDown(type, down);
+}
+
+bool TMFrame::LineToolDown(int type) const {
+  const TLineToolBox *palette = mainform_palette::Palette(LineToolBox);
+  return palette != nullptr && palette->ToolDown(type);
 }
 
 void TMFrame::ToggleLineToolBox() { LineBtnClick(nullptr); }

@@ -11,6 +11,7 @@
 #include "core/base/Memory.h"
 #include "core/config/Configure.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformMenuHost.h"
 #include "frame/main/MainformConfig.h"
 #include "frame/main/MainformF10.h"
 #include "market/series/DataAgent.h"
@@ -184,10 +185,9 @@ bool TMFrame::OfflineBrowse() {
   DataCenter::GetInstance()->ReloadAll(nullptr);
   return true;
 }
-namespace mainform_login {
-
 // The login dialog over the main window, modal; its result.
 int RunLoginDialog(TMFrame &frame, bool relogin) {
+  using mainform_login::kLoginDialogMissing;
   std::unique_ptr<TClientRight> dialog(new (std::nothrow) TClientRight(&frame, &frame, relogin));
   if (dialog == nullptr) return kLoginDialogMissing;
   dialog->mainWindow = frame.Handle;
@@ -196,8 +196,6 @@ int RunLoginDialog(TMFrame &frame, bool relogin) {
   return dialog->ShowModal();
 }
 
-}  // namespace mainform_login
-
 bool TMFrame::ShowLogin(bool relogin) {
   if (relogin) ReloginCountdown = kReLoginOff;
   KeyRouterPaused = true;
@@ -205,7 +203,7 @@ bool TMFrame::ShowLogin(bool relogin) {
   // The dialog's login thread owns the clients meanwhile: the one-second
   // timer leaves the network alone.
   LoginDialogOpen = true;
-  const int result = showLoginPanel ? showLoginPanel(relogin) : mainform_login::RunLoginDialog(*this, relogin);
+  const int result = MenuHost().ShowLoginPanel(*this, relogin);
   LoginDialogOpen = false;
   KeyRouterPaused = false;
   ModalDialogOpen = false;

@@ -41,7 +41,7 @@ const MenuRow kMenuRows[] = {
     {&F::N24, "N24", 1, "自动升级(&U)", 0, 0},
     {nullptr, "", 1, kSeparator, 0, 0},
     {&F::MenuItem92, "MenuItem92", 1, "视图(&V)", 0, kSub},
-    {&F::T1, "T1", 2, "闪电图优先(&T)", 0, 0},
+    {&F::T1, "T1", 2, "闪电图优先(&T)", 0, kOn},
     {&F::MenuItem94, "MenuItem94", 2, "走势图优先(&M)", 0, 0},
     {&F::N51, "N51", 2, "报价网格(&G)", 0, 0},
     {&F::MenuItem100, "MenuItem100", 2, "工具栏(&O)", 0, 0},
@@ -164,7 +164,7 @@ const MenuRow kMenuRows[] = {
     {&F::N21, "N21", 1, "计算器  (&C)", 0, 0},
     {&F::MenuItemNetDetect, "MenuItemNetDetect", 1, "网络诊断(&N)", 0, 0},
     {&F::N67, "N67", 1, "颜色字体(&T)", 0, 0},
-    {&F::N73, "N73", 1, "修改密码(&P)", 0, 0},
+    {&F::N73, "N73", 1, "修改密码(&P)", 0, kOn},
     {&F::OptionFilt, "OptionFilt", 1, "期权筛选(&O)", 0, 0},
     {&F::TestTool, "TestTool", 1, "测试工具", 0, kSub | kHidden},
     {&F::O3, "O3", 2, "模拟市场开盘(&O)", 0, 0},
@@ -249,6 +249,7 @@ void TMFrame::BuildMenuTree() {
   for (TMenuItem *item : {N86, N87, N88}) item->Enabled = false;
   C1->OnClick = [this](TObject *sender) { C1Click(sender); };
   N73->OnClick = [this](TObject *sender) { N73Click(sender); };
+  T1->OnClick = [this](TObject *sender) { T1Click(sender); };
 }
 
 TMenuItem *TMFrame::FindMenuItem(const char *name) const {

@@ -39,10 +39,6 @@ void TMFrame::ConnectInformationMessages() {
   // trading side's wiring).
   for (TMenuItem *item : {N52, N63, N72})
     if (item != nullptr) item->Enabled = true;
-  openSystemMessages = [this] { N52Click(nullptr); };
-  showSystemMessage = [this](char mode, const char *caption) { ShowSystemMessageWindow(mode, caption, false); };
-  showUpdateNotice = [this](const char *caption) { ShowSystemMessageWindow('u', caption, false); };
-  showQQMessage = [this](int kind) { ShowMessagePopup(kind); };
 }
 
 // 系统消息(&S): shown only when there is a system message page to show.

@@ -8,7 +8,7 @@
 
 #include "core/base/FileIO.h"
 #include "core/config/Configure.h"
-#include "core/wnd/PopupMenuFill.h"
+#include "frame/main/MainformMenuHost.h"
 #include "frame/main/Mainform.h"
 #include "frame/main/MainformConfig.h"
 #include "frame/pages/PageBarPaint.h"
@@ -71,16 +71,6 @@ void TMFrame::ConnectPages() {
   Seams.buildPageMenu = [this](int selection) { FillPageMenus(selection); };
   Seams.pageButtonClick = [this](TToolButton *button) { SysPageClick(button); };
   commandSeams.openChosenPage = [this] { OpenPageClick(nullptr); };
-  // Page cycling is also a command (61, 75) and a tool button; the other
-  // codes and buttons go on to whoever handled them before.
-  commandSeams.frameCommand = [this, before = commandSeams.frameCommand](int code) {
-    if (code == 61 || code == 75) {
-      ToolButton23Click(nullptr);
-    } else if (before) {
-      before(code);
-    }
-  };
-  toolBarHooks.startPage = [this] { ToolButton4Click(nullptr); };
   PageBar->ShowHint = false;
   // The bar paints the captions itself; the skin's button size holds for
   // every button, whatever its caption.
@@ -244,15 +234,10 @@ void TMFrame::PageOtherClick(POINT barPoint) {
   const RECT bounds = PageOther->BoundsRect();
   const bool tall = PageBarTall();
   if (InPageDropZone(bounds, barPoint, tall) || PageOther->Tag == 1 || PageOther->Caption() == kMyPages) {
-    HMENU menu = CreatePopupMenu();
-    FillPopupMenu(menu, PopupMenu2->Items, 1);
     POINT at = tall ? POINT{static_cast<LONG>(PageBar->Width), bounds.top} : POINT{bounds.left, bounds.bottom};
     if (PageBar->HandleAllocated()) ::ClientToScreen(PageBar->Handle, &at);
-    const int chosen = trackPagePopup ? trackPagePopup(menu, at)
-                                      : TrackPopupMenuEx(menu, TPM_RETURNCMD, at.x, at.y, Handle, nullptr);
-    DestroyMenu(menu);
-    if (chosen != 0) {
-      ClickMenuItemById(PopupMenu2->Items, chosen, 1);
+    if (TMenuItem *chosen = MenuHost().TrackPopup(PopupMenu2->Items, at, Handle)) {
+      if (chosen->OnClick) chosen->OnClick(chosen);
       return;
     }
     PageOther->Down = PageOther->Tag == 1;

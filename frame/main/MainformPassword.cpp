@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformMenuHost.h"
 #include "frame/password/PasswordChange.h"
 #include "net/info/NormalClnt.h"
 #include "net/info/RequestOps.h"
@@ -61,7 +62,7 @@ void TMFrame::N73Click(TObject *) {
   dialog->SetLogin(library != nullptr ? OwnLoginName().c_str() : loginBuffer_, loginBuffer_ + 16);
   dialog->AccountLibraryLoaded = library != nullptr;
   ModalFlags flags;
-  const int result = runPasswordDialog ? runPasswordDialog(*dialog) : dialog->ShowModal();
+  const int result = MenuHost().RunPasswordDialog(*dialog);
   if (result != mrOk || NormalClient == nullptr) return;
 
   if (library == nullptr) {

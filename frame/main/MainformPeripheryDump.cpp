@@ -7,6 +7,7 @@
 
 #include "chart/Linetool/Linetool.h"
 #include "core/wnd/EMenuBar.h"
+#include "core/wnd/EToolTip.h"
 #include "frame/StateDump.h"
 #include "frame/main/Mainform.h"
 #include "platform/user/Window.h"
@@ -36,6 +37,22 @@ void AppendButtons(std::string &out, TToolBar *bar, bool byHint) {
     if (TToolButton *button = bar->Buttons[i]) AppendControl(out, button, byHint ? button->Hint : button->Caption());
 }
 
+// The items themselves, or for a menu of items its items.
+void AppendMenuItems(std::string &out, const TMFrame *, std::initializer_list<TMenuItem *> items) {
+  for (TMenuItem *item : items) {
+    if (item == nullptr) continue;
+    const auto line = [&out](const TMenuItem *menu, const TMenuItem *entry) {
+      AppendStateLine(out, {"menuitem", menu->Name, entry->Caption, entry->Enabled ? "1" : "0",
+                            entry->Checked ? "1" : "0"});
+    };
+    if (item->Count == 0) {
+      line(item, item);
+      continue;
+    }
+    for (int i = 0; i < item->Count; ++i) line(item, item->Items[i]);
+  }
+}
+
 }  // namespace mainform_periphery_dump
 
 // "page <file> <connection title>" (the page on screen and the title the
@@ -44,7 +61,10 @@ void AppendButtons(std::string &out, TToolBar *bar, bool byHint) {
 // "framectl <name> <showing 0|1> <l,t,r,b> <text>" for the tool buttons
 // (their hints), the page buttons (their captions), the status bar's panels,
 // the quote strip and, once the drawing-tool palette exists, the palette and
-// its buttons (B1 .. B29, their hints).
+// its buttons (B1 .. B29, their hints); "apphint <text> <shown 0|1>
+// <l,t,r,b>" for the tooltip of the application's hints once it exists;
+// "menuitem <menu> <caption> <enabled 0|1> <checked 0|1>" for 闪电图优先,
+// 修改密码 and the items of 时区设定 and 显示风格.
 void TMFrame::AppendPeripheryState(std::string &out) const {
   using namespace mainform_periphery_dump;
   AppendStateLine(out, {"page", CurrentPage != nullptr ? std::string(CurrentPage->PageName) : std::string(),
@@ -68,6 +88,15 @@ void TMFrame::AppendPeripheryState(std::string &out) const {
                                 static_cast<const TControl *>(Panel2), static_cast<const TControl *>(Panel5),
                                 static_cast<const TControl *>(Panel6), static_cast<const TControl *>(DrawGrid1)})
     AppendControl(out, panel, std::string());
+  if (ChartToolTip != nullptr && ChartToolTip->GetHandle() != nullptr) {
+    RECT r{};
+    GetWindowRect(ChartToolTip->GetHandle(), &r);
+    const char *text = ChartToolTip->GetText();
+    AppendStateLine(out, {"apphint", text != nullptr ? text : "", IsWindowVisible(ChartToolTip->GetHandle()) ? "1" : "0",
+                          RectText(r)});
+  }
+  AppendMenuItems(out, this, {T1, N73});
+  AppendMenuItems(out, this, {N49, N33});
   if (const auto *palette = dynamic_cast<const TLineToolBox *>(LineToolBox)) {
     AppendControl(out, palette, std::string());
     for (int type = 1; type <= kLineToolButtons; ++type)

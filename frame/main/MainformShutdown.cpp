@@ -146,11 +146,11 @@ void TMFrame::FormClose(TObject *, TCloseAction &) {
   ReloginCountdown = kReLoginOff;
   EndReLogin();
   DeleteQuoteClients();
-  if (deleteKeyboardWizard) deleteKeyboardWizard();
+  DeleteKeyboardWizard();
   CloseLineToolBox();
   WriteDisplaySettings(investor);
-  if (saveColumnSets) saveColumnSets();
-  if (closeAlarms) closeAlarms();
+  SaveColumnSets();
+  EndAlarms();
   ClosePage();
   EndNewsFeed();
   Application->OnMessage = nullptr;

@@ -155,11 +155,9 @@ void TMFrame::CollectSubscriptionSources(EArray<STKMS> &list) {
   }
   sub::AddTreasuryFutures(list);
   sub::AddConditionOrders(list);
-  if (armedAlarmInstruments) {
-    std::vector<STKPTR> alarms;
-    armedAlarmInstruments(alarms);
-    sub::AddAll(list, alarms);
-  }
+  std::vector<STKPTR> alarms;
+  ArmedAlarmInstruments(alarms);
+  sub::AddAll(list, alarms);
   for (int i = CurrentPage->ViewCount() - 1; i >= 0; --i) {
     if (TMultiViewChild *view = CurrentPage->ViewAt(i)) view->CollectSubscriptions(&list);
   }

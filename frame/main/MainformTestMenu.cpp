@@ -9,6 +9,7 @@
 #include "core/latency/Datalog.h"
 #include "core/latency/TimeRecorder.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformMenuHost.h"
 #include "market/calendar/PackedTime.h"
 #include "market/series/DataAgent.h"
 #include "market/store/MarketData.h"
@@ -75,7 +76,7 @@ void TMFrame::ConnectTestMenu() {
 bool TMFrame::ChooseTestMarket(int &market) {
   auto dialog = std::make_unique<TMarketSelectDlg>(this);
   SetModalDialogFlags(true);
-  const int result = runMarketSelect ? runMarketSelect(*dialog) : dialog->ShowModal();
+  const int result = MenuHost().RunMarketSelect(*dialog);
   SetModalDialogFlags(false);
   if (result != mrOk) return false;
   market = dialog->SelectedMarketIndex;

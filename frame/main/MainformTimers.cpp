@@ -129,7 +129,7 @@ void TMFrame::Timer1Timer(TObject *) {
   SendPeriodicNotices();
   ScheduleCodeTables(now);
   TradeTick();
-  if (alarmTick) alarmTick();
+  AlarmTick();
   CheckIdleTradePanel();
   ShowDamagedFileNotices();
   // An edit of usersetting.ini reaches the trading-day conversions within a

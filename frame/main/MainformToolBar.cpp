@@ -65,7 +65,6 @@ void TMFrame::ConnectToolBar() {
     auto *chart = dynamic_cast<TTechForm *>(pane);
     return chart != nullptr ? static_cast<int>(chart->ZoomLevel) : -1;
   };
-  commandSeams.toggleFullScreen = [this] { MenuItem95Click(); };
   for (TMenuItem *item : {MenuItem95, N4}) {
     if (item == nullptr) continue;
     item->OnClick = [this](TObject *sender) { MenuItem95Click(sender); };
@@ -88,9 +87,9 @@ void TMFrame::ToolButtonClick(TToolButton *button) {
     case ToolRoute::kPeriod: ShowPeriodChart(button->Tag); return;
     case ToolRoute::kCommand: ExecuteCommand(static_cast<uint8_t>(route->value)); return;
     case ToolRoute::kMenuItem: RunMenuItem(FindMenuItem(route->menuItem)); return;
-    case ToolRoute::kStartPage: RunSeam(toolBarHooks.startPage); return;
-    case ToolRoute::kNextColorScheme: RunSeam(toolBarHooks.nextColorScheme); return;
-    case ToolRoute::kLineToolBox: RunSeam(toolBarHooks.lineToolBox); return;
+    case ToolRoute::kStartPage: ToolButton4Click(button); return;
+    case ToolRoute::kNextColorScheme: ToolButton15Click(button); return;
+    case ToolRoute::kLineToolBox: LineBtnClick(button); return;
   }
 }
 

@@ -58,8 +58,14 @@ void TMFrame::ConnectToolsItems() {
 }
 
 void TMFrame::ConnectSchemeItems() {
-  for (int i = 0; i < N33->Count; ++i) N33->Items[i]->OnClick = [this](TObject *sender) { ColorClick(sender); };
-  for (int i = 0; i < N49->Count; ++i) N49->Items[i]->OnClick = [this](TObject *sender) { ReferZoneClick(sender); };
+  for (int i = 0; i < N33->Count; ++i) {
+    N33->Items[i]->OnClick = [this](TObject *sender) { ColorClick(sender); };
+    N33->Items[i]->Enabled = true;
+  }
+  for (int i = 0; i < N49->Count; ++i) {
+    N49->Items[i]->OnClick = [this](TObject *sender) { ReferZoneClick(sender); };
+    N49->Items[i]->Enabled = true;
+  }
 }
 
 // ---------------------------------------------------------------- options

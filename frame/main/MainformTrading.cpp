@@ -181,11 +181,10 @@ void TMFrame::ConnectDisclaimer() {
 }
 
 void TMFrame::ShowTradeDisclaimer(const std::string &caption) {
-  if (!showSystemMessage) return;
   if (caption.empty()) {
-    showSystemMessage('c', "免责公告");
+    ShowSystemMessageWindow('c', "免责公告", false);
   } else {
-    showSystemMessage('d', caption.c_str());
+    ShowSystemMessageWindow('d', caption.c_str(), false);
   }
 }
 

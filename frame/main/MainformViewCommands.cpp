@@ -160,9 +160,8 @@ void TMFrame::EnableDialogItems() {
   // The option screening window.
   enable(OptionFilt, HasDialogOpener("TOptionFilterForm"));
   if (ToolButton8 != nullptr) ToolButton8->Enabled = HasDialogOpener("TOptionFilterForm");
-  const bool lineBox = static_cast<bool>(lineToolBoxOps.create);
-  for (TMenuItem *item : LineItems) enable(item, lineBox || item == LineItems[27]);
-  if (LineBtn != nullptr) LineBtn->Enabled = lineBox;
+  for (TMenuItem *item : LineItems) enable(item, true);
+  if (LineBtn != nullptr) LineBtn->Enabled = true;
   EnableBarCustomize();
 }
 
@@ -208,9 +207,6 @@ void TMFrame::ConnectMenuCommands() {
   ConnectAnalysisItems();
   ConnectToolsItems();
   EnableDialogItems();
-  // The tool bar's buttons that share no menu item.
-  toolBarHooks.nextColorScheme = [this] { ToolButton15Click(nullptr); };
-  toolBarHooks.lineToolBox = [this] { LineBtnClick(nullptr); };
 }
 
 namespace mainform_viewcmd {

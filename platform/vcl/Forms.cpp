@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/kernel/Gbk.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
@@ -467,6 +468,7 @@ TApplication::TApplication(TComponent *AOwner) : TComponent(AOwner), Icon(new TI
 }
 
 TApplication::~TApplication() {
+  OnHint = nullptr;
   CancelHint();
   delete hintWindow_;
   delete Icon;
@@ -490,9 +492,23 @@ void TApplication::CancelHint() {
     KillTimer(nullptr, hintTimer_);
     hintTimer_ = 0;
   }
-  if (hintShown_ && hintWindow_) hintWindow_->ReleaseHint();
+  if (hintShown_) HideShownHint();
   hintShown_ = false;
   SetHintControl(nullptr);
+}
+
+void TApplication::HideShownHint() {
+  if (hintRaised_) {
+    hintRaised_ = false;
+    RaiseHint("");
+  } else if (hintWindow_) {
+    hintWindow_->ReleaseHint();
+  }
+}
+
+void TApplication::RaiseHint(const AnsiString &text) {
+  Hint = text;
+  if (OnHint) OnHint(this);
 }
 
 void TApplication::SetHintControl(TControl *control) {
@@ -501,6 +517,17 @@ void TApplication::SetHintControl(TControl *control) {
   hintControl_ = control;
   if (control) control->FreeNotification(this);
 }
+
+namespace {
+
+// The window a control lies in: its own, or its nearest windowed parent's.
+HWND WindowOfControl(TControl *control) {
+  for (TControl *c = control; c != nullptr; c = c->Parent)
+    if (auto *w = dynamic_cast<TWinControl *>(c)) return w->HandleAllocated() ? static_cast<HWND>(w->Handle) : nullptr;
+  return nullptr;
+}
+
+}  // namespace
 
 void TApplication::HintMessage(const MSG &msg) {
   switch (msg.message) {
@@ -512,7 +539,12 @@ void TApplication::HintMessage(const MSG &msg) {
     case WM_RBUTTONDBLCLK:
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      if (hintControl_ || hintShown_) CancelHint();
+      return;
     case WM_MOUSELEAVE:
+      // Only the window the hint's control lies in: the leave of the window
+      // the pointer came from may arrive after its move onto the control.
+      if (hintControl_ != nullptr && msg.hwnd != WindowOfControl(hintControl_)) return;
       if (hintControl_ || hintShown_) CancelHint();
       return;
     default: return;
@@ -527,7 +559,9 @@ void TApplication::HintMessage(const MSG &msg) {
   while (c && c->Hint.empty()) c = c->Parent;
   if (c == hintControl_) return;
   CancelHint();
-  if (!c || !ShowHint || !c->ShowHint || GetShortHint(c->Hint).empty()) return;
+  if (!c || GetShortHint(c->Hint).empty()) return;
+  // The hint event takes every hint; the own window only those shown.
+  if (!OnHint && (!ShowHint || !c->ShowHint)) return;
   SetHintControl(c);
   hintTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(std::max(HintPause, 1)), HintTimerProc);
 }
@@ -538,11 +572,19 @@ void TApplication::HintTimerExpired() {
   if (hintTimer_) KillTimer(nullptr, hintTimer_);
   hintTimer_ = 0;
   if (hintShown_) {  // shown long enough
-    hintWindow_->ReleaseHint();
+    HideShownHint();
     hintShown_ = false;
     return;
   }
   if (!hintControl_ || !hintControl_->Showing()) return;
+  if (OnHint) {
+    hintShown_ = true;
+    hintRaised_ = true;
+    RaiseHint(GetLongHint(hintControl_->Hint));
+    if (HintHidePause > 0 && hintShown_)
+      hintTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(HintHidePause), HintTimerProc);
+    return;
+  }
   AnsiString text = GetShortHint(hintControl_->Hint);
   THintWindow *hw = HintWindow;
   hw->Color = HintColor;
@@ -667,9 +709,29 @@ void TScreen::SetActiveForm(TCustomForm *form) {
 
 // -------------------------------------------------------------- THintWindow
 
+namespace {
+
+// The first "|" of a hint, passing over the trail byte of a double-byte
+// character (which may be 0x7C); npos when none.
+size_t HintBar(const AnsiString &hint) {
+  for (size_t i = 0; i < hint.size(); ++i) {
+    const auto byte = static_cast<BYTE>(hint[i]);
+    if (byte == '|') return i;
+    if (IsDBCSLeadByte(byte) && i + 1 < hint.size()) ++i;
+  }
+  return AnsiString::npos;
+}
+
+}  // namespace
+
 AnsiString GetShortHint(const AnsiString &Hint) {
-  size_t bar = Hint.find('|');
+  const size_t bar = HintBar(Hint);
   return bar == AnsiString::npos ? Hint : Hint.substr(0, bar);
+}
+
+AnsiString GetLongHint(const AnsiString &Hint) {
+  const size_t bar = HintBar(Hint);
+  return bar == AnsiString::npos ? Hint : Hint.substr(bar + 1);
 }
 
 THintWindow::THintWindow(TComponent *AOwner) : TCustomControl(AOwner) {

@@ -187,6 +187,8 @@ class THintWindow : public TCustomControl {
 
 // The part of a hint before "|" (the part after it is the long hint).
 AnsiString GetShortHint(const AnsiString &Hint);
+// The part after "|", or the whole hint when it has none.
+AnsiString GetLongHint(const AnsiString &Hint);
 
 using TMessageEvent = std::function<void(MSG &Msg, bool &Handled)>;
 using TExceptionEvent = std::function<void(TObject *Sender, const std::exception &E)>;
@@ -218,6 +220,13 @@ class TApplication : public TComponent {
   TColor HintColor = clInfoBk;
   // The window that shows the hints (made on first use).
   TReadProperty<TApplication, THintWindow *, &TApplication::GetHintWindow> HintWindow{this};
+  // The hint of the control the mouse rests on (its long hint), set after
+  // HintPause and emptied when the mouse leaves, a button or key is pressed
+  // or HintHidePause has passed; OnHint runs at each change. While OnHint
+  // is set the application shows no hint window of its own: the handler
+  // shows the text.
+  AnsiString Hint;
+  TNotifyEvent OnHint;
 
   // Makes a form owned by the application; the first one is the main form.
   template <class T>
@@ -255,11 +264,16 @@ class TApplication : public TComponent {
   void SetHintControl(TControl *control);
   static void HintTimerProc(HWND, UINT, UINT_PTR, DWORD);
   void HintTimerExpired();
+  // Hides the hint now shown: the hint window released, or an empty Hint
+  // handed to OnHint.
+  void HideShownHint();
+  void RaiseHint(const AnsiString &text);
 
   mutable THintWindow *hintWindow_ = nullptr;
   TControl *hintControl_ = nullptr;  // the control under the mouse
   UINT_PTR hintTimer_ = 0;
   bool hintShown_ = false;
+  bool hintRaised_ = false;  // the hint shown went to OnHint
 
   TCustomForm *mainForm_ = nullptr;
   bool terminated_ = false;

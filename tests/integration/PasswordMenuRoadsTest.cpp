@@ -26,6 +26,7 @@
 #include "platform/user/MessageBox.h"
 #include "tests/integration/InstalledTree.h"
 #include "tests/integration/TestAccount.h"
+#include "tests/support/FakeMenuHost.h"
 #include "tests/support/DialogTestSupport.h"
 #include "tests/support/LineServer.h"
 #include "tests/support/LoginSettings.h"
@@ -54,7 +55,8 @@ class PasswordMenuRoadsTest : public ::testing::Test, protected dialogtest::Mess
     ASSERT_NO_FATAL_FAILURE(socktest::StartSockets());
     integration::PrepareInstalledTree(tree_, kUser, kPassword);
     frame_ = std::make_unique<TMFrame>(nullptr);
-    frame_->runPasswordDialog = [this](TChangeDiag &dialog) {
+    frame_->SetMenuHost(host_);
+    host_.password = [this](TChangeDiag &dialog) {
       ++dialogs_;
       dialog.FormShow(nullptr);
       dialog.Edit2->Text = kPassword;
@@ -131,6 +133,7 @@ class PasswordMenuRoadsTest : public ::testing::Test, protected dialogtest::Mess
   }
 
   ProgramTree tree_;
+  FakeMenuHost host_;  // before the window, which keeps a reference to it
   std::unique_ptr<TMFrame> frame_;
   std::unique_ptr<TNormalClnt> client_;
   std::unique_ptr<quotesim::Simulator> sim_;

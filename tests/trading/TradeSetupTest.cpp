@@ -133,6 +133,20 @@ TEST_F(TradeSetupTest, InvestorSettingsWithSharedDefaultsAndBounds) {
   EXPECT_EQ(LoadInvestorTradeSettings("8001", 2).autopending1, 2);
   tree.Write("ZenkUser/8001/Consign.ini", "[UI]\r\nPPercent=999999\r\n");
   EXPECT_EQ(LoadInvestorTradeSettings("8001", 0).pPercent, kMaxPanelHeightPpm);
+  // The width share in either spelling; the right one wins when both are there.
+  const struct {
+    const char *ui;
+    int32_t width;
+  } widths[] = {
+      {"PPercentWdith=300000\r\n", 300000},
+      {"PPercentWidth=400000\r\n", 400000},
+      {"PPercentWdith=300000\r\nPPercentWidth=400000\r\n", 400000},
+      {"", 465000},
+  };
+  for (const auto &w : widths) {
+    tree.Write("ZenkUser/8001/Consign.ini", std::string("[UI]\r\n") + w.ui);
+    EXPECT_EQ(LoadInvestorTradeSettings("8001", 0).pPercentWidth, w.width) << w.ui;
+  }
 
   EXPECT_EQ(OrderPanelColor(0), 16777215u);
   EXPECT_EQ(OrderPanelColor(1), 15652557u);

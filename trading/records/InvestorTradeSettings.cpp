@@ -12,7 +12,9 @@ InvestorTradeSettings LoadInvestorTradeSettings(const std::string &investorID, i
   InvestorTradeSettings s;
   s.hideTradePanel = ui("HideTradePanel", ReadConsignInt(shared, "UI", "HideTradePanel", 0));
   s.pPercent = std::clamp(ui("PPercent", 500000), kMinPanelPpm, kMaxPanelHeightPpm);
-  s.pPercentWidth = std::clamp(ui("PPercentWidth", 500000), kMinPanelPpm, kMaxPanelWidthPpm);
+  // The width share is also found under the spelling PPercentWdith, which
+  // files written by other versions of the terminal carry.
+  s.pPercentWidth = std::clamp(ui("PPercentWidth", ui("PPercentWdith", 500000)), kMinPanelPpm, kMaxPanelWidthPpm);
   s.left = ui("Left", 0);
   s.layOut1 = ui("LayOut1", 0);
   s.layOut2 = ui("LayOut2", 1);

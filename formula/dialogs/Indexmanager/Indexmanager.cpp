@@ -156,13 +156,10 @@ void TIndexManagerDlg::BuildControls() {
 
 // A menu of MainMenu1 as a popup below its button of the strip.
 void TIndexManagerDlg::OpenMenu(TSpeedButton *button, TMenuItem *item) {
-  HMENU popup = CreatePopupMenu();
-  FillPopupMenu(popup, item, 1);
   POINT at{button->Left, button->Top + button->Height};
   ::ClientToScreen(MenuPanel->Handle, &at);
-  const int command = TrackPopupMenu(popup, TPM_RETURNCMD, at.x, at.y, 0, Handle, nullptr);
-  DestroyMenu(popup);
-  if (command >= 1) ClickMenuItemById(item, command, 1);
+  TMenuItem *chosen = TrackMenuItemPopup(item, at, Handle);
+  if (chosen != nullptr && chosen->OnClick) chosen->OnClick(chosen);
 }
 
 void TIndexManagerDlg::FillLists() {

@@ -731,8 +731,9 @@ TEST_F(EMenuBarTest, ClickOnItemOpensItsSubmenuAndRunsTheChoice) {
     std::vector<std::string> clicks;
   } cases[] = {
       {"A2 in the submenu", {VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}, {"特色功能", "A", "A2"}},
-      {"B", {VK_DOWN, VK_DOWN, VK_RETURN}, {"特色功能", "A", "B"}},
-      {"dismissed", {VK_ESCAPE}, {"特色功能", "A"}},
+      // A's handler runs as its submenu opens, never when the menu only opens.
+      {"B", {VK_DOWN, VK_DOWN, VK_RETURN}, {"特色功能", "B"}},
+      {"dismissed", {VK_ESCAPE}, {"特色功能"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -774,7 +775,7 @@ TEST_F(EMenuBarTest, ItemClickHandlerPreparesTheSubmenuBeforeItOpens) {
   };
   for (UINT vk : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) bar->Key(vk);
   Click(r1.left + 4, 10);
-  EXPECT_EQ(clicks, (std::vector<std::string>{"特色功能", "A", "C"}));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"特色功能", "C"}));
   EXPECT_TRUE(bar->steps.empty());
 }
 

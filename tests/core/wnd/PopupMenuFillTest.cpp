@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/Input.h"
 #include "platform/vcl/Menus.h"
+#include "tests/platform/user/UserTestSupport.h"
 
 namespace {
 
@@ -77,9 +79,9 @@ TEST(PopupMenuFillTest, SubmenuEntriesAreNumberedBeforeTheEntryThatOpensThem) {
   EXPECT_EQ(EntryAt(popup, 1).text, "B");
   EXPECT_EQ(EntryAt(popup, 2).id, 5u);
   EXPECT_EQ(EntryAt(popup, 2).text, "C");
-  // Filling a submenu fired the OnClick of the item that owns it (so that
-  // its handler could fill it), and no other.
-  EXPECT_EQ(t.clicks, std::vector<std::string>{"A"});
+  // Building the menu runs no handler: the entry that opens a submenu runs
+  // its OnClick only when that submenu opens.
+  EXPECT_TRUE(t.clicks.empty());
   DestroyMenu(popup);
 
   // Another first id shifts every id.
@@ -89,34 +91,79 @@ TEST(PopupMenuFillTest, SubmenuEntriesAreNumberedBeforeTheEntryThatOpensThem) {
   DestroyMenu(popup);
 }
 
-TEST(PopupMenuFillTest, OwnerClickRunsBeforeItsSubmenuIsFilled) {
-  Tree t;
-  TMenuItem *a = t.Add(t.root, "A");
-  TMenuItem *a1 = t.Add(a, "A1");
-  t.Add(a, "A2");
-  t.Add(t.root, "B");
-  // A's handler prepares its submenu: it changes A1 and adds A3.
-  a->OnClick = [&t, a, a1](TObject *) {
-    t.clicks.push_back("A");
-    a1->Caption = "A1x";
-    a1->Checked = true;
-    t.Add(a, "A3");
-  };
+// A tracked popup whose owner's idle turns run a script of keys; a script
+// that runs out ends the menu, so a test never hangs.
+class TrackedPopupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSimulatedInput();
+    DrainQueue();
+    tw.on = [this](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+      if (m != WM_ENTERIDLE || w != MSGF_MENU) return std::nullopt;
+      if (keys.empty()) {
+        EndMenu();
+      } else {
+        const UINT vk = keys.front();
+        keys.erase(keys.begin());
+        SimulateKeyDown(vk);
+        SimulateKeyUp(vk);
+        PostMessageA(h, WM_NULL, 0, 0);
+      }
+      return 0;
+    };
+    owner = MakeWindow(&tw, WS_VISIBLE, nullptr, RECT{0, 0, 400, 300});
+    SetFocus(owner);
+  }
+  void TearDown() override {
+    DestroyWindow(owner);
+    DrainQueue();
+    ResetSimulatedInput();
+  }
+  TestWindow tw;
+  HWND owner = nullptr;
+  std::vector<UINT> keys;
+};
 
-  HMENU popup = CreatePopupMenu();
-  EXPECT_EQ(FillPopupMenu(popup, t.root, 1), 6);
+// A, with the submenu A1 A2, then B. A's handler prepares its submenu: it
+// renames A1, marks it and adds A3.
+struct PreparedTree : Tree {
+  PreparedTree() {
+    a = Add(root, "A");
+    a1 = Add(a, "A1");
+    Add(a, "A2");
+    Add(root, "B");
+    a->OnClick = [this](TObject *) {
+      clicks.push_back("A");
+      a1->Caption = "A1x";
+      a1->Checked = true;
+      if (a->Count == 2) Add(a, "A3");
+    };
+  }
+  TMenuItem *a = nullptr;
+  TMenuItem *a1 = nullptr;
+};
+
+TEST_F(TrackedPopupTest, OpeningThePopupRunsNoSubmenuHandler) {
+  PreparedTree t;
+  keys = {VK_DOWN, VK_DOWN, VK_RETURN};  // B, chosen without opening A
+  TMenuItem *chosen = TrackMenuItemPopup(t.root, POINT{20, 20}, owner);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->Caption, "B");
+  EXPECT_TRUE(t.clicks.empty());
+}
+
+TEST_F(TrackedPopupTest, ASubmenuRunsItsHandlerAsItOpensAndShowsWhatItLeft) {
+  PreparedTree t;
+  // A, opened: its handler runs once; the third entry is the new A3.
+  keys = {VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RETURN};
+  TMenuItem *chosen = TrackMenuItemPopup(t.root, POINT{20, 20}, owner);
   EXPECT_EQ(t.clicks, std::vector<std::string>{"A"});
-  const Entry ea = EntryAt(popup, 0);
-  EXPECT_EQ(ea.id, 4u);
-  ASSERT_NE(ea.sub, nullptr);
-  ASSERT_EQ(GetMenuItemCount(ea.sub), 3);
-  const Entry e1 = EntryAt(ea.sub, 0);
-  EXPECT_EQ(e1.text, "A1x");
-  EXPECT_EQ(e1.state & MFS_CHECKED, static_cast<UINT>(MFS_CHECKED));
-  EXPECT_EQ(EntryAt(ea.sub, 2).text, "A3");
-  EXPECT_EQ(EntryAt(ea.sub, 2).id, 3u);
-  EXPECT_EQ(EntryAt(popup, 1).id, 5u);
-  DestroyMenu(popup);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->Caption, "A3");
+  // Nothing chosen: no entry.
+  keys = {VK_ESCAPE};
+  EXPECT_EQ(TrackMenuItemPopup(t.root, POINT{20, 20}, owner), nullptr);
+  EXPECT_EQ(TrackMenuItemPopup(nullptr, POINT{20, 20}, owner), nullptr);
 }
 
 TEST(PopupMenuFillTest, EntriesCarryTypeStateDataAndCutCaption) {

@@ -141,8 +141,7 @@ TEST_F(AlarmWiring, TheCloseDeletesTheWindowsThenTheEngine) {
   ASSERT_EQ(AlarmEngine->Add(EmptyAlarm(Copper())), 0);
   Click(frame->S1);
   Click(frame->L1);
-  ASSERT_TRUE(frame->closeAlarms);
-  frame->closeAlarms();
+  frame->EndAlarms();
   EXPECT_EQ(frame->Alartfm, nullptr);
   EXPECT_EQ(frame->AlarmWin, nullptr);
   EXPECT_EQ(AlarmEngine, nullptr);
@@ -154,8 +153,7 @@ TEST_F(AlarmWiring, TheCloseDeletesTheWindowsThenTheEngine) {
 
 // The hot-key command 81 opens the list form as 预警设置 does.
 TEST_F(AlarmWiring, CommandEightyOneOpensTheList) {
-  ASSERT_TRUE(frame->commandSeams.frameCommand);
-  frame->commandSeams.frameCommand(81);
+  frame->ExecuteCommand(81);
   ASSERT_NE(frame->Alartfm, nullptr);
   EXPECT_TRUE(frame->Alartfm->Showing());
 }

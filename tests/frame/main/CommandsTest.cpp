@@ -32,6 +32,7 @@ class Commands : public frametest::FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     LogSeams();
+    LogFrameCommands();
   }
   std::vector<SpyView *> Page(const std::vector<uint16_t> &kinds, STKPTR instrument = STKPTR(kSH, 1)) {
     named = Panes(kinds, instrument);
@@ -78,8 +79,9 @@ TEST_F(Commands, CodesRunTheirHandlerOnlyForTheKindsTheyNeed) {
       {"axis inversion", {K}, 73, {"view 73 #0"}, 0},
       {"quote cycling", {Q}, 58, {"frame 58"}, 0},
       {"full screen", {Q}, 59, {"full screen"}, 0},
-      {"page cycle", {Q}, 61, {"frame 61"}, 0},
-      {"page cycle backwards", {Q}, 75, {"frame 75"}, 0},
+      {"page cycle", {Q}, 61, {"page forward"}, 0},
+      // 75 is 61's handler: backwards only while Shift is held (its default key).
+      {"page cycle, code 75 without Shift", {Q}, 75, {"page forward"}, 0},
       {"data refresh", {Q}, 62, {"frame 62"}, 0},
       {"alarm settings", {Q}, 81, {"frame 81"}, 0},
       {"outside trading program", {Q}, 83, {"frame 83"}, 0},
@@ -103,7 +105,7 @@ TEST_F(Commands, CodesRunTheirHandlerOnlyForTheKindsTheyNeed) {
     TMultiViewChild *active = page->ActivePane;
     ASSERT_EQ(active, panes[0]);
     const std::vector<Queued> queued = Run(c.code);
-    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(Seen(), c.log);
     int paneCommands = 0;
     for (const Queued &p : queued)
       paneCommands += p.window == page->Handle && p.message >= kMsgPaneZoom && p.message <= kMsgPaneNext ? 1 : 0;

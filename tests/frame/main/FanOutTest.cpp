@@ -11,6 +11,8 @@
 #include "options/datacenter/DataCenter.h"
 #include "options/datacenter/SBStockDataCenter.h"
 #include "platform/user/Paint.h"
+#include "settings/Alarmodi/Alarmodi.h"
+#include "tests/alarms/AlarmTestSupport.h"
 #include "tests/frame/main/FrameHubFixture.h"
 #include "controls/XPPriceEdit.h"
 #include "controls/Xpbutton.h"
@@ -38,7 +40,20 @@ class FanOutTest : public FrameHubTest {
                                            static_cast<uint32_t>(minutes % 60));
     Send(kMsgDataEvent, kDataServerTime, minutes);
   }
+  // The process's alarm engine (the window's close deletes it) with one
+  // alarm on cu1509 that any price fires, and a price in its quote.
+  void ArmAlarm() {
+    AlarmEngine = new TAlarm(frame->Handle, alarmtest::RecordingPlayer(&plays_));
+    AlarmData alarm = EmptyAlarm(cu_);
+    alarm.lower = 1e9f;
+    ASSERT_EQ(AlarmEngine->Add(alarm), 0);
+    cu_.GetQuote()->last = 352000;
+  }
+  AlarmData &Alarm() { return AlarmEngine->Alarms().GetData()[0]; }
   const STKPTR cu_ = Handle(recordstest::kSHFE, 1);
+
+ private:
+  alarmtest::RecordedPlays plays_;
 };
 
 TEST_F(FanOutTest, AQuoteReachesReadyPanesLastToFirstThenTheOtherConsumersInOrder) {
@@ -51,9 +66,12 @@ TEST_F(FanOutTest, AQuoteReachesReadyPanesLastToFirstThenTheOtherConsumersInOrde
   frame->OrderEntryLayout = 1;
   frame->O1 = new TMenuItem(frame.get());
   frame->O1->Checked = true;
-  frame->checkAlarms = [&](STKPTR, const StkQuoteRecord &) { road.push_back("alarms"); };
+  ArmAlarm();
   frame->DrawGrid1->Visible = true;
-  frame->repaintStripInstrument = [&](STKPTR) { road.push_back("strip"); };
+  frame->repaintStripInstrument = [&](STKPTR) {
+    road.push_back(Alarm().triggered != 0 ? "alarms" : "no alarms");
+    road.push_back("strip");
+  };
   Quote(cu_, kChangeLast | kChangeVolume);
   EXPECT_EQ(road, (std::vector<std::string>{"trend", "table", "alarms", "strip"}));
   ASSERT_EQ(events.size(), 2u);
@@ -107,13 +125,18 @@ TEST_F(FanOutTest, TheOrderPanelPriceFollowsOnlyPriceWordsAndItsOwnInstrument) {
 
 TEST_F(FanOutTest, AlarmsAreCheckedOnlyWhileTheAlarmSwitchIsOn) {
   int checks = 0;
-  frame->checkAlarms = [&](STKPTR, const StkQuoteRecord &) { ++checks; };
+  ArmAlarm();
+  const auto quote = [&] {
+    Alarm().triggered = 0;
+    Quote(cu_, kChangeLast);
+    checks += Alarm().triggered != 0 ? 1 : 0;
+  };
   frame->O1->Checked = false;  // on at start: switched off
-  Quote(cu_, kChangeLast);
+  quote();
   frame->O1 = new TMenuItem(frame.get());
-  Quote(cu_, kChangeLast);
+  quote();
   frame->O1->Checked = true;
-  Quote(cu_, kChangeLast);
+  quote();
   EXPECT_EQ(checks, 1);
 }
 
@@ -154,9 +177,11 @@ TEST_F(FanOutTest, AlarmsAreArmedAgainOnEachNewBeijingDay) {
     LastServerClock = 0;
     LastServerBeijingDate = 0;
     int rearmed = 0;
-    frame->rearmAlarms = [&] { ++rearmed; };
+    if (AlarmEngine == nullptr) ArmAlarm();
     for (const Step &s : run) {
+      Alarm().triggered = kAlarmLower;  // fired: a new day arms it again
       ServerTime(2026, 12, s.day, s.minutes);
+      rearmed += Alarm().triggered == 0 ? 1 : 0;
       EXPECT_EQ(frame->ClockMinutes, s.minutes);
       EXPECT_EQ(rearmed, s.rearmed) << "day " << s.day << " minute " << s.minutes;
     }

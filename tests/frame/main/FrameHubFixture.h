@@ -24,6 +24,7 @@
 #include "views/page/PaneNode.h"
 #include "views/page/ViewFactory.h"
 #include "views/records/ViewKinds.h"
+#include "tests/support/FakeMenuHost.h"
 
 namespace framehub {
 
@@ -95,6 +96,7 @@ class FrameHubTest : public recordstest::RecordsTest, protected dialogtest::Mess
       });
     }
     frame = std::make_unique<TMFrame>(nullptr);
+    frame->SetMenuHost(host);
     page = new TMultiViewMain(nullptr, kPageBlank, nullptr);
     frame->CurrentPage = page;
     Pump();
@@ -141,6 +143,7 @@ class FrameHubTest : public recordstest::RecordsTest, protected dialogtest::Mess
     return out;
   }
 
+  FakeMenuHost host;  // before the window, which keeps a reference to it
   std::unique_ptr<TMFrame> frame;
   TMultiViewMain *page = nullptr;
   std::vector<SpyEvent> events;

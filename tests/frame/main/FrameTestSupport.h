@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "platform/user/Message.h"
 #include "platform/user/MessageLoop.h"
 #include "tests/support/DialogTestSupport.h"
+#include "tests/support/FakeMenuHost.h"
 #include "tests/views/records/RecordsTree.h"
 #include "views/base/Cview.h"
 #include "views/base/EventAttr.h"
@@ -28,6 +31,7 @@
 #include "views/page/PaneTree.h"
 #include "views/page/ViewFactory.h"
 #include "views/page/ViewHistory.h"
+#include "views/pageindex/PageTable.h"
 #include "views/records/BrowseListTable.h"
 #include "views/records/DefaultViewAttr.h"
 #include "views/records/ViewKinds.h"
@@ -148,6 +152,7 @@ class FrameTest : public recordstest::RecordsTest, protected dialogtest::Message
       });
     }
     Application->CreateForm(frame);
+    frame->SetMenuHost(host);
     ASSERT_EQ(Application->MainForm, frame);
     frame->SetBounds(0, 0, 1200, 800);
     frame->OnCreate = nullptr;  // no start-up sequence: no login dialog
@@ -165,6 +170,7 @@ class FrameTest : public recordstest::RecordsTest, protected dialogtest::Message
     frame = nullptr;
     Pump();
     for (uint16_t kind : kSpyKinds) ViewFactory::Instance().Register(kind, nullptr);
+    ThePageTable().Clear();
     KeyRouterPaused = false;
     ModalDialogOpen = false;
     ResetSimulatedInput();
@@ -234,18 +240,48 @@ class FrameTest : public recordstest::RecordsTest, protected dialogtest::Message
       if (rankingItem.IsValid()) *instrument = rankingItem;
       return rankingItem.IsValid();
     };
-    s.openDocument = [this](const char *target) {
+    host.open = [this](const char *target) {
       Log(std::string("open ") + target);
       return openResult;
     };
-    s.frameCommand = [this](int code) { Log("frame " + std::to_string(code)); };
-    s.toggleFullScreen = [this] { Log("full screen"); };
-    s.openCycleSettings = [this] { Log("cycle settings"); };
     frame->Seams.buildUserBlockMenu = [this] { Log("user block menu"); };
     s.setKLinePeriod = [this](TMultiViewChild *pane, int32_t period) { Log("set period " + std::to_string(period), pane); };
     s.showBlockTab = [this](TMultiViewChild *pane, int32_t id) { Log("block tab " + std::to_string(id), pane); };
     s.applyIndicator = [this](TMultiViewChild *pane, const char *name) { Log(std::string("indicator ") + name, pane); };
     s.openChosenPage = [this] { Log("open page"); };
+  }
+  // The main window's own handlers behind the frame commands, seen where
+  // they act: the click events of the menu items they run, the page
+  // cycle's step (a table of three entries of the page on screen, so no
+  // page is loaded; see Seen) and the outside trading program's start
+  // through the host.
+  void LogFrameCommands() {
+    const std::pair<TMenuItem *, const char *> items[] = {{frame->N55, "frame 58"}, {frame->N22, "frame 62"},
+                                                          {frame->S1, "frame 81"},  {frame->MenuItem95, "full screen"},
+                                                          {frame->Y1, "cycle settings"}};
+    for (const auto &[item, line] : items) item->OnClick = [this, line = std::string(line)](TObject *) { Log(line); };
+    const char *kCyclePage = "..\\..\\ZenkUser\\cycle.ppg";
+    ThePageTable().Clear();
+    for (int i = 0; i < 3; ++i) ThePageTable().Append("cycle", kCyclePage);
+    page->PageName = kCyclePage;
+    frame->PendingPage() = -1;
+    tree.Write("Zenk/cfg/Trading.ini", "[CONSIGN]\r\nName0=order\r\nExe0=order.exe\r\nName1=order\r\nExe1=order.exe\r\n");
+    tree.Write("Zenk/bin/order", "#!/bin/sh\n");
+    std::filesystem::permissions(tree.Path("Zenk/bin/order"), std::filesystem::perms(0755));
+    frame->CompanionFolder = tree.Path("Zenk/bin").string();
+    host.start = [this](const std::string &, const std::vector<std::string> &, const std::string &, DWORD *) {
+      Log("frame 83");
+      return true;
+    };
+  }
+  // The log, with the page cycle's step when one was taken since the last
+  // call (the pending page of the three-entry table: 1 forward, 2 back).
+  std::vector<std::string> Seen() {
+    std::vector<std::string> out = log;
+    if (frame->PendingPage() == 1) out.push_back("page forward");
+    if (frame->PendingPage() == 2) out.push_back("page backward");
+    frame->PendingPage() = -1;
+    return out;
   }
   void Log(const std::string &line, TMultiViewChild *pane = nullptr) {
     std::string text = line;
@@ -254,6 +290,7 @@ class FrameTest : public recordstest::RecordsTest, protected dialogtest::Message
     log.push_back(text);
   }
 
+  FakeMenuHost host;
   TTestFrame *frame = nullptr;
   TMultiViewMain *page = nullptr;
   // The panes the log names by their place ("#1").

@@ -43,8 +43,8 @@ class HelpMenuTest : public MainformTest {
   void MakeLinkFrame() {
     MakeFrame();
     frame->CompanionFolder = fs::canonical(tree.Path("Zenk/bin")).string();
-    frame->startProgram = [this](const std::string &path, const std::vector<std::string> &argv,
-                                 const std::string &folder, DWORD *pid) {
+    host.start = [this](const std::string &path, const std::vector<std::string> &argv, const std::string &folder,
+                        DWORD *pid) {
       started.push_back({path, argv, folder});
       if (pid != nullptr) *pid = 4242;
       return true;
@@ -85,15 +85,14 @@ TEST_F(HelpMenuTest, HelpItemsBySettings) {
     tree.Write("Zenk/cfg/usersetting.ini", c.ini);
     MakeFrame();
     frame->ApplyOnlineServiceMode(c.mode);
-    int labels = 0;
-    frame->loadUserInfoLabels = [&labels] { ++labels; };
+    // (The settings end with the information box's texts: the
+    // user-information wiring test shows them after the start-up.)
     frame->ApplyHelpMenuSettings();
     const TMenuItem *items[] = {frame->MenuItem167, frame->N66, frame->N47, frame->N62, frame->N63,
                                 frame->MenuItem170, frame->N68, frame->N64, frame->F1, frame->N72};
     std::string visible;
     for (const TMenuItem *item : items) visible += item->Visible ? '1' : '0';
     EXPECT_EQ(visible, c.visible) << c.ini;
-    EXPECT_EQ(labels, 1) << c.ini;
     frame.reset();
   }
 }
@@ -341,6 +340,7 @@ TEST_F(HelpMenuTest, SupportClientStartedAndEndedByTheClose) {
   tree.Write("ZenkUser/Server.ini", "[Server]\r\nUserName=bob_01\r\n");
   OnlineSrvMode = 0;
   MakeFrame();
+  host.realProcesses = true;
   frame->CompanionFolder = fs::canonical(tree.Path("Zenk/bin")).string();
   frame->FillLoginBuffer();
   alignas(8) static char fakeClient[8];

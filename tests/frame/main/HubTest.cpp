@@ -11,6 +11,8 @@
 #include "core/base/Memory.h"
 #include "core/config/Configure.h"
 #include "frame/main/LinkPortCodes.h"
+#include "info/QQMsgDlg.h"
+#include "info/Sysmsgdlg.h"
 #include "market/blocks/BlockGroup.h"
 #include "net/info/InfoReplies.h"
 #include "net/info/NormalClnt.h"
@@ -171,14 +173,11 @@ TEST_F(HubTest, AMarketReloadKeepsTheStripsBlockByNameShownOrNot) {
 }
 
 TEST_F(HubTest, SystemNoticesAndTheVersionNotice) {
-  int qq = 0;
-  int opened = 0;
-  std::vector<std::string> shown;
-  frame->showQQMessage = [&](int kind) { qq = kind; };
-  frame->openSystemMessages = [&] { ++opened; };
-  frame->showUpdateNotice = [&](const char *caption) { shown.push_back(caption); };
+  // The windows the notices open: the pop-up of the real-time messages and
+  // the system message window (the update notice is its kind 'u').
   Send(kMsgInfoReply, static_cast<WPARAM>(kReplyMessages) << 16 | 3, 0);
-  EXPECT_EQ(qq, 3);
+  ASSERT_NE(frame->QQMsgDlg, nullptr);
+  EXPECT_EQ(frame->QQMsgDlg->Kind(), 3);
 
   const int32_t saved = ClientVersionNumber;
   ClientVersionNumber = 20010005;  // 2.1.5
@@ -194,17 +193,17 @@ TEST_F(HubTest, SystemNoticesAndTheVersionNotice) {
       {"20010004", 0, "软件更新提示"},
   };
   for (const Case &c : cases) {
-    opened = 0;
-    shown.clear();
+    delete frame->SysMsgDlg;
+    frame->SysMsgDlg = nullptr;
     DeleteFileA(".\\update.txt");
     WritePrivateProfileStringA("General", "AppVersion", c.recorded, "..\\cfg\\Version.ini");
     Send(kMsgInfoReply, static_cast<WPARAM>(kReplyMessages) << 16 | 1, 0);
-    EXPECT_EQ(opened, c.opened);
-    if (c.caption == nullptr) {
-      EXPECT_TRUE(shown.empty());
-      continue;
-    }
-    EXPECT_EQ(shown, std::vector<std::string>{c.caption});
+    ASSERT_NE(frame->SysMsgDlg, nullptr);
+    // 系统消息 made its window (none to show here); the notice is kind 'u'.
+    EXPECT_EQ(frame->SysMsgDlg->Mode() != 'u', c.opened == 1);
+    if (c.caption == nullptr) continue;
+    EXPECT_EQ(frame->SysMsgDlg->Mode(), 'u');
+    EXPECT_EQ(std::string(frame->SysMsgDlg->Caption), c.caption);
     EXPECT_EQ(GetPrivateProfileIntA("General", "AppVersion", 0, "..\\cfg\\Version.ini"), 20010005u);
     const std::string text = ReadText("update.txt");
     EXPECT_EQ(text.rfind("URL:", 0), 0u) << text;

@@ -80,6 +80,7 @@ class Keys : public frametest::FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     LogSeams();
+    LogFrameCommands();
     edit = new TEdit(frame);
     edit->Parent = frame;
     frame->Panel7->Visible = true;
@@ -160,8 +161,8 @@ TEST_F(Keys, KeyDownRoutingTable) {
       {"a key of no hot key", Focus::Pane, 'Q', false, false, {}, false, 0},
       {"a navigation hot key of the K-line chart over another pane", Focus::Pane, VK_END, false, false, {}, false, 0},
       {"a typed hot key of the K-line chart over another pane", Focus::Pane, VK_DIVIDE, false, false, {}, true, 0},
-      {"Ctrl+S", Focus::Pane, 'S', true, false, {"frame 61"}, true, 0},
-      {"Shift+Ctrl+S", Focus::Pane, 'S', true, true, {"frame 75"}, true, 0},
+      {"Ctrl+S", Focus::Pane, 'S', true, false, {"page forward"}, true, 0},
+      {"Shift+Ctrl+S", Focus::Pane, 'S', true, true, {"page backward"}, true, 0},
       {"S alone", Focus::Pane, 'S', false, false, {}, false, 0},
   };
   for (const KeyCase &c : cases) {
@@ -172,7 +173,7 @@ TEST_F(Keys, KeyDownRoutingTable) {
     Hold(c.ctrl, c.shift, false);
     bool handled = false;
     const MSG msg = Route(WM_KEYDOWN, c.key, 0, handled);
-    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(Seen(), c.log);
     EXPECT_EQ(handled, c.handled);
     EXPECT_EQ(msg.wParam, c.handled ? 0u : c.key);
     EXPECT_EQ(wizard->closes, c.wizardCloses);

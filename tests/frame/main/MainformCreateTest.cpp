@@ -245,15 +245,15 @@ TEST_F(CreateTest, StoredWindowPosition) {
 // A hint beginning with '^' is meant for other displays: no tooltip.
 TEST_F(CreateTest, CaretHintsNeverShowTheTooltip) {
   MakeFrame(1);
-  frame->AppHint = "^数据刷新";
+  Application->Hint = "^数据刷新";
   frame->ShowAppHint(nullptr);
   EXPECT_EQ(frame->ChartToolTip, nullptr);
-  frame->AppHint = "数据刷新";
+  Application->Hint = "数据刷新";
   frame->ShowAppHint(nullptr);
   ASSERT_NE(frame->ChartToolTip, nullptr);
   EXPECT_NE(GetWindowLongA(frame->ChartToolTip->GetHandle(), GWL_STYLE) & WS_VISIBLE, 0);
   EXPECT_STREQ(frame->ChartToolTip->GetText(), "数据刷新");
-  frame->AppHint = "";
+  Application->Hint = "";
   frame->ShowAppHint(nullptr);
   EXPECT_EQ(GetWindowLongA(frame->ChartToolTip->GetHandle(), GWL_STYLE) & WS_VISIBLE, 0);
 }

@@ -18,6 +18,7 @@
 #include "options/datacenter/DataCenter.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
+#include "tests/support/FakeMenuHost.h"
 #include "tests/support/ProgramTree.h"
 #include "views/helpers/ViewFlags.h"
 
@@ -69,7 +70,8 @@ class MainformTest : public ::testing::Test {
     s.layoutQuoteStrip = [this] { calls.push_back("layoutQuoteStrip"); };
     s.buildWebMenu = [this](TMenuItem *, int n) { calls.push_back("buildWebMenu " + std::to_string(n)); };
     s.createAlarm = [this] { calls.push_back("createAlarm"); };
-    frame->showLoginPanel = [this, dialogResult](bool relogin) {
+    frame->SetMenuHost(host);
+    host.login = [this, dialogResult](TMFrame &, bool relogin) {
       calls.push_back(std::string("login ") + (relogin ? "relogin" : "first") +
                       (KeyRouterPaused && ModalDialogOpen ? " paused" : ""));
       clientsBusyInLogin = frame->ClientsBusy();
@@ -103,6 +105,8 @@ class MainformTest : public ::testing::Test {
   }
 
   ProgramTree tree;
+  // Declared before the window, which keeps a reference to it.
+  FakeMenuHost host;
   std::unique_ptr<TMFrame> frame;
   std::vector<std::string> calls;
   // Whether the one-second timer left the clients alone while the dialog was up.

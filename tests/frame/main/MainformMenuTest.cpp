@@ -110,7 +110,9 @@ TEST_F(MenuTest, TreeHoldsEveryItemByName) {
         "S2",         "MenuItem127", "R3",   "N40", "N42",         "N43",        "HR1", "HR2", "HR3",
         "HR4",        "HR5",  "HR6",         "HR7", "HR8",         "HR9",        "HR10", "HRD", "N75",
         "N76",        "N77",  "N22",         "MenuItem145", "N30", "O1",  "OptionFilt", "N35",
-        "N47", "O2", "N81", "N78", "N55", "S1", "L1"};
+        "N47", "O2", "N81", "N78", "N55", "S1", "L1",
+        // 闪电图优先 toggles; 修改密码 opens the password change.
+        "T1", "N73"};
     // The drawing tools work through the palette.
     const bool drawingTool =
         std::find(std::begin(frame->LineItems), std::end(frame->LineItems), item) != std::end(frame->LineItems);

@@ -15,6 +15,7 @@
 #include "platform/user/Message.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Timer.h"
+#include "tests/support/FakeMenuHost.h"
 #include "tests/support/DialogTestSupport.h"
 #include "tests/views/records/RecordsTree.h"
 #include "views/base/Mvchild.h"
@@ -78,6 +79,7 @@ class FrameTest : public recordstest::RecordsTest, protected dialogtest::Message
     }
     SetTestClock(true);
     Application->CreateForm(frame);
+    frame->SetMenuHost(host);
     frame->ConnectTimerEvents();
   }
   void TearDown() override {
@@ -123,6 +125,7 @@ class FrameTest : public recordstest::RecordsTest, protected dialogtest::Message
     return panes;
   }
 
+  FakeMenuHost host;
   RecordingFrame *frame = nullptr;
 };
 

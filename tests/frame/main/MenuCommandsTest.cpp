@@ -336,65 +336,32 @@ TEST_F(MenuCommands, HistoryRecallOnATrendChart) {
   EXPECT_EQ(log, (std::vector<std::string>{"chart " + op + " HRD #0"}));
 }
 
-// A drawing-tool box that records what the window does to it.
-struct ToolBoxSpy {
-  TForm *box = nullptr;
-  std::vector<std::string> calls;
-  std::set<int> down;
-  void Install(TMFrame &frame) {
-    frame.lineToolBoxOps.create = [this](TComponent *owner) {
-      box = new TForm(owner);
-      box->Visible = false;
-      return box;
-    };
-    frame.lineToolBoxOps.releaseToolButton = [this](TForm *) {
-      calls.push_back("release");
-      down.clear();
-    };
-    frame.lineToolBoxOps.setToolDown = [this](TForm *, int type, bool on) {
-      calls.push_back((on ? "down " : "up ") + std::to_string(type));
-      if (on) {
-        down.insert(type);
-      } else {
-        down.erase(type);
-      }
-    };
-    frame.lineToolBoxOps.toolDown = [this](TForm *, int type) { return down.count(type) != 0; };
-    frame.EnableDialogItems();
-  }
-};
-
-// Without a tool box the drawing tools (but 螺历) are disabled; with one the
-// menu choice toggles the box as the button does and still selects the tool.
-TEST_F(MenuCommands, DrawingToolsThroughTheBox) {
-  frame->lineToolBoxOps = {};  // no box class at all
-  frame->EnableDialogItems();
-  EXPECT_FALSE(frame->LineItems[0]->Enabled);
-  EXPECT_FALSE(frame->LineBtn->Enabled);
-  EXPECT_TRUE(frame->LineItems[27]->Enabled);
-  ToolBoxSpy spy;
-  spy.Install(*frame);
+// The drawing tools go through the palette: the menu choice brings it up
+// as the button does and still selects the tool, whose palette button is
+// down; 全部删除 asks first and releases the chosen tool either way.
+TEST_F(MenuCommands, DrawingToolsThroughThePalette) {
   EXPECT_TRUE(frame->LineItems[0]->Enabled);
+  EXPECT_TRUE(frame->LineBtn->Enabled);
   Page({K});
-  Click(frame->LineItems[1]);  // the box comes up, 两点线段 chosen
+  Click(frame->LineItems[1]);  // the palette comes up, 两点线段 chosen
   ASSERT_NE(frame->LineToolBox, nullptr);
   EXPECT_TRUE(frame->LineToolBox->Visible);
   EXPECT_TRUE(frame->LineBtn->Down);
   EXPECT_EQ(frame->CurrentLineTool, 2);
-  Click(frame->LineItems[0]);  // 两点直线 with the box up: it hides, the tool is chosen
+  EXPECT_TRUE(frame->LineToolDown(2));
+  Click(frame->LineItems[0]);  // 两点直线 with the palette up: it hides, the tool is chosen
   EXPECT_FALSE(frame->LineToolBox->Visible);
   EXPECT_EQ(frame->CurrentLineTool, 1);
-  EXPECT_EQ(spy.calls.back(), "down 1");
+  EXPECT_TRUE(frame->LineToolDown(1));
+  EXPECT_FALSE(frame->LineToolDown(2));
   frame->MenuItem128->OnClick(frame->MenuItem128);
   EXPECT_TRUE(frame->LineItems[0]->Checked);
   EXPECT_FALSE(frame->LineItems[1]->Checked);
 
-  // 全部删除 answered No keeps the lines; the chosen tool is released.
-  spy.calls.clear();
   log.clear();
   answer = IDNO;
   Click(frame->LineItems[18]);
-  EXPECT_NE(std::find(spy.calls.begin(), spy.calls.end(), "up 1"), spy.calls.end());
+  EXPECT_FALSE(frame->LineToolDown(1));
   EXPECT_EQ(std::count(log.begin(), log.end(), "delete lines #0"), 0);
   answer = IDYES;
   Click(frame->LineItems[18]);

@@ -36,7 +36,7 @@ class PasswordMenuTest : public MainformTest {
   // The dialog answers `result` after the fields are filled; records what
   // it was given and whether the router was paused meanwhile.
   void AnswerDialog(int result) {
-    frame->runPasswordDialog = [this, result](TChangeDiag &d) {
+    host.password = [this, result](TChangeDiag &d) {
       shownName_ = d.LoginName();
       pausedDuringDialog_ = KeyRouterPaused && ModalDialogOpen;
       d.Edit2->Text = "old123";

@@ -46,7 +46,7 @@ class PasswordRequestSim : public mainformtest::MainformTest {
     ASSERT_EQ(NormalClient->ConnectAndLogin(nullptr), kLoginOk) << NormalClient->messageText;
     InstallNormalClient(NormalClient);
     ASSERT_TRUE(NormalClient->StartAsync());
-    frame->runPasswordDialog = [](TChangeDiag &d) {
+    host.password = [](TChangeDiag &d) {
       d.Edit2->Text = kOldPassword;
       d.Edit3->Text = kNewPassword;
       d.Edit4->Text = kNewPassword;

@@ -73,9 +73,9 @@ TEST_F(QuoteTableWiring, TabCommandsReachTheActiveQuoteTable) {
   // The main window hosts the tables; here a stand-in host whose block
   // chooser the user leaves.
   EXPECT_NE(TReport::MainHost, nullptr);
-  ScriptedQuoteTableHost host;
+  ScriptedQuoteTableHost tables;
   int shown = 0;
-  host.openBlockChooser = [&shown] { return std::make_unique<LeftChooser>(&shown); };
+  tables.openBlockChooser = [&shown] { return std::make_unique<LeftChooser>(&shown); };
   frame->ExecuteCommand(63);
   EXPECT_EQ(shown, 1);
   frame->ExecuteCommand(64);

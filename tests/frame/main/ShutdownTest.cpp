@@ -9,6 +9,9 @@
 #include "net/login/Quotenetwork.h"
 #include "net/realtime/RealDataClnt.h"
 #include "platform/user/MessageBox.h"
+#include "quotetable/Smtkb/Smtkb.h"
+#include "settings/Alarmodi/Alarmodi.h"
+#include "tests/alarms/AlarmTestSupport.h"
 #include "tests/frame/main/MainformTestSupport.h"
 #include "tests/support/DamagedFileCases.h"
 #include "tests/views/pagefile/PageFileFixtures.h"
@@ -68,6 +71,7 @@ class Shutdown : public FrameTest {
   }
   std::string UserSetting() const { return tree.Read("ZenkUser/Setting.ini"); }
   std::vector<std::string> calls;
+  alarmtest::RecordedPlays plays;
 };
 
 // The question by page: a named page asks whether to quit (No the
@@ -202,25 +206,21 @@ TEST_F(Shutdown, CloseRunsInOrderAndWritesItsValues) {
     return RecordLog(handle, code, text, 0, 0);
   };
   closing = frame;
-  frame->deleteKeyboardWizard = [&] {
-    EXPECT_EQ(RealDataClient, nullptr);
-    calls.push_back("deleteKeyboardWizard");
-  };
-  frame->saveColumnSets = [&] {
-    EXPECT_NE(UserSetting().find("WndPos=0,10,20,640,460"), std::string::npos) << UserSetting();
-    calls.push_back("saveColumnSets");
-  };
-  frame->closeAlarms = [&] {
-    EXPECT_NE(frame->CurrentPage, nullptr);
-    calls.push_back("closeAlarms");
-  };
+  // The keyboard wizard and the alarm engine of the run: the close deletes
+  // both, and the engine writes its file.
+  frame->SmartKB = new TSmartKB(frame);
+  frame->Wizard = &frame->SmartKB->Wizard();
+  AlarmEngine = new TAlarm(frame->Handle, alarmtest::RecordingPlayer(&plays));
   TCloseAction action = caFree;
   frame->FormClose(nullptr, action);
   EXPECT_EQ(action, caFree);
-  EXPECT_EQ(calls, (std::vector<std::string>{"conditions 0, not ready", "TradeFinalize", "3072 1|0|",
-                                             "deleteKeyboardWizard", "saveColumnSets", "closeAlarms"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"conditions 0, not ready", "TradeFinalize", "3072 1|0|"}));
   EXPECT_NE(tree.Read("ZenkUser/inv01/Consign.ini").find("WndHeight=218"), std::string::npos);
   EXPECT_EQ(frame->CurrentPage, nullptr);
+  EXPECT_EQ(frame->SmartKB, nullptr);
+  EXPECT_EQ(frame->Wizard, nullptr);
+  EXPECT_EQ(AlarmEngine, nullptr);
+  EXPECT_EQ(tree.Read("ZenkUser/ALARM.SET").substr(0, 6), "ZKAS04");
 
   const std::string consign = tree.Read("ZenkUser/inv01/Consign.ini");
   for (const char *line : {"WndHeight=218", "HideTradePanel=0", "PPercent=400000", "PPercentWidth=300000"})

@@ -19,6 +19,8 @@
 #include "options/datacenter/DataCenter.h"
 #include "options/datacenter/SBStockDataCenter.h"
 #include "orders/conditions/ConditionOrders.h"
+#include "settings/Alarmodi/Alarmodi.h"
+#include "tests/alarms/AlarmTestSupport.h"
 #include "tests/frame/main/FrameHubFixture.h"
 #include "tests/support/LoopbackSockets.h"
 
@@ -99,8 +101,17 @@ class SubscriptionTest : public FrameHubTest {
     ConditionOrderList().Add(order);
   }
 
+  // The armed alarms of the process's engine (made on first use; the
+  // window's close deletes it).
+  void SetAlarms(const std::vector<STKPTR> &instruments) {
+    if (AlarmEngine == nullptr) AlarmEngine = new TAlarm(frame->Handle, alarmtest::RecordingPlayer(&plays_));
+    while (AlarmEngine->Remove(0)) {
+    }
+    for (STKPTR instrument : instruments) ASSERT_GE(AlarmEngine->Add(EmptyAlarm(instrument)), 0);
+  }
+
   SpyPane *pane_ = nullptr;
-  std::vector<STKPTR> alarms_;
+  alarmtest::RecordedPlays plays_;
 
  private:
   std::unique_ptr<socktest::LoopbackListener> listener_;
@@ -112,7 +123,6 @@ TEST_F(SubscriptionTest, TheSetBySourceCutAndDiff) {
   using recordstest::kHK;
   using recordstest::kSH;
   using recordstest::kSHFE;
-  frame->armedAlarmInstruments = [this](std::vector<STKPTR> &out) { out = alarms_; };
   StatusBar(nullptr);
   std::vector<STKMS> many;
   for (uint16_t i = 0; i < 300; ++i) many.push_back(Item(3, static_cast<uint16_t>(i % 19)));
@@ -144,7 +154,7 @@ TEST_F(SubscriptionTest, TheSetBySourceCutAndDiff) {
       {"condition orders and alarms come before the panes; no right, no item",
        [&] {
          ConditionOn(STKPTR(kSHFE, 2));
-         alarms_ = {STKPTR(kHK, 0), STKPTR(kSH, 1)};
+         SetAlarms({STKPTR(kHK, 0), STKPTR(kSH, 1)});
          pane_->subscribes = {Item(kSHFE, 0)};
        },
        false, Sent{{Wire(kSHFE, 2), Wire(kSH, 1), Wire(kSHFE, 0), Wire(kSHFE, 1)}, 4}},
@@ -161,7 +171,7 @@ TEST_F(SubscriptionTest, TheSetBySourceCutAndDiff) {
        [&] {
          pane_->subscribes.clear();
          ConditionOrderList().Clear();
-         alarms_.clear();
+         SetAlarms({});
          StatusBar(nullptr);
          frame->DrawGrid1->ColCount = 2;
        },

@@ -42,7 +42,7 @@ class TestMenu : public frametest::FrameTest {
   // The market list answers `result` with market `market` chosen; records
   // whether the modal flag was up meanwhile.
   void AnswerMarketList(int result, int market) {
-    frame->runMarketSelect = [this, result, market](TMarketSelectDlg &dialog) {
+    host.market = [this, result, market](TMarketSelectDlg &dialog) {
       ++marketLists;
       modalDuringList = ModalDialogOpen;
       dialog.SelectedMarketIndex = market;

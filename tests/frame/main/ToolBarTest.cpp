@@ -4,6 +4,7 @@
 // painting hooks.
 #include <string>
 
+#include "core/env/UtilData.h"
 #include "core/wnd/MenuBarSkin.h"
 #include "frame/toolbar/ToolBarPaint.h"
 #include "platform/gdi/Bitmaps.h"
@@ -49,6 +50,7 @@ class ToolBar : public frametest::FrameTest {
     savedLayout_ = SkinLayout;
     SkinLayout = 1;
     LogSeams();
+    LogFrameCommands();
     frame->setChartZoom = [this](TMultiViewChild *pane, int level) { Log("zoom " + std::to_string(level), pane); };
     frame->chartZoomLevel = [this](TMultiViewChild *) { return chartLevel; };
   }
@@ -137,34 +139,61 @@ TEST_F(ToolBar, ButtonsReachTheirCommandsMenuItemsAndHandlers) {
       Log(std::string("menu ") + name + (sender == frame->FindMenuItem(name) ? "" : " (other sender)"));
     };
   }
-  frame->toolBarHooks.startPage = [this] { Log("start page"); };
-  frame->toolBarHooks.nextColorScheme = [this] { Log("next scheme"); };
-  frame->toolBarHooks.lineToolBox = [this] { Log("line tools"); };
   struct Case {
     TToolButton *TMFrame::*button;
     const char *seen;
   } cases[] = {
-      {&TMFrame::ToolButton4, "start page"},   {&TMFrame::ToolButton5, "news back"},
-      {&TMFrame::ToolButton9, "menu N22"},     {&TMFrame::ToolButton15, "next scheme"},
-      {&TMFrame::ToolButton23, "frame 61"},    {&TMFrame::LineBtn, "line tools"},
-      {&TMFrame::ToolButton19, "menu L1"},     {&TMFrame::ToolButton18, "menu N64"},
-      {&TMFrame::ToolButton17, "menu N37"},    {&TMFrame::ToolButton8, "menu OptionFilt"},
+      {&TMFrame::ToolButton5, "news back"},    {&TMFrame::ToolButton9, "menu N22"},
+      {&TMFrame::ToolButton23, "page forward"}, {&TMFrame::ToolButton19, "menu L1"},
+      {&TMFrame::ToolButton18, "menu N64"},    {&TMFrame::ToolButton17, "menu N37"},
+      {&TMFrame::ToolButton8, "menu OptionFilt"},
   };
   for (const Case &c : cases) {
     log.clear();
     (frame->*c.button)->Click();
     Pump();
-    EXPECT_EQ(log, std::vector<std::string>{c.seen}) << (frame->*c.button)->Name.c_str();
+    EXPECT_EQ(Seen(), std::vector<std::string>{c.seen}) << (frame->*c.button)->Name.c_str();
   }
 }
 
-TEST_F(ToolBar, ButtonsWithoutTheirHandlersDoNothing) {
+// The buttons that share no menu item run the main window's own handlers:
+// 起始页 reads the start page into the page, 显示风格 takes the next colour
+// scheme, 画线工具 brings up the drawing-tool palette over a K-line chart.
+TEST_F(ToolBar, ButtonsOfNoMenuItemRunTheWindowsOwnHandlers) {
+  Panes({K});
+  tree.Write("Zenk/cfg/clrfont.ini", "[Color0]\r\nName=A\r\n[Color1]\r\nName=B\r\n");
+  for (int n = 0; n < 2; ++n) {
+    auto *item = new TMenuItem(frame);
+    item->Tag = n;
+    frame->N33->Add(item);
+  }
+  ThemeIndex = 0;
+  frame->ToolButton15->Click();
+  EXPECT_EQ(ThemeIndex, 1);
+  EXPECT_TRUE(frame->N33->Items[1]->Checked);
+  ASSERT_EQ(frame->LineToolBox, nullptr);
+  frame->LineBtn->Click();
+  ASSERT_NE(frame->LineToolBox, nullptr);
+  EXPECT_TRUE(frame->LineToolBox->Visible);
+  EXPECT_TRUE(frame->LineBtn->Down);
+  page->PageName = "..\\..\\ZenkUser\\other.ppg";
+  frame->ToolButton4->Click();
+  Pump();
+  EXPECT_NE(std::string(page->PageName), "..\\..\\ZenkUser\\other.ppg") << "the start page was read";
+}
+
+// Over a quote table, with fewer than two colour schemes: 显示风格 keeps the
+// scheme and 画线工具 keeps its palette hidden; the page keeps its pane.
+TEST_F(ToolBar, ButtonsWithNothingToDoLeaveThePageAsItIs) {
   Panes({Q});
-  for (TToolButton *button : {frame->ToolButton4, frame->ToolButton15, frame->LineBtn, frame->ToolButton16}) {
+  ThemeIndex = 0;
+  for (TToolButton *button : {frame->ToolButton15, frame->LineBtn, frame->ToolButton16}) {
     button->Click();
     Pump();
   }
   EXPECT_TRUE(log.empty());
+  EXPECT_EQ(ThemeIndex, 0);
+  EXPECT_TRUE(frame->LineToolBox == nullptr || !frame->LineToolBox->Visible);
   EXPECT_EQ(page->ViewCount(), 1);
 }
 

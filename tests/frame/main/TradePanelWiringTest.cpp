@@ -8,6 +8,7 @@
 #include "controls/XPListView.h"
 #include "controls/Xpbutton.h"
 #include "frame/StateDump.h"
+#include "info/Sysmsgdlg.h"
 #include "tests/frame/main/MainformFixture.h"
 #include "tests/integration/harness/StateDumpReader.h"
 #include "trading/panel/TradePanel/TradePanel.h"
@@ -55,10 +56,15 @@ TEST_F(TradePanelWiringTest, DisclaimerLinkOpensTheSystemMessageWindow) {
   TradePanel *panel = frame->TradingPanel();
   ASSERT_NE(panel, nullptr);
   std::vector<std::pair<char, std::string>> shown;
-  frame->showSystemMessage = [&](char kind, const char *caption) { shown.emplace_back(kind, caption); };
+  const auto note = [&] {
+    ASSERT_NE(frame->SysMsgDlg, nullptr);
+    shown.emplace_back(frame->SysMsgDlg->Mode(), std::string(frame->SysMsgDlg->Caption));
+  };
   panel->Label27Click(panel->Label27);  // the tree has no TradeAD
+  note();
   ASSERT_TRUE(static_cast<bool>(TradePanel::ShowTradeDisclaimer));
   TradePanel::ShowTradeDisclaimer("\xBF\xAA\xBB\xA7");
+  note();
   const std::vector<std::pair<char, std::string>> want = {{'c', "免责公告"}, {'d', "\xBF\xAA\xBB\xA7"}};
   EXPECT_EQ(shown, want);
   frame.reset();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/XPComboBox.h"
+#include "controls/XPTreeView.h"
 #include "frame/about/Aboutbox.h"
 #include "frame/capture/Captureform.h"
 #include "platform/kernel/SafeOpener.h"
@@ -63,26 +64,40 @@ TEST_F(UserInfoWiringTest, TheInformationBoxTakesItsTextsAndTheHedgeSetting) {
   }
 }
 
+// A link opens its own caption through the safe opener, as a web address
+// only, its GBK text turned into UTF-8 and escaped; a refused or failed one
+// says so and gives the focus back to the trading panel.
 TEST_F(UserInfoWiringTest, TheLinksOpenWebAddressesOnly) {
   const struct {
     const char *address;
-    bool opens;
+    const char *opensAs;  // null: refused
   } cases[] = {
-      {"https://www.example.com/home", true},
-      {"http://www.example.com/a?b=1", true},
-      {"javascript:alert(1)", false},
-      {"file:///etc/passwd", false},
-      {"\\\\host\\share\\x.exe", false},
-      {"https://www.example.com/a b", false},
+      {"https://www.example.com/home", "https://www.example.com/home"},
+      {"http://www.example.com/a?b=1", "http://www.example.com/a?b=1"},
+      {"https://www.example.com/帮助.htm", "https://www.example.com/%E5%B8%AE%E5%8A%A9.htm"},
+      {"https://www.example.com/a b", "https://www.example.com/a%20b"},
+      {"javascript:alert(1)", nullptr},
+      {"file:///etc/passwd", nullptr},
+      {"\\\\host\\share\\x.exe", nullptr},
   };
   for (const auto &c : cases) {
     boxes.clear();
     opened.clear();
     TradePanel &panel = Started(std::string("[UserInfo]\r\nWebSite=") + c.address + "\r\n[Trade]\r\nHelpURL=" +
                                 c.address + "\r\n");
-    for (TLabel *link : {panel.Label38, panel.Label41}) link->OnClick(link);
-    if (c.opens) {
-      EXPECT_EQ(opened, (std::vector<std::string>{c.address, c.address}));
+    frame->OnCreate = nullptr;  // shown without a second start-up
+    frame->Show();
+    frame->Panel7->Visible = true;
+    panel.XPTreeView1->Visible = true;  // the panel's seat list, before a trading login
+    for (TLabel *link : {panel.Label38, panel.Label41}) {
+      ::SetFocus(frame->Handle);
+      link->OnClick(link);
+      if (c.opensAs == nullptr) {
+        EXPECT_EQ(GetFocus(), panel.XPTreeView1->Handle) << c.address << ": the trading panel has the focus";
+      }
+    }
+    if (c.opensAs != nullptr) {
+      EXPECT_EQ(opened, (std::vector<std::string>{c.opensAs, c.opensAs}));
       EXPECT_EQ(BoxCount("无法启动浏览器。  "), 0) << c.address;
     } else {
       EXPECT_TRUE(opened.empty()) << c.address;

@@ -209,6 +209,7 @@ TEST_F(ViewSwitch, PeriodOfAnyMinutesFromAQuoteTableKeepsTheStoredPeriodAndAsksT
 }
 
 TEST_F(ViewSwitch, NothingWithoutAnActivePane) {
+  LogFrameCommands();  // the main window's own commands run without a page
   frame->CurrentPage = nullptr;
   frame->ShowPeriodChart(8);
   frame->SwitchChartKind();

@@ -10,6 +10,7 @@
 #include "market/blocks/UserMarket.h"
 #include "quotetable/ColumnSets.h"
 #include "quotetable/Reptform/Reptform.h"
+#include "platform/kernel/SafeOpener.h"
 #include "tests/frame/main/FrameTestSupport.h"
 #include "trading/link/TraderDllApi.h"
 #include "views/helpers/ShortcutText.h"
@@ -89,11 +90,18 @@ TEST_F(ConfiguredMenus, WebMenusTakeTheirValuesUntilTheFirstEmptyKey) {
   EXPECT_EQ(frame->N91->Count, 0);
   frame->BuildWebMenu("Web", frame->N2, 1);
   EXPECT_EQ(frame->N2->Count, 0);
-  // A click goes to the links' handler with its item.
-  std::vector<TMenuItem *> clicked;
-  frame->webItemClick = [&](TMenuItem *item) { clicked.push_back(item); };
+  // A click opens its item's address (the text after the first colon)
+  // through the safe opener; an item without an address opens nothing.
+  std::vector<std::string> opened;
+  SetShellOpenSink([&](const std::string &target) {
+    opened.push_back(target);
+    return true;
+  });
   frame->N92->Items[1]->Click();
-  EXPECT_EQ(clicked, std::vector<TMenuItem *>{frame->N92->Items[1]});
+  EXPECT_TRUE(opened.empty());
+  frame->N92->Items[0]->Click();
+  SetShellOpenSink(nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>{"http://a.example/x:8080/y"});
 }
 
 // A value longer than 255 characters is cut there.

@@ -321,9 +321,10 @@ TEST_F(PageCommands, MyPagesButtonShowsThePopupOrReopensItsPage) {
   frame->BuildPageMenu(3);  // 我的1 marked
   int shown = 0;
   int choice = 0;
-  frame->trackPagePopup = [&](HMENU, POINT) {
+  // The pop-up's entries carry no submenus: entry n is item n - 1.
+  host.popup = [&](TMenuItem *items, POINT) -> TMenuItem * {
     ++shown;
-    return choice;
+    return choice > 0 ? items->Items[choice - 1] : nullptr;
   };
   const RECT r = frame->PageOther->BoundsRect();
   const POINT beside{r.left + 2, (r.top + r.bottom) / 2};

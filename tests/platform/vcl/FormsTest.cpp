@@ -436,6 +436,92 @@ TEST_F(FormsTest, HintShowsAfterThePauseAndGoesOnAClick) {
   SetTestClock(false);
 }
 
+TEST_F(FormsTest, TheHintEventTakesTheHintAfterThePauseAndLosesItOnLeaveClickOrTime) {
+  SetTestClock(true);
+  std::unique_ptr<TForm> f(MakeForm());
+  auto *p = new TProbe(f.get());
+  p->Parent = f.get();
+  p->SetBounds(10, 10, 60, 20);
+  p->Hint = "买入|以对手价买入";  // no ShowHint: the event takes it all the same
+  auto *bare = new TProbe(f.get());
+  bare->Parent = f.get();
+  bare->SetBounds(100, 10, 60, 20);
+  std::vector<std::string> raised;
+  Application->OnHint = [&](TObject *sender) {
+    EXPECT_EQ(sender, Application);
+    raised.push_back(Application->Hint);
+  };
+  f->Show();
+  Pump();
+  const struct {
+    const char *name;
+    std::function<void()> end;  // what takes the hint away
+  } cases[] = {
+      {"click", [&] { Click(p->Handle, 5, 5); }},
+      {"key", [&] { PostMessageA(p->Handle, WM_KEYDOWN, VK_DOWN, 0); }},
+      {"leave", [&] { SimulateMouseMove(bare->Handle, 5, 5); }},
+      {"time", [&] { AdvanceTestClock(Application->HintHidePause + 10); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    raised.clear();
+    SimulateMouseMove(p->Handle, 5, 5);
+    Pump();
+    EXPECT_TRUE(raised.empty());  // not before the pause
+    AdvanceTestClock(Application->HintPause + 10);
+    Pump();
+    EXPECT_EQ(raised, std::vector<std::string>{"以对手价买入"});
+    EXPECT_FALSE(IsWindowVisible(Application->HintWindow->Handle));
+    c.end();
+    Pump();
+    EXPECT_EQ(raised, (std::vector<std::string>{"以对手价买入", ""}));
+    EXPECT_EQ(std::string(Application->Hint), "");
+    SimulateMouseMove(bare->Handle, 5, 5);  // off the control for the next round
+    Pump();
+  }
+  Application->OnHint = nullptr;
+  SetTestClock(false);
+}
+
+// The leave of the window the pointer came from, arriving after its move
+// onto a control of another window, keeps that control's hint.
+TEST_F(FormsTest, ALeaveOfAnotherWindowKeepsTheHint) {
+  SetTestClock(true);
+  std::unique_ptr<TForm> f(MakeForm());
+  auto *p = new TProbe(f.get());
+  p->Parent = f.get();
+  p->SetBounds(10, 10, 60, 20);
+  p->Hint = "新闻 F9";
+  auto *other = new TProbe(f.get());
+  other->Parent = f.get();
+  other->SetBounds(100, 10, 60, 20);
+  std::vector<std::string> raised;
+  Application->OnHint = [&](TObject *) { raised.push_back(Application->Hint); };
+  f->Show();
+  Pump();
+  SimulateMouseMove(p->Handle, 5, 5);
+  PostMessageA(other->Handle, WM_MOUSELEAVE, 0, 0);
+  Pump();
+  AdvanceTestClock(Application->HintPause + 10);
+  Pump();
+  EXPECT_EQ(raised, std::vector<std::string>{"新闻 F9"});
+  // The control's own window left: the hint goes.
+  PostMessageA(p->Handle, WM_MOUSELEAVE, 0, 0);
+  Pump();
+  EXPECT_EQ(raised, (std::vector<std::string>{"新闻 F9", ""}));
+  Application->OnHint = nullptr;
+  SetTestClock(false);
+}
+
+TEST(HintTextTest, TheBarIsFoundPastTrailBytes) {
+  // 0x81 0x7C is one character whose trail byte is the bar's code.
+  const std::string both = "\x81\x7C" "a|b\x81\x7C";
+  EXPECT_EQ(std::string(GetShortHint(both)), "\x81\x7C" "a");
+  EXPECT_EQ(std::string(GetLongHint(both)), "b\x81\x7C");
+  EXPECT_EQ(std::string(GetShortHint("\x81\x7C")), "\x81\x7C");
+  EXPECT_EQ(std::string(GetLongHint("plain")), "plain");
+}
+
 }  // namespace
 
 namespace {
