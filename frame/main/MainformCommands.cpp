@@ -7,6 +7,8 @@
 #include "core/config/Configure.h"
 #include "frame/main/Mainform.h"
 #include "frame/main/MainformConfig.h"
+#include "frame/main/MainformViewHost.h"
+#include "frame/main/MainformViewHost.h"
 #include "frame/main/PeriodCycle.h"
 #include "frame/main/ViewCarryOver.h"
 #include "market/blocks/BlockGroup.h"
@@ -14,6 +16,7 @@
 #include "platform/kernel/Profile.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
+#include "trading/link/TraderDllApi.h"
 #include "views/base/Cview.h"
 #include "views/base/ViewEventCode.h"
 #include "views/cmdbox/MVCmdBox.h"
@@ -148,7 +151,7 @@ void KindBlockReport(TMFrame &frame, TMultiViewChild *, uint8_t code) {
 }
 
 void ViewCommand(TMFrame &frame, TMultiViewChild *active, uint8_t code) {
-  if (frame.commandSeams.viewCommand) frame.commandSeams.viewCommand(active, code);
+  frame.Views().ViewCommand(active, code);
 }
 
 void LeadingIndex(TMFrame &frame, TMultiViewChild *, uint8_t code) {
@@ -204,7 +207,7 @@ void News(TMFrame &frame, TMultiViewChild *active, uint8_t) {
     }
   }
   TMultiViewChild *news = page->FindPaneByKind(static_cast<int16_t>(kViewNews), true);
-  if (news != nullptr && frame.commandSeams.newsBack) frame.commandSeams.newsBack(news);
+  if (news != nullptr) frame.Views().NewsBack(news);
 }
 
 // An outside F10 document: refused targets and failures both report that
@@ -220,7 +223,7 @@ void OpenF10Document(TMFrame &frame, const StkNameRecord &record) {
 void F10(TMFrame &frame, TMultiViewChild *active, uint8_t) {
   STKPTR instrument = active->Attr.Instrument;
   if (active->Attr.Kind == kViewRanking) {
-    if (!frame.commandSeams.rankingSelection || !frame.commandSeams.rankingSelection(active, &instrument)) return;
+    if (!frame.Views().RankingSelection(active, &instrument)) return;
   }
   const StkNameRecord *record = instrument.GetNameRecord();
   if (record != nullptr && ConfigureMgr::Instance()->IsInIntList(kUserSettingIni, "MktID", "MarketId", "",
@@ -290,6 +293,20 @@ void FrameCommand(TMFrame &frame, TMultiViewChild *, uint8_t code) {
   if (frame.commandSeams.frameCommand) frame.commandSeams.frameCommand(code);
 }
 
+// 循环报价: the quote cycling of the tools menu.
+void QuoteCycling(TMFrame &frame, TMultiViewChild *, uint8_t) { frame.N55Click(nullptr); }
+
+// 数据刷新: the data refresh of the tool button and the tools menu.
+void DataRefresh(TMFrame &frame, TMultiViewChild *, uint8_t) { frame.N22Click(nullptr); }
+
+// The outside trading program: number 0 of the list while the trading
+// adapter is bound, else number 1, through the trading menu's handler.
+void OutsideTradingProgram(TMFrame &frame, TMultiViewChild *, uint8_t) {
+  TMenuItem item(nullptr);
+  item.Tag = TraderDllApi.TradeInitialize != nullptr ? 1 : 2;
+  frame.MenuItem142Click(&item);
+}
+
 void FullScreen(TMFrame &frame, TMultiViewChild *, uint8_t) {
   if (frame.commandSeams.toggleFullScreen) frame.commandSeams.toggleFullScreen();
 }
@@ -301,13 +318,13 @@ void ClosePane(TMFrame &frame, TMultiViewChild *active, uint8_t) {
 void AddToUserBlock(TMFrame &frame, TMultiViewChild *active, uint8_t) {
   KeyRouterPaused = true;
   ModalDialogOpen = true;
-  const int32_t id = frame.commandSeams.chooseUserBlock ? frame.commandSeams.chooseUserBlock() : -1;
+  const int32_t id = frame.Views().ChooseUserBlock();
   KeyRouterPaused = false;
   ModalDialogOpen = false;
   // The pane may have gone while the chooser was up.
   TMultiViewChild *pane = frame.CurrentPage != nullptr ? frame.CurrentPage->LiveView(reinterpret_cast<LPARAM>(active))
                                                        : nullptr;
-  if (id >= 0 && pane != nullptr && frame.commandSeams.addToBlock) frame.commandSeams.addToBlock(pane, id);
+  if (id >= 0 && pane != nullptr) frame.Views().AddToBlock(pane, id);
 }
 
 void Quit(TMFrame &frame, TMultiViewChild *, uint8_t) { frame.MenuItem109Click(nullptr); }
@@ -345,10 +362,11 @@ constexpr CommandRow kCommandRows[] = {
     {49, 49, framecommands::kPane, framecommands::InfoMine},
     {50, 51, framecommands::kPane, framecommands::ExchangeInfo},
     {52, 57, framecommands::kPane, framecommands::Ranking},
-    {58, 58, framecommands::kAnyPane, framecommands::FrameCommand},
+    {58, 58, framecommands::kAnyPane, framecommands::QuoteCycling},
     {59, 59, framecommands::kAnyPane, framecommands::FullScreen},
     {60, 60, framecommands::kPane, framecommands::ClosePane},
-    {61, 62, framecommands::kAnyPane, framecommands::FrameCommand},
+    {61, 61, framecommands::kAnyPane, framecommands::FrameCommand},
+    {62, 62, framecommands::kAnyPane, framecommands::DataRefresh},
     {75, 75, framecommands::kAnyPane, framecommands::FrameCommand},
     {63, 64, framecommands::kQuote, framecommands::ViewCommand},
     {65, 65, kChart | framecommands::kQuote, framecommands::AddToUserBlock},
@@ -358,7 +376,7 @@ constexpr CommandRow kCommandRows[] = {
     {77, 80, framecommands::kKLine, framecommands::ViewCommand},
     {81, 81, framecommands::kAnyPane, framecommands::FrameCommand},
     {82, 82, framecommands::kPane, framecommands::MinuteChart},
-    {83, 83, framecommands::kAnyPane, framecommands::FrameCommand},
+    {83, 83, framecommands::kAnyPane, framecommands::OutsideTradingProgram},
 };
 
 }  // namespace framecommands

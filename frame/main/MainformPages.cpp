@@ -70,7 +70,6 @@ void TMFrame::ConnectPages() {
   PopupMenu2->Name = "PopupMenu2";
   Seams.buildPageMenu = [this](int selection) { FillPageMenus(selection); };
   Seams.pageButtonClick = [this](TToolButton *button) { SysPageClick(button); };
-  commandSeams.openChosenPage = [this] { OpenPageClick(nullptr); };
   // Page cycling is also a command (61, 75) and a tool button; the other
   // codes and buttons go on to whoever handled them before.
   commandSeams.frameCommand = [this, before = commandSeams.frameCommand](int code) {

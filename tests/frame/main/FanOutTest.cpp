@@ -49,9 +49,9 @@ TEST_F(FanOutTest, AQuoteReachesReadyPanesLastToFirstThenTheOtherConsumersInOrde
   frame->O1->Checked = true;
   frame->checkAlarms = [&](STKPTR, const StkQuoteRecord &) { road.push_back("alarms"); };
   frame->DrawGrid1->Visible = true;
-  frame->repaintStripInstrument = [&](STKPTR) { road.push_back("strip"); };
   Quote(cu_, kChangeLast | kChangeVolume);
-  EXPECT_EQ(road, (std::vector<std::string>{"trend", "table", "price", "alarms", "strip"}));
+  // (The strip's cells of the instrument follow; the strip's own tests.)
+  EXPECT_EQ(road, (std::vector<std::string>{"trend", "table", "price", "alarms"}));
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].code, kEventQuote);
   EXPECT_EQ(events[0].instrument, cu_);

@@ -9,6 +9,7 @@
 #include "net/info/InfoReplies.h"
 #include "quotetable/ColumnSets.h"
 #include "quotetable/Reptform/Reptform.h"
+#include "frame/main/MainformViews.h"
 #include "tests/frame/main/FrameTestSupport.h"
 #include "views/helpers/ChooseBlock.h"
 
@@ -65,12 +66,19 @@ TEST_F(QuoteTableWiring, TheFactoryBuildsQuoteTablesForTheirKindAndUnknownKinds)
 TEST_F(QuoteTableWiring, TabCommandsReachTheActiveQuoteTable) {
   auto *table = dynamic_cast<TReport *>(SwitchTo(kViewQuoteTable));
   ASSERT_NE(table, nullptr);
-  std::vector<std::pair<TMultiViewChild *, int>> seen;
-  auto wired = frame->commandSeams.viewCommand;
-  frame->commandSeams.viewCommand = [&](TMultiViewChild *pane, int code) {
-    seen.push_back({pane, code});
-    wired(pane, code);
+  // The program's own view host, with the commands it is given seen.
+  class SeenViews : public MainformViews {
+   public:
+    using MainformViews::MainformViews;
+    std::vector<std::pair<TMultiViewChild *, int>> seen;
+    void ViewCommand(TMultiViewChild *pane, int code) override {
+      seen.push_back({pane, code});
+      MainformViews::ViewCommand(pane, code);
+    }
   };
+  SeenViews seenViews(*frame);
+  frame->SetViewHost(&seenViews);
+  const std::vector<std::pair<TMultiViewChild *, int>> &seen = seenViews.seen;
   // The main window gives the tables the block dialog; here a stand-in that
   // the user leaves.
   EXPECT_TRUE(static_cast<bool>(TReport::OpenBlockChooser));
@@ -87,6 +95,7 @@ TEST_F(QuoteTableWiring, TabCommandsReachTheActiveQuoteTable) {
   SwitchTo(kViewKLine);
   frame->ExecuteCommand(63);
   EXPECT_EQ(seen.size(), 2u);
+  frame->SetViewHost(nullptr);
 }
 
 TEST_F(QuoteTableWiring, FastChangeAnswerFindsTheTableByItsRequestTag) {
