@@ -13,7 +13,9 @@
 #include "market/store/MarketRecords.h"
 #include "market/store/MarketTables.h"
 #include "platform/kernel/TimeApi.h"
+#include "platform/user/Input.h"
 #include "platform/user/Message.h"
+#include "platform/user/Window.h"
 #include "quotetable/Reptform/Reptform.h"
 #include "quotetable/Selstock/Selstock.h"
 #include "trend/Dynform/Dynform.h"
@@ -55,8 +57,15 @@ int32_t RunChooser(TMFrame &frame, const BlockChooserFactory &factory) {
 
 // ---------------------------------------------------------------- quote tables
 
+// A switch of the table's tab focuses its grid; the sync of the trading
+// panel (and the link port's instrument) leaves the keyboard where the user
+// is typing.
 void MainformViews::GotoInstrument(TMultiViewChild *table, STKPTR instrument) {
-  if (auto *report = dynamic_cast<TReport *>(table)) report->GotoInstrument(instrument, true);
+  auto *report = dynamic_cast<TReport *>(table);
+  if (report == nullptr) return;
+  const HWND focus = GetFocus();
+  report->GotoInstrument(instrument, true);
+  if (focus != nullptr && GetFocus() != focus && IsWindow(focus)) SetFocus(focus);
 }
 
 void MainformViews::ShowBlockTab(TMultiViewChild *table, int32_t blockId) {

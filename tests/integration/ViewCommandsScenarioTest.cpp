@@ -155,6 +155,8 @@ TEST_F(ViewCommandsScenarioTest, QuoteCyclingOutsideTradingAndAddToUserBlock) {
                                                               chooser.bottom - 4, GetSysColor(COLOR_BTNFACE));
                                }),
             "");
+  // The block made for the run is the last user block of the list.
+  ASSERT_EQ(screen.Keys({"End"}), "");
   ASSERT_EQ(screen.Keys({"Return"}), "");
   ASSERT_EQ(terminal->AwaitDump(10000, harness::HidesWindow(kChooserCaption)), "");
   const fs::path blocks = tree.User() / "blocks.ini";

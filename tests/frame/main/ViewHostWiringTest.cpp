@@ -20,6 +20,8 @@
 #include "market/store/MarketTables.h"
 #include "net/info/InfoReplies.h"
 #include "net/linkport/LinkPort.h"
+#include "platform/user/Input.h"
+#include "platform/vcl/Edits.h"
 #include "quotetable/ColumnSets.h"
 #include "quotetable/Reptform/Reptform.h"
 #include "tests/frame/main/FrameTestSupport.h"
@@ -152,6 +154,24 @@ TEST_F(ViewHostWiring, TheTradingPanelsSyncSelectsTheInstrumentInAQuoteTable) {
   EXPECT_EQ(table->Attr.Instrument, STKPTR(kSHFE, 2));
   frame->GotoInstrument(STKPTR(kSHFE, 1));
   EXPECT_EQ(table->Attr.Instrument, STKPTR(kSHFE, 1));
+}
+
+// An instrument of another tab's block: the table switches to that tab,
+// and the keyboard stays in the field the user types in.
+TEST_F(ViewHostWiring, TheSyncToAnotherTabLeavesTheFocusWhereTheUserTypes) {
+  VIEW_ATTR_15 attr = Table(0);
+  attr.BlockCount = 2;
+  attr.Blocks[1] = 2;
+  auto *table = dynamic_cast<TReport *>(Open({attr})[0]);
+  ASSERT_NE(table, nullptr);
+  auto *typing = new TEdit(frame);
+  typing->Parent = frame;
+  typing->SetFocus();
+  ASSERT_EQ(GetFocus(), typing->Handle);
+  frame->GotoInstrument(STKPTR(recordstest::kSH, 1));
+  EXPECT_EQ(table->Attr.Instrument, STKPTR(recordstest::kSH, 1));
+  EXPECT_EQ(table->CurrentBlock, FindBlockById(2));
+  EXPECT_EQ(GetFocus(), typing->Handle);
 }
 
 // 2567 for 查可开 with the focus outside the order-entry panel: the panel
