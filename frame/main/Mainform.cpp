@@ -1,5 +1,6 @@
 #include "frame/main/Mainform.h"
 #include "frame/main/MainformGlobals.h"
+#include "frame/main/MainformViews.h"
 
 #include <cstring>
 #include <memory>
@@ -46,6 +47,8 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   BuildComponents();
   OnCreate = [this](TObject *sender) { FormCreate(sender); };
   OnShow = [this](TObject *sender) { FormShow(sender); };
+  ownViews_ = std::make_unique<MainformViews>(*this);
+  views_ = ownViews_.get();
   ConnectTimerEvents();
   ConnectSections();
   ConnectToolBar();
@@ -82,11 +85,6 @@ void TMFrame::ConnectSections() {
     SmartKB = new TSmartKB(this);
     Wizard = &SmartKB->Wizard();
   };
-  commandSeams.chooseUserBlock = [this]() -> int32_t {
-    std::unique_ptr<BlockChooser> chooser = UserBlockChooser(this, "加入自选板块")();
-    chooser->ShowModal();
-    return chooser->Chosen() ? chooser->ChosenId() : -1;
-  };
   ConnectQuoteTables();
   ConnectChartViews();
   ConnectHelpMenu();
@@ -102,31 +100,17 @@ void TMFrame::ConnectSections() {
   ConnectFormulaDialogs();
 }
 
-// The trading lists changed (2565 wParam 0): every chart pane takes its own
-// position and order marks again.
+// The cycle settings and the period controls of the charts.
 void TMFrame::ConnectChartViews() {
-  reloadChartMarks = [](TMultiViewChild *pane) {
-    if (auto *chart = dynamic_cast<TDrawView *>(pane)) chart->LoadOwnOrders();
-  };
-  commandSeams.setKLinePeriod = [](TMultiViewChild *pane, int32_t period) {
-    if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->SetPeriod(period);
-  };
-  commandSeams.applyIndicator = [](TMultiViewChild *pane, const char *name) {
-    if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->ApplyIndex(name, true);
-  };
-  setChartZoom = [](TMultiViewChild *pane, int zoom) {
-    if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->SetZoomLevel(zoom);
-  };
-  setTickZoom = [](TMultiViewChild *pane, int zoom) {
-    if (auto *chart = dynamic_cast<TRendForm *>(pane)) chart->SetTickZoom(zoom);
-  };
-  reloadViewProperties = [](TMultiViewChild *pane) {
-    if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->ReloadUiProperty();
-    if (auto *trend = dynamic_cast<TRendForm *>(pane)) trend->ApplyViewProperties();
-    if (auto *table = dynamic_cast<TReport *>(pane)) table->ReloadUiProperty();
-    ReloadOptionBoardProperty(pane);
-  };
   ConnectPeriodControls();
+}
+
+void TMFrame::SetViewHost(MainformViewHost *host) { views_ = host != nullptr ? host : ownViews_.get(); }
+
+// 2567: the trading panel is made by FormCreate; before it nothing lost
+// the focus.
+void TMFrame::OwnerDrawPanel1Exit() {
+  if (tradePanel_ != nullptr) tradePanel_->OwnerDrawPanel1Exit(nullptr);
 }
 
 // The period items of the main menu and the period buttons show the chart
@@ -176,53 +160,12 @@ void TMFrame::OpenCycleSettings() {
   ModalDialogOpen = false;
 }
 
-// Commands 63 and 64 (add, close a block tab), 65's block and the block
-// of a kind-block command reach the quote table; the fast-change answer
-// repaints the column of the table that asked. A chart's view commands
-// (its pages, F1 and F2, and the K-line chart's indicator pages) go to its
-// page switch.
+// The quote tables' hooks into the window: the fast-change answer repaints
+// the column of the table that asked, rankings find their pane, the block
+// choosers and the block settings.
 void TMFrame::ConnectQuoteTables() {
-  commandSeams.viewCommand = [](TMultiViewChild *pane, int code) {
-    if (code >= 66 && code <= 73) {
-      ChartHotKeyCommand(pane, code);
-      return;
-    }
-    const bool pageCode = (code >= 28 && code <= 31) || (code >= 77 && code <= 80);
-    if (auto *chart = dynamic_cast<TDrawView *>(pane); chart != nullptr && pageCode) {
-      chart->SwitchSidePage(code);
-      return;
-    }
-    auto *table = dynamic_cast<TReport *>(pane);
-    if (table == nullptr) return;
-    if (code == 63) table->N1Click(nullptr);
-    if (code == 64) table->N3Click(nullptr);
-  };
-  commandSeams.rankingSelection = [](TMultiViewChild *pane, STKPTR *instrument) {
-    auto *ranking = dynamic_cast<TInteSort *>(pane);
-    return ranking != nullptr && ranking->SelectedInstrument(instrument);
-  };
-  commandSeams.addToBlock = [](TMultiViewChild *pane, int32_t blockId) {
-    if (auto *table = dynamic_cast<TReport *>(pane)) table->AddSelectedToBlock(static_cast<uint16_t>(blockId));
-  };
-  commandSeams.showBlockTab = [](TMultiViewChild *pane, int32_t blockId) {
-    if (auto *table = dynamic_cast<TReport *>(pane)) table->ShowBlockTab(static_cast<uint16_t>(blockId), 0);
-  };
   ConnectRankingPanes();
-  // A paging key or wheel step marks the table until the 30 ms timer finds
-  // the paging time over.
-  commandSeams.pageQuoteTable = [](TMultiViewChild *pane) -> HWND {
-    auto *table = dynamic_cast<TReport *>(pane);
-    if (table == nullptr) return nullptr;
-    table->PagingKeyDown = 1;
-    return table->DrawGrid1->Handle;
-  };
-  clearPagingKey = [](TMultiViewChild &pane) {
-    if (auto *table = dynamic_cast<TReport *>(&pane)) table->PagingKeyDown = 0;
-  };
   ConnectQuoteTableHost();
-  removeBlockTab = [](TMultiViewChild *pane, int blockId) {
-    if (auto *table = dynamic_cast<TReport *>(pane)) table->RemoveBlockTab(static_cast<uint16_t>(blockId));
-  };
 }
 
 // The pane of the current page whose request tag (ViewId) a ranking

@@ -49,6 +49,7 @@ class TradeSession;
 class EToolTip;
 class InstrumentPicker;
 class KeyboardWizard;
+class MainformViewHost;
 class TChangeDiag;
 class TMarketSelectDlg;
 class TReport;
@@ -358,22 +359,23 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   static bool TradeAdapterBound();
   // Calls into later parts of the window and into view classes that the
   // page does not know; each does nothing until it is filled.
-  std::function<void()> sizeQuoteStrip;              // SizeQuoteStrip(1)
-  std::function<void(TMultiViewChild *, int zoom)> setChartZoom;  // K-line
-  std::function<void(TMultiViewChild *, int zoom)> setTickZoom;   // trend
-  std::function<void(TMultiViewChild *)> reloadViewProperties;    // 2630
-  std::function<void(TMultiViewChild *)> reloadChartMarks;        // 2565 wParam 0
-  std::function<void(TMultiViewChild *, STKPTR)> gotoInstrument;  // quote table
-  std::function<void(TMultiViewChild *, int blockId)> removeBlockTab;
-  std::function<void(TMultiViewChild *)> saveBlockTabNames;       // chart panes
-  std::function<void(TMultiViewChild *)> restoreBlockTabs;        // chart panes
-  std::function<int32_t(TMultiViewChild *)> newsCategoryFilter;   // news pane; 0 all
-  std::function<void(TMultiViewChild *, const char *line, int32_t id)> insertNewsLine;
-  std::function<void()> rebuildPickerMarkets;        // TSelStockDlg, when open
   // The alarm engine's file around a market's reload, when the engine
   // exists.
   void SaveAlarms();
   void LoadAlarms();
+  // What the window asks of the view classes of its page, the block
+  // choosers, the instrument picker and the message loop: the program's
+  // own (MainformViews) from construction; SetViewHost(null) restores it.
+  MainformViewHost &Views() const { return *views_; }
+  void SetViewHost(MainformViewHost *host);
+  // 2567 on XPButton39: the order-entry panel lost the focus.
+  void OwnerDrawPanel1Exit();
+
+ private:
+  std::unique_ptr<MainformViewHost> ownViews_;
+  MainformViewHost *views_ = nullptr;
+
+ public:
 
   // ==== Data events and quote fan-out (MainformFanOut.cpp) ==================
   // 2026: the event class in the high word of wParam, the kind in the low.
@@ -399,7 +401,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // not fired again); nothing before the alarm engine exists.
   void CheckAlarms(STKPTR instrument, const StkQuoteRecord &quote);
   void RearmAlarms();
-  std::function<void(STKPTR)> repaintStripInstrument;
 
   // ==== Real-time subscription (MainformSubscription.cpp) ===================
   // Rebuilds the real-time subscription: diff sends only a changed set with
@@ -468,7 +469,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // Seams, empty until their owners fill them.
   // The alarm engine's second, when the engine exists.
   void AlarmTick();
-  std::function<void(TMultiViewChild &)> clearPagingKey;  // a quote table's paging-key flag
   // The steps of the timers.
   // A login dialog or a re-login attempt is building the clients: the
   // network steps of the one-second timer wait.
@@ -551,47 +551,17 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // What the commands and the key router reach in later parts of the
   // window and in views still to come; each does nothing until filled.
   struct CommandSeams {
-    // A pane view's own menu handler for a command: the chart's side and
-    // indicator pages (28-31, 77-80), the quote table's block tabs (63,
-    // 64), the chart menu items (66-73).
-    std::function<void(TMultiViewChild *pane, int code)> viewCommand;
-    // The block chooser for user blocks, captioned "加入自选板块": the
-    // chosen block id, -1 for none.
-    std::function<int32_t()> chooseUserBlock;
-    // Adds a chart's instrument, or a quote table's selected row, to a block.
-    std::function<void(TMultiViewChild *pane, int32_t blockId)> addToBlock;
-    // The news view's Back (后退): the list comes up and takes the focus.
-    std::function<void(TMultiViewChild *news)> newsBack;
-    // The instrument of a ranking view's selected item; false when the
-    // selection lies outside its list.
-    std::function<bool(TMultiViewChild *ranking, STKPTR *instrument)> rankingSelection;
-    // A K-line chart's period; the periods of any minutes or days ask for
-    // the count.
-    std::function<void(TMultiViewChild *kline, int32_t period)> setKLinePeriod;
-    // Selects a block in a quote table, adding its tab when absent.
-    std::function<void(TMultiViewChild *table, int32_t blockId)> showBlockTab;
-    // Whether a chart's tick list is in browsing mode.
-    std::function<bool(TMultiViewChild *chart)> tickListBrowsing;
-    // Marks a quote table's paging key down and gives its grid's window.
-    std::function<HWND(TMultiViewChild *table)> pageQuoteTable;
-    // Applies an indicator by name to a K-line chart.
-    std::function<void(TMultiViewChild *kline, const char *name)> applyIndicator;
-    // Opens the page the keyboard wizard chose.
-    std::function<void()> openChosenPage;
-    // The open instrument picker, null when none.
-    std::function<InstrumentPicker *()> instrumentPicker;
   };
   CommandSeams commandSeams;
   // The main window's own handlers by command code: 58 quote cycling, 61
   // and 75 page cycle, 62 data refresh, 81 alarm settings, 83 outside
   // trading program; other codes nothing.
   void FrameCommand(int code);
-  // Fills the command seams that reach quote tables and the fast-change
-  // repaint hook of the information client.
+  // The quote tables' hooks into the window: the fast-change repaint of
+  // the information client, the ranking pane, the block choosers.
   void ConnectQuoteTables();
   void ConnectChartViews();
-  // Registers the instrument picker for the views and lets the key router
-  // and the block reload reach the open one.
+  // Registers the instrument picker for the views.
   void ConnectInstrumentPicker();
   void ConnectPeriodControls();
   // 周期设置: the period cycle's order, modal.
@@ -669,8 +639,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void ToolBar1AdvancedCustomDraw(const RECT &rect, bool &defaultDraw);
   void ToolBar1AdvancedCustomDrawButton(TToolButton *button, bool &defaultDraw);
   void PageLeftPanelDraw(HDC dc, const RECT &rect);
-  // A K-line chart's bar zoom level; negative for a pane that is none.
-  std::function<int(TMultiViewChild *)> chartZoomLevel;
   // The window's state and rectangle from before full screen.
   struct WindowBeforeFullScreen {
     TWindowState state = wsNormal;
@@ -746,9 +714,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void MenuItem103Click(TObject *Sender = nullptr);
   // The pop-up item 状态栏(&S) of the bars' context menu, when made.
   TMenuItem *N6 = nullptr;
-  // A news title looked up in the news index: the entry's first and third
-  // 32-bit fields; false when not found (empty: never found).
-  std::function<bool(const char *title, int32_t &first, int32_t &third)> findNewsTitle;
   // The snapshot's lines of the status bar: index figures, news position.
   void AppendStatusBarState(std::string &out) const;
   // The panels' off-screen picture, kept between paints.
@@ -785,8 +750,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   TMenuItem *N34 = nullptr, *DispCol = nullptr, *N110 = nullptr, *N210 = nullptr, *N310 = nullptr,
             *N41 = nullptr;
   std::shared_ptr<QuoteStripFonts> StripFonts;
-  // The strip's block chooser: the chosen block id, -1 for none.
-  std::function<int32_t()> chooseStripBlock;
   void AppendQuoteStripState(std::string &out) const;
   // ==== The bars' places for the snapshot (MainformPeripheryDump.cpp) =======
   void AppendPeripheryState(std::string &out) const;
@@ -953,24 +916,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
     bool inverted = false;        // the chart's own 启用 item
     bool invertSubCharts = false; // the global sub-chart flag
   };
-  // The menus reach the view classes through these; tests replace them.
-  struct MenuViewOps {
-    std::function<void(TMultiViewChild *pane, ChartOp op, TMenuItem *item)> chartCommand;
-    std::function<KLineMenuState(TMultiViewChild *kline)> kLineState;
-    std::function<void(TMultiViewChild *table, bool lines)> setGridLines;
-    std::function<void(TMultiViewChild *table)> repaintGrid;
-    std::function<void(TMultiViewChild *table)> editColumns;
-    std::function<void(TMultiViewChild *chart)> repaintQuoteBoard;
-    std::function<void(TMultiViewChild *chart)> reloadData;
-    std::function<void(TMultiViewChild *kline)> deleteAllLines;
-    std::function<void(TMultiViewChild *kline, bool checked)> checkDrawingItem;
-    std::function<void(TMultiViewChild *kline, bool on)> setCycleTable;
-    std::function<void()> switchToKLine;  // the K线图 button
-    std::function<void()> switchToTrend;  // the 走势图 button
-    // Handles window messages until the milliseconds have passed.
-    std::function<void(int ms)> pumpMessages;
-  };
-  MenuViewOps menuViewOps;
   void ConnectMenuCommands();
   void ConnectViewItems();
   void ConnectAnalysisItems();

@@ -8,6 +8,7 @@
 #include "formula/compiler/ZkIndex.h"
 #include "formula/store/ZkIndexManager.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformViewHost.h"
 #include "frame/main/ViewCarryOver.h"
 #include "platform/kernel/Gbk.h"
 #include "platform/user/MessageBox.h"
@@ -103,18 +104,18 @@ void TMFrame::ConnectAnalysisItems() {
   wire(N75, [this](TObject *sender) { N75Click(sender); });
   wire(N76, [this](TObject *) {
     TMultiViewChild *active = ActivePaneOfPage();
-    if (active != nullptr && !IsChartKind(active->Attr.Kind)) RunSeam(menuViewOps.switchToKLine);
+    if (active != nullptr && !IsChartKind(active->Attr.Kind)) Views().SwitchToKLine();
     active = ActivePaneOfPage();
     ChartCommand(active != nullptr && active->Attr.Kind == kViewTrend ? kViewTrend : kViewKLine, Op::kOverlay);
   });
   wire(N77, [this](TObject *) {
     TMultiViewChild *active = ActivePaneOfPage();
-    if (active != nullptr && active->Attr.Kind != kViewKLine) RunSeam(menuViewOps.switchToKLine);
+    if (active != nullptr && active->Attr.Kind != kViewKLine) Views().SwitchToKLine();
     ChartCommand(kViewKLine, Op::kArbitrage);
   });
   wire(N78, [this](TObject *sender) {
     TMultiViewChild *active = ActivePaneOfPage();
-    if (active != nullptr && active->Attr.Kind != kViewKLine) RunSeam(menuViewOps.switchToKLine);
+    if (active != nullptr && active->Attr.Kind != kViewKLine) Views().SwitchToKLine();
     N81Click(sender);
   });
   wire(N22, [this](TObject *sender) { N22Click(sender); });
@@ -123,7 +124,7 @@ void TMFrame::ConnectAnalysisItems() {
 void TMFrame::ChartCommand(uint16_t kind, ChartOp op, TMenuItem *item) {
   TMultiViewChild *active = ActivePaneOfPage();
   if (active == nullptr || active->Attr.Kind != kind) return;
-  RunSeam(menuViewOps.chartCommand, active, op, item);
+  Views().ChartCommand(active, op, item);
 }
 
 // ---------------------------------------------------------------- 分析 opens
@@ -131,8 +132,8 @@ void TMFrame::ChartCommand(uint16_t kind, ChartOp op, TMenuItem *item) {
 void TMFrame::MenuItem117Click(TObject *) {
   N39->Visible = false;
   TMultiViewChild *active = ActivePaneOfPage();
-  if (active != nullptr && active->Attr.Kind == kViewKLine && menuViewOps.kLineState) {
-    const KLineMenuState state = menuViewOps.kLineState(active);
+  if (active != nullptr && active->Attr.Kind == kViewKLine) {
+    const KLineMenuState state = Views().KLineState(active);
     N39->Visible = state.exRightsMarket;
     N42->Checked = state.exRights == 1;
     N43->Checked = state.exRights == 2;
@@ -149,8 +150,8 @@ void TMFrame::MenuItem117Click(TObject *) {
 
 void TMFrame::G1Click(TObject *) {
   TMultiViewChild *active = ActivePaneOfPage();
-  if (active == nullptr || active->Attr.Kind != kViewKLine || !menuViewOps.kLineState) return;
-  const KLineMenuState state = menuViewOps.kLineState(active);
+  if (active == nullptr || active->Attr.Kind != kViewKLine) return;
+  const KLineMenuState state = Views().KLineState(active);
   CtrlR1->Checked = state.inverted;
   S2->Checked = state.invertSubCharts;
 }
@@ -185,26 +186,25 @@ void TMFrame::RefreshIndex(TObject *Sender) {
   const std::string name = mainform_analysis::IndicatorName(std::string(item->Caption));
   TMultiViewChild *active = ActivePaneOfPage();
   if (active != nullptr && active->Attr.Kind != kViewKLine) {
-    RunSeam(menuViewOps.switchToKLine);
-    RunSeam(menuViewOps.pumpMessages, mainform_analysis::kSwitchPumpMs);
+    Views().SwitchToKLine();
+    Views().PumpMessages(mainform_analysis::kSwitchPumpMs);
   }
   active = ActivePaneOfPage();
-  if (active != nullptr && active->Attr.Kind == kViewKLine && commandSeams.applyIndicator)
-    commandSeams.applyIndicator(active, name.c_str());
+  if (active != nullptr && active->Attr.Kind == kViewKLine) Views().ApplyIndicator(active, name.c_str());
 }
 
 void TMFrame::HistoryRecall(TObject *Sender) {
   TMultiViewChild *active = ActivePaneOfPage();
   if (active != nullptr && active->Attr.Kind != kViewTrend) {
-    RunSeam(menuViewOps.switchToTrend);
-    RunSeam(menuViewOps.pumpMessages, mainform_analysis::kSwitchPumpMs);
+    Views().SwitchToTrend();
+    Views().PumpMessages(mainform_analysis::kSwitchPumpMs);
   }
   ChartCommand(kViewTrend, ChartOp::kHistory, dynamic_cast<TMenuItem *>(Sender));
 }
 
 void TMFrame::N75Click(TObject *) {
   TMultiViewChild *active = ActivePaneOfPage();
-  if (active != nullptr && active->Attr.Kind != kViewTrend) RunSeam(menuViewOps.switchToTrend);
+  if (active != nullptr && active->Attr.Kind != kViewTrend) Views().SwitchToTrend();
   ChartCommand(kViewTrend, ChartOp::kPriceVolume);
 }
 
@@ -218,7 +218,7 @@ void TMFrame::N81Click(TObject *) {
 
 void TMFrame::N22Click(TObject *) {
   TMultiViewChild *active = ActivePaneOfPage();
-  if (active != nullptr && IsChartKind(active->Attr.Kind)) RunSeam(menuViewOps.reloadData, active);
+  if (active != nullptr && IsChartKind(active->Attr.Kind)) Views().ReloadData(active);
 }
 
 // ---------------------------------------------------------------- drawing tools
@@ -241,12 +241,12 @@ void TMFrame::LineBtnClick(TObject *) {
     LineToolBox->Visible = true;
     // Over the page's panes, which were made after it or raised since.
     LineToolBox->BringToFront();
-    RunSeam(menuViewOps.checkDrawingItem, active, true);
+    Views().CheckDrawingItem(active, true);
     return;
   }
   LineToolBox->Visible = false;
   ReleaseLineToolButton();
-  if (kline) RunSeam(menuViewOps.checkDrawingItem, active, false);
+  if (kline) Views().CheckDrawingItem(active, false);
 }
 
 bool TMFrame::HasLineToolBox() const { return LineToolBox != nullptr && LineToolBox->Visible; }
@@ -268,7 +268,7 @@ void TMFrame::LineClick(TObject *Sender) {
   const int type = item->Tag;
   if (type == mainform_analysis::kDeleteAllTool) {
     if (MessageBoxA(Handle, "删除所有的自画线吗？", "确认", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES)
-      RunSeam(menuViewOps.deleteAllLines, active);
+      Views().DeleteAllLines(active);
     return;
   }
   CurrentLineTool = type;
@@ -282,7 +282,7 @@ void TMFrame::Line28Click(TObject *Sender) {
   TMenuItem *item = LineItems[mainform_analysis::kCycleTableTool - 1];
   item->Checked = !item->Checked;
   SetLineToolDown(mainform_analysis::kCycleTableTool, item->Checked);
-  RunSeam(menuViewOps.setCycleTable, active, item->Checked);
+  Views().SetCycleTable(active, item->Checked);
 }
 
 void TMFrame::MenuItem128Click(TObject *) {

@@ -8,6 +8,8 @@
 #include "frame/main/Mainform.h"
 #include "frame/main/MainformMenuHost.h"
 #include "frame/main/MainformConfig.h"
+#include "frame/main/MainformViewHost.h"
+#include "frame/main/MainformViewHost.h"
 #include "frame/main/PeriodCycle.h"
 #include "frame/main/ViewCarryOver.h"
 #include "market/blocks/BlockGroup.h"
@@ -15,6 +17,7 @@
 #include "platform/kernel/Profile.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
+#include "trading/link/TraderDllApi.h"
 #include "views/base/Cview.h"
 #include "views/base/ViewEventCode.h"
 #include "views/cmdbox/MVCmdBox.h"
@@ -150,7 +153,7 @@ void KindBlockReport(TMFrame &frame, TMultiViewChild *, uint8_t code) {
 }
 
 void ViewCommand(TMFrame &frame, TMultiViewChild *active, uint8_t code) {
-  if (frame.commandSeams.viewCommand) frame.commandSeams.viewCommand(active, code);
+  frame.Views().ViewCommand(active, code);
 }
 
 void LeadingIndex(TMFrame &frame, TMultiViewChild *, uint8_t code) {
@@ -206,7 +209,7 @@ void News(TMFrame &frame, TMultiViewChild *active, uint8_t) {
     }
   }
   TMultiViewChild *news = page->FindPaneByKind(static_cast<int16_t>(kViewNews), true);
-  if (news != nullptr && frame.commandSeams.newsBack) frame.commandSeams.newsBack(news);
+  if (news != nullptr) frame.Views().NewsBack(news);
 }
 
 // An outside F10 document: refused targets and failures both report that
@@ -222,7 +225,7 @@ void OpenF10Document(TMFrame &frame, const StkNameRecord &record) {
 void F10(TMFrame &frame, TMultiViewChild *active, uint8_t) {
   STKPTR instrument = active->Attr.Instrument;
   if (active->Attr.Kind == kViewRanking) {
-    if (!frame.commandSeams.rankingSelection || !frame.commandSeams.rankingSelection(active, &instrument)) return;
+    if (!frame.Views().RankingSelection(active, &instrument)) return;
   }
   const StkNameRecord *record = instrument.GetNameRecord();
   if (record != nullptr && ConfigureMgr::Instance()->IsInIntList(kUserSettingIni, "MktID", "MarketId", "",
@@ -297,13 +300,13 @@ void ClosePane(TMFrame &frame, TMultiViewChild *active, uint8_t) {
 void AddToUserBlock(TMFrame &frame, TMultiViewChild *active, uint8_t) {
   KeyRouterPaused = true;
   ModalDialogOpen = true;
-  const int32_t id = frame.commandSeams.chooseUserBlock ? frame.commandSeams.chooseUserBlock() : -1;
+  const int32_t id = frame.Views().ChooseUserBlock();
   KeyRouterPaused = false;
   ModalDialogOpen = false;
   // The pane may have gone while the chooser was up.
   TMultiViewChild *pane = frame.CurrentPage != nullptr ? frame.CurrentPage->LiveView(reinterpret_cast<LPARAM>(active))
                                                        : nullptr;
-  if (id >= 0 && pane != nullptr && frame.commandSeams.addToBlock) frame.commandSeams.addToBlock(pane, id);
+  if (id >= 0 && pane != nullptr) frame.Views().AddToBlock(pane, id);
 }
 
 void Quit(TMFrame &frame, TMultiViewChild *, uint8_t) { frame.MenuItem109Click(nullptr); }
@@ -344,7 +347,8 @@ constexpr CommandRow kCommandRows[] = {
     {58, 58, framecommands::kAnyPane, framecommands::FrameCommand},
     {59, 59, framecommands::kAnyPane, framecommands::FullScreen},
     {60, 60, framecommands::kPane, framecommands::ClosePane},
-    {61, 62, framecommands::kAnyPane, framecommands::FrameCommand},
+    {61, 61, framecommands::kAnyPane, framecommands::FrameCommand},
+    {62, 62, framecommands::kAnyPane, framecommands::FrameCommand},
     {75, 75, framecommands::kAnyPane, framecommands::FrameCommand},
     {63, 64, framecommands::kQuote, framecommands::ViewCommand},
     {65, 65, kChart | framecommands::kQuote, framecommands::AddToUserBlock},

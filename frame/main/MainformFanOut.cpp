@@ -121,7 +121,7 @@ void TMFrame::FanOutQuote(const ZKMSGPKG *slot, bool withStopOrders) {
   UpdateAgentsOnQuote(instrument.ToInt(), slot, mask);
   mainform_fanout::Stamp(kStageCharts);
   if (IsStatusBarInstrument(instrument)) Panel2->Invalidate();
-  if (DrawGrid1->Visible && repaintStripInstrument) repaintStripInstrument(instrument);
+  if (DrawGrid1->Visible) RepaintStripInstrument(instrument);
   mainform_fanout::Stamp(kStageStatusBar);
 }
 
@@ -154,7 +154,7 @@ bool TMFrame::IsStatusBarInstrument(STKPTR instrument) const {
 
 void TMFrame::NotifyViews(int32_t code, STKPTR instrument, int32_t param, int32_t data) {
   if (code == kEventBlockChanged && DrawGrid1->Visible && param == QuoteStripBlock) {
-    if (sizeQuoteStrip) sizeQuoteStrip();
+    SizeQuoteStrip(1);
     BuildSubscription(true);
     DrawGrid1->Invalidate();
   }

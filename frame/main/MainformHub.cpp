@@ -13,6 +13,7 @@
 #include "frame/main/LinkPortCodes.h"
 #include "frame/main/Mainform.h"
 #include "frame/main/MainformConfig.h"
+#include "frame/main/MainformViewHost.h"
 #include "info/NewsListLines.h"
 #include "market/blocks/BlockGroup.h"
 #include "market/calendar/ReferMgr.h"
@@ -210,7 +211,7 @@ bool TMFrame::HubMessage(TMessage &Message) {
       hub::ForEachPane(CurrentPage, [&](TMultiViewChild *view) {
         const uint16_t kind = view->Attr.Kind;
         const bool rereads = IsChartKind(kind) || kind == kViewQuoteTable || kind == kViewOptionBoard;
-        if (rereads && reloadViewProperties) reloadViewProperties(view);
+        if (rereads) Views().ReloadViewProperties(view);
       });
       return true;
     case kMsgLoggedIn:
@@ -252,14 +253,14 @@ void TMFrame::OnColorTool(LPARAM what) {
     case 3: {
       const int zoom = ConfigureMgr::Instance()->GetInt(hub::kClrFontIni, "Parameter", "ZoomLevel", 16);
       hub::ForEachPaneOfKind(CurrentPage, kViewKLine, [&](TMultiViewChild *view) {
-        if (setChartZoom) setChartZoom(view, zoom);
+        Views().SetChartZoom(view, zoom);
       });
       return;
     }
     case 5: {
       const int zoom = ConfigureMgr::Instance()->GetInt(hub::kClrFontIni, "Parameter", "TickZoomLevel", 3);
       hub::ForEachPaneOfKind(CurrentPage, kViewTrend, [&](TMultiViewChild *view) {
-        if (setTickZoom) setTickZoom(view, zoom);
+        Views().SetTickZoom(view, zoom);
       });
       return;
     }
@@ -321,8 +322,8 @@ void TMFrame::OnNewsItem(LPARAM lParam) {
   const int32_t category = record->category2 >> 1;
   const std::string line = hub::NewsLine(record->stamp, text);
   hub::ForEachPaneOfKind(CurrentPage, kViewNews, [&](TMultiViewChild *view) {
-    const int32_t filter = newsCategoryFilter ? newsCategoryFilter(view) : 0;
-    if ((filter == 0 || filter == category) && insertNewsLine) insertNewsLine(view, line.c_str(), record->newsId);
+    const int32_t filter = Views().NewsCategoryFilter(view);
+    if (filter == 0 || filter == category) Views().InsertNewsLine(view, line.c_str(), record->newsId);
   });
 }
 
@@ -346,7 +347,7 @@ void TMFrame::OnLinkPort(WPARAM wParam, LPARAM lParam) {
   namespace hub = mainform_hub;
   if (wParam == kLinkPortListsChanged) {
     hub::ForEachPane(CurrentPage, [&](TMultiViewChild *view) {
-      if (hub::IsChartPane(view) && reloadChartMarks) reloadChartMarks(view);
+      if (hub::IsChartPane(view)) Views().ReloadTradeMarks(view);
     });
     return;
   }
@@ -379,8 +380,8 @@ void TMFrame::ShowLinkPortContract(LinkPortContractRecord &record) {
   if (mainform_hub::IsChartPane(active)) {
     active->Attr.CurrentBlock = GetBlockId(instrument) & 0xFFFF;
     active->NotifyEvent(kEventShowInstrument, instrument, active->Attr.CurrentBlock, 0);
-  } else if (active->Attr.Kind == kViewQuoteTable && gotoInstrument) {
-    gotoInstrument(active, instrument);
+  } else if (active->Attr.Kind == kViewQuoteTable) {
+    Views().GotoInstrument(active, instrument);
   }
 }
 
@@ -399,6 +400,7 @@ void TMFrame::OnOrderPanelFocus(TWinControl *lost) {
     const bool inside = OwnerDrawPanel1 != nullptr && focus != nullptr && IsChild(OwnerDrawPanel1->Handle, focus);
     // The order panel's controls exist only with the trading panel.
     if (!inside && TradingPanel() != nullptr) TradingPanel()->OwnerDrawPanel1Exit(OwnerDrawPanel1);
+    if (!inside) OwnerDrawPanel1Exit();
   }
 }
 
@@ -505,13 +507,13 @@ void TMFrame::OnBlockDeleted(int32_t blockId) {
     QuoteStripBlockRecord = nullptr;
     ConfigureMgr::Instance()->SetString(mainform_hub::kSettingIni, "Parameter", "QuoteBlock", "");
     if (DrawGrid1->Visible) {
-      if (sizeQuoteStrip) sizeQuoteStrip();
+      SizeQuoteStrip(1);
       DrawGrid1->Invalidate();
     }
     BuildSubscription(true);
   }
   mainform_hub::ForEachPaneOfKind(CurrentPage, kViewQuoteTable, [&](TMultiViewChild *view) {
-    if (removeBlockTab) removeBlockTab(view, blockId);
+    Views().RemoveBlockTab(view, blockId);
   });
 }
 
@@ -543,10 +545,10 @@ void TMFrame::ReloadMarket(int marketIndex) {
     if (CommonDataCenter *options = DataCenter::GetInstance()->GetDataCenter(kOptionsDataCenter)) options->LoadData(nullptr);
   }
   hub::ForEachPane(CurrentPage, [&](TMultiViewChild *view) {
-    if (hub::IsChartPane(view) && saveBlockTabNames) saveBlockTabNames(view);
+    if (hub::IsChartPane(view)) Views().SaveBlockTabNames(view);
   });
   ReloadBlocks();
-  if (rebuildPickerMarkets) rebuildPickerMarkets();
+  Views().RebuildPickerMarkets();
   for (uint32_t kind = 0; kind < store->info.kindCount; ++kind) {
     RefreshAgents(static_cast<uint8_t>(marketIndex), static_cast<uint8_t>(kind));
   }
@@ -556,7 +558,7 @@ void TMFrame::ReloadMarket(int marketIndex) {
       view->NotifyEvent(kEventBlockChanged, hub::EmptyInstrument(), view->Attr.CurrentBlock, 0);
       view->Invalidate();
     } else if (IsChartKind(kind)) {
-      if (restoreBlockTabs) restoreBlockTabs(view);
+      Views().RestoreBlockTabs(view);
     } else if (kind == kViewOptionBoard) {
       view->NotifyEvent(kEventBlockChanged, hub::EmptyInstrument(), marketIndex, 0);
     }
@@ -578,7 +580,7 @@ void TMFrame::SaveQuoteStripBlock() {
 void TMFrame::ResolveQuoteStripBlock() {
   FindQuoteStripBlock();
   if (!DrawGrid1->Visible) return;
-  if (sizeQuoteStrip) sizeQuoteStrip();
+  SizeQuoteStrip(1);
   DrawGrid1->Invalidate();
 }
 
@@ -604,8 +606,8 @@ void TMFrame::RefreshMarketViews(int marketIndex) {
   hub::ForEachPane(CurrentPage, [&](TMultiViewChild *view) {
     if (view->Attr.Kind == kViewQuoteTable) {
       view->Invalidate();
-    } else if (hub::IsChartPane(view) && view->Attr.Instrument.market == marketIndex && restoreBlockTabs) {
-      restoreBlockTabs(view);
+    } else if (hub::IsChartPane(view) && view->Attr.Instrument.market == marketIndex) {
+      Views().RestoreBlockTabs(view);
     }
   });
 }

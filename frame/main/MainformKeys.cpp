@@ -9,6 +9,7 @@
 #include "core/env/HotKey.h"
 #include "frame/main/KeyboardWizard.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformViewHost.h"
 #include "market/blocks/BlockGroup.h"
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/Input.h"
@@ -69,7 +70,7 @@ void PostKeyPress(HWND window, WPARAM key) {
 
 
 bool InstrumentPickerOpen(TMFrame &frame) {
-  return frame.commandSeams.instrumentPicker && frame.commandSeams.instrumentPicker() != nullptr;
+  return frame.Views().OpenInstrumentPicker() != nullptr;
 }
 
 // The trading stage: the trading panel's keys come before any hot key; a
@@ -146,7 +147,7 @@ void RetargetActivePane(TMFrame &frame, STKPTR instrument) {
 
 void TakeWizardInstrument(TMFrame &frame, const KeyboardWizard &wizard, bool &handled) {
   const STKPTR instrument = wizard.Instrument();
-  if (InstrumentPicker *picker = frame.commandSeams.instrumentPicker ? frame.commandSeams.instrumentPicker() : nullptr) {
+  if (InstrumentPicker *picker = frame.Views().OpenInstrumentPicker()) {
     picker->Choose(instrument);
     handled = true;
     return;
@@ -172,12 +173,11 @@ void TakeWizardChoice(TMFrame &frame, const KeyboardWizard &wizard, bool &handle
   handled = true;
   if (wizard.ResultKind() == KeyboardWizard::kIndicator) {
     TMultiViewChild *active = frame.ActivePaneOfPage();
-    if (active != nullptr && active->Attr.Kind == kViewKLine && frame.commandSeams.applyIndicator)
-      frame.commandSeams.applyIndicator(active, wizard.IndicatorName());
+    if (active != nullptr && active->Attr.Kind == kViewKLine) frame.Views().ApplyIndicator(active, wizard.IndicatorName());
     return;
   }
   if (wizard.ResultClass() == KeyboardWizard::kPage) {
-    if (frame.commandSeams.openChosenPage) frame.commandSeams.openChosenPage();
+    frame.OpenPageClick(nullptr);
   } else if (wizard.ResultClass() == KeyboardWizard::kCommand) {
     const int index = wizard.CommandIndex();
     if (index >= 0 && index < kHotKeyCommands) frame.ExecuteCommand(static_cast<uint8_t>(HotKeyTable[index].command));
@@ -234,7 +234,7 @@ void AutoHideTradingPanel(TMFrame &frame, const MSG &msg) {
 // The wheel over a chart turns its pages, unless the side panel's tick list
 // is browsing or a page of the side panel the wheel belongs to is shown.
 void WheelChart(TMFrame &frame, TMultiViewChild *chart, bool forward, int32_t ownPages) {
-  const bool browsing = frame.commandSeams.tickListBrowsing && frame.commandSeams.tickListBrowsing(chart);
+  const bool browsing = frame.Views().TickListBrowsing(chart);
   if (browsing || (chart->Attr.ModeFlags & ownPages) != 0) return;
   PostKeyPress(chart->Handle, forward ? VK_PRIOR : VK_NEXT);
 }
@@ -244,7 +244,7 @@ void WheelChart(TMFrame &frame, TMultiViewChild *chart, bool forward, int32_t ow
 void WheelQuoteTable(TMFrame &frame, TMultiViewChild *table, bool forward) {
   const DWORD now = GetTickCount();
   frame.PagingKeyTick = now != 0 ? now : 1;
-  const HWND grid = frame.commandSeams.pageQuoteTable ? frame.commandSeams.pageQuoteTable(table) : nullptr;
+  const HWND grid = frame.Views().PageQuoteTable(table);
   if (grid == nullptr) return;
   if ((table->Attr.Property & kWheelTurnsPages) != 0) {
     PostKeyPress(grid, forward ? VK_PRIOR : VK_NEXT);

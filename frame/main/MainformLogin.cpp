@@ -14,6 +14,7 @@
 #include "frame/main/MainformMenuHost.h"
 #include "frame/main/MainformConfig.h"
 #include "frame/main/MainformF10.h"
+#include "frame/main/MainformViewHost.h"
 #include "market/series/DataAgent.h"
 #include "market/store/CoreGlobals.h"
 #include "market/store/DataIO.h"
@@ -299,9 +300,9 @@ void TMFrame::AfterLogin(WPARAM, LPARAM lParam) {
 void TMFrame::RefreshAfterLogin() {
   RefreshAgents(255, 255);
   bool resorted = false;
-  if (CurrentPage != nullptr && Seams.refreshPaneAfterLogin) {
+  if (CurrentPage != nullptr) {
     for (int i = CurrentPage->Panes.GetCount() - 1; i >= 0; --i) {
-      if (Seams.refreshPaneAfterLogin(CurrentPage->Panes.GetAt(i))) resorted = true;
+      if (Views().RefreshAfterLogin(CurrentPage->Panes.GetAt(i))) resorted = true;
     }
   }
   if (!resorted) BuildSubscription(false);

@@ -101,23 +101,6 @@ void TMFrame::ConnectNews() {
   news_ = new NewsWiring;
   AddStateDumpSource(news_);
   TheNewsIndex().Load();
-  commandSeams.newsBack = [](TMultiViewChild *pane) {
-    if (auto *news = dynamic_cast<TMsgForm *>(pane)) news->N8Click(news);
-  };
-  findNewsTitle = [](const char *title, int32_t &first, int32_t &third) {
-    NewsIndexEntry entry{};
-    if (!TheNewsIndex().FindNews(0, title, &entry)) return false;
-    first = static_cast<int32_t>(entry.typeMark);
-    third = static_cast<int32_t>(entry.id);
-    return true;
-  };
-  newsCategoryFilter = [](TMultiViewChild *pane) {
-    auto *news = dynamic_cast<TMsgForm *>(pane);
-    return news != nullptr ? news->CategoryFilter() : 0;
-  };
-  insertNewsLine = [](TMultiViewChild *pane, const char *line, int32_t id) {
-    if (auto *news = dynamic_cast<TMsgForm *>(pane)) news->InsertNewsLine(line, id);
-  };
   TMsgForm::NewsTextHost = [] { return NewsServerHost(); };
   TMsgForm::RequestNewsPoll = [this] { StartNewsFeed(); };
 }

@@ -70,7 +70,6 @@ void TMFrame::ConnectPages() {
   PopupMenu2->Name = "PopupMenu2";
   Seams.buildPageMenu = [this](int selection) { FillPageMenus(selection); };
   Seams.pageButtonClick = [this](TToolButton *button) { SysPageClick(button); };
-  commandSeams.openChosenPage = [this] { OpenPageClick(nullptr); };
   PageBar->ShowHint = false;
   // The bar paints the captions itself; the skin's button size holds for
   // every button, whatever its caption.

@@ -12,6 +12,7 @@
 #include "core/env/UtilData.h"
 #include "frame/StateDump.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformViewHost.h"
 #include "frame/strip/QuoteStripCells.h"
 #include "market/blocks/BlockGroup.h"
 #include "market/calendar/ReferMgr.h"
@@ -94,16 +95,6 @@ void TMFrame::ConnectQuoteStrip() {
   Seams.layoutQuoteStrip = [this] {
     LayoutQuoteStrip();
     SizeQuoteStrip(1);
-  };
-  sizeQuoteStrip = [this] { SizeQuoteStrip(1); };
-  repaintStripInstrument = [this](STKPTR instrument) { RepaintStripInstrument(instrument); };
-  chooseStripBlock = [this]() -> int32_t {
-    std::unique_ptr<BlockChooser> chooser = UserBlockChooser(this, "选择报价排板块")();
-    if (chooser == nullptr) return -1;
-    SetModalDialogFlags(true);
-    chooser->ShowModal();
-    SetModalDialogFlags(false);
-    return chooser->Chosen() ? chooser->ChosenId() : -1;
   };
 }
 
@@ -246,7 +237,7 @@ void TMFrame::PopupMenu3Popup(TObject *) {
 }
 
 void TMFrame::N34Click(TObject *) {
-  const int32_t chosen = chooseStripBlock ? chooseStripBlock() : -1;
+  const int32_t chosen = Views().ChooseStripBlock();
   if (chosen >= 0) SetQuoteStripBlock(chosen);
 }
 

@@ -40,9 +40,6 @@ struct MainformSeams {
   std::function<void()> createAlarm;
   // The funds-password prompt, created by the start-up.
   std::function<void()> createFundsPrompt;
-  // A pane's refresh after a login: true when a quote table sent a new
-  // ranking request (it asks for the subscription itself).
-  std::function<bool(TMultiViewChild *pane)> refreshPaneAfterLogin;
   // The tool bar's painting and the clicks of its buttons.
   std::function<void(TToolButton *button)> toolButtonClick;
   std::function<void(const RECT &rect, bool &defaultDraw)> toolBarCustomDraw;

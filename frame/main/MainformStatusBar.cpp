@@ -14,6 +14,7 @@
 #include "frame/StateDump.h"
 #include "frame/main/Mainform.h"
 #include "frame/main/MainformConfig.h"
+#include "frame/main/MainformViewHost.h"
 #include "frame/main/StatusPanel.h"
 #include "frame/statusbar/NewsLineStrip.h"
 #include "frame/statusbar/StatusBarPaint.h"
@@ -235,7 +236,7 @@ void TMFrame::Panel1DblClickAt(int x) {
   }
   int32_t first = 0;
   int32_t third = 0;
-  if (news == nullptr || !findNewsTitle || !findNewsTitle(item->text, first, third)) return;
+  if (news == nullptr || !Views().FindNewsTitle(item->text, first, third)) return;
   PostMessageA(news->Handle, kMsgOpenNewsEntry, static_cast<WPARAM>(first >> 1), static_cast<LPARAM>(third));
 }
 

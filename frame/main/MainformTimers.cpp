@@ -12,6 +12,7 @@
 #include "core/base/WindowMessages.h"
 #include "core/wnd/EMenuBar.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformViewHost.h"
 #include "market/calendar/WorkdayMgr.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
@@ -21,8 +22,8 @@
 #include "net/login/ReLoginThread.h"
 #include "net/realtime/RealDataClnt.h"
 #include "platform/kernel/TimeApi.h"
-#include "platform/user/LastInput.h"
 #include "platform/user/Input.h"
+#include "platform/user/LastInput.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
@@ -280,10 +281,10 @@ void TMFrame::CheckIdleTradePanel() {
 void TMFrame::Timer2Timer(TObject *) {
   if (PagingKeyTick != 0 && TickElapsed(PagingKeyTick, GetTickCount(), mainform_timers::kPagingDebounceMs)) {
     PagingKeyTick = 0;
-    if (CurrentPage != nullptr && clearPagingKey) {
+    if (CurrentPage != nullptr) {
       for (int i = CurrentPage->Panes.GetCount() - 1; i >= 0; --i) {
         TMultiViewChild *view = CurrentPage->Panes.GetAt(i);
-        if (view != nullptr && CurrentPage->ViewKind(view) == kViewQuoteTable) clearPagingKey(*view);
+        if (view != nullptr && CurrentPage->ViewKind(view) == kViewQuoteTable) Views().ClearPagingKey(*view);
       }
     }
     SendMessageA(Handle, kMsgRebuildSubscription, 0, 0);
@@ -323,7 +324,7 @@ void TMFrame::FormResize(TObject *) {
   }
   if (DrawGrid1->Visible) {
     FitQuoteStrip();
-    if (sizeQuoteStrip) sizeQuoteStrip();
+    SizeQuoteStrip(1);
     BuildSubscription(true);
     DrawGrid1->Invalidate();
   } else {

@@ -5,6 +5,7 @@
 #include "chart/Techfm/TechfmGeometry.h"
 #include "core/base/WindowMessages.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformViewHost.h"
 #include "frame/main/ViewCarryOver.h"
 #include "frame/toolbar/ToolBarPaint.h"
 #include "frame/toolbar/ToolButtonRoutes.h"
@@ -61,10 +62,6 @@ void TMFrame::ConnectToolBar() {
     panel->OnDraw = [this](TObject *, HDC dc, RECT *rect) {
       if (rect != nullptr) PageLeftPanelDraw(dc, *rect);
     };
-  chartZoomLevel = [](TMultiViewChild *pane) {
-    auto *chart = dynamic_cast<TTechForm *>(pane);
-    return chart != nullptr ? static_cast<int>(chart->ZoomLevel) : -1;
-  };
   for (TMenuItem *item : {MenuItem95, N4}) {
     if (item == nullptr) continue;
     item->OnClick = [this](TObject *sender) { MenuItem95Click(sender); };
@@ -108,9 +105,9 @@ void TMFrame::ZoomActivePane(int step) {
     return;
   }
   if (kind == kViewKLine) {
-    const int level = chartZoomLevel ? chartZoomLevel(active) : -1;
+    const int level = Views().ChartZoomLevel(active);
     const int next = level + step;
-    if (level >= 0 && next >= 0 && next < kZoomLevels && setChartZoom) setChartZoom(active, next);
+    if (level >= 0 && next >= 0 && next < kZoomLevels) Views().SetChartZoom(active, next);
     return;
   }
   active->NotifyEvent(kEventTextZoom, STKPTR(), step, 0);

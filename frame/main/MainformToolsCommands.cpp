@@ -12,12 +12,13 @@
 #include "core/wnd/MenuBarSkin.h"
 #include "frame/main/Mainform.h"
 #include "frame/main/MainformConfig.h"
+#include "frame/main/MainformViewHost.h"
 #include "market/calendar/ReferMgr.h"
 #include "options/datacenter/SBStockDataCenter.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
-#include "views/helpers/ViewFonts.h"
 #include "views/base/Mvchild.h"
+#include "views/helpers/ViewFonts.h"
 #include "views/page/Mvmain.h"
 #include "views/records/ViewKinds.h"
 
@@ -89,7 +90,7 @@ void TMFrame::O2Click(TObject *) {
 
 void TMFrame::MenuItem145Click(TObject *) {
   TMultiViewChild *active = ActivePaneOfPage();
-  if (active != nullptr && active->Attr.Kind == kViewQuoteTable) RunSeam(menuViewOps.editColumns, active);
+  if (active != nullptr && active->Attr.Kind == kViewQuoteTable) Views().EditColumns(active);
 }
 
 void TMFrame::N35Click(TObject *) {
@@ -105,7 +106,7 @@ void TMFrame::ReferZoneClick(TObject *Sender) {
   item->Checked = true;
   mainform_tools::ForEachPane(CurrentPage, [this](TMultiViewChild *pane) {
     if (IsChartKind(pane->Attr.Kind)) pane->AfterShow();
-    if (pane->Attr.Kind == kViewQuoteTable) RunSeam(menuViewOps.repaintGrid, pane);
+    if (pane->Attr.Kind == kViewQuoteTable) Views().RepaintGrid(pane);
   });
 }
 
@@ -138,7 +139,7 @@ void TMFrame::ApplyColorScheme(int32_t n) {
   if (CurrentPage != nullptr) CurrentPage->Invalidate();
   DrawGrid1->Color = static_cast<TColor>(ColorTable[mainform_tools::kStripGridColor]);
   RunSeam(Seams.layoutQuoteStrip);
-  if (sizeQuoteStrip) sizeQuoteStrip();
+  SizeQuoteStrip(1);
   BuildSubscription(false);
   InvalidateRect(DrawGrid1->Handle, nullptr, TRUE);
 }

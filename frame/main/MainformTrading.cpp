@@ -15,6 +15,7 @@
 #include "core/logger/LoggerDll.h"
 #include "frame/links/LinkTargets.h"
 #include "frame/main/Mainform.h"
+#include "frame/main/MainformViewHost.h"
 #include "net/info/NormalClnt.h"
 #include "net/realtime/RealDataClnt.h"
 #include "orders/AutoOrders.h"
@@ -275,7 +276,7 @@ void TMFrame::GotoInstrument(STKPTR instrument) {
   TMultiViewChild *active = ActivePaneOfPage();
   if (active == nullptr) return;
   if (active->Attr.Kind == kViewQuoteTable) {
-    if (gotoInstrument) gotoInstrument(active, instrument);
+    Views().GotoInstrument(active, instrument);
     return;
   }
   active->NotifyEvent(kEventShowInstrument, instrument, active->Attr.CurrentBlock, 0);

@@ -13,6 +13,7 @@
 #include "core/wnd/EMenuBar.h"
 #include "frame/main/Mainform.h"
 #include "frame/main/MainformConfig.h"
+#include "frame/main/MainformViewHost.h"
 #include "market/store/MarketRecords.h"
 #include "market/store/MarketTables.h"
 #include "net/info/NormalClnt.h"
@@ -50,65 +51,6 @@ void ForEachPane(TMultiViewMain *page, Visit visit) {
   if (page == nullptr) return;
   for (int i = 0; i < page->ViewCount(); ++i)
     if (TMultiViewChild *pane = page->ViewAt(i)) visit(pane);
-}
-
-// The chart handlers behind ChartOp, on the real view classes.
-void RunChartOp(TMultiViewChild *pane, TMFrame::ChartOp op, TMenuItem *item) {
-  using Op = TMFrame::ChartOp;
-  if (auto *trend = dynamic_cast<TRendForm *>(pane)) {
-    if (op == Op::kOverlay) trend->N13Click(item);
-    if (op == Op::kPriceVolume) trend->BarfmClick(trend->Barfm);
-    if (op == Op::kHistory) trend->HistoryRecall(item);
-    return;
-  }
-  auto *chart = dynamic_cast<TTechForm *>(pane);
-  if (chart == nullptr) return;
-  switch (op) {
-    case Op::kOverlay: chart->N29Click(chart->N29); break;
-    case Op::kOverlayAxis: chart->R1Click(item); break;
-    case Op::kArbitrage: chart->N20Click(chart->N20); break;
-    case Op::kZoneStat: chart->NZoneStatClick(chart->NZoneStat); break;
-    case Op::kMainAxis: chart->V1Click(item); break;
-    case Op::kInvert: chart->N37Click(chart->N37); break;
-    case Op::kInvertSub: chart->N39Click(chart->N39); break;
-    case Op::kIndexParams: chart->N3Click(nullptr); break;
-    case Op::kRefLines: chart->R3Click(chart->R3); break;
-    case Op::kExRights: {
-      const int tag = item != nullptr ? static_cast<int>(item->Tag) : 0;
-      chart->N25Click(tag == 1 ? chart->N27 : tag == 2 ? chart->N28 : chart->N25);
-      break;
-    }
-    default: break;
-  }
-}
-
-TMFrame::KLineMenuState KLineStateOf(TMultiViewChild *pane) {
-  TMFrame::KLineMenuState state;
-  auto *chart = dynamic_cast<TTechForm *>(pane);
-  if (chart == nullptr) return state;
-  const MarketInfoRecord *market = GetMarketInfo(chart->Attr.Instrument.market);
-  state.exRightsMarket = market != nullptr && market->type == 0;
-  state.exRights = chart->N27 != nullptr && chart->N27->Checked ? 1 : chart->N28 != nullptr && chart->N28->Checked ? 2 : 0;
-  if (chart->Overlays != nullptr) {
-    state.overlayShown = chart->Overlays->Index != nullptr;
-    state.overlayRelative = chart->Overlays->Relative != 0;
-    state.overlayWithoutIndex = chart->Overlays->Index == nullptr;
-  }
-  state.inverted = chart->N37 != nullptr && chart->N37->Checked;
-  state.invertSubCharts = ReverseSub != 0;
-  return state;
-}
-
-void DefaultPump(int ms) {
-  const DWORD start = GetTickCount();
-  MSG msg;
-  while (GetTickCount() - start < static_cast<DWORD>(ms)) {
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    Sleep(10);
-  }
 }
 
 }  // namespace mainform_viewcmd
@@ -169,39 +111,6 @@ void TMFrame::EnableDialogItems() {
 
 void TMFrame::ConnectMenuCommands() {
   using namespace mainform_viewcmd;
-  menuViewOps.chartCommand = RunChartOp;
-  menuViewOps.kLineState = KLineStateOf;
-  menuViewOps.setGridLines = [](TMultiViewChild *pane, bool lines) {
-    if (auto *table = dynamic_cast<TReport *>(pane)) table->GridLines = lines ? 1 : 0;
-  };
-  menuViewOps.repaintGrid = [](TMultiViewChild *pane) {
-    if (auto *table = dynamic_cast<TReport *>(pane)) table->DrawGrid1->Invalidate();
-  };
-  menuViewOps.editColumns = [](TMultiViewChild *pane) {
-    if (auto *table = dynamic_cast<TReport *>(pane)) table->N10Click(nullptr);
-  };
-  menuViewOps.repaintQuoteBoard = [](TMultiViewChild *pane) {
-    if (auto *chart = dynamic_cast<TDrawView *>(pane)) chart->PaintQuoteBoard();
-  };
-  menuViewOps.reloadData = [](TMultiViewChild *pane) {
-    if (auto *chart = dynamic_cast<TDrawView *>(pane)) chart->ReloadData();
-  };
-  menuViewOps.deleteAllLines = [](TMultiViewChild *pane) {
-    if (auto *chart = dynamic_cast<TTechForm *>(pane)) chart->DeleteAllLines();
-  };
-  menuViewOps.checkDrawingItem = [](TMultiViewChild *pane, bool checked) {
-    auto *chart = dynamic_cast<TTechForm *>(pane);
-    if (chart != nullptr && chart->NLine != nullptr) chart->NLine->Checked = checked;
-  };
-  menuViewOps.setCycleTable = [](TMultiViewChild *pane, bool on) {
-    if (auto *chart = dynamic_cast<TTechForm *>(pane)) {
-      chart->CycleTable = on;
-      chart->Invalidate();
-    }
-  };
-  menuViewOps.switchToKLine = [this] { ToolButton3Click(nullptr); };
-  menuViewOps.switchToTrend = [this] { CycleTrendClick(nullptr); };
-  menuViewOps.pumpMessages = DefaultPump;
   ConnectLinePalette();
   ConnectViewItems();
   ConnectAnalysisItems();
@@ -268,8 +177,8 @@ void TMFrame::N51Click(TObject *) {
   ConfigureMgr::Instance()->SetInt(mainform_config::kSettingIni, "Parameter", "ReportGridding", lines ? 1 : 0);
   mainform_viewcmd::ForEachPane(CurrentPage, [&](TMultiViewChild *pane) {
     if (pane->Attr.Kind != kViewQuoteTable) return;
-    RunSeam(menuViewOps.setGridLines, pane, lines);
-    RunSeam(menuViewOps.repaintGrid, pane);
+    Views().SetGridLines(pane, lines);
+    Views().RepaintGrid(pane);
   });
 }
 
@@ -348,7 +257,7 @@ void TMFrame::MenuItem167Click(TObject *) {
 void TMFrame::RepaintChartPanels() {
   mainform_viewcmd::ForEachPane(CurrentPage, [this](TMultiViewChild *pane) {
     if (!IsChartKind(pane->Attr.Kind)) return;
-    RunSeam(menuViewOps.repaintQuoteBoard, pane);
+    Views().RepaintQuoteBoard(pane);
     if (pane->CmdBox != nullptr) InvalidateRect(pane->CmdBox->GetHandle(), nullptr, TRUE);
   });
 }

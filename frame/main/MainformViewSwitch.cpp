@@ -7,10 +7,11 @@
 
 #include "core/base/WindowMessages.h"
 #include "frame/main/Mainform.h"
-#include "views/base/BrowseCarry.h"
+#include "frame/main/MainformViewHost.h"
 #include "frame/main/ViewCarryOver.h"
 #include "market/blocks/BlockGroup.h"
 #include "platform/user/Message.h"
+#include "views/base/BrowseCarry.h"
 #include "views/base/Cview.h"
 #include "views/base/EventAttr.h"
 #include "views/base/ViewEventCode.h"
@@ -130,7 +131,7 @@ void TMFrame::ShowPeriodChart(int32_t period) {
     return;
   }
   if (kind == kViewKLine) {
-    if (commandSeams.setKLinePeriod) commandSeams.setKLinePeriod(active, period);
+    Views().SetKLinePeriod(active, period);
     return;
   }
   VIEW_ATTR_15 attr;
@@ -138,8 +139,7 @@ void TMFrame::ShowPeriodChart(int32_t period) {
   // The chart asks for the count of minutes or days itself, afterwards.
   if (!AsksPeriodCount(period)) attr.Period = period;
   TMultiViewChild *chart = OpenViewOfKind(kViewKLine, attr, true, true);
-  if (chart != nullptr && AsksPeriodCount(period) && commandSeams.setKLinePeriod)
-    commandSeams.setKLinePeriod(chart, period);
+  if (chart != nullptr && AsksPeriodCount(period)) Views().SetKLinePeriod(chart, period);
 }
 
 TMultiViewChild *TMFrame::ShowBlockInReport(int32_t blockId) {
@@ -159,7 +159,7 @@ TMultiViewChild *TMFrame::ShowBlockInReport(int32_t blockId) {
     if (blockId != -1) viewswitch::AddBlockTab(attr, blockId);
     return CurrentPage->CreatePaneView(active->Node, attr, true, 1, true);
   }
-  if (blockId != -1 && commandSeams.showBlockTab) commandSeams.showBlockTab(table, blockId);
+  if (blockId != -1) Views().ShowBlockTab(table, blockId);
   return table;
 }
 

@@ -76,7 +76,7 @@ void TRendForm::RestoreBlockTabs() {
     if (index >= 0) Attr.Instrument.Set(Attr.Instrument.market, static_cast<uint16_t>(index));
   }
   Tick.FirstTick = -1;
-  AttachSeriesAgents(1);
+  AttachSeriesAgents(0);
   Trend.KeepLastDayOnly();
   if (Trend.DayCount() > 0) Trend.Day(0)->SetHistory(false);
   if (TrendAgent >= 0) FeedTodayAndOverlays();

@@ -15,6 +15,7 @@
 #include "core/base/WindowMessages.h"
 #include "core/config/Configure.h"
 #include "core/env/CycleOrder.h"
+#include "frame/main/MainformViewHost.h"
 #include "tests/frame/main/FrameTestSupport.h"
 
 namespace chartwiring {
@@ -83,10 +84,9 @@ TEST_F(ChartWiring, PeriodCommandsItemsAndButtonsSwitchTheChart) {
 TEST_F(ChartWiring, TheWizardsIndicatorTheZoomAndTheDisplayOptionsReachTheChart) {
   TTechForm *chart = SwitchToChart();
   ASSERT_NE(chart, nullptr);
-  ASSERT_TRUE(static_cast<bool>(frame->commandSeams.applyIndicator));
   const int panes = chart->PaneCount();
   chart->ActivePane = 0;
-  frame->commandSeams.applyIndicator(chart, "NOSUCH");
+  frame->Views().ApplyIndicator(chart, "NOSUCH");
   EXPECT_EQ(chart->PaneCount(), panes);
   ConfigureMgr::Instance()->SetInt(5, "Parameter", "ZoomLevel", 9);
   SendMessageA(frame->Handle, kMsgColorTool, 0, 3);

@@ -77,14 +77,11 @@ TEST_F(Commands, CodesRunTheirHandlerOnlyForTheKindsTheyNeed) {
       {"arbitrage needs a K-line chart", {T}, 68, {}, 0},
       {"forward adjustment", {K}, 70, {"view 70 #0"}, 0},
       {"axis inversion", {K}, 73, {"view 73 #0"}, 0},
-      {"quote cycling", {Q}, 58, {"frame 58"}, 0},
       {"full screen", {Q}, 59, {"full screen"}, 0},
       {"page cycle", {Q}, 61, {"page forward"}, 0},
       // 75 is 61's handler: backwards only while Shift is held (its default key).
       {"page cycle, code 75 without Shift", {Q}, 75, {"page forward"}, 0},
-      {"data refresh", {Q}, 62, {"frame 62"}, 0},
       {"alarm settings", {Q}, 81, {"frame 81"}, 0},
-      {"outside trading program", {Q}, 83, {"frame 83"}, 0},
       {"close the pane", {Q, T}, 60, {}, kMsgPaneClose},
       {"minute chart from a quote table", {Q}, 82, {}, kMsgPaneMinuteChart},
       {"tick chart from a quote table", {Q}, 1, {}, kMsgPaneTickChart},
@@ -416,7 +413,7 @@ TEST_F(Commands, F10OfARankingViewWithoutASelectionDoesNothing) {
 TEST_F(Commands, F10OfARankingViewTakesItsSelectedItem) {
   std::vector<SpyView *> panes = Page({R, F}, STKPTR(kSHFE, 0));
   panes[1]->Linked = true;
-  rankingItem = STKPTR(kSHFE, 1);
+  views->rankingItem = STKPTR(kSHFE, 1);
   Run(46);
   EXPECT_EQ(page->ActivePane, panes[1]);
   ASSERT_EQ(panes[1]->events.size(), 1u);
@@ -482,13 +479,13 @@ TEST_F(Commands, ExchangeInformationRetargetsItsPaneWithThePageParameter) {
 
 TEST_F(Commands, AddingToAUserBlockPausesTheRouterWhileTheChooserIsUp) {
   SpyView *chart = Page({K})[0];
-  chosenBlock = 3;
+  views->chosenBlock = 3;
   Run(65);
   EXPECT_EQ(log, (std::vector<std::string>{"choose paused", "add 3 #0"}));
   EXPECT_FALSE(KeyRouterPaused);
   EXPECT_FALSE(ModalDialogOpen);
   log.clear();
-  chosenBlock = -1;
+  views->chosenBlock = -1;
   Run(65);
   EXPECT_EQ(log, std::vector<std::string>{"choose paused"});
   (void)chart;

@@ -68,12 +68,11 @@ TEST_F(FanOutTest, AQuoteReachesReadyPanesLastToFirstThenTheOtherConsumersInOrde
   frame->O1->Checked = true;
   ArmAlarm();
   frame->DrawGrid1->Visible = true;
-  frame->repaintStripInstrument = [&](STKPTR) {
-    road.push_back(Alarm().triggered != 0 ? "alarms" : "no alarms");
-    road.push_back("strip");
-  };
   Quote(cu_, kChangeLast | kChangeVolume);
-  EXPECT_EQ(road, (std::vector<std::string>{"trend", "table", "alarms", "strip"}));
+  // The panes, then the alarms (the order panel's price and the strip's
+  // cells of the instrument follow; their own tests).
+  EXPECT_EQ(road, (std::vector<std::string>{"trend", "table"}));
+  EXPECT_NE(Alarm().triggered, 0);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].code, kEventQuote);
   EXPECT_EQ(events[0].instrument, cu_);

@@ -17,6 +17,7 @@
 #include "core/env/CycleOrder.h"
 #include "core/env/HotKey.h"
 #include "frame/main/Mainform.h"
+#include "tests/frame/main/FakeViewHost.h"
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageLoop.h"
@@ -135,7 +136,7 @@ struct Queued {
 inline constexpr uint16_t kSpyKinds[] = {kViewTrend, kViewKLine,  kViewRanking,     kViewQuoteTable,
                                          kViewNews,  kViewF10,    kViewOptionBoard};
 
-class FrameTest : public recordstest::RecordsTest, protected dialogtest::MessageBoxRecorder {
+class FrameTest : public recordstest::RecordsTest, protected dialogtest::MessageBoxRecorder, public ViewHostLog {
  protected:
   void SetUp() override {
     RecordsTest::SetUp();
@@ -162,6 +163,8 @@ class FrameTest : public recordstest::RecordsTest, protected dialogtest::Message
     Pump();
   }
   void TearDown() override {
+    frame->SetViewHost(nullptr);
+    views.reset();
     frame->CurrentPage = nullptr;
     delete page;
     page = nullptr;
@@ -225,30 +228,16 @@ class FrameTest : public recordstest::RecordsTest, protected dialogtest::Message
   // class of its own).
   static void Pretend(SpyView *view, uint16_t kind) { view->Attr.Kind = kind; }
 
-  // Every seam of the commands and the router writes a line here.
+  // Every seam of the commands and the router, and the fake view host,
+  // write a line here.
   void LogSeams() {
-    TMFrame::CommandSeams &s = frame->commandSeams;
-    s.viewCommand = [this](TMultiViewChild *pane, int code) { Log("view " + std::to_string(code), pane); };
-    s.chooseUserBlock = [this] {
-      Log(std::string("choose ") + (KeyRouterPaused && ModalDialogOpen ? "paused" : "running"));
-      return chosenBlock;
-    };
-    s.addToBlock = [this](TMultiViewChild *pane, int32_t id) { Log("add " + std::to_string(id), pane); };
-    s.newsBack = [this](TMultiViewChild *pane) { Log("news back", pane); };
-    s.rankingSelection = [this](TMultiViewChild *, STKPTR *instrument) {
-      Log("ranking selection");
-      if (rankingItem.IsValid()) *instrument = rankingItem;
-      return rankingItem.IsValid();
-    };
+    views = std::make_unique<FakeViewHost>(*frame, *this);
+    frame->SetViewHost(views.get());
     host.open = [this](const char *target) {
       Log(std::string("open ") + target);
       return openResult;
     };
     frame->Seams.buildUserBlockMenu = [this] { Log("user block menu"); };
-    s.setKLinePeriod = [this](TMultiViewChild *pane, int32_t period) { Log("set period " + std::to_string(period), pane); };
-    s.showBlockTab = [this](TMultiViewChild *pane, int32_t id) { Log("block tab " + std::to_string(id), pane); };
-    s.applyIndicator = [this](TMultiViewChild *pane, const char *name) { Log(std::string("indicator ") + name, pane); };
-    s.openChosenPage = [this] { Log("open page"); };
   }
   // The main window's own handlers behind the frame commands, seen where
   // they act: the click events of the menu items they run, the page
@@ -283,7 +272,7 @@ class FrameTest : public recordstest::RecordsTest, protected dialogtest::Message
     frame->PendingPage() = -1;
     return out;
   }
-  void Log(const std::string &line, TMultiViewChild *pane = nullptr) {
+  void Log(const std::string &line, TMultiViewChild *pane = nullptr) override {
     std::string text = line;
     for (size_t i = 0; pane != nullptr && i < named.size(); ++i)
       if (named[i] == pane) text += " #" + std::to_string(i);
@@ -296,8 +285,8 @@ class FrameTest : public recordstest::RecordsTest, protected dialogtest::Message
   // The panes the log names by their place ("#1").
   std::vector<SpyView *> named;
   std::vector<std::string> log;
-  int32_t chosenBlock = -1;
-  STKPTR rankingItem;
+  // The whole fake view host of LogSeams (null before).
+  std::unique_ptr<FakeViewHost> views;
   intptr_t openResult = 42;
   std::vector<SpyView *> captionLog;
 };

@@ -13,6 +13,7 @@
 #include "frame/main/LinkPortCodes.h"
 #include "info/QQMsgDlg.h"
 #include "info/Sysmsgdlg.h"
+#include "tests/frame/main/FakeViewHost.h"
 #include "market/blocks/BlockGroup.h"
 #include "net/info/InfoReplies.h"
 #include "net/info/NormalClnt.h"
@@ -219,12 +220,11 @@ TEST_F(HubTest, ADeletedBlockLeavesTheStripAndTheQuoteTables) {
   AddPane("table1", kViewQuoteTable);
   AddPane("chart", kViewKLine);
   AddPane("table2", kViewQuoteTable);
-  std::vector<std::string> removed;
-  frame->removeBlockTab = [&](TMultiViewChild *view, int id) {
-    removed.push_back(static_cast<SpyPane *>(view)->name + ":" + std::to_string(id));
-  };
+  frametest::LinesLog log;
+  frametest::FakeViewHost views(*frame, log);
+  frame->SetViewHost(&views);
   for (bool visible : {false, true}) {
-    removed.clear();
+    log.lines.clear();
     frame->DrawGrid1->Visible = visible;
     frame->QuoteStripBlock = 2;
     frame->QuoteStripBlockRecord = FindBlockById(2);
@@ -233,8 +233,13 @@ TEST_F(HubTest, ADeletedBlockLeavesTheStripAndTheQuoteTables) {
     Send(2627, 0xFFFF0000u | 2, 0);
     EXPECT_EQ(frame->QuoteStripBlock, -1);
     EXPECT_EQ(frame->QuoteStripBlockRecord, nullptr);
-    EXPECT_EQ(removed, (std::vector<std::string>{"table2:3", "table1:3", "table2:2", "table1:2"}));
+    std::vector<std::string> removed;
+    for (const frametest::LinesLog::Line &line : log.lines)
+      removed.push_back(static_cast<SpyPane *>(line.pane)->name + ":" + line.text);
+    EXPECT_EQ(removed, (std::vector<std::string>{"table2:remove tab 3", "table1:remove tab 3", "table2:remove tab 2",
+                                                 "table1:remove tab 2"}));
   }
+  frame->SetViewHost(nullptr);
 }
 
 #pragma pack(push, 1)
@@ -250,11 +255,23 @@ TEST_F(HubTest, ANewsItemGoesToTheNewsLineOnceAndToTheMatchingNewsPanes) {
   SpyPane *all = AddPane("all", kViewNews);
   SpyPane *mine = AddPane("mine", kViewNews);
   SpyPane *other = AddPane("other", kViewNews);
-  std::vector<std::string> lines;
-  frame->newsCategoryFilter = [&](TMultiViewChild *view) { return view == all ? 0 : (view == mine ? 7 : 9); };
-  frame->insertNewsLine = [&](TMultiViewChild *view, const char *line, int32_t id) {
-    lines.push_back(static_cast<SpyPane *>(view)->name + "|" + line + "|" + std::to_string(id));
+  // News panes filtered to all categories, to 7 and to 9.
+  class NewsViews : public frametest::FakeViewHost {
+   public:
+    using FakeViewHost::FakeViewHost;
+    TMultiViewChild *all = nullptr, *mine = nullptr;
+    std::vector<std::string> lines;
+    int32_t NewsCategoryFilter(TMultiViewChild *view) override { return view == all ? 0 : (view == mine ? 7 : 9); }
+    void InsertNewsLine(TMultiViewChild *view, const char *line, int32_t id) override {
+      lines.push_back(static_cast<SpyPane *>(view)->name + "|" + line + "|" + std::to_string(id));
+    }
   };
+  frametest::LinesLog log;
+  NewsViews views(*frame, log);
+  views.all = all;
+  views.mine = mine;
+  frame->SetViewHost(&views);
+  const std::vector<std::string> &lines = views.lines;
   NewsRecord record{7 << 1, (931u << 20) | 20261211u, 42, "铜价上涨"};
   Send(kMsgNewsItem, 0, reinterpret_cast<LPARAM>(&record));
   EXPECT_EQ(frame->NewsTicker.Count(), 1);
@@ -265,6 +282,7 @@ TEST_F(HubTest, ANewsItemGoesToTheNewsLineOnceAndToTheMatchingNewsPanes) {
   EXPECT_EQ(lines[1].substr(0, 4), "all|");
   EXPECT_NE(lines[1].find("铜价上涨|42"), std::string::npos);
   (void)other;
+  frame->SetViewHost(nullptr);
 }
 
 TEST_F(HubTest, LinkedChartsFollowALinkedSender) {

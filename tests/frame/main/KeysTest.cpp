@@ -3,6 +3,7 @@
 // wizard double: the key-down routing table, hot keys with Alt, the wizard
 // and its choices, system commands, the hover reset, the trading panel's
 // auto-hide and the wheel; then the hot-key captions.
+#include <filesystem>
 #include <string>
 
 #include "frame/main/KeyboardWizard.h"
@@ -81,6 +82,9 @@ class Keys : public frametest::FrameTest {
     FrameTest::SetUp();
     LogSeams();
     LogFrameCommands();
+    // 循环报价 keeps its own handler here: its question (below) is what the
+    // keys that reach it are seen by.
+    frame->N55->OnClick = [this](TObject *sender) { frame->N55Click(sender); };
     edit = new TEdit(frame);
     edit->Parent = frame;
     frame->Panel7->Visible = true;
@@ -90,7 +94,24 @@ class Keys : public frametest::FrameTest {
     wizardEdit = new TPanel(frame);
     wizardEdit->Parent = frame;
     wizard = std::make_unique<WizardDouble>(wizardEdit->Handle);
-    frame->commandSeams.instrumentPicker = [this]() -> InstrumentPicker * { return pickerOpen ? &picker : nullptr; };
+    views = std::make_unique<KeysViews>(*frame, *this, *this);
+    frame->SetViewHost(views.get());
+    // 循环报价 (58) asks for its interval; the outside trading program (83)
+    // is number 1 of Trading.ini while no trading adapter is bound.
+    frame->RegisterDialogOpener("TInputTextDlg", [this](TMFrame::DialogRequest &request) {
+      Log("ask " + request.caption);
+      return 0;
+    });
+    tree.Write("Zenk/cfg/Trading.ini", "[CONSIGN]\r\nExe1=outside.exe\r\nName1=外部下单\r\n");
+    tree.Write("Zenk/bin/outside", "#!/bin/sh\n");
+    std::filesystem::permissions(tree.Path("Zenk/bin/outside"), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    frame->CompanionFolder = std::filesystem::canonical(tree.Path("Zenk/bin")).string();
+    host.start = [this](const std::string &, const std::vector<std::string> &, const std::string &,
+                        DWORD *) {
+      Log("outside trading program");
+      return true;
+    };
   }
   void TearDown() override {
     frame->Wizard = nullptr;
@@ -133,6 +154,27 @@ class Keys : public frametest::FrameTest {
   std::unique_ptr<WizardDouble> wizard;
   PickerDouble picker;
   bool pickerOpen = false;
+  // The picker counts as open once the wizard was shown.
+  bool pickerWithWizard = false;
+
+  // The open picker as the fixture says; a quote table's paging key logged
+  // and answered with `grid`.
+  class KeysViews : public frametest::FakeViewHost {
+   public:
+    KeysViews(TMFrame &frame, frametest::ViewHostLog &log, Keys &test) : FakeViewHost(frame, log), test_(test) {}
+    HWND grid = nullptr;
+    InstrumentPicker *OpenInstrumentPicker() override {
+      const bool open = test_.pickerWithWizard ? test_.wizard->shows > 0 : test_.pickerOpen;
+      return open ? &test_.picker : nullptr;
+    }
+    HWND PageQuoteTable(TMultiViewChild *table) override {
+      test_.Log("paging key", table);
+      return grid;
+    }
+
+   private:
+    Keys &test_;
+  };
 };
 
 // ------------------------------------------------------------ key-down
@@ -152,10 +194,10 @@ TEST_F(Keys, KeyDownRoutingTable) {
   Page({Q});
   frame->Wizard = wizard.get();
   const std::vector<KeyCase> cases = {
-      {"function key over a pane", Focus::Pane, VK_F11, false, false, {"frame 83"}, true, 0},
-      {"function key in an edit field", Focus::Edit, VK_F11, false, false, {"frame 83"}, true, 0},
-      {"function key in the trading panel", Focus::TradingPanel, VK_F11, false, false, {"frame 83"}, true, 0},
-      {"hot key over a pane", Focus::Pane, VK_OEM_MINUS, false, false, {"frame 58"}, true, 0},
+      {"function key over a pane", Focus::Pane, VK_F11, false, false, {"outside trading program"}, true, 0},
+      {"function key in an edit field", Focus::Edit, VK_F11, false, false, {"outside trading program"}, true, 0},
+      {"function key in the trading panel", Focus::TradingPanel, VK_F11, false, false, {"outside trading program"}, true, 0},
+      {"hot key over a pane", Focus::Pane, VK_OEM_MINUS, false, false, {"ask 循环报价时间设定"}, true, 0},
       {"hot key typed into an edit field", Focus::Edit, VK_OEM_MINUS, false, false, {}, false, 0},
       {"hot key in the trading panel", Focus::TradingPanel, VK_SUBTRACT, false, false, {}, false, 0},
       {"a key of no hot key", Focus::Pane, 'Q', false, false, {}, false, 0},
@@ -218,13 +260,13 @@ TEST_F(Keys, AKeyTheTradingPanelTookClosesTheVisibleWizard) {
 
 TEST_F(Keys, KeypadEightWithNumLockOffMatchesUp) {
   char up[] = "UP";
-  TextToHotKey(&HotKeyTable[61], up);  // data refresh (62)
+  TextToHotKey(&HotKeyTable[57], up);  // quote cycling (58)
   Page({Q});
   SetFocusTo(Focus::Pane);
   bool handled = false;
   ASSERT_EQ(GetKeyState(VK_NUMLOCK) & 1, 0);
   Route(WM_KEYDOWN, VK_NUMPAD8, 0, handled);
-  EXPECT_EQ(log, std::vector<std::string>{"frame 62"});
+  EXPECT_EQ(log, std::vector<std::string>{"ask 循环报价时间设定"});
   log.clear();
   SimulateKeyDown(VK_NUMLOCK);
   SimulateKeyUp(VK_NUMLOCK);
@@ -381,7 +423,7 @@ TEST_F(Keys, AnInstrumentChosenGoesToTheOpenPicker) {
   wizard->instrument = STKPTR(kSHFE, 0);
   bool handled = false;
   // The picker came up while the wizard was open.
-  frame->commandSeams.instrumentPicker = [this]() -> InstrumentPicker * { return wizard->shows > 0 ? &picker : nullptr; };
+  pickerWithWizard = true;
   Route(WM_CHAR, 'c', 0, handled);
   EXPECT_TRUE(handled);
   EXPECT_EQ(picker.chosen, std::vector<STKPTR>{STKPTR(kSHFE, 0)});
@@ -399,8 +441,9 @@ TEST_F(Keys, IndicatorPageAndCommandChoices) {
   const Case cases[] = {
       {"an indicator over a K-line chart", K, KeyboardWizard::kIndicator, 0, {"indicator MACD #0"}},
       {"an indicator over a trend chart", T, KeyboardWizard::kIndicator, 0, {}},
-      {"a page", T, 0, KeyboardWizard::kPage, {"open page"}},
-      {"a command", T, 0, KeyboardWizard::kCommand, {"frame 58"}},
+      // The page commands' own tests follow the page the wizard chose.
+      {"a page", T, 0, KeyboardWizard::kPage, {}},
+      {"a command", T, 0, KeyboardWizard::kCommand, {"ask 循环报价时间设定"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -514,12 +557,7 @@ struct WheelCase {
 };
 
 TEST_F(Keys, TheWheelPagesChartsAndQuoteTables) {
-  HWND grid = nullptr;
-  frame->commandSeams.pageQuoteTable = [this, &grid](TMultiViewChild *table) {
-    Log("paging key", table);
-    return grid;
-  };
-  frame->commandSeams.tickListBrowsing = [](TMultiViewChild *) { return false; };
+  HWND &grid = static_cast<KeysViews &>(*views).grid;
   const std::vector<WheelCase> cases = {
       {"K-line forward", K, 0, 0, true, true, VK_PRIOR},
       {"K-line back", K, 0, 0, false, true, VK_NEXT},

@@ -29,6 +29,21 @@ constexpr uint16_t K = kViewKLine;
 constexpr uint16_t Q = kViewQuoteTable;
 constexpr uint16_t X = kViewExchangeInfo;
 
+// The K线图 and 走势图 switches turn the active spy into the kind.
+class SwitchingViews : public frametest::FakeViewHost {
+ public:
+  SwitchingViews(TMFrame &frame, frametest::ViewHostLog &log) : FakeViewHost(frame, log), log_(log) {}
+  void SwitchToKLine() override { Switch("to kline", K); }
+  void SwitchToTrend() override { Switch("to trend", T); }
+
+ private:
+  void Switch(const char *line, uint16_t kind) {
+    log_.Log(line);
+    if (TMultiViewChild *active = MFrame->ActivePaneOfPage()) active->Attr.Kind = kind;
+  }
+  frametest::ViewHostLog &log_;
+};
+
 class MenuCommands : public frametest::FrameTest {
  protected:
   void SetUp() override {
@@ -37,32 +52,8 @@ class MenuCommands : public frametest::FrameTest {
     savedTheme_ = ThemeIndex;
     savedLayout_ = SkinLayout;
     savedSkin_ = SkinIndex;
-    TMFrame::MenuViewOps &ops = frame->menuViewOps;
-    ops.chartCommand = [this](TMultiViewChild *pane, TMFrame::ChartOp op, TMenuItem *item) {
-      Log("chart " + std::to_string(static_cast<int>(op)) +
-              (item != nullptr ? " " + std::string(item->Name) : std::string()),
-          pane);
-    };
-    ops.kLineState = [this](TMultiViewChild *) { return klineState; };
-    ops.setGridLines = [this](TMultiViewChild *pane, bool on) { Log(std::string("grid ") + (on ? "on" : "off"), pane); };
-    ops.repaintGrid = [this](TMultiViewChild *pane) { Log("repaint grid", pane); };
-    ops.editColumns = [this](TMultiViewChild *pane) { Log("columns", pane); };
-    ops.repaintQuoteBoard = [this](TMultiViewChild *pane) { Log("quote board", pane); };
-    ops.reloadData = [this](TMultiViewChild *pane) { Log("reload", pane); };
-    ops.deleteAllLines = [this](TMultiViewChild *pane) { Log("delete lines", pane); };
-    ops.checkDrawingItem = [this](TMultiViewChild *pane, bool on) {
-      Log(std::string("drawing item ") + (on ? "on" : "off"), pane);
-    };
-    ops.setCycleTable = [this](TMultiViewChild *pane, bool on) { Log(std::string("cycle table ") + (on ? "on" : "off"), pane); };
-    ops.switchToKLine = [this] {
-      Log("to kline");
-      Pretend(Active(), K);
-    };
-    ops.switchToTrend = [this] {
-      Log("to trend");
-      Pretend(Active(), T);
-    };
-    ops.pumpMessages = [this](int ms) { Log("pump " + std::to_string(ms)); };
+    views = std::make_unique<SwitchingViews>(*frame, *this);
+    frame->SetViewHost(views.get());
   }
   void TearDown() override {
     ThemeIndex = savedTheme_;
@@ -82,7 +73,6 @@ class MenuCommands : public frametest::FrameTest {
     item->OnClick(item);
   }
 
-  TMFrame::KLineMenuState klineState;
 
  private:
   int32_t savedTheme_ = 0;
@@ -224,7 +214,7 @@ TEST_F(MenuCommands, AnalysisMenuFollowsTheKLineChart) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     Page({c.kind});
-    klineState = c.state;
+    views->klineState = c.state;
     frame->N39->Visible = true;
     frame->N40->Checked = true;
     frame->N42->Checked = frame->N43->Checked = false;
@@ -241,7 +231,7 @@ TEST_F(MenuCommands, AnalysisMenuFollowsTheKLineChart) {
     }
   }
   Page({K});
-  klineState = {true, 0, true, true, false, true, true};
+  views->klineState = {true, 0, true, true, false, true, true};
   frame->MenuItem117->OnClick(frame->MenuItem117);
   EXPECT_TRUE(frame->R1->Checked);
   EXPECT_FALSE(frame->R2->Checked);

@@ -156,15 +156,14 @@ TEST_F(PickerWiring, NoPickerOpensWhileOneIsShown) {
 }
 
 TEST_F(PickerWiring, TheRouterReachesOnlyAnOpenPickerAndTheReloadRebuildsIt) {
-  EXPECT_EQ(frame->commandSeams.instrumentPicker(), nullptr);
+  EXPECT_EQ(frame->Views().OpenInstrumentPicker(), nullptr);
   std::unique_ptr<StockPickerDialog> made = MakeStockPicker(frame, 0, futures);
   auto *picker = dynamic_cast<TSelStockDlg *>(made.get());
   ASSERT_NE(picker, nullptr);
   ASSERT_EQ(picker->Picked(), STKPTR(kSHFE, 0));
   OpenStockPicker = picker;
-  EXPECT_NE(frame->commandSeams.instrumentPicker(), nullptr);
-  ASSERT_TRUE(frame->rebuildPickerMarkets);
-  frame->rebuildPickerMarkets();
+  EXPECT_NE(frame->Views().OpenInstrumentPicker(), nullptr);
+  frame->Views().RebuildPickerMarkets();
   EXPECT_EQ(picker->SelectedBlock(), nullptr);
   EXPECT_EQ(picker->Picked().market, kNoMarket);
   EXPECT_GT(picker->XPTreeView1->Items()->Count, 0);

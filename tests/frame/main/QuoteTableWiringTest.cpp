@@ -10,6 +10,7 @@
 #include "quotetable/ColumnSets.h"
 #include "quotetable/Reptform/Reptform.h"
 #include "tests/quotetable/ScriptedQuoteTableHost.h"
+#include "frame/main/MainformViews.h"
 #include "tests/frame/main/FrameTestSupport.h"
 #include "views/helpers/ChooseBlock.h"
 
@@ -64,16 +65,23 @@ TEST_F(QuoteTableWiring, TheFactoryBuildsQuoteTablesForTheirKindAndUnknownKinds)
 TEST_F(QuoteTableWiring, TabCommandsReachTheActiveQuoteTable) {
   auto *table = dynamic_cast<TReport *>(SwitchTo(kViewQuoteTable));
   ASSERT_NE(table, nullptr);
-  std::vector<std::pair<TMultiViewChild *, int>> seen;
-  auto wired = frame->commandSeams.viewCommand;
-  frame->commandSeams.viewCommand = [&](TMultiViewChild *pane, int code) {
-    seen.push_back({pane, code});
-    wired(pane, code);
+  // The program's own view host, with the commands it is given seen.
+  class SeenViews : public MainformViews {
+   public:
+    using MainformViews::MainformViews;
+    std::vector<std::pair<TMultiViewChild *, int>> seen;
+    void ViewCommand(TMultiViewChild *pane, int code) override {
+      seen.push_back({pane, code});
+      MainformViews::ViewCommand(pane, code);
+    }
   };
   // The main window hosts the tables; here a stand-in host whose block
   // chooser the user leaves.
   EXPECT_NE(TReport::MainHost, nullptr);
   ScriptedQuoteTableHost tables;
+  SeenViews seenViews(*frame);
+  frame->SetViewHost(&seenViews);
+  const std::vector<std::pair<TMultiViewChild *, int>> &seen = seenViews.seen;
   int shown = 0;
   tables.openBlockChooser = [&shown] { return std::make_unique<LeftChooser>(&shown); };
   frame->ExecuteCommand(63);
@@ -86,6 +94,7 @@ TEST_F(QuoteTableWiring, TabCommandsReachTheActiveQuoteTable) {
   SwitchTo(kViewKLine);
   frame->ExecuteCommand(63);
   EXPECT_EQ(seen.size(), 2u);
+  frame->SetViewHost(nullptr);
 }
 
 TEST_F(QuoteTableWiring, FastChangeAnswerFindsTheTableByItsRequestTag) {

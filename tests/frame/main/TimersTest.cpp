@@ -12,6 +12,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/Window.h"
 #include "platform/vcl/Forms.h"
+#include "tests/frame/main/FakeViewHost.h"
 #include "tests/frame/main/MainformTestSupport.h"
 #include "trading/panel/TradePanel/TradePanel.h"
 
@@ -134,7 +135,15 @@ TEST_F(Timers, CodeTableCountdowns) {
 // last key, once, and clears the quote tables' paging flags.
 TEST_F(Timers, PagingKeysEndInOneRebuild350MsAfterTheLast) {
   std::vector<SpyPane *> panes = OpenPage({kViewQuoteTable, kViewTrend});
-  frame->clearPagingKey = [](TMultiViewChild &view) { ++static_cast<SpyPane &>(view).pagingKeyClears; };
+  // The quote tables' paging flags as the spies count them.
+  class PagingViews : public frametest::FakeViewHost {
+   public:
+    using FakeViewHost::FakeViewHost;
+    void ClearPagingKey(TMultiViewChild &view) override { ++static_cast<SpyPane &>(view).pagingKeyClears; }
+  };
+  frametest::LinesLog log;
+  PagingViews views(*frame, log);
+  frame->SetViewHost(&views);
   const int before = frame->Count(kMsgRebuildSubscription);
   for (int key = 0; key < 10; ++key) {
     frame->PagingKeyTick = GetTickCount();
@@ -150,6 +159,7 @@ TEST_F(Timers, PagingKeysEndInOneRebuild350MsAfterTheLast) {
   EXPECT_EQ(panes[1]->pagingKeyClears, 0);
   Advance(1000);
   EXPECT_EQ(frame->Count(kMsgRebuildSubscription), before + 1);
+  frame->SetViewHost(nullptr);
 }
 
 // The news line moves one pixel a tick; the head leaves after its width

@@ -51,8 +51,6 @@ class ToolBar : public frametest::FrameTest {
     SkinLayout = 1;
     LogSeams();
     LogFrameCommands();
-    frame->setChartZoom = [this](TMultiViewChild *pane, int level) { Log("zoom " + std::to_string(level), pane); };
-    frame->chartZoomLevel = [this](TMultiViewChild *) { return chartLevel; };
   }
   void TearDown() override {
     ViewFactory::Instance().Register(kViewTrend, nullptr);
@@ -85,7 +83,6 @@ class ToolBar : public frametest::FrameTest {
             f.Cycle7,      f.Cycle8,     f.Cycle9,    f.Cycle10, f.Cycle11, f.Cycle12, f.Cycle13, f.Cycle14};
   }
 
-  int chartLevel = 16;
   std::vector<WORD> trendKeys;
 
  private:
@@ -258,7 +255,7 @@ TEST_F(ToolBar, ZoomOnAKLineChartStepsItsLevelWithinTheTable) {
   Panes({K});
   for (const Case &c : cases) {
     log.clear();
-    chartLevel = c.level;
+    views->zoomLevel = c.level;
     (frame->*c.button)->Click();
     EXPECT_EQ(log, c.seen) << c.level << " " << (frame->*c.button)->Name.c_str();
   }

@@ -215,9 +215,12 @@ TEST_F(ViewSwitch, NothingWithoutAnActivePane) {
   frame->SwitchChartKind();
   EXPECT_EQ(frame->ShowBlockInReport(1), nullptr);
   EXPECT_FALSE(frame->ShowInstrumentInChart(STKPTR(kSH, 0), kViewTrend));
-  // All but 76, which closes the window.
+  // All but 76, which closes the window; 循环报价 (58) asks its question
+  // without a pane, left unanswered.
+  frame->RegisterDialogOpener("TInputTextDlg", [](TMFrame::DialogRequest &) { return 0; });
   for (int code = 0; code <= 255; ++code)
     if (code != 76) frame->ExecuteCommand(static_cast<uint8_t>(code));
+  frame->RegisterDialogOpener("TInputTextDlg", nullptr);
   frame->CurrentPage = page;
   TakeQueued();
 }

@@ -174,13 +174,23 @@ class NewsLineTest : public StatusBarTest {
     frame->Seams.toolButtonClick = [this](TToolButton *button) {
       log.push_back(button == frame->ToolButton5 ? "news button" : "other button");
     };
-    frame->findNewsTitle = [this](const char *title, int32_t &first, int32_t &third) {
-      log.push_back(std::string("find ") + title);
+    views = std::make_unique<TitleViews>(*frame, *this);
+    frame->SetViewHost(views.get());
+  }
+  // The news index as the news line looks titles up in it.
+  class TitleViews : public frametest::FakeViewHost {
+   public:
+    TitleViews(TMFrame &frame, NewsLineTest &test) : FakeViewHost(frame, test), test_(test) {}
+    bool FindNewsTitle(const char *title, int32_t &first, int32_t &third) override {
+      test_.log.push_back(std::string("find ") + title);
       first = -10;
       third = 77;
-      return found;
-    };
-  }
+      return test_.found;
+    }
+
+   private:
+    NewsLineTest &test_;
+  };
   void News(int webNews, const char *url) {
     ConfigureMgr::Instance()->SetInt(kSettingIni, "News", "WebNews", webNews);
     ConfigureMgr::Instance()->SetString(kSettingIni, "News", "URL", url);

@@ -255,10 +255,12 @@ TEST_F(QuoteStripTest, ClosingHidesTheGridAndTheSplitter) {
 // shown or not; a deleted block is forgotten; a chosen id that no longer
 // names a block changes nothing.
 TEST_F(QuoteStripTest, TheBlockIsKeptByNameWhetherShownOrNot) {
+  views = std::make_unique<frametest::FakeViewHost>(*frame, *this);
+  frame->SetViewHost(views.get());
   for (bool shown : {false, true}) {
     SCOPED_TRACE(shown ? "shown" : "hidden");
     frame->DrawGrid1->Visible = shown;
-    frame->chooseStripBlock = [] { return 2; };
+    views->stripBlock = 2;
     frame->N34->Click();
     ASSERT_EQ(frame->QuoteStripBlock, 2);
     EXPECT_EQ(StoredBlock(), "中金 股指");
@@ -271,7 +273,7 @@ TEST_F(QuoteStripTest, TheBlockIsKeptByNameWhetherShownOrNot) {
     ASSERT_NE(frame->QuoteStripBlockRecord, nullptr);
     EXPECT_STREQ(frame->QuoteStripBlockRecord->name, "中金 股指");
 
-    frame->chooseStripBlock = [] { return 40; };
+    views->stripBlock = 40;
     frame->N34->Click();
     EXPECT_EQ(frame->QuoteStripBlock, 0);
 
