@@ -466,7 +466,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void TradeTick();
   // The idle lock: the trading panel's lock button; sets TradeLocked.
   void LockTradePanel();
-  // Seams, empty until their owners fill them.
   // The alarm engine's second, when the engine exists.
   void AlarmTick();
   // The steps of the timers.
@@ -501,7 +500,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // and the condition orders emptied in memory (they were saved when
   // edited).
   void StopAutoOrders();
-  // Seams, empty until their owners fill them.
   // The close's steps of the keyboard wizard (deleted) and of the quote
   // tables' and option boards' column sets (written and freed).
   void DeleteKeyboardWizard();
@@ -548,11 +546,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   bool StepPriceEdit(HWND focus, bool forward);
   // The floating trading panel's hide button.
   void HideFloatingPanel();
-  // What the commands and the key router reach in later parts of the
-  // window and in views still to come; each does nothing until filled.
-  struct CommandSeams {
-  };
-  CommandSeams commandSeams;
   // The main window's own handlers by command code: 58 quote cycling, 61
   // and 75 page cycle, 62 data refresh, 81 alarm settings, 83 outside
   // trading program; other codes nothing.

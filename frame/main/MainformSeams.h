@@ -1,8 +1,10 @@
-// Calls from the main window into parts of it that are built later: the
-// configured menus, the tool bar's painting and clicks, the status bar, the
-// quote strip, the page menu, the help menu, the keyboard wizard, the alarm
-// engine, the funds-password prompt and the trading panel's controls. Each
-// does nothing until its owner fills it.
+// Calls from the main window's start-up into its own sections: the
+// configured menus, the tool bar's painting and clicks, the quote strip, the
+// page menu, the help menu, the keyboard wizard and the alarm engine. Each
+// section fills its seams when the window connects it in its constructor,
+// so that the start-up runs in the order it is written while the sections
+// stay in their own units; a test of the program's wiring
+// (MainWindowHooksTest) fails by name on any that is left empty.
 #pragma once
 
 #include <functional>
@@ -38,8 +40,6 @@ struct MainformSeams {
   std::function<void(TMenuItem *menu, int n)> buildWebMenu;
   // The alarm engine, created once.
   std::function<void()> createAlarm;
-  // The funds-password prompt, created by the start-up.
-  std::function<void()> createFundsPrompt;
   // The tool bar's painting and the clicks of its buttons.
   std::function<void(TToolButton *button)> toolButtonClick;
   std::function<void(const RECT &rect, bool &defaultDraw)> toolBarCustomDraw;

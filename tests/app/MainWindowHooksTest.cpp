@@ -32,10 +32,6 @@ namespace {
 enum class Need {
   kRequired,  // the program relies on it: filled by its own wiring
   kOptional,  // may stay empty by design (the reason is in the row)
-  // Still to be turned into a call or filled by the changes that come with
-  // this one; the merge makes each such row required or optional, or
-  // removes it with its member.
-  kAwaitingMerge,
 };
 
 struct HookRow {
@@ -61,7 +57,6 @@ const std::vector<HookRow> &HookTable() {
       {ZK_HOOK(Seams.layoutQuoteStrip), Need::kRequired, ""},
       {ZK_HOOK(Seams.buildWebMenu), Need::kRequired, ""},
       {ZK_HOOK(Seams.createAlarm), Need::kRequired, ""},
-      {ZK_HOOK(Seams.createFundsPrompt), Need::kAwaitingMerge, ""},
       {ZK_HOOK(Seams.toolButtonClick), Need::kRequired, ""},
       {ZK_HOOK(Seams.toolBarCustomDraw), Need::kRequired, ""},
       {ZK_HOOK(Seams.toolBarCustomDrawButton), Need::kRequired, ""},
@@ -154,22 +149,13 @@ TEST_F(MainWindowHooks, TheProgramsWiringFillsEveryHookItReliesOn) {
     frame->FormCreate(frame);
   }
   EXPECT_TRUE(frame->QuitRequested);
-  std::vector<std::string> awaiting;
   for (const HookRow &row : HookTable()) {
     switch (row.need) {
       case Need::kRequired: EXPECT_TRUE(row.filled(*frame)) << "the hook " << row.name << " is empty"; break;
       case Need::kOptional: EXPECT_STRNE(row.reason, "") << row.name << ": optional without a reason"; break;
-      case Need::kAwaitingMerge:
-        if (!row.filled(*frame)) awaiting.push_back(row.name);
-        break;
     }
   }
   for (const char *dialog : kDialogOpeners) EXPECT_TRUE(frame->HasDialogOpener(dialog)) << dialog;
-  if (!awaiting.empty()) {
-    std::string list;
-    for (const std::string &name : awaiting) list += " " + name;
-    std::printf("hooks awaiting the changes merged with this one:%s\n", list.c_str());
-  }
   delete frame;
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
