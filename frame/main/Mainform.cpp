@@ -70,7 +70,7 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   ConnectBlockEditor();
   ApplyToolBarLayout();
   LoadSkin();
-  RunSeam(Seams.updateHotkeyCaptions);
+  UpdateHotkeyCaptions();
 }
 
 // The calls from one job of the window to another, made through the
@@ -79,7 +79,6 @@ void TMFrame::ConnectSections() {
   Seams.installKeyRouter = [this] {
     Application->OnMessage = [this](MSG &msg, bool &handled) { AppMessage(msg, handled); };
   };
-  Seams.updateHotkeyCaptions = [this] { UpdateHotkeyCaptions(); };
   Seams.createKeyboardWizard = [this] {
     if (SmartKB != nullptr) return;
     SmartKB = new TSmartKB(this);

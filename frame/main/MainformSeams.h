@@ -32,8 +32,6 @@ struct MainformSeams {
   std::function<void(int selection)> buildPageMenu;
   // The application's message handler becomes the key router.
   std::function<void()> installKeyRouter;
-  // The hot-key texts in the menu captions and button hints.
-  std::function<void()> updateHotkeyCaptions;
   // The quote strip's layout and size after its block was chosen.
   std::function<void()> layoutQuoteStrip;
   // Fills web menu n (1-6) from the settings.

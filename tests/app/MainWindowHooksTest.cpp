@@ -53,7 +53,6 @@ const std::vector<HookRow> &HookTable() {
       {ZK_HOOK(Seams.buildUserBlockMenu), Need::kRequired, ""},
       {ZK_HOOK(Seams.buildPageMenu), Need::kRequired, ""},
       {ZK_HOOK(Seams.installKeyRouter), Need::kRequired, ""},
-      {ZK_HOOK(Seams.updateHotkeyCaptions), Need::kRequired, ""},
       {ZK_HOOK(Seams.layoutQuoteStrip), Need::kRequired, ""},
       {ZK_HOOK(Seams.buildWebMenu), Need::kRequired, ""},
       {ZK_HOOK(Seams.createAlarm), Need::kRequired, ""},
