@@ -73,17 +73,17 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   UpdateHotkeyCaptions();
 }
 
-// The calls from one job of the window to another, made through the
-// seams each job declares; tests replace them to record.
+void TMFrame::InstallKeyRouter() {
+  Application->OnMessage = [this](MSG &msg, bool &handled) { AppMessage(msg, handled); };
+}
+
+void TMFrame::CreateKeyboardWizard() {
+  if (SmartKB != nullptr) return;
+  SmartKB = new TSmartKB(this);
+  Wizard = &SmartKB->Wizard();
+}
+
 void TMFrame::ConnectSections() {
-  Seams.installKeyRouter = [this] {
-    Application->OnMessage = [this](MSG &msg, bool &handled) { AppMessage(msg, handled); };
-  };
-  Seams.createKeyboardWizard = [this] {
-    if (SmartKB != nullptr) return;
-    SmartKB = new TSmartKB(this);
-    Wizard = &SmartKB->Wizard();
-  };
   ConnectQuoteTables();
   ConnectChartViews();
   ConnectHelpMenu();

@@ -22,7 +22,6 @@
 #include "core/containers/EArray.h"
 #include "controls/Ownerdrawpanel.h"
 #include "core/containers/STKMS.h"
-#include "frame/main/MainformSeams.h"
 #include "frame/main/NewsTicker.h"
 #include "market/store/STKPTR.h"
 #include "net/login/LoginThread.h"
@@ -182,7 +181,7 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   TTimer *Timer2 = nullptr;          // 30 ms
   TTimer *Timer3 = nullptr;          // re-login watchdog
   void BuildComponents();
-  // Ties the jobs' seams to the operations of the other jobs.
+  // Connects the window's sections: their handlers and dialog openers.
   void ConnectSections();
   // Fills the block dialog's hooks: the user-block editor, the user-block
   // menu, the views' block notice and this window; cleared at destruction.
@@ -357,8 +356,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void N37Click(TObject *Sender = nullptr);
   // Whether the trading adapter's TradeInitialize is bound.
   static bool TradeAdapterBound();
-  // Calls into later parts of the window and into view classes that the
-  // page does not know; each does nothing until it is filled.
   // The alarm engine's file around a market's reload, when the engine
   // exists.
   void SaveAlarms();
@@ -393,10 +390,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void OnMarketState(uint32_t param);
   void OpenViewEvent(VIEW_ATTR_15 *attr);
   void OnRestartOrder();
-  // Later parts of the window; empty: nothing. The order panel's layout
-  // (OrderEntryLayout) and its price box text (XPEdit1002) decide whether a
-  // quote refreshes the price; the alarm check exists only with the alarm
-  // engine.
+  // The order panel's layout (OrderEntryLayout) and its price box text
+  // (XPEdit1002) decide whether a quote refreshes the price.
   // The alarm check of one quote and the new day's re-arming (every alarm
   // not fired again); nothing before the alarm engine exists.
   void CheckAlarms(STKPTR instrument, const StkQuoteRecord &quote);
@@ -409,8 +404,6 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void BuildSubscription(bool diff);
   // Appends the sources' instruments in their order of priority.
   void CollectSubscriptionSources(EArray<STKMS> &list);
-  // Sources of the set that later parts of the program own; each appends
-  // its instruments in its order (empty: none).
   // The instruments of the alarms not fired yet (none without the engine).
   void ArmedAlarmInstruments(std::vector<STKPTR> &instruments) const;
 
@@ -615,8 +608,8 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // The buttons' clicks, the bar's and the page-bar panel's painting and
   // the full-screen items, tied once with the form.
   void ConnectToolBar();
-  // A tool button's action by its route (the buttons' click seam).
-  void ToolButtonClick(TToolButton *button);
+  // A tool button's action by its route (every button's click).
+  virtual void ToolButtonClick(TToolButton *button);
   // 放大 (+1) and 缩小 (-1) on the active pane: a trend chart takes the Up
   // or Down key in its key handler, a K-line chart the next bar zoom level,
   // any other view the zoom notice.
@@ -682,8 +675,20 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   // 前复权, 后复权, 指标管理, 坐标反转.
   static void ChartHotKeyCommand(TMultiViewChild *pane, int code);
 
-  // ==== Seams for later parts of the window (MainformSeams.cpp) =============
-  MainformSeams Seams;
+  // ==== The start-up's steps in the window's own sections ==================
+  // Called directly by the start-up (MainformCreate.cpp) and by the sections
+  // that rebuild what they made; virtual so that a test of the start-up can
+  // record their order instead of running them.
+  // The keyboard wizard, created once.
+  virtual void CreateKeyboardWizard();
+  // The application's message handler becomes the key router.
+  virtual void InstallKeyRouter();
+  // The alarm engine, created once.
+  virtual void CreateAlarm();
+  // The quote strip laid out and sized (LayoutQuoteStrip, SizeQuoteStrip(1)).
+  virtual void PlaceQuoteStrip();
+  // Web menu n (1-6) filled from the settings.
+  virtual void BuildConfiguredWebMenu(TMenuItem *menu, int n);
 
   // ==== Status bar (MainformStatusBar.cpp) ==================================
   // The panels paint over their background slices: Panel2 the index
@@ -813,11 +818,11 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
   void BuildWebMenu(const char *prefix, TMenuItem *item, int topLevel);
   // The branch 自选板块 of N2: one item per user block, none when there is
   // no user block.
-  void BuildUserBlockMenu();
+  virtual void BuildUserBlockMenu();
   // The user-market branches of the block menu.
-  void AddUserMarketMenus(TMenuItem *blockMenu);
+  virtual void AddUserMarketMenus(TMenuItem *blockMenu);
   // The outside trading programs of ..\cfg\Trading.ini under MenuItem142.
-  void BuildTradingProgramMenu();
+  virtual void BuildTradingProgramMenu();
   // A block item: the block in a quote table of the page.
   void NClick(TObject *Sender);
   // A user-market item: an instrument in a trend chart, a block in a quote
@@ -1048,10 +1053,10 @@ class TMFrame : public TForm, public LoginSteps, public MainFrameServices, publi
 
   // ==== Help menu, web links, companion programs (MainformHelpMenu.cpp) =====
   // The handlers of the help menu, the web menus, the companion programs
-  // and the trading programs, and the help menu's settings seam.
+  // and the trading programs.
   void ConnectHelpMenu();
   // The help items shown or hidden by the settings, then the user labels.
-  void ApplyHelpMenuSettings();
+  virtual void ApplyHelpMenuSettings();
   // A configured web address (GBK) to the desktop's browser; on refusal or
   // failure "无法启动浏览器。  " and false.
   bool OpenInBrowser(const char *address);

@@ -108,10 +108,11 @@ void AppendFiredWindow(std::string &out, TAlarmWin *window) {
 
 }  // namespace mainform_alarms
 
+void TMFrame::CreateAlarm() {
+  if (AlarmEngine == nullptr) AlarmEngine = new TAlarm(Handle);
+}
+
 void TMFrame::ConnectAlarms() {
-  Seams.createAlarm = [this] {
-    if (AlarmEngine == nullptr) AlarmEngine = new TAlarm(Handle);
-  };
   // The alarm switch 预警开关 is on at every start; it is not stored.
   O1->Checked = true;
   RegisterDialogOpener("TAlartfm", [this](DialogRequest &) {

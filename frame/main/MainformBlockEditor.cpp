@@ -31,7 +31,7 @@ class TMFrame::BlockEditorHost : public EdtBlkHost {
   bool EditBlock(TComponent *owner, int32_t n, EditedUserBlock &result) override {
     return EditUserBlock(owner, n, result);
   }
-  void BuildUserBlockMenu() override { RunSeam(frame_.Seams.buildUserBlockMenu); }
+  void BuildUserBlockMenu() override { frame_.BuildUserBlockMenu(); }
   void BlockChanged(int32_t blockId) override { frame_.NotifyViews(10, STKPTR{}, blockId, 0); }
   HWND MainWindow() override { return frame_.window_; }
 
@@ -60,7 +60,7 @@ void TMFrame::MenuItem144Click(TObject *) {
     KeyRouterPaused = false;
     ModalDialogOpen = false;
   }
-  RunSeam(Seams.buildUserBlockMenu);
+  BuildUserBlockMenu();
 }
 
 void TMFrame::DisconnectBlockEditor() {

@@ -167,7 +167,7 @@ void UserBlock(TMFrame &frame, TMultiViewChild *, uint8_t) {
   int32_t id = FirstUserBlock();
   if (id < 0) {
     id = MakeUserBlock();
-    if (id >= 0) RunSeam(frame.Seams.buildUserBlockMenu);
+    if (id >= 0) frame.BuildUserBlockMenu();
   }
   frame.ShowBlockInReport(id);
 }

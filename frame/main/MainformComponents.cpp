@@ -123,14 +123,14 @@ void TMFrame::BuildComponents() {
   PageOther = MakeNamed<TToolButton>(this, "PageOther");
   PageOther->Caption = "我的页面";
   PageOther->Parent = PageBar;
-  PageOther->OnClick = [this](TObject *) { RunSeam(Seams.pageButtonClick, PageOther); };
+  PageOther->OnClick = [this](TObject *) { SysPageClick(PageOther); };
   for (int i = 0; i < 13; ++i) {
     char name[8];
     snprintf(name, sizeof name, "Page%d", i + 1);
     TToolButton *button = MakeNamed<TToolButton>(this, name);
     button->Tag = -1;
     button->Parent = PageBar;
-    button->OnClick = [this, button](TObject *) { RunSeam(Seams.pageButtonClick, button); };
+    button->OnClick = [this, button](TObject *) { SysPageClick(button); };
     PageButtons[i] = button;
   }
 
@@ -167,14 +167,14 @@ void TMFrame::BuildToolButtons() {
     if (row.separator) button->Style = tbsSeparator;
     button->Visible = row.visible;
     button->Parent = ToolBar1;
-    button->OnClick = [this, button](TObject *) { RunSeam(Seams.toolButtonClick, button); };
+    button->OnClick = [this, button](TObject *) { ToolButtonClick(button); };
     this->*row.member = button;
   }
   ToolBar1->OnAdvancedCustomDraw = [this](TToolBar *, const RECT &rect, TCustomDrawStage stage, bool &draw) {
-    if (stage == cdPrePaint) RunSeam(Seams.toolBarCustomDraw, rect, draw);
+    if (stage == cdPrePaint) ToolBar1AdvancedCustomDraw(rect, draw);
   };
   ToolBar1->OnAdvancedCustomDrawButton = [this](TToolBar *, TToolButton *button, TCustomDrawState,
                                                 TCustomDrawStage stage, TTBCustomDrawFlags &, bool &draw) {
-    if (stage == cdPrePaint) RunSeam(Seams.toolBarCustomDrawButton, button, draw);
+    if (stage == cdPrePaint) ToolBar1AdvancedCustomDrawButton(button, draw);
   };
 }

@@ -61,11 +61,9 @@ std::string TradingKeyText(int i, bool adapterBound) {
 void TMFrame::ConnectConfiguredMenus() {
   BlockTreeTemplate = new TMenuItem(this);
   BlockTreeTemplate->OnClick = [this](TObject *sender) { OnBlockTreeClick(sender); };
-  Seams.buildWebMenu = [this](TMenuItem *menu, int) { BuildWebMenu("Web", menu, 1); };
-  Seams.buildUserBlockMenu = [this] { BuildUserBlockMenu(); };
-  Seams.addUserMarketMenus = [this](TMenuItem *blockMenu) { AddUserMarketMenus(blockMenu); };
-  Seams.buildTradingProgramMenu = [this] { BuildTradingProgramMenu(); };
 }
+
+void TMFrame::BuildConfiguredWebMenu(TMenuItem *menu, int) { BuildWebMenu("Web", menu, 1); }
 
 void TMFrame::BuildWebMenu(const char *prefix, TMenuItem *item, int) {
   using namespace mainform_menus;

@@ -141,10 +141,10 @@ void TMFrame::CreateStepsBeforeLogin() {
   MenuItem94->Checked = true;
   WindowState = wsMaximized;
   LoadTimingSettings();
-  RunSeam(Seams.createKeyboardWizard);
+  CreateKeyboardWizard();
   CurrentPage = nullptr;
   ApplyOnlineServiceMode(OnlineSrvMode);
-  RunSeam(Seams.applyHelpMenuSettings);
+  ApplyHelpMenuSettings();
   CreateSocketWindow();
 }
 
@@ -160,14 +160,14 @@ bool TMFrame::ApplyOnlineServiceMode(int mode) {
 
 void TMFrame::CreateBlockMenus() {
   BlockGroup = new TBlockGroup();
-  RunSeam(Seams.buildTradingProgramMenu);
-  RunSeam(Seams.addUserMarketMenus, N2);
+  BuildTradingProgramMenu();
+  AddUserMarketMenus(N2);
   mainform_create::AddItem(this, N2, "-", 0);
   const int before = N2->Count;
   AddBlockGroupMenus(kBlockTypeGroup, true);
   if (N2->Count > before) mainform_create::AddItem(this, N2, "-", 0);
   AddBlockGroupMenus(kIniGroup, false);
-  RunSeam(Seams.buildUserBlockMenu);
+  BuildUserBlockMenu();
 }
 
 // One submenu of N2 per group of the type, with its blocks (only system-file
@@ -198,7 +198,7 @@ void TMFrame::CreateStepsAfterLogin() {
   ShowViewTools(false, MainFrameServices::kViewAndPeriodTools);
   ShowViewTools(false, MainFrameServices::kBlockMenu);
   BuildPageMenu(-1);
-  RunSeam(Seams.installKeyRouter);
+  InstallKeyRouter();
   Timer1->Enabled = true;
   Application->OnHint = [this](TObject *sender) { ShowAppHint(sender); };
   if (RealDataClient != nullptr) LoginRealTime();
@@ -217,7 +217,7 @@ void TMFrame::CreateStepsAfterLogin() {
   if (!caption.empty()) MenuBar->SetCaptionText(caption.c_str());
   BuildWebMenus();
   CreateMenuBarWindow();
-  RunSeam(Seams.createAlarm);
+  CreateAlarm();
   // The message client of other systems has no peer here: nothing starts.
   OpenUserWebPage();
   ApplyStoredWindowPosition();
@@ -280,7 +280,7 @@ void TMFrame::ApplyQuoteBoard() {
   Splitter1->Color = static_cast<TColor>(Splitter);
   Splitter1->Visible = Q1->Checked;
   FindQuoteStripBlock();
-  RunSeam(Seams.layoutQuoteStrip);
+  PlaceQuoteStrip();
 }
 
 // Web menus 1-6 by usersetting.ini Web/MenuName<n> until the first missing
@@ -300,7 +300,7 @@ void TMFrame::BuildWebMenus() {
     if (!name.empty()) {
       menu->Visible = true;
       menu->Caption = name;
-      RunSeam(Seams.buildWebMenu, menu, n);
+      BuildConfiguredWebMenu(menu, n);
     }
     if (n == kWebMenus && !Cfg().GetString(kUserSettingIni, "Web", "Wap", "").empty()) {
       if (menu->Count > 0) AddItem(this, menu, "-", 0);

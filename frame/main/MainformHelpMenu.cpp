@@ -81,7 +81,6 @@ bool StartProgramInFolder(const std::string &path, const std::vector<std::string
 
 void TMFrame::ConnectHelpMenu() {
   using mainform_help::Wire;
-  Seams.applyHelpMenuSettings = [this] { ApplyHelpMenuSettings(); };
   Wire(N64, [this](TObject *s) { N64Click(s); });
   Wire(N21, [this](TObject *s) { N21Click(s); });
   Wire(MenuItemNetDetect, [this](TObject *s) { MenuItemNetDetectClick(s); });

@@ -246,7 +246,7 @@ void TMFrame::OnColorTool(LPARAM what) {
       Panel3->Invalidate();
       if (CurrentPage != nullptr) CurrentPage->Invalidate();
       DrawGrid1->Color = static_cast<TColor>(ColorTable[16]);
-      RunSeam(Seams.layoutQuoteStrip);
+      PlaceQuoteStrip();
       BuildSubscription(true);
       DrawGrid1->Invalidate();
       return;

@@ -68,8 +68,6 @@ void TMFrame::ConnectPages() {
   using namespace mainform_pages;
   PopupMenu2 = new TPopupMenu(this);
   PopupMenu2->Name = "PopupMenu2";
-  Seams.buildPageMenu = [this](int selection) { FillPageMenus(selection); };
-  Seams.pageButtonClick = [this](TToolButton *button) { SysPageClick(button); };
   PageBar->ShowHint = false;
   // The bar paints the captions itself; the skin's button size holds for
   // every button, whatever its caption.

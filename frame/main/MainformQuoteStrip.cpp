@@ -91,11 +91,11 @@ void TMFrame::ConnectQuoteStrip() {
   N41->OnClick = [this](TObject *sender) { N41Click(sender); };
   Q1->OnClick = [this](TObject *sender) { Q1Click(sender); };
   Q1->Enabled = true;
+}
 
-  Seams.layoutQuoteStrip = [this] {
-    LayoutQuoteStrip();
-    SizeQuoteStrip(1);
-  };
+void TMFrame::PlaceQuoteStrip() {
+  LayoutQuoteStrip();
+  SizeQuoteStrip(1);
 }
 
 void TMFrame::LayoutQuoteStrip() {

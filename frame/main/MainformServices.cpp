@@ -140,4 +140,4 @@ bool TMFrame::AutoSavePages() const { return N17 != nullptr && N17->Checked; }
 
 void TMFrame::ActivateMainWindow() { ::SetFocus(window_); }
 
-void TMFrame::BuildPageMenu(int selection) { RunSeam(Seams.buildPageMenu, selection); }
+void TMFrame::BuildPageMenu(int selection) { FillPageMenus(selection); }

@@ -220,7 +220,7 @@ void TMFrame::Panel1DblClickAt(int x) {
     return;
   const NewsTickerItem *item = NewsItemAt(NewsTicker.First(), NewsTickerOffset, x, Panel1->Width);
   if (item == nullptr) {
-    RunSeam(Seams.toolButtonClick, ToolButton5);
+    ToolButtonClick(ToolButton5);
     return;
   }
   if (CurrentPage == nullptr) return;

@@ -53,11 +53,6 @@ bool PointerOver(TToolBar *bar, const RECT &button) {
 }  // namespace mainform_toolbar
 
 void TMFrame::ConnectToolBar() {
-  Seams.toolButtonClick = [this](TToolButton *button) { ToolButtonClick(button); };
-  Seams.toolBarCustomDraw = [this](const RECT &rect, bool &draw) { ToolBar1AdvancedCustomDraw(rect, draw); };
-  Seams.toolBarCustomDrawButton = [this](TToolButton *button, bool &draw) {
-    ToolBar1AdvancedCustomDrawButton(button, draw);
-  };
   if (auto *panel = dynamic_cast<TOwnerDrawPanel *>(PageLeftPanel))
     panel->OnDraw = [this](TObject *, HDC dc, RECT *rect) {
       if (rect != nullptr) PageLeftPanelDraw(dc, *rect);

@@ -138,7 +138,7 @@ void TMFrame::ApplyColorScheme(int32_t n) {
   Panel3->Invalidate();
   if (CurrentPage != nullptr) CurrentPage->Invalidate();
   DrawGrid1->Color = static_cast<TColor>(ColorTable[mainform_tools::kStripGridColor]);
-  RunSeam(Seams.layoutQuoteStrip);
+  PlaceQuoteStrip();
   SizeQuoteStrip(1);
   BuildSubscription(false);
   InvalidateRect(DrawGrid1->Handle, nullptr, TRUE);

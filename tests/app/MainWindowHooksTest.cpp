@@ -41,25 +41,9 @@ struct HookRow {
   const char *reason;  // why an optional hook may stay empty
 };
 
-#define ZK_HOOK(member) #member, [](TMFrame &f) { return static_cast<bool>(f.member); }
-
 // The table: one row per std::function member of frame/main/*.h.
 const std::vector<HookRow> &HookTable() {
   static const std::vector<HookRow> rows = {
-      {ZK_HOOK(Seams.createKeyboardWizard), Need::kRequired, ""},
-      {ZK_HOOK(Seams.applyHelpMenuSettings), Need::kRequired, ""},
-      {ZK_HOOK(Seams.buildTradingProgramMenu), Need::kRequired, ""},
-      {ZK_HOOK(Seams.addUserMarketMenus), Need::kRequired, ""},
-      {ZK_HOOK(Seams.buildUserBlockMenu), Need::kRequired, ""},
-      {ZK_HOOK(Seams.buildPageMenu), Need::kRequired, ""},
-      {ZK_HOOK(Seams.installKeyRouter), Need::kRequired, ""},
-      {ZK_HOOK(Seams.layoutQuoteStrip), Need::kRequired, ""},
-      {ZK_HOOK(Seams.buildWebMenu), Need::kRequired, ""},
-      {ZK_HOOK(Seams.createAlarm), Need::kRequired, ""},
-      {ZK_HOOK(Seams.toolButtonClick), Need::kRequired, ""},
-      {ZK_HOOK(Seams.toolBarCustomDraw), Need::kRequired, ""},
-      {ZK_HOOK(Seams.toolBarCustomDrawButton), Need::kRequired, ""},
-      {ZK_HOOK(Seams.pageButtonClick), Need::kRequired, ""},
       // The status panels' background slices: each panel's own, given by
       // the window when it connects the panels.
       {"PaintBackground",
@@ -74,8 +58,6 @@ const std::vector<HookRow> &HookTable() {
   };
   return rows;
 }
-
-#undef ZK_HOOK
 
 // The dialogs the menus open through the openers their subsystems register.
 constexpr const char *kDialogOpeners[] = {"TQuoteOptionDlg", "TSetHotkeyDlg",   "TAlartfm",         "TAlarmWin",

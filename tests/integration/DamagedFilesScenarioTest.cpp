@@ -4,8 +4,6 @@
 // main window after the login; the next start finds nothing to say.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,16 +32,6 @@ class DamagedFilesScenarioTest : public ::testing::Test {
   }
 
   const harness::XDisplay &Screen() const { return session_->Display(); }
-
-  // Alt+F4 and Yes: the program ends by itself.
-  void Quit(harness::Terminal &terminal) {
-    ASSERT_EQ(Screen().Keys({"alt+F4"}), "");
-    ASSERT_EQ(terminal.AwaitDump(10000, ShowsWindow("确认")), "") << terminal.Log();
-    ASSERT_EQ(Screen().Keys({"y"}), "");
-    int status = -1;
-    ASSERT_EQ(terminal.AwaitExit(30000, &status), "") << terminal.Log();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  }
 
   harness::Session *session_ = nullptr;
   std::string skipWhy_;
@@ -74,7 +62,7 @@ TEST_F(DamagedFilesScenarioTest, TornUserFilesAreSetAsideAndTheUserIsToldOnce) {
   // The originals are kept aside, byte for byte.
   EXPECT_EQ(ReadHostFile(session_->Tree().User() / "ALARM.SET.bad"), tornAlarms);
   EXPECT_EQ(ReadHostFile(session_->Tree().User() / "LP3.DAT.bad"), cutPage);
-  ASSERT_NO_FATAL_FAILURE(Quit(*terminal));
+  ASSERT_EQ(harness::Quit(Screen(), *terminal), "");
   const std::string log = terminal->Log();
   // One box, once.
   EXPECT_EQ(log.find(U8(u8"ALARM.SET 已损坏")), log.rfind(U8(u8"ALARM.SET 已损坏"))) << log;
@@ -87,7 +75,7 @@ TEST_F(DamagedFilesScenarioTest, TornUserFilesAreSetAsideAndTheUserIsToldOnce) {
   EXPECT_NE(again->AwaitDump(3000, ShowsWindow("提示")), "") << "a notice at the second start";
   EXPECT_EQ(again->Log().find(U8(u8"已损坏")), std::string::npos) << again->Log();
   EXPECT_EQ(ReadHostFile(session_->Tree().User() / "ALARM.SET.bad"), tornAlarms);
-  ASSERT_NO_FATAL_FAILURE(Quit(*again));
+  ASSERT_EQ(harness::Quit(Screen(), *again), "");
 }
 
 }  // namespace damagedfiles_scenario

@@ -47,6 +47,7 @@
 namespace tradepanel_scenario {
 
 using harness::ColourAt;
+using harness::ColoursIn;
 using harness::DumpCheck;
 using harness::StateDump;
 
@@ -271,17 +272,6 @@ long CountColour(const PixelBuffer &shot, const RECT &r, COLORREF colour) {
   for (long y = r.top; y < r.bottom; ++y)
     for (long x = r.left; x < r.right; ++x) n += ColourAt(shot, x, y) == colour;
   return n;
-}
-
-// Distinct colours in a rectangle (at most `enough`).
-size_t ColoursIn(const PixelBuffer &shot, const RECT &r, size_t enough = 3) {
-  std::vector<COLORREF> seen;
-  for (long y = r.top; y < r.bottom && seen.size() < enough; ++y)
-    for (long x = r.left; x < r.right && seen.size() < enough; ++x) {
-      const COLORREF c = ColourAt(shot, x, y);
-      if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
-    }
-  return seen.size();
 }
 
 // The band of a list's column over its rows (below the header), from the

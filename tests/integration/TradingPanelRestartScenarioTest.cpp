@@ -26,6 +26,7 @@
 namespace tradingpanel_restart_scenario {
 
 using harness::ColourAt;
+using harness::ColoursIn;
 using harness::StateDump;
 
 constexpr char kMarketTime[] = "100000";
@@ -48,16 +49,6 @@ bool ShownControl(const StateDump &dump, const std::string &name, RECT *out) {
     return true;
   }
   return false;
-}
-
-size_t ColoursIn(const PixelBuffer &shot, const RECT &r, size_t enough = 3) {
-  std::vector<COLORREF> seen;
-  for (long y = r.top; y < r.bottom && seen.size() < enough; ++y)
-    for (long x = r.left; x < r.right && seen.size() < enough; ++x) {
-      const COLORREF c = ColourAt(shot, x, y);
-      if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
-    }
-  return seen.size();
 }
 
 class TradingPanelRestartScenarioTest : public ::testing::Test {
@@ -109,11 +100,7 @@ class TradingPanelRestartScenarioTest : public ::testing::Test {
 
   // Alt+F4, Yes to the question; the program ends.
   void Quit() {
-    ASSERT_EQ(Screen().Keys({"alt+F4"}), "");
-    ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow("确认")), "") << terminal_->Log();
-    ASSERT_EQ(Screen().Keys({"y"}), "");
-    int status = -1;
-    ASSERT_EQ(terminal_->AwaitExit(30000, &status), "") << terminal_->Log();
+    ASSERT_EQ(harness::Quit(Screen(), *terminal_), "");
     terminal_.reset();
   }
 

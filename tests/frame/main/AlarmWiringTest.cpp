@@ -165,7 +165,7 @@ TEST_F(AlarmWiring, EscapeTypedOnTheListHidesIt) {
   const std::vector<frametest::SpyView *> panes = Panes({kViewQuoteTable, kViewKLine});
   ASSERT_EQ(panes.size(), 2u);
   panes[0]->SetFocus();
-  frame->Seams.installKeyRouter();
+  frame->InstallKeyRouter();
   Click(frame->S1);
   TAlartfm *list = frame->Alartfm;
   ASSERT_NE(list, nullptr);

@@ -24,7 +24,7 @@ TEST_F(BlockSettingsWiring, EditsTheUserBlocksThenRebuildsTheirMenu) {
   ASSERT_NE(frame->MenuItem144, nullptr);
   EXPECT_TRUE(frame->MenuItem144->Enabled);
   int rebuilds = 0;
-  frame->Seams.buildUserBlockMenu = [&rebuilds] { ++rebuilds; };
+  frame->userBlockMenu = [&rebuilds] { ++rebuilds; };
   bool seen = false;
   later.Post(nullptr, [&] {
     auto *dialog = dynamic_cast<TEdtBlk *>(static_cast<TCustomForm *>(Screen->ActiveForm()));

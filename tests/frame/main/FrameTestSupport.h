@@ -108,6 +108,14 @@ class SpyView : public TChildView {
 class TTestFrame : public TMFrame {
  public:
   explicit TTestFrame(TComponent *owner) : TMFrame(owner) {}
+  // Recorders a test may put in place of the window's own steps; empty:
+  // the window's own.
+  std::function<void()> userBlockMenu;
+  std::function<void(TToolButton *)> toolButton;
+  void BuildUserBlockMenu() override { userBlockMenu ? userBlockMenu() : TMFrame::BuildUserBlockMenu(); }
+  void ToolButtonClick(TToolButton *button) override {
+    toolButton ? toolButton(button) : TMFrame::ToolButtonClick(button);
+  }
   struct Note {
     UINT message;
     WPARAM wParam;
@@ -237,7 +245,7 @@ class FrameTest : public recordstest::RecordsTest, protected dialogtest::Message
       Log(std::string("open ") + target);
       return openResult;
     };
-    frame->Seams.buildUserBlockMenu = [this] { Log("user block menu"); };
+    frame->userBlockMenu = [this] { Log("user block menu"); };
   }
   // The main window's own handlers behind the frame commands, seen where
   // they act: the click events of the menu items they run, the page

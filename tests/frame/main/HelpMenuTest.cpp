@@ -87,7 +87,7 @@ TEST_F(HelpMenuTest, HelpItemsBySettings) {
     frame->ApplyOnlineServiceMode(c.mode);
     // (The settings end with the information box's texts: the
     // user-information wiring test shows them after the start-up.)
-    frame->ApplyHelpMenuSettings();
+    frame->TMFrame::ApplyHelpMenuSettings();  // the window's own, not the recorder
     const TMenuItem *items[] = {frame->MenuItem167, frame->N66, frame->N47, frame->N62, frame->N63,
                                 frame->MenuItem170, frame->N68, frame->N64, frame->F1, frame->N72};
     std::string visible;

@@ -58,18 +58,7 @@ class MainformTest : public ::testing::Test {
   // The main window with every seam recording; the login dialog answers
   // `dialogResult`.
   void MakeFrame(int dialogResult = 1) {
-    frame = std::make_unique<TMFrame>(nullptr);
-    MainformSeams &s = frame->Seams;
-    s.createKeyboardWizard = [this] { calls.push_back("createKeyboardWizard"); };
-    s.applyHelpMenuSettings = [this] { calls.push_back("applyHelpMenuSettings"); };
-    s.buildTradingProgramMenu = [this] { calls.push_back("buildTradingProgramMenu"); };
-    s.addUserMarketMenus = [this](TMenuItem *) { calls.push_back("addUserMarketMenus"); };
-    s.buildUserBlockMenu = [this] { calls.push_back("buildUserBlockMenu"); };
-    s.buildPageMenu = [this](int selection) { calls.push_back("buildPageMenu " + std::to_string(selection)); };
-    s.installKeyRouter = [this] { calls.push_back("installKeyRouter"); };
-    s.layoutQuoteStrip = [this] { calls.push_back("layoutQuoteStrip"); };
-    s.buildWebMenu = [this](TMenuItem *, int n) { calls.push_back("buildWebMenu " + std::to_string(n)); };
-    s.createAlarm = [this] { calls.push_back("createAlarm"); };
+    frame = std::make_unique<RecordingFrame>(calls);
     frame->SetMenuHost(host);
     host.login = [this, dialogResult](TMFrame &, bool relogin) {
       calls.push_back(std::string("login ") + (relogin ? "relogin" : "first") +
@@ -107,8 +96,28 @@ class MainformTest : public ::testing::Test {
   ProgramTree tree;
   // Declared before the window, which keeps a reference to it.
   FakeMenuHost host;
-  std::unique_ptr<TMFrame> frame;
+  // The main window whose start-up steps in its own sections are recorded
+  // instead of run.
+  class RecordingFrame : public TMFrame {
+   public:
+    explicit RecordingFrame(std::vector<std::string> &calls) : TMFrame(nullptr), calls_(calls) {}
+    void CreateKeyboardWizard() override { calls_.push_back("createKeyboardWizard"); }
+    void ApplyHelpMenuSettings() override { calls_.push_back("applyHelpMenuSettings"); }
+    void BuildTradingProgramMenu() override { calls_.push_back("buildTradingProgramMenu"); }
+    void AddUserMarketMenus(TMenuItem *) override { calls_.push_back("addUserMarketMenus"); }
+    void BuildUserBlockMenu() override { calls_.push_back("buildUserBlockMenu"); }
+    void BuildPageMenu(int selection) override { calls_.push_back("buildPageMenu " + std::to_string(selection)); }
+    void InstallKeyRouter() override { calls_.push_back("installKeyRouter"); }
+    void PlaceQuoteStrip() override { calls_.push_back("layoutQuoteStrip"); }
+    void BuildConfiguredWebMenu(TMenuItem *, int n) override { calls_.push_back("buildWebMenu " + std::to_string(n)); }
+    void CreateAlarm() override { calls_.push_back("createAlarm"); }
+
+   private:
+    std::vector<std::string> &calls_;
+  };
+
   std::vector<std::string> calls;
+  std::unique_ptr<TMFrame> frame;
   // Whether the one-second timer left the clients alone while the dialog was up.
   bool clientsBusyInLogin = false;
   std::vector<Box> boxes;

@@ -115,7 +115,7 @@ TEST_F(ConfiguredMenus, WebValuesAreCutAt255Characters) {
 // The start-up's web menus reach the same values through the seam.
 TEST_F(ConfiguredMenus, TheStartUpSeamFillsTheWebMenu) {
   WriteUserSettings("[WEB]\r\nWeb61=六:http://a.example\r\n");
-  frame->Seams.buildWebMenu(frame->N25, 6);
+  frame->BuildConfiguredWebMenu(frame->N25, 6);
   EXPECT_EQ(Captions(frame->N25), std::vector<std::string>{"六"});
 }
 

@@ -171,7 +171,7 @@ class NewsLineTest : public StatusBarTest {
     frame->NewsTicker.Append("头条新闻", 100);
     frame->NewsTicker.Append("第二条", 50);
     frame->NewsTickerOffset = 10;
-    frame->Seams.toolButtonClick = [this](TToolButton *button) {
+    frame->toolButton = [this](TToolButton *button) {
       log.push_back(button == frame->ToolButton5 ? "news button" : "other button");
     };
     views = std::make_unique<TitleViews>(*frame, *this);

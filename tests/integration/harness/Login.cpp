@@ -1,5 +1,8 @@
 #include "tests/integration/harness/Login.h"
 
+#include <sys/wait.h>
+
+#include <string>
 #include <vector>
 
 #include "platform/kernel/Gbk.h"
@@ -94,6 +97,17 @@ std::string LogIn(const XDisplay &screen, Terminal &terminal, StateDump *dump, c
   if (failed.empty()) failed = login::Fill(screen, x, panel.top + login::kPasswordMiddle, login::kPassword, false);
   if (failed.empty()) failed = screen.Keys({"Return"});
   if (failed.empty()) failed = terminal.AwaitDump(60000, shown, dump);
+  return failed.empty() ? failed : failed + "\n" + terminal.Log();
+}
+
+std::string Quit(const XDisplay &screen, Terminal &terminal) {
+  std::string failed = screen.Keys({"alt+F4"});
+  if (failed.empty()) failed = terminal.AwaitDump(10000, ShowsWindow("确认"));
+  if (failed.empty()) failed = screen.Keys({"y"});
+  int status = -1;
+  if (failed.empty()) failed = terminal.AwaitExit(30000, &status);
+  if (failed.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+    failed = "the program ended with status " + std::to_string(status);
   return failed.empty() ? failed : failed + "\n" + terminal.Log();
 }
 

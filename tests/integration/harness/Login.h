@@ -38,4 +38,8 @@ std::string LogIn(const XDisplay &screen, Terminal &terminal, StateDump *dump, s
 // The same, waiting after Enter until a snapshot passes `shown`.
 std::string LogIn(const XDisplay &screen, Terminal &terminal, StateDump *dump, const DumpCheck &shown);
 
+// Alt+F4 and Yes to "退出金融投资分析系统？": "" once the program has ended by
+// itself with exit code 0, else what failed (and the log).
+std::string Quit(const XDisplay &screen, Terminal &terminal);
+
 }  // namespace harness

@@ -3,9 +3,12 @@
 // program reads it from clrfont.ini.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/integration/StartPageModel.h"
 #include "tests/integration/harness/RunTree.h"
@@ -20,6 +23,17 @@ constexpr int kSchemeColours = 68;
 inline COLORREF ColourAt(const PixelBuffer &shot, long x, long y) {
   if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return CLR_INVALID;
   return startpage::ColorAt(shot, static_cast<int>(x), static_cast<int>(y));
+}
+
+// Distinct colours in a rectangle of the picture (at most `enough`).
+inline size_t ColoursIn(const PixelBuffer &shot, const RECT &r, size_t enough = 3) {
+  std::vector<COLORREF> seen;
+  for (long y = r.top; y < r.bottom && seen.size() < enough; ++y)
+    for (long x = r.left; x < r.right && seen.size() < enough; ++x) {
+      const COLORREF c = ColourAt(shot, x, y);
+      if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    }
+  return seen.size();
 }
 
 inline std::string Hex(COLORREF c) {
