@@ -3,7 +3,8 @@
 #   1. the tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   2. the threaded test programs built with ThreadSanitizer;
 #   3. the same tests once more without sanitizers, in the Release tree that
-#      the run command and the benchmarks use;
+#      the run command and the benchmarks use (the benchmark programs are
+#      built there too, so that a change breaking one fails here);
 #   4. the fuzz targets, built with clang, each for a bounded time on its
 #      seeds.
 # Test programs run as a few shards each (tests/CMakeLists.txt). Missing
@@ -91,7 +92,7 @@ if [ -x "$top/scripts/test-tsan.sh" ]; then
 fi
 
 begin "release build"
-release=$("$top/scripts/release-tree.sh" test_programs)
+release=$("$top/scripts/release-tree.sh" test_programs bench_programs)
 end "release build"
 
 begin "release tests"
