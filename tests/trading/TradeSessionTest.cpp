@@ -194,6 +194,7 @@ TEST_F(TradeSessionTest, TheInvestorRecordDecidesOnTheConfirmation) {
     EXPECT_EQ(session->InvestorID(), "inv1");
     EXPECT_TRUE(tree.Exists("ZenkUser/inv1"));
     EXPECT_EQ(panel->setups, std::vector<int>{1});
+    EXPECT_EQ(panel->quickOrderResets, 1) << "the keyboard page after the investor's set-up";
     if (c.confirmsAtOnce) {
       // Through the notice (none) to the skipped statement: kind 5 posted.
       EXPECT_EQ(session->LoginState(), loginstate::kNoticeDone);
