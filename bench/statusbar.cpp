@@ -68,7 +68,7 @@ struct Setup {
     frame->Q1->Checked = true;
     frame->DrawGrid1->ColCount = 2;
     frame->SetQuoteStripBlock(block);
-    RunSeam(frame->Seams.layoutQuoteStrip);
+    frame->PlaceQuoteStrip();
     PumpAll();
     ok = frame->IsStatusBarInstrument(quoted) && frame->StripEntry(0) == quoted;
   }
