@@ -10,6 +10,7 @@
 
 #include "core/base/SafeFiles.h"
 #include "market/calendar/PackedTime.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/kernel/Gbk.h"
 #include "platform/kernel/PathMap.h"
 #include "platform/kernel/ThreadApi.h"
@@ -261,6 +262,7 @@ void AppendTradePanelLine(std::string &out, const TradePanelDumpState &panel) {
 std::string StateDumpText(uint64_t serial) {
   std::string out;
   AppendStateLine(out, {"state", std::to_string(getpid()), std::to_string(serial)});
+  AppendStateLine(out, {"gdi", std::to_string(CountGdiObjects(OBJ_FONT))});
   std::vector<HWND> windows;
   EnumWindows(statedump::CollectWindow, reinterpret_cast<LPARAM>(&windows));
   for (HWND window : windows)

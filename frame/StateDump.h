@@ -8,6 +8,8 @@
 // a carriage return, a line break and a backslash inside a field are written
 // \t, \r, \n and \\):
 //   state   <process id> <snapshot number, from 1>
+//   gdi     <fonts>
+//           the fonts the process made and has not deleted
 //   window  <class> <caption> <left> <top> <right> <bottom> visible|hidden
 //           one per top-level window of the GUI thread, topmost first
 //   active  <view kind> <instrument>          the active pane

@@ -53,6 +53,9 @@ constexpr char kStrikeTitle[] = "购<行权价格>沽";
 constexpr char kArrowDown[] = "↓";
 constexpr char kArrowUp[] = "↑";
 constexpr char kMissing[] = "---";
+// Decimals of a strike are kept within this (a count from a file may be
+// anything).
+constexpr int kMaxDecimals = 10;
 
 COLORREF Scheme(int n) { return static_cast<COLORREF>(ColorTable[n - 1]); }
 
@@ -405,7 +408,7 @@ void TReportTStl::DrawMidGrid1DrawCell(TObject *, int, int ARow, const RECT &Rec
   const uint32_t units = option != nullptr && option->priceDivisor != 0 ? option->priceDivisor : name->priceDivisor;
   const double divisor = units != 0 ? units : 1;
   char text[64];
-  std::snprintf(text, sizeof text, "%.*f", static_cast<int>(name->nameFlags),
+  std::snprintf(text, sizeof text, "%.*f", std::clamp(static_cast<int>(name->nameFlags), 0, kMaxDecimals),
                 RowOrder[static_cast<size_t>(ARow - 1)] / divisor);
   CellTextOut(dc, TitleFont, Scheme(kColourTitle), Rect, text, kCellAlignCentre);
   if (ShowGridLines != 0) DrawGridLines(dc, Rect);

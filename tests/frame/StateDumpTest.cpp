@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "frame/StateDump.h"
+#include "platform/gdi/DeviceContext.h"
 #include "market/calendar/PackedTime.h"
 #include "platform/kernel/ThreadApi.h"
 #include "platform/user/MessageLoop.h"
@@ -165,8 +166,10 @@ TEST_F(StateDumpTest, TheSnapshotHoldsTheGuiThreadsWindowsThenEachSourcesRecords
             std::make_tuple(1, std::string(), uint64_t{0}));
   EXPECT_EQ(std::make_tuple(dump.panes[1].kind, dump.panes[1].instrument, dump.panes[1].notices),
             std::make_tuple(4, std::string("IF2606"), uint64_t{17}));
-  ASSERT_EQ(dump.others.size(), 1u) << "the removed source wrote nothing";
-  EXPECT_EQ(dump.others[0], (std::vector<std::string>{"trade", "已登录", "88"}));
+  // The live fonts after the state line, then the trade source's record.
+  ASSERT_EQ(dump.others.size(), 2u) << "the removed source wrote nothing";
+  EXPECT_EQ(dump.others[0], (std::vector<std::string>{"gdi", std::to_string(CountGdiObjects(OBJ_FONT))}));
+  EXPECT_EQ(dump.others[1], (std::vector<std::string>{"trade", "已登录", "88"}));
   EXPECT_LT(text.find("\nactive\t"), text.find("\ntrade\t")) << "sources write in the order they were added";
   EXPECT_LT(text.rfind("\nwindow\t"), text.find("\nactive\t")) << "windows come first";
   EXPECT_EQ(panes.calls, 1);

@@ -184,6 +184,53 @@ TEST_F(BoardPaintTest, SelectedRowBackground) {
   EXPECT_EQ(Corner(s, board->DrawMidGrid1, 0, 1), C(34));
 }
 
+// Down moves the selection: the strike cell of the new row takes the
+// selection colour and that of the old row loses it, straight on the canvas.
+TEST_F(BoardPaintTest, MovingTheSelectionRepaintsBothStrikeCells) {
+  DisplayOptions selected(1, 0);
+  ColorTable[63] = static_cast<int32_t>(RGB(10, 20, 230));
+  board->SelectRow(2, board->DrawGrid1, false);
+  Surface strikes(board->DrawMidGrid1);
+  WORD down = VK_DOWN;
+  board->DrawGrid1KeyDown(board->DrawGrid1, down, {});
+  ASSERT_EQ(board->CurrentRow, 3);
+  EXPECT_EQ(Corner(strikes, board->DrawMidGrid1, 0, 3), RGB(10, 20, 230));
+  EXPECT_EQ(Corner(strikes, board->DrawMidGrid1, 0, 2), C(34));
+}
+
+// Decimals of the strikes and of the band's prices are kept within 10: a
+// name record asking for 200 paints as one asking for 10.
+TEST_F(BoardPaintTest, StrikeAndBandDecimalsKeptWithinTen) {
+  StkNameRecord &underlying = GetMarketData(kFuturesMarket)->names[0];
+  const uint8_t saved = underlying.nameFlags;
+  struct Painted {
+    std::vector<COLORREF> strike, band;
+  };
+  auto paint = [&](uint8_t decimals) {
+    underlying.nameFlags = decimals;
+    Painted out;
+    const RECT rect{0, 20, 990, 40};  // room for far more than ten decimals
+    {
+      Surface s(board->DrawMidGrid1);
+      board->DrawMidGrid1DrawCell(board->DrawMidGrid1, 0, 1, rect, TGridDrawState{});
+      for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x <= rect.right; ++x) out.strike.push_back(s.At(x, y));
+    }
+    Surface band(nullptr, 1600, 40);
+    board->PaintHeaderBandOn(band.dc());
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 1600; ++x) out.band.push_back(band.At(x, y));
+    return out;
+  };
+  const Painted ten = paint(10);
+  const Painted many = paint(200);
+  underlying.nameFlags = saved;
+  EXPECT_TRUE(ten.strike == many.strike);
+  EXPECT_TRUE(ten.band == many.band);
+  EXPECT_FALSE(ten.band == paint(2).band);  // the band does show the decimals
+  underlying.nameFlags = saved;
+}
+
 // Frame only: the row keeps its moneyness; a yellow bracket open towards
 // the strikes on the call side, closed at the put grid's far right.
 TEST_F(BoardPaintTest, SelectionFrameBrackets) {
