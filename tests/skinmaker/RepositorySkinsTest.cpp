@@ -150,6 +150,25 @@ TEST_F(RepositorySkinsTest, EveryToolBarGlyphHasAShapeOfItsOwn) {
   }
 }
 
+// The options dialog lists a layout's skins by their names from skin 0 up to
+// the first without one: every skin shipped is reached that way, named.
+TEST_F(RepositorySkinsTest, EverySkinHasANameAndTheNumbersHaveNoGap) {
+  for (int layout : {0, 1}) {
+    SCOPED_TRACE(layout);
+    int shipped = 0;
+    for (const skinmaker::SkinRecipe &s : skins) shipped += s.layout == layout ? 1 : 0;
+    int listed = 0;
+    for (;; ++listed) {
+      const std::string ini = ".\\skin\\" + std::to_string(layout) + "\\" + std::to_string(listed) + "\\skin.ini";
+      char name[32] = {};
+      GetPrivateProfileStringA("GENERAL", "NAME", "", name, sizeof name, ini.c_str());
+      if (name[0] == '\0') break;
+    }
+    EXPECT_EQ(listed, shipped);
+    EXPECT_GE(listed, 2) << "the default skin 1 is among them";
+  }
+}
+
 }  // namespace
 
 }  // namespace repository_skins_test
