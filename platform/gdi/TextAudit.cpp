@@ -150,15 +150,21 @@ void AuditText(DeviceContext &dc, RealizedFont &f, const std::vector<PlacedChar>
   if (!dc.target || dc.target->bitsPerPixel == 1 || f.escapement != 0 || dc.clipRects.empty()) return;
   const text_audit::TextInk ink = text_audit::InkOf(f, chars, x, y);
   if (text_audit::Empty(ink.box)) return;
-  const RECT drawable = text_audit::Intersect(text_audit::Intersect(lim, dc.clipBounds), RECT{0, 0, dc.target->width, dc.target->height});
+  // What the text may cover: the target and the call's own clip rectangle
+  // (the cell or the control the text belongs to). Not the clip of the DC,
+  // which a repaint of a part (a changed figure, the window's update
+  // region) narrows over texts that are whole on the screen.
+  const RECT drawable = text_audit::Intersect(lim, RECT{0, 0, dc.target->width, dc.target->height});
   const RECT visible = text_audit::Intersect(ink.box, drawable);
   if (text_audit::Empty(visible)) return;
   const COLORREF colour = dc.a.textColor;
   const RECT cell = text_audit::Intersect(RECT{x, y, x + std::max(ink.width, 1), y + f.Height()}, drawable);
   const COLORREF background = opaque || text_audit::Empty(cell) ? dc.a.bkColor : text_audit::CommonColour(*dc.target, cell);
   if (ContrastRatio(colour, background) < 3.0) text_audit::Report("faint", ink, colour, background, visible);
+  // Cut at the left, the right or the top; a text cut only at the bottom is
+  // the last row of a list that goes on below.
   const int inkW = ink.box.right - ink.box.left, inkH = ink.box.bottom - ink.box.top;
   const int visW = visible.right - visible.left, visH = visible.bottom - visible.top;
-  const bool partly = visW < inkW || visH < inkH;
+  const bool partly = visible.left > ink.box.left || visible.right < ink.box.right || visible.top > ink.box.top;
   if (partly && 2 * visW >= inkW && 2 * visH >= inkH) text_audit::Report("cut", ink, colour, background, visible);
 }

@@ -5,10 +5,12 @@
 //   faint  the text colour's contrast with the colour beneath it (the
 //          background box of an opaque text, else the colour most of the
 //          text's cell holds) is below 3:1;
-//   cut    the text's ink is partly outside what the DC may draw into (its
-//          clip, the target's bounds, the clip rectangle of the call) while
-//          most of it shows; a text mostly hidden (a row scrolled away) is
-//          not reported.
+//   cut    the text's ink is partly outside the target or the clip
+//          rectangle of the call (the cell or control it belongs to) at the
+//          left, the right or the top while most of it shows; the DC's clip,
+//          which a repaint of a part narrows, does not count; a text mostly
+//          hidden (a row scrolled away) or cut only at the bottom (the last
+//          row of a list that goes on below) is not reported.
 // The line: reason, text (UTF-8), text colour and background as #RRGGBB,
 // the contrast ratio, the ink box in target coordinates (x,y,w,h), the
 // visible part's size (w,h), tab-separated. Turned text is not checked.

@@ -94,8 +94,9 @@ TEST_F(TextAuditTest, FaintTextsAreReportedOnceReadableOnesNot) {
   }
 }
 
-// A text cut at the canvas's edge or at the clip, with most of it shown, is
-// reported; one whole, or one almost wholly outside, is not.
+// A text cut at the canvas's edge or at its cell (the call's clip), with
+// most of it shown, is reported; one whole, one almost wholly outside, or
+// one cut by the DC's clip of a partial repaint, is not.
 TEST_F(TextAuditTest, CutTextsAreReportedWhenMostOfThemShows) {
   TextCanvas canvas(100, 40);
   TextFont f(canvas.dc(), -12, "宋体");
@@ -104,12 +105,19 @@ TEST_F(TextAuditTest, CutTextsAreReportedWhenMostOfThemShows) {
   Draw(canvas.dc(), 10, 5, "whole");
   Draw(canvas.dc(), 70, 5, "righthand");  // 54 wide from 70: cut at 100
   Draw(canvas.dc(), -50, 20, "leftaway");  // 48 wide: almost all outside
-  HRGN clip = CreateRectRgn(0, 0, 30, 40);
-  SelectClipRgn(canvas.dc(), clip);
-  DeleteObject(HGDI(clip));
-  Draw(canvas.dc(), 4, 25, "clip");         // 24 wide from 4: inside the clip
-  Draw(canvas.dc(), 12, 25, "cut9");        // 24 wide from 12: cut at 30
-  Draw(canvas.dc(), 8, 25, "clippedtext");  // 66 wide from 8: most of it lost
+  // Cells 30 wide: the call's clip rectangle.
+  const RECT cell{0, 22, 30, 40};
+  auto clipped = [&](int x, const std::string &text) {
+    ExtTextOutA(canvas.dc(), x, 25, ETO_CLIPPED, &cell, text.data(), static_cast<UINT>(text.size()), nullptr);
+  };
+  clipped(4, "clip");          // 24 wide from 4: inside the cell
+  clipped(12, "cut9");         // 24 wide from 12: cut at 30
+  clipped(8, "clippedtext");   // 66 wide from 8: most of it lost
+  // The DC's clip narrowed for a repaint of a part cuts nothing.
+  HRGN part = CreateRectRgn(0, 0, 20, 20);
+  SelectClipRgn(canvas.dc(), part);
+  DeleteObject(HGDI(part));
+  Draw(canvas.dc(), 4, 5, "partial");
   std::vector<std::string> cut;
   for (const auto &line : Lines()) {
     EXPECT_EQ(line[0], "cut");
