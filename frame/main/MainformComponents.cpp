@@ -6,6 +6,7 @@
 
 #include "frame/main/Mainform.h"
 #include "frame/main/StatusPanel.h"
+#include "frame/statusbar/StatusBarPaint.h"
 #include "trading/panel/PanelShell/LinkSplitter.h"
 
 namespace mainform_components {
@@ -103,7 +104,7 @@ void TMFrame::BuildComponents() {
   // line in between.
   Panel2 = MakeChild<TSkinStatusPanel>(this, StatusBar, "Panel2", alLeft);
   Panel6 = MakeChild<TSkinStatusPanel>(this, StatusBar, "Panel6", alRight);
-  Panel6->Width = 36;
+  Panel6->Width = StatusClockWidth();
   Panel5 = MakeChild<TSkinStatusPanel>(this, StatusBar, "Panel5", alRight);
   Panel3 = MakeChild<TSkinStatusPanel>(this, StatusBar, "Panel3", alRight);
   Panel3->Width = 82;

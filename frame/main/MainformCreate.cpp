@@ -133,6 +133,9 @@ void TMFrame::CreateStepsBeforeLogin() {
   // The process's private temporary folder (empty when its path is too long).
   EnsurePrivateTempFolder();
   ConnectionTitle = Cfg().GetString(kUserSettingIni, "AppTitle", "Title1", "zenk");
+  // The window's own title is the application's until a trading login adds
+  // the investor's name; the desktop shows it for the window.
+  Caption = Application->Title;
   Panel5->Width = BoldTahomaWidth(ConnectionTitle) + 51;
   // A right-aligned panel that changes its size is laid out first, at the
   // right end: the clock goes back to the end.

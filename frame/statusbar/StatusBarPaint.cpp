@@ -1,5 +1,6 @@
 #include "frame/statusbar/StatusBarPaint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -186,6 +187,21 @@ void DrawStatusClock(HDC dc, int height, int hour, int minute, COLORREF color) {
   std::snprintf(text, sizeof text, "%02d:%02d", hour, minute);
   const int y = (height - TextSize(dc, "8", 1).cy) / 2;
   TextOutA(dc, 1, y, text, static_cast<int>(std::strlen(text)));
+}
+
+int StatusClockWidth() {
+  using namespace statusbar_paint;
+  HDC dc = CreateCompatibleDC(nullptr);
+  int widest = 0;
+  {
+    ScopedFont font(dc, 16, 400, "Arial");
+    for (char digit = '0'; digit <= '9'; ++digit) {
+      const char text[] = {digit, digit, ':', digit, digit};
+      widest = std::max(widest, static_cast<int>(TextSize(dc, text, sizeof text).cx));
+    }
+  }
+  DeleteDC(dc);
+  return std::max(36, widest + 2);
 }
 
 POINT ConnectionGlyphOrigin(HDC dc, int height, const std::string &title) {

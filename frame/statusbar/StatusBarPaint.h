@@ -56,6 +56,10 @@ void DrawStatusIndex(HDC dc, int entry, int height, const StatusIndexFigures &fi
 // until the panel's right edge.
 void DrawNewsLine(HDC dc, const NewsTickerItem *first, int32_t offset, int width, int height, COLORREF color);
 void DrawStatusClock(HDC dc, int height, int hour, int minute, COLORREF color);
+// The clock panel's width: 36, or wider where the face standing in for its
+// font draws "hh:mm" wider than that (the text starts at x 1 and keeps one
+// pixel free at the end).
+int StatusClockWidth();
 // The title letter by letter (the letter |tag| - 1 in the rising colour),
 // then the antenna with the state mark of the tag: a cross (0), two red
 // bars (< 0, congested) or four bars (> 0).

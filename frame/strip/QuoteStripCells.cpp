@@ -113,7 +113,9 @@ StripCellSize MeasureStripCell(HDC dc, const QuoteStripFonts &fonts) {
   const SIZE time = Measure(dc, fonts.time, "00:00:00");
   const SIZE head = Measure(dc, fonts.head, "0000");
   const SIZE tail = Measure(dc, fonts.tail, "0.0");
-  const SIZE range = Measure(dc, fonts.range, "L:00.0000 ");
+  // Room for the widest price the markets show, five digits and two
+  // decimals, and a gap between the low and the high.
+  const SIZE range = Measure(dc, fonts.range, "L:00000.00  ");
   StripCellSize size;
   size.height = static_cast<int>(
       std::lround((std::max(head.cy, tail.cy) + name.cy + time.cy + range.cy) * kStripLineSpacing));

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/Text.h"
+#include "platform/gdi/TextAudit.h"
 #include "platform/gdi/TextRender.h"
 
 namespace {
@@ -78,6 +79,7 @@ void PaintChars(DeviceContext &dc, RealizedFont &f, const std::vector<PlacedChar
   if (!dc.target) return;
   const RECT lim = clip ? *clip : RECT{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
   const uint32_t text = ColorToPixel(dc.a.textColor);
+  if (!TextAuditFile().empty()) AuditText(dc, f, chars, x, y, lim, opaque);
   if (f.escapement != 0) {
     PaintTurned(dc, f, chars, x, y, lim, text);
     return;

@@ -162,3 +162,7 @@ TextScratch &LockedScratch(const TextLock &held);
 // under the whole text.
 void PaintChars(DeviceContext &dc, RealizedFont &f, const std::vector<PlacedChar> &chars, int x,
                 int y, const RECT *clip, bool opaque);
+// The readability audit (TextAudit.h) of characters about to be painted as
+// PaintChars paints them, `lim` standing for its clip.
+void AuditText(DeviceContext &dc, RealizedFont &f, const std::vector<PlacedChar> &chars, int x, int y,
+               const RECT &lim, bool opaque);

@@ -2,6 +2,8 @@
 // loaded by the menu bar as the program loads them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/kernel/Profile.h"
 #include "platform/vcl/Menus.h"
+#include "tests/skinmaker/SkinTestSupport.h"
 #include "tests/support/ProgramTree.h"
 #include "tools/skinmaker/SkinWriter.h"
 #include "TestPaths.h"
@@ -117,6 +120,52 @@ TEST_F(RepositorySkinsTest, EverySkinHasPaneBorderColours) {
     EXPECT_NE(inner, 0u);
     EXPECT_NE(active, border);
     EXPECT_NE(border, inner);
+  }
+}
+
+// The tool bar's glyphs, 16 x 16 side by side, white transparent: each of
+// the 34 has ink, and no two have the same shape (colour aside), in every
+// skin of both layouts.
+TEST_F(RepositorySkinsTest, EveryToolBarGlyphHasAShapeOfItsOwn) {
+  constexpr int kGlyphs = 34, kSide = 16;
+  for (const skinmaker::SkinRecipe &s : skins) {
+    SCOPED_TRACE(testing::Message() << "skin " << s.layout << " " << s.index);
+    const std::string path = ".\\skin\\" + std::to_string(s.layout) + "\\" + std::to_string(s.index) + "\\toolbar.bmp";
+    HBITMAP b = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    ASSERT_NE(b, nullptr);
+    const auto picture = BitmapPixels(b);
+    DeleteObject(HGDI(b));
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, kGlyphs * kSide);
+    ASSERT_EQ(picture->height, kSide);
+    std::set<std::vector<bool>> shapes;
+    for (int glyph = 0; glyph < kGlyphs; ++glyph) {
+      std::vector<bool> ink;
+      for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) ink.push_back(skintest::At(*picture, glyph * kSide + x, y) != RGB(255, 255, 255));
+      }
+      EXPECT_GE(std::count(ink.begin(), ink.end(), true), 4) << "glyph " << glyph << " is empty";
+      EXPECT_TRUE(shapes.insert(ink).second) << "glyph " << glyph << " has the shape of another one";
+    }
+  }
+}
+
+// The options dialog lists a layout's skins by their names from skin 0 up to
+// the first without one: every skin shipped is reached that way, named.
+TEST_F(RepositorySkinsTest, EverySkinHasANameAndTheNumbersHaveNoGap) {
+  for (int layout : {0, 1}) {
+    SCOPED_TRACE(layout);
+    int shipped = 0;
+    for (const skinmaker::SkinRecipe &s : skins) shipped += s.layout == layout ? 1 : 0;
+    int listed = 0;
+    for (;; ++listed) {
+      const std::string ini = ".\\skin\\" + std::to_string(layout) + "\\" + std::to_string(listed) + "\\skin.ini";
+      char name[32] = {};
+      GetPrivateProfileStringA("GENERAL", "NAME", "", name, sizeof name, ini.c_str());
+      if (name[0] == '\0') break;
+    }
+    EXPECT_EQ(listed, shipped);
+    EXPECT_GE(listed, 2) << "the default skin 1 is among them";
   }
 }
 

@@ -3,6 +3,7 @@
 // drawing style, and the names the charts start with are in the store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -68,6 +69,26 @@ TEST_F(SeedStoreTest, AmountIsASubChartOfAmountBarsAndTwoAverages) {
   EXPECT_STREQ(outputs[1]->name, "MAAMO1");
   EXPECT_EQ(outputs[1]->style, kStyleLine);
   EXPECT_EQ(outputs[2]->style, kStyleLine);
+}
+
+// The titles read like a quote: volumes and amounts whole, every other
+// output with two decimals (not the engine's default of four).
+TEST_F(SeedStoreTest, TitledOutputsShowVolumesWholeAndOtherValuesWithTwoDecimals) {
+  const std::vector<std::string> wholeValues = {"VOL", "OBV", "AMOUNT"};
+  const std::vector<std::string> mainDisplays = {"K", "BAR", "TWR", "OX"};
+  int checked = 0;
+  for (int n = 0; store.GetIndexAt(n) != nullptr; ++n) {
+    const CZkIndex *index = store.GetIndexAt(n);
+    const std::string name = index->name;
+    if (std::find(mainDisplays.begin(), mainDisplays.end(), name) != mainDisplays.end()) continue;
+    const bool whole = std::find(wholeValues.begin(), wholeValues.end(), name) != wholeValues.end();
+    for (const CZkIndexVariable *v : Outputs(index)) {
+      SCOPED_TRACE(name + "." + v->name);
+      EXPECT_EQ(v->precision, whole ? 0u : 2u);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 50);
 }
 
 // The chart's defaults: main pane "K" with "MA" chained, sub panes "VOL"

@@ -186,6 +186,20 @@ TEST_F(CreateTest, ConnectionIndicatorFitsTitle1) {
   EXPECT_GT(BoldTahoma16("abcdef"), BoldTahoma16("zenk"));
 }
 
+// The window's title is the application's title from the start, not empty
+// until the first trading login.
+TEST_F(CreateTest, TheWindowTakesTheApplicationTitle) {
+  const AnsiString old = Application->Title;
+  Application->Title = "青岚星图";
+  MakeFrame(1);
+  frame->FormCreate(frame.get());
+  EXPECT_EQ(std::string(frame->Caption), "青岚星图");
+  char text[64] = {};
+  GetWindowTextA(frame->Handle, text, sizeof text);
+  EXPECT_STREQ(text, "青岚星图");
+  Application->Title = old;
+}
+
 // The online-service item by the mode; only mode 0 opens the support
 // client at the end of the start-up.
 TEST_F(CreateTest, OnlineServiceModes) {

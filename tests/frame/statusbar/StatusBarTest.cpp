@@ -3,6 +3,7 @@
 // and the connection indicator's glyphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,36 @@ TEST(StatusFigureTest, UnitsFollowTheAbsoluteValue) {
       {1e8, "1.00亿"},         {-1e12, "-1.00万亿"},   {0, "0"},                {9999.4, "9999"},
   };
   for (const auto &c : cases) EXPECT_EQ(FormatStatusFigure(c.value), c.text) << c.value;
+}
+
+// The clock's ink stays inside its panel for every time of day, whatever
+// face stands in for its font; the last column stays free.
+TEST(StatusClockTest, EveryTimeFitsThePanel) {
+  const int width = StatusClockWidth();
+  EXPECT_GE(width, 36);
+  constexpr int kHeight = 30, kSpare = 24;
+  const COLORREF back = RGB(0, 0, 0), ink = RGB(255, 255, 255);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = ColorBitmap(width + kSpare, kHeight);
+  HGDIOBJ old = SelectObject(dc, HGDI(bitmap));
+  for (int hour = 0; hour < 24; ++hour) {
+    for (int minute : {0, 8, 11, 44, 59}) {
+      const RECT all{0, 0, width + kSpare, kHeight};
+      HBRUSH brush = CreateSolidBrush(back);
+      FillRect(dc, &all, brush);
+      DeleteObject(HGDI(brush));
+      DrawStatusClock(dc, kHeight, hour, minute, ink);
+      int right = -1;
+      for (int x = 0; x < width + kSpare; ++x)
+        for (int y = 0; y < kHeight; ++y)
+          if (GetPixel(dc, x, y) != back) right = std::max(right, x);
+      EXPECT_GT(right, 20) << hour << ":" << minute;
+      EXPECT_LT(right, width - 1) << hour << ":" << minute << " reaches the panel's end";
+    }
+  }
+  SelectObject(dc, old);
+  DeleteObject(HGDI(bitmap));
+  DeleteDC(dc);
 }
 
 // Items 100 and 50 wide, the first starting at x 0 of a 400-pixel line:

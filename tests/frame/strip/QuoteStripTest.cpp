@@ -139,6 +139,41 @@ TEST_F(StripBorderTest, NeighboursShareTheirBorders) {
   DeleteDC(dc);
 }
 
+// A five-digit price with two decimals, the widest the markets show: the
+// low and the high each stay in their half of the cell with a gap between
+// them, and neither touches the cell's frame.
+TEST_F(StripBorderTest, FiveDigitLowAndHighKeepAGapBetweenThem) {
+  QuoteStripFonts fonts;
+  HDC dc = CreateCompatibleDC(nullptr);
+  const StripCellSize size = MeasureStripCell(dc, fonts);
+  const int w = size.width, h = size.height;
+  HBITMAP bitmap = ColorBitmap(w, h);
+  HGDIOBJ old = SelectObject(dc, HGDI(bitmap));
+  StripCellData data{"上证指数", "15:30:06", "12879.62", 2, 20, "L:12820.51", "H:12950.28"};
+  PaintStripCell(dc, RECT{0, 0, w, h}, 0, 0, data, fonts);
+  const COLORREF band = RGB(0, 200, 0), frame = RGB(1, 2, 3);
+  // Columns of the low/high band's lower rows that hold ink.
+  std::vector<bool> ink(static_cast<size_t>(w), false);
+  for (int y = h - 8; y < h - 1; ++y)
+    for (int x = 0; x < w; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      if (c != band && c != frame) ink[static_cast<size_t>(x)] = true;
+    }
+  int first = -1, last = -1;
+  for (int x = 0; x < w; ++x)
+    if (ink[static_cast<size_t>(x)]) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  ASSERT_GE(first, 0) << "no low/high text drawn";
+  EXPECT_GT(first, 1);
+  EXPECT_LT(last, w - 2);
+  EXPECT_FALSE(ink[static_cast<size_t>(w / 2 - 1)] && ink[static_cast<size_t>(w / 2)]) << "the two texts run together";
+  SelectObject(dc, old);
+  DeleteObject(HGDI(bitmap));
+  DeleteDC(dc);
+}
+
 class QuoteStripTest : public frametest::FrameTest {
  protected:
   void SetUp() override {
