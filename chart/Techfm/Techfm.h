@@ -733,14 +733,14 @@ class TTechForm : public TDrawView {
   void TakePaneShares(int paneCount);
   void CheckLayoutItem(int paneCount);
   void ShowStoredBarList();
+  void PlaceInfoPanel();
+  bool ChartSizeUnchanged() const;
 
-  // ---- Private: the pane's record written back (TechfmStore) --------------------------------------------------------------------
+  // ---- Private: the pane's record written back (TechfmStore) ----------------------------------------------------------------
   void StorePanes(MVCDATA_16 &data) const;
   void StorePaneRatios(MVCDATA_16 &data) const;
   void StoreMainChain(MVCDATA_16 &data) const;
   void StoreOverlays(MVCDATA_16 &data) const;
-  void PlaceInfoPanel();
-  bool ChartSizeUnchanged() const;
 
   // ---- Private: closing (TechfmClose) ---------------------------------------------------------------------------------------
   void DetachSeriesAgent();

@@ -230,6 +230,20 @@ TEST_F(ChartMemory, AChartSavedWithItsPageComesBackAsTheUserLeftIt) {
          EXPECT_FALSE(trend.Panel1->Visible);
          EXPECT_EQ(data.TrendPaneCount, 1);
        }},
+      {"intraday: the side panel on in a pane too narrow to show it",
+       kViewTrend,
+       [](ChartMemory &, TMultiViewChild &view) {
+         auto &trend = dynamic_cast<TRendForm &>(view);
+         trend.SetBounds(trend.Left, trend.Top, 200, trend.Height);
+         trend.TDrawView::FormResize(nullptr);
+         ASSERT_FALSE(trend.Panel1->Visible);
+         ASSERT_TRUE(trend.N5->Checked);
+       },
+       [](TMultiViewChild &view, const MVCDATA_16 &data) {
+         auto &trend = dynamic_cast<TRendForm &>(view);
+         EXPECT_EQ(data.InfoVisible, 1) << "the user's choice, not the narrow pane's";
+         EXPECT_TRUE(trend.N5->Checked);
+       }},
       {"intraday: tick mode with the tick-detail page",
        kViewTrend,
        [](ChartMemory &, TMultiViewChild &view) {
