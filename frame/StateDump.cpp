@@ -206,6 +206,15 @@ void AppendKLineMarksLine(std::string &out, const KLineMarksState &chart) {
                         std::to_string(chart.overlays), drawings});
 }
 
+void AppendKLineParamsLine(std::string &out, const KLineParamsState &chart) {
+  using statedump::Joined;
+  const std::string params = Joined(chart.params, ';', [](const std::vector<double> &pane) {
+    return Joined(pane, ',', [](double v) { return statedump::RealText(v); });
+  });
+  AppendStateLine(out, {"klineparams", chart.instrument,
+                        Joined(chart.overlays, ',', [](const std::string &s) { return s; }), params});
+}
+
 void AppendIntradayLine(std::string &out, const IntradayChartState &chart) {
   using statedump::Joined;
   AppendStateLine(out, {"trend", chart.instrument, chart.tickMode ? "tick" : "minute", std::to_string(chart.days),

@@ -59,6 +59,11 @@
 //           figure "type,x0,y0,x1,y1,colour" joined by ';' (its type code,
 //           its first two anchors on the screen and the colour it shows
 //           over the background, decimal)
+//   klineparams <instrument> <overlaid instruments> <parameters>
+//           one per K-line chart, after its klinemarks line: the overlaid
+//           instruments (or the arbitrage leg) joined by ','; the current
+//           values of each pane's indicator's parameters joined by ',',
+//           the panes joined by ';'
 //   trend   <instrument> minute|tick <days shown> <last point's minute>
 //           <quote notices> <tick reloads> <pictures shown>
 //           <price areas> <volume bands> <price line's end x>
@@ -235,6 +240,13 @@ struct KLineMarksState {
   std::vector<KLineDrawing> drawings;
 };
 void AppendKLineMarksLine(std::string &out, const KLineMarksState &chart);
+// The K-line chart's overlaid instruments and its panes' parameter values.
+struct KLineParamsState {
+  std::string instrument;
+  std::vector<std::string> overlays;
+  std::vector<std::vector<double>> params;
+};
+void AppendKLineParamsLine(std::string &out, const KLineParamsState &chart);
 // What the snapshot shows of an intraday chart.
 struct IntradayChartState {
   std::string instrument;

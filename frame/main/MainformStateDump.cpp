@@ -84,6 +84,7 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       if (const auto *chart = dynamic_cast<const TTechForm *>(pane)) {
         AppendKLineLine(out, KLineState(*chart));
         AppendKLineMarksLine(out, KLineMarks(*chart));
+        AppendKLineParamsLine(out, KLineParams(*chart));
       }
       if (const auto *chart = dynamic_cast<const TRendForm *>(pane)) AppendIntradayLine(out, IntradayState(*chart));
       mainform_f10::AppendPaneState(out, pane);
@@ -180,6 +181,22 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       d.second = POINT{line->Points[1].X + origin.x, line->Points[1].Y + origin.y};
       d.colour = line->ContrastColor(false);
       state.drawings.push_back(d);
+    }
+    return state;
+  }
+
+  // The K-line chart's overlaid instruments and the parameter values of
+  // each pane's indicator.
+  static KLineParamsState KLineParams(const TTechForm &chart) {
+    KLineParamsState state;
+    state.instrument = InstrumentText(chart.Attr.Instrument);
+    for (const COverlappedStock *o = chart.Overlays; o != nullptr; o = o->Next)
+      state.overlays.push_back(InstrumentText(o->Stock));
+    for (int i = 0; i < chart.PaneCount(); ++i) {
+      state.params.emplace_back();
+      const CZkIndex *index = chart.PaneIndex[i];
+      for (uint32_t k = 0; index != nullptr && k < index->paramCount; ++k)
+        state.params.back().push_back(index->params[k].value);
     }
     return state;
   }

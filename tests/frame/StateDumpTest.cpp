@@ -268,6 +268,29 @@ TEST(StateDumpKLineMarksLine, GivesTheFirstBarZoneOverlaysAndDrawings) {
   }
 }
 
+TEST(StateDumpKLineParamsLine, GivesTheOverlaysAndEachPanesParameters) {
+  struct Case {
+    const char *name;
+    KLineParamsState chart;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"two overlays, a pane without parameters and MACD",
+       {"SHFE cu2607", {"SHFE al2607", "SHFE zn2607"}, {{}, {5}, {12, 26.5, 9}}},
+       {"klineparams", "SHFE cu2607", "SHFE al2607,SHFE zn2607", ";5;12,26.5,9"}},
+      {"nothing overlaid, one pane", {"CFFEX IF2606", {}, {{}}}, {"klineparams", "CFFEX IF2606", "", ""}},
+  };
+  for (const Case &c : cases) {
+    std::string text;
+    AppendStateLine(text, {"state", "1", "1"});
+    AppendKLineParamsLine(text, c.chart);
+    const harness::StateDump dump = Parse(text);
+    const std::vector<std::vector<std::string>> lines = dump.Records("klineparams");
+    ASSERT_EQ(lines.size(), 1u) << c.name << "\n" << text;
+    EXPECT_EQ(lines[0], c.fields) << c.name << "\n" << text;
+  }
+}
+
 // A trend record's fields followed by those of a chart nobody touched: no
 // cross-hair, no page, no overlay, zoom 1, no split, nothing placed.
 std::vector<std::string> Untouched(std::vector<std::string> fields) {

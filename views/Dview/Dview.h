@@ -400,6 +400,9 @@ class TDrawView : public TChildView {
   static std::function<int(STKPTR instrument, uint16_t viewKind)> ShowQuoteOptionDialog;
   void OpenDisplaySettings(bool suspendKeys);
   void N5Click(TObject *Sender);
+  // The side panel as the pane's record keeps it: shown when the user has
+  // it on (信息窗口), even while the pane is too narrow to show it.
+  void StoreSidePanel(MVCDATA_16 &data) const;
   void NSyncClick(TObject *Sender);
   void prtClick(TObject *Sender);
   void Panel1Click(TObject *Sender);
