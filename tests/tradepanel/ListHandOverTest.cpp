@@ -176,6 +176,26 @@ TEST_F(ListHandOverTest, ADoubleClickTakesTheContractAlsoWhenTheSelectionDidNot)
   EXPECT_EQ(std::string(panel->XPButton1033->Hint), "^2801");
 }
 
+// The earlier days' part of a position on an exchange that settles today's
+// apart: without a close-yesterday word among the offsets, the plain close.
+TEST_F(ListHandOverTest, ADoubleClickOnAnEarlierPartTakesThePlainCloseWithoutACloseYesterdayItem) {
+  host->orderPanelLayout = panellayout::kSimple;
+  ASSERT_TRUE(panel->SetOrderPanelFromQuote(Handle("m2705"), 0));
+  session->Positions().Add(booktest::Position("sc2701", '2', 1, 2, 3400));
+  panel->FillPositionsList();
+  FocusList(panel->XPListView3);
+  panel->XPListView3->Items->Item[0]->Selected = true;
+  panel->XPListView3LButtonDblClk(5, 5);
+  EXPECT_EQ(host->orderInstrument.ToInt(), Handle("sc2701").ToInt());
+  EXPECT_EQ(Text(panel->ComboBox1002), "转让");
+  EXPECT_EQ(Text(panel->XPEdit1001), "2");
+  // With the word in the list, that word.
+  panel->ComboBox1002->Items->Add("转昨");
+  panel->ComboBox1002->ItemIndex = 0;
+  panel->XPListView3LButtonDblClk(5, 5);
+  EXPECT_EQ(Text(panel->ComboBox1002), "转昨");
+}
+
 // A click on the volume, price, openable or funds label of the key pad is
 // one on the layout's background: the kept window and the picker state go.
 TEST_F(ListHandOverTest, TheKeyPadLabelsActAsItsBackground) {

@@ -194,7 +194,10 @@ void TradePanel::PrepareClose(const std::string &code, char hedge, int positionD
       positionDate == 2 ? MapOffsetFlagText("转今") : (positionDate == 1 ? MapOffsetFlagText("转昨") : "转让");
   const bool simple = main_.orderPanelLayout == 0;
   if (ComboBox1002 != nullptr) {
-    const int item = ComboBox1002->Items->IndexOf(offset.c_str());
+    int item = ComboBox1002->Items->IndexOf(offset.c_str());
+    // Without a close-yesterday item the plain close closes the earlier
+    // days' part.
+    if (item < 0 && positionDate == 1) item = ComboBox1002->Items->IndexOf("转让");
     if (item >= 0) ComboBox1002->ItemIndex = item;
   }
   // The hedge items first: the contract's exit then keeps this hedge flag.
