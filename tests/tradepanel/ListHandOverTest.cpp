@@ -31,7 +31,7 @@
 #include "tests/tradepanel/TradePanelFixture.h"
 #include "trading/contracts/TradableContracts.h"
 #include "trading/dispatch/TradeSession.h"
-#include "trading/panel/OrderEntry/ContractHintCombo.h"
+#include "trading/panel/TradePanel/ContractHintCombo.h"
 #include "trading/panel/TradePanel/TradePanel.h"
 #include "trading/submit/OrderEntryForm.h"
 

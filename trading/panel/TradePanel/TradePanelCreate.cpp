@@ -29,7 +29,7 @@
 #include "platform/vcl/PlaceControl.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TreeViews.h"
-#include "trading/panel/OrderEntry/ContractHintCombo.h"
+#include "trading/panel/TradePanel/ContractHintCombo.h"
 #include "trading/panel/TradePanel/LinkPanel.h"
 #include "trading/panel/TradePanel/TradePanel.h"
 

@@ -1,4 +1,4 @@
-#include "trading/panel/OrderEntry/ContractHintCombo.h"
+#include "trading/panel/TradePanel/ContractHintCombo.h"
 
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Regions.h"
