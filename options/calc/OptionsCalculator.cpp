@@ -69,13 +69,29 @@ uint8_t OptionsCalculator::GetDatesFlag(STKPTR option) const {
 
 namespace {
 
-// Every figure of the inputs, each by its formula: S = underlying price /
-// its divisor, P = option price / its divisor, K = strike / option divisor,
-// R = exercise ratio. A figure that cannot be formed leaves its bit clear.
+// Every figure of the option's terms and the two prices, each by its
+// formula: S = underlying price / its divisor, P = option price / its
+// divisor, K = strike / option divisor, R = exercise ratio. A figure that
+// cannot be formed leaves its bit clear. The inputs are stored field by
+// field from the record, never copied as a whole from a fresh temporary.
 // Out of line: the metrics take it once a tick, the look-up at every call.
-[[gnu::noinline]] void FormFigures(const OptionFigureInputs &in, OptionFigures &f) {
-  f = OptionFigures{};
-  f.inputs = in;
+[[gnu::noinline]] void FormFigures(const OptionsData &r, int32_t underlyingPrice, int32_t optionPrice) {
+  OptionFigures &f = r.figures;
+  OptionFigureInputs &in = f.inputs;
+  in.underlyingPrice = underlyingPrice;
+  in.optionPrice = optionPrice;
+  in.strike = r.strike;
+  in.callPut = r.callPut;
+  in.exerciseRatio = r.exerciseRatio;
+  in.ownDivisor = r.ownDivisor;
+  in.underlyingDivisor = r.underlyingDivisor;
+  f.formed = 0;
+  f.moneyness = 0;
+  f.signedIntrinsic = 0;
+  f.intrinsic = 0;
+  f.timeValue = 0;
+  f.leverage = 0;
+  f.premiumRate = 0;
   double s = 0;
   double p = 0;
   double k = 0;
@@ -86,29 +102,32 @@ namespace {
     k = in.strike / static_cast<double>(in.ownDivisor);
   }
   const bool sided = in.callPut == -1 || in.callPut == 1;
+  uint8_t formed = 0;
   if (hasS && hasK && sided) {
     const double v = in.callPut == -1 ? s - k : k - s;
+    const double intrinsic = v < 0 ? 0 : v;
     f.signedIntrinsic = v;
-    f.intrinsic = v < 0 ? 0 : v;
+    f.intrinsic = intrinsic;
     f.moneyness = v > 0 ? 1 : (v == 0 ? 0 : -1);
-    f.formed |= kFigureIntrinsic;
+    formed |= kFigureIntrinsic;
     if (hasP) {
-      const double t = p - f.intrinsic;
+      const double t = p - intrinsic;
       f.timeValue = t < 0 ? 0 : t;
-      f.formed |= kFigureTimeValue;
+      formed |= kFigureTimeValue;
     }
   }
   if (hasS && hasP && in.exerciseRatio != 0) {
     // The price of the option times its ratio, unlike the premium rate,
     // which divides by the ratio.
     f.leverage = s / (p * in.exerciseRatio);
-    f.formed |= kFigureLeverage;
+    formed |= kFigureLeverage;
     if (hasK && sided) {
       const double unitPremium = p / in.exerciseRatio;
       f.premiumRate = in.callPut == -1 ? ((k + unitPremium) / s - 1) * 100 : (1 - (k - unitPremium) / s) * 100;
-      f.formed |= kFigurePremiumRate;
+      formed |= kFigurePremiumRate;
     }
   }
+  f.formed = formed;
 }
 
 // The option's record, its figures made current for its prices and terms;
@@ -125,7 +144,7 @@ namespace {
   if (s != had.underlyingPrice || p != had.optionPrice || r->strike != had.strike || r->callPut != had.callPut ||
       r->exerciseRatio != had.exerciseRatio || r->ownDivisor != had.ownDivisor ||
       r->underlyingDivisor != had.underlyingDivisor) [[unlikely]] {
-    FormFigures({s, p, r->strike, r->callPut, r->exerciseRatio, r->ownDivisor, r->underlyingDivisor}, r->figures);
+    FormFigures(*r, s, p);
   }
   return r;
 }

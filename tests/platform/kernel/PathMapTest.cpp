@@ -83,6 +83,28 @@ TEST_F(PathMapTest, ExactNameWinsOverOtherCases) {
   EXPECT_EQ(MapPathToHost("..\\cfg\\Setting.ini"), "../cfg/Setting.ini");
 }
 
+TEST_F(PathMapTest, AFixedBufferGetsTheSamePathOrNothingWhenTooSmall) {
+  WriteHostFile("../cfg/setting.ini", "y");
+  const std::string gbk = "..\\cfg\\運\\行情.dat";
+  const char *paths[] = {"..\\CFG\\Setting.INI", "..\\cfg\\setting.ini", "..\\CFG\\", ".\\New.TXT",
+                         "..\\cfg\\.\\..\\CFG\\SETTING.ini", "\\", "", gbk.c_str()};
+  for (const char *win : paths) {
+    const std::string expected = MapPathToHost(win);
+    char out[64];
+    ASSERT_TRUE(MapPathToHost(win, out, sizeof out)) << win;
+    EXPECT_EQ(std::string(out), expected) << win;
+    // One byte short of the NUL: refused.
+    if (!expected.empty()) {
+      EXPECT_FALSE(MapPathToHost(win, out, expected.size())) << win;
+    }
+  }
+  // A path longer than any the host takes is mapped all the same.
+  const std::string longName(5000, 'a');
+  EXPECT_EQ(MapPathToHost(("..\\cfg\\" + longName).c_str()), "../cfg/" + longName);
+  EXPECT_EQ(_access(("..\\cfg\\" + longName).c_str(), 0), -1);
+  EXPECT_EQ(_access("..\\CFG\\SETTING.INI", 0), 0);
+}
+
 TEST(HostPathToWinTest, SlashesAndEncoding) {
   EXPECT_EQ(HostPathToWin("/srv/x"), "\\srv\\x");
   EXPECT_EQ(HostPathToWin(U8(u8"/tmp/数据/運.ini")), "\\tmp\\数据\\運.ini");
