@@ -182,7 +182,7 @@ void AppendQuoteTableGridLine(std::string &out, const QuoteTableGridState &grid)
 // shown.
 struct QuoteTableTabsState {
   std::vector<std::string> tabs;
-  int selectedTab = -1;  // index into tabs, -1 none
+  int selectedTab = -1;  // the tab whose block the rows show, -1 none
 };
 void AppendQuoteTableTabsLine(std::string &out, const QuoteTableTabsState &table);
 // What the snapshot shows of one list of a ranking view.

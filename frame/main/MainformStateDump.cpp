@@ -601,10 +601,12 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
 
   static QuoteTableTabsState TableTabsState(const TReport &table) {
     QuoteTableTabsState state;
-    if (const TZenkTabSet *tabs = table.Tabs) {
+    if (const TZenkTabSet *tabs = table.Tabs)
       for (int i = 0; i < tabs->Tabs->Count; ++i) state.tabs.push_back(tabs->Tabs->Strings[i]());
-      state.selectedTab = tabs->TabIndex;
-    }
+    // The tab whose block the rows show, not the keyboard's tab cursor.
+    const bool shown = table.CurrentBlock != nullptr && table.CurrentTab >= 0 &&
+                       static_cast<size_t>(table.CurrentTab) < state.tabs.size();
+    state.selectedTab = shown ? table.CurrentTab : -1;
     return state;
   }
 
