@@ -158,6 +158,15 @@ void AppendQuoteTableGridLine(std::string &out, const QuoteTableGridState &grid)
                         std::to_string(grid.topRow)});
 }
 
+void AppendQuoteTableTabsLine(std::string &out, const QuoteTableTabsState &table) {
+  out += "tabletabs\t" + std::to_string(table.selectedTab);
+  for (const std::string &tab : table.tabs) {
+    out += '\t';
+    statedump::AppendEscaped(out, GbkToUtf8(tab));
+  }
+  out += '\n';
+}
+
 void AppendRankingListLine(std::string &out, const RankingListState &list) {
   AppendStateLine(out, {"rankpane", std::to_string(list.index), std::to_string(list.screen.left),
                         std::to_string(list.screen.top), std::to_string(list.screen.right),

@@ -23,6 +23,9 @@
 //           <first shown row>
 //           after each table line: its grid on the screen, where its
 //           scrolled data rows start and how high they are
+//   tabletabs <shown tab, from 0; -1 none> <tab caption>...
+//           after each tablegrid line: the table's block tabs in their
+//           order, as the tab bar reads them
 //   rankpane <list> <left> <top> <right> <bottom> <rows> <cursor row>
 //           <current 0|1>
 //           nine per ranking view, after its pane line: each list's
@@ -182,6 +185,13 @@ struct QuoteTableGridState {
   int topRow = 0;  // the first data row shown, from 1
 };
 void AppendQuoteTableGridLine(std::string &out, const QuoteTableGridState &grid);
+// A quote table's block tabs as they read on its tab bar, and the one
+// shown.
+struct QuoteTableTabsState {
+  std::vector<std::string> tabs;
+  int selectedTab = -1;  // the tab whose block the rows show, -1 none
+};
+void AppendQuoteTableTabsLine(std::string &out, const QuoteTableTabsState &table);
 // What the snapshot shows of one list of a ranking view.
 struct RankingListState {
   int index = 0;

@@ -1,6 +1,6 @@
 // The main window's lines of the test snapshot: the active pane, then every
 // pane of the current page with its kind, instrument and quote notices,
-// for a quote table its block, rows, selected row and sort column, for a
+// for a quote table its block, rows, selected row, sort column and tabs, for a
 // chart pane its side panel and tick records, for a K-line chart its period,
 // bars, indicators and where its parts lie on the screen, and for an
 // intraday chart its mode, days and refreshes; then the trading panel's
@@ -79,6 +79,7 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       AppendPaneLine(out, pane->Attr.Kind, InstrumentText(pane->Attr.Instrument), QuoteNoticesOf(pane));
       if (table != nullptr) AppendQuoteTableLine(out, TableState(*table));
       if (table != nullptr) AppendQuoteTableGridLine(out, TableGridState(*table));
+      if (table != nullptr) AppendQuoteTableTabsLine(out, TableTabsState(*table));
       if (const auto *ranking = dynamic_cast<const TInteSort *>(pane)) AppendRankingLists(out, *ranking);
       if (const auto *chart = dynamic_cast<const TDrawView *>(pane)) AppendChartLine(out, ChartState(*chart));
       if (const auto *chart = dynamic_cast<const TTechForm *>(pane)) {
@@ -613,6 +614,17 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       state.current = i == view.CurrentPane;
       AppendRankingListLine(out, state);
     }
+  }
+
+  static QuoteTableTabsState TableTabsState(const TReport &table) {
+    QuoteTableTabsState state;
+    if (const TZenkTabSet *tabs = table.Tabs)
+      for (int i = 0; i < tabs->Tabs->Count; ++i) state.tabs.push_back(tabs->Tabs->Strings[i]());
+    // The tab whose block the rows show, not the keyboard's tab cursor.
+    const bool shown = table.CurrentBlock != nullptr && table.CurrentTab >= 0 &&
+                       static_cast<size_t>(table.CurrentTab) < state.tabs.size();
+    state.selectedTab = shown ? table.CurrentTab : -1;
+    return state;
   }
 
   static QuoteTableGridState TableGridState(const TReport &table) {

@@ -206,6 +206,33 @@ TEST(StateDumpChartLine, GivesTheKindInstrumentPanelTabsSelectedTabAndTickRecord
   }
 }
 
+TEST(StateDumpQuoteTableTabsLine, GivesTheShownTabThenEachTabsCaptionInOrder) {
+  struct Case {
+    const char *name;
+    QuoteTableTabsState table;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"the second of three tabs shown",
+       {{"沪深300", "商品期货", "我的板块"}, 1},
+       {"tabletabs", "1", "沪深300", "商品期货", "我的板块"}},
+      {"a sub-block tab and a caption with a tab character",
+       {{"^上海期货", "a\tb"}, 0},
+       {"tabletabs", "0", "^上海期货", "a\tb"}},
+      {"no tab shown", {{"商品期货"}, -1}, {"tabletabs", "-1", "商品期货"}},
+      {"no tabs", {{}, -1}, {"tabletabs", "-1"}},
+  };
+  for (const Case &c : cases) {
+    std::string text;
+    AppendStateLine(text, {"state", "1", "1"});
+    AppendQuoteTableTabsLine(text, c.table);
+    const harness::StateDump dump = Parse(text);
+    const std::vector<std::vector<std::string>> tables = dump.Records("tabletabs");
+    ASSERT_EQ(tables.size(), 1u) << c.name << "\n" << text;
+    EXPECT_EQ(tables[0], c.fields) << c.name << "\n" << text;
+  }
+}
+
 TEST(StateDumpKLineLine, GivesThePeriodBarsIndicatorsAndTheChartsPartsOnTheScreen) {
   // 2026-06-15 00:00 and 2026-06-12 14:59 as packed minute stamps.
   const uint32_t day = PackedMinuteStamp::Make(2026, 6, 15).value;
