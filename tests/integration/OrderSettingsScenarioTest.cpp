@@ -187,10 +187,14 @@ long CountColour(const PixelBuffer &shot, const RECT &r, COLORREF colour) {
   return n;
 }
 
-// The check mark's pixels in the box of a check box (its left 16 columns).
-long CheckMarkPixels(const PixelBuffer &shot, const Control &box) {
+// Whether a check box of a dialog is drawn checked ("" when it is drawn
+// as `checked`, else what it shows): its box's ring in its left columns,
+// and the check mark in it or not.
+std::string CheckBoxShows(const PixelBuffer &shot, const Control &box, bool checked) {
   const RECT area{box.screen.left, box.screen.top, box.screen.left + kXPCheckBoxSize + 3, box.screen.bottom};
-  return CountColour(shot, area, kXPCheckMarkColor);
+  if (CountColour(shot, area, kXPCheckBoxRing) < 2 * kXPCheckBoxSize) return "the check box is not drawn";
+  if ((CountColour(shot, area, kXPCheckMarkColor) > 0) == checked) return {};
+  return checked ? "the check box shows no mark" : "the check box shows its mark";
 }
 
 // Whether the program's log (UTF-8) holds a box with the caption whose text
@@ -463,10 +467,7 @@ class OrderSettingsScenarioTest : public ::testing::Test {
                                    }),
               "");
     ASSERT_EQ(Screen().AwaitScreen(shot + "-before", 5000,
-                                   [&](const PixelBuffer &s) -> std::string {
-                                     const bool checked = CheckMarkPixels(s, box) > 0;
-                                     return checked != on ? std::string() : "一键下单 already shows as asked";
-                                   }),
+                                   [&](const PixelBuffer &s) { return CheckBoxShows(s, box, !on); }),
               "");
     ASSERT_EQ(Screen().Click(static_cast<int>(box.screen.left + 6), static_cast<int>(box.CentreY())), "");
     if (on) {
@@ -484,11 +485,12 @@ class OrderSettingsScenarioTest : public ::testing::Test {
       ASSERT_EQ(Screen().Keys({"Return"}), "");
       ASSERT_EQ(terminal_->AwaitDump(10000, harness::HidesWindow(kWarning)), "");
     }
+    // The pointer goes on to 确定, off the box: a box unchecked under the
+    // pointer is not drawn until the pointer leaves it.
+    ASSERT_EQ(Screen().XDoTool({"mousemove", "--sync", std::to_string(ok.CentreX()), std::to_string(ok.CentreY())}),
+              "");
     ASSERT_EQ(Screen().AwaitScreen(shot, 5000,
-                                   [&](const PixelBuffer &s) -> std::string {
-                                     const bool checked = CheckMarkPixels(s, box) > 0;
-                                     return checked == on ? std::string() : "一键下单 does not show as asked";
-                                   }),
+                                   [&](const PixelBuffer &s) { return CheckBoxShows(s, box, on); }),
               "");
     ASSERT_EQ(Screen().Click(static_cast<int>(ok.CentreX()), static_cast<int>(ok.CentreY())), "");
     ASSERT_EQ(terminal_->AwaitDump(10000, Unboxed(harness::HidesWindow(kOptionsDialog))), "") << terminal_->Log();
