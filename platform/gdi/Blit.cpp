@@ -227,13 +227,16 @@ void CopyRows(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) {
     }
     return;
   }
-  // Rows that do not fill the destination's, or that go down a bottom-up
-  // source, leave the processor's own fetching ahead behind at every row's
-  // end: the lines of the row kWideRowsAhead on are asked for early.
+  // Rows that do not fill the destination's leave the processor's own
+  // fetching ahead behind at every row's end: the lines of the row
+  // kWideRowsAhead on are asked for early. Whole rows are left to the
+  // processor, also down a bottom-up source (each row still runs forward
+  // through memory): asking for every line of a 1920-pixel row ahead
+  // measured a quarter slower there than no asking at all.
   const LONG rows = r.bottom - r.top;
   const auto toLength = static_cast<size_t>(r.right - r.left) * static_cast<size_t>(toBytes);
   const auto fromLength = static_cast<size_t>(r.right - r.left) * static_cast<size_t>(fromBytes);
-  const bool fetchAhead = !upward && (toLength < static_cast<size_t>(t.stride) || src.bottomUp != t.bottomUp);
+  const bool fetchAhead = !upward && toLength < static_cast<size_t>(t.stride);
   for (LONG i = 0; i < rows; ++i) {
     const LONG y = upward ? r.bottom - 1 - i : r.top + i;
     const uint8_t *from = src.Row(static_cast<int>(y + dy));
