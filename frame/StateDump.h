@@ -23,6 +23,8 @@
 //           <first shown row>
 //           after each table line: its grid on the screen, where its
 //           scrolled data rows start and how high they are
+//   tablezoom <font step>
+//           after each tablegrid line: the step of the table's text zoom
 //   rankpane <list> <left> <top> <right> <bottom> <rows> <cursor row>
 //           <current 0|1>
 //           nine per ranking view, after its pane line: each list's
