@@ -1,6 +1,6 @@
 // The option board, the block-member editor, the quote table's text zoom
 // and the alarm list form's menus for real, through the harness: the
-// terminal against the quote-server simulator (quotes moving from 10:00
+// terminal against the quote-server simulator (quotes standing at 10:00
 // market time) on the virtual screen, logged in through its login panel,
 // on a run tree of its own (the run changes a user block).
 //
@@ -260,6 +260,9 @@ class BoardEditorsScenarioTest : public ::testing::Test {
   bool Open() {
     harness::SessionOptions options;
     options.marketTime = kMarketTime;
+    // The quotes stand still: nothing repaints the board but what the
+    // scenario does to it.
+    options.pushRate = "0";
     options.ownTree = true;
     session_ = harness::Session::ForScenario(&skipWhy_, options);
     return session_ != nullptr;
