@@ -22,10 +22,12 @@
 // artifacts (be-*.png).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -246,11 +248,13 @@ std::vector<std::string> BlockCodes(const fs::path &file, const std::string &blo
 
 // Pixels in the rectangle that are not its most common colour.
 long InkIn(const PixelBuffer &shot, const RECT &r) {
-  const COLORREF back = ColourAt(shot, r.left + 1, r.top + 1);
-  long ink = 0;
+  std::map<COLORREF, long> counts;
+  long all = 0;
   for (long y = r.top; y < r.bottom; ++y)
-    for (long x = r.left; x < r.right; ++x) ink += ColourAt(shot, x, y) != back ? 1 : 0;
-  return ink;
+    for (long x = r.left; x < r.right; ++x, ++all) ++counts[ColourAt(shot, x, y)];
+  long most = 0;
+  for (const auto &[colour, n] : counts) most = std::max(most, n);
+  return all - most;
 }
 
 // ------------------------------------------------------------ the scenario
@@ -483,6 +487,26 @@ class BoardEditorsScenarioTest : public ::testing::Test {
     };
   }
 
+  // The code typed into the member editor's emptied code field, typed
+  // again when a character went missing on the way (xdotool drops one now
+  // and then); "" once the field holds it.
+  std::string TypeCode(const DumpWindow &editor, const std::string &code) {
+    std::string last;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (std::string s = ClickIn(editor, kMemberEditorWidth, kMemberEditorHeight, kMemberEditorCode); !s.empty())
+        return s;
+      std::vector<std::string> erase{"End"};
+      erase.insert(erase.end(), code.size() + 2, "BackSpace");
+      if (std::string s = Screen().Keys(erase); !s.empty()) return s;
+      if (std::string s = Screen().Type(code); !s.empty()) return s;
+      last = terminal_->AwaitDump(10000, CodeField(editor, [&](const Control &c) {
+                                    return c.text == code ? std::string() : "the code field holds " + c.text;
+                                  }));
+      if (last.empty()) return {};
+    }
+    return last;
+  }
+
   // Opens the trend pane's option board of 000300 (the pane's menu's
   // 变换画面(&G), then 期权报价(&O)).
   void OpenBoard(BoardRecord *board) {
@@ -545,14 +569,7 @@ TEST_F(BoardEditorsScenarioTest, ZoomBlockEditorBoardColumnsAndAlarmMenus) {
   ASSERT_NO_FATAL_FAILURE(OpenMemberEditor(&blocks, &editor));
   ASSERT_EQ(ClickIn(editor, kMemberEditorWidth, kMemberEditorHeight, kMemberEditorTree), "");
   ASSERT_EQ(Screen().Keys({"Home", "Right", "Right"}), "");
-  ASSERT_EQ(ClickIn(editor, kMemberEditorWidth, kMemberEditorHeight, kMemberEditorCode), "");
-  ASSERT_EQ(Screen().Type(copper), "");
-  ASSERT_EQ(terminal_->AwaitDump(10000, CodeField(editor,
-                                                  [&](const Control &c) {
-                                                    return c.text == copper ? std::string()
-                                                                            : "the code field holds " + c.text;
-                                                  })),
-            "");
+  ASSERT_EQ(TypeCode(editor, copper), "");
   const POINT chosenAt = InDialog(editor, kMemberEditorWidth, kMemberEditorHeight, kMemberEditorChosen);
   RECT chosen{};
   ASSERT_EQ(terminal_->AwaitDump(10000,
