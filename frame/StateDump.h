@@ -26,6 +26,8 @@
 //   tabletabs <shown tab, from 0; -1 none> <tab caption>...
 //           after each tablegrid line: the table's block tabs in their
 //           order, as the tab bar reads them
+//   tablezoom <font step>
+//           after each tablegrid line: the step of the table's text zoom
 //   rankpane <list> <left> <top> <right> <bottom> <rows> <cursor row>
 //           <current 0|1>
 //           nine per ranking view, after its pane line: each list's

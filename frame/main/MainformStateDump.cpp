@@ -80,6 +80,7 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       if (table != nullptr) AppendQuoteTableLine(out, TableState(*table));
       if (table != nullptr) AppendQuoteTableGridLine(out, TableGridState(*table));
       if (table != nullptr) AppendQuoteTableTabsLine(out, TableTabsState(*table));
+      if (table != nullptr) AppendStateLine(out, {"tablezoom", std::to_string(table->Attr.FontStep)});
       if (const auto *ranking = dynamic_cast<const TInteSort *>(pane)) AppendRankingLists(out, *ranking);
       if (const auto *chart = dynamic_cast<const TDrawView *>(pane)) AppendChartLine(out, ChartState(*chart));
       if (const auto *chart = dynamic_cast<const TTechForm *>(pane)) {

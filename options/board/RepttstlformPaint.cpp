@@ -487,11 +487,16 @@ void TReportTStl::RepaintRow(int32_t row, int32_t side) {
     return;
   }
   TMsgDrawGrid *grid = side == 0 ? DrawGrid1 : DrawGrid2;
-  if (row < 1 || row >= grid->RowCount || grid->Canvas->Handle == nullptr) return;
+  if (row < 1 || row >= grid->RowCount) return;
+  // Outside a paint the canvas takes a window DC for this row alone, and
+  // lets it go after: only then is the screen told what changed.
+  grid->Canvas->FreeHandle();
+  if (grid->Canvas->Handle == nullptr) return;
   int32_t top = 0;
   int32_t height = 0;
   RowGeometry(DrawGrid1, row, top, height);
   PaintRowOn(grid, row, top, height);
+  grid->Canvas->FreeHandle();
 }
 
 void TReportTStl::RepaintRowAll(int32_t row) {
@@ -502,5 +507,7 @@ void TReportTStl::RepaintRowAll(int32_t row) {
   int32_t height = 0;
   RowGeometry(DrawMidGrid1, row, top, height);
   const RECT rect{0, top, DrawMidGrid1->Width, top + height};
+  DrawMidGrid1->Canvas->FreeHandle();
   DrawMidGrid1DrawCell(DrawMidGrid1, 0, row, rect, TGridDrawState{});
+  DrawMidGrid1->Canvas->FreeHandle();
 }

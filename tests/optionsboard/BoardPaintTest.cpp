@@ -4,7 +4,9 @@
 // columns, rows repainted by notices and the flash clock, and the band.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/gdi/SurfaceDc.h"
+#include "platform/user/Presenter.h"
+#include "platform/user/Window.h"
 #include "quotetable/Reptform/Reptform.h"
 #include "tests/optionsboard/BoardFixture.h"
 #include "tests/quotetable/ReportPaintSupport.h"
@@ -38,6 +42,8 @@ class Surface {
       : grid_(grid), pixels_(PixelBuffer::Make(width, height, 32)),
         dc_(CreateSurfaceDC(pixels_, POINT{0, 0}, nullptr, nullptr)) {
     Clear();
+    // As a paint does: a window DC the canvas took for itself goes first.
+    if (grid_ != nullptr) grid_->Canvas->FreeHandle();
     if (grid_ != nullptr) grid_->Canvas->Handle = dc_;
   }
   ~Surface() {
@@ -196,6 +202,65 @@ TEST_F(BoardPaintTest, MovingTheSelectionRepaintsBothStrikeCells) {
   ASSERT_EQ(board->CurrentRow, 3);
   EXPECT_EQ(Corner(strikes, board->DrawMidGrid1, 0, 3), RGB(10, 20, 230));
   EXPECT_EQ(Corner(strikes, board->DrawMidGrid1, 0, 2), C(34));
+}
+
+// A display that only keeps the parts of each top-level window it is told
+// have changed, joined into one rectangle until taken.
+class ChangedParts : public Presenter {
+ public:
+  void WindowShown(HWND) override {}
+  void WindowHidden(HWND) override {}
+  void WindowMoved(HWND) override {}
+  void WindowTextChanged(HWND) override {}
+  void WindowDestroyed(HWND) override {}
+  void SurfaceChanged(HWND hwnd, const RECT &dirty) override {
+    RECT &r = changed_[hwnd];
+    r = r.right <= r.left ? dirty
+                          : RECT{std::min(r.left, dirty.left), std::min(r.top, dirty.top),
+                                 std::max(r.right, dirty.right), std::max(r.bottom, dirty.bottom)};
+  }
+  void Idle() override {}
+  DWORD PollInterval() override { return INFINITE; }
+  void SetCursorShape(HCURSOR) override {}
+  void WarpMouse(POINT) override {}
+  void ClipMouse(const RECT *) override {}
+  RECT TakeDirty(HWND hwnd) {
+    const RECT r = changed_[hwnd];
+    changed_.erase(hwnd);
+    return r;
+  }
+
+ private:
+  std::map<HWND, RECT> changed_;
+};
+
+// Outside a paint the moved selection reaches the screen: the display is
+// told of the strike cells of the old and the new row (the canvases let go
+// of the window DCs they painted the rows through).
+TEST_F(BoardPaintTest, MovingTheSelectionTellsTheScreenOfBothStrikeCells) {
+  ChangedParts presenter;
+  Presenter *before = SetPresenter(&presenter);
+  board->SelectRow(2, board->DrawGrid1, false);
+  HWND top = GetAncestor(board->DrawMidGrid1->Handle, GA_ROOT);
+  ASSERT_NE(top, nullptr);
+  presenter.TakeDirty(top);
+  WORD down = VK_DOWN;
+  board->DrawGrid1KeyDown(board->DrawGrid1, down, {});
+  ASSERT_EQ(board->CurrentRow, 3);
+  const RECT dirty = presenter.TakeDirty(top);
+  SetPresenter(before);
+  POINT origin{0, 0};
+  ClientToScreen(top, &origin);
+  for (const int row : {2, 3}) {
+    const RECT cell = board->DrawMidGrid1->CellRect(0, row);
+    POINT middle{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    ClientToScreen(board->DrawMidGrid1->Handle, &middle);
+    middle.x -= origin.x;
+    middle.y -= origin.y;
+    EXPECT_TRUE(middle.x >= dirty.left && middle.x < dirty.right && middle.y >= dirty.top && middle.y < dirty.bottom)
+        << "row " << row << " at " << middle.x << "," << middle.y << "; told of " << dirty.left << "," << dirty.top
+        << "," << dirty.right << "," << dirty.bottom;
+  }
 }
 
 // Decimals of the strikes and of the band's prices are kept within 10: a
