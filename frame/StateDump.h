@@ -27,7 +27,7 @@
 //           after each tablegrid line: the table's block tabs in their
 //           order, as the tab bar reads them
 //   tablezoom <font step>
-//           after each tablegrid line: the step of the table's text zoom
+//           after each tabletabs line: the step of the table's text zoom
 //   rankpane <list> <left> <top> <right> <bottom> <rows> <cursor row>
 //           <current 0|1>
 //           nine per ranking view, after its pane line: each list's
