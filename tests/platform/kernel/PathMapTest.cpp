@@ -105,6 +105,42 @@ TEST_F(PathMapTest, AFixedBufferGetsTheSamePathOrNothingWhenTooSmall) {
   EXPECT_EQ(_access("..\\CFG\\SETTING.INI", 0), 0);
 }
 
+// The part of a path that exists as spelled is taken whole; what lies below
+// it is matched a component at a time, as the disk is at that moment.
+TEST_F(PathMapTest, PathsAreMatchedAsTheDiskIsAtEachCall) {
+  MakeHostDir("../cfg/Block");
+  WriteHostFile("../cfg/Block/1.dat", "x");
+  struct Case {
+    const char *win;
+    const char *host;
+  } cases[] = {
+      {"..\\cfg\\Block\\1.dat", "../cfg/Block/1.dat"},    // exists as spelled
+      {"..\\cfg\\BLOCK\\1.dat", "../cfg/Block/1.dat"},    // a folder in the middle in another case
+      {"..\\cfg\\block\\2.dat", "../cfg/Block/2.dat"},    // below it a missing name keeps its spelling
+      {"..\\cfg\\Setting.ini\\..\\x", "../cfg/Setting.ini/../x"},  // nothing lies below a file
+      {"..\\cfg\\Nope\\..\\setting.INI", "../cfg/Nope/../setting.INI"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(MapPathToHost(c.win), c.host) << c.win;
+
+  // A file created after a first look is found at the next, in any case.
+  EXPECT_EQ(MapPathToHost("..\\cfg\\BLOCK\\New.dat"), "../cfg/Block/New.dat");
+  WriteHostFile("../cfg/Block/new.DAT", "y");
+  EXPECT_EQ(MapPathToHost("..\\cfg\\BLOCK\\New.dat"), "../cfg/Block/new.DAT");
+  EXPECT_EQ(MapPathToHost("..\\cfg\\Block\\new.DAT"), "../cfg/Block/new.DAT");
+  // And a file gone is no longer matched.
+  ASSERT_EQ(unlink("../cfg/Block/new.DAT"), 0);
+  EXPECT_EQ(MapPathToHost("..\\cfg\\BLOCK\\New.dat"), "../cfg/Block/New.dat");
+
+  // A path of very many components is matched all the same.
+  std::string deep = "..\\CFG";
+  std::string host = "../cfg";
+  for (int i = 0; i < 80; ++i) {
+    deep += "\\.";
+    host += "/.";
+  }
+  EXPECT_EQ(MapPathToHost((deep + "\\block\\1.DAT").c_str()), host + "/Block/1.dat");
+}
+
 TEST(HostPathToWinTest, SlashesAndEncoding) {
   EXPECT_EQ(HostPathToWin("/srv/x"), "\\srv\\x");
   EXPECT_EQ(HostPathToWin(U8(u8"/tmp/数据/運.ini")), "\\tmp\\数据\\運.ini");
