@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/kernel/Gbk.h"
+#include "tests/integration/harness/DumpText.h"
 #include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/ScreenColours.h"
@@ -50,17 +51,7 @@ constexpr long kPageClientHeight = 225;
 constexpr long kNameFieldLeft = 66;
 constexpr long kNameFieldTop = 10;
 
-std::vector<std::string> Split(const std::string &text, char separator) {
-  std::vector<std::string> parts;
-  if (text.empty()) return parts;
-  size_t at = 0;
-  for (;;) {
-    const size_t next = text.find(separator, at);
-    parts.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
-    if (next == std::string::npos) return parts;
-    at = next + 1;
-  }
-}
+using harness::Split;
 
 // The one K-line chart of the page: its instrument, panes, overlays,
 // parameters and side panel, from its chart, kline and klineparams

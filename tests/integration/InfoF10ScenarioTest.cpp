@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "info/F10Layout.h"
+#include "tests/integration/harness/DumpText.h"
 #include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/Poll.h"
@@ -81,17 +82,7 @@ struct F10State {
   Rect screen;
 };
 
-std::vector<std::string> Split(const std::string &text, char separator) {
-  std::vector<std::string> parts;
-  if (text.empty()) return parts;
-  size_t at = 0;
-  for (;;) {
-    const size_t next = text.find(separator, at);
-    parts.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
-    if (next == std::string::npos) return parts;
-    at = next + 1;
-  }
-}
+using harness::Split;
 
 std::optional<F10State> F10Of(const StateDump &dump) {
   const std::vector<std::vector<std::string>> records = dump.Records("f10");

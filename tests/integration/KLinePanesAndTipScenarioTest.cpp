@@ -36,6 +36,7 @@
 
 #include "chart/Techfm/TechfmGeometry.h"
 #include "platform/gdi/PngFile.h"
+#include "tests/integration/harness/DumpText.h"
 #include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/QuoteDayCaches.h"
@@ -63,17 +64,7 @@ struct Rect {
   bool Contains(long x, long y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
-std::vector<std::string> Split(const std::string &text, char separator) {
-  std::vector<std::string> parts;
-  if (text.empty()) return parts;
-  size_t at = 0;
-  for (;;) {
-    const size_t next = text.find(separator, at);
-    parts.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
-    if (next == std::string::npos) return parts;
-    at = next + 1;
-  }
-}
+using harness::Split;
 
 bool ReadRect(const std::string &text, Rect *r) {
   const std::vector<std::string> n = Split(text, ',');

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "tests/integration/StartPageModel.h"
+#include "tests/integration/harness/DumpText.h"
 #include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/QuoteDayCaches.h"
@@ -144,17 +145,7 @@ struct TrendState {
   }
 };
 
-std::vector<std::string> Split(const std::string &text, char separator) {
-  std::vector<std::string> parts;
-  if (text.empty()) return parts;
-  size_t at = 0;
-  for (;;) {
-    const size_t next = text.find(separator, at);
-    parts.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
-    if (next == std::string::npos) return parts;
-    at = next + 1;
-  }
-}
+using harness::Split;
 
 bool ReadArea(const std::string &text, Area *a) {
   const std::vector<std::string> n = Split(text, ',');
