@@ -1,6 +1,7 @@
 #include "platform/gdi/Region.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/gdi/GdiTypes.h"
 
@@ -169,6 +170,17 @@ bool Region::HoldsRect(const RECT &q) const {
   return false;
 }
 
+bool Region::CoversRect(const RECT &q) const {
+  if (RectEmpty(q)) return true;
+  const int64_t want = (int64_t{q.right} - q.left) * (int64_t{q.bottom} - q.top);
+  int64_t held = 0;
+  for (const RECT &r : rects_) {
+    const RECT in = RectIntersect(r, q);
+    held += (int64_t{in.right} - in.left) * (int64_t{in.bottom} - in.top);
+  }
+  return held == want;
+}
+
 void Region::Offset(int dx, int dy) {
   for (RECT &r : rects_) {
     r.left += dx;
@@ -204,11 +216,11 @@ void Region::Combine(const Region &a, const Region &b, int mode) {
   }
   // A union with nothing, or with a rectangle inside one of the other's
   // (a window's update region taking a part it already holds).
-  if (mode == RGN_OR && (b.Empty() || (b.rects_.size() == 1 && a.HoldsRect(b.rects_[0])))) {
+  if (mode == RGN_OR && (b.Empty() || (b.rects_.size() == 1 && a.CoversRect(b.rects_[0])))) {
     if (this != &a) rects_ = a.rects_;
     return;
   }
-  if (mode == RGN_OR && (a.Empty() || (a.rects_.size() == 1 && b.HoldsRect(a.rects_[0])))) {
+  if (mode == RGN_OR && (a.Empty() || (a.rects_.size() == 1 && b.CoversRect(a.rects_[0])))) {
     if (this != &b) rects_ = b.rects_;
     return;
   }

@@ -39,6 +39,9 @@ class Region {
  private:
   // Whether one of the rectangles holds all of q.
   bool HoldsRect(const RECT &q) const;
+  // Whether the rectangles together hold all of q (they are disjoint: the
+  // parts of q they hold add up to q).
+  bool CoversRect(const RECT &q) const;
 
   std::vector<RECT> rects_;  // disjoint, non-empty
 };

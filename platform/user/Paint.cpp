@@ -103,9 +103,43 @@ DWORD StyleClipFlags(const Window &w) {
   return f;
 }
 
+// Every window VisibleRegion reads, with what it reads of it, in its order.
+void VisibleLayout(WindowTable &t, const Window &w, DWORD dcx, std::vector<LayoutMark> *out) {
+  out->clear();
+  for (const Window *c = &w; c != nullptr; c = c->parent ? t.Find(c->parent) : nullptr) {
+    out->push_back(LayoutMark{c->hwnd, c->rect, c->style, LayoutMark::kChain});
+    const Window *p = c->parent ? t.Find(c->parent) : nullptr;
+    if (p == nullptr) continue;
+    for (HWND s : p->children) {
+      if (s == c->hwnd) break;
+      if (const Window *sw = t.Find(s))
+        out->push_back(LayoutMark{s, sw->rect, sw->style, LayoutMark::kSiblingAbove});
+    }
+  }
+  if ((dcx & DCX_CLIPCHILDREN) == 0) return;
+  for (HWND ch : w.children) {
+    if (const Window *cw = t.Find(ch)) out->push_back(LayoutMark{ch, cw->rect, cw->style, LayoutMark::kChild});
+  }
+}
+
+// VisibleRegion, worked out again only when the layout it reads changed
+// since the window's last DC: a window drawn into on every mouse move keeps
+// its region while nothing around it moves.
+const Region &KeptVisibleRegionOf(WindowTable &t, const Window &w, DWORD dcx) {
+  KeptVisibleRegion &kept = w.keptVisible;
+  const DWORD clipFlags = dcx & (DCX_CLIPCHILDREN | DCX_CLIPSIBLINGS);
+  VisibleLayout(t, w, clipFlags, &t.layoutScratch);
+  if (kept.valid && kept.clipFlags == clipFlags && kept.layout == t.layoutScratch) return kept.region;
+  kept.region = VisibleRegion(t, w, clipFlags);
+  kept.layout.swap(t.layoutScratch);
+  kept.clipFlags = clipFlags;
+  kept.valid = true;
+  return kept.region;
+}
+
 // The system clip of a window DC, in surface coordinates.
 Region DcClip(WindowTable &t, const Window &w, const WindowDc &d) {
-  Region vis = VisibleRegion(t, w, d.flags);
+  Region vis = KeptVisibleRegionOf(t, w, d.flags);
   POINT origin = SurfaceOrigin(t, w);
   if (d.hasLimit) {
     Region lim = d.limit;
@@ -128,6 +162,7 @@ HDC NewWindowDc(WindowTable &t, Window &w, WindowDc d) {
   HDC hdc = CreateSurfaceDC(top->surface, SurfaceOrigin(t, w), &clip, w.hwnd);
   if (hdc == nullptr) return nullptr;
   d.hdc = hdc;
+  d.clipBounds = clip.Bounds();
   w.dcs.push_back(std::move(d));
   return hdc;
 }
@@ -140,9 +175,10 @@ void RefreshDcs(WindowTable &t, Window &top) {
   for (HWND h : tree) {
     Window *w = t.Find(h);
     if (w == nullptr) continue;
-    for (const WindowDc &d : w->dcs) {
+    for (WindowDc &d : w->dcs) {
       Region clip = DcClip(t, *w, d);
       ResetSurfaceDC(d.hdc, top.surface, SurfaceOrigin(t, *w), &clip);
+      d.clipBounds = clip.Bounds();
     }
   }
 }
@@ -715,7 +751,7 @@ int ReleaseDC(HWND, HDC hDC) {
     auto it = std::find_if(w->dcs.begin(), w->dcs.end(),
                            [&](const WindowDc &d) { return d.hdc == hDC && !d.paint; });
     if (it == w->dcs.end()) return 0;
-    dirty = DcClip(t, *w, *it).Bounds();
+    dirty = it->clipBounds;  // where the DC could draw
     w->dcs.erase(it);
     if (Window *tw = TopOf(t, w)) top = tw->hwnd;
   }
@@ -864,7 +900,7 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT *lpPaint) {
                              [&](const WindowDc &d) { return d.hdc == lpPaint->hdc && d.paint; });
       if (it != w->dcs.end()) {
         found = true;
-        dirty = DcClip(t, *w, *it).Bounds();
+        dirty = it->clipBounds;
         w->dcs.erase(it);
         if (Window *tw = TopOf(t, w)) top = tw->hwnd;
       }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,6 +46,31 @@ struct WindowDc {
   Region limit;  // client coordinates: the paint region or the GetDCEx region
   bool hasExclude = false;
   Region exclude;  // client coordinates: DCX_EXCLUDERGN
+  RECT clipBounds{};  // surface coordinates: around the clip the DC draws within
+};
+
+// One window the visible region of another is worked out from, as it stood
+// then: a window of the parent chain, a sibling above one of them, or a
+// child clipped out.
+struct LayoutMark {
+  enum Kind : uint8_t { kChain, kSiblingAbove, kChild };
+  HWND hwnd = nullptr;
+  RECT rect{};
+  DWORD style = 0;
+  Kind kind = kChain;
+  bool operator==(const LayoutMark &o) const {
+    return hwnd == o.hwnd && rect.left == o.rect.left && rect.top == o.rect.top && rect.right == o.rect.right &&
+           rect.bottom == o.rect.bottom && style == o.style && kind == o.kind;
+  }
+};
+
+// The visible region last worked out for a window's DCs with the layout it
+// came from: while the layout is the same, the region is the same.
+struct KeptVisibleRegion {
+  bool valid = false;
+  DWORD clipFlags = 0;  // DCX_CLIPCHILDREN and DCX_CLIPSIBLINGS
+  std::vector<LayoutMark> layout;
+  Region region;  // surface coordinates
 };
 
 // The values of a window's own scroll bar (ScrollInfo.h).
@@ -91,6 +117,7 @@ struct Window {
   bool paintTaken = false;    // WM_PAINT taken from the queue, not yet dispatched
   bool paintUnhandled = false;  // WM_PAINT sent; cleared when the update is taken
   std::vector<WindowDc> dcs;
+  mutable KeptVisibleRegion keptVisible;  // worked out under the lock (Paint.cpp)
 };
 
 class WindowTable {
@@ -133,6 +160,9 @@ class WindowTable {
   DWORD hoverTime = 0;
   ULONGLONG hoverDue = 0;
   BYTE keys[256] = {};     // bit 7 down, bit 0 toggled
+
+  // Scratch room of the visible-region check (Paint.cpp).
+  std::vector<LayoutMark> layoutScratch;
 
  private:
   SlotHandles<std::unique_ptr<Window>> handles_;

@@ -204,7 +204,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
       SetWindowPos(self->handle_, nullptr, left_, top_, width_, height_,
                    SWP_NOZORDER | SWP_NOACTIVATE);
   } else if (parent_ && parent_->handle_ && visible_) {
-    InvalidateRect(parent_->handle_, &old, TRUE);
+    parent_->InvalidateForChild(old, true);
     Invalidate();
   }
   if (sized) BoundsChanged();
@@ -248,10 +248,7 @@ void TControl::SetAnchors(TAnchors v) {
 void TControl::SetVisible(bool Value) {
   if (Value == visible_) return;
   visible_ = Value;
-  if (parent_ && parent_->handle_) {
-    RECT r = BoundsRect();
-    InvalidateRect(parent_->handle_, &r, TRUE);
-  }
+  if (parent_ && parent_->handle_) parent_->InvalidateForChild(BoundsRect(), true);
   Perform(CM_VISIBLECHANGED, Value, 0);
   if (parent_ && align_ != alNone) parent_->Realign();
 }
@@ -332,8 +329,7 @@ bool TControl::Showing() const { return visible_ && parent_ && parent_->Showing(
 
 void TControl::Invalidate() {
   if (!parent_ || !parent_->handle_ || !visible_) return;
-  RECT r = BoundsRect();
-  InvalidateRect(parent_->handle_, &r, !ControlStyle.Contains(csOpaque));
+  parent_->InvalidateForChild(BoundsRect(), !ControlStyle.Contains(csOpaque));
 }
 
 void TControl::Update() {
@@ -647,6 +643,30 @@ void TWinControl::SetEnabled(bool Value) {
   enabled_ = Value;
   if (handle_) EnableWindow(handle_, Value);
   Perform(CM_ENABLEDCHANGED, 0, 0);
+}
+
+void TWinControl::InvalidateForChild(const RECT &r, bool erase) {
+  if (invalidHold_ == 0) {
+    InvalidateRect(handle_, &r, erase);
+    return;
+  }
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (heldInvalid_.right <= heldInvalid_.left || heldInvalid_.bottom <= heldInvalid_.top) {
+    heldInvalid_ = r;
+  } else {
+    heldInvalid_ = RECT{std::min(heldInvalid_.left, r.left), std::min(heldInvalid_.top, r.top),
+                        std::max(heldInvalid_.right, r.right), std::max(heldInvalid_.bottom, r.bottom)};
+  }
+  heldErase_ = heldErase_ || erase;
+}
+
+void TWinControl::ReleaseChildInvalidation() {
+  if (invalidHold_ == 0 || --invalidHold_ > 0) return;
+  const RECT r = heldInvalid_;
+  const bool erase = heldErase_;
+  heldInvalid_ = RECT{0, 0, 0, 0};
+  heldErase_ = false;
+  if (handle_ != nullptr && r.right > r.left && r.bottom > r.top) InvalidateRect(handle_, &r, erase);
 }
 
 void TWinControl::Invalidate() {

@@ -379,6 +379,11 @@ class TWinControl : public TControl {
   TControl *ControlAtPos(POINT Pos, bool AllowDisabled = false) const;
   // Lays the children out again: aligned ones by Align, the rest by Anchors.
   void Realign();
+  // While held (calls nest), what the graphic children mark for painting is
+  // gathered and marked at the last release as one rectangle around it: a
+  // refill of many labels marks the window once, not once a label.
+  void HoldChildInvalidation() { ++invalidHold_; }
+  void ReleaseChildInvalidation();
 
   void SetVisible(bool Value) override;
   void SetEnabled(bool Value) override;
@@ -430,6 +435,9 @@ class TWinControl : public TControl {
   void PaintWindowAroundControls(HDC DC);
   void KeyMessage(TMessage &m);
   bool MouseToGraphicChild(TMessage &m);
+  // Marks part of the client area for painting for a graphic child, or
+  // gathers it while the children's invalidation is held.
+  void InvalidateForChild(const RECT &r, bool erase);
 
   std::vector<TControl *> controls_;     // in Z order, bottom first
   std::vector<TWinControl *> tabList_;   // in tab order
@@ -439,6 +447,9 @@ class TWinControl : public TControl {
   bool inRealign_ = false;
   TControl *mouseControl_ = nullptr;     // the graphic child that got the press
   TControl *hoverControl_ = nullptr;     // the graphic child under the mouse
+  int invalidHold_ = 0;
+  RECT heldInvalid_{0, 0, 0, 0};  // around what the children marked while held
+  bool heldErase_ = false;
   // Tells graphic children the mouse came (CM_MOUSEENTER) or went
   // (CM_MOUSELEAVE), from the window's moves and its leave notice.
   void FollowGraphicHover(const TMessage &Message);

@@ -11,6 +11,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/WindowCapture.h"
 #include "tests/trend/DynformFixture.h"
+#include "trend/Dynform/DynformPaint.h"
 
 namespace dynformtest {
 namespace cursortest {
@@ -242,6 +243,41 @@ TEST_F(CursorTest, ATimeLabelNearTheRightEdgeEndsFourPixelsBeforeIt) {
   const auto left = CaptureWindow(view->Handle);
   EXPECT_EQ(At(left, 99, bottom + 1), kMarker);
   EXPECT_NE(At(left, 100, bottom + 1), kMarker);
+}
+
+// The label images are drawn again only when what they show changes: a
+// text that comes back after another shows as itself, and a scheme whose
+// background turns from light to dark (or back) turns the labels' fill
+// with it though their texts stay.
+TEST_F(CursorTest, LabelsShowTheirTextsAndTheSchemeAfterAnyMoves) {
+  TRendForm *view = Painted();
+  const RECT plot = view->Trend.GetInnerRect();
+  const int right = view->ChartRect.right;
+  const int bottom = view->ChartRect.bottom - kTrendAxisHeight;
+  const int x = plot.left + 60;
+  const int y = plot.top + 80;
+  view->CrossX = view->CrossY = 0;
+  view->DrawCursorLabels(x, y, "3001.0", "12-14 10:01", right, bottom);
+  const auto first = Bytes(CaptureWindow(view->Handle));
+  view->DrawCursorLabels(x + 30, y + 40, "3002.5", "12-14 10:07", right, bottom);
+  EXPECT_NE(Bytes(CaptureWindow(view->Handle)), first);
+  view->DrawCursorLabels(x, y, "3002.5", "12-14 10:01", right, bottom);
+  view->DrawCursorLabels(x, y, "3001.0", "12-14 10:01", right, bottom);
+  EXPECT_EQ(Bytes(CaptureWindow(view->Handle)), first);
+
+  const COLORREF blue = RGB(0, 97, 255);
+  const COLORREF white = RGB(255, 255, 255);
+  for (int turn = 0; turn < 2; ++turn) {
+    SCOPED_TRACE(turn);
+    const bool dark = IsDarkBackground(dynform_paint::Colour(dynform_paint::kBackground));
+    const auto before = CaptureWindow(view->Handle);
+    EXPECT_EQ(At(before, x + 1, bottom + 2), dark ? blue : white);
+    ColorTable[dynform_paint::kBackground - 1] = static_cast<int32_t>(dark ? white : RGB(0, 0, 0));
+    view->DrawCursorLabels(x, y, "3001.0", "12-14 10:01", right, bottom);
+    const auto after = CaptureWindow(view->Handle);
+    EXPECT_EQ(At(after, x + 1, bottom + 2), dark ? white : blue);
+    EXPECT_EQ(At(after, x, bottom + 1), dark ? blue : white);  // the frame takes the ink
+  }
 }
 
 TEST_F(CursorTest, HomeWithoutACursorDayOnlyTurnsTheCrossHairOn) {

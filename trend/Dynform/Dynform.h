@@ -442,6 +442,9 @@ class TRendForm : public TDrawView, public TrendDayOwner {
                           const char *time, int right, int bottom, SIZE valueSize, SIZE timeSize);
   // The memory context the cursor moves draw and copy through.
   dynform::KeptDc moveDc_;
+  // What the value and time label images hold now.
+  dynform::LabelImageState valueImage_;
+  dynform::LabelImageState timeImage_;
   // Whether the pointer at (x, y) is over a title-strip button other than
   // at the last move (its hover colour changes).
   bool ButtonHoverChanged(int x, int y) const;

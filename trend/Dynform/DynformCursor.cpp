@@ -211,15 +211,40 @@ void TRendForm::MakeLabelImages(dynform_cursor::MoveDc &move, const char *value,
     if (ValueLabelBitmap == nullptr) ValueLabelBitmap = CreateCompatibleBitmap(window, dc::kLabelWidth, dc::kLabelHeight);
     if (TimeLabelBitmap == nullptr) TimeLabelBitmap = CreateCompatibleBitmap(window, dc::kLabelWidth, dc::kLabelHeight);
     ReleaseDC(Handle, window);
+    valueImage_.drawn = timeImage_.drawn = false;
   }
   const dc::LabelColours colours = dc::LabelColoursNow();
+  HFONT labelFont = labelFont_.For(dc::kLabelFont);
+  const uint32_t font = labelFont_.Made();
+  // An image already holding its text is put on the window as it is: a
+  // move within one price step or one minute draws no label.
+  const bool valueDue = !valueImage_.Holds(value, ValueLabelBitmap, font, colours.fill, colours.ink);
+  const bool timeDue = !timeImage_.Holds(time, TimeLabelBitmap, font, colours.fill, colours.ink);
+  if (!valueDue && !timeDue) {
+    valueSize = valueImage_.size;
+    timeSize = timeImage_.size;
+    return;
+  }
   // Both images take the label font once; it stays selected in the move's
   // context while the bitmaps change under it.
-  HDC image = move.With(ValueLabelBitmap);
+  HDC image = move.With(valueDue ? ValueLabelBitmap : TimeLabelBitmap);
   if (image == nullptr) return;
-  dynform_paint::TextScope font(image, labelFont_.For(dc::kLabelFont), colours.ink);
-  valueSize = dc::DrawLabelImage(image, value, 4, colours);
-  if (move.With(TimeLabelBitmap) != nullptr) timeSize = dc::DrawLabelImage(image, time, 3, colours);
+  dynform_paint::TextScope scope(image, labelFont, colours.ink);
+  auto draw = [&](dynform::LabelImageState &state, HBITMAP bitmap, const char *text, int extraHeight) {
+    state.drawn = false;
+    if (move.With(bitmap) == nullptr) return;
+    state.size = dc::DrawLabelImage(image, text, extraHeight, colours);
+    state.text = text;
+    state.bitmap = bitmap;
+    state.font = font;
+    state.fill = colours.fill;
+    state.ink = colours.ink;
+    state.drawn = true;
+  };
+  if (valueDue) draw(valueImage_, ValueLabelBitmap, value, 4);
+  if (timeDue) draw(timeImage_, TimeLabelBitmap, time, 3);
+  valueSize = valueImage_.drawn ? valueImage_.size : SIZE{0, 0};
+  timeSize = timeImage_.drawn ? timeImage_.size : SIZE{0, 0};
 }
 
 void TRendForm::ShowLabelsOnWindow(HDC window, dynform_cursor::MoveDc &move, int x, int y, const char *value,

@@ -103,6 +103,19 @@ void SetPercent(TLabel *label, double change, double reference) {
   SetText(label, text);
 }
 
+// The info window's labels marked for painting as one rectangle around
+// those that changed, once the refill is done, instead of one mark a label.
+class HeldRepaints {
+ public:
+  explicit HeldRepaints(TWinControl *window) : window_(window) { window_->HoldChildInvalidation(); }
+  ~HeldRepaints() { window_->ReleaseChildInvalidation(); }
+  HeldRepaints(const HeldRepaints &) = delete;
+  HeldRepaints &operator=(const HeldRepaints &) = delete;
+
+ private:
+  TWinControl *window_;
+};
+
 // A price text of the title quote line: the price / divisor, "---" for 0.
 void QuotePriceText(char *text, size_t size, int32_t price, int decimals, double divisor) {
   if (price != 0)
@@ -123,6 +136,7 @@ void TRendForm::UpdateInfoWindow(int x, const ChartPoint *point, const KLineReco
   const bool converted = AltUnitOn && marketType == di::kMarketForeign;
   const int decimals = dp::ClampDecimals(converted ? AltUnitDecimals : (name != nullptr ? name->nameFlags : 2));
   const double factor = converted ? AltUnitRate : 1.0;
+  const di::HeldRepaints held(WatchPage);
   WatchPage->Height = Label12->Top + Label12->Height + 2;
   Label5->Caption = "均价";
   Label11->Caption = di::ShowsAmount(marketType) ? "金额" : "持仓";

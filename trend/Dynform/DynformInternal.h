@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/env/ColorFont.h"
 #include "platform/gdi/GdiTypes.h"
@@ -60,6 +61,21 @@ class KeptDc {
   HDC dc_ = nullptr;
 };
 
+// What a cursor label's image was last drawn with, and its text's size:
+// the image is drawn again only when one of them changes.
+struct LabelImageState {
+  std::string text;
+  HBITMAP bitmap = nullptr;
+  uint32_t font = 0;  // KeptFont::Made() of the font
+  COLORREF fill = 0;
+  COLORREF ink = 0;
+  SIZE size{0, 0};
+  bool drawn = false;
+  bool Holds(const char *now, HBITMAP image, uint32_t fontNow, COLORREF fillNow, COLORREF inkNow) const {
+    return drawn && image == bitmap && fontNow == font && fillNow == fill && inkNow == ink && text == now;
+  }
+};
+
 // A font of the scheme's font table kept from one use to the next while its
 // entry stays the same, so that a page of cells or a cursor move does not
 // make and realise the font anew for each text; deleted with its owner.
@@ -72,9 +88,13 @@ class KeptFont {
   // The font of entry n (FONTn) as the scheme gives it now; null for an
   // entry out of range.
   HFONT For(int entry);
+  // How many fonts were made: another font than before, even one with the
+  // same handle, shows as another count.
+  uint32_t Made() const { return made_; }
 
  private:
   HFONT font_ = nullptr;
+  uint32_t made_ = 0;
   int entry_ = 0;
   FontRecord record_{};
 };

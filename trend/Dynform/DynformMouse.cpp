@@ -3,9 +3,9 @@
 // cursor read-out (value and time labels, with the cross-hair on also the
 // cross-hair and the info window); releases end the drags.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "core/base/WindowMessages.h"
 #include "market/calendar/ReferMgr.h"
@@ -16,6 +16,7 @@
 #include "trend/Dynform/DynformInternal.h"
 #include "trend/Dynform/Dynform.h"
 #include "trend/Dynform/DynformPaint.h"
+#include "trend/Dynform/FixedText.h"
 #include "trend/TickData/TrendInstruments.h"
 
 namespace dynform_mouse {
@@ -34,28 +35,44 @@ bool Hovered(const RECT &r, int x, int y) { return r.left <= x && x < r.right &&
 
 bool InsideStrictly(const RECT &r, int x, int y) { return r.left < x && x < r.right && r.top < y && y < r.bottom; }
 
-// Drops the blanks a width-padded format put in front.
-void DropLeadingBlanks(char *text) {
-  const size_t blanks = std::strspn(text, " ");
-  if (blanks > 0) std::memmove(text, text + blanks, std::strlen(text + blanks) + 1);
-}
-
+// "%.*f" of the value (the width-6 field's blanks dropped): through the
+// fixed-point conversion, not snprintf, as every move rewrites it.
 void FormatValue(char *text, size_t size, double value, int decimals) {
-  std::snprintf(text, size, "%6.*f", dynform_paint::ClampDecimals(decimals), value);
-  DropLeadingBlanks(text);
+  dynform::LeftFixedText(text, size, 0, dynform_paint::ClampDecimals(decimals), value);
 }
 
+// "%u" of the volume; nothing for a negative one.
 void FormatVolume(char *text, size_t size, double volume) {
   if (volume < 0) {
     text[0] = '\0';
     return;
   }
-  std::snprintf(text, size, "%u", static_cast<unsigned>(std::min(volume, 4294967295.0)));
+  const auto value = static_cast<unsigned>(std::min(volume, 4294967295.0));
+  const std::to_chars_result r = std::to_chars(text, text + size - 1, value);
+  if (r.ec != std::errc{}) {
+    std::snprintf(text, size, "%u", value);
+    return;
+  }
+  *r.ptr = '\0';
 }
 
+// "%02d-%02d %02d:%02d" (with the cross-hair; otherwise '/' between month
+// and day) of the parts, each taken % 100.
 void FormatStamp(char *text, size_t size, bool crossHair, int month, int day, int hour, int minute) {
-  std::snprintf(text, size, crossHair ? "%02d-%02d %02d:%02d" : "%02d/%02d %02d:%02d", month % 100, day % 100,
-                hour % 100, minute % 100);
+  const int parts[4] = {month % 100, day % 100, hour % 100, minute % 100};
+  constexpr size_t kLength = 11;
+  if (size <= kLength || std::any_of(parts, parts + 4, [](int part) { return part < 0; })) {
+    std::snprintf(text, size, crossHair ? "%02d-%02d %02d:%02d" : "%02d/%02d %02d:%02d", parts[0], parts[1],
+                  parts[2], parts[3]);
+    return;
+  }
+  const char separators[4] = {crossHair ? '-' : '/', ' ', ':', '\0'};
+  char *at = text;
+  for (int k = 0; k < 4; ++k) {
+    *at++ = static_cast<char>('0' + parts[k] / 10);
+    *at++ = static_cast<char>('0' + parts[k] % 10);
+    *at++ = separators[k];
+  }
 }
 
 // (y - top) / height of the plot, kept within the price pane's limits.

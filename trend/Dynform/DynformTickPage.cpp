@@ -253,6 +253,7 @@ HFONT KeptFont::For(int entry) {
   if (font_ != nullptr && entry == entry_ && std::memcmp(&now, &record_, sizeof now) == 0) return font_;
   if (font_ != nullptr) DeleteObject(HGDI(font_));
   font_ = CreateSchemeFont(entry);
+  ++made_;
   entry_ = entry;
   record_ = now;
   return font_;

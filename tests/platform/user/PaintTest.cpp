@@ -608,3 +608,50 @@ TEST_F(PaintTest, TheLoopIdlesThePresenterBeforeWaiting) {
 }
 
 }  // namespace
+
+// A window drawn into again and again keeps its visible region between its
+// DCs; every change around it in between shows in the next DC's clip: a
+// child moved, hidden, its clipping style taken away by SetWindowLong, a
+// sibling raised above and a window put under another parent.
+TEST_F(PaintTest, AWindowDcFollowsEachLayoutChangeSinceTheLastOne) {
+  TestWindow tw{nullptr, nullptr};
+  HWND p = MakeClassWindow("ZkPaintNoBrush", &tw, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, {0, 0, 100, 100});
+  HWND c = MakeClassWindow("ZkPaintNoBrush", &tw, WS_CHILD | WS_VISIBLE, p, {10, 10, 30, 30});
+  Pump();
+  auto fillParent = [&](COLORREF colour) { FillThroughDc(p, RECT{0, 0, 100, 100}, colour); };
+  fillParent(kRed);
+  EXPECT_NE(PixelOf(p, 15, 15), kRed);
+  SetWindowPos(c, nullptr, 50, 50, 20, 20, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  fillParent(kBlue);
+  EXPECT_EQ(PixelOf(p, 15, 15), kBlue);
+  EXPECT_NE(PixelOf(p, 55, 55), kBlue);
+  ShowWindow(c, SW_HIDE);
+  fillParent(kRed);
+  EXPECT_EQ(PixelOf(p, 55, 55), kRed);
+  ShowWindow(c, SW_SHOWNA);
+  SetWindowLongA(p, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_VISIBLE));
+  fillParent(kBlue);
+  EXPECT_EQ(PixelOf(p, 55, 55), kBlue);
+
+  // Siblings: the lower one clips the one above it out once it is below.
+  HWND a = MakeClassWindow("ZkPaintNoBrush", &tw, WS_CHILD | WS_VISIBLE, p, {0, 0, 40, 40});
+  HWND b = MakeClassWindow("ZkPaintNoBrush", &tw, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, p, {20, 20, 60, 60});
+  Pump();
+  auto fillB = [&](COLORREF colour) { FillThroughDc(b, RECT{0, 0, 40, 40}, colour); };
+  fillB(kRed);
+  EXPECT_EQ(PixelOf(p, 45, 45), kRed);
+  const bool aboveFirst = PixelOf(p, 25, 25) != kRed;
+  SetWindowPos(aboveFirst ? b : a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+  fillB(kBlue);
+  EXPECT_EQ(PixelOf(p, 25, 25) == kBlue, aboveFirst) << aboveFirst;
+
+  // Another parent: the window draws at its place there.
+  HWND q = MakeClassWindow("ZkPaintNoBrush", &tw, WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 100, 100});
+  Pump();
+  SetParent(b, q);
+  fillB(RGB(1, 2, 3));
+  EXPECT_EQ(PixelOf(q, 25, 25), RGB(1, 2, 3));
+  EXPECT_NE(PixelOf(p, 45, 45), RGB(1, 2, 3));
+  DestroyWindow(q);
+  DestroyWindow(p);
+}

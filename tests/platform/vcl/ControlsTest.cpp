@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gdi/Regions.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/platform/vcl/ControlsTestSupport.h"
@@ -193,6 +194,47 @@ TEST_F(ControlsTest, GraphicChildrenArePaintedAndGetTheirClicks) {
   SimulateMouseButton(form->Handle, WM_LBUTTONUP, 100, 100);
   Pump();
   EXPECT_EQ(clicks, 1);
+}
+
+// Labels changed while their parent holds the invalidation mark nothing
+// until the last release, which marks one rectangle around them all; what
+// is then painted shows every new caption.
+TEST_F(ControlsTest, HeldChildInvalidationMarksOnceAroundTheChanges) {
+  std::unique_ptr<TForm> form(MakeForm(200, 200));
+  auto *panel = new TPanel(form.get());
+  panel->Parent = form.get();
+  panel->SetBounds(0, 0, 200, 200);
+  auto *upper = new TLabel(form.get());
+  upper->Parent = panel;
+  upper->AutoSize = false;
+  upper->SetBounds(10, 10, 40, 12);
+  auto *lower = new TLabel(form.get());
+  lower->Parent = panel;
+  lower->AutoSize = false;
+  lower->SetBounds(30, 60, 50, 12);
+  form->Show();
+  Pump();
+  RECT marked{};
+  ASSERT_FALSE(GetUpdateRect(panel->Handle, &marked, FALSE));
+  panel->HoldChildInvalidation();
+  panel->HoldChildInvalidation();
+  upper->Caption = "1";
+  lower->Caption = "2";
+  panel->ReleaseChildInvalidation();
+  EXPECT_FALSE(GetUpdateRect(panel->Handle, &marked, FALSE));
+  panel->ReleaseChildInvalidation();
+  ASSERT_TRUE(GetUpdateRect(panel->Handle, &marked, FALSE));
+  ExpectRect(marked, 10, 10, 70, 62);
+  HRGN update = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetUpdateRgn(panel->Handle, update, FALSE), SIMPLEREGION);
+  DeleteObject(reinterpret_cast<HGDIOBJ>(update));
+  Pump();
+  EXPECT_FALSE(GetUpdateRect(panel->Handle, &marked, FALSE));
+  // A release without a hold marks nothing and leaves no hold behind.
+  panel->ReleaseChildInvalidation();
+  upper->Caption = "3";
+  EXPECT_TRUE(GetUpdateRect(panel->Handle, &marked, FALSE));
+  ExpectRect(marked, 10, 10, 40, 12);
 }
 
 TEST_F(ControlsTest, ParentColorAndFontFollowTheParent) {
