@@ -80,7 +80,11 @@ class ZkIndexLastCalculation {
   void RememberUpdate(const KLineRecord *bars, uint32_t count) {
     if (count != count_) {
       // The same count keeps the same bar count - 3, just compared.
-      kept_ = count >= 3 ? bars[count - 3] : KLineRecord{};
+      if (count >= 3) {
+        std::memcpy(static_cast<void *>(&kept_), &bars[count - 3], sizeof kept_);
+      } else {
+        kept_ = KLineRecord{};
+      }
       count_ = count;
     }
   }
@@ -97,12 +101,9 @@ class ZkIndexLastCalculation {
     if (code == nullptr) {
       return codeLength_ == 0;
     }
-    for (uint32_t i = 0; i < codeLength_; ++i) {
-      if (code[i] != code_[i]) {
-        return false;
-      }
-    }
-    return codeLength_ == sizeof code_ || code[codeLength_] == '\0';
+    // The kept code is padded with zeros: the library's compare, which reads
+    // no byte past the end of either, stops at its end or after 32 bytes.
+    return std::strncmp(code, code_, sizeof code_) == 0;
   }
 
   bool complete_ = false;

@@ -287,47 +287,59 @@ bool ZkIndexPlan::Compute(const KLineRecord *bars, uint32_t priceDivisor, uint32
 
 // The binary kernels: one case per operator and form of operands.
 #define ZK_PLAN_BINARY(op)                                                                         \
-  case kKernelBinary + ((op) - kOpMul) * 3 + kBothSeries:                                         \
+  case kKernelBinary + ((op) - kOpMul) * 3 + kBothSeries:                                          \
     BothSeries<op>(series_[s.a], series_[s.b], out, from, end);                                    \
     break;                                                                                         \
-  case kKernelBinary + ((op) - kOpMul) * 3 + kLeftSeries:                                         \
+  case kKernelBinary + ((op) - kOpMul) * 3 + kLeftSeries:                                          \
     LeftSeries<op>(series_[s.a], s.value, out, from, end);                                         \
     break;                                                                                         \
-  case kKernelBinary + ((op) - kOpMul) * 3 + kRightSeries:                                        \
+  case kKernelBinary + ((op) - kOpMul) * 3 + kRightSeries:                                         \
     RightSeries<op>(s.value, series_[s.b], out, from, end);                                        \
     break;
 
 // The binary kernels at one bar, the operands from their sources.
 #define ZK_PLAN_BINARY_AT(op)                                                                      \
-  case kKernelBinary + ((op) - kOpMul) * 3 + kBothSeries:                                         \
+  case kKernelBinary + ((op) - kOpMul) * 3 + kBothSeries:                                          \
     value = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                                       \
     break;                                                                                         \
-  case kKernelBinary + ((op) - kOpMul) * 3 + kLeftSeries:                                         \
+  case kKernelBinary + ((op) - kOpMul) * 3 + kLeftSeries:                                          \
     value = Operate<op>(In(s.fromA, s.a), s.value);                                                \
     break;                                                                                         \
-  case kKernelBinary + ((op) - kOpMul) * 3 + kRightSeries:                                        \
+  case kKernelBinary + ((op) - kOpMul) * 3 + kRightSeries:                                         \
     value = Operate<op>(s.value, In(s.fromB, s.b));                                                \
     break;
 
 // An arithmetic operator on two series, then the next step on its value: a
-// recursive average, or the value times or over a constant.
+// recursive average, or the value times or over a constant. The next step's
+// fields are read before the first value is stored.
 #define ZK_PLAN_FUSED_AT(op)                                                                       \
-  case kKernelBinaryRecursive + ((op) - kOpMul):                                                   \
-    hand(s.out, Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b)));                                  \
-    recursive(steps_[++i]);                                                                        \
+  case kKernelBinaryRecursive + ((op) - kOpMul): {                                                 \
+    const Step &t = *++step;                                                                       \
+    const PlanRecursiveStep r = t.recursive;                                                       \
+    double *const out = series_[t.out];                                                            \
+    const uint8_t from = t.fromA;                                                                  \
+    const uint16_t reg = t.a;                                                                      \
+    hand(series_[s.out], Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b)));                         \
+    hand(out, RecursiveAt(r, In(from, reg), out, j));                                              \
     continue;                                                                                      \
+  }                                                                                                \
   case kKernelBinaryScaled + ((op) - kOpMul) * 2: {                                                \
+    const Step &t = *++step;                                                                       \
+    const double k = t.value;                                                                      \
+    const bool left = t.form == kLeftSeries;                                                       \
+    double *const out = series_[t.out];                                                            \
     const double x = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                              \
-    hand(s.out, x);                                                                                \
-    const Step &t = steps_[++i];                                                                   \
-    hand(t.out, t.form == kLeftSeries ? Operate<kOpMul>(x, t.value) : Operate<kOpMul>(t.value, x)); \
+    hand(series_[s.out], x);                                                                       \
+    hand(out, left ? Operate<kOpMul>(x, k) : Operate<kOpMul>(k, x));                               \
     continue;                                                                                      \
   }                                                                                                \
   case kKernelBinaryScaled + ((op) - kOpMul) * 2 + 1: {                                            \
+    const Step &t = *++step;                                                                       \
+    const double k = t.value;                                                                      \
+    double *const out = series_[t.out];                                                            \
     const double x = Operate<op>(In(s.fromA, s.a), In(s.fromB, s.b));                              \
-    hand(s.out, x);                                                                                \
-    const Step &t = steps_[++i];                                                                   \
-    hand(t.out, Operate<kOpDiv>(x, t.value));                                                      \
+    hand(series_[s.out], x);                                                                       \
+    hand(out, Operate<kOpDiv>(x, k));                                                              \
     continue;                                                                                      \
   }
 
@@ -353,7 +365,9 @@ int32_t ZkIndexPlan::WindowExtreme(uint32_t i, const KLineRecord *bars, uint32_t
 // Every step at bar j > 0, the bars before it computed: the order of the steps
 // over the bars gives the same values, since a step reads other series at
 // earlier bars or at j only. What the last two steps computed is held in
-// registers for the next ones.
+// registers for the next ones. A step's fields are read into locals before
+// a value is stored: the compiler cannot tell a stored value from one of the
+// step's own constants and would read them again after each store.
 void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t changed, uint32_t j) {
   double last = 0;
   double before = 0;
@@ -361,27 +375,31 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
     return from == kFromLast ? last : (from == kFromBefore ? before : series_[reg][j]);
   };
   // A step's value: into its series and the registers.
-  const auto hand = [&](uint16_t reg, double value) {
-    series_[reg][j] = value;
+  const auto hand = [&](double *out, double value) {
+    out[j] = value;
     before = last;
     last = value;
   };
-  const auto recursive = [&](const Step &s) {
-    hand(s.out, RecursiveAt(s.recursive, In(s.fromA, s.a), series_[s.out], j));
-  };
   // Two recursive averages: the first one's value left as `before`.
   const auto pair = [&](const Step &s, const Step &t) {
-    double *outA = series_[s.out];
-    double *outB = series_[t.out];
-    const double first = RecursiveAt(s.recursive, In(s.fromA, s.a), outA, j);
+    const PlanRecursiveStep ra = s.recursive;
+    const PlanRecursiveStep rb = t.recursive;
+    const uint8_t fromB = t.fromA;
+    const uint16_t regB = t.a;
+    double *const outA = series_[s.out];
+    double *const outB = series_[t.out];
+    const double first = RecursiveAt(ra, In(s.fromA, s.a), outA, j);
     outA[j] = first;
-    const double second = RecursiveAt(t.recursive, t.fromA == kFromPairFirst ? first : In(t.fromA, t.a), outB, j);
+    const double second = RecursiveAt(rb, fromB == kFromPairFirst ? first : In(fromB, regB), outB, j);
     outB[j] = second;
     before = first;
     last = second;
   };
-  for (uint32_t i = 0; i < stepCount_; ++i) {
-    const Step &s = steps_[i];
+  const auto price = [&](const Step &s) { return PriceAt(bars[j].*s.call->price, priceDivisor); };
+  const auto index = [&](const Step *t) { return static_cast<uint32_t>(t - steps_); };
+  const Step *const end = steps_ + stepCount_;
+  for (const Step *step = steps_; step < end; ++step) {
+    const Step &s = *step;
     double value = 0;
     switch (s.barKernel) {
       case kKernelFill:
@@ -391,35 +409,37 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
         value = In(s.fromA, s.a);
         break;
       case kKernelPrice:
-        value = PriceAt(bars[j].*s.call->price, priceDivisor);
+        value = price(s);
         break;
-      case kKernelRecursive:
-        recursive(s);
+      case kKernelRecursive: {
+        double *const out = series_[s.out];
+        hand(out, RecursiveAt(s.recursive, In(s.fromA, s.a), out, j));
         continue;
+      }
       case kKernelRecursivePair:
-        pair(s, steps_[i + 1]);
-        ++i;
+        pair(s, step[1]);
+        ++step;
         continue;
       case kKernelPriceHighest:
-        value = PriceAt(WindowExtreme<true>(i, bars, changed, j), priceDivisor);
+        value = PriceAt(WindowExtreme<true>(index(step), bars, changed, j), priceDivisor);
         break;
       case kKernelPriceLowest:
-        value = PriceAt(WindowExtreme<false>(i, bars, changed, j), priceDivisor);
+        value = PriceAt(WindowExtreme<false>(index(step), bars, changed, j), priceDivisor);
         break;
       case kKernelPriceThenHighest:
-        hand(s.out, PriceAt(bars[j].*s.call->price, priceDivisor));
-        ++i;
-        hand(steps_[i].out, PriceAt(WindowExtreme<true>(i, bars, changed, j), priceDivisor));
+        hand(series_[s.out], price(s));
+        ++step;
+        hand(series_[step->out], PriceAt(WindowExtreme<true>(index(step), bars, changed, j), priceDivisor));
         continue;
       case kKernelPriceThenLowest:
-        hand(s.out, PriceAt(bars[j].*s.call->price, priceDivisor));
-        ++i;
-        hand(steps_[i].out, PriceAt(WindowExtreme<false>(i, bars, changed, j), priceDivisor));
+        hand(series_[s.out], price(s));
+        ++step;
+        hand(series_[step->out], PriceAt(WindowExtreme<false>(index(step), bars, changed, j), priceDivisor));
         continue;
       case kKernelPricePair:
-        hand(s.out, PriceAt(bars[j].*s.call->price, priceDivisor));
-        pair(steps_[i + 1], steps_[i + 2]);
-        i += 2;
+        hand(series_[s.out], price(s));
+        pair(step[1], step[2]);
+        step += 2;
         continue;
       case kKernelCall: {
         const BuiltinPlanCall call{bars,
@@ -452,7 +472,7 @@ void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_
       default:
         break;
     }
-    hand(s.out, value);
+    hand(series_[s.out], value);
   }
 }
 

@@ -62,14 +62,17 @@ class ZkIndexPlan {
 
   // Whether the indicator's parameters that the steps took as constants
   // still have the values they took, to the bit.
+  // Stops at the first that differs: an indicator takes a few at most, and
+  // a plain loop of word compares costs less than setting up a wider one.
   bool SameParameters(const CZkIndexBase &index) const {
-    uint64_t differ = 0;
     for (uint32_t k = 0; k < paramCount_; ++k) {
       uint64_t now = 0;
       std::memcpy(&now, &index.params[paramNumbers_[k]].value, sizeof now);
-      differ |= now ^ paramBits_[k];
+      if (now != paramBits_[k]) {
+        return false;
+      }
     }
-    return differ == 0;
+    return true;
   }
 
   // Takes the variables' buffers as they are now; false when one of them

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "formula/eval/ZkIndexCalcContext.h"
@@ -344,6 +345,19 @@ TEST(IncrementalCalculationTest, AnyChangeBeyondTheNewestBarsComputesEveryBar) {
        true},
       {"a parameter written in place",
        [](Setting &, std::vector<KLineRecord> &, CZkIndex &index) { index.GetParam(2)->value = 7; }, true},
+      {"a parameter in its last bit",
+       [](Setting &, std::vector<KLineRecord> &, CZkIndex &index) {
+         double &v = index.GetParam(2)->value;
+         v = std::nextafter(v, 1e9);
+       },
+       true},
+      {"the first parameter in its last bit",
+       [](Setting &, std::vector<KLineRecord> &, CZkIndex &index) {
+         double &v = index.GetParam(0)->value;
+         v = std::nextafter(v, 1e9);
+       },
+       true},
+      {"the code's last byte", [](Setting &s, std::vector<KLineRecord> &, CZkIndex &) { s.code = "cu1008"; }, true},
       {"the first bar", [](Setting &, std::vector<KLineRecord> &bars, CZkIndex &) { bars[0].close += 30; }, true},
       {"the bar before those an update computes",
        [](Setting &, std::vector<KLineRecord> &bars, CZkIndex &) { bars[bars.size() - 3].close += 30; }, true},
@@ -381,6 +395,49 @@ TEST(IncrementalCalculationTest, AnyChangeBeyondTheNewestBarsComputesEveryBar) {
     auto full = Compiled(now.formula, now.params);
     calculate(*full, false);
     ExpectSameBits(*index, *full, change.what);
+  }
+}
+
+// Codes are kept to their 32nd byte: an update under a code that differs
+// there or before computes every bar again, one that differs only beyond it
+// continues.
+TEST(IncrementalCalculationTest, CodesAreComparedToTheirThirtySecondByte) {
+  const struct {
+    const char *before;
+    const char *after;
+    bool everyBar;
+  } cases[] = {
+      {"abcdefghijklmnopqrstuvwxyz012345", "abcdefghijklmnopqrstuvwxyz012345", false},
+      {"abcdefghijklmnopqrstuvwxyz012345", "abcdefghijklmnopqrstuvwxyz012346", true},
+      {"abcdefghijklmnopqrstuvwxyz012345", "abcdefghijklmnopqrstuvwxyz01234", true},
+      {"abcdefghijklmnopqrstuvwxyz0123456", "abcdefghijklmnopqrstuvwxyz0123457", false},
+      {"abcdefghijklmnopqrstuvwxyz0123456", "abcdefghijklmnopqrstuvwxyz012345", false},
+      {"abcdefghij", "abcdefghik", true},
+      {"abcdefghij", "abcdefghi", true},
+      {"abcdefghij", "abcdefghijk", true},
+      {"", "", false},
+      {"", "a", true},
+  };
+  const StkNameRecord record = TestNameRecord();
+  const Indicator macd = Indicators()[1];
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " then " + c.after);
+    std::vector<KLineRecord> bars = Walk(120, 77);
+    auto index = Compiled(macd.formula, macd.params);
+    const auto calculate = [&](CZkIndex &ix, const char *code, bool incremental) {
+      ix.Calculate(nullptr, code, 6, 1, &record, bars.data(), static_cast<uint32_t>(bars.size()), false,
+                   incremental);
+    };
+    calculate(*index, c.before, false);
+    bars.back().close += 7;
+    calculate(*index, c.before, true);
+    bars.back().close += 7;
+    constexpr double kPlanted = 12345.0;
+    for (CZkIndexVariable *v = index->variables; v != nullptr; v = v->next) {
+      static_cast<double *>(v->values)[5] = kPlanted;
+    }
+    calculate(*index, c.after, true);
+    EXPECT_EQ(Values(*index, 0)[5] == kPlanted, !c.everyBar);
   }
 }
 
