@@ -1,11 +1,13 @@
 #include "orders/statements/StatementParsers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/Strings.h"
@@ -25,6 +27,7 @@ size_t CharLength(const char *p) {
 // Bytes of text[0, n) that fit into size - 1 without cutting a character.
 size_t FitLength(const char *text, size_t n, size_t size) {
   if (size == 0) return 0;
+  if (n <= size - 1) return n;  // no character can end past n
   size_t i = 0;
   while (i < n) {
     const size_t step = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < n ? 2 : 1;
@@ -44,11 +47,15 @@ size_t CopyField(char *target, size_t size, const char *text, size_t n) {
 }
 
 template <size_t N>
-void SetField(char (&field)[N], const std::string &text) {
+void SetField(char (&field)[N], std::string_view text) {
   CopyField(field, N, text.data(), text.size());
 }
 
-bool StartsWith(const char *text, const char *label) { return std::strncmp(text, label, std::strlen(label)) == 0; }
+// Whether text begins with label (compared byte by byte up to the label's end).
+bool StartsWith(const char *text, const char *label) {
+  while (*label != '\0' && *label == *text) ++label, ++text;
+  return *label == '\0';
+}
 
 // The first occurrence of label at a character boundary, or null.
 const char *FindLabel(const char *text, const char *label) {
@@ -88,9 +95,41 @@ size_t NumberLength(const char *p, bool whole) {
   return i;
 }
 
+// A plain decimal at p, read within n bytes ([sign] digits [. digits], at
+// most 15 digits, no exponent after it): its digits as a whole number
+// divided by the power of ten of its fraction. Both are exact doubles, so
+// the one division rounds to the nearest double, the value a full
+// conversion gives. Returns the bytes read, 0 when the number is not such
+// a decimal.
+size_t ShortDecimal(const char *p, size_t n, double *value) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  auto digit = [&](size_t k) { return k < n && p[k] >= '0' && p[k] <= '9'; };
+  size_t i = 0;
+  const bool negative = n > 0 && p[0] == '-';
+  if (n > 0 && (p[0] == '+' || p[0] == '-')) ++i;
+  uint64_t digits = 0;  // wraps harmlessly past 15 digits, which are refused
+  const size_t whole = i;
+  for (; digit(i); ++i) digits = digits * 10 + static_cast<uint64_t>(p[i] - '0');
+  size_t count = i - whole;
+  size_t fraction = 0;
+  if (i < n && p[i] == '.') {
+    const size_t first = ++i;
+    for (; digit(i); ++i) digits = digits * 10 + static_cast<uint64_t>(p[i] - '0');
+    fraction = i - first;
+    count += fraction;
+  }
+  if (count == 0 || count > 15 || (i < n && (p[i] == 'e' || p[i] == 'E'))) return 0;
+  const double magnitude = static_cast<double>(digits) / kPowers[fraction];
+  *value = negative ? -magnitude : magnitude;
+  return i;
+}
+
 // The number of p[0, n) (as NumberLength measures it): the nearest double,
 // as strtod reads it.
 double ToDouble(const char *p, size_t n) {
+  double fast = 0;
+  if (ShortDecimal(p, n, &fast) == n) return fast;
   const char *begin = p;
   if (n > 0 && *p == '+') ++begin;  // a plus sign the conversion below does not take
   double value = 0;
@@ -168,6 +207,11 @@ class RowScan {
   RowScan &Real(double &value) {
     if (!ok_) return *this;
     while (IsSpaceByte(*p_)) ++p_;
+    const size_t fast = ShortDecimal(p_, SIZE_MAX, &value);
+    if (fast > 0) {
+      p_ += fast;
+      return *this;
+    }
     const size_t n = NumberLength(p_, false);
     if (n == 0) return Fail();
     value = ToDouble(p_, n);
@@ -201,27 +245,48 @@ class RowScan {
 
 // --- Tokens -------------------------------------------------------------------------------
 
-// The pieces of a line split at spaces, trimmed, empty pieces left out.
-std::vector<std::string> Tokens(const char *line) {
-  std::vector<std::string> tokens;
+// Blanks as TrimString takes them off: control bytes, space and DEL.
+bool IsBlankByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return (b >= 1 && b <= 32) || b == 127;
+}
+
+// The pieces of a line split at spaces, trimmed of blanks, empty pieces
+// left out; each piece a view into the line.
+using TokenList = std::vector<std::string_view>;
+
+TokenList Tokens(const char *line) {
+  TokenList tokens;
   const char *p = line;
   while (*p != '\0') {
     while (*p == ' ') ++p;
     const char *start = p;
     while (*p != '\0' && *p != ' ') ++p;
-    if (p == start) continue;
-    std::string token(start, static_cast<size_t>(p - start));
-    std::vector<char> buffer(token.begin(), token.end());
-    buffer.push_back('\0');
-    TrimString(buffer.data());
-    if (buffer[0] != '\0') tokens.emplace_back(buffer.data());
+    const char *end = p;
+    while (start < end && IsBlankByte(*start)) ++start;
+    while (end > start && IsBlankByte(end[-1])) --end;
+    if (end > start) tokens.emplace_back(start, static_cast<size_t>(end - start));
   }
   return tokens;
 }
 
-double TokenValue(const std::string &token) { return LeadingNumber(token.c_str()); }
-int32_t TokenInteger(const std::string &token) { return LeadingInteger(token.c_str()); }
-bool TokenStartsWith(const std::string &token, const char *label) { return StartsWith(token.c_str(), label); }
+// A token's leading number, read from a NUL-ended copy of it.
+template <typename Read>
+auto ReadToken(std::string_view token, Read read) {
+  char text[64];
+  if (token.size() < sizeof text) {
+    std::memcpy(text, token.data(), token.size());
+    text[token.size()] = '\0';
+    return read(text);
+  }
+  return read(std::string(token).c_str());
+}
+double TokenValue(std::string_view token) { return ReadToken(token, LeadingNumber); }
+int32_t TokenInteger(std::string_view token) { return ReadToken(token, LeadingInteger); }
+bool TokenStartsWith(std::string_view token, const char *label) {
+  const size_t n = std::strlen(label);
+  return token.size() >= n && std::memcmp(token.data(), label, n) == 0;
+}
 
 // --- Lines ----------------------------------------------------------------------------------
 
@@ -235,21 +300,27 @@ void ForEachLine(std::string_view text, size_t bufferSize, bool dotToSpace, Hand
   size_t pos = 0;
   int emptyLines = 0;
   while (pos < text.size() && emptyLines < 50) {
-    size_t n = 0;
-    while (pos < text.size() && n + 1 < bufferSize) {
-      const char c = text[pos++];
-      line[n++] = c;
-      if (c == '\n') break;
-    }
+    // Up to bufferSize - 1 bytes, through the first line feed.
+    const char *start = text.data() + pos;
+    const size_t room = std::min(text.size() - pos, bufferSize - 1);
+    const void *feed = std::memchr(start, '\n', room);
+    const size_t n = feed != nullptr ? static_cast<size_t>(static_cast<const char *>(feed) - start) + 1 : room;
+    std::memcpy(line.data(), start, n);
+    pos += n;
     line[n] = '\0';
     if (dotToSpace && line[0] == '.') line[0] = ' ';
-    TrimString(line.data());
-    if (line[0] == '\0') {
+    // The text ends at its first NUL; blanks are trimmed off both ends.
+    char *first = line.data();
+    char *end = first + std::strlen(first);
+    while (end > first && IsBlankByte(end[-1])) --end;
+    *end = '\0';
+    while (first < end && IsBlankByte(*first)) ++first;
+    if (first == end) {
       ++emptyLines;
       continue;
     }
     emptyLines = 0;
-    if (!handle(line.data())) return;
+    if (!handle(static_cast<const char *>(first))) return;
   }
 }
 
@@ -289,10 +360,49 @@ struct Context {
   }
 };
 
+// The leading whole number of a statement date, matched against the dates
+// of the statements seen before.
+class SeenDateFilter {
+ public:
+  explicit SeenDateFilter(const char *date) : number_(LeadingInteger(date)) {
+    if (number_ > 0 && number_ < INT32_MAX) {
+      digitCount_ = static_cast<size_t>(std::to_chars(digits_, digits_ + sizeof digits_, number_).ptr - digits_);
+    }
+  }
+
+  // Whether the leading whole number of a seen date is this one.
+  template <size_t N>
+  bool Matches(const char (&seen)[N]) const {
+    char text[N + 1];
+    std::memcpy(text, seen, N);
+    text[N] = '\0';
+    if (digitCount_ == 0) return LeadingInteger(text) == number_;
+    // A positive number below the clamp is equal only as the same digits
+    // (after blanks, a plus sign and leading zeros) with no digit after them.
+    const char *p = text;
+    while (IsSpaceByte(*p)) ++p;
+    if (*p == '+') ++p;
+    while (*p == '0') ++p;
+    return std::strncmp(p, digits_, digitCount_) == 0 && !(p[digitCount_] >= '0' && p[digitCount_] <= '9');
+  }
+
+ private:
+  int32_t number_;
+  char digits_[16] = {};
+  size_t digitCount_ = 0;
+};
+
 // Two texts joined into a contract field.
 template <size_t N>
-void JoinContract(char (&contract)[N], const char *first, const char *second) {
-  SetField(contract, std::string(first) + second);
+void JoinContract(char (&contract)[N], std::string_view first, std::string_view second) {
+  char joined[128];
+  if (first.size() + second.size() > sizeof joined) {
+    SetField(contract, std::string(first) + std::string(second));
+    return;
+  }
+  std::memcpy(joined, first.data(), first.size());
+  std::memcpy(joined + first.size(), second.data(), second.size());
+  CopyField(contract, N, joined, first.size() + second.size());
 }
 
 // The customer line of the framed and spaced layouts: the name scanned at
@@ -383,8 +493,13 @@ void FramedPositionRow(const Context &c, const char *row) {
 // any other line is a row.
 template <size_t N, typename Row>
 void FramedSection(const Context &c, bool &on, const char *line, const char *header, Row row) {
-  char text[N];
-  RemoveSpaces(text, sizeof text, line);
+  char buffer[N];
+  const char *text = line;
+  // A line without spaces that fits is its own text.
+  if (std::strchr(line, ' ') != nullptr || std::strlen(line) > N - 1) {
+    RemoveSpaces(buffer, sizeof buffer, line);
+    text = buffer;
+  }
   if (StartsWith(text, c.labels.sectionEnd)) {
     on = false;
   } else if (ContainsLabel(text, header) || text[0] == '-') {
@@ -396,7 +511,7 @@ void FramedSection(const Context &c, bool &on, const char *line, const char *hea
 
 // The first token (from index from) whose absolute value passes.
 template <typename Pass>
-bool FirstValue(const std::vector<std::string> &tokens, size_t from, Pass pass, double *value) {
+bool FirstValue(const TokenList &tokens, size_t from, Pass pass, double *value) {
   for (size_t i = from; i < tokens.size(); ++i) {
     const double v = TokenValue(tokens[i]);
     if (pass(std::fabs(v))) {
@@ -410,7 +525,7 @@ bool FirstValue(const std::vector<std::string> &tokens, size_t from, Pass pass, 
 bool AboveOne(double a) { return a > 1; }
 bool AtLeastOne(double a) { return a >= 1; }
 
-void FramedFeeLine(const Context &c, const std::vector<std::string> &tokens) {
+void FramedFeeLine(const Context &c, const TokenList &tokens) {
   const StatementLabels &L = c.labels;
   bool feeTaken = false;
   size_t i = 0;
@@ -432,7 +547,7 @@ void FramedFeeLine(const Context &c, const std::vector<std::string> &tokens) {
   }
 }
 
-void FramedDepositLine(const Context &c, const std::vector<std::string> &tokens) {
+void FramedDepositLine(const Context &c, const TokenList &tokens) {
   const StatementLabels &L = c.labels;
   bool beforeBalance = true;
   bool depositTaken = false;
@@ -464,22 +579,22 @@ void FramedDepositLine(const Context &c, const std::vector<std::string> &tokens)
 
 // --- Spaced layout ----------------------------------------------------------------------------
 
-std::string TokenAt(const std::vector<std::string> &tokens, size_t index) {
-  return index < tokens.size() ? tokens[index] : std::string();
+std::string_view TokenAt(const TokenList &tokens, size_t index) {
+  return index < tokens.size() ? tokens[index] : std::string_view();
 }
-double ValueAt(const std::vector<std::string> &tokens, size_t index) {
+double ValueAt(const TokenList &tokens, size_t index) {
   return index < tokens.size() ? TokenValue(tokens[index]) : 0;
 }
-int32_t IntegerAt(const std::vector<std::string> &tokens, size_t index) {
+int32_t IntegerAt(const TokenList &tokens, size_t index) {
   return index < tokens.size() ? TokenInteger(tokens[index]) : 0;
 }
 
 void SpacedTradeRow(const Context &c, const char *line) {
-  const std::vector<std::string> t = Tokens(line);
+  const TokenList t = Tokens(line);
   ChengJiaoJiLuRecord r{};
   SetField(r.tradeDate, TokenAt(t, 0));
   SetField(r.exchange, TokenAt(t, 1));
-  SetField(r.contract, TokenAt(t, 2) + TokenAt(t, 3));
+  JoinContract(r.contract, TokenAt(t, 2), TokenAt(t, 3));
   SetField(r.direction, TokenAt(t, 4));
   r.price = ValueAt(t, 5);
   r.volume = IntegerAt(t, 6);
@@ -493,11 +608,11 @@ void SpacedTradeRow(const Context &c, const char *line) {
 }
 
 void SpacedCloseRow(const Context &c, const char *line) {
-  const std::vector<std::string> t = Tokens(line);
+  const TokenList t = Tokens(line);
   PingCangMingXiRecord r{};
   SetField(r.closeDate, TokenAt(t, 0));
   SetField(r.exchange, TokenAt(t, 1));
-  SetField(r.contract, TokenAt(t, 2) + TokenAt(t, 3));
+  JoinContract(r.contract, TokenAt(t, 2), TokenAt(t, 3));
   SetField(r.direction, TokenAt(t, 5));
   r.closePrice = ValueAt(t, 6);
   SetField(r.openDate, TokenAt(t, 7));
@@ -510,10 +625,10 @@ void SpacedCloseRow(const Context &c, const char *line) {
 }
 
 void SpacedPositionRow(const Context &c, const char *line, double *profitTotal) {
-  const std::vector<std::string> t = Tokens(line);
+  const TokenList t = Tokens(line);
   ChiCangMingXiJsdRecord r{};
   SetField(r.exchange, TokenAt(t, 0));
-  SetField(r.contract, TokenAt(t, 1) + TokenAt(t, 2));
+  JoinContract(r.contract, TokenAt(t, 1), TokenAt(t, 2));
   r.longVolume = IntegerAt(t, 3);
   r.longAvgPrice = ValueAt(t, 4);
   r.shortVolume = IntegerAt(t, 5);
@@ -539,7 +654,7 @@ void ScanThreeValues(const char *line, const char *a, const char *b, const char 
 void SpacedBalanceLine(const Context &c, const char *line) {
   const StatementLabels &L = c.labels;
   const bool wasEmpty = c.tables.PriceBegin.GetCount() == 0;
-  const std::vector<std::string> t = Tokens(line);
+  const TokenList t = Tokens(line);
   for (size_t i = 1; i < t.size(); ++i) {
     if (i == 1) {
       if (wasEmpty) {
@@ -734,17 +849,21 @@ bool IsRule(const StatementLabels &L, const char *line) { return line[0] == '-' 
 
 size_t RemoveSpaces(char *target, size_t size, const char *text) {
   if (size == 0) return 0;
+  const size_t limit = size - 1;
   size_t n = 0;
   for (const char *p = text; *p != '\0';) {
     if (*p == ' ') {
       ++p;
-      continue;
+    } else if (IsLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0') {
+      if (n + 2 > limit) break;
+      target[n] = p[0];
+      target[n + 1] = p[1];
+      n += 2;
+      p += 2;
+    } else {
+      if (n + 1 > limit) break;
+      target[n++] = *p++;
     }
-    const size_t step = CharLength(p);
-    if (n + step > size - 1) break;
-    std::memcpy(target + n, p, step);
-    n += step;
-    p += step;
   }
   target[n] = '\0';
   return n;
@@ -778,8 +897,13 @@ double LeadingNumber(const char *text) {
 
 int32_t LeadingInteger(const char *text) {
   while (IsSpaceByte(*text)) ++text;
-  const size_t n = NumberLength(text, true);
-  return n == 0 ? 0 : ToInteger(text, n);
+  const bool negative = *text == '-';
+  if (*text == '+' || *text == '-') ++text;
+  // Past the int32 range either way the digits stop counting.
+  int64_t v = 0;
+  for (; *text >= '0' && *text <= '9' && v <= int64_t{INT32_MAX} + 1; ++text) v = v * 10 + (*text - '0');
+  if (negative) v = -v;
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 bool ContainsLabel(const char *text, const char *label) { return FindLabel(text, label) != nullptr; }
@@ -824,25 +948,21 @@ void ParseFramedStatement(std::string_view text, StatementState &state, Statemen
       // The date follows the label and a two-byte colon.
       const size_t length = std::strlen(line);
       const char *date = length > 6 ? line + 6 : "";
-      const int32_t number = LeadingInteger(date);
+      const SeenDateFilter number(date);
       for (int i = 0; i < t.TongJiRiQi.GetCount(); ++i) {
-        const TongJiRiQiRecord seen = t.TongJiRiQi.GetAt(i);
-        char seenText[sizeof seen.date + 1] = {};
-        std::memcpy(seenText, seen.date, sizeof seen.date);
-        if (LeadingInteger(seenText) == number) return false;  // a statement seen before
+        if (number.Matches(t.TongJiRiQi.GetData()[i].date)) return false;  // a statement seen before
       }
       c.SetStatementDate(date, std::strlen(date));
       c.AddDate(date, std::strlen(date));
       return true;
     }
-    const std::vector<std::string> tokens = Tokens(line);
     double v = 0;
     if (StartsWith(line, L.openingBalance)) {
-      if (FirstValue(tokens, 0, AboveOne, &v) && t.PriceBegin.GetCount() == 0) t.PriceBegin.Add(c.Balance(v));
+      if (FirstValue(Tokens(line), 0, AboveOne, &v) && t.PriceBegin.GetCount() == 0) t.PriceBegin.Add(c.Balance(v));
     } else if (StartsWith(line, L.markToMarket)) {
-      if (FirstValue(tokens, 0, AtLeastOne, &v)) ReplaceValue(t.ChiCangYingKui, v);
+      if (FirstValue(Tokens(line), 0, AtLeastOne, &v)) ReplaceValue(t.ChiCangYingKui, v);
     } else if (StartsWith(line, L.closeProfit)) {
-      for (const std::string &token : tokens) {
+      for (const std::string_view token : Tokens(line)) {
         if (TokenStartsWith(token, L.pledge)) break;
         v = TokenValue(token);
         if (std::fabs(v) >= 1) {
@@ -851,9 +971,9 @@ void ParseFramedStatement(std::string_view text, StatementState &state, Statemen
         }
       }
     } else if (StartsWith(line, L.fees)) {
-      FramedFeeLine(c, tokens);
+      FramedFeeLine(c, Tokens(line));
     } else if (StartsWith(line, L.deposits)) {
-      FramedDepositLine(c, tokens);
+      FramedDepositLine(c, Tokens(line));
     }
     return true;
   });

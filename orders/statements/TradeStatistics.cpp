@@ -1,9 +1,12 @@
 #include "orders/statements/TradeStatistics.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "orders/statements/StatementLabels.h"
 #include "orders/statements/StatementParsers.h"
@@ -164,9 +167,16 @@ StatCounter CloseStatisticsTotal(const StatisticsTables &tables) {
 }
 
 std::string FormatReportNumber(double value) {
+  // As "%g" writes it: six significant digits, the shorter of the fixed and
+  // exponent forms, trailing zeros dropped.
   char text[64];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
+  // A whole number of at most six digits is written as its digits.
+  if (value > -1e6 && value < 1e6 && value == static_cast<double>(static_cast<int32_t>(value)) &&
+      !(value == 0 && std::signbit(value))) {
+    return std::string(text, std::to_chars(text, text + sizeof text, static_cast<int32_t>(value)).ptr);
+  }
+  const std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+  return std::string(text, written.ptr);
 }
 
 std::string FormatBlockAverage(double profit, int32_t divisor) {

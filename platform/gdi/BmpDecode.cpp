@@ -52,6 +52,19 @@ std::shared_ptr<PixelBuffer> DecodeBmp(const uint8_t *data, size_t size) {
   }
   auto px = PixelBuffer::Make(view.width, view.height, 32);
   if (!px) return nullptr;
+  if (view.bitsPerPixel == 24) {
+    // Blue, green and red bytes widened to one pixel each, a row at a time.
+    for (int y = 0; y < view.height; ++y) {
+      const uint8_t *q = view.bits + view.stride * static_cast<size_t>(view.topDown ? y : view.height - 1 - y);
+      uint8_t *row = px->Row(y);
+      for (int x = 0; x < view.width; ++x, q += 3) {
+        const uint32_t p = static_cast<uint32_t>(q[0]) | static_cast<uint32_t>(q[1]) << 8 |
+                           static_cast<uint32_t>(q[2]) << 16;
+        std::memcpy(row + 4 * static_cast<size_t>(x), &p, 4);
+      }
+    }
+    return px;
+  }
   for (int y = 0; y < view.height; ++y)
     for (int x = 0; x < view.width; ++x) WritePixel(*px, x, y, view.Pixel(x, y));
   return px;

@@ -37,6 +37,21 @@ void Put(std::vector<uint8_t> *out, size_t at, T value) {
   std::memcpy(out->data() + at, &value, sizeof(T));
 }
 
+// One row of 32-bit pixels into a file row of bitsPerPixel (24 or 32), the
+// fourth byte of each pixel left out or written as zero.
+void EncodeRow32(const uint8_t *pixels, int width, int bitsPerPixel, uint8_t *out) {
+  for (int x = 0; x < width; ++x, pixels += 4) {
+    if (bitsPerPixel == 32) {
+      std::memcpy(out, pixels, 3);
+      out[3] = 0;
+      out += 4;
+    } else {
+      std::memcpy(out, pixels, 3);
+      out += 3;
+    }
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<PixelBuffer> ReadBmpFile(const std::string &hostPath) {
@@ -70,6 +85,10 @@ bool EncodeBmp(const PixelBuffer &pixels, int bitsPerPixel, std::vector<uint8_t>
   std::memcpy(out->data() + sizeof fh, &h, sizeof h);
   for (int y = 0; y < pixels.height; ++y) {
     const size_t row = offset + stride * static_cast<size_t>(pixels.height - 1 - y);
+    if (pixels.bitsPerPixel == 32) {
+      EncodeRow32(pixels.Row(y), pixels.width, bitsPerPixel, out->data() + row);
+      continue;
+    }
     for (int x = 0; x < pixels.width; ++x) {
       const uint32_t p = ReadPixel(pixels, x, y);
       if (bitsPerPixel == 32) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -223,6 +224,67 @@ TEST_F(StatementParsersTest, FiftyEmptyLinesEndTheParse) {
                        state, customer);
   EXPECT_EQ(Balances(t.PriceBegin), (BalanceList{{"20150512", 100}}));
   EXPECT_TRUE(Values(t.ChuRuJin).empty());
+}
+
+// The same statement read with its rows spaced out, tabs, trailing blanks
+// and control bytes in its lines gives the same tables as the plain one.
+TEST_F(StatementParsersTest, FramedLinesWithOddSpacingReadAsThePlainOnes) {
+  const std::string plain =
+      "日期：20150512\r\n"
+      "期初结存   100000.00\r\n"
+      "手 续 费   35.20   保证金占用   36000.00\r\n"
+      "成交记录\r\n"
+      "|20150512|SHFE|cu|1507|买|投|41000.5|2|410000|开|12.5|-0.00|123|\r\n"
+      "|共 1 条|\r\n";
+  const std::string odd =
+      "  日期：20150512 \t\r\n"
+      "\t期初结存 \t  100000.00\x7f\r\n"
+      "手 续 费 \t 35.20\t   保证金占用 \x01 36000.00 \r\n"
+      " 成交记录\r\n"
+      "| 20150512 |SHFE |  cu|1507| 买 |投|41000.5 | 2|410000|开|12.5|-0.00|123|  \t\r\n"
+      "|共 1 条|\r\n";
+  ParseFramedStatement(plain, state, customer);
+  StatementState other;
+  StatementCustomer otherCustomer{};
+  ParseFramedStatement(odd, other, otherCustomer);
+  const StatisticsTables &u = other.tables;
+  EXPECT_EQ(Balances(u.PriceBegin), Balances(t.PriceBegin));
+  EXPECT_EQ(Values(u.ShouXuFei), Values(t.ShouXuFei));
+  EXPECT_EQ(Values(u.BaoZhengJin), Values(t.BaoZhengJin));
+  EXPECT_EQ(Values(t.ShouXuFei), std::vector<double>{35.2});
+  ASSERT_EQ(t.ChengJiaoJiLu.GetCount(), 1);
+  ASSERT_EQ(u.ChengJiaoJiLu.GetCount(), 1);
+  const ChengJiaoJiLuRecord &a = t.ChengJiaoJiLu.GetData()[0];
+  const ChengJiaoJiLuRecord &b = u.ChengJiaoJiLu.GetData()[0];
+  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+  EXPECT_EQ(F(a.contract), "cu1507");
+  EXPECT_EQ(a.price, 41000.5);
+  EXPECT_TRUE(std::signbit(a.closeProfit));  // "-0.00" keeps its sign
+  EXPECT_EQ(F(other.StatementDateText), "20150512");
+}
+
+// A date seen before is known by its leading number, whatever blanks, plus
+// sign or leading zeros come before it; a longer number is another date.
+TEST_F(StatementParsersTest, DatesSeenBeforeAreKnownByTheirNumber) {
+  struct Case {
+    const char *seen;
+    const char *date;
+    bool again;
+  } cases[] = {
+      {"20150512", "20150512", true},      {"20150512", "020150512", true},   {"20150512", "+20150512x", true},
+      {"20150512", "201505120", false},     {"20150512", "2015051", false},     {"20150512", "20150513", false},
+      {"0", "0", true},                     {"abc", "0", true},                 {"-5", "-5", true},
+      {"2147483647", "9999999999", true},   {"2147483647", "2147483647", true}, {"2147483646", "2147483647", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.seen) + " / " + c.date);
+    StatementState s;
+    StatementCustomer who{};
+    ParseFramedStatement(std::string("日期：") + c.seen + "\r\n", s, who);
+    ParseFramedStatement(std::string("日期：") + c.date + "\r\n期初结存   500.00\r\n", s, who);
+    EXPECT_EQ(s.tables.TongJiRiQi.GetCount(), c.again ? 1 : 2);
+    EXPECT_EQ(s.tables.PriceBegin.GetCount(), c.again ? 0 : 1);
+  }
 }
 
 // --- Hostile framed rows -----------------------------------------------------------------
@@ -590,7 +652,9 @@ TEST(StatementTextHelpersTest, SpacesAreRemovedOrCollapsedWithinTheTarget) {
 TEST(StatementTextHelpersTest, NumbersReadAsTheLibraryReadsThem) {
   const char *texts[] = {"0.1",     "86150.00", "-120.00", "+7.25",  "1e999",   "-1e999",  "1e-400",
                          "4.9e-324", "2.2250738585072011e-308",    "0.1000000000000000055511151231257827",
-                         "123456789012345678901234567890", "9007199254740993", "-0.0", "00012.5"};
+                         "123456789012345678901234567890", "9007199254740993", "-0.0", "00012.5",
+                         "999999999999999", "99999999999999.9", "1234567890123456", "0.000000000000001",
+                         "3.", "-.5", "12.5e1", "12.5E-1x", "12.5e", "86000.005", "0.3", "-2.675"};
   for (const char *text : texts) {
     SCOPED_TRACE(text);
     const double expected = std::strtod(text, nullptr);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -230,6 +232,16 @@ TEST_F(TradeStatisticsTest, ReportNumbersUseTheGeneralForm) {
   EXPECT_EQ(FormatReportNumber(150), "150");
   EXPECT_EQ(FormatReportNumber(1234567), "1.23457e+06");
   EXPECT_EQ(FormatReportNumber(-464.8), "-464.8");
+  // Every figure as "%g" writes it: whole numbers up to the form's change,
+  // negative zero, fractions, large and small magnitudes.
+  const double values[] = {0.0,     -0.0,      1,        -1,         999999,   -999999,   1000000,   -1000000,
+                           86000,   43000.5,   0.0001,   0.00001,    123456.7, 1e15,      -2147483648.0,
+                           4294967296.0, 1.5e-300, 1e300, 2.675, -0.125, 100000, 99999.95, 999999.5};
+  for (const double v : values) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%g", v);
+    EXPECT_EQ(FormatReportNumber(v), expected) << v;
+  }
   EXPECT_EQ(FormatBlockAverage(1, 3), "0.333333");
   EXPECT_EQ(FormatTotalAverage(1, 3), "0.33");
 }
