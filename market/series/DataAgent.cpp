@@ -559,17 +559,24 @@ void CycleToSeriesType(int32_t cycle, int32_t n, uint8_t &type, uint32_t &period
 
 void UpdateAgentsOnQuote(uint32_t handle, const ZKMSGPKG * /*notice*/, int32_t mask) {
   NotifyScope scope;
-  const STKPTR instrument(handle);
-  StkQuoteRecord *quote = instrument.GetQuote();
-  if (quote == nullptr) {
-    return;
-  }
+  // Most quotes are of instruments no agent follows: market and index are
+  // read from the packed form, and the quote is looked up only for the
+  // first agent of the instrument.
+  const auto market = static_cast<uint8_t>(handle & 0xFF);
+  const auto index = static_cast<uint16_t>(handle >> 16);
+  StkQuoteRecord *quote = nullptr;
   for (int32_t i = 0; i < GetDataAgentCount(); ++i) {
     CDataAgent &a = At(i);
     // The instrument first: it lies at the agent's head, the subscriber
     // counts a cache line further, read only for the quote's own agents.
-    if (a.handle.market != instrument.market || a.handle.index != instrument.index || !a.IsActive()) {
+    if (a.handle.market != market || a.handle.index != index || !a.IsActive()) {
       continue;
+    }
+    if (quote == nullptr) {
+      quote = STKPTR(market, index).GetQuote();
+      if (quote == nullptr) {
+        return;
+      }
     }
     if (a.type == kSeriesTicks || a.type == kSeriesRecentTicks) {
       if (a.AppendTick(*quote, mask)) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "market/store/KindTypes.h"
 #include "market/store/MarketData.h"
@@ -10,10 +11,19 @@
 
 namespace {
 
-// Volumes compare by their integer parts (no conversion of a value that may
-// not fit an integer).
-bool IntegerPartsDiffer(double a, double b) { return std::trunc(a) != std::trunc(b); }
-bool IntegerPartNonZero(double v) { return std::trunc(v) != 0; }
+// Volumes compare by their integer parts. Below 2^53 in size (every volume
+// in practice) a conversion to int64_t truncates exactly and cheaply; larger
+// values, infinities and NaN take std::trunc.
+bool IntegerPartsDiffer(double a, double b) {
+  if (a == b) return false;
+  constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
+  if (std::fabs(a) < kExactIntegers && std::fabs(b) < kExactIntegers) {
+    return static_cast<int64_t>(a) != static_cast<int64_t>(b);
+  }
+  return std::trunc(a) != std::trunc(b);
+}
+// trunc(v) != 0: |v| of 1 or more, or NaN.
+bool IntegerPartNonZero(double v) { return !(std::fabs(v) < 1.0); }
 
 // The newest trade into slot 0 of each array; slot 4 drops out. The bid and
 // ask of a trade are the level-1 prices, or the price when there are none.
@@ -51,14 +61,15 @@ int32_t Level1Mask(const StkQuoteRecord &q, const QuoteUpdate &u) {
          (u.asks[0].volume != q.ask[0].volume && q.ask[0].volume != 0 ? kChangeAsk1Volume : 0);
 }
 
-// Flags of levels 2..n: each gathered over the levels without a branch per
-// level.
-int32_t DeeperLevelsMask(const StkQuoteRecord &q, const QuoteUpdate &u) {
+// Flags of levels 2..levels: each gathered over the levels without a branch
+// per level.
+template <typename Levels>
+int32_t DeeperLevelsMaskOver(const StkQuoteRecord &q, const QuoteUpdate &u, Levels levels) {
   uint32_t bidPrices = 0;
   uint32_t askPrices = 0;
   uint32_t bidVolumes = 0;
   uint32_t askVolumes = 0;
-  for (int i = 1; i < u.levels; ++i) {
+  for (int i = 1; i < static_cast<int>(levels); ++i) {
     bidPrices |= static_cast<uint32_t>(u.bids[i].price ^ q.bid[i].price);
     askPrices |= static_cast<uint32_t>(u.asks[i].price ^ q.ask[i].price);
     bidVolumes |= static_cast<uint32_t>(u.bids[i].volume != q.bid[i].volume) & (q.bid[i].volume != 0);
@@ -66,6 +77,38 @@ int32_t DeeperLevelsMask(const StkQuoteRecord &q, const QuoteUpdate &u) {
   }
   return (bidPrices != 0 ? kChangeBidPrices : 0) | (askPrices != 0 ? kChangeAskPrices : 0) |
          (bidVolumes != 0 ? kChangeBidVolumes : 0) | (askVolumes != 0 ? kChangeAskVolumes : 0);
+}
+
+// The depths pushed (1, 3, 5 and 10 levels) with their counts known to the
+// compiler, which unrolls the comparisons and the copies; other counts take
+// the general loop.
+template <typename Step>
+auto ByLevels(int levels, Step step) {
+  switch (levels) {
+    case 1:
+      return step(std::integral_constant<int, 1>{});
+    case 3:
+      return step(std::integral_constant<int, 3>{});
+    case 5:
+      return step(std::integral_constant<int, 5>{});
+    case 10:
+      return step(std::integral_constant<int, 10>{});
+    default:
+      return step(levels);
+  }
+}
+
+int32_t DeeperLevelsMask(const StkQuoteRecord &q, const QuoteUpdate &u) {
+  return ByLevels(u.levels, [&](auto levels) { return DeeperLevelsMaskOver(q, u, levels); });
+}
+
+// The record's levels into the quote's first levels; deeper ones keep their
+// values.
+void CopyLevels(StkQuoteRecord &q, const QuoteUpdate &u) {
+  ByLevels(u.levels, [&](auto levels) {
+    std::memcpy(q.bid, u.bids, sizeof(QuoteLevel) * static_cast<size_t>(static_cast<int>(levels)));
+    std::memcpy(q.ask, u.asks, sizeof(QuoteLevel) * static_cast<size_t>(static_cast<int>(levels)));
+  });
 }
 
 // Bid and ask flags of a quote against the record (kinds other than index
@@ -118,10 +161,7 @@ QuoteMergeResult MergeQuoteRecord(StkQuoteRecord &q, RecentTradesRecord *trades,
   result.mask = QuoteMask(q, u, kind);
   if ((result.mask & kChangeNewTrade) != 0) ShiftRecentTrades(trades, q.last, q.bid[0].price, q.ask[0].price);
   result.stampTime = u.high != q.high || u.low != q.low || u.last != q.last || result.mask != 0;
-  for (int i = 0; i < u.levels; ++i) {
-    q.bid[i] = u.bids[i];
-    q.ask[i] = u.asks[i];
-  }
+  CopyLevels(q, u);
   q.high = u.high;
   q.low = u.low;
   q.last = u.last;

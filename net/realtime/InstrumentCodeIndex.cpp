@@ -32,6 +32,12 @@ uint64_t FoldWord(uint64_t w) {
   return w | capitals >> 2;
 }
 
+// A coarser fold for hashing: every byte from 0x40 on takes bit 5, so ASCII
+// capitals become small letters (as in FoldWord) and a few other bytes meet
+// theirs; zero bytes stay zero. Codes equal without regard to case fold
+// alike, which is all a hash needs, in three operations a word.
+uint64_t HashFoldWord(uint64_t w) { return w | (w & 0x4040404040404040ull) >> 1; }
+
 // The text of a key (NUL-terminated: its last bytes are always zero).
 struct KeyText {
   char bytes[sizeof(CodeKey)];
@@ -41,9 +47,9 @@ struct KeyText {
 
 // The same bytes are the common case; otherwise codes equal without regard
 // to case have equal folded keys, and the comparison of the texts decides.
-bool SameCode(const CodeKey &wanted, const CodeKey &wantedFolded, const CodeKey &held) {
+bool SameCode(const CodeKey &wanted, const CodeKey &held) {
   if (held == wanted) return true;
-  return held.Folded() == wantedFolded && CodesEqual(KeyText(wanted).View(), KeyText(held).View());
+  return held.Folded() == wanted.Folded() && CodesEqual(KeyText(wanted).View(), KeyText(held).View());
 }
 
 // A power of two at least twice the count: probes stay short.
@@ -55,11 +61,23 @@ size_t SlotCountFor(uint32_t count) {
 
 uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
+// Eight bytes of a field as one little-endian word.
+uint64_t LoadWord(const char *p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
 }  // namespace
 
 CodeKey CodeKey::OfField(const char *field) {
+  // Three word loads straight from the field (the last one overlapping the
+  // second and shifted down to the field's last bytes): no byte copy into
+  // the key that its word reads would have to wait for.
   CodeKey key;
-  std::memcpy(key.words, field, kCodeSize);
+  key.words[0] = LoadWord(field);
+  key.words[1] = LoadWord(field + 8);
+  key.words[2] = LoadWord(field + kCodeSize - 8) >> (8 * (sizeof(CodeKey) - kCodeSize));
   for (int i = 0; i < 3; ++i) {
     const uint64_t zeros = ZeroBytes(key.words[i]);
     if (zeros == 0) continue;
@@ -76,9 +94,12 @@ CodeKey CodeKey::Folded() const {
   return f;
 }
 
-uint64_t CodeKey::Hash() const {
-  uint64_t h = words[0] * 0x9E3779B97F4A7C15ull ^ std::rotl(words[1] * 0xC2B2AE3D27D4EB4Full, 21) ^
-               std::rotl(words[2] * 0x165667B19E3779F9ull, 42);
+uint64_t CodeKey::CaselessHash() const {
+  const uint64_t w0 = HashFoldWord(words[0]);
+  const uint64_t w1 = HashFoldWord(words[1]);
+  const uint64_t w2 = HashFoldWord(words[2]);
+  uint64_t h = w0 * 0x9E3779B97F4A7C15ull ^ std::rotl(w1 * 0xC2B2AE3D27D4EB4Full, 21) ^
+               std::rotl(w2 * 0x165667B19E3779F9ull, 42);
   h ^= h >> 29;
   h *= 0xD6E8FEB86659FD93ull;
   return h ^ h >> 32;
@@ -95,7 +116,7 @@ void InstrumentCodeIndex::Build(MarketIndex &m, const TMarketData &store) {
   m.slots.assign(SlotCountFor(m.count), Slot{});
   const size_t mask = m.slots.size() - 1;
   for (uint32_t i = 0; i < m.count; ++i) {
-    const uint64_t hash = CodeKey::OfField(store.names[i].code).Folded().Hash();
+    const uint64_t hash = CodeKey::OfField(store.names[i].code).CaselessHash();
     size_t s = static_cast<size_t>(hash) & mask;
     while (m.slots[s].entry != 0) s = (s + 1) & mask;
     m.slots[s] = Slot{i + 1, TagOf(hash)};
@@ -103,14 +124,13 @@ void InstrumentCodeIndex::Build(MarketIndex &m, const TMarketData &store) {
 }
 
 int32_t InstrumentCodeIndex::Probe(const MarketIndex &m, const TMarketData &store, const CodeKey &key) {
-  const CodeKey folded = key.Folded();
-  const uint64_t hash = folded.Hash();
+  const uint64_t hash = key.CaselessHash();
   const uint32_t tag = TagOf(hash);
   const size_t mask = m.slots.size() - 1;
   for (size_t s = static_cast<size_t>(hash) & mask; m.slots[s].entry != 0; s = (s + 1) & mask) {
     if (m.slots[s].tag != tag) continue;
     const uint32_t i = m.slots[s].entry - 1;
-    if (i < store.instrumentCount && SameCode(key, folded, CodeKey::OfField(store.names[i].code))) {
+    if (i < store.instrumentCount && SameCode(key, CodeKey::OfField(store.names[i].code))) {
       return static_cast<int32_t>(i);
     }
   }

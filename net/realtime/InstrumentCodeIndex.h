@@ -30,7 +30,8 @@ struct CodeKey {
   // whatever the byte before it): codes equal without regard to case have
   // equal folded keys.
   CodeKey Folded() const;
-  uint64_t Hash() const;
+  // Equal for codes equal without regard to case.
+  uint64_t CaselessHash() const;
   // The code of a fixed field of kCodeSize bytes: up to its first NUL, all
   // of it when it has none.
   static CodeKey OfField(const char *field);
@@ -47,7 +48,7 @@ class InstrumentCodeIndex {
 
  private:
   // One market's index: open addressing; a slot holds instrument index + 1
-  // (0 = empty) and the upper half of its folded code's hash; entries of
+  // (0 = empty) and the upper half of its code's caseless hash; entries of
   // the same code lie in index order along the probe.
   struct Slot {
     uint32_t entry = 0;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "market/store/QuoteNotice.h"
 
 namespace {
@@ -86,6 +89,112 @@ TEST(QuoteMergeTest, StaticPartWithoutPreSettleTakesPreClose) {
   EXPECT_EQ(+q.limitDown, 900);
   EXPECT_EQ(+q.avgVolume, 1.5);
   EXPECT_EQ(+q.last, 55);
+}
+
+// Volumes and current volumes compare by their integer parts, whatever
+// their size or sign; the old value's integer part decides whether a change
+// counts.
+TEST(QuoteMergeTest, VolumeFlagsFollowTheIntegerParts) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double oldVolume;
+    double newVolume;
+    bool changed;  // kChangeVolume expected
+  };
+  const Case cases[] = {
+      {10, 10.9, false},     {10.9, 11, true},        {1, 0.5, true},           {0.5, 7, false},
+      {-0.5, 0.3, false},    {-1.5, -1.2, false},     {-2.5, -1.5, true},       {1e300, 1e300, false},
+      {1e300, 2e300, true},  {9007199254740992.0, 9007199254740994.0, true},    {4503599627370495.5, 4503599627370495.0, false},
+      {9.3e18, 9.3e18 + 4096, true},                  {inf, 1e20, true},        {1e20, inf, true},
+      {nan, 5, true},        {5, nan, true},          {2, 2, false},            {-3, 3, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.oldVolume << " -> " << c.newVolume);
+    for (const bool current : {false, true}) {
+      SCOPED_TRACE(current);
+      StkQuoteRecord q{};
+      QuoteUpdate u = FiveLevels(1000, 0);
+      q.last = u.last;
+      if (current) {
+        q.curVolume = static_cast<float>(c.oldVolume);
+        u.curVolume = static_cast<float>(c.newVolume);
+        u.volume = q.volume = 50;
+      } else {
+        q.volume = c.oldVolume;
+        u.volume = c.newVolume;
+      }
+      // The reference: integer parts by std::trunc, in single precision for
+      // the current volume as the record holds it.
+      const double oldValue = current ? q.curVolume : q.volume;
+      const double newValue = current ? u.curVolume : u.volume;
+      const bool expected = std::trunc(oldValue) != std::trunc(newValue) && std::trunc(oldValue) != 0;
+      const int32_t mask = MergeQuoteRecord(q, nullptr, u, {}).mask;
+      EXPECT_EQ((mask & (current ? kChangeCurVolume : kChangeVolume)) != 0, expected);
+      if (!current && !std::isinf(c.oldVolume)) {
+        EXPECT_EQ(expected, c.changed);
+      }
+    }
+  }
+}
+
+// Every level count from 1 to 10: the levels pushed are copied, deeper ones
+// kept, and each level's price or volume change raises its own flag (level 1
+// its own flags, levels 2..n the shared ones; a volume only when the old one
+// was not 0).
+TEST(QuoteMergeTest, EveryLevelCountComparesAndCopiesItsLevels) {
+  for (int levels = 1; levels <= kMaxQuoteLevels; ++levels) {
+    for (int changed = 0; changed < kMaxQuoteLevels; ++changed) {
+      for (int field = 0; field < 5; ++field) {  // bid price, ask price, bid volume, ask volume, bid volume from 0
+        SCOPED_TRACE(testing::Message() << levels << " levels, level " << changed + 1 << " field " << field);
+        StkQuoteRecord q{};
+        QuoteUpdate u;
+        u.last = q.last = 500;
+        u.volume = q.volume = 9;
+        u.curVolume = q.curVolume = 1;
+        u.levels = levels;
+        for (int i = 0; i < kMaxQuoteLevels; ++i) {
+          q.bid[i] = u.bids[i] = {499 - i, static_cast<uint32_t>(5 + i)};
+          q.ask[i] = u.asks[i] = {501 + i, static_cast<uint32_t>(7 + i)};
+        }
+        if (field == 4) q.bid[changed].volume = 0;
+        switch (field) {
+          case 0:
+            u.bids[changed].price -= 1;
+            break;
+          case 1:
+            u.asks[changed].price += 1;
+            break;
+          case 2:
+          case 4:
+            u.bids[changed].volume += 3;
+            break;
+          default:
+            u.asks[changed].volume += 3;
+            break;
+        }
+        const StkQuoteRecord before = q;
+        const int32_t mask = MergeQuoteRecord(q, nullptr, u, {}).mask;
+        int32_t expected = 0;
+        if (changed < levels && field != 4) {
+          static constexpr int32_t kLevel1[4] = {kChangeBid1Price, kChangeAsk1Price, kChangeBid1Volume,
+                                                 kChangeAsk1Volume};
+          static constexpr int32_t kDeeper[4] = {kChangeBidPrices, kChangeAskPrices, kChangeBidVolumes,
+                                                 kChangeAskVolumes};
+          expected = changed == 0 ? kLevel1[field] : kDeeper[field];
+        }
+        EXPECT_EQ(mask, expected);
+        for (int i = 0; i < kMaxQuoteLevels; ++i) {
+          const QuoteLevel &bid = i < levels ? u.bids[i] : before.bid[i];
+          const QuoteLevel &ask = i < levels ? u.asks[i] : before.ask[i];
+          EXPECT_EQ(+q.bid[i].price, bid.price) << i;
+          EXPECT_EQ(+q.bid[i].volume, bid.volume) << i;
+          EXPECT_EQ(+q.ask[i].price, ask.price) << i;
+          EXPECT_EQ(+q.ask[i].volume, ask.volume) << i;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -96,6 +96,48 @@ TEST_F(InstrumentCodeIndexTest, WireFieldsCompareAsTheScanCompares) {
   EXPECT_EQ(index.Find(kSHFE, "abcdefghijklmnopqrstuv"), nullptr);
 }
 
+// Codes that differ only where a hash may fold them together (a byte and
+// the one 0x20 above it that is no letter of the other case), or only in
+// the last bytes of a long field, still find each their own instrument, as
+// the scan does.
+TEST_F(InstrumentCodeIndexTest, NearCodesFindEachTheirOwn) {
+  const char *codes[] = {"AB@1",
+                         "AB`1",
+                         "X[Y",
+                         "X{Y",
+                         "\xC1" "Z",
+                         "\xE1" "Z",
+                         "ABCDEFGHIJKLMN",
+                         "ABCDEFGHIJKLMNO",
+                         "ABCDEFGHIJKLMNOPQ",
+                         "ABCDEFGHIJKLMNOPR",
+                         "ABCDEFGHIJKLMNOPQRSTU",
+                         "ABCDEFGHIJKLMNOPQRSTV"};
+  constexpr uint32_t kCount = sizeof codes / sizeof codes[0];
+  // The market with the most instruments.
+  int market = 0;
+  for (int m = 1; m < GetMarketCount(); ++m) {
+    if (Store(m).instrumentCount > Store(market).instrumentCount) market = m;
+  }
+  const auto at = static_cast<uint8_t>(market);
+  TMarketData &store = Store(market);
+  ASSERT_GE(store.instrumentCount, kCount);
+  for (uint32_t i = 0; i < kCount; ++i) Rename(market, i, codes[i]);
+  for (uint32_t i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(codes[i]);
+    char field[kCodeSize] = {};
+    std::memcpy(field, codes[i], std::strlen(codes[i]));
+    EXPECT_EQ(index.FindField(at, field), &store.names[i]);
+    EXPECT_EQ(index.Find(at, codes[i]), &store.names[i]);
+    EXPECT_EQ(FindInstrumentByCode(codes[i], at), &store.names[i]);
+  }
+  // A field whose bytes after its NUL are not zero is the code before them.
+  char field[kCodeSize];
+  std::memset(field, 'Q', sizeof field);
+  std::memcpy(field, "ABCDEFGHIJKLMNO", 16);
+  EXPECT_EQ(index.FindField(at, field), &store.names[7]);
+}
+
 // Names rewritten in place (same array, same count): a code that moved is
 // found where it is now, the old place answers no more for it.
 TEST_F(InstrumentCodeIndexTest, FollowsNamesRewrittenInPlace) {
