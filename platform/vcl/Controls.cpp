@@ -569,10 +569,6 @@ void TWinControl::RemoveControl(TControl *c) {
 void TWinControl::CreateParams(TCreateParams &Params) {
   Params.Caption = text_;
   Params.Style = WS_CHILD | WS_CLIPSIBLINGS;
-  // A container paints around its child windows, never over them: a child
-  // that repainted at once keeps what it drew when the container's own
-  // repaint comes later.
-  if (ControlStyle.Contains(csAcceptsControls)) Params.Style |= WS_CLIPCHILDREN;
   if (visible_) Params.Style |= WS_VISIBLE;
   if (!enabled_) Params.Style |= WS_DISABLED;
   if (tabStop_) Params.Style |= WS_TABSTOP;
