@@ -9,7 +9,16 @@ void InvalidateNoErase(HWND window) {
 void RepaintNow(HWND window) {
   if (!window) return;
   InvalidateRect(window, nullptr, FALSE);
-  UpdateWindow(window);
+  // A container still waiting to repaint over the control (its tabs just
+  // lost the focus, say) paints first, and the control after it: painted
+  // alone now, the control would be covered by that later repaint.
+  HWND first = window;
+  for (HWND w = window; (GetWindowLongPtrA(w, GWL_STYLE) & WS_CHILD) != 0;) {
+    w = GetParent(w);
+    if (w == nullptr) break;
+    if (GetUpdateRect(w, nullptr, FALSE)) first = w;
+  }
+  UpdateWindow(first);
 }
 
 HBRUSH ParentButtonBrush(HWND window, HDC dc) {

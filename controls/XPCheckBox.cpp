@@ -2,6 +2,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Text.h"
+#include "platform/vcl/CommonControlPaint.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ COLORREF XPCheckBoxShadeAt(XPCheckBoxShade shade, int c, int r) {
 bool XPCheckMarkAt(int c, int r) {
   if (r < 3 || r > 9 || c < 0 || c > 12) return false;
   return (kMarkRows[r - 3] >> c) & 1u;
+}
+
+int XPCheckBoxCaptionWidth(TXPCheckBox *box) {
+  return kXPCheckBoxCaptionLeft + TextExtent(box->Font, box->Caption).cx + 2;
 }
 
 TXPCheckBox::TXPCheckBox(TComponent *AOwner) : TTrackingControl<TCheckBox>(AOwner) {}
@@ -138,7 +143,7 @@ void TXPCheckBox::DrawCaption(HDC DC) {
   HGDIOBJ oldFont = font ? SelectObject(DC, font) : nullptr;
   int oldMode = SetBkMode(DC, TRANSPARENT);
   COLORREF oldColour = SetTextColor(DC, Enabled ? ColorToRGB(Font->Color) : DisabledTextColor);
-  RECT r{19, 0, width_, height_};
+  RECT r{kXPCheckBoxCaptionLeft, 0, width_, height_};
   AnsiString text = Caption;
   DrawTextA(DC, text.c_str(), -1, &r, DT_LEFT | DT_TOP | DT_WORDBREAK);
   SetTextColor(DC, oldColour);

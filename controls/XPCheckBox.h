@@ -19,6 +19,12 @@ COLORREF XPCheckBoxShadeAt(XPCheckBoxShade shade, int c, int r);
 // Whether the check mark covers column c and row r of the box.
 bool XPCheckMarkAt(int c, int r);
 
+class TXPCheckBox;
+// Where the caption starts, right of the box.
+constexpr int kXPCheckBoxCaptionLeft = 19;
+// The width that shows the box's whole caption on one line.
+int XPCheckBoxCaptionWidth(TXPCheckBox *box);
+
 class TXPCheckBox : public TTrackingControl<TCheckBox> {
   int GetImageNormal() const { return FImageNormal; }
   int GetImageHover() const { return FImageHover; }

@@ -376,6 +376,12 @@ TModalResult TCustomForm::ShowModal() {
     throw std::logic_error("Cannot make a visible window modal");
   HandleNeeded();
   TCustomForm *before = Screen->activeForm_;
+  // A press that opened the dialog ends here: its release goes to the
+  // dialog, so the window that held the mouse must not keep it.
+  if (HWND held = GetCapture()) {
+    SendMessageA(held, WM_CANCELMODE, 0, 0);
+    if (GetCapture() == held) ReleaseCapture();
+  }
   // The other forms take no input while this one is up.
   std::vector<HWND> disabled;
   for (TCustomForm *f : Screen->forms_) {

@@ -284,7 +284,9 @@ TCustomTreeView::TCustomTreeView(TComponent *AOwner) : TCustomControl(AOwner), i
   SetBounds(0, 0, 121, 97);
   TabStop = true;
   Color = clWindow;
-  ControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
+  // The tree takes and lets go of the mouse itself (Press, Released): the
+  // base would take it only after the press was handled.
+  ControlStyle = TControlStyle{csClickEvents, csDoubleClicks, csOpaque};
   bar_.OnRequest = [this](WORD code, int pos) {
     if (handle_) SendMessageA(handle_, WM_VSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)), 0);
   };
@@ -710,6 +712,10 @@ void TCustomTreeView::Dispatch(void *Message) {
         LayOutBar();
         if (barMouse_.Press(p)) return;
       }
+      // The press holds the mouse until its release, taken before the
+      // node is selected: a dialog that the selection opens cancels it, so
+      // the tree never keeps a capture whose release went to the dialog.
+      Press();
       TTreeNode *n = GetNodeAt(p.x, p.y);
       if (!n) break;
       THitTests h = GetHitTestInfoAt(p.x, p.y);
@@ -727,9 +733,13 @@ void TCustomTreeView::Dispatch(void *Message) {
       break;
     case WM_LBUTTONUP:
       if (barMouse_.Release(POINT{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)})) return;
+      if (Released()) ClickIfInside(POINT{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)});
       break;
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(m.LParam) != handle_) barMouse_.CaptureLost();
+      if (reinterpret_cast<HWND>(m.LParam) != handle_) {
+        barMouse_.CaptureLost();
+        pressing_ = false;
+      }
       break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -742,6 +752,23 @@ void TCustomTreeView::Dispatch(void *Message) {
       break;
   }
   TCustomControl::Dispatch(Message);
+}
+
+void TCustomTreeView::Press() {
+  pressing_ = true;
+  if (handle_) SetCapture(handle_);
+}
+
+bool TCustomTreeView::Released() {
+  if (!pressing_) return false;
+  pressing_ = false;
+  if (handle_ && GetCapture() == handle_) ReleaseCapture();
+  return true;
+}
+
+void TCustomTreeView::ClickIfInside(POINT p) {
+  RECT r = ClientRect();
+  if (PtInRect(&r, p)) Click();
 }
 
 void TCustomTreeView::DefaultHandler(void *Message) {

@@ -286,6 +286,11 @@ class TCustomTreeView : public TCustomControl {
   RowGeometry Geometry(const TTreeNode *Node, int Row) const;
   void PaintRow(HDC dc, TTreeNode *Node, int Row, bool focused);
   void KeyDown(WORD Key);
+  // A left press takes the mouse; its release lets go and says whether the
+  // press was still held (no dialog or other window took the mouse since).
+  void Press();
+  bool Released();
+  void ClickIfInside(POINT p);
 
   TTreeNodes *items_;
   TTreeNode *selected_ = nullptr;
@@ -294,6 +299,7 @@ class TCustomTreeView : public TCustomControl {
   TBorderStyle borderStyle_ = bsSingle;
   int topRow_ = 0;
   bool inDestroy_ = false;
+  bool pressing_ = false;
   ScrollBarTracker bar_;
   ScrollBarMouse barMouse_{*this, [this] { LayOutBar(); }, bar_};
 };

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/PageControls.h"
 #include "tests/controls/ControlsTestSupport.h"
 
 namespace {
@@ -253,6 +255,53 @@ TEST_F(XPCheckBoxTest, ImagesPerStateAndChecked) {
   Pump();
   EXPECT_EQ(box->Images(), nullptr);
   ExpectBox(XPCheckBoxShade::Normal, false);
+}
+
+}  // namespace
+
+namespace {
+
+// A box on a page of a tab control, as in the settings dialogs, with the
+// tabs focused: the click takes the focus from the tabs, which repaint,
+// and the press and the release come before that repaint (a real click).
+// The box stays drawn, caption and all, in the state it ends in.
+TEST_F(XPCheckBoxTest, ClickedOnAPageWhileItsTabsRepaintStaysDrawn) {
+  auto *tabs = Add<TTabControl>(150, 20, 240, 200);
+  tabs->Tabs->Add("one");
+  auto *page = new TPanel(form);
+  page->Parent = tabs;
+  page->SetBounds(4, 30, 230, 160);
+  page->BevelOuter = bvNone;
+  page->Caption = "";
+  auto *onPage = new TXPCheckBox(form);
+  onPage->Parent = page;
+  onPage->SetBounds(8, 20, 120, 17);
+  onPage->Caption = "WWWW";
+  onPage->Font->Color = clRed;
+  Pump();
+  HWND h = onPage->Handle;
+  auto count = [&](COLORREF colour, int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < 17; ++y)
+      for (int x = x0; x < x1; ++x) n += PixelAt(h, x, y) == colour;
+    return n;
+  };
+  for (bool checked : {true, false}) {
+    SCOPED_TRACE(checked);
+    onPage->Checked = !checked;
+    tabs->SetFocus();
+    Pump();
+    MoveTo(h, 6, 8);
+    SimulateMouseButton(h, WM_LBUTTONDOWN, 6, 8);
+    SimulateMouseButton(h, WM_LBUTTONUP, 6, 8);
+    Pump();
+    EXPECT_EQ(bool(onPage->Checked), checked);
+    EXPECT_TRUE(onPage->IsHot());
+    EXPECT_EQ(count(Ring, 0, 16), 4 * 12);
+    EXPECT_EQ(count(XPCheckBoxShadeAt(XPCheckBoxShade::Hot, 11, 11), 0, 16), 1);
+    EXPECT_EQ(count(Mark, 0, 16) > 0, checked);
+    EXPECT_GT(count(RGB(255, 0, 0), 19, 120), 0);  // the caption
+  }
 }
 
 }  // namespace

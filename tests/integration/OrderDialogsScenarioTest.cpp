@@ -590,24 +590,10 @@ class OrderDialogsScenarioTest : public ::testing::Test {
     ASSERT_TRUE(DialogControlWithText(dump, options, "确定", &ok));
     ASSERT_EQ(Screen().Click(static_cast<int>(ok.CentreX()), static_cast<int>(ok.CentreY())), "");
     ASSERT_EQ(terminal_->AwaitDump(10000, Unboxed(harness::HidesWindow(options.c_str()))), "") << terminal_->Log();
-    ASSERT_EQ(Press("node:交易"), "");
-    // The main window takes clicks again only once the modal run ended: the
-    // click is repeated until the field holds what was typed (the field is
-    // empty, so nothing is erased: the keys never reach the function tree).
-    for (int tries = 0;; ++tries) {
-      ASSERT_LT(tries, 5) << "the contract field takes no typing";
-      ASSERT_EQ(terminal_->AwaitDump(10000, Shows("ComboBox1001"), &dump), "");
-      ASSERT_EQ(ClickAt(dump, ControlNamed(dump, "ComboBox1001"), 8), "");
-      ASSERT_EQ(Screen().Type("t1"), "");
-      // The field may expand the shortcut as it is typed.
-      if (terminal_->AwaitDump(2000, [&](const StateDump &d) -> std::string {
-            Control contract;
-            return ReadControl(d, "ComboBox1001", &contract) && (contract.text == "t1" || contract.text == copper)
-                       ? std::string()
-                       : "not typed: " + contract.text;
-          }).empty())
-        break;
-    }
+    // The dialog closed, the next click goes to the contract field.
+    ASSERT_EQ(terminal_->AwaitDump(10000, Shows("ComboBox1001"), &dump), "");
+    ASSERT_EQ(ClickAt(dump, ControlNamed(dump, "ComboBox1001"), 8), "");
+    ASSERT_EQ(Screen().Type("t1"), "");
     ASSERT_EQ(Screen().Keys({"Tab"}), "");
     ASSERT_EQ(terminal_->AwaitDump(10000,
                                    [&](const StateDump &d) -> std::string {

@@ -485,10 +485,7 @@ class OrderSettingsScenarioTest : public ::testing::Test {
       ASSERT_EQ(Screen().Keys({"Return"}), "");
       ASSERT_EQ(terminal_->AwaitDump(10000, harness::HidesWindow(kWarning)), "");
     }
-    // The pointer goes on to 确定, off the box: a box unchecked under the
-    // pointer is not drawn until the pointer leaves it.
-    ASSERT_EQ(Screen().XDoTool({"mousemove", "--sync", std::to_string(ok.CentreX()), std::to_string(ok.CentreY())}),
-              "");
+    // The pointer stays over the box: it shows its new state there.
     ASSERT_EQ(Screen().AwaitScreen(shot, 5000,
                                    [&](const PixelBuffer &s) { return CheckBoxShows(s, box, on); }),
               "");
@@ -496,12 +493,8 @@ class OrderSettingsScenarioTest : public ::testing::Test {
     ASSERT_EQ(terminal_->AwaitDump(10000, Unboxed(harness::HidesWindow(kOptionsDialog))), "") << terminal_->Log();
   }
 
-  // The price and volume typed into the order layout, 买入 pressed. The
-  // function tree took the mouse when its 参数设置 node was clicked and keeps
-  // it after the dialog's modal run: a click on its 交易 node (the page
-  // shown) gives it back before the fields are clicked.
+  // The price and volume typed into the order layout, 买入 pressed.
   void TypeBuy(long price) {
-    ASSERT_EQ(Press("node:交易"), "");
     ASSERT_EQ(Fill("XPEdit1002", std::to_string(price)), "");
     ASSERT_EQ(AwaitText("XPEdit1002", std::to_string(price)), "");
     ASSERT_EQ(Fill("XPEdit1001", "1"), "");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/Ownerdrawpanel.h"
+#include "controls/XPCheckBox.h"
 #include "controls/XPComboBox.h"
 #include "controls/XPPriceEdit.h"
 #include "controls/XPUpDown.h"
@@ -19,6 +20,7 @@
 #include "platform/gdi/Draw.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"
+#include "platform/vcl/CommonControlPaint.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/UpDowns.h"
 #include "tests/tradepanel/TradePanelFixture.h"
@@ -674,6 +676,66 @@ TEST_F(KeyPadTest, ListPanelsPaintWhite) {
     RECT r{0, 0, 30, 20};
     (panel.get()->*draw)(nullptr, s.dc(), &r);
     EXPECT_EQ(s.Count(kFace, 0, 0, 30, 20), 600);
+  }
+}
+
+}  // namespace
+}  // namespace tradepaneltest
+
+namespace tradepaneltest {
+namespace {
+
+// The shown controls of a part: none overlaps another, each lies inside
+// the part (a label without a caption shows nothing).
+std::string OverlapsIn(TWinControl *part) {
+  std::vector<TControl *> shown;
+  for (int i = 0; i < part->ControlCount; ++i) {
+    TControl *c = part->Controls[i];
+    auto *label = dynamic_cast<TLabel *>(c);
+    if (c->Visible && (label == nullptr || !std::string(label->Caption).empty())) shown.push_back(c);
+  }
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const RECT a = shown[i]->BoundsRect();
+    if (a.left < 0 || a.top < 0 || a.right > part->Width || a.bottom > part->Height)
+      return std::string(shown[i]->Name.c_str()) + " leaves " + part->Name.c_str();
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const RECT b = shown[j]->BoundsRect();
+      if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+        return std::string(shown[i]->Name.c_str()) + " overlaps " + shown[j]->Name.c_str();
+    }
+  }
+  return {};
+}
+
+// The keyboard page at the panel's default size, the one-key mode off and
+// on: the parts follow one another inside the strip, nothing in a part
+// overlaps, each switch shows its caption on one line and the available
+// funds have room before "查询".
+TEST_F(KeyboardPageTest, StripPartsSideBySideWithWholeCaptions) {
+  host.orderPanelLayout = 2;
+  panel->Panel11->Tag = 12;
+  panel->Panel7Resize(nullptr);
+  Application->ProcessMessages();
+  ASSERT_TRUE(panel->PanelF22->Visible);
+  for (bool oneKey : {false, true, false}) {
+    SCOPED_TRACE(oneKey);
+    panel->XPCheckBoxF5->Checked = oneKey;
+    EXPECT_EQ(bool(panel->PanelF25->Visible), oneKey);
+    EXPECT_EQ(bool(panel->XPButtonF53->Visible), !oneKey);
+    if (!oneKey) {
+      EXPECT_EQ(panel->PanelF24->Width, 681);
+    }
+    int end = panel->PanelF24->Left + panel->PanelF24->Width;
+    if (oneKey) {
+      EXPECT_EQ(panel->PanelF25->Left, end);
+      end += panel->PanelF25->Width;
+    }
+    EXPECT_EQ(panel->PanelF29->Left, end);
+    EXPECT_LE(panel->PanelF29->Left + panel->PanelF29->Width, panel->PanelF22->Width);
+    for (TWinControl *part : {panel->PanelF24, panel->PanelF25, panel->PanelF29}) EXPECT_EQ(OverlapsIn(part), "");
+    for (TXPCheckBox *box : {panel->XPCheckBoxF4, panel->XPCheckBoxF5})
+      EXPECT_GE(box->Width, kXPCheckBoxCaptionLeft + TextExtent(box->Font, box->Caption).cx) << box->Name.c_str();
+    EXPECT_LE(panel->LabelF65->Left + TextExtent(panel->LabelF65->Font, "99999999.99").cx, panel->XPButtonF54->Left);
   }
 }
 

@@ -87,6 +87,42 @@ TEST_F(FormsTest, ModalDialogAnsweredByAClickOnOkReturnsMrOk) {
   EXPECT_FALSE(d.form->Modal());
 }
 
+// A press handler that opens a dialog: the control took the mouse for the
+// press, whose release then goes to the dialog; the modal run takes the
+// mouse back, so the next click goes where the user clicks.
+TEST_F(FormsTest, AModalRunFromAPressFreesTheMouse) {
+  std::unique_ptr<TForm> main(MakeForm(300, 200));
+  main->Left = 400;
+  auto *pressed = new TProbe(main.get());
+  pressed->Parent = main.get();
+  pressed->SetBounds(10, 10, 80, 40);
+  auto *other = new TProbe(main.get());
+  other->Parent = main.get();
+  other->SetBounds(100, 10, 80, 40);
+  main->Show();
+  Pump();
+  Dialog d = MakeDialog();
+  std::unique_ptr<TForm> owner(d.form);
+  HWND heldInDialog = reinterpret_cast<HWND>(-1);
+  int clicks = 0;
+  pressed->OnClick = [&](TObject *) { ++clicks; };
+  pressed->OnMouseDown = [&](TObject *, TMouseButton, TShiftState, int, int) {
+    Later(d.form->Handle, [&] {
+      heldInDialog = GetCapture();
+      d.form->ModalResult = mrOk;
+    });
+    d.form->ShowModal();
+  };
+  SimulateMouseButton(pressed->Handle, WM_LBUTTONDOWN, 5, 5);
+  Pump();
+  EXPECT_EQ(heldInDialog, nullptr);
+  EXPECT_EQ(GetCapture(), nullptr);
+  pressed->OnMouseDown = nullptr;
+  Click(other->Handle, 5, 5);
+  EXPECT_EQ(other->Count(WM_LBUTTONDOWN), 1u);
+  EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(FormsTest, DialogKeysPickTheDefaultAndTheCancelButton) {
   struct Case {
     UINT key;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TreeViews.h"
 #include "tests/platform/vcl/ControlsTestSupport.h"
 
@@ -170,6 +171,59 @@ TEST_F(TreeViewsTest, DoubleClickOpensBeforeOnDblClick) {
   EXPECT_TRUE(a->Expanded());
   EXPECT_TRUE(expandedAtDblClick);
   EXPECT_EQ(tree->Selected(), a);
+}
+
+// A node whose selection opens a dialog, as a function tree does: the user
+// lets go of the button while the dialog is up and answers it; the next
+// click and the next keys belong to whatever the user turns to then.
+TEST_F(TreeViewsTest, ADialogOpenedByTheSelectionLeavesTheMouseFree) {
+  auto *other = new TEdit(form.get());
+  other->Parent = form.get();
+  other->SetBounds(220, 10, 60, 21);
+  int presses = 0;
+  other->OnMouseDown = [&](TObject *, TMouseButton, TShiftState, int, int) { ++presses; };
+  std::unique_ptr<TForm> dialog(MakeForm(200, 100));
+  dialog->BorderStyle = bsDialog;
+  auto *ok = new TButton(dialog.get());
+  ok->Parent = dialog.get();
+  ok->SetBounds(10, 10, 75, 25);
+  ok->ModalResult = mrOk;
+  constexpr UINT kAnswer = WM_APP + 78;
+  POINT p = LabelOf(b);
+  Application->OnMessage = [&](MSG &msg, bool &handled) {
+    if (msg.message != kAnswer) return;
+    handled = true;
+    SimulateMouseButton(tree->Handle, WM_LBUTTONUP, p.x, p.y);  // wherever it lands
+    Click(ok->Handle, 10, 10);
+  };
+  int clicks = 0;
+  tree->OnClick = [&](TObject *) { ++clicks; };
+  TModalResult answer = mrNone;
+  tree->OnChange = [&](TObject *, TTreeNode *) {
+    PostMessageA(dialog->Handle, kAnswer, 0, 0);
+    answer = dialog->ShowModal();
+  };
+  SimulateMouseButton(tree->Handle, WM_LBUTTONDOWN, p.x, p.y);
+  Pump();
+  Application->OnMessage = nullptr;
+  EXPECT_EQ(answer, mrOk);
+  EXPECT_EQ(tree->Selected(), b);
+  EXPECT_NE(GetCapture(), tree->Handle);
+
+  Click(other->Handle, 5, 5);
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(clicks, 0);  // the press that opened the dialog is no click
+  EXPECT_TRUE(other->Focused());
+  Key(VK_END);
+  EXPECT_EQ(tree->Selected(), b);
+
+  // Without a dialog a click on the tree is a click.
+  tree->OnChange = nullptr;
+  POINT q = LabelOf(c);
+  Click(tree->Handle, q.x, q.y);
+  EXPECT_EQ(tree->Selected(), c);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(TreeViewsTest, PaintsLabelsSelectionAndScrolls) {

@@ -748,6 +748,11 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void DrawQuickOrderItem(TXPComboBox *combo, HDC dc, int index, RECT rect, bool selected);
   class TControl *FindPageLabel(const char *name);
   void TakeActiveViewInstrument();
+  // Places the volume, "下单" and the switches for the one-key mode, sizes
+  // the entry part and sets the strip's parts side by side.
+  void LayOutQuickOrderStrip();
+  // Widens the account part's figures to what they show.
+  void LayOutQuickOrderAccount();
 
   // ==== Key-pad captions and command strip (TradePanelKeyPad.cpp) ===========
   void XPButton32DrawCaption(TObject *Sender, HDC dc, RECT *rect);

@@ -622,6 +622,10 @@ void TradePanel::CreateKeyboardPage() {
       XPButtonF53MouseUp(sender, x, y);
     };
   }
+  // The one-key part shows only while the one-key mode is on.
+  PanelF25->Visible = XPCheckBoxF5->Checked;
+  LayOutQuickOrderAccount();
+  LayOutQuickOrderStrip();
 }
 
 // The quick-deal strip on the main window's right edge.

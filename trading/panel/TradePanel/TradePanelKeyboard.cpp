@@ -28,6 +28,7 @@
 #include "platform/user/MessageBox.h"
 #include "platform/user/SysColors.h"
 #include "platform/vcl/ComboBoxes.h"
+#include "platform/vcl/CommonControlPaint.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
@@ -42,6 +43,11 @@
 #include "trading/submit/OrderPrice.h"
 
 namespace {
+
+// The entry part's width with the one-key mode off.
+constexpr int kQuickEntryWidth = 681;
+// The widest available funds the account part makes room for.
+constexpr const char *kWidestFunds = "99999999.99";
 
 constexpr uint16_t kTrendView = 4097;
 constexpr uint16_t kKLineView = 4098;
@@ -282,9 +288,53 @@ void TradePanel::XPCheckBoxF4Click(TObject *) {
   if (XPComboBoxF1->CanFocus()) XPComboBoxF1->SetFocus();
 }
 
+// The entry part's row of volume, button and switches, its width, and the
+// three parts side by side. The entry part has two rows: "下单" spans both
+// and comes after the longer of them; each switch is as wide as its caption.
+void TradePanel::LayOutQuickOrderStrip() {
+  const bool oneKey = XPCheckBoxF5->Checked;
+  int x = oneKey ? XPComboBoxF9->Left + 2 : XPUpDownF12->Left + XPUpDownF12->Width + 8;
+  if (TControl *numberLabel = FindPageLabel("LabelF53"); numberLabel != nullptr) {
+    numberLabel->Left = x;
+    x += numberLabel->Width + 2;
+  }
+  XPEditF19->Left = x;
+  XPUpDownF13->Left = XPEditF19->Left + XPEditF19->Width;
+  x = XPUpDownF13->Left + XPUpDownF13->Width;
+  if (!oneKey) {
+    XPButtonF53->Left = std::max(x, XPComboBoxF10->Left + XPComboBoxF10->Width) + 5;
+    x = XPButtonF53->Left + XPButtonF53->Width;
+  }
+  const int switchWidth = std::max(XPCheckBoxCaptionWidth(XPCheckBoxF4), XPCheckBoxCaptionWidth(XPCheckBoxF5));
+  for (TXPCheckBox *box : {XPCheckBoxF4, XPCheckBoxF5}) {
+    box->Left = x + 5;
+    box->Width = switchWidth;
+  }
+  const int entryEnd = XPCheckBoxF4->Left + XPCheckBoxF4->Width + 5;
+  PanelF24->Width = oneKey ? entryEnd : std::max(kQuickEntryWidth, entryEnd);
+  x = PanelF24->Left + PanelF24->Width;
+  if (PanelF25->Visible) {
+    PanelF25->Left = x;
+    x += PanelF25->Width;
+  }
+  PanelF29->Left = x;
+}
+
+void TradePanel::LayOutQuickOrderAccount() {
+  TControl *funds = FindPageLabel("LabelF61");
+  TControl *openable = FindPageLabel("LabelF62");
+  int valueLeft = LabelF65->Left;
+  for (TControl *label : {funds, openable})
+    if (label != nullptr) valueLeft = std::max(valueLeft, label->Left + label->Width + 2);
+  LabelF65->Left = valueLeft;
+  LabelF66->Left = valueLeft;
+  const int buttonLeft = valueLeft + TextExtent(LabelF65->Font, kWidestFunds).cx + 4;
+  for (TXPButton *button : {XPButtonF54, XPButtonF55}) button->Left = buttonLeft;
+  PanelF29->Width = buttonLeft + XPButtonF54->Width + 4;
+}
+
 void TradePanel::XPCheckBoxF5Click(TObject *) {
   const bool oneKey = XPCheckBoxF5->Checked;
-  TControl *numberLabel = FindPageLabel("LabelF53");
   TControl *priceLabel = FindPageLabel("LabelF52");
   if (oneKey) XPCheckBoxF4->Checked = true;
   for (TControl *control : std::initializer_list<TControl *>{XPComboBoxF1, XPComboBoxF9, XPComboBoxF10, XPEditF19,
@@ -301,22 +351,7 @@ void TradePanel::XPCheckBoxF5Click(TObject *) {
   }
   if (priceLabel != nullptr) priceLabel->Visible = !oneKey;
 
-  // The volume, its stepper, the button and the two switches in a row.
-  int x = oneKey ? XPComboBoxF9->Left + 2 : XPUpDownF12->Left + XPUpDownF12->Width + 8;
-  if (numberLabel != nullptr) {
-    numberLabel->Left = x;
-    x += numberLabel->Width + 2;
-  }
-  XPEditF19->Left = x;
-  XPUpDownF13->Left = XPEditF19->Left + XPEditF19->Width;
-  x = XPUpDownF13->Left + XPUpDownF13->Width;
-  if (!oneKey) {
-    XPButtonF53->Left = x + 5;
-    x = XPButtonF53->Left + XPButtonF53->Width;
-  }
-  XPCheckBoxF4->Left = x + 5;
-  XPCheckBoxF5->Left = XPCheckBoxF4->Left;
-  PanelF24->Width = oneKey ? XPCheckBoxF4->Left + XPCheckBoxF4->Width + 5 : 681;
+  LayOutQuickOrderStrip();
 
   if (!oneKey) {
     if (XPComboBoxF1->CanFocus()) XPComboBoxF1->SetFocus();
