@@ -215,6 +215,9 @@ class TradeListsScenarioTest : public ::testing::Test {
     options.marketTime = kMarketTime;
     options.secondsPerStep = "1";
     options.wallStart = std::to_string(wallStart_);
+    // Its login confirms the statement and it trades: a tree of its own
+    // keeps that from the scenarios that expect the account as laid.
+    options.ownTree = true;
     session_ = harness::Session::ForScenario(&skipWhy_, options);
     return session_ != nullptr;
   }

@@ -304,6 +304,10 @@ class TradePanelScenarioTest : public ::testing::Test {
     options.marketTime = kMarketTime;
     options.secondsPerStep = "1";
     options.wallStart = std::to_string(wallStart_);
+    // It expects the account as the run command lays it (the previous
+    // day's statement still to confirm): a tree of its own, whatever the
+    // scenarios before it did with the shared broker.
+    options.ownTree = true;
     session_ = harness::Session::ForScenario(&skipWhy_, options);
     return session_ != nullptr;
   }
