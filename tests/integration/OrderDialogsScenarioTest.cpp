@@ -27,47 +27,44 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/Gbk.h"
-#include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/Poll.h"
 #include "tests/integration/harness/RunTree.h"
 #include "tests/integration/harness/ScreenColours.h"
-#include "tests/integration/harness/Session.h"
+#include "tests/integration/harness/TradePanelDump.h"
+#include "tests/integration/harness/TradePanelScenario.h"
 #include "tests/support/MissingPeer.h"
-#include "tools/demomarket/DemoMarket.h"
-#include "tools/simcore/SimMarket.h"
-#include "tools/simcore/SimRealtimeProcess.h"
 
 namespace orderdialogs_scenario {
 
 using harness::ColourAt;
+using harness::CountColour;
 using harness::DumpCheck;
+using harness::HintPrice;
+using harness::kDemoPassword;
+using harness::ParseDumpRect;
+using harness::ReadTrade;
+using harness::ReadTradeControl;
+using harness::ShowsControl;
 using harness::StateDump;
+using harness::TradeCell;
+using harness::TradeIs;
+using harness::TradeRecord;
+using harness::TradeRowsOf;
 
-// The run command's market time and the demo account of README.md.
+using Control = harness::TradeControl;
+
+// The run command's market time.
 constexpr char kMarketTime[] = "100000";
-constexpr uint32_t kMarketStart = 100000;
-constexpr char kAccount[] = "8001";
-constexpr char kPassword[] = "qlsim8001";
-// The exchange of the copper contracts, its market in the demo market and
-// the copper price tick.
-constexpr int32_t kShfeMarket = 2000;
-constexpr char kCopper[] = "cu";
+// The copper price tick.
 constexpr long kTick = 10;
-// The login states of the panel.
-constexpr int kStatementShown = 1;
-constexpr int kInvestorKnown = 2;
-constexpr int kBrokerNoteShown = 7;
-constexpr int kTrading = 12;
 // Columns of the positions list: code, holding, 止损/数量.
 constexpr size_t kPositionCode = 0;
 constexpr size_t kPositionHeld = 3;
@@ -86,79 +83,21 @@ constexpr size_t kStopDialogStop = 2;
 
 // ------------------------------------------------------------ the dump
 
-struct TradeRecord {
-  int loginState = -1;
-  int orders = 0, trades = 0, positions = 0;
-  std::string status, buyHint, sellHint;
-  bool shown = false;
-};
-
-bool ReadTrade(const StateDump &dump, TradeRecord *out) {
-  const std::vector<std::vector<std::string>> records = dump.Records("trade");
-  if (records.size() != 1 || records[0].size() != 14) return false;
-  const std::vector<std::string> &f = records[0];
-  out->loginState = std::atoi(f[1].c_str());
-  out->orders = std::atoi(f[2].c_str());
-  out->trades = std::atoi(f[3].c_str());
-  out->positions = std::atoi(f[4].c_str());
-  out->status = f[5];
-  out->buyHint = f[7];
-  out->sellHint = f[9];
-  out->shown = f[13] == "1";
-  return true;
-}
-
-struct Control {
-  bool showing = false;
-  RECT screen{};
-  std::string text;
-  long CentreX() const { return (screen.left + screen.right) / 2; }
-  long CentreY() const { return (screen.top + screen.bottom) / 2; }
-};
-
-bool ParseRect(const std::string &text, RECT *out) {
-  int r[4] = {};
-  if (std::sscanf(text.c_str(), "%d,%d,%d,%d", &r[0], &r[1], &r[2], &r[3]) != 4) return false;
-  *out = RECT{r[0], r[1], r[2], r[3]};
-  return true;
-}
-
-bool ReadControl(const StateDump &dump, const std::string &name, Control *out) {
-  for (const std::vector<std::string> &f : dump.Records("tradectl")) {
-    if (f.size() != 5 || f[1] != name) continue;
-    out->showing = f[2] == "1";
-    out->text = f[4];
-    return ParseRect(f[3], &out->screen);
-  }
-  return false;
-}
-
 // A control of a dialog, by its name, shown.
 bool ReadDialogControl(const StateDump &dump, const std::string &dialog, const std::string &name, Control *out) {
   for (const std::vector<std::string> &f : dump.Records("tradedlg")) {
     if (f.size() != 6 || f[1] != dialog || f[2] != name || f[5] != "1") continue;
     out->showing = true;
     out->text = f[3];
-    return ParseRect(f[4], &out->screen);
+    return ParseDumpRect(f[4], &out->screen);
   }
   return false;
 }
 
-std::vector<std::vector<std::string>> RowsOf(const StateDump &dump, const std::string &list) {
-  std::vector<std::vector<std::string>> rows;
-  for (const std::vector<std::string> &f : dump.Records("traderow"))
-    if (f.size() >= 3 && f[1] == list) rows.emplace_back(f.begin() + 3, f.end());
-  return rows;
-}
-
-std::string Cell(const std::vector<std::string> &row, size_t column) {
-  return column < row.size() ? row[column] : std::string();
-}
-
 int PositionRowOf(const StateDump &dump, const std::string &code) {
-  const auto held = RowsOf(dump, "positions");
+  const auto held = TradeRowsOf(dump, "positions");
   for (size_t i = 0; i < held.size(); ++i)
-    if (Cell(held[i], kPositionCode) == code) return static_cast<int>(i);
+    if (TradeCell(held[i], kPositionCode) == code) return static_cast<int>(i);
   return -1;
 }
 
@@ -170,7 +109,7 @@ struct StopDialogRows {
 StopDialogRows ReadStopDialog(const StateDump &dump) {
   StopDialogRows out;
   for (const std::vector<std::string> &f : dump.Records("tradestopdlg")) {
-    if (f.size() < 3 || !ParseRect(f[1], &out.list)) continue;
+    if (f.size() < 3 || !ParseDumpRect(f[1], &out.list)) continue;
     out.rows.emplace_back(f.begin() + 3, f.end());
   }
   return out;
@@ -200,62 +139,15 @@ std::vector<ConditionLine> ConditionsOf(const StateDump &dump, const std::string
   return out;
 }
 
-DumpCheck TradeIs(const std::function<std::string(const TradeRecord &)> &check) {
-  return [check](const StateDump &dump) -> std::string {
-    TradeRecord trade;
-    if (!ReadTrade(dump, &trade)) return "no trade record in the snapshot";
-    return check(trade);
-  };
-}
-
-DumpCheck Shows(const std::string &name) {
-  return [name](const StateDump &dump) -> std::string {
-    Control c;
-    if (!ReadControl(dump, name, &c)) return "no control " + name + " in the snapshot";
-    return c.showing ? std::string() : name + " does not show";
-  };
-}
-
 // A box that reports a refusal or a failure stops the wait at once.
 DumpCheck Unboxed(const DumpCheck &check) {
-  return [check](const StateDump &dump) -> std::string {
-    for (const char *caption : {"提示", "下单出错", "错误", "失败", "警告"})
-      if (harness::ShowsWindow(caption)(dump).empty()) return std::string("a box \"") + GbkToUtf8(caption) + "\" shows";
-    return check(dump);
-  };
-}
-
-double HintPrice(const std::string &hint) {
-  const size_t caret = hint.find('^');
-  return caret == std::string::npos ? 0 : std::atof(hint.c_str() + caret + 1);
+  return harness::UnboxedBy({"提示", "下单出错", "错误", "失败", "警告"}, check);
 }
 
 // A price on the copper tick below (or at) `price`.
 long TickFloor(double price) { return static_cast<long>(std::floor(price / kTick)) * kTick; }
 
 // ------------------------------------------------------------ the market
-
-// The simulator's first copper futures contract.
-std::string CopperCode(const std::string &day, std::string *error) {
-  quotesim::SimMarket market;
-  quotesim::SimContentOptions content;
-  content.date = {std::atoi(day.substr(0, 4).c_str()), std::atoi(day.substr(4, 2).c_str()),
-                  std::atoi(day.substr(6, 2).c_str())};
-  content.cutTime = kMarketStart;
-  if (!market.Build(content, error)) return {};
-  const demomarket::MarketPlan *shfe = market.FindMarket(kShfeMarket);
-  if (shfe == nullptr) {
-    *error = "no SHFE market in the demo market";
-    return {};
-  }
-  for (const demomarket::InstrumentPlan &plan : shfe->instruments) {
-    const std::string code(plan.name.code, strnlen(plan.name.code, sizeof plan.name.code));
-    if (code.size() == 6 && code.compare(0, 2, kCopper) == 0 && std::isdigit(static_cast<unsigned char>(code[2])))
-      return code;
-  }
-  *error = "no copper contract in the demo market";
-  return {};
-}
 
 // The trade log lines of the investor's logs under the user folder.
 std::vector<std::string> TradeLogLines(const std::filesystem::path &user) {
@@ -281,19 +173,12 @@ bool LogHolds(const std::vector<std::string> &lines, int code) {
 
 // ------------------------------------------------------------ the screen
 
-long CountColour(const PixelBuffer &shot, const RECT &r, COLORREF colour) {
-  long n = 0;
-  for (long y = r.top; y < r.bottom; ++y)
-    for (long x = r.left; x < r.right; ++x) n += ColourAt(shot, x, y) == colour;
-  return n;
-}
-
 // The shown controls of a dialog, as the dump lists them.
 std::vector<std::pair<std::string, Control>> DialogControls(const StateDump &dump, const std::string &dialog) {
   std::vector<std::pair<std::string, Control>> out;
   for (const std::vector<std::string> &f : dump.Records("tradedlg")) {
     Control c;
-    if (f.size() != 6 || f[1] != dialog || f[5] != "1" || !ParseRect(f[4], &c.screen)) continue;
+    if (f.size() != 6 || f[1] != dialog || f[5] != "1" || !ParseDumpRect(f[4], &c.screen)) continue;
     c.showing = true;
     c.text = f[3];
     out.emplace_back(f[2], c);
@@ -313,68 +198,13 @@ bool DialogControlWithText(const StateDump &dump, const std::string &dialog, con
 
 // ------------------------------------------------------------ the scenario
 
-class OrderDialogsScenarioTest : public ::testing::Test {
+class OrderDialogsScenarioTest : public harness::TradePanelScenario {
  protected:
-  bool Open() {
-    if (!std::filesystem::exists(harness::SimBrokerProgram())) {
-      skipWhy_ = harness::SimBrokerProgram().string() + " is not built";
-      return false;
-    }
-    wallStart_ = static_cast<long long>(std::time(nullptr));
-    harness::SessionOptions options;
-    options.marketTime = kMarketTime;
-    options.secondsPerStep = "1";
-    options.wallStart = std::to_string(wallStart_);
-    // The account's trades, stops, condition orders, transfers and trading
-    // settings stay in the tree this scenario logs into: a tree of its own
-    // keeps them from the other scenarios, which expect the account as the
-    // run command lays it.
-    options.ownTree = true;
-    session_ = harness::Session::ForScenario(&skipWhy_, options);
-    return session_ != nullptr;
-  }
-
-  const harness::XDisplay &Screen() const { return session_->Display(); }
-
-  Control ControlNamed(const StateDump &dump, const std::string &name) {
-    Control c;
-    EXPECT_TRUE(ReadControl(dump, name, &c)) << name;
-    return c;
-  }
-
-  // Clicks the control, the pointer first crossing the order layout's
-  // background (which puts away the price words and the volume picker).
-  std::string ClickAt(const StateDump &dump, const Control &c, long dx = -1) {
-    Control layout;
-    if (ReadControl(dump, "Panel1012", &layout) && layout.showing) {
-      const std::string moved = Screen().XDoTool({"mousemove", "--sync", std::to_string(layout.screen.right - 6),
-                                                  std::to_string(layout.screen.top + 6)});
-      if (!moved.empty()) return moved;
-    }
-    const long x = dx >= 0 ? c.screen.left + dx : c.CentreX();
-    return Screen().Click(static_cast<int>(x), static_cast<int>(c.CentreY()));
-  }
-
-  // Erases what the focused field holds and types the text.
-  std::string Retype(const std::string &text) {
-    std::vector<std::string> erase{"End"};
-    erase.insert(erase.end(), 24, "BackSpace");
-    const std::string failed = Screen().Keys(erase);
-    return failed.empty() ? Screen().Type(text) : failed;
-  }
-
-  std::string Fill(const std::string &name, const std::string &text) {
-    StateDump dump;
-    if (std::string s = terminal_->AwaitDump(10000, Shows(name), &dump); !s.empty()) return s;
-    const std::string failed = ClickAt(dump, ControlNamed(dump, name), 8);
-    return failed.empty() ? Retype(text) : failed;
-  }
-
-  std::string Press(const std::string &name) {
-    StateDump dump;
-    if (std::string s = terminal_->AwaitDump(10000, Shows(name), &dump); !s.empty()) return s;
-    return ClickAt(dump, ControlNamed(dump, name));
-  }
+  // The account's trades, stops, condition orders, transfers and trading
+  // settings stay in the tree this scenario logs into: a tree of its own
+  // keeps them from the other scenarios, which expect the account as the
+  // run command lays it.
+  bool Open() { return OpenSession(kMarketTime, /*ownTree=*/true); }
 
   // A dialog's control, waited for while the dialog shows.
   std::string AwaitDialogControl(const std::string &dialog, const std::string &name, Control *out) {
@@ -397,93 +227,19 @@ class OrderDialogsScenarioTest : public ::testing::Test {
     return Screen().Click(static_cast<int>(c.CentreX()), static_cast<int>(c.CentreY()));
   }
 
-  void AnswerBoxIfShown(const char *caption, int timeoutMs) {
-    if (terminal_->AwaitDump(timeoutMs, harness::ShowsWindow(caption)).empty()) {
-      EXPECT_EQ(Screen().Keys({"Return"}), "");
-      EXPECT_EQ(terminal_->AwaitDump(10000, harness::HidesWindow(caption)), "");
-    }
-  }
-
   // Moves the simulator's copper price; "" when it moved.
   std::string MovePrice(const std::string &code, long price) {
     const std::string reply = session_->Simulator().Control("price " + code + " " + std::to_string(price));
     return reply == "ok" ? std::string() : reply;
   }
 
-  // The login to the demo account, the statement confirmed and the lists
-  // shown.
   // The broker laid for the workday, the copper contract it trades, the
-  // terminal started under the name and logged in to trading.
+  // terminal started under the name and logged in to trading (the
+  // statement is confirmed once a trading day: a later login of the same
+  // day goes on to trading at once).
   void StartLoggedIn(const char *name, std::string *copper) {
-    const std::string day = harness::LatestWorkday();
-    std::string error;
-    ASSERT_TRUE(harness::LayBroker(session_->Tree(), day, kMarketTime, std::to_string(wallStart_), &error)) << error;
-    *copper = CopperCode(day, &error);
-    ASSERT_FALSE(copper->empty()) << error;
-    terminal_ = session_->StartTerminal(name);
-    ASSERT_TRUE(terminal_->Started());
-    LogInToTrading();
-  }
-
-  void LogInToTrading() {
-    StateDump dump;
-    ASSERT_EQ(harness::LogIn(Screen(), *terminal_, &dump), "");
-    TradeRecord trade;
-    ASSERT_TRUE(ReadTrade(dump, &trade)) << "no trade record in the snapshot";
-    if (!trade.shown) {
-      ASSERT_EQ(Screen().Keys({"F12"}), "");
-    }
-    ASSERT_EQ(terminal_->AwaitDump(15000,
-                                   [](const StateDump &d) -> std::string {
-                                     TradeRecord t;
-                                     if (!ReadTrade(d, &t)) return "no trade record";
-                                     if (!t.shown) return "the trading panel is hidden";
-                                     return Shows("XPEdit5")(d);
-                                   },
-                                   &dump),
-              "");
-    const Control code = ControlNamed(dump, "PanelVerify");
-    ASSERT_EQ(code.text.size(), 4u) << code.text;
-    ASSERT_EQ(Fill("XPComboBox1", kAccount), "");
-    ASSERT_EQ(Fill("XPEdit5", kPassword), "");
-    ASSERT_EQ(Fill("XPEditSK1", code.text), "");
-    ASSERT_EQ(Press("XPButton5"), "");
-    for (int page = 0; page < 3; ++page) {
-      ASSERT_EQ(terminal_->AwaitDump(30000, TradeIs([](const TradeRecord &t) -> std::string {
-                                       if (t.loginState == kStatementShown || t.loginState == kInvestorKnown ||
-                                           t.loginState == kBrokerNoteShown || t.loginState >= kTrading)
-                                         return {};
-                                       return "login state " + std::to_string(t.loginState) + ": " +
-                                              GbkToUtf8(t.status);
-                                     }),
-                                     &dump),
-                "")
-          << terminal_->Log();
-      ASSERT_TRUE(ReadTrade(dump, &trade));
-      if (trade.loginState == kStatementShown || trade.loginState >= kTrading) break;
-      const int before = trade.loginState;
-      ASSERT_EQ(Press("XPButton19"), "");
-      ASSERT_EQ(terminal_->AwaitDump(20000, TradeIs([before](const TradeRecord &t) {
-                                       return t.loginState != before ? std::string() : "still on the same page";
-                                     })),
-                "");
-    }
-    // The statement is confirmed once a trading day: a later login of the
-    // same day goes on to trading at once.
-    if (trade.loginState < kTrading) {
-      ASSERT_EQ(trade.loginState, kStatementShown);
-      ASSERT_EQ(Press("XPButton19"), "");
-    }
-    ASSERT_EQ(terminal_->AwaitDump(30000, [](const StateDump &d) -> std::string {
-                TradeRecord t;
-                if (!ReadTrade(d, &t)) return "no trade record";
-                if (t.loginState < kTrading) return "login state " + std::to_string(t.loginState);
-                for (const char *name : {"ComboBox1001", "XPListView1", "XPListView3"})
-                  if (std::string s = Shows(name)(d); !s.empty()) return s;
-                return {};
-              }),
-              "")
-        << terminal_->Log();
+    ASSERT_NO_FATAL_FAILURE(StartWithBroker(name, copper));
+    ASSERT_NO_FATAL_FAILURE(LogInToTrading());
   }
 
   // The contract typed into the order layout; its ask and bid once the
@@ -591,16 +347,16 @@ class OrderDialogsScenarioTest : public ::testing::Test {
     ASSERT_EQ(Screen().Click(static_cast<int>(ok.CentreX()), static_cast<int>(ok.CentreY())), "");
     ASSERT_EQ(terminal_->AwaitDump(10000, Unboxed(harness::HidesWindow(options.c_str()))), "") << terminal_->Log();
     // The dialog closed, the next click goes to the contract field.
-    ASSERT_EQ(terminal_->AwaitDump(10000, Shows("ComboBox1001"), &dump), "");
+    ASSERT_EQ(terminal_->AwaitDump(10000, ShowsControl("ComboBox1001"), &dump), "");
     ASSERT_EQ(ClickAt(dump, ControlNamed(dump, "ComboBox1001"), 8), "");
     ASSERT_EQ(Screen().Type("t1"), "");
     ASSERT_EQ(Screen().Keys({"Tab"}), "");
     ASSERT_EQ(terminal_->AwaitDump(10000,
                                    [&](const StateDump &d) -> std::string {
                                      Control contract, price;
-                                     if (!ReadControl(d, "ComboBox1001", &contract) || contract.text != copper)
+                                     if (!ReadTradeControl(d, "ComboBox1001", &contract) || contract.text != copper)
                                        return "the contract field shows " + contract.text;
-                                     if (!ReadControl(d, "XPEdit1002", &price) || price.text != "挂单价")
+                                     if (!ReadTradeControl(d, "XPEdit1002", &price) || price.text != "挂单价")
                                        return "the price field shows " + GbkToUtf8(price.text);
                                      return {};
                                    }),
@@ -609,10 +365,6 @@ class OrderDialogsScenarioTest : public ::testing::Test {
     EXPECT_EQ(Screen().AwaitScreen("od-options-applied", 5000, [](const PixelBuffer &) { return std::string(); }), "");
   }
 
-  harness::Session *session_ = nullptr;
-  std::string skipWhy_;
-  long long wallStart_ = 0;
-  std::unique_ptr<harness::Terminal> terminal_;
 };
 
 TEST_F(OrderDialogsScenarioTest, StopFiresAndConditionOrderFires) {
@@ -638,7 +390,7 @@ TEST_F(OrderDialogsScenarioTest, StopFiresAndConditionOrderFires) {
                                  Unboxed([&](const StateDump &d) -> std::string {
                                    const int at = PositionRowOf(d, copper);
                                    if (at < 0) return "no position row";
-                                   return std::atoi(Cell(RowsOf(d, "positions")[at], kPositionHeld).c_str()) > 0
+                                   return std::atoi(TradeCell(TradeRowsOf(d, "positions")[at], kPositionHeld).c_str()) > 0
                                               ? std::string()
                                               : "the position holds nothing";
                                  }),
@@ -646,7 +398,7 @@ TEST_F(OrderDialogsScenarioTest, StopFiresAndConditionOrderFires) {
             "")
       << terminal_->Log();
   int row = PositionRowOf(dump, copper);
-  const std::string held = Cell(RowsOf(dump, "positions")[row], kPositionHeld);
+  const std::string held = TradeCell(TradeRowsOf(dump, "positions")[row], kPositionHeld);
   const Control positions = ControlNamed(dump, "XPListView3");
 
   // (2) The position row selected, 止损止盈: the dialog with one row for the
@@ -668,8 +420,8 @@ TEST_F(OrderDialogsScenarioTest, StopFiresAndConditionOrderFires) {
                                  &dump),
             "")
       << terminal_->Log();
-  EXPECT_EQ(Cell(stopDialog.rows[0], kStopDialogVolume), held);
-  EXPECT_EQ(Cell(stopDialog.rows[0], kStopDialogStop), "");
+  EXPECT_EQ(TradeCell(stopDialog.rows[0], kStopDialogVolume), held);
+  EXPECT_EQ(TradeCell(stopDialog.rows[0], kStopDialogStop), "");
   const RECT list = stopDialog.list;
   EXPECT_EQ(Screen().AwaitScreen("od-stop-dialog", 5000,
                                  [&](const PixelBuffer &shot) -> std::string {
@@ -685,7 +437,7 @@ TEST_F(OrderDialogsScenarioTest, StopFiresAndConditionOrderFires) {
   // (3) The price put on the fill's, a stop twenty ticks under it typed
   // into the row's 止损价 cell and saved: the dialog closes, the
   // position's 止损/数量 cell shows it.
-  const long filled = TickFloor(std::atof(Cell(RowsOf(dump, "trades")[0], kTradePrice).c_str()));
+  const long filled = TickFloor(std::atof(TradeCell(TradeRowsOf(dump, "trades")[0], kTradePrice).c_str()));
   ASSERT_GT(filled, 0);
   ASSERT_EQ(MovePrice(copper, filled), "");
   const long stop = filled - 20 * kTick;
@@ -699,7 +451,7 @@ TEST_F(OrderDialogsScenarioTest, StopFiresAndConditionOrderFires) {
                                  [&](const StateDump &d) -> std::string {
                                    const StopDialogRows now = ReadStopDialog(d);
                                    if (now.rows.empty()) return "no row in the stop dialog";
-                                   const std::string shown = Cell(now.rows[0], kStopDialogStop);
+                                   const std::string shown = TradeCell(now.rows[0], kStopDialogStop);
                                    return std::atol(shown.c_str()) == stop ? std::string()
                                                                            : "the stop cell shows " + shown;
                                  }),
@@ -714,7 +466,7 @@ TEST_F(OrderDialogsScenarioTest, StopFiresAndConditionOrderFires) {
                                    if (harness::ShowsWindow("止损止盈设置")(d).empty()) return "the dialog still shows";
                                    const int at = PositionRowOf(d, copper);
                                    if (at < 0) return "no position row";
-                                   const std::string cell = Cell(RowsOf(d, "positions")[at], kPositionStop);
+                                   const std::string cell = TradeCell(TradeRowsOf(d, "positions")[at], kPositionStop);
                                    if (std::atol(cell.c_str()) != stop) return "the stop cell shows " + cell;
                                    const std::vector<StopLine> stops = StopsOf(d, copper);
                                    if (stops.size() != 1) return std::to_string(stops.size()) + " stop items";
@@ -725,7 +477,7 @@ TEST_F(OrderDialogsScenarioTest, StopFiresAndConditionOrderFires) {
             "")
       << terminal_->Log();
   row = PositionRowOf(dump, copper);
-  const std::string stopCell = Cell(RowsOf(dump, "positions")[row], kPositionStop);
+  const std::string stopCell = TradeCell(TradeRowsOf(dump, "positions")[row], kPositionStop);
   EXPECT_NE(stopCell.find('/'), std::string::npos) << stopCell;
   EXPECT_EQ(stopCell.substr(stopCell.find('/') + 1), held);
   EXPECT_EQ(Screen().AwaitScreen("od-stop-set", 5000, [](const PixelBuffer &) { return std::string(); }), "");
@@ -737,7 +489,7 @@ TEST_F(OrderDialogsScenarioTest, StopFiresAndConditionOrderFires) {
   ASSERT_EQ(terminal_->AwaitDump(30000,
                                  Unboxed([&](const StateDump &d) -> std::string {
                                    const int at = PositionRowOf(d, copper);
-                                   if (at >= 0 && Cell(RowsOf(d, "positions")[at], kPositionHeld) != "0")
+                                   if (at >= 0 && TradeCell(TradeRowsOf(d, "positions")[at], kPositionHeld) != "0")
                                      return "the position still holds";
                                    if (!StopsOf(d, copper).empty()) return "the stop item is still there";
                                    return {};
@@ -785,7 +537,7 @@ TEST_F(OrderDialogsScenarioTest, StopFiresAndConditionOrderFires) {
 
   // (6) F5: the condition page lists it.
   ASSERT_EQ(Screen().Keys({"F5"}), "");
-  ASSERT_EQ(terminal_->AwaitDump(10000, Shows("XPListViewConditionOrder"), &dump), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000, ShowsControl("XPListViewConditionOrder"), &dump), "");
   EXPECT_EQ(Screen().AwaitScreen("od-condition-listed", 5000, [](const PixelBuffer &) { return std::string(); }), "");
 
   // (7) The price moved above P: the order fires, goes to the fired tab
@@ -799,8 +551,8 @@ TEST_F(OrderDialogsScenarioTest, StopFiresAndConditionOrderFires) {
                                    if (fired.back().time.size() != 19) return "no firing time";
                                    TradeRecord t;
                                    if (!ReadTrade(d, &t) || t.orders <= ordersBefore) return "no new order";
-                                   const auto rows = RowsOf(d, "orders");
-                                   return !rows.empty() && Cell(rows[0], 1) == copper ? std::string()
+                                   const auto rows = TradeRowsOf(d, "orders");
+                                   return !rows.empty() && TradeCell(rows[0], 1) == copper ? std::string()
                                                                                       : "the top order is not copper";
                                  }),
                                  &dump),
@@ -810,7 +562,7 @@ TEST_F(OrderDialogsScenarioTest, StopFiresAndConditionOrderFires) {
   // The fired tab of the condition page lists it.
   ASSERT_EQ(Screen().Keys({"F5"}), "");
   ASSERT_EQ(Press("XPTabControl4/tab:已触发的条件单"), "");
-  ASSERT_EQ(terminal_->AwaitDump(10000, Shows("XPListViewConditionOrder"), &dump), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000, ShowsControl("XPListViewConditionOrder"), &dump), "");
   const Control page = ControlNamed(dump, "XPListViewConditionOrder");
   EXPECT_EQ(Screen().AwaitScreen("od-condition-fired-tab", 5000,
                                  [&](const PixelBuffer &shot) -> std::string {
@@ -890,7 +642,7 @@ TEST_F(OrderDialogsScenarioTest, ConditionOrderFiresAtItsTime) {
             "")
       << terminal_->Log();
   ASSERT_EQ(Screen().Keys({"F5"}), "");
-  ASSERT_EQ(terminal_->AwaitDump(10000, Shows("XPListViewConditionOrder")), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000, ShowsControl("XPListViewConditionOrder")), "");
   EXPECT_EQ(Screen().AwaitScreen("od-time-listed", 5000, [](const PixelBuffer &) { return std::string(); }), "");
 
   // (2) The time comes: the order fires with no price move, goes to the
@@ -903,8 +655,8 @@ TEST_F(OrderDialogsScenarioTest, ConditionOrderFiresAtItsTime) {
                                    if (fired.back().time.size() != 19) return "no firing time";
                                    TradeRecord t;
                                    if (!ReadTrade(d, &t) || t.orders <= ordersBefore) return "no new order";
-                                   const auto rows = RowsOf(d, "orders");
-                                   return !rows.empty() && Cell(rows[0], 1) == copper ? std::string()
+                                   const auto rows = TradeRowsOf(d, "orders");
+                                   return !rows.empty() && TradeCell(rows[0], 1) == copper ? std::string()
                                                                                       : "the top order is not copper";
                                  }),
                                  &dump),
@@ -916,7 +668,7 @@ TEST_F(OrderDialogsScenarioTest, ConditionOrderFiresAtItsTime) {
   EXPECT_EQ(Screen().AwaitScreen("od-time-fired", 5000, [](const PixelBuffer &) { return std::string(); }), "");
   ASSERT_EQ(Screen().Keys({"F5"}), "");
   ASSERT_EQ(Press("XPTabControl4/tab:已触发的条件单"), "");
-  ASSERT_EQ(terminal_->AwaitDump(10000, Shows("XPListViewConditionOrder")), "");
+  ASSERT_EQ(terminal_->AwaitDump(10000, ShowsControl("XPListViewConditionOrder")), "");
   EXPECT_EQ(Screen().AwaitScreen("od-time-fired-tab", 5000, [](const PixelBuffer &) { return std::string(); }), "");
 }
 
@@ -983,7 +735,7 @@ TEST_F(OrderDialogsScenarioTest, TransferParametersAndStatisticsReport) {
   StateDump dump;
   ASSERT_EQ(terminal_->AwaitDump(10000,
                                  [](const StateDump &d) -> std::string {
-                                   return Shows("XPButtonBank1")(d).empty() || Shows("XPButton56")(d).empty()
+                                   return ShowsControl("XPButtonBank1")(d).empty() || ShowsControl("XPButton56")(d).empty()
                                               ? std::string()
                                               : "no 入金 button shows";
                                  },
@@ -991,7 +743,7 @@ TEST_F(OrderDialogsScenarioTest, TransferParametersAndStatisticsReport) {
             "")
       << terminal_->Log();
   // The transfer page, or the money page of the other platform.
-  const bool transferPage = Shows("XPButtonBank1")(dump).empty();
+  const bool transferPage = ShowsControl("XPButtonBank1")(dump).empty();
   const std::string bankCombo = transferPage ? "XPComboBoxBank" : "XPComboBoxInOutBank";
   const std::string amountEdit = transferPage ? "XPPriceEditBank2" : "XPEdit7";
   const std::string fundEdit = transferPage ? "XPEditBank1" : "XPEditInOutFund";
@@ -1008,7 +760,7 @@ TEST_F(OrderDialogsScenarioTest, TransferParametersAndStatisticsReport) {
   ASSERT_EQ(terminal_->AwaitDump(15000,
                                  [&](const StateDump &d) -> std::string {
                                    Control c;
-                                   if (!ReadControl(d, fundsField, &c)) return "no funds field";
+                                   if (!ReadTradeControl(d, fundsField, &c)) return "no funds field";
                                    before = FundsOf(c.text);
                                    return before > 0 ? std::string() : "the funds field shows " + GbkToUtf8(c.text);
                                  }),
@@ -1022,20 +774,20 @@ TEST_F(OrderDialogsScenarioTest, TransferParametersAndStatisticsReport) {
   ASSERT_EQ(terminal_->AwaitDump(5000,
                                  [&](const StateDump &d) -> std::string {
                                    Control c;
-                                   return ReadControl(d, bankCombo, &c) && !c.text.empty() ? std::string()
+                                   return ReadTradeControl(d, bankCombo, &c) && !c.text.empty() ? std::string()
                                                                                            : "no bank chosen";
                                  }),
             "");
   constexpr double kDeposit = 1000;
   ASSERT_EQ(Fill(amountEdit, "1000"), "");
-  ASSERT_EQ(Fill(fundEdit, kPassword), "");
+  ASSERT_EQ(Fill(fundEdit, kDemoPassword), "");
   ASSERT_EQ(Fill(bankEdit, "qlbank8001"), "");
   EXPECT_EQ(Screen().AwaitScreen("od-bank-typed", 5000, [](const PixelBuffer &) { return std::string(); }), "");
   ASSERT_EQ(Press(depositButton), "");
   ASSERT_EQ(terminal_->AwaitDump(20000,
                                  Unboxed([&](const StateDump &d) -> std::string {
                                    Control c;
-                                   if (!ReadControl(d, notice, &c)) return "no notice";
+                                   if (!ReadTradeControl(d, notice, &c)) return "no notice";
                                    return c.text.find("成功") != std::string::npos
                                               ? std::string()
                                               : "the notice says " + GbkToUtf8(c.text);
@@ -1047,7 +799,7 @@ TEST_F(OrderDialogsScenarioTest, TransferParametersAndStatisticsReport) {
   ASSERT_EQ(terminal_->AwaitDump(15000,
                                  [&](const StateDump &d) -> std::string {
                                    Control c;
-                                   if (!ReadControl(d, fundsField, &c)) return "no funds field";
+                                   if (!ReadTradeControl(d, fundsField, &c)) return "no funds field";
                                    const double after = FundsOf(c.text);
                                    return after >= before + kDeposit - 0.005 ? std::string()
                                                                              : "the funds field shows " + GbkToUtf8(c.text);
@@ -1071,7 +823,7 @@ TEST_F(OrderDialogsScenarioTest, TransferParametersAndStatisticsReport) {
   for (const std::vector<std::string> &f : dump.Records("tradedlg"))
     if (f.size() == 6 && f[1] == statistics && f[3] == "生成报告") generate = f[4];
   RECT button{};
-  ASSERT_TRUE(ParseRect(generate, &button)) << "no 生成报告 button";
+  ASSERT_TRUE(ParseDumpRect(generate, &button)) << "no 生成报告 button";
   ASSERT_EQ(Screen().Click(static_cast<int>((button.left + button.right) / 2),
                            static_cast<int>((button.top + button.bottom) / 2)),
             "");
@@ -1086,7 +838,7 @@ TEST_F(OrderDialogsScenarioTest, TransferParametersAndStatisticsReport) {
   const std::string html = FileBytes(page);
   for (const char *section : {"账户概要", "交易统计", "期末持仓", "转让记录", "报告说明"})
     EXPECT_NE(html.find(section), std::string::npos) << GbkToUtf8(section);
-  EXPECT_NE(html.find(std::string("账号: ") + kAccount), std::string::npos);
+  EXPECT_NE(html.find(std::string("账号: ") + harness::kDemoAccount), std::string::npos);
   EXPECT_NE(html.find("姓名: 演示账户"), std::string::npos);
   EXPECT_GT(BitmapPixels(FileBytes(curve), RGB(255, 127, 40)), 0) << "no curve in " << curve;
   EXPECT_EQ(Screen().AwaitScreen("od-statistics", 10000, [](const PixelBuffer &) { return std::string(); }), "");

@@ -17,47 +17,42 @@
 // the pictures are kept as artifacts (os-*.png).
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "controls/XPCheckBox.h"
 #include "platform/kernel/Gbk.h"
-#include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/Poll.h"
 #include "tests/integration/harness/RunTree.h"
 #include "tests/integration/harness/ScreenColours.h"
-#include "tests/integration/harness/Session.h"
+#include "tests/integration/harness/TradePanelDump.h"
+#include "tests/integration/harness/TradePanelScenario.h"
 #include "tests/integration/harness/TreeFiles.h"
 #include "tests/support/MissingPeer.h"
-#include "tools/demomarket/DemoMarket.h"
-#include "tools/simcore/SimMarket.h"
-#include "tools/simcore/SimRealtimeProcess.h"
 
 namespace ordersettings_scenario {
 
-using harness::ColourAt;
+using harness::CountColour;
 using harness::DumpCheck;
+using harness::HintPrice;
+using harness::kDemoAccount;
+using harness::ParseDumpRect;
+using harness::ReadTradeControl;
+using harness::ShowsControl;
 using harness::StateDump;
+using harness::TradeIs;
+using harness::TradeRecord;
 
-// The run command's market time and the demo account of README.md.
+using Control = harness::TradeControl;
+
+// The run command's market time.
 constexpr char kMarketTime[] = "100000";
-constexpr uint32_t kMarketStart = 100000;
-constexpr char kAccount[] = "8001";
-constexpr char kPassword[] = "qlsim8001";
-// The exchange of the copper contracts, its market in the demo market and
-// the copper price tick.
-constexpr int32_t kShfeMarket = 2000;
-constexpr char kCopper[] = "cu";
+// The copper price tick.
 constexpr long kTick = 10;
 // How far above the ask the scenario's buys are priced, so that they still
 // meet the ask when they reach the broker.
@@ -65,11 +60,6 @@ constexpr long kMarketableTicks = 20;
 // How far the keyboard page's price, which follows the ask, may move
 // between the snapshot that shows it and 下单.
 constexpr long kDriftTicks = 20;
-// The login states of the panel.
-constexpr int kStatementShown = 1;
-constexpr int kInvestorKnown = 2;
-constexpr int kBrokerNoteShown = 7;
-constexpr int kTrading = 12;
 // The captions of the parameters dialog, its warning and the confirmation.
 constexpr char kOptionsDialog[] = "交易参数设置";
 constexpr char kWarning[] = "警告";
@@ -81,58 +71,12 @@ constexpr char kOpenItem[] = "1.订立";
 
 // ------------------------------------------------------------ the dump
 
-struct TradeRecord {
-  int loginState = -1;
-  int orders = 0, trades = 0;
-  std::string status, buyHint, information;
-  bool shown = false;
-};
-
-bool ReadTrade(const StateDump &dump, TradeRecord *out) {
-  const std::vector<std::vector<std::string>> records = dump.Records("trade");
-  if (records.size() != 1 || records[0].size() != 14) return false;
-  const std::vector<std::string> &f = records[0];
-  out->loginState = std::atoi(f[1].c_str());
-  out->orders = std::atoi(f[2].c_str());
-  out->trades = std::atoi(f[3].c_str());
-  out->status = f[5];
-  out->buyHint = f[7];
-  out->information = f[10];
-  out->shown = f[13] == "1";
-  return true;
-}
-
-struct Control {
-  bool showing = false;
-  RECT screen{};
-  std::string text;
-  long CentreX() const { return (screen.left + screen.right) / 2; }
-  long CentreY() const { return (screen.top + screen.bottom) / 2; }
-};
-
-bool ParseRect(const std::string &text, RECT *out) {
-  int r[4] = {};
-  if (std::sscanf(text.c_str(), "%d,%d,%d,%d", &r[0], &r[1], &r[2], &r[3]) != 4) return false;
-  *out = RECT{r[0], r[1], r[2], r[3]};
-  return true;
-}
-
-bool ReadControl(const StateDump &dump, const std::string &name, Control *out) {
-  for (const std::vector<std::string> &f : dump.Records("tradectl")) {
-    if (f.size() != 5 || f[1] != name) continue;
-    out->showing = f[2] == "1";
-    out->text = f[4];
-    return ParseRect(f[3], &out->screen);
-  }
-  return false;
-}
-
 // The first shown control of a dialog whose text holds `text` (tabs left
 // out).
 bool DialogControlWithText(const StateDump &dump, const std::string &dialog, const std::string &text, Control *out) {
   for (const std::vector<std::string> &f : dump.Records("tradedlg")) {
     if (f.size() != 6 || f[1] != dialog || f[5] != "1" || f[2].rfind("tab:", 0) == 0) continue;
-    if (f[3].find(text) == std::string::npos || !ParseRect(f[4], &out->screen)) continue;
+    if (f[3].find(text) == std::string::npos || !ParseDumpRect(f[4], &out->screen)) continue;
     out->showing = true;
     out->text = f[3];
     return true;
@@ -140,52 +84,13 @@ bool DialogControlWithText(const StateDump &dump, const std::string &dialog, con
   return false;
 }
 
-DumpCheck TradeIs(const std::function<std::string(const TradeRecord &)> &check) {
-  return [check](const StateDump &dump) -> std::string {
-    TradeRecord trade;
-    if (!ReadTrade(dump, &trade)) return "no trade record in the snapshot";
-    return check(trade);
-  };
-}
-
-DumpCheck Shows(const std::string &name) {
-  return [name](const StateDump &dump) -> std::string {
-    Control c;
-    if (!ReadControl(dump, name, &c)) return "no control " + name + " in the snapshot";
-    return c.showing ? std::string() : name + " does not show";
-  };
-}
-
-DumpCheck Hides(const std::string &name) {
-  return [name](const StateDump &dump) -> std::string {
-    Control c;
-    return ReadControl(dump, name, &c) && c.showing ? name + " still shows" : std::string();
-  };
-}
-
 // A box that reports a refusal or a failure, or asks, stops the check.
 DumpCheck Unboxed(const DumpCheck &check) {
-  return [check](const StateDump &dump) -> std::string {
-    for (const char *caption : {"提示", "下单出错", "错误", "失败", "警告", "确认"})
-      if (harness::ShowsWindow(caption)(dump).empty()) return std::string("a box \"") + GbkToUtf8(caption) + "\" shows";
-    return check(dump);
-  };
-}
-
-double HintPrice(const std::string &hint) {
-  const size_t caret = hint.find('^');
-  return caret == std::string::npos ? 0 : std::atof(hint.c_str() + caret + 1);
+  return harness::UnboxedBy({"提示", "下单出错", "错误", "失败", "警告", "确认"}, check);
 }
 
 // A price on the copper tick below (or at) `price`.
 long TickFloor(double price) { return static_cast<long>(std::floor(price / kTick)) * kTick; }
-
-long CountColour(const PixelBuffer &shot, const RECT &r, COLORREF colour) {
-  long n = 0;
-  for (long y = r.top; y < r.bottom; ++y)
-    for (long x = r.left; x < r.right; ++x) n += ColourAt(shot, x, y) == colour;
-  return n;
-}
 
 // Whether a check box of a dialog is drawn checked ("" when it is drawn
 // as `checked`, else what it shows): its box's ring in its left columns,
@@ -218,30 +123,6 @@ bool BoxLogged(const std::string &log, const char *caption, const std::vector<st
   return false;
 }
 
-// ------------------------------------------------------------ the market
-
-// The simulator's first copper futures contract.
-std::string CopperCode(const std::string &day, std::string *error) {
-  quotesim::SimMarket market;
-  quotesim::SimContentOptions content;
-  content.date = {std::atoi(day.substr(0, 4).c_str()), std::atoi(day.substr(4, 2).c_str()),
-                  std::atoi(day.substr(6, 2).c_str())};
-  content.cutTime = kMarketStart;
-  if (!market.Build(content, error)) return {};
-  const demomarket::MarketPlan *shfe = market.FindMarket(kShfeMarket);
-  if (shfe == nullptr) {
-    *error = "no SHFE market in the demo market";
-    return {};
-  }
-  for (const demomarket::InstrumentPlan &plan : shfe->instruments) {
-    const std::string code(plan.name.code, strnlen(plan.name.code, sizeof plan.name.code));
-    if (code.size() == 6 && code.compare(0, 2, kCopper) == 0 && std::isdigit(static_cast<unsigned char>(code[2])))
-      return code;
-  }
-  *error = "no copper contract in the demo market";
-  return {};
-}
-
 // ------------------------------------------------------------ the broker
 
 // An order the broker accepted, as its journal records it.
@@ -257,7 +138,7 @@ struct BrokerOrder {
 // the order they came.
 std::vector<BrokerOrder> BrokerOrders(const harness::RunTree &tree) {
   const std::string journal =
-      ReadHostFile(tree.Bin() / "ZavaVudozu.state" / kAccount / "journal");
+      ReadHostFile(tree.Bin() / "ZavaVudozu.state" / kDemoAccount / "journal");
   std::vector<BrokerOrder> out;
   size_t at = 0;
   while (at < journal.size()) {
@@ -281,72 +162,17 @@ std::vector<BrokerOrder> BrokerOrders(const harness::RunTree &tree) {
 
 // ------------------------------------------------------------ the scenario
 
-class OrderSettingsScenarioTest : public ::testing::Test {
+class OrderSettingsScenarioTest : public harness::TradePanelScenario {
  protected:
-  bool Open() {
-    if (!std::filesystem::exists(harness::SimBrokerProgram())) {
-      skipWhy_ = harness::SimBrokerProgram().string() + " is not built";
-      return false;
-    }
-    wallStart_ = static_cast<long long>(std::time(nullptr));
-    harness::SessionOptions options;
-    options.marketTime = kMarketTime;
-    options.secondsPerStep = "1";
-    options.wallStart = std::to_string(wallStart_);
-    // The investor's settings and the login mode stay in the tree this
-    // scenario logs into: a tree of its own keeps them from the others.
-    options.ownTree = true;
-    session_ = harness::Session::ForScenario(&skipWhy_, options);
-    return session_ != nullptr;
-  }
-
-  const harness::XDisplay &Screen() const { return session_->Display(); }
-
-  Control ControlNamed(const StateDump &dump, const std::string &name) {
-    Control c;
-    EXPECT_TRUE(ReadControl(dump, name, &c)) << name;
-    return c;
-  }
-
-  // Clicks the control, the pointer first crossing the order layout's
-  // background (which puts away the price words and the volume picker).
-  std::string ClickAt(const StateDump &dump, const Control &c, long dx = -1) {
-    Control layout;
-    if (ReadControl(dump, "Panel1012", &layout) && layout.showing) {
-      const std::string moved = Screen().XDoTool({"mousemove", "--sync", std::to_string(layout.screen.right - 6),
-                                                  std::to_string(layout.screen.top + 6)});
-      if (!moved.empty()) return moved;
-    }
-    const long x = dx >= 0 ? c.screen.left + dx : c.CentreX();
-    return Screen().Click(static_cast<int>(x), static_cast<int>(c.CentreY()));
-  }
-
-  // Erases what the focused field holds and types the text.
-  std::string Retype(const std::string &text) {
-    std::vector<std::string> erase{"End"};
-    erase.insert(erase.end(), 24, "BackSpace");
-    const std::string failed = Screen().Keys(erase);
-    return failed.empty() ? Screen().Type(text) : failed;
-  }
-
-  std::string Fill(const std::string &name, const std::string &text) {
-    StateDump dump;
-    if (std::string s = terminal_->AwaitDump(10000, Shows(name), &dump); !s.empty()) return s;
-    const std::string failed = ClickAt(dump, ControlNamed(dump, name), 8);
-    return failed.empty() ? Retype(text) : failed;
-  }
-
-  std::string Press(const std::string &name) {
-    StateDump dump;
-    if (std::string s = terminal_->AwaitDump(10000, Shows(name), &dump); !s.empty()) return s;
-    return ClickAt(dump, ControlNamed(dump, name));
-  }
+  // The investor's settings and the login mode stay in the tree this
+  // scenario logs into: a tree of its own keeps them from the others.
+  bool Open() { return OpenSession(kMarketTime, /*ownTree=*/true); }
 
   // Waits until the field shows the text.
   std::string AwaitText(const std::string &name, const std::string &text) {
     return terminal_->AwaitDump(10000, [&](const StateDump &d) -> std::string {
       Control c;
-      if (!ReadControl(d, name, &c)) return "no control " + name;
+      if (!ReadTradeControl(d, name, &c)) return "no control " + name;
       return c.text == text ? std::string() : name + " shows " + GbkToUtf8(c.text);
     });
   }
@@ -355,33 +181,9 @@ class OrderSettingsScenarioTest : public ::testing::Test {
   // terminal started under the name and logged in to trading, with the
   // keyboard page ("鹰速单") when `quickOrderPage`.
   void StartLoggedIn(const char *name, bool quickOrderPage, std::string *copper) {
-    const std::string day = harness::LatestWorkday();
-    std::string error;
-    ASSERT_TRUE(harness::LayBroker(session_->Tree(), day, kMarketTime, std::to_string(wallStart_), &error)) << error;
-    *copper = CopperCode(day, &error);
-    ASSERT_FALSE(copper->empty()) << error;
-    terminal_ = session_->StartTerminal(name);
-    ASSERT_TRUE(terminal_->Started());
-    LogInToTrading(quickOrderPage);
-  }
-
-  void LogInToTrading(bool quickOrderPage) {
+    ASSERT_NO_FATAL_FAILURE(StartWithBroker(name, copper));
     StateDump dump;
-    ASSERT_EQ(harness::LogIn(Screen(), *terminal_, &dump), "");
-    TradeRecord trade;
-    ASSERT_TRUE(ReadTrade(dump, &trade)) << "no trade record in the snapshot";
-    if (!trade.shown) {
-      ASSERT_EQ(Screen().Keys({"F12"}), "");
-    }
-    ASSERT_EQ(terminal_->AwaitDump(15000,
-                                   [](const StateDump &d) -> std::string {
-                                     TradeRecord t;
-                                     if (!ReadTrade(d, &t)) return "no trade record";
-                                     if (!t.shown) return "the trading panel is hidden";
-                                     return Shows("XPEdit5")(d);
-                                   },
-                                   &dump),
-              "");
+    ASSERT_NO_FATAL_FAILURE(ShowLoginPage(&dump));
     if (quickOrderPage) {
       // The mode's button shows the sites' hint in the status line.
       ASSERT_EQ(Press("XPRadioButtonUI3"), "");
@@ -393,49 +195,13 @@ class OrderSettingsScenarioTest : public ::testing::Test {
                 "");
       EXPECT_EQ(Screen().AwaitScreen("os-quick-login", 5000, [](const PixelBuffer &) { return std::string(); }), "");
     }
-    const Control code = ControlNamed(dump, "PanelVerify");
-    ASSERT_EQ(code.text.size(), 4u) << code.text;
-    ASSERT_EQ(Fill("XPComboBox1", kAccount), "");
-    ASSERT_EQ(Fill("XPEdit5", kPassword), "");
-    ASSERT_EQ(Fill("XPEditSK1", code.text), "");
-    ASSERT_EQ(Press("XPButton5"), "");
-    for (int page = 0; page < 3; ++page) {
-      ASSERT_EQ(terminal_->AwaitDump(30000, TradeIs([](const TradeRecord &t) -> std::string {
-                                       if (t.loginState == kStatementShown || t.loginState == kInvestorKnown ||
-                                           t.loginState == kBrokerNoteShown || t.loginState >= kTrading)
-                                         return {};
-                                       return "login state " + std::to_string(t.loginState) + ": " +
-                                              GbkToUtf8(t.status);
-                                     }),
-                                     &dump),
-                "")
-          << terminal_->Log();
-      ASSERT_TRUE(ReadTrade(dump, &trade));
-      if (trade.loginState == kStatementShown || trade.loginState >= kTrading) break;
-      const int before = trade.loginState;
-      ASSERT_EQ(Press("XPButton19"), "");
-      ASSERT_EQ(terminal_->AwaitDump(20000, TradeIs([before](const TradeRecord &t) {
-                                       return t.loginState != before ? std::string() : "still on the same page";
-                                     })),
-                "");
-    }
-    if (trade.loginState < kTrading) {
-      ASSERT_EQ(trade.loginState, kStatementShown);
-      ASSERT_EQ(Press("XPButton19"), "");
-    }
+    ASSERT_NO_FATAL_FAILURE(TypeLogin(dump));
+    TradeRecord trade;
+    ASSERT_NO_FATAL_FAILURE(PassLoginPages(&dump, &trade, /*tradingEnds=*/true));
     const std::vector<const char *> entry =
         quickOrderPage ? std::vector<const char *>{"XPComboBoxF1", "XPListView1", "XPListView3"}
                        : std::vector<const char *>{"ComboBox1001", "XPListView1", "XPListView3"};
-    ASSERT_EQ(terminal_->AwaitDump(30000, [&](const StateDump &d) -> std::string {
-                TradeRecord t;
-                if (!ReadTrade(d, &t)) return "no trade record";
-                if (t.loginState < kTrading) return "login state " + std::to_string(t.loginState);
-                for (const char *name : entry)
-                  if (std::string s = Shows(name)(d); !s.empty()) return s;
-                return {};
-              }),
-              "")
-        << terminal_->Log();
+    ASSERT_NO_FATAL_FAILURE(EnterTrading(trade, entry));
   }
 
   // The contract typed into the order layout; its ask once the buy button
@@ -514,10 +280,6 @@ class OrderSettingsScenarioTest : public ::testing::Test {
     });
   }
 
-  harness::Session *session_ = nullptr;
-  std::string skipWhy_;
-  long long wallStart_ = 0;
-  std::unique_ptr<harness::Terminal> terminal_;
 };
 
 // 一键下单 on: a buy goes out with no box; off again in the same run: the
@@ -607,14 +369,14 @@ TEST_F(OrderSettingsScenarioTest, QuickOrderPageOrdersWithItsDirectionAndOffset)
   // (1) The page's own 一键下单 switched off: the direction and offset
   // combos and 下单 show, with 买入 and 订立 chosen.
   StateDump dump;
-  ASSERT_EQ(terminal_->AwaitDump(10000, Shows("XPCheckBoxF5"), &dump), "");
-  if (!Shows("XPButtonF53")(dump).empty()) {
+  ASSERT_EQ(terminal_->AwaitDump(10000, ShowsControl("XPCheckBoxF5"), &dump), "");
+  if (!ShowsControl("XPButtonF53")(dump).empty()) {
     ASSERT_EQ(Press("XPCheckBoxF5"), "");
   }
   ASSERT_EQ(terminal_->AwaitDump(10000,
                                  [](const StateDump &d) -> std::string {
                                    for (const char *name : {"XPComboBoxF9", "XPComboBoxF10", "XPButtonF53"})
-                                     if (std::string s = Shows(name)(d); !s.empty()) return s;
+                                     if (std::string s = ShowsControl(name)(d); !s.empty()) return s;
                                    return {};
                                  },
                                  &dump),
@@ -643,8 +405,8 @@ TEST_F(OrderSettingsScenarioTest, QuickOrderPageOrdersWithItsDirectionAndOffset)
   ASSERT_EQ(terminal_->AwaitDump(20000,
                                  [&](const StateDump &d) -> std::string {
                                    Control price, volume;
-                                   if (!ReadControl(d, "XPPriceEditF7", &price)) return "no price field";
-                                   if (!ReadControl(d, "XPEditF19", &volume) || volume.text != "1")
+                                   if (!ReadTradeControl(d, "XPPriceEditF7", &price)) return "no price field";
+                                   if (!ReadTradeControl(d, "XPEditF19", &volume) || volume.text != "1")
                                      return "the volume field shows " + volume.text;
                                    shown = std::atof(price.text.c_str());
                                    return shown > 0 ? std::string() : "the price field shows no price";

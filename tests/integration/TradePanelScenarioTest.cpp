@@ -21,23 +21,20 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/Gbk.h"
-#include "tests/integration/harness/HarnessPaths.h"
+#include "tests/integration/harness/CopperContract.h"
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/Poll.h"
 #include "tests/integration/harness/RunTree.h"
 #include "tests/integration/harness/ScreenColours.h"
-#include "tests/integration/harness/Session.h"
+#include "tests/integration/harness/TradePanelDump.h"
+#include "tests/integration/harness/TradePanelScenario.h"
 #include "tests/support/MissingPeer.h"
 #include "tools/demomarket/DemoMarket.h"
 #include "tools/simcore/SimMarket.h"
@@ -46,19 +43,24 @@
 
 namespace tradepanel_scenario {
 
-using harness::ColourAt;
 using harness::ColoursIn;
+using harness::CountColour;
 using harness::DumpCheck;
+using harness::HintPrice;
+using harness::kDemoAccount;
+using harness::kTradeStatementShown;
+using harness::ReadTrade;
+using harness::ReadTradeControl;
+using harness::ShowsControl;
 using harness::StateDump;
+using harness::TradeCell;
+using harness::TradeIs;
+using harness::TradeRecord;
+using harness::TradeRowsOf;
 
-// The run command's market time and the demo account of README.md.
+// The run command's market time.
 constexpr char kMarketTime[] = "100000";
 constexpr uint32_t kMarketStart = 100000;
-constexpr char kAccount[] = "8001";
-constexpr char kPassword[] = "qlsim8001";
-// The exchange of the copper contracts and its market in the demo market.
-constexpr int32_t kShfeMarket = 2000;
-constexpr char kCopper[] = "cu";
 // The broker's figures for copper: its configuration's margin rate and
 // opening fee a lot, and the demo market's unit (tonnes a lot).
 constexpr double kCopperMargin = 0.1;
@@ -68,119 +70,26 @@ constexpr long kCopperTick = 10;
 // How far above the ask the scenario's buy is priced, so that it still
 // meets the ask when it reaches the broker.
 constexpr long kMarketableTicks = 20;
-// The login states of the panel.
-constexpr int kStatementShown = 1;
-constexpr int kInvestorKnown = 2;
-constexpr int kBrokerNoteShown = 7;
-constexpr int kTrading = 12;
-
 // List text colours (the program's colour values).
 constexpr COLORREF kRed = 0x0000FF;
 constexpr COLORREF kGreen = 0x007F00;
 
 // ------------------------------------------------------------ the dump
 
-struct TradeRecord {
-  int loginState = -1;
-  int orders = 0, trades = 0, positions = 0;
-  std::string status, buyCaption, buyHint, sellCaption, sellHint, information, openable;
-  bool locked = false, shown = false;
-};
-
-bool ReadTrade(const StateDump &dump, TradeRecord *out) {
-  const std::vector<std::vector<std::string>> records = dump.Records("trade");
-  if (records.size() != 1 || records[0].size() != 14) return false;
-  const std::vector<std::string> &f = records[0];
-  out->loginState = std::atoi(f[1].c_str());
-  out->orders = std::atoi(f[2].c_str());
-  out->trades = std::atoi(f[3].c_str());
-  out->positions = std::atoi(f[4].c_str());
-  out->status = f[5];
-  out->buyCaption = f[6];
-  out->buyHint = f[7];
-  out->sellCaption = f[8];
-  out->sellHint = f[9];
-  out->information = f[10];
-  out->openable = f[11];
-  out->locked = f[12] == "1";
-  out->shown = f[13] == "1";
-  return true;
-}
-
-struct Control {
-  bool showing = false;
-  RECT screen{};
-  std::string text;
-  long Width() const { return screen.right - screen.left; }
-  long Height() const { return screen.bottom - screen.top; }
-};
-
-bool ReadControl(const StateDump &dump, const std::string &name, Control *out) {
-  for (const std::vector<std::string> &f : dump.Records("tradectl")) {
-    if (f.size() != 5 || f[1] != name) continue;
-    out->showing = f[2] == "1";
-    int r[4] = {};
-    if (std::sscanf(f[3].c_str(), "%d,%d,%d,%d", &r[0], &r[1], &r[2], &r[3]) != 4) return false;
-    out->screen = RECT{r[0], r[1], r[2], r[3]};
-    out->text = f[4];
-    return true;
-  }
-  return false;
-}
-
-// The rows of a list ("orders", "trades", "positions"), top row first,
-// each with its cells.
-std::vector<std::vector<std::string>> RowsOf(const StateDump &dump, const std::string &list) {
-  std::vector<std::vector<std::string>> rows;
-  for (const std::vector<std::string> &f : dump.Records("traderow"))
-    if (f.size() >= 3 && f[1] == list) rows.emplace_back(f.begin() + 3, f.end());
-  return rows;
-}
-
-std::string Cell(const std::vector<std::string> &row, size_t column) {
-  return column < row.size() ? row[column] : std::string();
-}
+using Control = harness::TradeControl;
 
 // The index of the positions row of `code` (the account also holds the
 // positions its seeded week kept), or -1.
 int PositionRowOf(const StateDump &dump, const std::string &code) {
-  const auto held = RowsOf(dump, "positions");
+  const auto held = TradeRowsOf(dump, "positions");
   for (size_t i = 0; i < held.size(); ++i)
-    if (Cell(held[i], 0) == code) return static_cast<int>(i);
+    if (TradeCell(held[i], 0) == code) return static_cast<int>(i);
   return -1;
-}
-
-// A snapshot whose trade record passes `check`.
-DumpCheck TradeIs(const std::function<std::string(const TradeRecord &)> &check) {
-  return [check](const StateDump &dump) -> std::string {
-    TradeRecord trade;
-    if (!ReadTrade(dump, &trade)) return "no trade record in the snapshot";
-    return check(trade);
-  };
-}
-
-// The control shows.
-DumpCheck Shows(const std::string &name) {
-  return [name](const StateDump &dump) -> std::string {
-    Control c;
-    if (!ReadControl(dump, name, &c)) return "no control " + name + " in the snapshot";
-    return c.showing ? std::string() : name + " does not show";
-  };
 }
 
 // A box that reports a refusal or a failure stops the wait at once.
 DumpCheck Unboxed(const DumpCheck &check) {
-  return [check](const StateDump &dump) -> std::string {
-    for (const char *caption : {"提示", "下单出错", "错误", "失败"})
-      if (harness::ShowsWindow(caption)(dump).empty()) return std::string("a box \"") + caption + "\" shows";
-    return check(dump);
-  };
-}
-
-// The price after the '^' of a button's hint; 0 without one.
-double HintPrice(const std::string &hint) {
-  const size_t caret = hint.find('^');
-  return caret == std::string::npos ? 0 : std::atof(hint.c_str() + caret + 1);
+  return harness::UnboxedBy({"提示", "下单出错", "错误", "失败"}, check);
 }
 
 // The number after `label` in a text; -1 without it.
@@ -207,23 +116,11 @@ class CopperQuotes {
  public:
   std::string Build(const std::string &day, long long wallStart) {
     wallStart_ = wallStart;
-    quotesim::SimContentOptions content;
-    content.date = {std::atoi(day.substr(0, 4).c_str()), std::atoi(day.substr(4, 2).c_str()),
-                    std::atoi(day.substr(6, 2).c_str())};
-    content.cutTime = kMarketStart;
     std::string error;
-    if (!market_.Build(content, &error)) return error;
-    const demomarket::MarketPlan *shfe = market_.FindMarket(kShfeMarket);
-    if (shfe == nullptr) return "no SHFE market in the demo market";
-    // The first copper futures contract ("cu" and four digits).
-    for (const demomarket::InstrumentPlan &plan : shfe->instruments) {
-      const std::string code(plan.name.code, strnlen(plan.name.code, sizeof plan.name.code));
-      if (code.size() == 6 && code.compare(0, 2, kCopper) == 0 && std::isdigit(static_cast<unsigned char>(code[2]))) {
-        code_ = code;
-        break;
-      }
-    }
-    if (code_.empty()) return "no copper contract in the demo market";
+    if (!harness::BuildDemoMarket(day, kMarketStart, &market_, &error)) return error;
+    code_ = harness::FirstCopperContract(market_, &error);
+    if (code_.empty()) return error;
+    const demomarket::MarketPlan *shfe = market_.FindMarket(harness::kDemoShfeMarket);
     index_ = market_.FindInstrument(*shfe, code_);
     return index_ >= 0 ? std::string() : "the copper contract has no index";
   }
@@ -248,7 +145,7 @@ class CopperQuotes {
     options.startTime = kMarketStart;
     quotesim::RealtimeProcess process(market_, options);
     process.Advance(static_cast<uint64_t>(step));
-    const quotesim::RtInstrument *cu = process.Instrument(kShfeMarket, index_);
+    const quotesim::RtInstrument *cu = process.Instrument(harness::kDemoShfeMarket, index_);
     Quote q;
     q.step = step;
     if (cu == nullptr) return q;
@@ -267,13 +164,6 @@ class CopperQuotes {
 
 // ------------------------------------------------------------ the screen
 
-long CountColour(const PixelBuffer &shot, const RECT &r, COLORREF colour) {
-  long n = 0;
-  for (long y = r.top; y < r.bottom; ++y)
-    for (long x = r.left; x < r.right; ++x) n += ColourAt(shot, x, y) == colour;
-  return n;
-}
-
 // The band of a list's column over its rows (below the header), from the
 // list's own column widths.
 constexpr LONG kRowHeight = 18;
@@ -289,86 +179,14 @@ RECT ColumnBand(const Control &list, TradeListKind kind, int column) {
 
 // ------------------------------------------------------------ the scenario
 
-class TradePanelScenarioTest : public ::testing::Test {
+class TradePanelScenarioTest : public harness::TradePanelScenario {
  protected:
-  // The session with the simulator on the run command's anchor, and the
-  // broker laid with the same; false when a part is missing (the test
-  // skips then).
-  bool Open() {
-    if (!std::filesystem::exists(harness::SimBrokerProgram())) {
-      skipWhy_ = harness::SimBrokerProgram().string() + " is not built";
-      return false;
-    }
-    wallStart_ = static_cast<long long>(std::time(nullptr));
-    harness::SessionOptions options;
-    options.marketTime = kMarketTime;
-    options.secondsPerStep = "1";
-    options.wallStart = std::to_string(wallStart_);
-    // It expects the account as the run command lays it (the previous
-    // day's statement still to confirm): a tree of its own, whatever the
-    // scenarios before it did with the shared broker.
-    options.ownTree = true;
-    session_ = harness::Session::ForScenario(&skipWhy_, options);
-    return session_ != nullptr;
-  }
-
-  const harness::XDisplay &Screen() const { return session_->Display(); }
-
-  // A snapshot's control; the test fails when it is not there.
-  Control ControlNamed(const StateDump &dump, const std::string &name) {
-    Control c;
-    EXPECT_TRUE(ReadControl(dump, name, &c)) << name;
-    return c;
-  }
-
-  // Clicks the control; the pointer first crosses the order layout's
-  // background, as a hand on the mouse does, which puts away the price
-  // words and the volume picker that a click on their edits showed.
-  std::string ClickAt(const StateDump &dump, const Control &c, long dx = -1) {
-    Control layout;
-    if (ReadControl(dump, "Panel1012", &layout) && layout.showing) {
-      const std::string moved = Screen().XDoTool({"mousemove", "--sync", std::to_string(layout.screen.right - 6),
-                                                  std::to_string(layout.screen.top + 6)});
-      if (!moved.empty()) return moved;
-    }
-    const long x = dx >= 0 ? c.screen.left + dx : (c.screen.left + c.screen.right) / 2;
-    return Screen().Click(static_cast<int>(x), static_cast<int>((c.screen.top + c.screen.bottom) / 2));
-  }
-
-  // Clicks a field of the panel, erases what it holds and types the text.
-  std::string Fill(const std::string &name, const std::string &text) {
-    StateDump dump;
-    if (std::string s = terminal_->AwaitDump(10000, Shows(name), &dump); !s.empty()) return s;
-    const Control c = ControlNamed(dump, name);
-    std::string failed = ClickAt(dump, c, 8);
-    if (failed.empty()) {
-      std::vector<std::string> erase{"End"};
-      erase.insert(erase.end(), 24, "BackSpace");
-      failed = Screen().Keys(erase);
-    }
-    return failed.empty() ? Screen().Type(text) : failed;
-  }
-
-  std::string Press(const std::string &name) {
-    StateDump dump;
-    if (std::string s = terminal_->AwaitDump(10000, Shows(name), &dump); !s.empty()) return s;
-    return ClickAt(dump, ControlNamed(dump, name));
-  }
-
-  // A message box with the caption (the confirmation of an order or a
-  // cancel, when the settings ask for one), answered with Enter as a user
-  // does, when it shows within the time.
-  void AnswerBoxIfShown(const char *caption, int timeoutMs) {
-    if (terminal_->AwaitDump(timeoutMs, harness::ShowsWindow(caption)).empty()) {
-      EXPECT_EQ(Screen().Keys({"Return"}), "");
-      EXPECT_EQ(terminal_->AwaitDump(10000, harness::HidesWindow(caption)), "");
-    }
-  }
-
-  harness::Session *session_ = nullptr;
-  std::string skipWhy_;
-  long long wallStart_ = 0;
-  std::unique_ptr<harness::Terminal> terminal_;
+  // The session with the simulator on the run command's anchor; false
+  // when a part is missing (the test skips then). It expects the account
+  // as the run command lays it (the previous day's statement still to
+  // confirm): a tree of its own, whatever the scenarios before it did with
+  // the shared broker.
+  bool Open() { return OpenSession(kMarketTime, /*ownTree=*/true); }
 };
 
 TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
@@ -376,34 +194,19 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
     if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
     return;
   }
-  const harness::RunTree &tree = session_->Tree();
   const std::string day = harness::LatestWorkday();
-  std::string error;
-  ASSERT_TRUE(harness::LayBroker(tree, day, kMarketTime, std::to_string(wallStart_), &error)) << error;
+  ASSERT_EQ(LayBrokerOn(day), "");
   CopperQuotes copper;
   ASSERT_EQ(copper.Build(day, wallStart_), "");
 
   terminal_ = session_->StartTerminal("tradepanel");
   ASSERT_TRUE(terminal_->Started());
-  StateDump dump;
-  ASSERT_EQ(harness::LogIn(Screen(), *terminal_, &dump), "");
 
   // (1) The panel on its login page; F12 shows it when it is hidden.
+  StateDump dump;
   TradeRecord trade;
-  ASSERT_TRUE(ReadTrade(dump, &trade)) << "no trade record in the snapshot";
+  ASSERT_NO_FATAL_FAILURE(ShowLoginPage(&dump, &trade));
   EXPECT_EQ(trade.loginState, 0);
-  if (!trade.shown) {
-    ASSERT_EQ(Screen().Keys({"F12"}), "");
-  }
-  ASSERT_EQ(terminal_->AwaitDump(15000,
-                                 [](const StateDump &d) -> std::string {
-                                   TradeRecord t;
-                                   if (!ReadTrade(d, &t)) return "no trade record";
-                                   if (!t.shown) return "the trading panel is hidden";
-                                   return Shows("XPEdit5")(d);
-                                 },
-                                 &dump),
-            "");
   const Control loginButton = ControlNamed(dump, "XPButton5");
   ASSERT_EQ(Screen().AwaitScreen("tp-login", 10000,
                                  [&](const PixelBuffer &shot) -> std::string {
@@ -414,40 +217,17 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
 
   // (2) Account, password and the picture code typed, 登录: the statement
   // of the previous trading day (after the broker's note, when it has one).
-  const Control code = ControlNamed(dump, "PanelVerify");
-  ASSERT_EQ(code.text.size(), 4u) << code.text;
-  ASSERT_EQ(Fill("XPComboBox1", kAccount), "");
-  ASSERT_EQ(Fill("XPEdit5", kPassword), "");
-  ASSERT_EQ(Fill("XPEditSK1", code.text), "");
-  ASSERT_EQ(Press("XPButton5"), "");
+  ASSERT_NO_FATAL_FAILURE(TypeLogin(dump));
   // The investor's page, then the broker's note when it has one: 确认 on
   // each until the statement shows.
-  for (int page = 0; page < 3; ++page) {
-    ASSERT_EQ(terminal_->AwaitDump(30000, TradeIs([](const TradeRecord &t) -> std::string {
-                                     if (t.loginState == kStatementShown || t.loginState == kInvestorKnown ||
-                                         t.loginState == kBrokerNoteShown)
-                                       return {};
-                                     return "login state " + std::to_string(t.loginState) + ": " + GbkToUtf8(t.status);
-                                   }),
-                                   &dump),
-              "")
-        << terminal_->Log();
-    ASSERT_TRUE(ReadTrade(dump, &trade));
-    if (trade.loginState == kStatementShown) break;
-    const int before = trade.loginState;
-    ASSERT_EQ(Press("XPButton19"), "");
-    ASSERT_EQ(terminal_->AwaitDump(20000, TradeIs([before](const TradeRecord &t) {
-                                     return t.loginState != before ? std::string() : "still on the same page";
-                                   })),
-              "");
-  }
-  ASSERT_EQ(trade.loginState, kStatementShown);
+  ASSERT_NO_FATAL_FAILURE(PassLoginPages(&dump, &trade, /*tradingEnds=*/false));
+  ASSERT_EQ(trade.loginState, kTradeStatementShown);
   ASSERT_EQ(terminal_->AwaitDump(10000,
                                  [](const StateDump &d) -> std::string {
                                    Control text;
-                                   if (!ReadControl(d, "XPRichEdit1", &text) || !text.showing)
+                                   if (!ReadTradeControl(d, "XPRichEdit1", &text) || !text.showing)
                                      return "the statement does not show";
-                                   if (text.text.find(kAccount) == std::string::npos)
+                                   if (text.text.find(kDemoAccount) == std::string::npos)
                                      return "the statement does not name the account";
                                    return AmountAfter(text.text, "可用资金") > 0 ? std::string()
                                                                                : "the statement shows no funds";
@@ -466,19 +246,7 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
             "");
 
   // (3) 确认: the order page and the three lists.
-  ASSERT_EQ(Press("XPButton19"), "");
-  ASSERT_EQ(terminal_->AwaitDump(30000,
-                                 [](const StateDump &d) -> std::string {
-                                   TradeRecord t;
-                                   if (!ReadTrade(d, &t)) return "no trade record";
-                                   if (t.loginState < kTrading) return "login state " + std::to_string(t.loginState);
-                                   for (const char *name : {"ComboBox1001", "XPListView1", "XPListView3"})
-                                     if (std::string s = Shows(name)(d); !s.empty()) return s;
-                                   return {};
-                                 },
-                                 &dump),
-            "")
-      << terminal_->Log();
+  ASSERT_NO_FATAL_FAILURE(EnterTrading(trade, {"ComboBox1001", "XPListView1", "XPListView3"}, &dump));
   const Control orders = ControlNamed(dump, "XPListView1");
   const Control positions = ControlNamed(dump, "XPListView3");
   EXPECT_EQ(Screen().AwaitScreen("tp-trading", 10000,
@@ -535,15 +303,15 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
   AnswerBoxIfShown("确认", 3000);
   ASSERT_EQ(terminal_->AwaitDump(20000,
                                  Unboxed([&](const StateDump &d) -> std::string {
-                                   const auto rows = RowsOf(d, "orders");
+                                   const auto rows = TradeRowsOf(d, "orders");
                                    if (rows.empty()) return "no order row";
-                                   if (Cell(rows[0], 1) != copper.Code()) return "the top order is " + Cell(rows[0], 1);
-                                   if (Cell(rows[0], 2).rfind("买", 0) != 0) return "the order is no buy";
+                                   if (TradeCell(rows[0], 1) != copper.Code()) return "the top order is " + TradeCell(rows[0], 1);
+                                   if (TradeCell(rows[0], 2).rfind("买", 0) != 0) return "the order is no buy";
                                    const int at = PositionRowOf(d, copper.Code());
                                    if (at < 0) return "no position row";
-                                   const auto row = RowsOf(d, "positions")[at];
-                                   if (Cell(row, 3) != "1") return "the position holds " + Cell(row, 3);
-                                   if (Cell(row, 7).empty()) return "no floating profit";
+                                   const auto row = TradeRowsOf(d, "positions")[at];
+                                   if (TradeCell(row, 3) != "1") return "the position holds " + TradeCell(row, 3);
+                                   if (TradeCell(row, 7).empty()) return "no floating profit";
                                    return {};
                                  }),
                                  &dump),
@@ -556,19 +324,19 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
   // moves.
   const int heldAt = PositionRowOf(dump, copper.Code());
   ASSERT_GE(heldAt, 0);
-  const double opened = std::atof(Cell(RowsOf(dump, "positions")[heldAt], 5).c_str());
+  const double opened = std::atof(TradeCell(TradeRowsOf(dump, "positions")[heldAt], 5).c_str());
   ASSERT_GT(opened, 0);
   std::vector<double> followed;
   EXPECT_EQ(terminal_->AwaitDump(20000,
                                  [&](const StateDump &d) -> std::string {
                                    const int at = PositionRowOf(d, copper.Code());
                                    if (at < 0) return "no position row";
-                                   const auto held = RowsOf(d, "positions");
-                                   const double shown = std::atof(Cell(held[at], 7).c_str());
+                                   const auto held = TradeRowsOf(d, "positions");
+                                   const double shown = std::atof(TradeCell(held[at], 7).c_str());
                                    bool now = false;
                                    for (const CopperQuotes::Quote &q : copper.Around(3))
                                      now = now || std::fabs(shown - (q.last - opened) * kCopperUnit) < 0.001;
-                                   if (!now) return "the floating profit " + Cell(held[at], 7) + " is not that of the price now";
+                                   if (!now) return "the floating profit " + TradeCell(held[at], 7) + " is not that of the price now";
                                    if (std::find(followed.begin(), followed.end(), shown) == followed.end())
                                      followed.push_back(shown);
                                    return followed.size() >= 2 ? std::string() : "the floating profit has not moved";
@@ -583,10 +351,10 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
   const auto currentProfit = [&]() {
     StateDump fresh;
     if (terminal_->AwaitDump(2000, [](const StateDump &) { return std::string(); }, &fresh).empty()) {
-      const std::vector<std::vector<std::string>> rows = RowsOf(fresh, "positions");
-      if (copperRow < static_cast<int>(rows.size())) return Cell(rows[copperRow], 7);
+      const std::vector<std::vector<std::string>> rows = TradeRowsOf(fresh, "positions");
+      if (copperRow < static_cast<int>(rows.size())) return TradeCell(rows[copperRow], 7);
     }
-    return Cell(RowsOf(dump, "positions")[copperRow], 7);
+    return TradeCell(TradeRowsOf(dump, "positions")[copperRow], 7);
   };
   const RECT sideBand = ColumnBand(orders, TradeListKind::kOrders, 2);
   const RECT profitColumn = ColumnBand(positions, TradeListKind::kPositions, 7);
@@ -611,14 +379,14 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
   AnswerBoxIfShown("确认", 3000);
   ASSERT_EQ(terminal_->AwaitDump(20000,
                                  Unboxed([&](const StateDump &d) -> std::string {
-                                   const auto rows = RowsOf(d, "orders");
+                                   const auto rows = TradeRowsOf(d, "orders");
                                    if (rows.size() != 2) return std::to_string(rows.size()) + " order rows";
-                                   if (Cell(rows[0], 6) != "0") return "the low buy traded";
+                                   if (TradeCell(rows[0], 6) != "0") return "the low buy traded";
                                    return {};
                                  }),
                                  &dump),
             "");
-  const std::string working = Cell(RowsOf(dump, "orders")[0], 8);
+  const std::string working = TradeCell(TradeRowsOf(dump, "orders")[0], 8);
   // Two buys in the orders list: 买 in red on both rows.
   EXPECT_EQ(Screen().AwaitScreen("tp-working", 5000,
                                  [&](const PixelBuffer &shot) -> std::string {
@@ -636,9 +404,9 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
   AnswerBoxIfShown("确认", 3000);
   ASSERT_EQ(terminal_->AwaitDump(20000,
                                  Unboxed([&](const StateDump &d) -> std::string {
-                                   const auto rows = RowsOf(d, "orders");
+                                   const auto rows = TradeRowsOf(d, "orders");
                                    if (rows.size() != 2) return std::to_string(rows.size()) + " order rows";
-                                   const std::string status = Cell(rows[0], 8);
+                                   const std::string status = TradeCell(rows[0], 8);
                                    return status != working && status.find("撤") != std::string::npos
                                               ? std::string()
                                               : "the low buy is " + GbkToUtf8(status);
@@ -649,7 +417,7 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
 
   // (7) 快捷转让 on the selected copper position: it closes; the positions
   // the seeded week kept stay.
-  const size_t heldBefore = RowsOf(dump, "positions").size();
+  const size_t heldBefore = TradeRowsOf(dump, "positions").size();
   ASSERT_EQ(Screen().Click(static_cast<int>(positions.screen.left + 30),
                            static_cast<int>(positions.screen.top + 28 + kRowHeight * copperRow)),
             "");
@@ -658,7 +426,7 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
   ASSERT_EQ(terminal_->AwaitDump(30000,
                                  Unboxed([&](const StateDump &d) -> std::string {
                                    const int at = PositionRowOf(d, copper.Code());
-                                   if (at >= 0 && Cell(RowsOf(d, "positions")[at], 3) != "0")
+                                   if (at >= 0 && TradeCell(TradeRowsOf(d, "positions")[at], 3) != "0")
                                      return "the position still holds";
                                    TradeRecord t;
                                    if (!ReadTrade(d, &t) || t.trades < 2) return "no closing trade";
@@ -669,7 +437,7 @@ TEST_F(TradePanelScenarioTest, LoginStatementOrderFillCancelAndClose) {
       << terminal_->Log();
   // The copper row gone: nothing in the profit column's colours below the
   // rows left.
-  const size_t heldAfter = RowsOf(dump, "positions").size();
+  const size_t heldAfter = TradeRowsOf(dump, "positions").size();
   EXPECT_EQ(heldAfter + 1, heldBefore);
   const RECT belowRows{profitColumn.left, profitColumn.top + kRowHeight * static_cast<LONG>(heldAfter),
                        profitColumn.right, profitColumn.bottom};

@@ -6,26 +6,21 @@
 // (trp-*.png); each quit goes through Alt+F4 and its question.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <ctime>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/RunTree.h"
 #include "tests/integration/harness/ScreenColours.h"
-#include "tests/integration/harness/Session.h"
+#include "tests/integration/harness/TradePanelDump.h"
+#include "tests/integration/harness/TradePanelScenario.h"
 #include "tests/integration/harness/TreeFiles.h"
 #include "tests/support/MissingPeer.h"
 #include "tests/support/TempFolder.h"
 
 namespace tradingpanel_restart_scenario {
 
-using harness::ColourAt;
 using harness::ColoursIn;
 using harness::StateDump;
 
@@ -33,49 +28,30 @@ constexpr char kMarketTime[] = "100000";
 
 // The trading panel shows in the snapshot's trade record.
 bool PanelShown(const StateDump &dump, bool *shown) {
-  const std::vector<std::vector<std::string>> records = dump.Records("trade");
-  if (records.size() != 1 || records[0].size() != 14) return false;
-  *shown = records[0][13] == "1";
+  harness::TradeRecord trade;
+  if (!harness::ReadTrade(dump, &trade)) return false;
+  *shown = trade.shown;
   return true;
 }
 
 // The screen rectangle of a trading control that shows; false otherwise.
 bool ShownControl(const StateDump &dump, const std::string &name, RECT *out) {
-  for (const std::vector<std::string> &f : dump.Records("tradectl")) {
-    if (f.size() != 5 || f[1] != name || f[2] != "1") continue;
-    int r[4] = {};
-    if (std::sscanf(f[3].c_str(), "%d,%d,%d,%d", &r[0], &r[1], &r[2], &r[3]) != 4) return false;
-    *out = RECT{r[0], r[1], r[2], r[3]};
-    return true;
-  }
+  for (const std::vector<std::string> &f : dump.Records("tradectl"))
+    if (f.size() == 5 && f[1] == name && f[2] == "1") return harness::ParseDumpRect(f[3], out);
   return false;
 }
 
-class TradingPanelRestartScenarioTest : public ::testing::Test {
+class TradingPanelRestartScenarioTest : public harness::TradePanelScenario {
  protected:
+  // The quits write the panel's state into the tree's settings: a tree of
+  // its own keeps them from the other scenarios. The broker laid into it
+  // binds the trading adapter.
   bool Open() {
-    if (!std::filesystem::exists(harness::SimBrokerProgram())) {
-      skipWhy_ = harness::SimBrokerProgram().string() + " is not built";
-      return false;
-    }
-    const long long wallStart = static_cast<long long>(std::time(nullptr));
-    harness::SessionOptions options;
-    options.marketTime = kMarketTime;
-    options.secondsPerStep = "1";
-    options.wallStart = std::to_string(wallStart);
-    // The quits write the panel's state into the tree's settings: a tree
-    // of its own keeps them from the other scenarios.
-    options.ownTree = true;
-    session_ = harness::Session::ForScenario(&skipWhy_, options);
-    if (session_ == nullptr) return false;
-    std::string error;
-    const bool laid = harness::LayBroker(session_->Tree(), harness::LatestWorkday(), kMarketTime,
-                                         std::to_string(wallStart), &error);
-    EXPECT_TRUE(laid) << error;
-    return laid;
+    if (!OpenSession(kMarketTime, /*ownTree=*/true)) return false;
+    const std::string laid = LayBrokerOn(harness::LatestWorkday());
+    EXPECT_EQ(laid, "");
+    return laid.empty();
   }
-
-  const harness::XDisplay &Screen() const { return session_->Display(); }
 
   // Starts the terminal, logs in to the quote servers and checks that the
   // trading panel shows as expected, in the dump and on the screen.
@@ -116,9 +92,6 @@ class TradingPanelRestartScenarioTest : public ::testing::Test {
     return {};
   }
 
-  harness::Session *session_ = nullptr;
-  std::string skipWhy_;
-  std::unique_ptr<harness::Terminal> terminal_;
 };
 
 TEST_F(TradingPanelRestartScenarioTest, ShownOrHiddenAsLeftAtTheQuit) {

@@ -36,6 +36,14 @@ inline size_t ColoursIn(const PixelBuffer &shot, const RECT &r, size_t enough = 
   return seen.size();
 }
 
+// Pixels of the colour in a rectangle of the picture.
+inline long CountColour(const PixelBuffer &shot, const RECT &r, COLORREF colour) {
+  long n = 0;
+  for (long y = r.top; y < r.bottom; ++y)
+    for (long x = r.left; x < r.right; ++x) n += ColourAt(shot, x, y) == colour;
+  return n;
+}
+
 inline std::string Hex(COLORREF c) {
   char text[16];
   snprintf(text, sizeof text, "%06lX", static_cast<unsigned long>(c));
