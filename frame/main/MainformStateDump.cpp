@@ -198,7 +198,7 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       state.params.emplace_back();
       const CZkIndex *index = chart.PaneIndex[i];
       for (uint32_t k = 0; index != nullptr && k < index->paramCount; ++k)
-        state.params.back().push_back(index->params[k].value);
+        state.params.back().push_back(double{index->params[k].value});  // a copy: the record is packed
     }
     return state;
   }

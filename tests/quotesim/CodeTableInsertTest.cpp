@@ -4,7 +4,9 @@
 // and the table's total and sub-version say that it changed.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,7 +53,11 @@ Served Take(const SimMarket &m, RealtimeProcess &process, int32_t market, int in
   s.last = m.Quote(market, index).last;
   s.weight = m.Weight(market, index);
   for (const quotesim::FinanceWire &f : m.Finance(market)) {
-    if (f.index == index) s.finance.assign(std::begin(f.values), std::end(f.values));
+    if (f.index != index) continue;
+    // Copied out byte for byte: the wire record is packed.
+    float values[sizeof f.values / sizeof(float)];
+    std::memcpy(values, reinterpret_cast<const unsigned char *>(&f) + offsetof(quotesim::FinanceWire, values), sizeof values);
+    s.finance.assign(std::begin(values), std::end(values));
   }
   const quotesim::RtInstrument *r = process.Instrument(market, index);
   if (r != nullptr) s.live = r->quote;
@@ -123,14 +129,17 @@ TEST(CodeTableInsert, InstrumentsFollowToTheirNewIndexAndTheNewOneHasItsOwn) {
     EXPECT_EQ(m.TableSubVersion(c.market == 1000 ? 2000 : 1000), SimMarket::kTableSubVersion);
     for (const quotesim::MarketStateRecord &s : m.MarketStates(2, 150000)) {
       if (s.marketCode != c.market) continue;
-      EXPECT_EQ(s.tableTotal, count + 1);
-      EXPECT_EQ(s.tableSubVersion, SimMarket::kTableSubVersion + 1);
+      // Copies: the wire record is packed.
+      const auto total = s.tableTotal;
+      const auto subVersion = s.tableSubVersion;
+      EXPECT_EQ(total, count + 1);
+      EXPECT_EQ(subVersion, SimMarket::kTableSubVersion + 1);
     }
     demomarket::InstrumentPlan added;
     ASSERT_TRUE(m.InstrumentAt(c.market, at, &added));
     EXPECT_EQ(CodeAt(m, c.market, at), c.code);
     EXPECT_STREQ(added.name.name, *c.name != '\0' ? c.name : c.code);
-    EXPECT_EQ(added.name.index, at);
+    EXPECT_EQ(uint16_t{added.name.index}, at);  // a copy: the record is packed
     EXPECT_EQ(m.FindInstrument(*m.FindMarket(c.market), c.code), at);
     EXPECT_EQ(m.FindInstrument(*m.FindMarket(c.market), before[0].code), at + 1);
     EXPECT_EQ(m.MarketInstruments(c.market, -1).size(), count + 1);

@@ -276,7 +276,7 @@ bool SimMarket::InsertInstrument(int32_t marketCode, int index, std::string_view
   std::memset(&added.mapped, 0, sizeof added.mapped);
   CopyText(added.mapped.code, sizeof added.mapped.code, code);
   const int32_t tick = BookTick(ahead.quote);
-  const int32_t reference = std::max(ahead.quote.preClose, ahead.quote.last);
+  const int32_t reference = std::max(int32_t{ahead.quote.preClose}, int32_t{ahead.quote.last});  // copies: packed
   const int32_t shift = std::max<int32_t>(1, static_cast<int32_t>(std::llround(reference * 0.1 / tick))) * tick;
   added.quote = ShiftedQuote(ahead.quote, shift);
 

@@ -44,7 +44,7 @@ std::vector<STKPTR> OverlayStocks(const COverlappedStock *head) {
 
 std::vector<double> ParamValues(const CZkIndex *index) {
   std::vector<double> out;
-  for (uint32_t k = 0; index != nullptr && k < index->paramCount; ++k) out.push_back(index->params[k].value);
+  for (uint32_t k = 0; index != nullptr && k < index->paramCount; ++k) out.push_back(double{index->params[k].value});
   return out;
 }
 
