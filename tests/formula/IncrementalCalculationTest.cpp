@@ -347,14 +347,14 @@ TEST(IncrementalCalculationTest, AnyChangeBeyondTheNewestBarsComputesEveryBar) {
        [](Setting &, std::vector<KLineRecord> &, CZkIndex &index) { index.GetParam(2)->value = 7; }, true},
       {"a parameter in its last bit",
        [](Setting &, std::vector<KLineRecord> &, CZkIndex &index) {
-         double &v = index.GetParam(2)->value;
-         v = std::nextafter(v, 1e9);
+         // Read and written by value: the parameter record is packed.
+         index.GetParam(2)->value = std::nextafter(double{index.GetParam(2)->value}, 1e9);
        },
        true},
       {"the first parameter in its last bit",
        [](Setting &, std::vector<KLineRecord> &, CZkIndex &index) {
-         double &v = index.GetParam(0)->value;
-         v = std::nextafter(v, 1e9);
+         // Read and written by value: the parameter record is packed.
+         index.GetParam(0)->value = std::nextafter(double{index.GetParam(0)->value}, 1e9);
        },
        true},
       {"the code's last byte", [](Setting &s, std::vector<KLineRecord> &, CZkIndex &) { s.code = "cu1008"; }, true},

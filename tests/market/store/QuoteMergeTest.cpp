@@ -187,10 +187,10 @@ TEST(QuoteMergeTest, EveryLevelCountComparesAndCopiesItsLevels) {
         for (int i = 0; i < kMaxQuoteLevels; ++i) {
           const QuoteLevel &bid = i < levels ? u.bids[i] : before.bid[i];
           const QuoteLevel &ask = i < levels ? u.asks[i] : before.ask[i];
-          EXPECT_EQ(+q.bid[i].price, bid.price) << i;
-          EXPECT_EQ(+q.bid[i].volume, bid.volume) << i;
-          EXPECT_EQ(+q.ask[i].price, ask.price) << i;
-          EXPECT_EQ(+q.ask[i].volume, ask.volume) << i;
+          EXPECT_EQ(+q.bid[i].price, +bid.price) << i;
+          EXPECT_EQ(+q.bid[i].volume, +bid.volume) << i;
+          EXPECT_EQ(+q.ask[i].price, +ask.price) << i;
+          EXPECT_EQ(+q.ask[i].volume, +ask.volume) << i;
         }
       }
     }
