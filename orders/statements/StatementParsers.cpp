@@ -41,7 +41,7 @@ size_t FitLength(const char *text, size_t n, size_t size) {
 size_t CopyField(char *target, size_t size, const char *text, size_t n) {
   if (size == 0) return 0;
   const size_t m = FitLength(text, n, size);
-  std::memcpy(target, text, m);
+  if (m > 0) std::memcpy(target, text, m);
   target[m] = '\0';
   return m;
 }
@@ -275,7 +275,7 @@ template <typename Read>
 auto ReadToken(std::string_view token, Read read) {
   char text[64];
   if (token.size() < sizeof text) {
-    std::memcpy(text, token.data(), token.size());
+    if (!token.empty()) std::memcpy(text, token.data(), token.size());
     text[token.size()] = '\0';
     return read(text);
   }
@@ -400,8 +400,9 @@ void JoinContract(char (&contract)[N], std::string_view first, std::string_view 
     SetField(contract, std::string(first) + std::string(second));
     return;
   }
-  std::memcpy(joined, first.data(), first.size());
-  std::memcpy(joined + first.size(), second.data(), second.size());
+  // An empty view may hold no pointer at all: copy only what is there.
+  if (!first.empty()) std::memcpy(joined, first.data(), first.size());
+  if (!second.empty()) std::memcpy(joined + first.size(), second.data(), second.size());
   CopyField(contract, N, joined, first.size() + second.size());
 }
 
