@@ -141,6 +141,9 @@ class Panel : public TradePanelView {
   void FocusStatement() override {}
   bool LoadQueryMemo(const std::string &) override { return true; }
   void InitTradePanel(int) override {}
+  void ResetQuickOrderPage() override {}
+  void ReloginAfterLinkLost(const std::string &, const std::string &, const std::string &) override {}
+  void ShowQueryDateHint() override {}
   void ShowInvestor(const std::string &, const std::string &) override {}
   int GetServerItemCount() override { return 2; }
   void SelectServer(int index) override { Check(index >= 0 && index < 2); }

@@ -49,12 +49,15 @@ TTextForm::TTextForm(const PaneViewArgs &args) : TChildView(args.page, args.node
     DefaultViewAttr(kViewF10, Attr);
   }
   Attr.Kind = kViewF10;
+  if (Attr.FontStep >= 1 && Attr.FontStep <= kMaxZoom) TextZoom = Attr.FontStep;
   ApplyColors();
   ClearTitles();
   UpdateMenuCaptions();
 }
 
 TTextForm::~TTextForm() { ReleaseBrowseList(); }
+
+void TTextForm::StoreLiveState(MVCDATA_16 &) { Attr.FontStep = TextZoom; }
 
 void TTextForm::BuildComponents() {
   BorderStyle = bsNone;

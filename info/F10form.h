@@ -40,6 +40,9 @@ class TTextForm : public TChildView {
   ~TTextForm() override;
 
   int32_t NotifyEvent(int32_t code, STKPTR instrument, int32_t param, int32_t data) override;
+  // The text's zoom step into the attributes' font step, which the view
+  // takes back when it is built again.
+  void StoreLiveState(MVCDATA_16 &data) override;
   void PrintView() override;
   void AfterShow() override;
   void ApplyColors() override;

@@ -79,6 +79,7 @@ TMsgForm::TMsgForm(const PaneViewArgs &args)
     DefaultViewAttr(kViewNews, Attr);
   }
   Attr.Kind = kViewNews;
+  if (Attr.FontStep >= 1 && Attr.FontStep <= msgeform::kMaxZoom) TextZoom = Attr.FontStep;
   entries_.resize(kNewsFileEntries);
   LoadSelectedNewsTypes();
   BuildControls();
@@ -88,6 +89,8 @@ TMsgForm::TMsgForm(const PaneViewArgs &args)
 }
 
 TMsgForm::~TMsgForm() { Unregister(this); }
+
+void TMsgForm::StoreLiveState(MVCDATA_16 &) { Attr.FontStep = TextZoom; }
 
 void TMsgForm::BuildControls() {
   using namespace msgeform;

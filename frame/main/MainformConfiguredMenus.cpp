@@ -135,6 +135,9 @@ void TMFrame::ShowBlockOfMenu(int32_t blockId) {
   }
   TMultiViewChild *active = ActivePaneOfPage();
   if (active == nullptr || active->Node == nullptr) return;
+  // The view that goes keeps its live state in the pane's history and
+  // record; only then does the record take the new table's block.
+  CurrentPage->PreparePaneForSave(active);
   VIEW_ATTR_15 attr;
   DefaultViewAttr(kViewQuoteTable, attr);
   attr.BlockCount = 1;

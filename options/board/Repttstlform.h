@@ -127,6 +127,11 @@ class TReportTStl : public TChildView {
 
   int32_t NotifyEvent(int32_t code, STKPTR instrument, int32_t param, int32_t data) override;
   void WndProc(TMessage &Message) override;
+  // What the board shows, kept for the next time it is built: an option of
+  // the shown month as the instrument (its chain gives the underlying and
+  // the month back), the working sort as the attributes' sort field, and
+  // the column set with its sort and first scrolled column.
+  void StoreLiveState(MVCDATA_16 &data) override;
   void RebuildRows();
   // The calls and puts of the rows in display order (empty cells skipped)
   // and the place of the view's instrument among them (0 when absent).

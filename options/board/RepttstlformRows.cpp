@@ -246,6 +246,15 @@ void TReportTStl::WndProc(TMessage &Message) {
 
 // ---- Notices ---------------------------------------------------------------------
 
+void TReportTStl::StoreLiveState(MVCDATA_16 &) {
+  if (Attr.Instrument.GetNameRecord() == nullptr && !Rows.empty()) {
+    const TStlStk &first = Rows.begin()->second;
+    Attr.Instrument = tstlrows::HandleOf(first.HasCall != 0 ? first.Call : first.Put);
+  }
+  Attr.SortColumn = static_cast<int32_t>(SortCol);
+  SyncColumnSet(1);
+}
+
 int32_t TReportTStl::NotifyEvent(int32_t code, STKPTR instrument, int32_t param, int32_t data) {
   switch (code) {
     case kEventQuote:

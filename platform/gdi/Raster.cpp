@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <unistd.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -124,18 +126,27 @@ void CopyRect24(DeviceContext &dc, const RECT &c, uint32_t pixel) {
   }
 }
 
-// A 32-bit fill of at least this many bytes goes around the cache: it
-// would only push out what the cache holds, and stores that bypass it need
-// not read each line first. Not on a memory DC: an off-screen picture is
-// drawn over and copied out right after its background, from the cache.
-constexpr int64_t kStreamingFillBytes = 1 << 18;
+// A 32-bit fill larger than three quarters of the last-level cache goes
+// around the cache (as the C library's memset does): it would only push out
+// what the cache holds, and stores that bypass it need not read each line
+// first. A smaller one stays in the cache, where the window's pixels are
+// read again soon (composition, the next paint); streaming it would send
+// every line to memory. Not on a memory DC: an off-screen picture is drawn
+// over and copied out right after its background, from the cache.
+int64_t StreamingFillBytes() {
+  static const int64_t bytes = [] {
+    const long cache = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    return std::max<int64_t>(int64_t{1} << 18, cache > 0 ? int64_t{cache} / 4 * 3 : 0);
+  }();
+  return bytes;
+}
 
 bool StreamsFill(const DeviceContext &dc, const RECT &c, int rop2) {
   const PixelBuffer &b = *dc.target;
   if (dc.memory || rop2 != R2_COPYPEN || b.bitsPerPixel != 32 || c.right <= c.left || c.bottom <= c.top) {
     return false;
   }
-  return int64_t{c.right - c.left} * (c.bottom - c.top) * 4 >= kStreamingFillBytes;
+  return int64_t{c.right - c.left} * (c.bottom - c.top) * 4 >= StreamingFillBytes();
 }
 
 // A run of one 32-bit colour written with stores that bypass the cache

@@ -107,6 +107,11 @@ class TReport : public TChildView {
 
   int32_t NotifyEvent(int32_t code, STKPTR instrument, int32_t param, int32_t data) override;
   void WndProc(TMessage &Message) override;
+  // The grid's first visible row into the attributes, so that the table
+  // comes back scrolled as it was (Back from a chart, the next start). The
+  // tabs, the current block and the columns are kept in the attributes as
+  // they change; the page copies them into the record.
+  void StoreLiveState(MVCDATA_16 &data) override;
 
   int ScrollColumnsWidth() const;
   int FixedColumnsWidth() const;

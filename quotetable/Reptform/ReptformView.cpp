@@ -110,6 +110,10 @@ std::string TabTextOf(const BlockRecord &block) {
 
 }  // namespace reptformview
 
+void TReport::StoreLiveState(MVCDATA_16 &) {
+  Attr.TopRowOrN = RowCount > 0 && DrawGrid1 != nullptr ? DrawGrid1->TopRow : -1;
+}
+
 // ---- Window messages ------------------------------------------------------
 
 void TReport::WndProc(TMessage &Message) {

@@ -321,6 +321,54 @@ TEST_F(ControlPort, EachCommandReachesTheClients) {
          ASSERT_NO_FATAL_FAILURE(t.ReadBatch(&records, &marker));
          EXPECT_EQ(marker, kFrameMarker);
        }},
+      // A new instrument ahead of the subscribed one, which moves one index up.
+      {"insert", [](ControlPort &t) { return "insert " + t.code_ + Utf8(u8" zz9901 新合约"); }, "ok",
+       [](ControlPort &t) {
+         // The market goes through its re-initialisation: state 1, then 2.
+         for (uint8_t state : {uint8_t{1}, uint8_t{2}}) {
+           std::vector<SubRecord> records;
+           uint8_t marker = 0;
+           ASSERT_NO_FATAL_FAILURE(t.ReadBatch(&records, &marker));
+           ASSERT_EQ(records.size(), 1u);
+           ASSERT_EQ(records[0].kind, kRecMarketState);
+           EXPECT_EQ(V(records[0].As<RtMarketState>().marketCode), kMarket);
+           EXPECT_EQ(V(records[0].As<RtMarketState>().state), state);
+         }
+         const demomarket::MarketPlan &mp = *t.sim_->Market().FindMarket(kMarket);
+         const size_t total = mp.instruments.size() + 1;
+         ReplyFrames states;
+         ASSERT_TRUE(quotesim_test::Ask(t.info_, 61, {}, &states));
+         for (const auto &s : quotesim_test::Records<quotesim::MarketStateRecord>(states.Joined(), 0)) {
+           if (V(s.marketCode) != kMarket) continue;
+           EXPECT_EQ(V(s.tableTotal), total);
+           EXPECT_EQ(V(s.tableSubVersion), 2);
+         }
+         // The code table: the new one at the index, the subscribed one after it.
+         ReplyFrames table;
+         ASSERT_TRUE(quotesim_test::Ask(t.info_, 51, quotesim_test::CodeTableBody(kMarket, 0, 0, 0, mp.info.capacity, 0),
+                                        &table));
+         ASSERT_EQ(table.type, 51);
+         std::vector<uint8_t> records;
+         for (const auto &body : table.bodies) {
+           ASSERT_GE(body.size(), 14u);
+           EXPECT_EQ(quotesim_test::At<uint16_t>(body, 4), 2);
+           EXPECT_EQ(quotesim_test::At<uint16_t>(body, 12), total);
+           records.insert(records.end(), body.begin() + 14, body.end());
+         }
+         ASSERT_GE(records.size(), 52u * (t.index_ + 2));
+         auto codeAt = [&](int i) { return quotesim_test::CodeOf(reinterpret_cast<const char *>(&records[52 * i + 2])); };
+         EXPECT_EQ(codeAt(t.index_), "zz9901");
+         EXPECT_EQ(codeAt(t.index_ + 1), t.code_);
+         // Its pushes carry it under its new index.
+         ASSERT_TRUE(t.rt_.Send(SubscriptionFrame({{kMarket, t.index_ + 1}}, 1)));
+         std::vector<SubRecord> answer;
+         ASSERT_TRUE(t.rt_.ReadRecords(&answer));
+         quotesim::RtInstrument now;
+         ASSERT_TRUE(t.sim_->Realtime().Instrument(kMarket, t.index_ + 1, &now));
+         EXPECT_EQ(quotesim_test::CodeOf(now.code), t.code_);
+         EXPECT_EQ(t.LastIn(answer), V(now.quote.last));
+         EXPECT_NE(t.LastIn(answer), 0);
+       }},
       // Two ticks under the upper limit: far from where the walk is.
       {"price",
        [](ControlPort &t) {
@@ -392,6 +440,12 @@ TEST_F(ControlPort, BadLinesAreAnsweredWithAnErrorAndTheConnectionServesOn) {
       {"price " + code + " 1e3", "error not a price: 1e3"},
       {"price " + code + " 1.2.3", "error not a price: 1.2.3"},
       {"price " + code + " " + below, nullptr},  // outside the limits: the answer names them
+      {"insert", "error wrong arguments for insert"},
+      {"insert " + code, "error wrong arguments for insert"},
+      {"insert nosuch x1", "error no instrument nosuch"},
+      {"insert " + code + " x\x01", "error not a code: x\x01"},
+      {"insert " + code + " x1 \xff\xfe", "error the name is not UTF-8 or has characters without a GBK form"},
+      {"insert " + code + " x1 " + std::string(21, 'n'), "error a name has at most 20 bytes"},
       {std::string(257, 'a'), "error line longer than 256 bytes"},
       {std::string(100000, 'b'), "error line longer than 256 bytes"},
       {"kick " + std::string(252, 'k'), "error line longer than 256 bytes"},
@@ -407,6 +461,7 @@ TEST_F(ControlPort, BadLinesAreAnsweredWithAnErrorAndTheConnectionServesOn) {
                             PriceText(instrument_.ceiling, instrument_.divisor));
     }
   }
+  EXPECT_EQ(port_.Ask("insert " + code + " " + code), "error market 2000 has " + code);
   // Nothing was changed by them.
   quotesim::RtInstrument now;
   ASSERT_TRUE(sim_->Realtime().Instrument(kMarket, index_, &now));

@@ -21,6 +21,7 @@
 #include "platform/user/MessageLoop.h"
 #include "tests/support/DibSurface.h"
 #include "tests/tradepanel/TradePanelFixture.h"
+#include "trading/dispatch/TradeSession.h"
 #include "trading/link/TraderDllApi.h"
 #include "trading/panel/PanelShell/LinkSplitter.h"
 #include "trading/panel/PanelLayout/PanelLayout.h"
@@ -33,6 +34,17 @@ int FakeGetInvestor(char *, char *id, char *) {
   return 0;
 }
 int FakeTradeInitialize(HWND, UINT, int, const char *, const char *, const char *, const char *) { return 0; }
+
+// An adapter that names the investor until its login is finalised.
+bool g_finalised = false;
+int InvestorUntilFinalised(char *, char *id, char *) {
+  std::strcpy(id, g_finalised ? "" : "inv1");
+  return 0;
+}
+int FinaliseLogin() {
+  g_finalised = true;
+  return 0;
+}
 
 // The components the layout and the shell move, made here where the
 // panel's own construction has not made them.
@@ -317,6 +329,32 @@ TEST_F(PanelShellForm, FloatAndDockWithTheStoredRectangleAndHeight) {
     std::snprintf(pos, sizeof pos, "%i,%i,%i,%i", x, y, c.w, c.h);
     EXPECT_EQ(InvestorKey("UI", "FloatPos"), pos);
   }
+}
+
+// The logout while the panel floats docks it under the investor read before
+// the adapter let go of the login: the floating rectangle is stored and the
+// docked height is the investor's.
+TEST_F(PanelShellForm, LogoutWhileFloatingKeepsTheRectangleAndTheDockedHeight) {
+  TradePanel &p = *panel;
+  g_finalised = false;
+  TraderDllApi.GetInvestor = &InvestorUntilFinalised;
+  TraderDllApi.TradeFinalize = &FinaliseLogin;
+  TradeSession session(host.HostWindow(), panel.get());
+  p.Attach({&session, nullptr, nullptr, nullptr});
+  SetInvestorKey("UI", "FloatPos", "0,0,800,400");
+  p.Panel7->Height = 320;
+  p.OnTradeFloatClick(p.XPButtonCmdFloat);
+  ASSERT_TRUE(p.PanelFloating());
+  p.Panel7->SetBounds(40, 30, 700, 380);
+  SetInvestorKey("UI", "WndHeight", "300");
+  p.SetLoginState(12);
+  answer = IDYES;
+  p.OnTradeCloseClick(nullptr);
+  EXPECT_TRUE(g_finalised);
+  EXPECT_FALSE(p.PanelFloating());
+  EXPECT_EQ(InvestorKey("UI", "FloatPos"), "40,30,700,380");
+  EXPECT_EQ(p.Panel7->Height, 300);
+  p.Attach({});
 }
 
 TEST_F(PanelShellForm, TradePanelToggleSavesTheLayoutKeysWhenHiding) {

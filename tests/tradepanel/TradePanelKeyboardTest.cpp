@@ -178,6 +178,70 @@ TEST_F(KeyboardPageTest, RefusedOrdersNeverReachTheAdapter) {
   }
 }
 
+// An order whose direction or offset is not chosen is refused with a box
+// and never reaches the adapter or the journal.
+TEST_F(KeyboardPageTest, NoOrderWithoutADirectionOrAnOffset) {
+  struct Case {
+    int direction, offset;
+    const char *box;
+  };
+  const Case cases[] = {
+      {-1, 0, "请选择买卖方向。  "},
+      {0, -1, "请选择开平方向。  "},
+      {-1, -1, "请选择买卖方向。  "},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.direction) + " " + std::to_string(c.offset));
+    boxes.clear();
+    host.log.clear();
+    Order("cu2701", "35010", "1", c.direction, c.offset);
+    EXPECT_EQ(Seen().calls, 0);
+    EXPECT_TRUE(host.log.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.box);
+    EXPECT_EQ(boxes[0].title, "下单出错");
+  }
+}
+
+// The investor's set-up leaves the page with its items from the keys just
+// loaded and the first direction and offset chosen.
+TEST_F(KeyboardPageTest, InvestorSetUpChoosesTheFirstDirectionAndOffset) {
+  OptionShortcuts().Clear();
+  SetOptionShortcut(0, '5', 0, "");
+  SetOptionShortcut(1, '6', 0, "");
+  panel->XPComboBoxF9->ItemIndex = -1;
+  panel->XPComboBoxF10->ItemIndex = -1;
+  panel->ResetQuickOrderPage();
+  EXPECT_EQ(ItemsOf(panel->XPComboBoxF9), (std::vector<std::string>{"5.买入", "6.卖出"}));
+  EXPECT_EQ(panel->XPComboBoxF9->ItemIndex, 0);
+  EXPECT_EQ(panel->XPComboBoxF10->ItemIndex, 0);
+  // A later reset chooses them again.
+  panel->XPComboBoxF9->ItemIndex = 1;
+  panel->XPComboBoxF10->ItemIndex = 2;
+  panel->ResetQuickOrderPage();
+  EXPECT_EQ(panel->XPComboBoxF9->ItemIndex, 0);
+  EXPECT_EQ(panel->XPComboBoxF10->ItemIndex, 0);
+  OptionShortcuts().Clear();
+}
+
+// "锁系统" locks the panel as the lock button does, but empties the status
+// label and keeps the login button's caption.
+TEST_F(KeyboardPageTest, LockSystemEmptiesTheStatusAndKeepsTheLoginCaption) {
+  panel->SetLoginState(12);
+  panel->Label10->Caption = "正在连接服务器...";
+  panel->XPButton5->Caption = "登录";
+  panel->XPButton5->Enabled = false;
+  panel->XPEdit5->Text = "pw";
+  panel->XPButtonF55Click(panel->XPButtonF55);
+  EXPECT_TRUE(host.tradeLocked);
+  EXPECT_EQ(panel->LoginState(), 0);
+  EXPECT_EQ(CaptionOf(panel->Label10), "");
+  EXPECT_EQ(CaptionOf(panel->XPButton5), "登录");
+  EXPECT_TRUE(panel->XPButton5->Enabled);
+  EXPECT_TRUE(panel->XPEdit5->Enabled);
+  EXPECT_EQ(TextOf(panel->XPEdit5), "");
+}
+
 TEST_F(KeyboardPageTest, AcceptedOrderIsJournalled) {
   Order("CU2701", "35010", "2", 1, 2);  // 卖出, 转让
   ASSERT_EQ(Seen().calls, 1);

@@ -174,6 +174,38 @@ TEST_F(LoginTest, LoginTakesTheRightsOfTheQuoteLogin) {
   panel->Attach({session.get(), nullptr, nullptr, nullptr});
 }
 
+// The link lost for good while trading: the panel logs out, shows itself
+// again when it was hidden, puts the account and the password back and
+// logs in again by itself, its inputs disabled as for the user's login.
+TEST_F(LoginTest, ALinkLostForGoodLogsInAgainThroughThePanel) {
+  FillForm();
+  panel->XPButton5Click(nullptr);
+  ASSERT_EQ(tradingtest::Fake().initializeCalls, 1);
+  session->StartTrading();
+  ASSERT_EQ(session->LoginState(), loginstate::kTrading);
+  // The user hid the panel.
+  panel->N37Click(nullptr);
+  ASSERT_FALSE(panel->Panel7->Visible);
+  panel->XPComboBox1->Text = "";
+  panel->XPEdit5->Text = "";
+  const int finalized = tradingtest::Fake().finalizeCalls;
+  session->OnTradeReturn(30, 0);
+  EXPECT_EQ(tradingtest::Fake().finalizeCalls, finalized + 1);
+  EXPECT_EQ(tradingtest::Fake().initializeCalls, 2);
+  EXPECT_TRUE(session->AutoRelogin());
+  EXPECT_TRUE(panel->Panel7->Visible);
+  EXPECT_TRUE(host.menuChecked);
+  // The adapter's account; its password is empty, so the last login's.
+  EXPECT_EQ(TextOf(panel->XPComboBox1), "inv1");
+  EXPECT_EQ(TextOf(panel->XPEdit5), "secret");
+  EXPECT_EQ(Status(), "正在连接服务器...");
+  for (const TControl *input : std::initializer_list<const TControl *>{
+           panel->XPComboBox1, panel->XPEdit5, panel->XPEditSK1, panel->XPButton5, panel->XPListBox1}) {
+    EXPECT_FALSE(input->Enabled) << AnsiString(input->Name).c_str();
+  }
+  EXPECT_TRUE(boxes.empty()) << "no question while the re-login runs";
+}
+
 TEST_F(LoginTest, WrongPictureCodeDrawsANewOne) {
   FillForm();
   panel->XPEditSK1->Text = "abcd";

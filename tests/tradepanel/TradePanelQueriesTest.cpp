@@ -3,7 +3,9 @@
 // of starting pages without end.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "controls/XPMemo.h"
 #include "controls/XPRadioButton.h"
@@ -13,6 +15,7 @@
 #include "platform/print/PrintDialog.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/tradepanel/TradePanelFixture.h"
+#include "tests/trading/FakeAdapter.h"
 #include "trading/dispatch/TradeSession.h"
 
 namespace {
@@ -89,6 +92,32 @@ TEST_F(TradePanelQueriesTest, TabsSetUpTheDateFields) {
   panel->XPRadioButton6Click(panel->XPRadioButton7);
   EXPECT_EQ(static_cast<std::string>(panel->XPEdit11->Text), "");
   EXPECT_EQ(static_cast<std::string>(panel->Label16->Caption), "查询月份:");
+}
+
+// The funds answer (kind 10) puts the status label back to the date hint
+// in blue while a date field's label shows, else empties it.
+TEST_F(TradePanelQueriesTest, TheFundsAnswerPutsTheDateHintBack) {
+  tradingtest::FakeAdapter adapter;
+  struct Case {
+    bool startLabel, endLabel;
+    const char *status;
+  };
+  const Case cases[] = {
+      {true, false, "日期格式为YYYYMMDD，如20070801。"},
+      {false, true, "日期格式为YYYYMMDD，如20070801。"},
+      {false, false, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.startLabel) + std::to_string(c.endLabel));
+    panel->Label6->Visible = c.startLabel;
+    panel->Label16->Visible = c.endLabel;
+    panel->ShowQueryStatus("查询失败", kTextRed);
+    std::vector<char> block(4096, '\0');
+    std::memcpy(block.data(), "nofile.txt", 11);
+    session->OnTradeReturn(10, reinterpret_cast<LPARAM>(block.data()));
+    EXPECT_EQ(static_cast<std::string>(panel->Label22->Caption), c.status);
+    EXPECT_EQ(ColorToRGB(panel->Label22->Font->Color), RGB(0, 0, 255));
+  }
 }
 
 TEST_F(TradePanelQueriesTest, PrintingCutsALineTallerThanAPage) {

@@ -17,6 +17,7 @@
 #include "controls/Xpedit.h"
 #include "platform/vcl/TreeViews.h"
 #include "tests/tradepanel/TradePanelFixture.h"
+#include "trading/panel/TradePanel/TradePanelOrderState.h"
 #include "tests/trading/FakeAdapter.h"
 
 namespace tradepaneltest {
@@ -283,6 +284,25 @@ TEST_F(SetupTest, InvestorSettingsReachThePanelAndTheMainWindow) {
     EXPECT_EQ(TextOf(panel->XPEdit1), "1");
     EXPECT_EQ(TextOf(panel->XPEdit1002), "对手价");
     EXPECT_EQ(CaptionOf(panel->Label9), "可 开: ");
+  }
+}
+
+// A later login of the same investor takes the settings the investor file
+// holds then: the order panel, the submission and the main window's
+// idle-lock time follow them.
+TEST_F(SetupTest, ALaterLoginOfTheSameInvestorTakesItsSettingsAgain) {
+  for (int on : {0, 1, 0}) {
+    SCOPED_TRACE(on);
+    Investor("[Config]\r\nExpressOrder=" + std::to_string(on) + "\r\n[Script]\r\nManualOffset=" +
+             std::to_string(on * 4) + "\r\nDefaultPrice=" + std::to_string(on) +
+             "\r\nAutoLockSystem=" + std::to_string(on * 5) + "\r\n");
+    SetUpLoginForm();
+    panel->InitTradePanel(1);
+    EXPECT_EQ(panel->OrderState().settings.expressOrder, on);
+    EXPECT_EQ(panel->OrderState().submitter.Settings().expressOrder, on);
+    EXPECT_EQ(panel->OrderState().submitter.Settings().manualOffset, on * 4);
+    EXPECT_EQ(panel->SimplePriceWord, on);
+    EXPECT_EQ(host.autoLockSystem, on * 5);
   }
 }
 

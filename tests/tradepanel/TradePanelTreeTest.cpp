@@ -4,6 +4,7 @@
 // program of the test programs' folder that writes what it got.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "tests/tradepanel/ScriptedPageDialogs.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tradepanel/TradePanelFixture.h"
+#include "trading/panel/TradePanel/TradePanelOrderState.h"
 #include "tests/trading/FakeAdapter.h"
 
 namespace tradepaneltest {
@@ -245,6 +247,9 @@ struct OptionsScript {
   int layout = 0;
   bool floatUI = false, quickDeal = true;
   int defaultPrice = 0;
+  // What the dialog stores into the panel's settings on OK (as the real
+  // dialog stores them); empty: nothing.
+  std::function<void()> store;
   // What the panel did with the dialog.
   std::vector<std::string> seen;
 };
@@ -256,7 +261,10 @@ class FakeOptions : public TradeOptionsDialog {
   void PresetListArrangement(int layOut1, int layOut2, bool sideBySide) override {
     script_->seen.push_back("preset " + std::to_string(layOut1) + std::to_string(layOut2) + (sideBySide ? "s" : "t"));
   }
-  bool ShowModal() override { return script_->ok; }
+  bool ShowModal() override {
+    if (script_->ok && script_->store) script_->store();
+    return script_->ok;
+  }
   int LayOut1() const override { return script_->layOut1; }
   int LayOut2() const override { return script_->layOut2; }
   bool SideBySide() const override { return script_->sideBySide; }
@@ -332,6 +340,52 @@ TEST_F(ParametersTest, NewlyChosenKeyboardOrderIsAnnounced) {
     if (c.box) {
       EXPECT_EQ(boxes[0].title, "警告");
     }
+  }
+}
+
+// What OK of the dialog stored reaches order entry at once: the panel's
+// order state, the submission and the main window's idle-lock and
+// focus-return times, each time (on and off again).
+TEST_F(ParametersTest, StoredSettingsReachOrderEntryAtOnce) {
+  for (int on : {1, 0}) {
+    SCOPED_TRACE(on);
+    script.defaultPrice = on;
+    script.store = [this, on] {
+      InvestorTradeSettings &s = panel->InvestorSettings;
+      s.expressOrder = on;
+      s.manualOffset = on * 2;
+      s.autoAdjustPrice = on * 3;
+      s.useLastClose = on;
+      s.autopending1 = on;
+      s.defaultPrice = on;
+      s.resetToNow = on;
+      s.resetToOpen = 1 - on;
+      s.resetUI = 1 - on;
+      s.syncContract = 1 - on;
+      s.clickOrderToClose = 1 - on;
+      s.autoLockSystem = on * 7;
+      s.focusInputOrder = 3 + on * 6;
+    };
+    Choose(6);
+    const InvestorTradeSettings &state = panel->OrderState().settings;
+    const InvestorTradeSettings &submitted = panel->OrderState().submitter.Settings();
+    for (const InvestorTradeSettings *s : {&state, &submitted}) {
+      EXPECT_EQ(s->expressOrder, on);
+      EXPECT_EQ(s->manualOffset, on * 2);
+      EXPECT_EQ(s->autoAdjustPrice, on * 3);
+      EXPECT_EQ(s->useLastClose, on);
+      EXPECT_EQ(s->autopending1, on);
+      EXPECT_EQ(s->defaultPrice, on);
+      EXPECT_EQ(s->resetToNow, on);
+      EXPECT_EQ(s->resetToOpen, 1 - on);
+      EXPECT_EQ(s->resetUI, 1 - on);
+      EXPECT_EQ(s->syncContract, 1 - on);
+      EXPECT_EQ(s->clickOrderToClose, 1 - on);
+    }
+    EXPECT_EQ(panel->SimplePriceWord, on);
+    EXPECT_EQ(panel->NormalPriceWord, on);
+    EXPECT_EQ(host.autoLockSystem, on * 7);
+    EXPECT_EQ(host.focusInputOrder, 3 + on * 6);
   }
 }
 

@@ -100,6 +100,7 @@ class EndToEndHarness : public ::testing::Test {
     EndSession();
     panel_ = std::make_unique<tradingtest::RecordingPanel>();
     session_ = std::make_unique<TradeSession>(window_.hwnd, panel_.get());
+    panel_->session = session_.get();
     sessionPtr_ = session_.get();
     window_.session = session_.get();
     host = std::make_unique<ViewHost>(&sessionPtr_);

@@ -19,6 +19,9 @@ class NullTradePanel : public TradePanelView {
   void FocusStatement() override {}
   bool LoadQueryMemo(const std::string &) override { return false; }
   void InitTradePanel(int) override {}
+  void ResetQuickOrderPage() override {}
+  void ReloginAfterLinkLost(const std::string &, const std::string &, const std::string &) override {}
+  void ShowQueryDateHint() override {}
   void ShowInvestor(const std::string &, const std::string &) override {}
   int GetServerItemCount() override { return 0; }
   void SelectServer(int) override {}

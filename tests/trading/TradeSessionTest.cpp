@@ -194,6 +194,7 @@ TEST_F(TradeSessionTest, TheInvestorRecordDecidesOnTheConfirmation) {
     EXPECT_EQ(session->InvestorID(), "inv1");
     EXPECT_TRUE(tree.Exists("ZenkUser/inv1"));
     EXPECT_EQ(panel->setups, std::vector<int>{1});
+    EXPECT_EQ(panel->quickOrderResets, 1) << "the keyboard page after the investor's set-up";
     if (c.confirmsAtOnce) {
       // Through the notice (none) to the skipped statement: kind 5 posted.
       EXPECT_EQ(session->LoginState(), loginstate::kNoticeDone);
@@ -299,11 +300,18 @@ TEST_F(TradeSessionTest, ALinkLostForGoodLogsInAgainByItself) {
   input.password = "pw";
   input.securityCode = input.verificationCode = "1234";
   ASSERT_TRUE(session->Login(input));
+  // The panel carries the re-login out.
+  panel->session = session.get();
   // Below the trading state a lost link changes nothing.
   session->OnTradeReturn(Kind(30), 0);
   EXPECT_EQ(Fake().finalizeCalls, 0);
+  EXPECT_TRUE(panel->relogins.empty());
   session->StartTrading();
   session->OnTradeReturn(Kind(30), 0);
+  ASSERT_EQ(panel->relogins.size(), 1u);
+  // The account and the password of the adapter's login, the code of the
+  // last login.
+  EXPECT_EQ(panel->relogins[0].substr(panel->relogins[0].rfind('|')), "|1234");
   EXPECT_EQ(Fake().finalizeCalls, 1);
   EXPECT_EQ(Fake().initializeCalls, 2);
   EXPECT_TRUE(session->AutoRelogin());

@@ -123,4 +123,17 @@ TEST_F(TradeSessionVolumeTest, TheTradingAccountGivesThePanelItsAvailableFunds) 
   EXPECT_EQ(panel.funds, (std::vector<double>{1234.5}));
 }
 
+// After the answer the query page's status label returns to its date hint;
+// a failed answer leaves its text there.
+TEST_F(TradeSessionVolumeTest, TheTradingAccountPutsTheDateHintBack) {
+  std::vector<char> block(4096, '\0');
+  std::memcpy(block.data(), "nofile.txt", 11);
+  panel.queryStatus = "查询失败";
+  session->OnTradeReturn(Kind(10), reinterpret_cast<LPARAM>(block.data()));
+  EXPECT_EQ(panel.queryStatus, tradingtest::RecordingPanel::kDateHintShown);
+  const char text[] = "查询资金失败";
+  session->OnTradeReturn(Kind(10, 3), reinterpret_cast<LPARAM>(text));
+  EXPECT_EQ(panel.queryStatus, "查询资金失败");
+}
+
 }  // namespace sessionvolume

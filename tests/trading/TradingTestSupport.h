@@ -59,6 +59,25 @@ class RecordingPanel : public TradePanelView {
     return static_cast<bool>(in);
   }
   void InitTradePanel(int mode) override { setups.push_back(mode); }
+  void ResetQuickOrderPage() override { ++quickOrderResets; }
+  // With a session, the re-login as the trading panel carries it out: the
+  // logout that keeps the tasks, the flag set again and the login with the
+  // account, the password and the code (the same server and layout).
+  void ReloginAfterLinkLost(const std::string &account, const std::string &password,
+                            const std::string &securityCode) override {
+    relogins.push_back(account + "|" + password + "|" + securityCode);
+    if (session == nullptr) return;
+    session->Logout(true);
+    session->ResumeRelogin();
+    TradeSession::LoginInput input;
+    input.server = 0;
+    input.account = account;
+    input.password = password;
+    input.securityCode = input.verificationCode = securityCode;
+    input.uiMode = session->OrderPanelLayout();
+    if (!session->Login(input)) session->AbandonRelogin();
+  }
+  void ShowQueryDateHint() override { queryStatus = kDateHintShown; }
   void ShowInvestor(const std::string &name, const std::string &account) override {
     investorName = name;
     investorAccount = account;
@@ -96,7 +115,13 @@ class RecordingPanel : public TradePanelView {
   std::vector<std::string> statementsShown;
   std::string acceptCaption;
   std::string queryMemo;
+  // The set-ups by mode, the keyboard page's resets after them and the
+  // re-logins asked for ("account|password|code").
+  static constexpr const char *kDateHintShown = "(date hint)";
   std::vector<int> setups;
+  int quickOrderResets = 0;
+  TradeSession *session = nullptr;
+  std::vector<std::string> relogins;
   std::string investorName;
   std::string investorAccount;
   int serverCount = 1;

@@ -128,7 +128,8 @@ std::string FindCode(const SimMarket &market, std::string_view code, Found *foun
     if (index < 0) continue;
     ++matches;
     markets += (markets.empty() ? "" : ", ") + std::to_string(mp.info.code);
-    const uint32_t divisor = mp.instruments[static_cast<size_t>(index)].name.priceDivisor;
+    demomarket::InstrumentPlan ip;
+    const uint32_t divisor = market.InstrumentAt(mp.info.code, index, &ip) ? ip.name.priceDivisor : 1;
     *found = {mp.info.code, index, divisor == 0 ? 1 : divisor};
   }
   if (matches == 0) return "no instrument " + std::string(code);
@@ -158,6 +159,23 @@ std::string Price(Simulator &simulator, std::string_view code, std::string_view 
   return "ok";
 }
 
+std::string Insert(Simulator &simulator, std::string_view rest) {
+  std::string_view tail;
+  const std::string_view ahead = FirstWord(rest, &tail);
+  const std::string_view code = FirstWord(tail, &tail);
+  if (ahead.empty() || code.empty()) return Error("wrong arguments for insert");
+  const std::string name = Utf8ToGbk(tail);
+  if (GbkToUtf8(name) != tail) return Error("the name is not UTF-8 or has characters without a GBK form");
+  for (char c : code) {
+    if (c < '!' || c > '~') return Error("not a code: " + std::string(code));
+  }
+  Found found;
+  if (std::string why = FindCode(simulator.Market(), ahead, &found); !why.empty()) return Error(why);
+  std::string why;
+  if (!simulator.InsertInstrument(found.marketCode, found.index, code, name, &why)) return Error(why);
+  return "ok";
+}
+
 }  // namespace controlcmd
 
 std::string RunControlCommand(Simulator &simulator, std::string_view line) {
@@ -166,6 +184,7 @@ std::string RunControlCommand(Simulator &simulator, std::string_view line) {
   const std::string_view command = cc::FirstWord(line, &rest);
   if (command == "kick") return cc::Kick(simulator, rest);
   if (command == "message") return RunMessageCommand(simulator, rest);
+  if (command == "insert") return cc::Insert(simulator, rest);
   const std::vector<std::string_view> args = cc::Words(rest);
   if (command == "drop" && args.empty()) {
     simulator.DropConnections();

@@ -12,6 +12,14 @@
 //   price <code> <price>    a trade of the instrument at <price> (exchange
 //                           units) is made and pushed at once; the random
 //                           walk goes on from there
+//   insert <code> <new code> [<name>]
+//                           a new instrument <new code> (named <name>, UTF-8
+//                           here, or its code) goes into the code table of
+//                           <code>'s market ahead of <code>, which moves one
+//                           index up with all after it; the market is then
+//                           announced as re-initialised, so that the clients
+//                           ask for its code table again
+//                           (Simulator::InsertInstrument)
 //   message <class> <title> <page>
 //                           a message with the next id; class 2 is also
 //                           announced to the real-time clients

@@ -68,8 +68,7 @@ struct RankedInstrument {
 // for one the market does not hold.
 bool LoadRanked(RankedInstrument &r, int32_t marketCode, int index) {
   r.ref = {static_cast<int16_t>(marketCode), static_cast<uint16_t>(index)};
-  const demomarket::MarketPlan *mp = r.market->FindMarket(marketCode);
-  if (mp == nullptr || index < 0 || static_cast<size_t>(index) >= mp->instruments.size()) return false;
+  if (r.market->Slot(marketCode, index) < 0) return false;
   if (r.source->quote && r.source->quote(marketCode, index, &r.q)) return true;
   r.q = r.market->Quote(marketCode, index);
   return true;

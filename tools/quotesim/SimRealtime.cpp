@@ -544,7 +544,7 @@ void SimRealtime::Impl::HandleSubscription(Connection &c, const FrameHeader &hea
       Report(header.type, which + ": unknown market code");
       continue;
     }
-    if (static_cast<size_t>(index) >= mp->instruments.size()) {
+    if (static_cast<size_t>(index) >= market.InstrumentCount(code)) {
       Report(header.type, which + ": index outside the code table");
       continue;
     }

@@ -99,19 +99,19 @@ Reply MarketStates(const SimMarket &market, const ReplySettings &settings) {
 Reply CodeTable(const uint8_t *body, const SimMarket &market, const ReplySettings &settings) {
   const uint16_t marketCode = U16(body + 6);
   const uint16_t first = U16(body + 8);
-  const demomarket::MarketPlan &mp = *market.FindMarket(marketCode);
-  const size_t total = mp.instruments.size();
+  const size_t total = market.InstrumentCount(marketCode);
   demomarket::NameTableFileHeader head{};
   head.version = market.TableVersion();
-  head.subVersion = SimMarket::kTableSubVersion;
+  head.subVersion = market.TableSubVersion(marketCode);
   head.marketCode = marketCode;
   head.totalRecords = static_cast<uint16_t>(total);
   const bool unchanged = first == 0 && U32(body) == head.version && U16(body + 4) == head.subVersion;
   const size_t end =
       unchanged ? first : std::min<size_t>(total, first + std::max<size_t>(1, settings.codeRecordsPerRequest));
   std::vector<uint8_t> records;
-  for (size_t i = first; i < end; ++i) {
-    PutBytes(records, reinterpret_cast<const uint8_t *>(&mp.instruments[i].name), 52);
+  demomarket::InstrumentPlan ip;
+  for (size_t i = first; i < end && market.InstrumentAt(marketCode, static_cast<int>(i), &ip); ++i) {
+    PutBytes(records, reinterpret_cast<const uint8_t *>(&ip.name), 52);
   }
   Reply reply;
   reply.type = 51;

@@ -151,9 +151,9 @@ std::string CheckRequest(uint8_t kind, const uint8_t *body, size_t length, const
         const auto *mp = market.FindMarket(U16(body + 6));
         if (capacity == 0) {
           c.Fail("table capacity 0");
-        } else if (first > 0 && total != mp->instruments.size()) {
+        } else if (first > 0 && total != market.InstrumentCount(mp->info.code)) {
           c.Fail("continuation with total " + std::to_string(total) + ", the table holds " +
-                 std::to_string(mp->instruments.size()));
+                 std::to_string(market.InstrumentCount(mp->info.code)));
         } else if (first > 0 && first >= total) {
           c.Fail("first record " + std::to_string(first) + " not below the total " + std::to_string(total));
         }
@@ -253,7 +253,7 @@ std::string CheckRequest(uint8_t kind, const uint8_t *body, size_t length, const
             if (!c.Market(at)) break;
             const auto *mp = market.FindMarket(U16(body + at));
             const uint16_t index = U16(body + at + 2);
-            if (index >= mp->instruments.size()) {
+            if (index >= market.InstrumentCount(mp->info.code)) {
               c.Fail("item " + std::to_string(i) + ": instrument index " + std::to_string(index) + " beyond market " +
                      std::to_string(mp->info.code));
             }

@@ -544,4 +544,25 @@ bool Simulator::SetMarketState(int32_t marketCode, uint8_t state) {
   return true;
 }
 
+bool Simulator::InsertInstrument(int32_t marketCode, int index, std::string_view code, std::string_view name,
+                                 std::string *error) {
+  Impl &s = *impl_;
+  if (!s.marketBuilt) {
+    SetError(error, "the simulator is not running");
+    return false;
+  }
+  std::string why = "the simulator is not running";
+  const size_t done = s.OnServingThread([&](std::list<Impl::Connection> &) {
+    return s.market.InsertInstrument(marketCode, index, code, name, &why) ? size_t{1} : size_t{0};
+  });
+  if (done == 0) {
+    SetError(error, why);
+    return false;
+  }
+  // Market states: 1 initialising, 2 running.
+  SetMarketState(marketCode, 1);
+  SetMarketState(marketCode, 2);
+  return true;
+}
+
 }  // namespace quotesim

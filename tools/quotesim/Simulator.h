@@ -31,7 +31,8 @@
 // delay before every reply (replyDelayMs), holding all replies until
 // released (HoldReplies), and counts of the requests received per kind.
 // Events made on demand (the control port's commands, SimControl.h): the
-// close of every connection, the kick-out notice, a market's state.
+// close of every connection, the kick-out notice, a market's state, a new
+// instrument in a market's code table.
 //
 // The real-time server (SimRealtime.h) listens on a second port of the same
 // address, accepts the session ids this simulator issued, and records its
@@ -168,6 +169,16 @@ class Simulator {
   // connections. False (nothing done) for a market the demo market lacks or
   // while the simulator is not running.
   bool SetMarketState(int32_t marketCode, uint8_t state);
+  // Changes a market's code table as an exchange's new listing would: a new
+  // instrument with `code` and `name` (code page 936) goes in at `index`,
+  // ahead of the instrument there (SimMarket::InsertInstrument), between two
+  // replies of the information server. Then the market is announced as
+  // re-initialised (state 1, then 2, SetMarketState): a client that sees it
+  // go live again asks for the market's code table, as it does when a real
+  // server has re-initialised a market. False with a reason in *error (may
+  // be null) when the table cannot take it or the simulator is not running.
+  bool InsertInstrument(int32_t marketCode, int index, std::string_view code, std::string_view name,
+                        std::string *error);
 
  private:
   struct Impl;

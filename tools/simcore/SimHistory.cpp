@@ -71,9 +71,6 @@ std::vector<MinuteSlot> TradingMinutes(const MarketKindRecord &kind, bool nightM
   return minutes;
 }
 
-namespace {
-
-// The smallest step between neighbouring levels of the order book.
 int32_t BookTick(const StkQuoteRecord &q) {
   int32_t best = 0;
   auto consider = [&best](int32_t a, int32_t b) {
@@ -89,6 +86,8 @@ int32_t BookTick(const StkQuoteRecord &q) {
   }
   return best > 0 ? best : 1;
 }
+
+namespace {
 
 int32_t ToGrid(double value, int32_t tick) {
   const double steps = std::llround(value / tick);

@@ -91,6 +91,10 @@ WireHistoryTrendPoint HistoryPointA(const SimTrendPoint &p);
 WireHistoryTrendPointB HistoryPointB(const SimTrendPoint &p);
 
 // What the history of an instrument is made from.
+// The smallest step between neighbouring levels of a quote's order book (1
+// without one): the instrument's price step.
+int32_t BookTick(const StkQuoteRecord &q);
+
 struct HistorySource {
   std::string code;
   StkQuoteRecord quote{};

@@ -122,7 +122,7 @@ bool SimMarket::Build(const SimContentOptions &options, std::string *error) {
   infoStream_.assign(infoVersion_.begin(), infoVersion_.end());
   const uint16_t count = static_cast<uint16_t>(plan_.markets.size());
   Append(infoStream_, count);
-  codeIndex_.assign(plan_.markets.size(), {});
+  tables_.assign(plan_.markets.size(), Table{});
   for (size_t m = 0; m < plan_.markets.size(); ++m) {
     const MarketInfoRecord &info = plan_.markets[m].info;
     const auto *bytes = reinterpret_cast<const uint8_t *>(&info);
@@ -135,8 +135,11 @@ bool SimMarket::Build(const SimContentOptions &options, std::string *error) {
       infoStream_.push_back(0);
     }
     const auto &instruments = plan_.markets[m].instruments;
+    Table &table = tables_[m];
     for (size_t i = 0; i < instruments.size(); ++i) {
-      codeIndex_[m].emplace(UpperAscii(CodeOf(instruments[i])), static_cast<int>(i));
+      table.codes.emplace(UpperAscii(CodeOf(instruments[i])), static_cast<int>(i));
+      table.slots.push_back(static_cast<int>(i));
+      table.indexes.push_back(static_cast<int>(i));
     }
   }
 
@@ -155,9 +158,138 @@ const demomarket::MarketPlan *SimMarket::FindMarket(int32_t marketCode) const {
 
 int SimMarket::FindInstrument(const demomarket::MarketPlan &market, std::string_view code) const {
   const size_t m = static_cast<size_t>(&market - plan_.markets.data());
-  if (m >= codeIndex_.size()) return -1;
-  const auto it = codeIndex_[m].find(UpperAscii(code));
-  return it == codeIndex_[m].end() ? -1 : it->second;
+  std::lock_guard<std::mutex> lock(tableMutex_);
+  if (m >= tables_.size()) return -1;
+  const auto it = tables_[m].codes.find(UpperAscii(code));
+  return it == tables_[m].codes.end() ? -1 : tables_[m].indexes[static_cast<size_t>(it->second)];
+}
+
+// --- Code tables -------------------------------------------------------------
+
+int SimMarket::MarketPosition(int32_t marketCode) const {
+  for (size_t m = 0; m < plan_.markets.size(); ++m) {
+    if (plan_.markets[m].info.code == marketCode) return static_cast<int>(m);
+  }
+  return -1;
+}
+
+int SimMarket::SlotLocked(size_t m, int index) const {
+  if (m >= tables_.size() || index < 0 || static_cast<size_t>(index) >= tables_[m].slots.size()) return -1;
+  return tables_[m].slots[static_cast<size_t>(index)];
+}
+
+const demomarket::InstrumentPlan &SimMarket::PlanOfSlotLocked(size_t m, int slot) const {
+  const std::vector<demomarket::InstrumentPlan> &built = plan_.markets[m].instruments;
+  const size_t s = static_cast<size_t>(slot);
+  return s < built.size() ? built[s] : tables_[m].added[s - built.size()];
+}
+
+bool SimMarket::Resolve(int32_t marketCode, int index, int *slot, const demomarket::InstrumentPlan **plan) const {
+  const int m = MarketPosition(marketCode);
+  if (m < 0) return false;
+  std::lock_guard<std::mutex> lock(tableMutex_);
+  const int s = SlotLocked(static_cast<size_t>(m), index);
+  if (s < 0) return false;
+  *slot = s;
+  *plan = &PlanOfSlotLocked(static_cast<size_t>(m), s);
+  return true;
+}
+
+uint16_t SimMarket::TableSubVersion(int32_t marketCode) const {
+  const int m = MarketPosition(marketCode);
+  std::lock_guard<std::mutex> lock(tableMutex_);
+  return m < 0 || static_cast<size_t>(m) >= tables_.size() ? kTableSubVersion : tables_[static_cast<size_t>(m)].subVersion;
+}
+
+size_t SimMarket::InstrumentCount(int32_t marketCode) const {
+  const int m = MarketPosition(marketCode);
+  std::lock_guard<std::mutex> lock(tableMutex_);
+  return m < 0 || static_cast<size_t>(m) >= tables_.size() ? 0 : tables_[static_cast<size_t>(m)].slots.size();
+}
+
+int SimMarket::Slot(int32_t marketCode, int index) const {
+  const int m = MarketPosition(marketCode);
+  if (m < 0) return -1;
+  std::lock_guard<std::mutex> lock(tableMutex_);
+  return SlotLocked(static_cast<size_t>(m), index);
+}
+
+bool SimMarket::InstrumentAt(int32_t marketCode, int index, demomarket::InstrumentPlan *out) const {
+  int slot = -1;
+  const demomarket::InstrumentPlan *plan = nullptr;
+  if (!Resolve(marketCode, index, &slot, &plan)) return false;
+  *out = *plan;
+  out->name.index = static_cast<uint16_t>(index);
+  return true;
+}
+
+namespace {
+
+// The quote with every price `shift` higher (levels without a price stay
+// empty).
+StkQuoteRecord ShiftedQuote(const StkQuoteRecord &q, int32_t shift) {
+  StkQuoteRecord out = q;
+  auto up = [shift](int32_t price) { return price > 0 ? price + shift : price; };
+  out.preClose = up(q.preClose);
+  out.preSettle = up(q.preSettle);
+  out.open = up(q.open);
+  out.settle = up(q.settle);
+  out.limitUp = up(q.limitUp);
+  out.limitDown = up(q.limitDown);
+  out.high = up(q.high);
+  out.low = up(q.low);
+  out.last = up(q.last);
+  out.avgPrice = up(q.avgPrice);
+  for (size_t i = 0; i < 10; ++i) {
+    out.bid[i].price = up(q.bid[i].price);
+    out.ask[i].price = up(q.ask[i].price);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool SimMarket::InsertInstrument(int32_t marketCode, int index, std::string_view code, std::string_view name,
+                                 std::string *error) {
+  auto fail = [error](const std::string &why) {
+    if (error != nullptr) *error = why;
+    return false;
+  };
+  const int position = MarketPosition(marketCode);
+  if (position < 0) return fail("no market " + std::to_string(marketCode));
+  const size_t m = static_cast<size_t>(position);
+  if (code.empty() || code.size() >= kCodeSize) return fail("a code has 1 to " + std::to_string(kCodeSize - 1) + " bytes");
+  if (name.size() >= kCodeSize) return fail("a name has at most " + std::to_string(kCodeSize - 1) + " bytes");
+  std::lock_guard<std::mutex> lock(tableMutex_);
+  Table &table = tables_[m];
+  if (index < 0 || static_cast<size_t>(index) >= table.slots.size()) {
+    return fail("no index " + std::to_string(index) + " in market " + std::to_string(marketCode));
+  }
+  if (table.slots.size() >= UINT16_MAX) return fail("the code table of market " + std::to_string(marketCode) + " is full");
+  const std::string key = UpperAscii(code);
+  if (table.codes.count(key) != 0) return fail("market " + std::to_string(marketCode) + " has " + std::string(code));
+
+  const demomarket::InstrumentPlan &ahead = PlanOfSlotLocked(m, table.slots[static_cast<size_t>(index)]);
+  demomarket::InstrumentPlan added = ahead;
+  CopyText(added.name.code, sizeof added.name.code, code);
+  CopyText(added.name.name, sizeof added.name.name, name.empty() ? code : name);
+  std::memset(&added.mapped, 0, sizeof added.mapped);
+  CopyText(added.mapped.code, sizeof added.mapped.code, code);
+  const int32_t tick = BookTick(ahead.quote);
+  const int32_t reference = std::max(ahead.quote.preClose, ahead.quote.last);
+  const int32_t shift = std::max<int32_t>(1, static_cast<int32_t>(std::llround(reference * 0.1 / tick))) * tick;
+  added.quote = ShiftedQuote(ahead.quote, shift);
+
+  const int slot = static_cast<int>(plan_.markets[m].instruments.size() + table.added.size());
+  table.added.push_back(added);
+  table.codes.emplace(key, slot);
+  table.slots.insert(table.slots.begin() + index, slot);
+  table.indexes.resize(static_cast<size_t>(slot) + 1);
+  for (size_t i = static_cast<size_t>(index); i < table.slots.size(); ++i) {
+    table.indexes[static_cast<size_t>(table.slots[i])] = static_cast<int>(i);
+  }
+  ++table.subVersion;
+  return true;
 }
 
 MarketClock SimMarket::ClockAt(int32_t marketCode, uint32_t hhmmss) const {
@@ -199,8 +331,8 @@ std::vector<MarketStateRecord> SimMarket::MarketStates(uint8_t state, uint32_t h
     r.date = clock.date;
     r.time = clock.time;
     r.tableVersion = tableVersion_;
-    r.tableSubVersion = kTableSubVersion;
-    r.tableTotal = static_cast<uint16_t>(m.instruments.size());
+    r.tableSubVersion = TableSubVersion(m.info.code);
+    r.tableTotal = static_cast<uint16_t>(InstrumentCount(m.info.code));
     records.push_back(r);
   }
   return records;
@@ -546,8 +678,9 @@ std::vector<FinanceWire> SimMarket::Finance(int32_t marketCode) const {
   std::vector<FinanceWire> out;
   const demomarket::MarketPlan *mp = FindMarket(marketCode);
   if (mp == nullptr || !mp->keepsFinance) return out;
-  for (size_t i = 0; i < mp->instruments.size(); ++i) {
-    SimRandom rng(CodeOf(mp->instruments[i]) + "|finance");
+  demomarket::InstrumentPlan ip;
+  for (int i = 0; InstrumentAt(marketCode, i, &ip); ++i) {
+    SimRandom rng(CodeOf(ip) + "|finance");
     FinanceWire r{};
     r.index = static_cast<uint16_t>(i);
     const float total = static_cast<float>(std::round(1e5 + rng.Next() * 9.9e6));
@@ -568,7 +701,8 @@ std::vector<MappedCodeWire> SimMarket::MappedCodes(int32_t marketCode) const {
   std::vector<MappedCodeWire> out;
   const demomarket::MarketPlan *mp = FindMarket(marketCode);
   if (mp == nullptr || !mp->keepsMappedCodes) return out;
-  for (const demomarket::InstrumentPlan &ip : mp->instruments) {
+  demomarket::InstrumentPlan ip;
+  for (int i = 0; InstrumentAt(marketCode, i, &ip); ++i) {
     MappedCodeWire r{};
     CopyText(r.code, sizeof r.code, CodeOf(ip));
     CopyText(r.mapped, sizeof r.mapped, std::string(ip.mapped.code, strnlen(ip.mapped.code, sizeof ip.mapped.code)));
@@ -616,11 +750,13 @@ std::vector<MessageRecord> SimMarket::Messages(uint16_t messageClass) const {
 
 const InstrumentHistory *SimMarket::History(int32_t marketCode, int index) const {
   const demomarket::MarketPlan *mp = FindMarket(marketCode);
-  if (mp == nullptr || index < 0 || static_cast<size_t>(index) >= mp->instruments.size()) return nullptr;
+  int at = -1;
+  const demomarket::InstrumentPlan *plan = nullptr;
+  if (mp == nullptr || !Resolve(marketCode, index, &at, &plan)) return nullptr;
   std::lock_guard<std::mutex> lock(cacheMutex_);
-  std::unique_ptr<InstrumentHistory> &slot = histories_[{marketCode, index}];
+  std::unique_ptr<InstrumentHistory> &slot = histories_[{marketCode, at}];
   if (slot == nullptr) {
-    const demomarket::InstrumentPlan &ip = mp->instruments[static_cast<size_t>(index)];
+    const demomarket::InstrumentPlan &ip = *plan;
     HistorySource source;
     source.code = CodeOf(ip);
     source.quote = ip.quote;
@@ -657,9 +793,10 @@ const std::vector<KLineRecord> &SimMarket::Bars(int32_t marketCode, int index, u
     default:
       return kNone;
   }
+  const int slot = Slot(marketCode, index);
   {
     std::lock_guard<std::mutex> lock(cacheMutex_);
-    const auto it = bars_.find({marketCode, index, period});
+    const auto it = bars_.find({marketCode, slot, period});
     if (it != bars_.end()) return it->second;
   }
   std::vector<KLineRecord> bars;
@@ -673,21 +810,22 @@ const std::vector<KLineRecord> &SimMarket::Bars(int32_t marketCode, int index, u
     }
   }
   std::lock_guard<std::mutex> lock(cacheMutex_);
-  return bars_.emplace(std::make_tuple(marketCode, index, period), std::move(bars)).first->second;
+  return bars_.emplace(std::make_tuple(marketCode, slot, period), std::move(bars)).first->second;
 }
 
 const std::vector<WireTick> &SimMarket::Ticks(int32_t marketCode, int index) const {
   static const std::vector<WireTick> kNone;
   const InstrumentHistory *history = History(marketCode, index);
   if (history == nullptr) return kNone;
+  const int slot = Slot(marketCode, index);
   {
     std::lock_guard<std::mutex> lock(cacheMutex_);
-    const auto it = ticks_.find({marketCode, index});
+    const auto it = ticks_.find({marketCode, slot});
     if (it != ticks_.end()) return it->second;
   }
   std::vector<WireTick> ticks = history->Ticks(history->Days().size() - 1);
   std::lock_guard<std::mutex> lock(cacheMutex_);
-  return ticks_.emplace(std::make_pair(marketCode, index), std::move(ticks)).first->second;
+  return ticks_.emplace(std::make_pair(marketCode, slot), std::move(ticks)).first->second;
 }
 
 int SimMarket::DayIndex(uint32_t ymd) const {
@@ -704,16 +842,20 @@ StkQuoteRecord SimMarket::Quote(int32_t marketCode, int index) const {
 
 bool SimMarket::IsShare(int32_t marketCode, int index) const {
   const demomarket::MarketPlan *mp = FindMarket(marketCode);
-  if (mp == nullptr || index < 0 || static_cast<size_t>(index) >= mp->instruments.size()) return false;
-  return mp->info.type == kStockMarketType && KindTypeOf(*mp, mp->instruments[static_cast<size_t>(index)]) == kShareKindType;
+  int slot = -1;
+  const demomarket::InstrumentPlan *plan = nullptr;
+  if (mp == nullptr || !Resolve(marketCode, index, &slot, &plan)) return false;
+  return mp->info.type == kStockMarketType && KindTypeOf(*mp, *plan) == kShareKindType;
 }
 
 std::vector<WeightWire> SimMarket::WeightRecords(int32_t marketCode, int index) const {
   std::vector<WeightWire> out;
   if (!IsShare(marketCode, index)) return out;
-  const demomarket::MarketPlan &mp = *FindMarket(marketCode);
-  const InstrumentHistory &history = *History(marketCode, index);
-  SimRandom rng(CodeOf(mp.instruments[static_cast<size_t>(index)]) + "|weight");
+  demomarket::InstrumentPlan ip;
+  const InstrumentHistory *found = History(marketCode, index);
+  if (found == nullptr || !InstrumentAt(marketCode, index, &ip)) return out;
+  const InstrumentHistory &history = *found;
+  SimRandom rng(CodeOf(ip) + "|weight");
 
   // The share capital after the last event is the finance record's; the
   // events before it grew it by their bonus and rights shares.
@@ -771,10 +913,9 @@ std::vector<uint8_t> SimMarket::Weight(int32_t marketCode, int index) const {
 
 std::vector<std::pair<int32_t, int>> SimMarket::MarketInstruments(int32_t marketCode, int kind) const {
   std::vector<std::pair<int32_t, int>> out;
-  const demomarket::MarketPlan *mp = FindMarket(marketCode);
-  if (mp == nullptr) return out;
-  for (size_t i = 0; i < mp->instruments.size(); ++i) {
-    if (kind < 0 || mp->instruments[i].name.kindIndex == kind) out.emplace_back(marketCode, static_cast<int>(i));
+  demomarket::InstrumentPlan ip;
+  for (int i = 0; InstrumentAt(marketCode, i, &ip); ++i) {
+    if (kind < 0 || ip.name.kindIndex == kind) out.emplace_back(marketCode, i);
   }
   return out;
 }

@@ -6,6 +6,14 @@
 // Tests may build their own SimMarket with the simulator's options to know
 // what it serves. After Build every member may be called from any thread.
 //
+// A market's code table may change while the simulator runs
+// (InsertInstrument): a new instrument goes in at an index and those from
+// there on move one index up. Everything taken by index (history, quotes,
+// finance, weights, rankings, the real-time process) follows its instrument
+// to its new index; blocks name their members by code. Plan() keeps the
+// tables as built: the code tables served are those of InstrumentCount and
+// InstrumentAt.
+//
 // Content, for the built-in description and a date D:
 // - Markets: the eleven demo markets (codes 1000, 2000, 2001, 2100, 2101,
 //   2200, 2201, 2300, 2301, 4100, 1001), their instruments and quotes as
@@ -59,6 +67,7 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -140,7 +149,29 @@ class SimMarket {
   // case, the first match), or -1.
   int FindInstrument(const demomarket::MarketPlan &market, std::string_view code) const;
   uint32_t TableVersion() const { return tableVersion_; }
+  // The sub-version of every code table as built; each change of a market's
+  // table raises that market's by one (TableSubVersion).
   static constexpr uint16_t kTableSubVersion = 1;
+  uint16_t TableSubVersion(int32_t marketCode) const;
+  // Instruments of a market's code table; 0 for an unknown market.
+  size_t InstrumentCount(int32_t marketCode) const;
+  // The instrument at `index` of a market's code table (a copy, its name
+  // record's index that position); false for an unknown one.
+  bool InstrumentAt(int32_t marketCode, int index, demomarket::InstrumentPlan *out) const;
+  // What names the instrument at `index` for good: it stays with the
+  // instrument when the table changes (its index in the plan for those
+  // built); -1 for an unknown one.
+  int Slot(int32_t marketCode, int index) const;
+  // Puts a new instrument with `code` and `name` (code page 936) at `index`
+  // of a market's code table, ahead of the instrument there, which moves one
+  // index up with all after it; the table's sub-version goes up by one. The
+  // new one takes the kind and units of the instrument it goes ahead of and
+  // its quote with every price a tenth higher (on the book's price grid); its
+  // history is its own. False with a reason when the market is unknown, the
+  // index is outside 0..count-1, the code is empty, too long or already in
+  // the market, or the table is full.
+  bool InsertInstrument(int32_t marketCode, int index, std::string_view code, std::string_view name,
+                        std::string *error);
   const std::array<uint8_t, 8> &MarketInfoVersion() const { return infoVersion_; }
   // The joined bodies of a market-information reply: the version, the u16
   // market count, then each market's 54-byte block and 54-byte kind blocks.
@@ -227,7 +258,27 @@ class SimMarket {
   uint32_t tableVersion_ = 0;
   std::array<uint8_t, 8> infoVersion_{};
   std::vector<uint8_t> infoStream_;
-  std::vector<std::map<std::string, int>> codeIndex_;  // per market: upper-case code -> index
+  // A market's code table as served: slot s is instrument s of the plan,
+  // or, from the plan's count on, an inserted one.
+  struct Table {
+    std::vector<int> slots;      // index -> slot
+    std::vector<int> indexes;    // slot -> index
+    std::deque<demomarket::InstrumentPlan> added;  // slots from the plan's count on
+    std::map<std::string, int> codes;              // upper-case code -> slot
+    uint16_t subVersion = kTableSubVersion;
+  };
+  // The market's position in the plan; -1 for an unknown code.
+  int MarketPosition(int32_t marketCode) const;
+  // The slot of an index, or -1; with tableMutex_ held.
+  int SlotLocked(size_t m, int index) const;
+  // The instrument of a slot; with tableMutex_ held (the reference stays
+  // valid: slots are never removed).
+  const demomarket::InstrumentPlan &PlanOfSlotLocked(size_t m, int slot) const;
+  // The slot of an index and its instrument; false for an unknown one.
+  bool Resolve(int32_t marketCode, int index, int *slot, const demomarket::InstrumentPlan **plan) const;
+
+  mutable std::mutex tableMutex_;
+  std::vector<Table> tables_;  // per market of the plan
   uint32_t fileDate_ = 0;
   std::vector<SimFile> files_;
   std::vector<uint8_t> blockTypes_;
@@ -235,12 +286,13 @@ class SimMarket {
     uint8_t type;
     uint32_t number;
     std::string name;
-    std::vector<std::pair<int32_t, int>> members;  // market code, instrument index
+    std::vector<std::pair<int32_t, int>> members;  // market code, instrument slot
   };
   std::vector<Block> blocks_;
   std::vector<BondInfoWire> bondInfo_;
 
   mutable std::mutex cacheMutex_;
+  // Keyed by market code and slot, so that they follow their instrument.
   mutable std::map<std::pair<int32_t, int>, std::unique_ptr<InstrumentHistory>> histories_;
   mutable std::map<std::tuple<int32_t, int, uint8_t>, std::vector<KLineRecord>> bars_;
   mutable std::map<std::pair<int32_t, int>, std::vector<WireTick>> ticks_;

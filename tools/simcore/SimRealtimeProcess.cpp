@@ -75,11 +75,11 @@ uint32_t RealtimeProcess::TimeAt(uint64_t step) const {
 }
 
 RealtimeProcess::Tracked *RealtimeProcess::Find(int32_t marketCode, int index) {
-  const auto key = std::make_pair(marketCode, index);
+  const int slot = market_.Slot(marketCode, index);
+  if (slot < 0) return nullptr;
+  const auto key = std::make_pair(marketCode, slot);
   auto it = instruments_.find(key);
   if (it == instruments_.end()) {
-    const demomarket::MarketPlan *mp = market_.FindMarket(marketCode);
-    if (mp == nullptr || index < 0 || static_cast<size_t>(index) >= mp->instruments.size()) return nullptr;
     auto t = std::make_unique<Tracked>();
     t->state.marketCode = marketCode;
     t->state.index = index;
@@ -87,7 +87,16 @@ RealtimeProcess::Tracked *RealtimeProcess::Find(int32_t marketCode, int index) {
     t->day = StartDay(t->state);
     it = instruments_.emplace(key, std::move(t)).first;
   }
+  it->second->state.index = index;  // it may have moved in the table
   return it->second.get();
+}
+
+int RealtimeProcess::IndexOfSlot(int32_t marketCode, int slot) const {
+  const size_t count = market_.InstrumentCount(marketCode);
+  for (size_t i = 0; i < count; ++i) {
+    if (market_.Slot(marketCode, static_cast<int>(i)) == slot) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 const RtInstrument *RealtimeProcess::Instrument(int32_t marketCode, int index) {
@@ -108,8 +117,9 @@ LiveDay RealtimeProcess::Day(int32_t marketCode, int index) {
 LiveDay RealtimeProcess::StartDay(const RtInstrument &r) {
   const InstrumentHistory *history = market_.History(r.marketCode, r.index);
   if (history == nullptr) return {};
-  const demomarket::MarketPlan &mp = *market_.FindMarket(r.marketCode);
-  const uint8_t kind = mp.instruments[static_cast<size_t>(r.index)].name.kindIndex;
+  demomarket::InstrumentPlan ip;
+  if (!market_.InstrumentAt(r.marketCode, r.index, &ip)) return {};
+  const uint8_t kind = ip.name.kindIndex;
   std::shared_ptr<const std::vector<MinuteSlot>> &minutes = minutes_[{r.marketCode, kind}];
   if (minutes == nullptr) minutes = std::make_shared<const std::vector<MinuteSlot>>(history->QuoteDayMinutes());
   return LiveDay(minutes, *history);
@@ -117,7 +127,8 @@ LiveDay RealtimeProcess::StartDay(const RtInstrument &r) {
 
 void RealtimeProcess::Init(RtInstrument &r) const {
   const demomarket::MarketPlan &mp = *market_.FindMarket(r.marketCode);
-  const demomarket::InstrumentPlan &ip = mp.instruments[static_cast<size_t>(r.index)];
+  demomarket::InstrumentPlan ip;
+  market_.InstrumentAt(r.marketCode, r.index, &ip);
   std::memcpy(r.code, ip.name.code, kCodeSize);
   r.code[kCodeSize - 1] = '\0';
   const uint8_t kindIndex = ip.name.kindIndex;
@@ -132,7 +143,7 @@ void RealtimeProcess::Init(RtInstrument &r) const {
   } else if (market_.IsShare(r.marketCode, r.index)) {
     r.pushKind = kRecQuote10;  // a share's book has ten levels each side
   } else {
-    r.pushKind = kMixed[static_cast<size_t>(r.index) % 6];
+    r.pushKind = kMixed[static_cast<size_t>(market_.Slot(r.marketCode, r.index)) % 6];
   }
 
   // The state starts from the quote served; the process constants follow the
@@ -262,11 +273,13 @@ void RealtimeProcess::ReadOptionTerms(RtInstrument &r) const {
   for (const demomarket::MarketPlan &mp : market_.Plan().markets) {
     const int at = market_.FindInstrument(mp, underlying);
     if (at < 0) continue;
-    const demomarket::InstrumentPlan &ip = mp.instruments[static_cast<size_t>(at)];
+    demomarket::InstrumentPlan ip;
+    if (!market_.InstrumentAt(mp.info.code, at, &ip)) continue;
     const uint8_t k = ip.name.kindIndex;
     if (k < std::min<int>(mp.info.kindCount, kMaxKindsPerMarket) && IsOptionType(mp.info.kinds[k].type)) continue;
     r.option.underlyingMarket = mp.info.code;
     r.option.underlyingIndex = at;
+    r.option.underlyingSlot = market_.Slot(mp.info.code, at);
     break;
   }
 }
@@ -379,7 +392,8 @@ void RealtimeProcess::TradeQuote(RtInstrument &r, int32_t last) const {
 std::vector<RtOptionItem> RealtimeProcess::OptionFields(const RtInstrument &r) {
   std::vector<RtOptionItem> items;
   if (!r.isOption || r.option.underlyingIndex < 0 || r.option.strike <= 0 || r.option.volatility <= 0) return items;
-  const RtInstrument *u = Instrument(r.option.underlyingMarket, r.option.underlyingIndex);
+  const int underlying = IndexOfSlot(r.option.underlyingMarket, r.option.underlyingSlot);
+  const RtInstrument *u = underlying < 0 ? nullptr : Instrument(r.option.underlyingMarket, underlying);
   if (u == nullptr) return items;
   const double forward = static_cast<double>(u->quote.last) / u->divisor;
   if (forward <= 0) return items;

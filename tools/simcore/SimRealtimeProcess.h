@@ -37,6 +37,11 @@
 // (SimMarket::IsShare) and the kind {2, 6, 1, 5, 3, 4}[instrument index % 6]
 // for the others. Levels deeper than the kind's are empty for the whole day.
 //
+// An instrument's state stays with it when the code table changes
+// (SimMarket::InsertInstrument): it is kept by the instrument's slot, and its
+// `index` is the one it was last looked at by. The mixed quote kinds go by
+// the slot, which is the index of every instrument the market was built with.
+//
 // The quote day: each trade an instrument makes (MoveLast's too) goes into
 // its LiveDay (SimLiveDay.h), which holds the day's minutes, trend and
 // trades from the market's last served minute on; Day gives it up to the
@@ -82,6 +87,7 @@ struct RtOptionTerms {
   double volatility = 0;      // the product's implied volatility, as a fraction
   int32_t underlyingMarket = 0;
   int underlyingIndex = -1;   // -1: the underlying is not in the demo market
+  int underlyingSlot = -1;    // what names it for good (SimMarket::Slot)
 };
 
 using RtMarketClock = MarketClock;
@@ -164,6 +170,8 @@ class RealtimeProcess {
   };
 
   Tracked *Find(int32_t marketCode, int index);
+  // The index of a slot now; -1 when it is not in the table.
+  int IndexOfSlot(int32_t marketCode, int slot) const;
   void Init(RtInstrument &r) const;
   LiveDay StartDay(const RtInstrument &r);
   void ReadOptionTerms(RtInstrument &r) const;
@@ -180,7 +188,7 @@ class RealtimeProcess {
   RtProcessOptions options_;
   uint32_t date_ = 0;
   uint64_t step_ = 0;
-  std::map<std::pair<int32_t, int>, std::unique_ptr<Tracked>> instruments_;
+  std::map<std::pair<int32_t, int>, std::unique_ptr<Tracked>> instruments_;  // by market code and slot
   // The quote day's trading minutes per market and kind index.
   std::map<std::pair<int32_t, uint8_t>, std::shared_ptr<const std::vector<MinuteSlot>>> minutes_;
 };

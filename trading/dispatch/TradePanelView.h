@@ -20,6 +20,9 @@ class TradePanelView {
   virtual void ShowLoginStatus(const std::string &text, uint32_t color, int fontSize) = 0;
   // The query page's status label (Label22).
   virtual void ShowQueryStatus(const std::string &text, uint32_t color) = 0;
+  // The same label back to the date format hint, in blue, while a history
+  // date shows on the queries page; else emptied.
+  virtual void ShowQueryDateHint() = 0;
 
   // The statement area (XPRichEdit1) and its two buttons.
   virtual void ClearStatement() = 0;
@@ -33,6 +36,16 @@ class TradePanelView {
   // The panel's own part of the set-up: mode 0 the full set-up (login form),
   // mode 1 the investor's settings after a login.
   virtual void InitTradePanel(int mode) = 0;
+  // After the investor's set-up: the keyboard quick-order page's captions
+  // and items from the investor's quick-order keys, with the first
+  // direction and the first offset selected.
+  virtual void ResetQuickOrderPage() = 0;
+  // The link is lost for good while trading (kind 30 with 0): the panel
+  // logs out, puts the account and the password back into the login page,
+  // shows itself when hidden and presses its login button (the automatic
+  // re-login flag is set). securityCode: that of the last login.
+  virtual void ReloginAfterLinkLost(const std::string &account, const std::string &password,
+                                    const std::string &securityCode) = 0;
   // The investor's name and account (Label14, Label28) and the title.
   virtual void ShowInvestor(const std::string &name, const std::string &account) = 0;
   // The investor is known: the online-support client may be started.

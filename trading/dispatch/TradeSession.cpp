@@ -278,7 +278,12 @@ void TradeSession::StartTrading() {
   PostMessageA(mainWindow_, kMsgLinkPort, 0, 0);
 }
 
-void TradeSession::Logout() { CloseTrading(false); }
+void TradeSession::Logout(bool forRelogin) { CloseTrading(forRelogin); }
+
+void TradeSession::AbandonRelogin() {
+  autoRelogin_ = false;
+  if (autoOrders_ != nullptr) autoOrders_->TradingClosed(false);
+}
 
 void TradeSession::CloseTrading(bool relogin) {
   if (TraderDllApi.TradeFinalize != nullptr) TraderDllApi.TradeFinalize();
@@ -626,6 +631,7 @@ void TradeSession::OnInvestor(const Message &m) {
   }
   FreeContractTable();
   panel_->InitTradePanel(1);
+  panel_->ResetQuickOrderPage();
   SetState(loginstate::kInvestorKnown);
 
   const auto *record = reinterpret_cast<const CZenkInvestorInfoField *>(m.lParam);
@@ -654,6 +660,7 @@ void TradeSession::OnTradingAccount(const Message &m) {
   char funds[64];
   std::snprintf(funds, sizeof funds, "%.2f", block.withdrawable);
   panel_->SetBankField(TradePanelView::BankField::kFuturesFunds, funds, platform2);
+  panel_->ShowQueryDateHint();
 }
 
 void TradeSession::OnMaxVolume(const Message &m) {
@@ -1011,25 +1018,20 @@ void TradeSession::OnBrokerNotice(const Message &m) {
 
 void TradeSession::OnExchangeState(const Message &m) {
   if (m.lParam == 0 && state_ >= loginstate::kTrading) {
-    // The link is lost for good: log in again with the same account.
+    // The link is lost for good: the panel logs out and logs in again with
+    // the same account, by itself.
     LoginInput again = lastLogin_;
     char account[64] = {};
     char password[64] = {};
-    TraderDllApi.GetInvestor(nullptr, account, password);
+    if (TraderDllApi.GetInvestor != nullptr) TraderDllApi.GetInvestor(nullptr, account, password);
     account[sizeof account - 1] = '\0';
     password[sizeof password - 1] = '\0';
     if (account[0] != '\0') again.account = account;
     if (password[0] != '\0') again.password = password;
     std::memset(password, 0, sizeof password);
     if (bookHost_ != nullptr) bookHost_->TradeLog(3016, "0|");
-    CloseTrading(true);
     autoRelogin_ = true;
-    again.securityCode = again.verificationCode;
-    if (!Login(again)) {
-      // No re-login: the tasks kept for it end as at a logout.
-      autoRelogin_ = false;
-      if (autoOrders_ != nullptr) autoOrders_->TradingClosed(false);
-    }
+    panel_->ReloginAfterLinkLost(again.account, again.password, again.securityCode);
     return;
   }
   if (m.lParam == 0) return;

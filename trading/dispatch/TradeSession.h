@@ -138,8 +138,9 @@ class TradeSession {
   void Accept();
   // Start of trading: state 12, trading enabled.
   void StartTrading();
-  // Logs out (TradeFinalize) and returns to the login form.
-  void Logout();
+  // Logs out (TradeFinalize) and returns to the login form; forRelogin:
+  // the automatic re-login follows (working tasks are kept).
+  void Logout(bool forRelogin = false);
   // Logout, the full set-up and the text on the login page.
   void BackToLogin(const std::string &text);
 
@@ -164,6 +165,12 @@ class TradeSession {
   // The order-panel layout chosen at the last started login.
   int OrderPanelLayout() const { return orderPanelLayout_; }
   bool AutoRelogin() const { return autoRelogin_; }
+  // The automatic re-login of a link lost for good: set again by the panel
+  // before it presses the login button (its logout cleared it), and ended
+  // when that login could not be started (the tasks kept for it end as at
+  // a logout).
+  void ResumeRelogin() { autoRelogin_ = true; }
+  void AbandonRelogin();
   bool TradeReady() const { return tradeReady_; }
   // The main window's close: no automatic order fires from here on.
   void ClearTradeReady() { tradeReady_ = false; }

@@ -33,8 +33,8 @@ PagePathKind ClassifyPagePath(std::string_view path);
 
 // A system page: shown on the page bar, never written, never deleted.
 bool IsSystemPagePath(std::string_view path);
-// Any page that comes with the program (..\cfg): never written, deleted or
-// renamed by it.
+// Any page that comes with the program (..\cfg): never deleted or renamed
+// by it, and written only in place when it is the start page.
 bool IsShippedPagePath(std::string_view path);
 
 // "..\cfg\zkpage<n>.ppg" and "<user folder>zkpage<n>.ppg".

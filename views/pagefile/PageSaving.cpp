@@ -42,7 +42,10 @@ PageSaveAction ChoosePageSave(int mode, std::string_view pageName) {
   return mode == 2 ? PageSaveAction::kNothing : PageSaveAction::kSaveAs;
 }
 
-bool IsWritablePagePath(std::string_view path) { return ClassifyPagePath(path) == PagePathKind::kUser; }
+bool IsWritablePagePath(std::string_view path) {
+  const PagePathKind kind = ClassifyPagePath(path);
+  return kind == PagePathKind::kUser || kind == PagePathKind::kStart;
+}
 
 bool SavePageInPlace(const std::string &path, const PageImage &image) {
   if (!IsWritablePagePath(path)) return false;

@@ -3,10 +3,10 @@
 // calls the functions below (save as goes through the page index, which
 // lists the new page).
 //
-// The shipped pages (the start page, the default page, the system pages)
-// and the default page's name are never written; a page is written in place
-// only when it is one of the user's numbered pages. Every write replaces the
-// file whole.
+// The default page (its file and its name) and the system pages are never
+// written; a page is written in place when it is one of the user's numbered
+// pages or the start page, which keeps what the user arranged on it for the
+// next start. Every write replaces the file whole.
 #pragma once
 
 #include <string>
@@ -20,7 +20,8 @@
 enum class PageSaveAction { kNothing, kInPlace, kSaveAs };
 PageSaveAction ChoosePageSave(int mode, std::string_view pageName);
 
-// True for the pages the program writes: the user's numbered pages.
+// True for the pages the program writes: the user's numbered pages and the
+// start page.
 bool IsWritablePagePath(std::string_view path);
 
 // Replaces the page file with the image, keeping the 64-byte name of the

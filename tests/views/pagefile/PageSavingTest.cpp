@@ -34,7 +34,9 @@ TEST_F(PageSavingTest, WhatEachModeDoes) {
       {1, "Default", PageSaveAction::kSaveAs},
       {0, "..\\Cfg\\Default.ppg", PageSaveAction::kNothing},
       {0, "..\\cfg\\zkpage1.ppg", PageSaveAction::kNothing},
-      {2, "..\\cfg\\derare0.diz", PageSaveAction::kNothing},
+      {2, "..\\cfg\\derare0.diz", PageSaveAction::kInPlace},
+      {0, "..\\CFG\\Derare0.DIZ", PageSaveAction::kInPlace},
+      {1, "..\\cfg\\derare0.diz", PageSaveAction::kSaveAs},
       {0, "..\\cfg\\Setting.ini", PageSaveAction::kNothing},
       {7, user.c_str(), PageSaveAction::kInPlace},
   };
@@ -69,7 +71,6 @@ TEST_F(PageSavingTest, ShippedPagesAndOtherFilesAreNeverWritten) {
       {CfgFile("Default.ppg"), "..\\CFG\\Default.ppg"},
       {CfgFile("Default.ppg"), "..\\Cfg\\default.ppg"},
       {CfgFile("zkpage1.ppg"), CfgPath("zkpage1.ppg")},
-      {CfgFile("derare0.diz"), CfgPath("derare0.diz")},
       {UserFile("notes.txt"), UserPath("notes.txt")},
       {"", "Default"},
   };
@@ -81,6 +82,14 @@ TEST_F(PageSavingTest, ShippedPagesAndOtherFilesAreNeverWritten) {
     }
   }
   EXPECT_FALSE(tree.Exists("Zenk/bin/Default"));
+}
+
+// The start page keeps what was arranged on it: saved in place, with the
+// name it came with.
+TEST_F(PageSavingTest, TheStartPageIsSavedInPlaceKeepingItsName) {
+  PutPage(CfgFile("derare0.diz"), "综合行情");
+  ASSERT_TRUE(SavePageInPlace("..\\cfg\\derare0.diz", TwoPanes()));
+  EXPECT_EQ(tree.Read(CfgFile("derare0.diz")), AsString(EncodePageFile(TwoPanes(), "综合行情")));
 }
 
 TEST_F(PageSavingTest, SaveAsTakesTheSmallestFreeNumber) {

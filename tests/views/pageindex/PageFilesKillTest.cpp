@@ -142,6 +142,18 @@ TEST_F(PageFilesKillTest, SavingAPageInPlace) {
   CutEverywhere(before, after, [&] { SavePageInPlace(UserPath("zkpage2.ppg"), large); });
 }
 
+// The start page is written at close: a kill in the middle leaves the page
+// the program came with, or the new one, never a part of either.
+TEST_F(PageFilesKillTest, SavingTheStartPageAtClose) {
+  const std::string host = CfgFile("derare0.diz");
+  const PageImage small = Stack(2);
+  const PageImage large = Stack(5);
+  const Files before = {{host, AsString(EncodePageFile(small, "综合行情"))}};
+  const Files after = {{host, AsString(EncodePageFile(large, "综合行情"))}};
+  KillAtManyMoments(before, after, [&](unsigned k) { SavePageInPlace(CfgPath("derare0.diz"), k % 2 ? small : large); });
+  CutEverywhere(before, after, [&] { SavePageInPlace(CfgPath("derare0.diz"), large); });
+}
+
 TEST_F(PageFilesKillTest, SavingAPageAsANewPage) {
   PutPage(UserFile("zkpage0.ppg"), "甲");
   PageTable table;

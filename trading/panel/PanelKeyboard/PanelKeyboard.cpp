@@ -55,6 +55,12 @@ std::string RefusalText(Refusal refusal, double tick, int decimals) {
   }
 }
 
+std::string MissingChoiceText(int directionItem, int directionCount, int offsetItem, int offsetCount) {
+  if (directionItem < 0 || directionItem >= directionCount) return "请选择买卖方向。  ";
+  if (offsetItem < 0 || offsetItem >= offsetCount) return "请选择开平方向。  ";
+  return "";
+}
+
 uint32_t ItemTextColor(const std::string &item) {
   auto has = [&item](const char *word) { return item.find(word) != std::string::npos; };
   if (has("买入")) return Rgb(255, 0, 0);

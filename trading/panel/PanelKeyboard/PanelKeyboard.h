@@ -33,6 +33,10 @@ Refusal CheckOrder(double price, double tick, int volume);
 // The box text of a refusal ("" for none and for the volume); decimals of
 // the instrument for the tick.
 std::string RefusalText(Refusal refusal, double tick, int decimals);
+// An order names its direction and its offset: the items chosen in their
+// combos (-1 for none) out of their counts. "" when both are chosen, else
+// the box text of the first one missing.
+std::string MissingChoiceText(int directionItem, int directionCount, int offsetItem, int offsetCount);
 
 // The 0x00BBGGRR colours of the page.
 // Text colour of a combo item by its text (买入 red, 卖出 green, 订立 black,

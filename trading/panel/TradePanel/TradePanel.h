@@ -384,6 +384,7 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void OnLoginState(int state) override;
   void ShowLoginStatus(const std::string &text, uint32_t color, int fontSize) override;
   void ShowQueryStatus(const std::string &text, uint32_t color) override;
+  void ShowQueryDateHint() override;
   void ClearStatement() override;
   bool LoadStatementFile(const std::string &path, int fontSize, bool wordWrap, bool centred) override;
   void SetStatementButtons(const std::string &accept, const std::string &refuse) override;
@@ -486,6 +487,9 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   void OnTradeFloatClick(TObject *Sender);
   void OnTradeHideClick(TObject *Sender);
   void OnTradeLockClick(TObject *Sender);
+  // TradePanelView: the automatic re-login of a link lost for good.
+  void ReloginAfterLinkLost(const std::string &account, const std::string &password,
+                            const std::string &securityCode) override;
   // The 交易 F12 toggle of the main window's menu and tool button.
   void N37Click(TObject *Sender);
   void Splitter2Paint(TObject *Sender);
@@ -627,6 +631,10 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
   // the max-volume query; the set-up hands them over after a login (the
   // defaults hold before).
   void ApplyOrderSettings(const struct InvestorTradeSettings &settings, uint32_t queryIntervalMs);
+  // InvestorSettings as they stand (after a login or the parameters
+  // dialog's OK) to the order panel, the submission, the query and the
+  // main window's idle-lock and focus-return times.
+  void TakeInvestorSettings();
   // Sets the handlers of the order-entry controls that the form left unset.
   void HookOrderEntry();
   // What the submission reads of the panel now.
@@ -714,6 +722,8 @@ class TradePanel : public TradePanelView, public QueryPageHost, public CheckList
 
   // ==== Keyboard quick-order page (TradePanelKeyboard.cpp) ==================
   void RefreshQuickOrderPage();
+  // TradePanelView: the page after the investor's set-up.
+  void ResetQuickOrderPage() override;
   void XPComboBoxF1Change(TObject *Sender);
   void XPComboBoxF1Exit(TObject *Sender);
   void XPComboBoxF9Change(TObject *Sender);

@@ -148,6 +148,16 @@ void TradePanel::RefreshQuickOrderPage() {
   rebuild(XPComboBoxF10, {{2, "订立"}, {4, "转今"}, {3, "转让"}});
 }
 
+// Step of the investor's set-up: the captions and items of the keys just
+// loaded, the first direction and the first offset chosen.
+void TradePanel::ResetQuickOrderPage() {
+  RefreshQuickOrderPage();
+  if (PanelF22 == nullptr) return;
+  for (TXPComboBox *combo : {XPComboBoxF9, XPComboBoxF10}) {
+    if (combo->Items->Count > 0) combo->ItemIndex = 0;
+  }
+}
+
 // ---- Contract entry -------------------------------------------------------
 
 void TradePanel::XPComboBoxF1Change(TObject *) {
@@ -325,6 +335,15 @@ void TradePanel::XPButtonF53Click(TObject *) {
   const std::string text = Truncated(TextOf(XPComboBoxF1), 31);
   const CContractInfo *contract = text.empty() ? nullptr : FindContractInfo(text.c_str());
   if (contract == nullptr) return;
+  // Without a direction or an offset chosen nothing goes out.
+  const std::string missing = panelkeyboard::MissingChoiceText(XPComboBoxF9->ItemIndex, XPComboBoxF9->Items->Count,
+                                                               XPComboBoxF10->ItemIndex, XPComboBoxF10->Items->Count);
+  if (!missing.empty()) {
+    MessageBoxA(host_.HostWindow(), missing.c_str(), "下单出错", MB_ICONWARNING | MB_TOPMOST);
+    TXPComboBox *choose = XPComboBoxF9->ItemIndex < 0 ? XPComboBoxF9 : XPComboBoxF10;
+    if (choose->CanFocus()) choose->SetFocus();
+    return;
+  }
   SendQuickOrder(*contract);
   const bool buy = XPComboBoxF9->ItemIndex == 0;
   if (InvestorSettings.resetToNow != 0) {
@@ -424,7 +443,9 @@ void TradePanel::XPButtonF54Click(TObject *sender) {
   }
 }
 
-void TradePanel::XPButtonF55Click(TObject *sender) { OnTradeLockClick(sender); }
+// "锁系统" locks as the lock button does, the status label emptied and the
+// login button's caption kept.
+void TradePanel::XPButtonF55Click(TObject *) { LockPanel(true); }
 
 // ---- Drawing ------------------------------------------------------------------
 

@@ -25,6 +25,7 @@
 #include "orders/AutoOrders.h"
 #include "orders/TradeLog.h"
 #include "orders/conditions/ConditionOrders.h"
+#include "orders/queries/QueryTabs.h"
 #include "orders/stops/StopOrderBook.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Draw.h"
@@ -124,6 +125,12 @@ void TradePanel::ShowLoginStatus(const std::string &text, uint32_t color, int fo
 
 void TradePanel::ShowQueryStatus(const std::string &text, uint32_t color) {
   if (Label22 != nullptr) SetLabel(Label22, text, color, 0);
+}
+
+// A history date shows on the queries page: its format; else nothing.
+void TradePanel::ShowQueryDateHint() {
+  const bool dateShown = (Label6 != nullptr && Label6->Visible) || (Label16 != nullptr && Label16->Visible);
+  ShowQueryStatus(dateShown ? kDateHint : "", kTextBlue);
 }
 
 void TradePanel::ClearStatement() {

@@ -128,29 +128,37 @@ HedgeCombos HedgeCombosOfCombo(const TXPComboBox *combo) {
 
 // ---------------------------------------------------------------- state
 
-// The state, with the settings the set-up read for the investor logged in
-// (taken once per investor; ApplyOrderSettings hands newer ones over).
+// The state; the settings it follows are handed over by TakeInvestorSettings
+// (each login, each OK of the parameters dialog) and ApplyOrderSettings.
 OrderPanelState &TradePanel::OrderState() {
   if (orderState_ == nullptr) orderState_ = std::make_shared<OrderPanelState>(*this, host_.HostWindow());
-  if (!InvestorID.empty() && InvestorID != orderState_->investor) {
-    orderState_->investor = InvestorID;
-    ApplyOrderSettings(InvestorSettings, static_cast<uint32_t>(SharedSettings.queryIntervalMs));
-    char name[64] = {};
-    if (TraderDllApi.GetShortNameOfTradeSystem != nullptr) TraderDllApi.GetShortNameOfTradeSystem(name);
-    name[sizeof name - 1] = '\0';
-    orderState_->tsys1 = std::strcmp(name, "TSYS1") == 0;
-  }
   return *orderState_;
 }
 
 void TradePanel::ApplyOrderSettings(const InvestorTradeSettings &settings, uint32_t queryIntervalMs) {
-  if (orderState_ == nullptr) orderState_ = std::make_shared<OrderPanelState>(*this, host_.HostWindow());
-  OrderPanelState &state = *orderState_;
+  OrderPanelState &state = OrderState();
   state.settings = settings;
   state.submitter.SetSettings(settings);
   state.query.QueryIntervalMs = queryIntervalMs;
   state.query.SetUseLastClose(settings.useLastClose != 0);
   SimplePriceWord = NormalPriceWord = settings.defaultPrice;
+}
+
+// The investor's settings as they stand now (read at the login, or stored
+// by the parameters dialog) reach order entry at once: the panel, the
+// submission, the max-volume query and the main window's idle-lock and
+// focus-return times.
+void TradePanel::TakeInvestorSettings() {
+  ApplyOrderSettings(InvestorSettings, static_cast<uint32_t>(SharedSettings.queryIntervalMs));
+  OrderPanelState &state = OrderState();
+  state.investor = InvestorID;
+  char name[64] = {};
+  if (TraderDllApi.GetShortNameOfTradeSystem != nullptr) TraderDllApi.GetShortNameOfTradeSystem(name);
+  name[sizeof name - 1] = '\0';
+  state.tsys1 = std::strcmp(name, "TSYS1") == 0;
+  main_.autoLockSystem = InvestorSettings.autoLockSystem;
+  main_.focusInputOrder = InvestorSettings.focusInputOrder;
+  main_.floatUIAutoHide = InvestorSettings.floatUIAutoHide != 0;
 }
 
 int TradePanel::OrderLayout() const { return main_.orderPanelLayout; }

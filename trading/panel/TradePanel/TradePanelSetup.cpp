@@ -389,9 +389,7 @@ void TradePanel::SetUpInvestor() {
   XPButton48->Tag = s.hideTradePanel;
   main_.panelHeightPpm = s.pPercent;
   main_.panelWidthPpm = s.pPercentWidth;
-  main_.autoLockSystem = s.autoLockSystem;
-  main_.focusInputOrder = s.focusInputOrder;
-  main_.floatUIAutoHide = s.floatUIAutoHide != 0;
+  TakeInvestorSettings();
   ResetOrderPanel();
   ResetLists();
 }

@@ -19,6 +19,7 @@
 #include "platform/kernel/Profile.h"
 #include "platform/user/LastInput.h"
 #include "platform/user/MessageBox.h"
+#include "platform/user/Window.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
@@ -74,14 +75,17 @@ void TradePanel::OnTradeCloseClick(TObject *Sender) {
   // The investor before the adapter lets go of the login; the session's
   // logout finalises the adapter, clears the ready and re-login flags and
   // empties the condition orders.
+  // The tasks stay for an automatic re-login.
   const std::string investor = trade_panel_shell::AdapterInvestorId();
-  if (session != nullptr) session->Logout();
+  if (session != nullptr) session->Logout(autoRelogin);
   ForgetUnlockPassword();
   FreeContractTable();
   ClearContractCombos();
   if (links_.autoOrders != nullptr) links_.autoOrders->EventLog().CloseTradeLog();
   if (PanelQuickDeal != nullptr) PanelQuickDeal->Visible = false;
-  if (PanelFloating()) DockPanel(false, trade_panel_shell::AdapterInvestorId());
+  // The floating rectangle and the docked height are the investor's, read
+  // before the logout.
+  if (PanelFloating()) DockPanel(false, investor);
   SetLoginState(0);
   Panel7Resize(nullptr);
   if (IsCloseButton(Sender)) {
@@ -89,6 +93,29 @@ void TradePanel::OnTradeCloseClick(TObject *Sender) {
     InitTradePanel(0);
   }
   PostMessageA(host_.HostWindow(), kMsgLinkPort, 0, 0);
+}
+
+// The logout leaves the panel on its login page, where the account and the
+// password of the lost login go back; the login button then starts the
+// login again by itself (its checks pass as for the user's own login).
+void TradePanel::ReloginAfterLinkLost(const std::string &account, const std::string &password,
+                                      const std::string &securityCode) {
+  TradeSession *session = links_.session;
+  if (session == nullptr || XPButton5 == nullptr) return;
+  OnTradeCloseClick(nullptr);
+  XPComboBox1->Text = account.c_str();
+  XPEdit5->Text = password.c_str();
+  XPEditSK1->Text = XPComboBoxSecurityType->ItemIndex == 1 ? securityCode.c_str() : VerificationCode.c_str();
+  if (Panel7 != nullptr && !Panel7->Visible) N37Click(nullptr);
+  // Enter in the account field would only move on.
+  if (XPComboBox1->HandleAllocated() && XPEdit5->CanFocus()) {
+    const HWND focus = GetFocus();
+    if (focus == XPComboBox1->Handle || IsChild(XPComboBox1->Handle, focus)) XPEdit5->SetFocus();
+  }
+  session->ResumeRelogin();
+  XPButton5Click(XPButton5);
+  // A login that did not start ends the re-login.
+  if (XPButton5->Enabled) session->AbandonRelogin();
 }
 
 // ---- Float and dock --------------------------------------------------------------------

@@ -310,7 +310,10 @@ void TradePanel::OpenParametersDialog() {
   dialog->PresetListArrangement(InvestorSettings.layOut1, InvestorSettings.layOut2, InvestorSettings.left != 0);
   host_.SetModalDialogFlags(true);
   const bool ok = dialog->ShowModal();
-  if (ok) ApplyListArrangement(*dialog);
+  if (ok) {
+    ApplyListArrangement(*dialog);
+    TakeInvestorSettings();
+  }
   host_.SetModalDialogFlags(false);
   const int newLayout = ok ? dialog->OrderPanelLayout() : oldLayout;
   const bool newFloat = ok ? dialog->FloatUI() : oldFloat;
