@@ -225,7 +225,7 @@ struct CZenkInvestorPositionField {
   double RefPrice;
   char Text1[32];
   char Text2[32];
-  double Extra;  // taken only from a "TSYS2" adapter
+  double Extra;  // the margin charged for the position
 };
 static_assert(sizeof(CZenkInvestorPositionField) == 136);
 static_assert(offsetof(CZenkInvestorPositionField, Direction) == 32);

@@ -173,6 +173,15 @@ void SimBook::Release(SimOrder *order) {
   order->reservedEarlier = 0;
 }
 
+double SimBook::LotsMargin(const std::string &code, char side, const std::vector<SimLot> &lots) const {
+  const SimInstrument *in = InstrumentOf(code);
+  if (in == nullptr) return 0;
+  const double ratio = in->fees.Margin(side);
+  double margin = 0;
+  for (const SimLot &lot : lots) margin += lot.basisPrice * in->multiple * lot.volume * ratio;
+  return margin;
+}
+
 SimFunds SimBook::Funds(const std::map<std::string, double> &lastPrices) const {
   SimFunds f;
   f.preBalance = preBalance_;
@@ -183,11 +192,10 @@ SimFunds SimBook::Funds(const std::map<std::string, double> &lastPrices) const {
     const SimInstrument *in = InstrumentOf(std::get<0>(key));
     const int multiple = in != nullptr ? in->multiple : 1;
     const char side = std::get<1>(key);
-    const double ratio = in != nullptr ? in->fees.Margin(side) : 0;
     const auto last = lastPrices.find(std::get<0>(key));
     const double sign = side == '2' ? 1.0 : -1.0;
+    f.margin += LotsMargin(std::get<0>(key), side, lots);
     for (const SimLot &lot : lots) {
-      f.margin += lot.basisPrice * multiple * lot.volume * ratio;
       if (last != lastPrices.end() && last->second > 0) {
         f.positionProfit += sign * (last->second - lot.basisPrice) * lot.volume * multiple;
       }

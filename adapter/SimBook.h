@@ -256,6 +256,10 @@ class SimBook {
   // The contracts the book holds or traded.
   void Remember(const SimInstrument &instrument) { instruments_[instrument.code] = instrument; }
   const SimInstrument *InstrumentOf(const std::string &code) const;
+  // The margin the book charges for lots of a contract and side: each lot's
+  // price it is marked from x multiple x volume x the side's margin rate.
+  // The funds' margin is the sum of this over every key.
+  double LotsMargin(const std::string &code, char side, const std::vector<SimLot> &lots) const;
 
  private:
   double preBalance_ = 0;

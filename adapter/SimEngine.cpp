@@ -357,8 +357,9 @@ int Engine::TakeFailure(const std::string &stream) {
   return code;
 }
 
-std::string Engine::WriteTextFile(const std::string &stem, const std::string &text) {
+std::string Engine::WriteTextFile(const std::string &stem, const std::string &text, std::string *hostPath) {
   const std::string path = TempFolder() + "/" + stem + "-" + std::to_string(++fileCounter_) + ".txt";
+  if (hostPath != nullptr) *hostPath = path;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << text;
   file.close();
@@ -418,6 +419,19 @@ void Engine::DoLogin(std::string account, SecretText password) {
   const bool pending = found.confirmRequired && found.confirmedDate != session_.tradeDate;
   info.ConfirmDigit1 = pending ? '1' : '0';
   info.ConfirmDigit2 = '0';
+  // While a confirmation is pending, the first page shows the statement of
+  // the day before to read and confirm; a statement that is missing (or
+  // made to fail) names no file.
+  // The file of an earlier login that was never taken goes first.
+  if (!investorFile_.empty()) std::remove(investorFile_.c_str());
+  investorFile_.clear();
+  std::string text;
+  if (pending && failures_.count("settlement") == 0 && LastStatementText(found, &text)) {
+    const std::string statement = WriteTextFile("investor", text, &investorFile_);
+    if (statement.size() < sizeof info.StatementPath) {
+      std::memcpy(info.StatementPath, statement.data(), statement.size());
+    }
+  }
   PostRecord(9, 0, &info, sizeof info);
 }
 
@@ -447,28 +461,35 @@ void Engine::DoSettlement(std::string date) {
     return;
   }
   const SimAccount &a = session_.account;
-  // Without a date: the last statement before the trading day.
   std::string wanted = date.substr(0, std::min<size_t>(date.size(), 8));
+  std::string text;
   if (wanted.empty()) {
-    for (const std::string &d : StoredStatements(a.id)) {
-      if (d < session_.tradeDate) wanted = d;
+    // Without a date: the last statement before the trading day.
+    if (!LastStatementText(a, &text)) {
+      PostText(4, 1, "查询结算单失败：结算单未生成。");
+      return;
     }
-  }
-  if (!wanted.empty()) {
-    std::string text;
+  } else {
     bool valid = wanted.size() == 8 && wanted.find_first_not_of("0123456789") == std::string::npos;
     if (!valid || !ReadWholeFile(AccountFolder(a.id) + "/settle/" + wanted + ".txt", &text)) {
       PostText(4, 1, "查询结算单失败：" + (valid ? wanted : std::string()) + "结算单未生成。");
       return;
     }
-    const std::string path = WriteTextFile("settle", text);
-    if (path.empty()) {
-      PostText(4, 3, "查询结算单失败：结算单未生成。");
-      return;
-    }
-    PostText(4, 0, path);
+  }
+  const std::string path = WriteTextFile("settle", text);
+  if (path.empty()) {
+    PostText(4, 3, "查询结算单失败：结算单未生成。");
     return;
   }
+  PostText(4, 0, path);
+}
+
+bool Engine::LastStatementText(const SimAccount &a, std::string *text) {
+  std::string last;
+  for (const std::string &d : StoredStatements(a.id)) {
+    if (d < session_.tradeDate) last = d;
+  }
+  if (!last.empty()) return ReadWholeFile(AccountFolder(a.id) + "/settle/" + last + ".txt", text);
   // None stored yet: the account as configured, on the day before.
   SimSettlement opening;
   opening.date = std::to_string(market_.PreviousTradingDay(TradeDay(Now())).Ymd());
@@ -487,12 +508,8 @@ void Engine::DoSettlement(std::string date) {
     opening.positionProfit += row.profit;
     opening.positions.push_back(row);
   }
-  const std::string path = WriteTextFile("settle", FormatStatement(config_.FullName(), a.id, a.name, opening));
-  if (path.empty()) {
-    PostText(4, 3, "查询结算单失败：结算单未生成。");
-    return;
-  }
-  PostText(4, 0, path);
+  *text = FormatStatement(config_.FullName(), a.id, a.name, opening);
+  return true;
 }
 
 void Engine::DoConfirm() {
@@ -554,9 +571,10 @@ void Engine::DoTradingAccount() {
 
 namespace {
 
-// One position record of a key's lots: total volume, average open price
-// and average price the lots are marked from (price form 0).
-CZenkInvestorPositionField PositionRecord(const std::string &code, char direction, char hedge,
+// One position record of a key's lots: total volume, average open price,
+// average price the lots are marked from (price form 0) and the margin the
+// book charges for them.
+CZenkInvestorPositionField PositionRecord(const SimBook &book, const std::string &code, char direction, char hedge,
                                           const std::vector<SimLot> &lots) {
   CZenkInvestorPositionField f;
   std::memset(&f, 0, sizeof f);
@@ -573,6 +591,7 @@ CZenkInvestorPositionField PositionRecord(const std::string &code, char directio
     f.OpenPrice = open / f.Volume;
     f.HoldPrice = basis / f.Volume;
   }
+  f.Extra = book.LotsMargin(code, direction, lots);
   return f;
 }
 
@@ -589,13 +608,13 @@ void Engine::DoPositions(bool byLot) {
   for (const auto &[key, lots] : book->Lots()) {
     const auto &[code, direction, hedge] = key;
     if (!byLot) {
-      const CZenkInvestorPositionField f = PositionRecord(code, direction, hedge, lots);
+      const CZenkInvestorPositionField f = PositionRecord(*book, code, direction, hedge, lots);
       if (f.Volume > 0) PostRecord(11, 0, &f, sizeof f);
       continue;
     }
     // By open trade: one record per lot, its open date and trade number.
     for (const SimLot &lot : lots) {
-      CZenkInvestorPositionField f = PositionRecord(code, direction, hedge, {lot});
+      CZenkInvestorPositionField f = PositionRecord(*book, code, direction, hedge, {lot});
       Put(f.Text1, lot.openDate);
       Put(f.Text2, lot.tradeNo);
       PostRecord(11, 0, &f, sizeof f);
@@ -612,7 +631,8 @@ void Engine::DoSinglePosition(std::string code, char direction, char hedge) {
   if (InstrumentFor(code, &in)) code = in.code;
   std::vector<SimLot> none;
   const auto it = book->Lots().find(LotKey{code, direction, hedge});
-  const CZenkInvestorPositionField f = PositionRecord(code, direction, hedge, it != book->Lots().end() ? it->second : none);
+  const CZenkInvestorPositionField f =
+      PositionRecord(*book, code, direction, hedge, it != book->Lots().end() ? it->second : none);
   PostRecord(16, 0, &f, sizeof f);
 }
 

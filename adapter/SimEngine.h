@@ -259,7 +259,13 @@ class Engine {
   void CheckSessionsLocked();
   // Queues a command while mutex_ is held; false without a session.
   bool QueueLocked(Command command);
-  std::string WriteTextFile(const std::string &stem, const std::string &text);
+  // Writes a result file into the temporary folder; its path as the terminal
+  // opens it, and in `hostPath` as this process does.
+  std::string WriteTextFile(const std::string &stem, const std::string &text, std::string *hostPath = nullptr);
+  // The text of the account's last statement before the trading day; the
+  // opening statement of the configured account when none is stored. False
+  // when the stored one cannot be read.
+  bool LastStatementText(const SimAccount &a, std::string *text);
   // The quote of a contract at the engine's clock (mutex_ held).
   bool QuoteOf(const std::string &code, SimQuote *out);
   // Profit of a position marked to the last price; 0 without a quote.
@@ -353,6 +359,7 @@ class Engine {
   bool fixedClock_ = false;
   int64_t fixedSeconds_ = 0;  // UTC seconds of the fixed clock
   std::map<std::string, int> failures_;
+  std::string investorFile_;  // the statement named by the last login's investor record
 
   // Trading: one book per account for the engine's life (or until the next
   // "config"); counters shared by all.

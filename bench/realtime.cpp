@@ -5,8 +5,9 @@
 // main window does (UpdateAgentsOnQuote), with four chart windows attached
 // (a trend, a tick series, 1-minute bars and day bars, each of another
 // instrument of the stream). In the same iterations the same bytes are
-// memcpy'd into a buffer; the benchmark's time is the road's, "ratio" the
-// road's time over memcpy's.
+// memcpy'd into a buffer; the benchmark's time is the road's (the client's
+// reads, the server's writes left out), "ratio" the road's time over
+// memcpy's.
 //
 // Arguments 2 and 3 take the whole main window instead: the real TMFrame
 // with a page of four ready panes, so each quote runs the main window's
@@ -472,8 +473,11 @@ struct Setup {
   }
 
   // Writes the batch into our end and lets the client read until it has
-  // announced `records` quotes. False when the connection broke.
-  bool Feed(const Bytes &batch, int64_t records) {
+  // announced `records` quotes; roadNs gets the time of the client's reads
+  // alone (the writes are the server's work, and on loopback the kernel's
+  // receive processing runs in the writer's call). False when the
+  // connection broke.
+  bool Feed(const Bytes &batch, int64_t records, double &roadNs) {
     const int64_t target = g_notices + records;
     size_t sent = 0;
     while (g_notices < target) {
@@ -486,7 +490,9 @@ struct Setup {
           return false;
         }
       }
+      const double t0 = bench::NowNs();
       client->OnRead(0);
+      roadNs += bench::NowNs() - t0;
       if (client->socket == INVALID_SOCKET) return false;
     }
     return true;
@@ -565,8 +571,8 @@ void BM_QuotesSocketToHandler(benchmark::State &state) {
   bool broken = false;
   for (auto _ : state) {
     const Bytes &batch = stream.batches[b];
-    const double t0 = bench::NowNs();
-    if (!setup.Feed(batch, stream.records[b])) {
+    double readNs = 0;
+    if (!setup.Feed(batch, stream.records[b], readNs)) {
       broken = true;
       break;
     }
@@ -575,9 +581,9 @@ void BM_QuotesSocketToHandler(benchmark::State &state) {
     benchmark::DoNotOptimize(target.data());
     benchmark::ClobberMemory();
     const double t2 = bench::NowNs();
-    roadNs += t1 - t0;
+    roadNs += readNs;
     copyNs += t2 - t1;
-    state.SetIterationTime((t1 - t0) * 1e-9);
+    state.SetIterationTime(readNs * 1e-9);
     records += stream.records[b];
     bytes += static_cast<int64_t>(batch.size());
     Setup::Discard();

@@ -10,6 +10,7 @@
 
 #include "core/base/SafeFiles.h"
 #include "market/calendar/PackedTime.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/kernel/Gbk.h"
 #include "platform/kernel/PathMap.h"
 #include "platform/kernel/ThreadApi.h"
@@ -157,6 +158,15 @@ void AppendQuoteTableGridLine(std::string &out, const QuoteTableGridState &grid)
                         std::to_string(grid.topRow)});
 }
 
+void AppendQuoteTableTabsLine(std::string &out, const QuoteTableTabsState &table) {
+  out += "tabletabs\t" + std::to_string(table.selectedTab);
+  for (const std::string &tab : table.tabs) {
+    out += '\t';
+    statedump::AppendEscaped(out, GbkToUtf8(tab));
+  }
+  out += '\n';
+}
+
 void AppendRankingListLine(std::string &out, const RankingListState &list) {
   AppendStateLine(out, {"rankpane", std::to_string(list.index), std::to_string(list.screen.left),
                         std::to_string(list.screen.top), std::to_string(list.screen.right),
@@ -203,6 +213,15 @@ void AppendKLineMarksLine(std::string &out, const KLineMarksState &chart) {
                         std::to_string(chart.axisLength),
                         chart.zoneShown ? statedump::RectText(chart.zone) : std::string(),
                         std::to_string(chart.overlays), drawings});
+}
+
+void AppendKLineParamsLine(std::string &out, const KLineParamsState &chart) {
+  using statedump::Joined;
+  const std::string params = Joined(chart.params, ';', [](const std::vector<double> &pane) {
+    return Joined(pane, ',', [](double v) { return statedump::RealText(v); });
+  });
+  AppendStateLine(out, {"klineparams", chart.instrument,
+                        Joined(chart.overlays, ',', [](const std::string &s) { return s; }), params});
 }
 
 void AppendIntradayLine(std::string &out, const IntradayChartState &chart) {
@@ -261,6 +280,7 @@ void AppendTradePanelLine(std::string &out, const TradePanelDumpState &panel) {
 std::string StateDumpText(uint64_t serial) {
   std::string out;
   AppendStateLine(out, {"state", std::to_string(getpid()), std::to_string(serial)});
+  AppendStateLine(out, {"gdi", std::to_string(CountGdiObjects(OBJ_FONT))});
   std::vector<HWND> windows;
   EnumWindows(statedump::CollectWindow, reinterpret_cast<LPARAM>(&windows));
   for (HWND window : windows)

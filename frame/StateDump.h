@@ -8,6 +8,8 @@
 // a carriage return, a line break and a backslash inside a field are written
 // \t, \r, \n and \\):
 //   state   <process id> <snapshot number, from 1>
+//   gdi     <fonts>
+//           the fonts the process made and has not deleted
 //   window  <class> <caption> <left> <top> <right> <bottom> visible|hidden
 //           one per top-level window of the GUI thread, topmost first
 //   active  <view kind> <instrument>          the active pane
@@ -21,6 +23,11 @@
 //           <first shown row>
 //           after each table line: its grid on the screen, where its
 //           scrolled data rows start and how high they are
+//   tabletabs <shown tab, from 0; -1 none> <tab caption>...
+//           after each tablegrid line: the table's block tabs in their
+//           order, as the tab bar reads them
+//   tablezoom <font step>
+//           after each tabletabs line: the step of the table's text zoom
 //   rankpane <list> <left> <top> <right> <bottom> <rows> <cursor row>
 //           <current 0|1>
 //           nine per ranking view, after its pane line: each list's
@@ -57,6 +64,11 @@
 //           figure "type,x0,y0,x1,y1,colour" joined by ';' (its type code,
 //           its first two anchors on the screen and the colour it shows
 //           over the background, decimal)
+//   klineparams <instrument> <overlaid instruments> <parameters>
+//           one per K-line chart, after its klinemarks line: the overlaid
+//           instruments (or the arbitrage leg) joined by ','; the current
+//           values of each pane's indicator's parameters joined by ',',
+//           the panes joined by ';'
 //   trend   <instrument> minute|tick <days shown> <last point's minute>
 //           <quote notices> <tick reloads> <pictures shown>
 //           <price areas> <volume bands> <price line's end x>
@@ -175,6 +187,13 @@ struct QuoteTableGridState {
   int topRow = 0;  // the first data row shown, from 1
 };
 void AppendQuoteTableGridLine(std::string &out, const QuoteTableGridState &grid);
+// A quote table's block tabs as they read on its tab bar, and the one
+// shown.
+struct QuoteTableTabsState {
+  std::vector<std::string> tabs;
+  int selectedTab = -1;  // the tab whose block the rows show, -1 none
+};
+void AppendQuoteTableTabsLine(std::string &out, const QuoteTableTabsState &table);
 // What the snapshot shows of one list of a ranking view.
 struct RankingListState {
   int index = 0;
@@ -233,6 +252,13 @@ struct KLineMarksState {
   std::vector<KLineDrawing> drawings;
 };
 void AppendKLineMarksLine(std::string &out, const KLineMarksState &chart);
+// The K-line chart's overlaid instruments and its panes' parameter values.
+struct KLineParamsState {
+  std::string instrument;
+  std::vector<std::string> overlays;
+  std::vector<std::vector<double>> params;
+};
+void AppendKLineParamsLine(std::string &out, const KLineParamsState &chart);
 // What the snapshot shows of an intraday chart.
 struct IntradayChartState {
   std::string instrument;

@@ -54,7 +54,10 @@ StkNameRecord *FindInstrumentByCodeEx(const char *code, uint8_t &marketIndex, bo
   return nullptr;
 }
 
-TMarketData *GetMarketData(uint32_t) { return nullptr; }
+// No market: GetMarketData (inline) finds no store.
+namespace market_tables {
+StoreSlots g_storeSlots;
+}  // namespace market_tables
 const MarketKindRecord *TMarketData::GetKindRecord(const StkNameRecord *) { return nullptr; }
 uint8_t TMarketData::GetKindIndex(uint32_t) const { return 0; }
 

@@ -37,8 +37,6 @@
 namespace {
 
 struct World {
-  TMarketData *stores[trendfuzz::kMarkets] = {};
-  uint8_t marketCount = 0;
   bool withHeader = false;
   bool withBar = false;
   TrendHeader header{};
@@ -57,8 +55,7 @@ int32_t SessionCount(const MarketKindRecord &k) { return std::min<int32_t>(k.ses
 namespace trendfuzz {
 
 TMarketData *WorldStore(int market, const MarketInfoRecord &record) {
-  World &world = TheWorld();
-  TMarketData *&store = world.stores[market];
+  TMarketData *&store = market_tables::g_storeSlots.stores[market];
   if (store == nullptr) store = TMarketData::Create(record, static_cast<uint32_t>(market));
   store->marketIndex = static_cast<uint8_t>(market);
   store->marketCode = record.code;
@@ -80,7 +77,9 @@ TMarketData *WorldStore(int market, const MarketInfoRecord &record) {
   return store;
 }
 
-void SetWorldMarketCount(int count) { TheWorld().marketCount = static_cast<uint8_t>(std::clamp(count, 0, kMarkets)); }
+void SetWorldMarketCount(int count) {
+  market_tables::g_storeSlots.count = static_cast<uint8_t>(std::clamp(count, 0, kMarkets));
+}
 
 void SetWorldFiles(const TrendHeader *header, const KLineRecord *bar) {
   World &world = TheWorld();
@@ -154,12 +153,10 @@ DateTimeRecord TMarketData::ToTradeDate(const DateTimeRecord &date) const {
 
 // --- The market tables and lookups ---------------------------------------------------
 
-uint8_t GetMarketCount() { return TheWorld().marketCount; }
-
-TMarketData *GetMarketData(uint32_t marketIndex) {
-  const World &world = TheWorld();
-  return marketIndex < world.marketCount ? world.stores[marketIndex] : nullptr;
-}
+// The stores of the world are the table's (GetMarketData reads it inline).
+namespace market_tables {
+StoreSlots g_storeSlots;
+}  // namespace market_tables
 
 const MarketInfoRecord *GetMarketInfo(uint32_t marketIndex) {
   const TMarketData *store = GetMarketData(marketIndex);

@@ -16,6 +16,9 @@ tree="$top/build/runtree"
 # simulator at these ports: the information server and the real-time server.
 port=13792
 rtport=13793
+# Its control port takes commands for trying the program's reactions (one a
+# line: drop, price, state, message, insert ...; tools/quotesim/SimControlCommands.h).
+ctlport=13795
 # The latest trading day of the demo calendar on or before today at the
 # exchanges (UTC+8), so that weekends and holidays still show a trading
 # market.
@@ -28,7 +31,7 @@ wall=$(date +%s)
 "$top/tools/runtree/lay-broker.sh" "$build/tools/zk_simbroker" "$tree" "$day" 100000 "$wall"
 simlog="$tree/quotesim.log"
 "$build/tools/zk_quotesim" --bind 127.0.0.1 --port "$port" --rt-port "$rtport" --date "$day" \
-  --market-time 100000 --seconds-per-step 1 --wall-start "$wall" >"$simlog" 2>&1 &
+  --market-time 100000 --seconds-per-step 1 --wall-start "$wall" --control-port "$ctlport" >"$simlog" 2>&1 &
 sim=$!
 web=
 stop_peers() {
@@ -43,7 +46,7 @@ trap stop_peers EXIT
 for _ in $(seq 300); do
   grep -q '^realtime on ' "$simlog" && break
   if ! kill -0 "$sim" 2>/dev/null; then
-    echo "the quote-server simulator did not start (ports $port and $rtport must be free):" >&2
+    echo "the quote-server simulator did not start (ports $port, $rtport and $ctlport must be free):" >&2
     cat "$simlog" >&2
     exit 1
   fi
@@ -54,6 +57,7 @@ if ! grep -q '^realtime on ' "$simlog"; then
   exit 1
 fi
 echo "quote-server simulator on 127.0.0.1:$port (real-time $rtport), any user name and password; log: $simlog" >&2
+echo "its control port: 127.0.0.1:$ctlport (e.g. echo drop > /dev/tcp/127.0.0.1/$ctlport)" >&2
 
 # The local web server: the run tree's F10Info.ini and webnews.ini name it.
 # Its tree (F10 pages, news dated from the simulator's trading day, message

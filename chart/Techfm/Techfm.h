@@ -262,6 +262,11 @@ class TTechForm : public TDrawView {
   // shares come from the pane's record.
   explicit TTechForm(const PaneViewArgs &args);
   ~TTechForm() override;
+  // What the constructor takes from the pane's record, written back from
+  // the live chart (TechfmStore): panes with their indicators, parameters
+  // and reference lines, shares, the main chain, the overlays or the
+  // arbitrage leg, the side panel.
+  void StoreLiveState(MVCDATA_16 &data) override;
   // Detaches the resize, paint, key and mouse handlers until the first show.
   void FormCreate(TObject *Sender);
   // First show: attaches the series, loads and calculates, hooks the events.
@@ -730,6 +735,12 @@ class TTechForm : public TDrawView {
   void ShowStoredBarList();
   void PlaceInfoPanel();
   bool ChartSizeUnchanged() const;
+
+  // ---- Private: the pane's record written back (TechfmStore) ----------------------------------------------------------------
+  void StorePanes(MVCDATA_16 &data) const;
+  void StorePaneRatios(MVCDATA_16 &data) const;
+  void StoreMainChain(MVCDATA_16 &data) const;
+  void StoreOverlays(MVCDATA_16 &data) const;
 
   // ---- Private: closing (TechfmClose) ---------------------------------------------------------------------------------------
   void DetachSeriesAgent();

@@ -497,8 +497,10 @@ void TTechForm::N7Click(TObject *Sender) {
   RepaintChart();
 }
 
+// Last pane first: deleting a pane's drawings moves those of later panes up
+// one pane, so a walk from the first would miss some of them.
 void TTechForm::RemovePanesFrom(int first, int count) {
-  for (int pane = first; pane < count; ++pane) {
+  for (int pane = count - 1; pane >= first; --pane) {
     DeletePaneLines(pane);
     delete PaneIndex[pane];
     PaneIndex[pane] = nullptr;

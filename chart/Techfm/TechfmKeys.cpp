@@ -284,7 +284,7 @@ void TTechForm::StepInstrument(bool next) {
 void TTechForm::ReloadSteppedInstrument() {
   LoadExRights();
   AttachSeries(0, true);
-  LoadSeries(true, true, 2);
+  LoadSeries(true, true, 0);
   RecalcIndicators(nullptr, false);
   PaintTechChart();
   RedrawScreen(true);

@@ -267,6 +267,5 @@ bool TTechForm::AskLineProperties(const TLine &line, COLORREF &colour, LinePoint
   return true;
 }
 
-// The display options dialog is not reachable from the chart yet: the item
-// stays disabled and the command does nothing.
+// 属性: the display options, with both modal flags set while they show.
 void TTechForm::NPropertyClick(TObject *) { OpenDisplaySettings(true); }

@@ -1,11 +1,16 @@
 // TTechForm: the window messages of the chart and the main window's
 // notifications.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "chart/Drawline/Drawline.h"
 #include "chart/Overlappedstock/Overlappedstock.h"
 #include "chart/Techfm/ExRights.h"
 #include "chart/Techfm/Techfm.h"
 #include "chart/Techfm/TechfmGeometry.h"
+#include "chart/routines/ChartRoutines.h"
 #include "core/base/WindowMessages.h"
 #include "core/wnd/PopupMenuFill.h"
 #include "market/series/DataAgent.h"
@@ -18,6 +23,10 @@
 namespace techfm_messages {
 
 constexpr WPARAM kReloaded = 100;
+// Drawings whose type has a tooltip, and the decimals of its value.
+constexpr int kFirstTipTool = 1;
+constexpr int kLastTipTool = 27;
+constexpr int kMaxTipDecimals = 4;
 
 int16_t SignedLow(LPARAM l) { return static_cast<int16_t>(static_cast<uint32_t>(l) & 0xFFFF); }
 int16_t SignedHigh(LPARAM l) { return static_cast<int16_t>((static_cast<uint32_t>(l) >> 16) & 0xFFFF); }
@@ -229,13 +238,35 @@ bool ExRightsTip(const TTechForm &chart, int x, int y, char *text, size_t size) 
   return chart.FormatExRightsText(text, size, from.value, to.value);
 }
 
+// The first drawing under the point, when it is one of the drawing tools:
+// its tool name, the hint that a right click edits it, and the main pane's
+// value at the point's height. Not while a drawing is being placed.
+bool LineTip(const TTechForm &chart, int x, int y, char *text, size_t size) {
+  if (chart.LineEditState != 0) return false;
+  const TLine *hit = nullptr;
+  for (uint32_t i = 0; i < chart.LineCount && hit == nullptr; ++i)
+    if (chart.Lines[i]->HitTest(x, y) != -1) hit = chart.Lines[i];
+  if (hit == nullptr || hit->TypeCode < kFirstTipTool || hit->TypeCode > kLastTipTool) return false;
+  const RECT &pane = chart.PaneRect[0];
+  const double minimum = chart.PaneRange[0][0];
+  const double maximum = chart.PaneRange[0][1];
+  const double perValue = (pane.bottom - pane.top - kPaneTitleHeight - kPaneBottomMargin) / (maximum - minimum);
+  // A pane without height or range shows its minimum.
+  const double value =
+      std::isfinite(perValue) && perValue > 0 ? (pane.bottom - y - kPaneBottomMargin) / perValue + minimum : minimum;
+  const int decimals = std::clamp(CountDecimals(maximum), 0, kMaxTipDecimals);
+  std::snprintf(text, size, "%s（点击右键修改属性）\r\n%.*f", LineToolNames[hit->TypeCode], decimals, value);
+  return true;
+}
+
 }  // namespace techfm_messages
 
-// Drawn objects have no tooltip here: only the ex-rights events do.
+// The ex-rights events under the pointer, else the drawing under it.
 void TTechForm::ShowHoverTip(int x, int y) {
+  namespace tm = techfm_messages;
   MainFrameServices *host = GetMainFrameServices();
   char text[kExRightsTextSize] = {};
-  if (techfm_messages::ExRightsTip(*this, x, y, text, sizeof text)) {
+  if (tm::ExRightsTip(*this, x, y, text, sizeof text) || tm::LineTip(*this, x, y, text, sizeof text)) {
     POINT point{x, y + 21};
     ::ClientToScreen(Handle, &point);
     if (host != nullptr) host->ShowChartToolTip(point, text);

@@ -20,6 +20,7 @@ namespace techfm_overlay {
 constexpr const char *kArbitrageName = "套利分析";
 constexpr const char *kTooManyText = "最多只能叠加8个品种。";
 constexpr const char *kNoticeCaption = "提示";
+constexpr int32_t kValueScaleTag = 0;  // 数值坐标 among the 主图坐标 items
 
 std::string PaneName(const TTechForm &chart, int pane) {
   const char(&name)[kIndicatorNameSize] = chart.Attr.PaneIndicators[pane];
@@ -77,10 +78,12 @@ void RestoreMainIndex(TTechForm &chart, bool calculate) {
   TTechForm::AssignDefaultChainColors(main);
 }
 
+// The value scale, on the chart's 主图坐标 items and the main window's.
 void TickValueScale(TTechForm &chart) {
   if (chart.V1 != nullptr) chart.V1->Checked = true;
   if (chart.P1 != nullptr) chart.P1->Checked = false;
   if (chart.L1 != nullptr) chart.L1->Checked = false;
+  if (MainFrameServices *host = GetMainFrameServices()) host->CheckMainScaleItem(kValueScaleTag);
 }
 
 }  // namespace techfm_overlay

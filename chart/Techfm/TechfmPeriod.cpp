@@ -36,7 +36,10 @@ CountQuestion QuestionOf(int32_t period) {
 
 int32_t ParsePeriodCount(const std::string &text) {
   int64_t value = 0;
-  for (char c : text) {
+  // Blanks before the number are passed over.
+  const size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) return 0;
+  for (char c : text.substr(start)) {
     if (c < '0' || c > '9') break;
     value = value * 10 + (c - '0');
     if (value > INT32_MAX) return INT32_MAX;

@@ -183,10 +183,26 @@ void TTechForm::DrawCursorLabels(bool erase, HDC given) {
   if (erase) {
     if (techfm_screen::IsEmpty(CursorMarks[0]) && techfm_screen::IsEmpty(CursorMarks[1])) return;
     techfm_screen::CanvasDc canvas(Canvas, dc);
-    for (const RECT &r : CursorMarks) {
-      if (techfm_screen::IsEmpty(r)) continue;
-      BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, canvas, r.left, r.top, SRCCOPY);
+    // The value label may lie over drawings, which the off-screen chart
+    // does not hold: they are drawn again over its copy as the composition
+    // draws them, so that the window keeps them and their XOR handles.
+    if (const RECT &r = CursorMarks[0]; !techfm_screen::IsEmpty(r)) {
+      HDC temp = CreateCompatibleDC(dc);
+      HBITMAP bitmap = CreateCompatibleBitmap(dc, r.right, r.bottom);
+      HGDIOBJ previous = SelectObject(temp, HGDI(bitmap));
+      BitBlt(temp, r.left, r.top, r.right - r.left, r.bottom - r.top, canvas, r.left, r.top, SRCCOPY);
+      const int saved = SaveDC(temp);
+      IntersectClipRect(temp, r.left, r.top, r.right, r.bottom);
+      DrawLinesInto(temp, true);
+      RestoreDC(temp, saved);
+      BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, temp, r.left, r.top, SRCCOPY);
+      SelectObject(temp, previous);
+      DeleteObject(HGDI(bitmap));
+      DeleteDC(temp);
     }
+    // The time label lies on the time-axis row, where no drawing reaches.
+    if (const RECT &r = CursorMarks[1]; !techfm_screen::IsEmpty(r))
+      BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, canvas, r.left, r.top, SRCCOPY);
     CursorMarks[0] = CursorMarks[1] = RECT{0, 0, 0, 0};
     return;
   }

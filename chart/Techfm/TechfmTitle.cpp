@@ -177,8 +177,16 @@ void TTechForm::DrawTitleQuote(HDC given) {
   x = tt::Put(dc, x, tt::kRowY, settled ? "昨结:" : "昨收:", td::Colour(tt::kLabelText));
   x = tt::Put(dc, x, tt::kRowY, tt::Number(reference / divisor, decimals), tt::PriceColour(0, 0)) + 8;
   TitleTextWidth = x - ChartRect.left - tt::kQuoteOffset;
-  if (OverlayLinkRect.left < x) OverlayLinkRect = RECT{0, 0, 0, 0};
-  if (OptionLinkRect.left < x) OptionLinkRect = RECT{0, 0, 0, 0};
+  // The fill above ran under the links: those right of the quote line are
+  // drawn again, the others are hidden.
+  if (OverlayLinkRect.left < x)
+    OverlayLinkRect = RECT{0, 0, 0, 0};
+  else
+    DrawOverlayLink(dc);
+  if (OptionLinkRect.left < x)
+    OptionLinkRect = RECT{0, 0, 0, 0};
+  else
+    DrawOptionLink(dc);
 }
 
 // ------------------------------------------------------------------ links

@@ -14,6 +14,7 @@
 #include "formula/dialogs/Indexparam/Indexparam.h"
 #include "formula/dialogs/Indexrefline/Indexrefline.h"
 #include "formula/dialogs/Inputtext/Inputtext.h"
+#include "formula/dialogs/ModalDialogFlag.h"
 #include "frame/main/Mainform.h"
 #include "net/info/NormalClnt.h"
 
@@ -67,6 +68,7 @@ class ChartDialogs : public ChartDialogHost {
   }
   void ManageIndexes() override {
     TIndexManagerDlg dialog(owner_);
+    ModalDialogFlagScope flag;
     dialog.ShowModal();
   }
 
@@ -96,6 +98,7 @@ void TMFrame::ConnectFormulaDialogs() {
   // The callers hold the store's lock and the modal flags around it.
   RegisterDialogOpener("TIndexManagerDlg", [this](DialogRequest &) {
     TIndexManagerDlg dialog(this);
+    ModalDialogFlagScope flag;
     return dialog.ShowModal();
   });
   RegisterDialogOpener("TInputTextDlg", [this](DialogRequest &request) {

@@ -51,6 +51,18 @@ std::string ColumnEdges(const TReportTStl &board, const TMsgDrawGrid *grid) {
   return out;
 }
 
+// The ids of the side grid's columns, in sight or not, in grid order; a
+// column of no width is none.
+std::string ColumnIds(const TReportTStl &board, const TMsgDrawGrid *grid) {
+  std::string out;
+  for (int c = 0; c < board.ColCount && c < grid->ColCount; ++c) {
+    if (grid->ColWidths[c] <= 0) continue;
+    if (!out.empty()) out += ',';
+    out += Number(board.ColIds[c]);
+  }
+  return out;
+}
+
 // The data rows in sight on the screen, each as its top and bottom.
 std::string RowsInSight(const TMsgDrawGrid *grid) {
   const POINT at = grid->ClientToScreen(POINT{0, 0});
@@ -70,7 +82,8 @@ std::string RowsInSight(const TMsgDrawGrid *grid) {
 // side, column and direction, top row, the three grids on the screen, the
 // title and selected rows' tops and heights, the put grid's columns, the
 // data rows in sight, the sort a reply last applied (side, column,
-// direction).
+// direction). Then optionboardcols, the column ids of the call grid and of
+// the put grid.
 void AppendOptionBoardLines(std::string &out, TMultiViewChild *pane) {
   using namespace mainform_option_board;
   const auto *board = dynamic_cast<const TReportTStl *>(pane);
@@ -89,4 +102,5 @@ void AppendOptionBoardLines(std::string &out, TMultiViewChild *pane) {
                         Number(at.y + selected.top) + "," + Number(selected.bottom - selected.top),
                         ColumnEdges(*board, board->DrawGrid2), RowsInSight(grid), Number(board->SavedSortSide),
                         Number(board->SavedSortCol), Number(board->SavedDescending)});
+  AppendStateLine(out, {"optionboardcols", ColumnIds(*board, board->DrawGrid1), ColumnIds(*board, board->DrawGrid2)});
 }

@@ -1,6 +1,6 @@
 // The main window's lines of the test snapshot: the active pane, then every
 // pane of the current page with its kind, instrument and quote notices,
-// for a quote table its block, rows, selected row and sort column, for a
+// for a quote table its block, rows, selected row, sort column and tabs, for a
 // chart pane its side panel and tick records, for a K-line chart its period,
 // bars, indicators and where its parts lie on the screen, and for an
 // intraday chart its mode, days and refreshes; then the trading panel's
@@ -79,11 +79,14 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       AppendPaneLine(out, pane->Attr.Kind, InstrumentText(pane->Attr.Instrument), QuoteNoticesOf(pane));
       if (table != nullptr) AppendQuoteTableLine(out, TableState(*table));
       if (table != nullptr) AppendQuoteTableGridLine(out, TableGridState(*table));
+      if (table != nullptr) AppendQuoteTableTabsLine(out, TableTabsState(*table));
+      if (table != nullptr) AppendStateLine(out, {"tablezoom", std::to_string(table->Attr.FontStep)});
       if (const auto *ranking = dynamic_cast<const TInteSort *>(pane)) AppendRankingLists(out, *ranking);
       if (const auto *chart = dynamic_cast<const TDrawView *>(pane)) AppendChartLine(out, ChartState(*chart));
       if (const auto *chart = dynamic_cast<const TTechForm *>(pane)) {
         AppendKLineLine(out, KLineState(*chart));
         AppendKLineMarksLine(out, KLineMarks(*chart));
+        AppendKLineParamsLine(out, KLineParams(*chart));
       }
       if (const auto *chart = dynamic_cast<const TRendForm *>(pane)) AppendIntradayLine(out, IntradayState(*chart));
       mainform_f10::AppendPaneState(out, pane);
@@ -180,6 +183,22 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       d.second = POINT{line->Points[1].X + origin.x, line->Points[1].Y + origin.y};
       d.colour = line->ContrastColor(false);
       state.drawings.push_back(d);
+    }
+    return state;
+  }
+
+  // The K-line chart's overlaid instruments and the parameter values of
+  // each pane's indicator.
+  static KLineParamsState KLineParams(const TTechForm &chart) {
+    KLineParamsState state;
+    state.instrument = InstrumentText(chart.Attr.Instrument);
+    for (const COverlappedStock *o = chart.Overlays; o != nullptr; o = o->Next)
+      state.overlays.push_back(InstrumentText(o->Stock));
+    for (int i = 0; i < chart.PaneCount(); ++i) {
+      state.params.emplace_back();
+      const CZkIndex *index = chart.PaneIndex[i];
+      for (uint32_t k = 0; index != nullptr && k < index->paramCount; ++k)
+        state.params.back().push_back(index->params[k].value);
     }
     return state;
   }
@@ -596,6 +615,17 @@ class TMFrame::PaneDumpSource : public StateDumpSource {
       state.current = i == view.CurrentPane;
       AppendRankingListLine(out, state);
     }
+  }
+
+  static QuoteTableTabsState TableTabsState(const TReport &table) {
+    QuoteTableTabsState state;
+    if (const TZenkTabSet *tabs = table.Tabs)
+      for (int i = 0; i < tabs->Tabs->Count; ++i) state.tabs.push_back(tabs->Tabs->Strings[i]());
+    // The tab whose block the rows show, not the keyboard's tab cursor.
+    const bool shown = table.CurrentBlock != nullptr && table.CurrentTab >= 0 &&
+                       static_cast<size_t>(table.CurrentTab) < state.tabs.size();
+    state.selectedTab = shown ? table.CurrentTab : -1;
+    return state;
   }
 
   static QuoteTableGridState TableGridState(const TReport &table) {

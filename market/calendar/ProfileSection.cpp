@@ -44,13 +44,33 @@ ProfileSection::ProfileSection(const char *file, const char *section) {
     return;
   }
   const std::vector<char> list = ReadEntryList(file, section);
-  for (const char *item = list.data(); *item != '\0'; item += std::strlen(item) + 1) {
-    // A listed name never holds '='; the value may.
-    const std::string_view text(item);
-    const size_t eq = text.find('=');
-    if (eq != std::string_view::npos) {
-      entries_.emplace_back(text.substr(0, eq), text.substr(eq + 1));
+  for (const char *item = list.data(); *item != '\0'; item += std::strlen(item) + 1) Add(item);
+}
+
+ProfileSection::ProfileSection(const std::vector<std::string> &entries) {
+  entries_.reserve(entries.size());
+  for (const std::string &item : entries) Add(item);
+}
+
+ProfileSection::ProfileSection(const std::vector<ProfileSectionEntries> &sections, const char *section) {
+  if (section == nullptr) {
+    return;
+  }
+  const std::string_view name = Trim(section);
+  for (const ProfileSectionEntries &listed : sections) {
+    // Every listed section carries the entries of the first of its name.
+    if (GbkEqualNoCase(listed.name, name)) {
+      for (const std::string &item : listed.entries) Add(item);
+      return;
     }
+  }
+}
+
+void ProfileSection::Add(std::string_view item) {
+  // A listed name never holds '='; the value may.
+  const size_t eq = item.find('=');
+  if (eq != std::string_view::npos) {
+    entries_.emplace_back(item.substr(0, eq), item.substr(eq + 1));
   }
 }
 

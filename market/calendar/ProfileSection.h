@@ -12,10 +12,18 @@
 #include <utility>
 #include <vector>
 
+struct ProfileSectionEntries;
+
 class ProfileSection {
  public:
   // Reads the section's entries; a missing file or section has none.
   ProfileSection(const char *file, const char *section);
+  // The entries of a section already read ("key=value" items as listed).
+  explicit ProfileSection(const std::vector<std::string> &entries);
+  // The section of that name among the sections of a file read whole (as
+  // the file-reading constructor would find it: the name trimmed, without
+  // regard to case); none when missing.
+  ProfileSection(const std::vector<ProfileSectionEntries> &sections, const char *section);
 
   // The value of key cut to size - 1 bytes (as a read into a buffer of
   // size bytes), or def with its trailing blanks removed when the key is
@@ -29,6 +37,7 @@ class ProfileSection {
  private:
   // The value of key, quotes removed; false when missing.
   bool Find(const char *key, std::string_view &value) const;
+  void Add(std::string_view item);
 
   std::vector<std::pair<std::string, std::string>> entries_;  // name, value as listed
 };

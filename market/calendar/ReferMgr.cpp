@@ -141,15 +141,17 @@ CReferMgr *CReferMgr::Instance() {
 CReferMgr::CReferMgr() { refers_.push_back(ExchangeRefer()); }
 
 void CReferMgr::Load() {
-  const auto total = static_cast<int32_t>(GetPrivateProfileIntA("Parameter", "TotalNum", 0, kTimeZoneFile));
+  // Each file is read once, all its sections together.
+  const std::vector<ProfileSectionEntries> zones = ReadProfileSections(kTimeZoneFile);
+  const int32_t total = ProfileSection(zones, "Parameter").Int("TotalNum", 0);
   refers_.clear();
   refers_.push_back(ExchangeRefer());
   std::vector<std::string> sections;
-  ConfigureMgr::GetSectionNames(kTimeZoneFile, sections);
+  for (const ProfileSectionEntries &section : zones) sections.push_back(section.name);
   for (const int32_t n : ReferNumbers(sections, total)) {
     char section[24];
     std::snprintf(section, sizeof section, "Refer%d", n);
-    const ProfileSection entries(kTimeZoneFile, section);
+    const ProfileSection entries(zones, section);
     CReferInfo refer;
     refer.zone = entries.Int("TimeZone", 0);
     refer.name = entries.String("Name", "", 32);
@@ -166,10 +168,8 @@ void CReferMgr::Load() {
   }
 
   marketRules_.clear();
-  std::vector<std::string> ruleSections;
-  ConfigureMgr::GetSectionNames(kDaylightFile, ruleSections);
-  for (const std::string &section : ruleSections) {
-    marketRules_[section] = ReadRule(ProfileSection(kDaylightFile, section.c_str()));
+  for (const ProfileSectionEntries &section : ReadProfileSections(kDaylightFile)) {
+    marketRules_[section.name] = ReadRule(ProfileSection(section.entries));
   }
 }
 

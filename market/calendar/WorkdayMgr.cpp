@@ -50,19 +50,10 @@ bool ListsNumber(const char *text, uint32_t value) {
   return false;
 }
 
-// True when the file can be read and holds no '=' at all, so no entry
-// ('=' is never the trail byte of a double-byte character): each of its
-// sections reads as empty without being read.
-bool HoldsNoEntries(const char *file) {
-  const int32_t h = FileOpen(file, "rb", 64);
-  if (h <= 0) {
-    return false;
-  }
-  const int32_t size = FileSize(h);
-  std::vector<char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-  const int32_t got = size > 0 ? FileRead(h, bytes.data(), 1, bytes.size()) : 0;
-  FileClose(h);
-  return got == size && std::memchr(bytes.data(), '=', bytes.size()) == nullptr;
+// "01" .. "31": two digits of a number below 100.
+void TwoDigits(int32_t n, char *out) {
+  out[0] = static_cast<char>('0' + n / 10);
+  out[1] = static_cast<char>('0' + n % 10);
 }
 
 // What a thread remembers of each market: the last date asked for with its
@@ -160,12 +151,13 @@ void CXDayInfo::Split(const char *text, std::vector<std::string> &items) {
   }
 }
 
-void CXDayInfo::Load(const char *file, const char *section) {
+void CXDayInfo::Load(const char *file, const char *section) { Load(ProfileSection(file, section)); }
+
+void CXDayInfo::Load(const ProfileSection &entries) {
   days.clear();
-  const ProfileSection entries(file, section);
   for (int month = 1; month <= 12; ++month) {
-    char key[4];
-    std::snprintf(key, sizeof key, "%02d", month);
+    char key[3] = {};
+    TwoDigits(month, key);
     const std::string value = entries.String(key, "", 1024);
     if (value.empty()) {
       continue;
@@ -177,8 +169,9 @@ void CXDayInfo::Load(const char *file, const char *section) {
       if (day < 1 || day > 31) {
         continue;  // names no day of a month; its key would not be "MMDD"
       }
-      char dayKey[16];
-      std::snprintf(dayKey, sizeof dayKey, "%02d%02d", month, day);
+      char dayKey[5] = {};
+      TwoDigits(month, dayKey);
+      TwoDigits(day, dayKey + 2);
       days[dayKey] = day;
     }
   }
@@ -230,24 +223,17 @@ bool CWorkdayMgr::CheckUserSettingsFile() {
 
 void CWorkdayMgr::LoadDaySets(const char *file, DaySets &table) {
   table.clear();
-  std::vector<std::string> sections;
-  ConfigureMgr::GetSectionNames(file, sections);
-  const bool empty = !sections.empty() && HoldsNoEntries(file);
-  for (const std::string &section : sections) {
+  for (const ProfileSectionEntries &section : ReadProfileSections(file)) {
     CXDayInfo set;
-    if (!empty) {
-      set.Load(file, section.c_str());
-    }
-    table[section] = std::move(set);
+    set.Load(ProfileSection(section.entries));
+    table[section.name] = std::move(set);
   }
 }
 
 void CWorkdayMgr::LoadFridayValues(const char *file) {
   fridayValues_.clear();
-  std::vector<std::string> sections;
-  ConfigureMgr::GetSectionNames(file, sections);
-  for (const std::string &section : sections) {
-    const ProfileSection entries(file, section.c_str());
+  for (const ProfileSectionEntries &section : ReadProfileSections(file)) {
+    const ProfileSection entries(section.entries);
     const int32_t flag = entries.Int("Flag", 0);
     const int32_t value = entries.Int("Value", -1);
     if (flag == 0 || value < 0) {
@@ -255,7 +241,7 @@ void CWorkdayMgr::LoadFridayValues(const char *file) {
     }
     // HHMM after the evening's midnight; 64-bit so that no value overflows.
     const int64_t minutes = static_cast<int64_t>(value) / 100 * 60 + value % 100 + 1440;
-    fridayValues_[section] = minutes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(minutes);
+    fridayValues_[section.name] = minutes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(minutes);
   }
   tablesId_ = NewTablesId();
 }

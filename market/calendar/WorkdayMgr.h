@@ -15,6 +15,8 @@
 
 #include "market/calendar/PackedTime.h"
 
+class ProfileSection;
+
 // The days of one day-list section (one market, one year): key "MMDD" of
 // month and day, value the day of month.
 class CXDayInfo {
@@ -24,6 +26,8 @@ class CXDayInfo {
   // Reads keys "01" to "12" of the section (each a comma list of day
   // numbers, at most 1023 characters); items without a day 1-31 are skipped.
   void Load(const char *file, const char *section);
+  // The same from the section's entries already read.
+  void Load(const ProfileSection &entries);
   // Whether the date's "MMDD" key is present with the date's day as value.
   bool Contains(const DateTimeRecord &date) const;
   // Appends the items of a comma-separated text (empty items included).

@@ -2,8 +2,9 @@
 // and extended by every live trade.
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <cstring>
 
+#include "core/base/Memory.h"
 #include "core/base/SplitString.h"
 #include "market/series/DataAgent.h"
 #include "market/series/DataAgentInternal.h"
@@ -27,15 +28,41 @@ PackedSecondStamp FoldTickTime(PackedSecondStamp time, int32_t year, int32_t fri
   return d.FoldNightHours(fridayValue).ToSecondStamp();
 }
 
+// Makes the agent's block hold capacity records with its newest `live`
+// records (of the first `held`) parked at the block's end, where reading
+// the file into the front reaches them last: a rebuild needs no second
+// buffer. False (the block freed) when a larger block could not be had.
+bool ParkLiveTicks(CDataAgent &a, int32_t held, int32_t live, int32_t capacity) {
+  const size_t bytes = static_cast<size_t>(capacity) * sizeof(TickRecord);
+  void *block = a.records;
+  if (block == nullptr || MemSize(block) < bytes) {
+    block = MemAlloc(std::max<size_t>(bytes, 1));
+  }
+  if (block == nullptr) {
+    MemFree(a.records);
+    a.records = nullptr;
+    return false;
+  }
+  if (live > 0) {
+    const int32_t room = CapacityOf(block, sizeof(TickRecord));
+    const TickRecord *from = static_cast<const TickRecord *>(a.records) + (held - live);
+    std::memmove(static_cast<TickRecord *>(block) + (room - live), from, static_cast<size_t>(live) * sizeof(TickRecord));
+  }
+  if (block != a.records) {
+    MemFree(a.records);
+    a.records = block;
+  }
+  return true;
+}
+
 bool BuildTickSeries(CDataAgent &a, bool requests, bool recent) {
   // The live ticks appended since the last build, to be put back behind
   // the file's ticks when the file does not hold them yet.
-  std::vector<TickRecord> live;
+  int32_t live = 0;
+  int32_t held = 0;
   if (a.records != nullptr && a.recordCount > 0) {
-    const int32_t held = std::min(a.recordCount, CapacityOf(a.records, sizeof(TickRecord)));
-    const int32_t n = static_cast<int32_t>(std::min<uint32_t>(a.period, static_cast<uint32_t>(held)));
-    const TickRecord *ticks = static_cast<const TickRecord *>(a.records);
-    live.assign(ticks + held - n, ticks + held);
+    held = std::min(a.recordCount, CapacityOf(a.records, sizeof(TickRecord)));
+    live = static_cast<int32_t>(std::min<uint32_t>(a.period, static_cast<uint32_t>(held)));
   }
   a.recordCount = 0;
   a.period = 0;
@@ -46,11 +73,11 @@ bool BuildTickSeries(CDataAgent &a, bool requests, bool recent) {
 
   const int32_t capacity =
       recent ? kRecentTickCapacity : std::max(CountTicksOf(a.handle) + kTickSpareRecords, kTickMinCapacity);
-  if (!EnsureBlock(a.records, static_cast<size_t>(capacity) * sizeof(TickRecord))) {
-    a.records = nullptr;
+  if (!ParkLiveTicks(a, held, live, capacity)) {
     return false;
   }
   TickRecord *ticks = static_cast<TickRecord *>(a.records);
+  const int32_t parkedRoom = CapacityOf(ticks, sizeof(TickRecord));
   int32_t n = 0;
   const uint32_t request = requests ? a.requestId : 0;
   if (recent) {
@@ -58,12 +85,17 @@ bool BuildTickSeries(CDataAgent &a, bool requests, bool recent) {
   } else {
     LoadTicks(ticks, a.handle, n, request);
   }
+  const bool moved = ticks != a.records;
   a.records = ticks;
   if (ticks == nullptr) {
     return false;
   }
   const int32_t room = CapacityOf(ticks, sizeof(TickRecord));
   n = std::clamp(n, 0, room);
+  // The parked ticks the file's ticks did not reach, newest last; none when
+  // the file needed another block.
+  const int32_t kept = moved || n > parkedRoom ? 0 : std::min(live, parkedRoom - n);
+  const TickRecord *parked = ticks + (parkedRoom - kept);
 
   TMarketData *store = StoreOf(a.handle);
   StkQuoteRecord *quote = a.handle.GetQuote();
@@ -106,17 +138,19 @@ bool BuildTickSeries(CDataAgent &a, bool requests, bool recent) {
     if (base < quote->volume) {
       double sum = base;
       int32_t fit = 0;
-      for (auto it = live.rbegin(); it != live.rend(); ++it) {
-        if (!(sum + it->volume <= quote->volume)) {
+      for (int32_t j = kept - 1; j >= 0; --j) {
+        if (!(sum + parked[j].volume <= quote->volume)) {
           break;
         }
-        sum += it->volume;
+        sum += parked[j].volume;
         ++fit;
       }
       fit = std::min(fit, room - n);
+      // Moved down in order: a tick's new place is never above its parked
+      // one.
       double cumulative = base;
-      for (size_t j = live.size() - static_cast<size_t>(fit); j < live.size(); ++j) {
-        TickRecord t = live[j];
+      for (int32_t j = kept - fit; j < kept; ++j) {
+        TickRecord t = parked[j];
         cumulative += t.volume;
         t.volume = cumulative;
         ticks[n++] = t;

@@ -17,6 +17,7 @@ std::string CodeOf(const TMarketData &store, uint32_t index);
 // Opens an existing file for reading (or reading and writing); -1 when it
 // does not exist or cannot be opened. Never creates a file.
 int32_t OpenExisting(const std::string &path, bool write);
+int32_t OpenExisting(const char *path, bool write);
 
 // Reads length bytes at offset; true only when all of them were read.
 bool ReadAt(int32_t handle, int64_t offset, void *buffer, size_t length);

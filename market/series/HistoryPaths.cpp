@@ -1,5 +1,6 @@
 // Paths of the history files and the shared file helpers.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "core/base/FileIO.h"
@@ -22,6 +23,31 @@ std::string InstrumentFilePath(const TMarketData &store, const char *subFolder, 
     return std::string();
   }
   return store.DataFolder() + "\\" + subFolder + "\\" + name;
+}
+
+bool InstrumentFilePath(const TMarketData &store, const char *subFolder, std::string_view code, const char *extension,
+                        char *out, size_t size) {
+  if (out == nullptr || size == 0) {
+    return false;
+  }
+  out[0] = '\0';
+  if (!store.FilesUsable() || subFolder == nullptr || extension == nullptr) {
+    return false;
+  }
+  code = code.substr(0, code.find('\0'));
+  const int n = std::snprintf(out, size, "..\\data\\%s\\%s\\%.*s%s", store.Folder().c_str(), subFolder,
+                              static_cast<int>(code.size()), code.data(), extension);
+  if (n < 0 || static_cast<size_t>(n) >= size) {
+    out[0] = '\0';
+    return false;
+  }
+  // The code alone must be a safe component, and so must the whole name.
+  const std::string_view name(out + n - code.size() - std::strlen(extension), code.size() + std::strlen(extension));
+  if (!IsSafePathComponent(code) || !IsSafePathComponent(name)) {
+    out[0] = '\0';
+    return false;
+  }
+  return true;
 }
 
 std::string BarFilePath(const TMarketData &store, const char *code, int32_t fileKind) {
@@ -51,11 +77,13 @@ std::string CodeOf(const TMarketData &store, uint32_t index) {
   return std::string(RecordCode(store.names[index]));
 }
 
-int32_t OpenExisting(const std::string &path, bool write) {
-  if (path.empty() || PathAccess(path.c_str(), 0) != 0) {
+int32_t OpenExisting(const std::string &path, bool write) { return OpenExisting(path.c_str(), write); }
+
+int32_t OpenExisting(const char *path, bool write) {
+  if (path == nullptr || *path == '\0' || PathAccess(path, 0) != 0) {
     return -1;
   }
-  return FileOpen(path.c_str(), write ? "r+b" : "rb", 64);
+  return FileOpen(path, write ? "r+b" : "rb", 64);
 }
 
 bool ReadAt(int32_t handle, int64_t offset, void *buffer, size_t length) {

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "market/calendar/PackedTime.h"
 #include "market/series/HistoryRecords.h"
@@ -21,6 +23,10 @@ class TMarketData;
 // ..\data\<folder>\<subFolder>\<code><extension> (extension with its dot).
 std::string InstrumentFilePath(const TMarketData &store, const char *subFolder, const char *code,
                                const char *extension);
+// The same into a caller's buffer of size bytes, without allocating; false
+// (out "") where the other gives an empty path or the path does not fit.
+bool InstrumentFilePath(const TMarketData &store, const char *subFolder, std::string_view code, const char *extension,
+                        char *out, size_t size);
 // The bar file of a file kind (1 min1, 4 min5, 7 min60, 8 day); empty for
 // any other kind.
 std::string BarFilePath(const TMarketData &store, const char *code, int32_t fileKind);

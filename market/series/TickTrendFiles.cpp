@@ -8,6 +8,7 @@
 #include "market/series/HistoryRecords.h"
 #include "market/series/StoreFiles.h"
 #include "market/store/MarketData.h"
+#include "market/store/MarketLookup.h"
 #include "platform/kernel/FileApi.h"
 
 namespace {
@@ -21,14 +22,26 @@ struct DayFile {
 
 constexpr DayFile kTicks{"tick", ".tk1", sizeof(TickFileHeader), sizeof(TickRecord)};
 constexpr DayFile kRecentTicks{"tick", ".nt2", sizeof(TickFileHeader), sizeof(TickRecord)};
+// Room for ..\\data\\<folder>\\<sub>\\<code><extension>, all of them short.
+constexpr size_t kDayFilePathSize = 512;
+
 constexpr DayFile kTrend{"trend", ".tr4", sizeof(TrendHeader), sizeof(TrendPoint)};
 
-std::string DayFilePath(const TMarketData &store, uint32_t index, const DayFile &kind) {
-  const std::string code = historyio::CodeOf(store, index);
-  if (code.empty()) {
-    return std::string();
+// A day file's path in a fixed buffer: a live series probes for its file at
+// every rebuild, and that allocates nothing.
+struct DayFilePath {
+  char text[kDayFilePathSize];
+  bool empty() const { return text[0] == '\0'; }
+};
+
+DayFilePath PathOf(const TMarketData &store, uint32_t index, const DayFile &kind) {
+  DayFilePath path;
+  path.text[0] = '\0';
+  if (store.names != nullptr && index < store.instrumentCount) {
+    InstrumentFilePath(store, kind.folder, RecordCode(store.names[index]), kind.extension, path.text,
+                       sizeof path.text);
   }
-  return InstrumentFilePath(store, kind.folder, code.c_str(), kind.extension);
+  return path;
 }
 
 // Stale when the header's date is not the market time's date or, outside
@@ -45,11 +58,12 @@ bool IsStaleHeader(const TMarketData &store, const DateTimeRecord &created) {
 
 // Deletes the file when it is stale; a file too short for its header counts
 // as stale. Returns the path when the file may be used, empty otherwise.
-std::string DropStale(const TMarketData &store, uint32_t index, const DayFile &kind) {
-  const std::string path = DayFilePath(store, index, kind);
-  const int32_t h = historyio::OpenExisting(path, false);
+DayFilePath DropStale(const TMarketData &store, uint32_t index, const DayFile &kind) {
+  DayFilePath path = PathOf(store, index, kind);
+  const int32_t h = path.empty() ? -1 : historyio::OpenExisting(path.text, false);
   if (h <= 0) {
-    return std::string();
+    path.text[0] = '\0';
+    return path;
   }
   unsigned char header[sizeof(TrendHeader)] = {};
   const bool read = historyio::ReadAt(h, 0, header, static_cast<size_t>(kind.headerSize));
@@ -57,15 +71,15 @@ std::string DropStale(const TMarketData &store, uint32_t index, const DayFile &k
   DateTimeRecord created;
   std::memcpy(&created, header, sizeof created);
   if (!read || IsStaleHeader(store, created)) {
-    DeleteFileA(path.c_str());
-    return std::string();
+    DeleteFileA(path.text);
+    path.text[0] = '\0';
   }
   return path;
 }
 
 int32_t CountRecords(const TMarketData &store, uint32_t index, const DayFile &kind) {
-  const std::string path = DropStale(store, index, kind);
-  const int32_t h = historyio::OpenExisting(path, false);
+  const DayFilePath path = DropStale(store, index, kind);
+  const int32_t h = path.empty() ? -1 : historyio::OpenExisting(path.text, false);
   if (h <= 0) {
     return 0;
   }
@@ -81,8 +95,8 @@ bool ReadRecords(const TMarketData &store, uint32_t index, const DayFile &kind, 
                  void *header) {
   const int32_t wanted = std::max<int32_t>(count, 0);
   count = 0;
-  const std::string path = DropStale(store, index, kind);
-  const int32_t h = historyio::OpenExisting(path, false);
+  const DayFilePath path = DropStale(store, index, kind);
+  const int32_t h = path.empty() ? -1 : historyio::OpenExisting(path.text, false);
   if (h <= 0) {
     return false;
   }

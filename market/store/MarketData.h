@@ -149,6 +149,8 @@ class TMarketData {
   bool FilesUsable() const { return filesUsable_; }
   // ..\data\<folder>
   std::string DataFolder() const;
+  // <folder> alone.
+  const std::string &Folder() const { return folder_; }
   // ..\data\<folder>\<base>.<ext>; empty when FilesUsable() is false.
   std::string FilePath(const char *base) const;
 

@@ -11,12 +11,10 @@
 namespace {
 
 struct MarketTables {
-  uint8_t marketCount = 0;
   // The records' market codes side by side, so that a lookup by code reads
   // one short array instead of a cache line of each record.
   int16_t codes[kMaxMarkets]{};
   MarketInfoRecord records[kMaxMarkets]{};
-  TMarketData *stores[kMaxMarkets]{};
   uint8_t contractMap[kMaxMarkets]{};
   int contractMapCount = 0;
   bool loading = false;
@@ -26,6 +24,8 @@ struct MarketTables {
 // Constant-initialised: ready before any static constructor runs, and no
 // guard on each access.
 constinit MarketTables g_tables;
+
+market_tables::StoreSlots &Slots() { return market_tables::g_storeSlots; }
 
 MarketTables &Tables() { return g_tables; }
 
@@ -72,13 +72,15 @@ std::string FieldText(const char *field, size_t size) {
 
 }  // namespace
 
-uint8_t GetMarketCount() { return Tables().marketCount; }
+namespace market_tables {
+constinit StoreSlots g_storeSlots;
+}  // namespace market_tables
 
 // Declared with the other lookups (MarketLookup.h); here it reads the codes
 // kept beside the records.
 uint8_t FindMarketIndex(int32_t marketCode) {
   const MarketTables &t = Tables();
-  for (uint32_t i = 0; i < t.marketCount; ++i) {
+  for (uint32_t i = 0; i < Slots().count; ++i) {
     if (t.codes[i] == marketCode) return static_cast<uint8_t>(i);
   }
   return kNoMarket;
@@ -86,17 +88,12 @@ uint8_t FindMarketIndex(int32_t marketCode) {
 
 const MarketInfoRecord *GetMarketInfo(uint32_t marketIndex) {
   MarketTables &t = Tables();
-  return marketIndex < t.marketCount ? &t.records[marketIndex] : nullptr;
-}
-
-TMarketData *GetMarketData(uint32_t marketIndex) {
-  MarketTables &t = Tables();
-  return marketIndex < t.marketCount ? t.stores[marketIndex] : nullptr;
+  return marketIndex < Slots().count ? &t.records[marketIndex] : nullptr;
 }
 
 bool LoadMarketInfo() {
   MarketTables &t = Tables();
-  t.marketCount = 0;
+  Slots().count = 0;
   // Read in place: the table is warm memory, a buffer of this size would be
   // fresh pages on every load.
   std::memset(static_cast<void *>(t.records), 0, sizeof t.records);
@@ -112,13 +109,12 @@ bool LoadMarketInfo() {
     PrepareRecord(t.records[i]);
   }
   CopyCodes(t);
-  t.marketCount = static_cast<uint8_t>(count);
+  Slots().count = static_cast<uint8_t>(count);
   return true;
 }
 
 void DeleteMarketStores() {
-  MarketTables &t = Tables();
-  for (TMarketData *&store : t.stores) {
+  for (TMarketData *&store : Slots().stores) {
     delete store;
     store = nullptr;
   }
@@ -127,7 +123,7 @@ void DeleteMarketStores() {
 void ClearMarketTables() {
   MarketTables &t = Tables();
   DeleteMarketStores();
-  t.marketCount = 0;
+  Slots().count = 0;
   std::memset(static_cast<void *>(t.records), 0, sizeof t.records);
   CopyCodes(t);
   ClearContractMapList();
@@ -188,7 +184,7 @@ namespace market_tables {
 
 void SetStore(uint8_t marketIndex, TMarketData *store) {
   if (marketIndex < kMaxMarkets) {
-    TMarketData *&slot = Tables().stores[marketIndex];
+    TMarketData *&slot = Slots().stores[marketIndex];
     if (slot != store) {
       delete slot;
     }

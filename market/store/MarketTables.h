@@ -12,13 +12,26 @@
 
 class TMarketData;
 
+namespace market_tables {
+// The market count and the stores by market index, read inline: the quote
+// road and the option metrics look a store up at every call.
+struct StoreSlots {
+  uint8_t count = 0;
+  TMarketData *stores[kMaxMarkets]{};
+};
+extern StoreSlots g_storeSlots;
+}  // namespace market_tables
+
 // Number of valid market records, at most 128.
-uint8_t GetMarketCount();
+inline uint8_t GetMarketCount() { return market_tables::g_storeSlots.count; }
 // The market record of a market index; null at or above the market count.
 const MarketInfoRecord *GetMarketInfo(uint32_t marketIndex);
 // The store of a market index; null at or above the market count or when
 // the market has no store.
-TMarketData *GetMarketData(uint32_t marketIndex);
+inline TMarketData *GetMarketData(uint32_t marketIndex) {
+  const market_tables::StoreSlots &slots = market_tables::g_storeSlots;
+  return marketIndex < slots.count ? slots.stores[marketIndex] : nullptr;
+}
 
 // Reads ..\cfg\mkinfo.cfg into the market records and converts their hours
 // from HHMM to minutes of day. False, with no market taken, when the file

@@ -118,6 +118,13 @@ void TRealDataClnt::SplitRecords(const uint8_t *body, int length) {
   }
 }
 
+// The bid levels and then the ask levels of a pushed quote.
+template <int Levels>
+void CopyLevels(const uint8_t *from, QuoteUpdate &u) {
+  std::memcpy(u.bids, from, sizeof(QuoteLevel) * Levels);
+  std::memcpy(u.asks, from + sizeof(QuoteLevel) * Levels, sizeof(QuoteLevel) * Levels);
+}
+
 // Decodes a quote of kinds 1-6 (Head: with or without the settlement) into
 // `p`, every field the merge reads and the record's levels; false when the
 // body is shorter than the kind's layout.
@@ -148,9 +155,28 @@ bool DecodeQuote(const uint8_t *body, int length, int levels, Pushed &p) {
   u.curVolume = head.curVolume;
   u.avgPrice = head.avgPrice;
   u.levels = levels;
-  std::memcpy(u.bids, body + sizeof head, sizeof(QuoteLevel) * static_cast<size_t>(levels));
-  std::memcpy(u.asks, body + sizeof head + sizeof(QuoteLevel) * static_cast<size_t>(levels),
-              sizeof(QuoteLevel) * static_cast<size_t>(levels));
+  // The pushed depths by their fixed sizes: short copies of a known size
+  // are plain moves.
+  const uint8_t *levelBytes = body + sizeof head;
+  switch (levels) {
+    case 1:
+      CopyLevels<1>(levelBytes, u);
+      break;
+    case 3:
+      CopyLevels<3>(levelBytes, u);
+      break;
+    case 5:
+      CopyLevels<5>(levelBytes, u);
+      break;
+    case 10:
+      CopyLevels<10>(levelBytes, u);
+      break;
+    default:
+      std::memcpy(u.bids, levelBytes, sizeof(QuoteLevel) * static_cast<size_t>(levels));
+      std::memcpy(u.asks, levelBytes + sizeof(QuoteLevel) * static_cast<size_t>(levels),
+                  sizeof(QuoteLevel) * static_cast<size_t>(levels));
+      break;
+  }
   return true;
 }
 

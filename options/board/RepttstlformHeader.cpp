@@ -1,6 +1,7 @@
 // TReportTStl: the band above the grids. It holds the underlying and month
 // boxes and one line about the underlying of the shown month: code, price,
 // change, volume or amount, open interest and the month's expiry.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -44,9 +45,13 @@ void Draw(HDC dc, int x, int y, const std::string &text, int colour) {
   TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
 }
 
+// Decimals of a price are kept within this (a count from a file may be
+// anything).
+constexpr int kMaxDecimals = 10;
+
 std::string Fixed(double value, int decimals, const char *suffix = "") {
   char text[64];
-  std::snprintf(text, sizeof text, "%.*f%s", decimals, value, suffix);
+  std::snprintf(text, sizeof text, "%.*f%s", std::clamp(decimals, 0, kMaxDecimals), value, suffix);
   return text;
 }
 

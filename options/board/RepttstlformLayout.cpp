@@ -86,12 +86,9 @@ void TReportTStl::SelectRow(int32_t row, TMsgDrawGrid *source, bool scroll) {
     if (oldRow != row && oldRow >= 1 && oldRow < grid->RowCount) grid->RowHeights[oldRow] = normal;
     grid->RowHeights[row] = tall;
   }
-  if (oldRow != row && oldRow >= 1) {
-    RepaintRow(oldRow, 0);
-    RepaintRow(oldRow, 1);
-  }
-  RepaintRow(row, 0);
-  RepaintRow(row, 1);
+  // All three grids: the strike cell shows the selection too.
+  if (oldRow != row && oldRow >= 1) RepaintRowAll(oldRow);
+  RepaintRowAll(row);
 }
 
 void TReportTStl::TakeSideInstrument(TMsgDrawGrid *side, int32_t row) {

@@ -53,6 +53,9 @@ constexpr char kStrikeTitle[] = "购<行权价格>沽";
 constexpr char kArrowDown[] = "↓";
 constexpr char kArrowUp[] = "↑";
 constexpr char kMissing[] = "---";
+// Decimals of a strike are kept within this (a count from a file may be
+// anything).
+constexpr int kMaxDecimals = 10;
 
 COLORREF Scheme(int n) { return static_cast<COLORREF>(ColorTable[n - 1]); }
 
@@ -405,7 +408,7 @@ void TReportTStl::DrawMidGrid1DrawCell(TObject *, int, int ARow, const RECT &Rec
   const uint32_t units = option != nullptr && option->priceDivisor != 0 ? option->priceDivisor : name->priceDivisor;
   const double divisor = units != 0 ? units : 1;
   char text[64];
-  std::snprintf(text, sizeof text, "%.*f", static_cast<int>(name->nameFlags),
+  std::snprintf(text, sizeof text, "%.*f", std::clamp(static_cast<int>(name->nameFlags), 0, kMaxDecimals),
                 RowOrder[static_cast<size_t>(ARow - 1)] / divisor);
   CellTextOut(dc, TitleFont, Scheme(kColourTitle), Rect, text, kCellAlignCentre);
   if (ShowGridLines != 0) DrawGridLines(dc, Rect);
@@ -484,11 +487,16 @@ void TReportTStl::RepaintRow(int32_t row, int32_t side) {
     return;
   }
   TMsgDrawGrid *grid = side == 0 ? DrawGrid1 : DrawGrid2;
-  if (row < 1 || row >= grid->RowCount || grid->Canvas->Handle == nullptr) return;
+  if (row < 1 || row >= grid->RowCount) return;
+  // Outside a paint the canvas takes a window DC for this row alone, and
+  // lets it go after: only then is the screen told what changed.
+  grid->Canvas->FreeHandle();
+  if (grid->Canvas->Handle == nullptr) return;
   int32_t top = 0;
   int32_t height = 0;
   RowGeometry(DrawGrid1, row, top, height);
   PaintRowOn(grid, row, top, height);
+  grid->Canvas->FreeHandle();
 }
 
 void TReportTStl::RepaintRowAll(int32_t row) {
@@ -499,5 +507,7 @@ void TReportTStl::RepaintRowAll(int32_t row) {
   int32_t height = 0;
   RowGeometry(DrawMidGrid1, row, top, height);
   const RECT rect{0, top, DrawMidGrid1->Width, top + height};
+  DrawMidGrid1->Canvas->FreeHandle();
   DrawMidGrid1DrawCell(DrawMidGrid1, 0, row, rect, TGridDrawState{});
+  DrawMidGrid1->Canvas->FreeHandle();
 }

@@ -111,17 +111,21 @@ void TReportTStl::SyncColumnSet(int32_t store) {
     }
     return;
   }
-  // A count below 1 leaves the board without columns.
-  ColCount = std::clamp(t->Count[0], 0, kTStlMaxColumns);
+  // A count below 1 leaves the board without columns. Entries the file left
+  // unfilled (id 0 and width 0, as the default count of 16 leaves five after
+  // the 11 default ids) are no columns.
+  ColCount = 0;
+  for (int32_t i = 0; i < std::clamp(t->Count[0], 0, kTStlMaxColumns); ++i) {
+    if (t->Id[0][i] == 0 && t->ColWidth[0][i] == 0) continue;
+    ColIds[ColCount] = t->Id[0][i];
+    ColWidths[ColCount] = t->ColWidth[0][i];
+    ++ColCount;
+  }
   FixedCols = std::clamp(t->FixedCol[0], 0, ColCount);
   const uint32_t w = static_cast<uint32_t>(t->ver[0]);
   SavedSortCol = static_cast<int32_t>(w & 255);
   SavedDescending = static_cast<int8_t>((w >> 8) & 255) == 1 ? 1 : 0;
   SavedSortSide = static_cast<int32_t>((w >> 16) & 255);
   LeftCol = std::max(static_cast<int32_t>(w >> 24), FixedCols);
-  for (int32_t i = 0; i < ColCount; ++i) {
-    ColIds[i] = t->Id[0][i];
-    ColWidths[i] = t->ColWidth[0][i];
-  }
   if (std::find(ColIds, ColIds + ColCount, SavedSortCol) == ColIds + ColCount) SavedSortSide = 2;
 }

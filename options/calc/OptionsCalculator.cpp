@@ -69,46 +69,108 @@ uint8_t OptionsCalculator::GetDatesFlag(STKPTR option) const {
 
 namespace {
 
-// Every figure of the inputs, each by its formula: S = underlying price /
-// its divisor, P = option price / its divisor, K = strike / option divisor,
-// R = exercise ratio. A figure that cannot be formed leaves its bit clear.
-// Out of line: the metrics take it once a tick, the look-up at every call.
-[[gnu::noinline]] void FormFigures(const OptionFigureInputs &in, OptionFigures &f) {
-  f = OptionFigures{};
-  f.inputs = in;
+// What depends on the option's own price and its terms only: K, P, P * R
+// and P / R, with whether K and P could be formed.
+void FormOwnFigures(OptionFigures &f) {
+  const OptionFigureInputs &in = f.inputs;
+  f.strike = 0;
+  f.price = 0;
+  f.priceTimesRatio = 0;
+  f.unitPremium = 0;
+  f.hasStrike = in.strike != 0 && in.ownDivisor != 0;
+  if (f.hasStrike) {
+    f.strike = in.strike / static_cast<double>(in.ownDivisor);
+  }
+  f.hasPrice = in.ownDivisor != 0 && (f.price = in.optionPrice / static_cast<double>(in.ownDivisor)) != 0;
+  if (f.hasPrice && in.exerciseRatio != 0) {
+    // The price of the option times its ratio for the leverage, divided by
+    // it for the premium rate.
+    f.priceTimesRatio = f.price * in.exerciseRatio;
+    f.unitPremium = f.price / in.exerciseRatio;
+  }
+}
+
+// S as the figures last formed it: the options of one underlying, formed
+// one after another after its tick, share the division. The metrics are
+// asked on the GUI thread only.
+struct UnderlyingQuotient {
+  int32_t price = 0;
+  uint32_t divisor = 0;
   double s = 0;
-  double p = 0;
-  double k = 0;
-  const bool hasS = in.underlyingDivisor != 0 && (s = in.underlyingPrice / static_cast<double>(in.underlyingDivisor)) != 0;
-  const bool hasP = in.ownDivisor != 0 && (p = in.optionPrice / static_cast<double>(in.ownDivisor)) != 0;
-  const bool hasK = in.strike != 0 && in.ownDivisor != 0;
-  if (hasK) {
-    k = in.strike / static_cast<double>(in.ownDivisor);
+};
+UnderlyingQuotient lastUnderlying;
+
+// The underlying's price over its divisor (not 0).
+double UnderlyingPrice(int32_t price, uint32_t divisor) {
+  UnderlyingQuotient &q = lastUnderlying;
+  if (price != q.price || divisor != q.divisor) {
+    q.price = price;
+    q.divisor = divisor;
+    q.s = price / static_cast<double>(divisor);
   }
+  return q.s;
+}
+
+// Every figure of the option's terms and the two prices, each by its
+// formula: S = underlying price / its divisor, P = option price / its
+// divisor, K = strike / option divisor, R = exercise ratio. A figure that
+// cannot be formed leaves its bit clear. The inputs are stored field by
+// field from the record, never copied as a whole from a fresh temporary.
+// When only the underlying's price has changed, what depends on the
+// option's price and terms alone is kept.
+// Out of line: the metrics take it once a tick, the check at every call.
+[[gnu::noinline]] void FormFigures(const OptionsData &r, int32_t underlyingPrice, int32_t optionPrice) {
+  OptionFigures &f = r.figures;
+  OptionFigureInputs &in = f.inputs;
+  // A default object holds what these inputs all 0 give.
+  const bool ownKept = in.optionPrice == optionPrice && in.strike == r.strike &&
+                       in.callPut == r.callPut && in.exerciseRatio == r.exerciseRatio &&
+                       in.ownDivisor == r.ownDivisor;
+  in.underlyingPrice = underlyingPrice;
+  in.optionPrice = optionPrice;
+  in.strike = r.strike;
+  in.callPut = r.callPut;
+  in.exerciseRatio = r.exerciseRatio;
+  in.ownDivisor = r.ownDivisor;
+  in.underlyingDivisor = r.underlyingDivisor;
+  if (!ownKept) {
+    FormOwnFigures(f);
+  }
+  f.moneyness = 0;
+  f.signedIntrinsic = 0;
+  f.intrinsic = 0;
+  f.timeValue = 0;
+  f.leverage = 0;
+  f.premiumRate = 0;
+  double s = 0;
+  const bool hasS =
+      in.underlyingDivisor != 0 && (s = UnderlyingPrice(in.underlyingPrice, in.underlyingDivisor)) != 0;
   const bool sided = in.callPut == -1 || in.callPut == 1;
-  if (hasS && hasK && sided) {
+  const double k = f.strike;
+  uint8_t formed = 0;
+  if (hasS && f.hasStrike && sided) {
     const double v = in.callPut == -1 ? s - k : k - s;
+    const double intrinsic = v < 0 ? 0 : v;
     f.signedIntrinsic = v;
-    f.intrinsic = v < 0 ? 0 : v;
+    f.intrinsic = intrinsic;
     f.moneyness = v > 0 ? 1 : (v == 0 ? 0 : -1);
-    f.formed |= kFigureIntrinsic;
-    if (hasP) {
-      const double t = p - f.intrinsic;
+    formed |= kFigureIntrinsic;
+    if (f.hasPrice) {
+      const double t = f.price - intrinsic;
       f.timeValue = t < 0 ? 0 : t;
-      f.formed |= kFigureTimeValue;
+      formed |= kFigureTimeValue;
     }
   }
-  if (hasS && hasP && in.exerciseRatio != 0) {
-    // The price of the option times its ratio, unlike the premium rate,
-    // which divides by the ratio.
-    f.leverage = s / (p * in.exerciseRatio);
-    f.formed |= kFigureLeverage;
-    if (hasK && sided) {
-      const double unitPremium = p / in.exerciseRatio;
-      f.premiumRate = in.callPut == -1 ? ((k + unitPremium) / s - 1) * 100 : (1 - (k - unitPremium) / s) * 100;
-      f.formed |= kFigurePremiumRate;
+  if (hasS && f.hasPrice && in.exerciseRatio != 0) {
+    f.leverage = s / f.priceTimesRatio;
+    formed |= kFigureLeverage;
+    if (f.hasStrike && sided) {
+      const double u = f.unitPremium;
+      f.premiumRate = in.callPut == -1 ? ((k + u) / s - 1) * 100 : (1 - (k - u) / s) * 100;
+      formed |= kFigurePremiumRate;
     }
   }
+  f.formed = formed;
 }
 
 // The option's record, its figures made current for its prices and terms;
@@ -125,7 +187,7 @@ namespace {
   if (s != had.underlyingPrice || p != had.optionPrice || r->strike != had.strike || r->callPut != had.callPut ||
       r->exerciseRatio != had.exerciseRatio || r->ownDivisor != had.ownDivisor ||
       r->underlyingDivisor != had.underlyingDivisor) [[unlikely]] {
-    FormFigures({s, p, r->strike, r->callPut, r->exerciseRatio, r->ownDivisor, r->underlyingDivisor}, r->figures);
+    FormFigures(*r, s, p);
   }
   return r;
 }

@@ -37,4 +37,12 @@ struct OptionFigures {
   double timeValue = 0;
   double leverage = 0;
   double premiumRate = 0;
+  // Formed from the option's own price and its terms, kept while those stay
+  // the same: a tick of the underlying forms only what depends on its price.
+  bool hasStrike = false;  // K could be formed
+  bool hasPrice = false;   // P could be formed and is not 0
+  double strike = 0;       // K
+  double price = 0;        // P
+  double priceTimesRatio = 0;  // P * R
+  double unitPremium = 0;      // P / R
 };

@@ -1,5 +1,6 @@
 #include "orders/statements/StatementParsers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -53,6 +54,9 @@ bool StartsWith(const char *text, const char *label) { return std::strncmp(text,
 const char *FindLabel(const char *text, const char *label) {
   const size_t n = std::strlen(label);
   if (n == 0) return text;
+  // Most lines hold the label nowhere: the byte search says so at once.
+  const char *first = std::strstr(text, label);
+  if (first == nullptr) return nullptr;
   for (const char *p = text; *p != '\0'; p += CharLength(p)) {
     if (*p == *label && std::strncmp(p, label, n) == 0) return p;
   }
@@ -84,10 +88,29 @@ size_t NumberLength(const char *p, bool whole) {
   return i;
 }
 
-double ToDouble(const char *p, size_t n) { return std::strtod(std::string(p, n).c_str(), nullptr); }
+// The number of p[0, n) (as NumberLength measures it): the nearest double,
+// as strtod reads it.
+double ToDouble(const char *p, size_t n) {
+  const char *begin = p;
+  if (n > 0 && *p == '+') ++begin;  // a plus sign the conversion below does not take
+  double value = 0;
+  const auto [end, error] = std::from_chars(begin, p + n, value);
+  if (error == std::errc() && end == p + n) return value;
+  // Out of range: infinity or the smallest values as strtod gives them.
+  return std::strtod(std::string(p, n).c_str(), nullptr);
+}
 
+// The whole number of p[0, n) ([sign] digits), held to the int32 range.
 int32_t ToInteger(const char *p, size_t n) {
-  const long long v = std::strtoll(std::string(p, n).c_str(), nullptr, 10);  // saturates
+  size_t i = 0;
+  const bool negative = n > 0 && p[0] == '-';
+  if (n > 0 && (p[0] == '+' || p[0] == '-')) ++i;
+  int64_t v = 0;
+  for (; i < n; ++i) {
+    v = v * 10 + (p[i] - '0');
+    if (v > int64_t{INT32_MAX} + 1) break;  // beyond the range either way
+  }
+  if (negative) v = -v;
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(v);

@@ -143,6 +143,29 @@ constexpr size_t kCacheLine = 64;
 // a narrow block asks for the rows ahead early, since a column down many
 // rows reaches new cache lines on every row and their fetches then
 // overlap instead of coming one after the other.
+// A short row copied inline between two buffers that do not overlap: a
+// column strip down many rows would otherwise call the library once a row
+// for a few dozen bytes. Pieces of 32 bytes, then the last 32, 16, 8 or 4
+// bytes of the row copied over what the pieces before wrote.
+inline void CopyShortRow(uint8_t *to, const uint8_t *from, size_t length) {
+  if (length >= 32) {
+    size_t at = 0;
+    for (; at + 32 <= length; at += 32) std::memcpy(to + at, from + at, 32);
+    if (at < length) std::memcpy(to + length - 32, from + length - 32, 32);
+  } else if (length >= 16) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + length - 16, from + length - 16, 16);
+  } else if (length >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + length - 8, from + length - 8, 8);
+  } else if (length >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + length - 4, from + length - 4, 4);
+  } else {
+    for (size_t k = 0; k < length; ++k) to[k] = from[k];
+  }
+}
+
 void CopyBlock(PixelBuffer &t, const PixelBuffer &src, const RECT &block, int dx, int dy) {
   const int bytes = t.bitsPerPixel / 8;
   const size_t length = static_cast<size_t>(block.right - block.left) * static_cast<size_t>(bytes);
@@ -161,7 +184,11 @@ void CopyBlock(PixelBuffer &t, const PixelBuffer &src, const RECT &block, int dx
       const uint8_t *ahead = to + (i + kWideRowsAhead) * toStep;
       for (size_t b = 0; b < length; b += kCacheLine) __builtin_prefetch(ahead + b, 1);
     }
-    std::memmove(to + i * toStep, from + i * fromStep, length);
+    if (narrow) {
+      CopyShortRow(to + i * toStep, from + i * fromStep, length);
+    } else {
+      std::memmove(to + i * toStep, from + i * fromStep, length);
+    }
   }
 }
 
@@ -200,13 +227,16 @@ void CopyRows(DeviceContext &dst, const BlitMap &map, const PixelBuffer &src) {
     }
     return;
   }
-  // Rows that do not fill the destination's, or that go down a bottom-up
-  // source, leave the processor's own fetching ahead behind at every row's
-  // end: the lines of the row kWideRowsAhead on are asked for early.
+  // Rows that do not fill the destination's leave the processor's own
+  // fetching ahead behind at every row's end: the lines of the row
+  // kWideRowsAhead on are asked for early. Whole rows are left to the
+  // processor, also down a bottom-up source (each row still runs forward
+  // through memory): asking for every line of a 1920-pixel row ahead
+  // measured a quarter slower there than no asking at all.
   const LONG rows = r.bottom - r.top;
   const auto toLength = static_cast<size_t>(r.right - r.left) * static_cast<size_t>(toBytes);
   const auto fromLength = static_cast<size_t>(r.right - r.left) * static_cast<size_t>(fromBytes);
-  const bool fetchAhead = !upward && (toLength < static_cast<size_t>(t.stride) || src.bottomUp != t.bottomUp);
+  const bool fetchAhead = !upward && toLength < static_cast<size_t>(t.stride);
   for (LONG i = 0; i < rows; ++i) {
     const LONG y = upward ? r.bottom - 1 - i : r.top + i;
     const uint8_t *from = src.Row(static_cast<int>(y + dy));

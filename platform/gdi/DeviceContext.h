@@ -59,6 +59,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h);
 // into a DC loses its handle and stays in use there until deselected.
 BOOL DeleteObject(HGDIOBJ ho);
 DWORD GetObjectType(HGDIOBJ h);
+// The objects of a kind (OBJ_PEN, OBJ_FONT ...) the process made and has not
+// deleted, stock objects left out: what a leak of drawing objects shows in.
+int CountGdiObjects(DWORD type);
 // Fills LOGPEN, LOGBRUSH, LOGFONTA, BITMAP or DIBSECTION; with a null
 // buffer returns the size needed. 0 on failure.
 int GetObjectA(HANDLE h, int c, LPVOID pv);

@@ -50,6 +50,8 @@ struct GdiTable::Impl {
   // Counts the DCs that left the table: a thread's last DC (below) stands
   // only while the count is the one it was looked up under.
   std::atomic<uint64_t> dcRemovals{0};
+  // Objects made (stock ones not counted) and not deleted, by kind.
+  int live[kObjectKinds] = {};
 };
 
 namespace {
@@ -107,7 +109,10 @@ GdiTable::GdiTable() : impl_(std::make_unique<Impl>()) {
 
 HGDIOBJ GdiTable::Insert(std::shared_ptr<GdiObject> object) {
   std::lock_guard<std::mutex> hold(impl_->lock);
-  return reinterpret_cast<HGDIOBJ>(impl_->handles.Allocate(Entry{std::move(object), nullptr}));
+  const DWORD type = object ? object->type : 0;
+  const HGDIOBJ h = reinterpret_cast<HGDIOBJ>(impl_->handles.Allocate(Entry{std::move(object), nullptr}));
+  if (h != nullptr && type < kObjectKinds) ++impl_->live[type];
+  return h;
 }
 
 std::shared_ptr<GdiObject> GdiTable::Find(HGDIOBJ h) const {
@@ -120,8 +125,16 @@ std::shared_ptr<GdiObject> GdiTable::Remove(HGDIOBJ h) {
   std::lock_guard<std::mutex> hold(impl_->lock);
   const Entry *e = impl_->handles.Lookup(reinterpret_cast<uintptr_t>(h));
   if (!e || !e->object || e->object->stock) return nullptr;
+  if (e->object->type < kObjectKinds) --impl_->live[e->object->type];
   return impl_->handles.Free(reinterpret_cast<uintptr_t>(h)).object;
 }
+
+int GdiTable::Live(DWORD type) const {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  return type < kObjectKinds ? impl_->live[type] : 0;
+}
+
+int CountGdiObjects(DWORD type) { return GdiTable::Instance().Live(type); }
 
 HDC GdiTable::InsertDc(std::shared_ptr<DeviceContext> dc) {
   std::lock_guard<std::mutex> hold(impl_->lock);

@@ -142,6 +142,10 @@ class GdiTable {
   // Removes the handle; the object lives on while something still holds it.
   // FALSE for a stock object (which stays) or an unknown handle.
   std::shared_ptr<GdiObject> Remove(HGDIOBJ h);
+  // The objects of a kind (OBJ_PEN ...) made and not yet deleted, stock
+  // objects left out.
+  int Live(DWORD type) const;
+  static constexpr DWORD kObjectKinds = 16;
 
   HDC InsertDc(std::shared_ptr<DeviceContext> dc);
   std::shared_ptr<DeviceContext> FindDc(HDC h) const;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -618,5 +619,11 @@ int _access(const char *path, int mode) {
     return -1;
   }
   int how = mode == 0 ? F_OK : (mode & 2 ? W_OK : 0) | (mode & 4 ? R_OK : 0);
-  return access(MapPathToHost(path).c_str(), how) == 0 ? 0 : -1;
+  // A fixed buffer: probing for a file allocates nothing.
+  char host[PATH_MAX];
+  if (!MapPathToHost(path, host, sizeof host)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  return access(host, how) == 0 ? 0 : -1;
 }

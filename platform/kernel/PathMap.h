@@ -14,6 +14,9 @@
 // - "." and ".." are kept; a trailing separator is kept;
 // - names are converted from GBK to UTF-8.
 std::string MapPathToHost(const char *winPath);
+// The same into a caller's buffer of size bytes, without allocating for
+// ASCII names; false (out holds a cut path) when the host path does not fit.
+bool MapPathToHost(const char *winPath, char *out, size_t size);
 
 // The reverse for paths the platform hands back: UTF-8 with slashes to GBK
 // with backslashes. No case matching.

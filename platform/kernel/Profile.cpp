@@ -311,6 +311,18 @@ bool FindValue(const IniText &ini, std::string_view section, std::string_view ke
   return true;
 }
 
+// The "key=value" entries of the (first) section of that name, as listed.
+void SectionEntries(const IniText &ini, std::string_view section, std::vector<std::string> &entries) {
+  const size_t si = ini.FindSection(section);
+  if (si == IniText::npos) return;
+  const size_t end = ini.SectionEnd(si);
+  for (size_t i = si + 1; i < end; ++i) {
+    const Line &ln = ini.lines[i];
+    if (ln.kind == LineKind::Entry && !ln.name.empty())
+      entries.push_back(std::string(ln.name) + "=" + std::string(ln.value));
+  }
+}
+
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 // True when a trimmed section name can be stored in a header line.
@@ -516,16 +528,21 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buf, DWORD size, LPCSTR fi
   IniText ini;
   Load(HostPath(file), ini);
   std::vector<std::string> entries;
-  const size_t si = section ? ini.FindSection(Trim(section)) : IniText::npos;
-  if (si != IniText::npos) {
-    const size_t end = ini.SectionEnd(si);
-    for (size_t i = si + 1; i < end; ++i) {
-      const Line &ln = ini.lines[i];
-      if (ln.kind == LineKind::Entry && !ln.name.empty())
-        entries.push_back(std::string(ln.name) + "=" + std::string(ln.value));
-    }
-  }
+  if (section) SectionEntries(ini, Trim(section), entries);
   return CopyList(buf, size, entries);
+}
+
+std::vector<ProfileSectionEntries> ReadProfileSections(LPCSTR file) {
+  std::lock_guard<std::mutex> guard(ProfileLock());
+  IniText ini;
+  Load(HostPath(file), ini);
+  std::vector<ProfileSectionEntries> sections;
+  for (const std::string_view name : SectionNames(ini)) {
+    ProfileSectionEntries &section = sections.emplace_back();
+    section.name = name;
+    SectionEntries(ini, name, section.entries);
+  }
+  return sections;
 }
 
 BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR entries, LPCSTR file) {

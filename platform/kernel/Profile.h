@@ -17,6 +17,9 @@
 // File names are Windows paths in GBK (..\cfg\Setting.ini).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/kernel/WinTypes.h"
 
 // Value of key in section, or def (null = "", trailing blanks removed) when
@@ -38,6 +41,15 @@ DWORD GetPrivateProfileSectionNamesA(LPSTR buf, DWORD size, LPCSTR file);
 
 // All "key=value" entries of a section, NUL-separated, ended by an extra NUL.
 DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buf, DWORD size, LPCSTR file);
+
+// Every section of the file, named as GetPrivateProfileSectionNamesA lists
+// them, with its entries as GetPrivateProfileSectionA lists them, taken from
+// one read of the file (a reader of many sections reads the file once).
+struct ProfileSectionEntries {
+  std::string name;
+  std::vector<std::string> entries;  // "key=value"
+};
+std::vector<ProfileSectionEntries> ReadProfileSections(LPCSTR file);
 
 // Replaces every entry of a section with entries, a NUL-separated list of
 // "key=value" items ended by an extra NUL, in one write of the file; creates

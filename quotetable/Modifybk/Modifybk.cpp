@@ -210,7 +210,8 @@ void TModiBk::AddUserMarketNode(TTreeNode *parent, CUserMarketBaseNode *node) {
     if (block == nullptr) return;  // its block is gone: leave the subtree out
   }
   TTreeNode *added = XPTreeView1->Items()->AddChildObject(parent, std::string(node->GetName()), block);
-  if (node->GetChildCount() <= 0) return;
+  // The picker's test: only a node that has built its children shows them.
+  if (node->GetExpandedChildCount() == 0) return;
   for (CUserMarketBaseNode *child : GetUserMarketMgr()->GetChildren(node->GetId())) AddUserMarketNode(added, child);
 }
 
@@ -296,8 +297,12 @@ void TModiBk::Edit2Change(TObject *) {
   if (CandidateCount == 0 && Edit2->HandleAllocated()) Edit2->SetFocus();
 }
 
+// Enter in the code field is the field's own: it adds the one match and
+// never goes on to the default button 确定.
 void TModiBk::Edit2KeyDown(TObject *, WORD &Key, TShiftState) {
-  if (Key != VK_RETURN || ListBox2->Count != 1) return;
+  if (Key != VK_RETURN) return;
+  Key = 0;
+  if (ListBox2->Count != 1) return;
   AddMember(0);
   Edit2->Text = "";
 }

@@ -143,10 +143,6 @@ class TReport : public TChildView {
   bool LoadRankingFile(const char *path);
   void RankRowsByKeys();
   void ShakerSortRowsByKeys();
-  // 2529: the ranking result file of number n (wParam's low 16 bits) is
-  // applied when lParam is the current request's number; the file is
-  // deleted in every case.
-  void OnRankingReady(WPARAM wParam, LPARAM lParam);
 
   // ---- Tab switch, column layout and header (ReptformLayout) --------------
   void TabsChange(TObject *Sender, int NewTab, bool &AllowChange);

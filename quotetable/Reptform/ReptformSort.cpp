@@ -26,8 +26,6 @@ namespace reportsort {
 
 // Instruments named in one ranking request.
 constexpr int kRankingListMax = 320;
-// Ranking result files are numbered 0-32767.
-constexpr uint32_t kRankingFileNumberMax = 0x7FFF;
 
 bool SameInstrument(const BLKSTKPTR &row, const STKPTR &instrument) {
   return row.market == instrument.market && row.index == instrument.index;
@@ -122,15 +120,6 @@ void TReport::RequestRanking(int columnId) {
   if (list == nullptr) return;
   for (int i = 0; i < n; ++i) list[i] = {block->members[i].market, block->members[i].index};
   RequestSortData(RankingRequestSeq, code, static_cast<uint16_t>(n), list, pane, 0);
-}
-
-void TReport::OnRankingReady(WPARAM wParam, LPARAM lParam) {
-  const uint32_t n = static_cast<uint32_t>(wParam & 0xFFFF);
-  if (n > reportsort::kRankingFileNumberMax) return;
-  const std::string path = RankingResultPath(static_cast<int>(n));
-  if (path.empty()) return;
-  if (lParam == RankingRequestSeq) LoadRankingFile(path.c_str());
-  DeleteFileA(path.c_str());
 }
 
 bool TReport::LoadRankingFile(const char *path) {

@@ -330,6 +330,7 @@ void TReport::ZoomFonts(int32_t direction) {
                                            reptformview::kFontStepMin, reptformview::kFontStepMax);
   if (step == Attr.FontStep) return;
   Attr.FontStep = step;
+  DeleteFonts();
   BuildFonts();
   ApplyColumnLayout();
   DrawGrid1->RowHeights[DrawGrid1->Row] = SelectedRowHeight();

@@ -12,6 +12,9 @@ constexpr ULONGLONG kIdleSleepMs = 1000;
 constexpr ULONGLONG kMinPlayMs = 500;
 constexpr DWORD kBeepFrequency = 597;
 constexpr DWORD kBeepMs = 500;
+// While stopping, the purge is sent again this often until the player has
+// ended: a play it started after the first purge ends at the next.
+constexpr auto kPurgeAgain = std::chrono::milliseconds(20);
 
 }  // namespace
 
@@ -74,6 +77,7 @@ void AlarmSoundQueue::StopSounds() {
 void AlarmSoundQueue::StartSoundThread() {
   if (thread_.joinable()) return;
   running_ = 1;
+  playerEnded_ = false;
   thread_ = std::thread([this] { AlarmSoundThread(); });
 }
 
@@ -84,8 +88,16 @@ void AlarmSoundQueue::StopSoundThread() {
     running_ = 0;
   }
   changed_.notify_all();
-  // A play in progress ends at once, so the join is short.
-  player_->Purge();
+  // A play in progress ends at once, so the join is short; one the player
+  // starts after a purge is ended by the next.
+  std::unique_lock<std::mutex> guard(lock_);
+  while (!playerEnded_) {
+    guard.unlock();
+    player_->Purge();
+    guard.lock();
+    changed_.wait_for(guard, kPurgeAgain, [this] { return playerEnded_; });
+  }
+  guard.unlock();
   thread_.join();
 }
 
@@ -141,4 +153,9 @@ void AlarmSoundQueue::AlarmSoundThread() {
     PlayOne(path);
   }
   player_->ThreadEnd();
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    playerEnded_ = true;
+  }
+  changed_.notify_all();
 }

@@ -71,7 +71,9 @@ class AlarmSoundQueue {
   void StopSounds();
 
   void StartSoundThread();
-  // Clears running, ends the play in progress and joins the player.
+  // Clears running, ends the play in progress and joins the player. A play
+  // the player had taken but not yet started when the first purge went out
+  // is purged again once it runs, so the join never waits for a whole file.
   void StopSoundThread();
   bool Running() const { return thread_.joinable(); }
 
@@ -93,5 +95,7 @@ class AlarmSoundQueue {
   SoundEntry entries_[kSoundEntries];
   SoundEntry *rounds_[kSoundRounds][kSoundEntries] = {};
   std::atomic<int32_t> running_{0};
+  // Set by the player as its loop ends, under lock_.
+  bool playerEnded_ = false;
   std::thread thread_;
 };

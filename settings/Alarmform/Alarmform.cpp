@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/base/WindowMessages.h"
+#include "core/wnd/PopupMenuFill.h"
 #include "market/store/NamePrices.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
@@ -16,6 +17,8 @@ constexpr int kListColumns = 8;
 constexpr int kStatusColumn = 7;
 constexpr int kIconSize = 16;
 constexpr WORD kEscape = 27;
+constexpr int kMenuHeight = 20;  // the menu bar above the tool bar
+constexpr int kMenuButtonWidth = 60;
 
 const char *const kListTitles[kListColumns] = {"代码",       "名称",       "价格上限",         "价格下限",
                                        "现手上限",   "成交量上限", "持仓（金额）上限", "状态"};
@@ -53,7 +56,7 @@ TAlartfm::TAlartfm(TComponent *AOwner, HWND mainWindow) : TForm(AOwner), mainWin
   Position = poScreenCenter;
   Font->Name = "Tahoma";
   Font->Height = -12;
-  ClientHeight = 300;
+  ClientHeight = 300 + alarmform::kMenuHeight;
   BuildIcons();
   BuildMenu();
   BuildControls();
@@ -97,6 +100,29 @@ void TAlartfm::BuildMenu() {
   N3 = item(MainMenu1->Items, "显示(&V)", nullptr);
   N8 = item(N3, "工具栏(&T)", [this](TObject *s) { N8Click(s); });
   N8->Checked = true;
+  // The form has no menu bar of its own: a strip of flat buttons above the
+  // tool bar opens the two menus below themselves.
+  MenuPanel = new TPanel(this);
+  MenuPanel->Parent = this;
+  MenuPanel->Align = alTop;
+  MenuPanel->Height = alarmform::kMenuHeight;
+  MenuPanel->BevelOuter = bvNone;
+  auto menuButton = [this](const char *name, const char *caption, int slot, TMenuItem *menu) {
+    auto *made = PlaceCaptioned<TSpeedButton>(this, MenuPanel, name, caption, slot * alarmform::kMenuButtonWidth, 0,
+                                              alarmform::kMenuButtonWidth, alarmform::kMenuHeight);
+    made->Flat = true;
+    made->OnClick = [this, made, menu](TObject *) { OpenMenu(made, menu); };
+    return made;
+  };
+  MenuButton1 = menuButton("MenuButton1", "控制(C)", 0, N1);
+  MenuButton2 = menuButton("MenuButton2", "显示(V)", 1, N3);
+}
+
+void TAlartfm::OpenMenu(TSpeedButton *button, TMenuItem *item) {
+  POINT at{button->Left, button->Top + button->Height};
+  ::ClientToScreen(MenuPanel->Handle, &at);
+  TMenuItem *chosen = TrackMenuItemPopup(item, at, Handle);
+  if (chosen != nullptr && chosen->OnClick) chosen->OnClick(chosen);
 }
 
 void TAlartfm::BuildControls() {

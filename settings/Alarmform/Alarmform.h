@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "controls/XPCheckBox.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/ImgList.h"
@@ -44,6 +46,8 @@ class TAlartfm : public TForm {
   TMenuItem *N2, *N4, *N5, *N6, *N7;               // 报警记录, 添加行, 删除行, 清空列表, 关闭
   TMenuItem *N3;                                   // 显示(&V)
   TMenuItem *N8;                                   // 工具栏(&T)
+  TPanel *MenuPanel;                               // the menu bar of MainMenu1
+  TSpeedButton *MenuButton1, *MenuButton2;         // 控制, 显示
   TImageList *ImageList1;
 
   Hooks hooks;
@@ -68,6 +72,8 @@ class TAlartfm : public TForm {
  private:
   void BuildControls();
   void BuildMenu();
+  // Opens the menu of item below its button; runs the chosen entry.
+  void OpenMenu(TSpeedButton *button, TMenuItem *item);
   void BuildIcons();
   void LayOutColumns();
   void AppendRow(const AlarmData &alarm);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "formula/dialogs/ModalDialogFlag.h"
 #include "market/store/NamePrices.h"
 #include "views/helpers/ViewFlags.h"
 
@@ -178,7 +179,7 @@ void TAlarmWin::XPButton4Click(TObject *) {
 
 void TAlarmWin::XPButton1Click(TObject *) {
   const int row = AlarmGrid->Row;
-  if (row < 1 || row - 1 >= rows_.GetCount() || ModalDialogOpen) return;
+  if (row < 1 || row - 1 >= rows_.GetCount() || ModalDialogOpen || ModalDialogFlag != 0) return;
   const STKPTR instrument = rows_.GetAt(row - 1);
   if (instrument.GetNameRecord() == nullptr) return;
   if (hooks.viewTrend) hooks.viewTrend(instrument);
@@ -192,6 +193,7 @@ void TAlarmWin::XPButton2Click(TObject *) {
 
 void TAlarmWin::XPButton3Click(TObject *) { Hide(); }
 
-void TAlarmWin::FormActivate(TObject *) { XPButton1->Enabled = !ModalDialogOpen; }
+// A modal dialog, or a formula dialog's nested one, holds the chart back.
+void TAlarmWin::FormActivate(TObject *) { XPButton1->Enabled = !ModalDialogOpen && ModalDialogFlag == 0; }
 
 void TAlarmWin::FormClose(TObject *, TCloseAction &Action) { Action = caHide; }

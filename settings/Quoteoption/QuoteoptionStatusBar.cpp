@@ -84,9 +84,12 @@ void TQuoteOptionDlg::StatusBarStockSelectClick(TObject *Sender) {
   const int row = static_cast<int>(found - StatusSelectButtons.begin()) + 1;
   std::unique_ptr<StockPickerDialog> picker = MakeStockPicker(this, kStockPickerTree, -1);
   if (picker == nullptr) return;
-  ModalDialogOpen = true;
-  const int result = picker->ShowModal();
-  ModalDialogOpen = false;
+  int result = 0;
+  {
+    // Over the settings dialog, whose flag stays set after the picker.
+    ModalDialogOpenScope open;
+    result = picker->ShowModal();
+  }
   if (result != 1) return;
   if (StkNameRecord *record = picker->Picked().GetNameRecord()) ShowStatusBarInstrument(row, record);
 }

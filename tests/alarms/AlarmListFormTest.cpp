@@ -10,10 +10,52 @@
 #include <initializer_list>
 
 #include "core/base/WindowMessages.h"
+#include "platform/kernel/ThreadApi.h"
+#include "platform/user/Input.h"
+#include "platform/user/Menu.h"
+#include "platform/user/User32.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/alarms/AlarmFormSupport.h"
 
 namespace alarmtest {
+
+// Answers each menu that opens while it lives with the next key of its
+// script; a menu that finds the script spent is dismissed.
+class MenuKeys {
+ public:
+  explicit MenuKeys(std::vector<UINT> keys) {
+    Keys() = std::move(keys);
+    hook_ = SetWindowsHookExA(WH_CALLWNDPROC, &Answer, nullptr, GetCurrentThreadId());
+  }
+  ~MenuKeys() {
+    UnhookWindowsHookEx(hook_);
+    ResetSimulatedInput();
+  }
+  MenuKeys(const MenuKeys &) = delete;
+  MenuKeys &operator=(const MenuKeys &) = delete;
+
+ private:
+  static std::vector<UINT> &Keys() {
+    static std::vector<UINT> keys;
+    return keys;
+  }
+  static LRESULT Answer(int code, WPARAM w, LPARAM l) {
+    const auto *cwp = reinterpret_cast<const CWPSTRUCT *>(l);
+    if (code == HC_ACTION && cwp->message == WM_ENTERIDLE && cwp->wParam == MSGF_MENU) {
+      if (Keys().empty()) {
+        EndMenu();
+      } else {
+        const UINT vk = Keys().front();
+        Keys().erase(Keys().begin());
+        SimulateKeyDown(vk);
+        SimulateKeyUp(vk);
+        PostMessageA(reinterpret_cast<HWND>(cwp->lParam), WM_NULL, 0, 0);
+      }
+    }
+    return CallNextHookEx(nullptr, code, w, l);
+  }
+  HHOOK hook_ = nullptr;
+};
 
 class AlarmListFormTest : public AlarmFormFixture {
  protected:
@@ -275,6 +317,30 @@ TEST_F(AlarmListFormTest, ToolBarMenuTogglesTheBar) {
   EXPECT_FALSE(f.ToolBar1->Visible);
   f.N8->OnClick(f.N8);
   EXPECT_TRUE(f.ToolBar1->Visible);
+}
+
+// The menus 控制 and 显示 open from the bar above the tool bar, which stays
+// when the tool bar is hidden: 显示 hides the tool bar, 控制's last entry
+// 关闭 hides the form.
+TEST_F(AlarmListFormTest, TheMenusOpenFromTheBarAboveTheToolBar) {
+  TAlartfm &f = Open();
+  f.BaseGrid->SetFocus();
+  EXPECT_TRUE(f.MenuPanel->Visible);
+  EXPECT_LT(f.MenuPanel->Top, f.ToolBar1->Top);
+  EXPECT_EQ(std::string(f.MenuButton1->Caption), "控制(C)");
+  EXPECT_EQ(std::string(f.MenuButton2->Caption), "显示(V)");
+  {
+    MenuKeys keys({VK_DOWN, VK_RETURN});  // 工具栏(&T)
+    f.MenuButton2->OnClick(f.MenuButton2);
+  }
+  EXPECT_FALSE(f.N8->Checked);
+  EXPECT_FALSE(f.ToolBar1->Visible);
+  EXPECT_TRUE(f.MenuPanel->Visible);
+  {
+    MenuKeys keys({VK_UP, VK_RETURN});  // 关闭(&C), the last entry
+    f.MenuButton1->OnClick(f.MenuButton1);
+  }
+  EXPECT_FALSE(f.Visible);
 }
 
 // A firing refills the form only while it is shown.

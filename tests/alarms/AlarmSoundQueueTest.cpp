@@ -167,3 +167,67 @@ TEST(AlarmSoundQueueTest, StoppingEndsAPlayInProgress) {
 }
 
 }  // namespace alarmsoundtest
+
+namespace alarmsoundtest {
+
+// The player has taken a file and is still loading it when the stop's first
+// purge goes out, so that purge finds nothing playing. The play that then
+// starts is purged as well, and the stop returns: it never waits for a
+// whole file.
+TEST(AlarmSoundQueueTest, StoppingEndsAPlayThatStartsAfterTheFirstPurge) {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool taken = false;     // the player is in Play, loading the file
+  bool mayStart = false;  // the test lets the file start
+  int purges = 0;
+  bool stopped = false;
+  AlarmSoundPlayerMaker maker = [&](std::mutex &, std::condition_variable &) -> std::unique_ptr<AlarmSoundPlayer> {
+    auto p = std::make_unique<ScriptedSoundPlayer>();
+    p->play = [&](const char *) {
+      std::unique_lock<std::mutex> guard(lock);
+      taken = true;
+      changed.notify_all();
+      changed.wait(guard, [&] { return mayStart; });
+      // Sounding now: only a purge from here on ends it.
+      const int before = purges;
+      changed.wait(guard, [&] { return purges > before; });
+    };
+    p->purge = [&] {
+      std::lock_guard<std::mutex> guard(lock);
+      ++purges;
+      changed.notify_all();
+    };
+    return p;
+  };
+  AlarmSoundQueue queue(maker);
+  Queue(queue, "long.wav");
+  queue.StartSoundThread();
+  {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return taken; });
+  }
+  std::thread stopper([&] {
+    queue.StopSoundThread();
+    std::lock_guard<std::mutex> guard(lock);
+    stopped = true;
+    changed.notify_all();
+  });
+  bool returned = false;
+  {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return purges >= 1; });
+    mayStart = true;
+    changed.notify_all();
+    // A deadline only against a hang: the stop is expected at once.
+    returned = changed.wait_for(guard, std::chrono::seconds(10), [&] { return stopped; });
+    if (!returned) {
+      ++purges;  // end the play so that the player and the stop can end
+      changed.notify_all();
+    }
+  }
+  stopper.join();
+  EXPECT_TRUE(returned);
+  EXPECT_FALSE(queue.Running());
+}
+
+}  // namespace alarmsoundtest

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/base/WindowMessages.h"
+#include "formula/dialogs/ModalDialogFlag.h"
 #include "tests/alarms/AlarmFormSupport.h"
 #include "views/helpers/ViewFlags.h"
 
@@ -17,6 +18,7 @@ class AlarmWindowTest : public AlarmFormFixture {
  protected:
   void DropForms() override {
     ModalDialogOpen = false;
+    ModalDialogFlag = 0;
     Pump();
     form.reset();
     Pump();
@@ -174,6 +176,34 @@ TEST_F(AlarmWindowTest, ActivationGatesViewTrendOnTheModalFlag) {
     ModalDialogOpen = modal;
     w.FormActivate(nullptr);
     EXPECT_EQ(w.XPButton1->Enabled, !modal);
+  }
+}
+
+// A formula dialog's nested dialog (ModalDialogFlag) holds 查看走势 back as
+// a modal dialog does: disabled on activation, and a press does nothing.
+TEST_F(AlarmWindowTest, ViewTrendWaitsForEitherModalFlag) {
+  struct Case {
+    bool open;
+    uint8_t nested;
+    bool allowed;
+  } cases[] = {{false, 0, true}, {true, 0, false}, {false, 1, false}, {true, 1, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "open " << c.open << ", nested " << int{c.nested});
+    engine->Alarms().Clear();
+    AddAlarm(Copper(), 30.0f, kAlarmUpper);
+    TAlarmWin &w = Open();
+    std::vector<STKPTR> asked;
+    w.hooks.viewTrend = [&](STKPTR instrument) { asked.push_back(instrument); };
+    ModalDialogOpen = c.open;
+    ModalDialogFlag = c.nested;
+    w.FormActivate(nullptr);
+    EXPECT_EQ(w.XPButton1->Enabled, c.allowed);
+    w.AlarmGrid->Row = 1;
+    w.XPButton1Click(nullptr);
+    ModalDialogOpen = false;
+    ModalDialogFlag = 0;
+    EXPECT_EQ(asked.size(), c.allowed ? 1u : 0u);
+    form.reset();
   }
 }
 

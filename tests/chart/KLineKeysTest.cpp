@@ -676,6 +676,41 @@ TEST_F(KLineKeysTest, PageDownStepsThroughTheBrowseListWrappingAndReloadsOnceOnR
   EXPECT_EQ(chart->BrowsePos, 2);
 }
 
+// The release loads the next instrument's chart as an ordinary load does:
+// an overlay whose bars begin later than the chart's is asked for older
+// ones.
+TEST_F(KLineKeysTest, TheReloadOnReleaseAsksAnOverlayStartingLaterForOlderBars) {
+  TTechForm *chart = Shown(100);
+  chart->AddOverlay(H(1, 2), true, false);
+  ASSERT_TRUE(chart->HasRealOverlays());
+  // Another chart holds the next instrument's bars and the overlay's, so
+  // that the reload finds them: the next instrument's from the first day
+  // on, the overlay's from the fiftieth.
+  TTechForm *holder = Make(Record(1), H(1, 0));
+  holder->AfterShow();
+  holder->AddOverlay(H(1, 2), true, false);
+  ASSERT_EQ(holder->Overlays->KLineAgent, chart->Overlays->KLineAgent);
+  Feed(holder->SeriesAgent, DayBars(100));
+  const std::vector<KLineRecord> all = DayBars(100);
+  Feed(holder->Overlays->KLineAgent, std::vector<KLineRecord>(all.begin() + 50, all.end()));
+  const std::vector<STKPTR> items = {H(1, 1), H(1, 0)};
+  const uint32_t list = BrowseListTable::Instance().Create(items);
+  BrowseListTable::Instance().Take(list);
+  chart->TakeBrowseList(list, 0);
+  viewtest::PumpMessages();
+  int overlayRequests = 0;
+  seriesRequests_.requestKLine = [&](int32_t market, int32_t index, int32_t, int32_t, int32_t, int32_t, uint32_t) {
+    overlayRequests += market == 1 && index == 2 ? 1 : 0;
+  };
+  Press(chart, VK_NEXT);
+  ASSERT_EQ(chart->Attr.Instrument, H(1, 0));
+  EXPECT_EQ(overlayRequests, 0);
+  Release(chart, VK_NEXT);
+  EXPECT_EQ(chart->BarCount, 100u);
+  EXPECT_EQ(overlayRequests, 1);
+  seriesRequests_.requestKLine = nullptr;
+}
+
 TEST_F(KLineKeysTest, ThePageTurnTickAndTheToolbarZoomArriveAsKeys) {
   TTechForm *chart = Shown(100);
   const std::vector<STKPTR> items = {H(1, 1), H(1, 0)};

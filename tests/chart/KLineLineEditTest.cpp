@@ -2,12 +2,15 @@
 // press, texts given up, picking a drawing up and carrying it, the delete
 // tool, the 128 cap, the regression tools' refusals, the pointer shapes and
 // handles over drawings, and the drawing menu's three commands.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "chart/Drawline/Drawline.h"
 #include "chart/Lineproperty/Lineproperty.h"
+#include "chart/routines/ChartRoutines.h"
 #include "core/env/UserFolder.h"
 #include "formula/compiler/ZkIndex.h"
 #include "platform/gdi/PixelBuffer.h"
@@ -325,6 +328,87 @@ TEST_F(KLineLineEditTest, HoverHandlesOnTheWindowMatchAComposition) {
   EXPECT_EQ(pixel(), bare);
   chart->RedrawScreen(true);
   EXPECT_EQ(pixel(), bare);
+}
+
+// Resting on a drawing shows its tool, the hint that a right click edits
+// it and the main pane's value at the pointer's height; nothing beside it
+// or while another drawing is being placed.
+TEST_F(KLineLineEditTest, RestingOnADrawingShowsItsToolAndTheValueThere) {
+  TTechForm *chart = Chart({"K"}, 60);
+  TLine *line = Segment(chart, 10, 30);
+  ASSERT_NE(line, nullptr);
+  const int y = line->Anchors[0].Y;
+  const RECT &pane = chart->PaneRect[0];
+  const double minimum = chart->PaneRange[0][0];
+  const double maximum = chart->PaneRange[0][1];
+  const double value = (pane.bottom - y - 3) / ((pane.bottom - pane.top - 17 - 3) / (maximum - minimum)) + minimum;
+  char expected[128];
+  std::snprintf(expected, sizeof expected, "两点线段（点击右键修改属性）\r\n%.*f",
+                std::clamp(CountDecimals(maximum), 0, 4), value);
+  struct Case {
+    const char *what;
+    int dy;
+    int32_t editState;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"on the segment", 0, 0, true},
+      {"beside it", 40, 0, false},
+      {"while another drawing is placed", 0, 1, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Palette().tips.clear();
+    chart->TipX = chart->TipY = -1;
+    chart->LineEditState = c.editState;
+    chart->HoverArmed = true;
+    const int x = chart->BarCentreX(20);
+    SendMessageA(chart->Handle, WM_MOUSEHOVER, 0, MAKELPARAM(x, y + c.dy));
+    ASSERT_EQ(Palette().tips.size(), c.shown ? 1u : 0u);
+    if (!c.shown) continue;
+    EXPECT_EQ(Palette().tips[0].text, expected);
+    POINT at{x, y + 21};
+    ::ClientToScreen(chart->Handle, &at);
+    EXPECT_EQ(Palette().tips[0].point.x, at.x);
+    EXPECT_EQ(Palette().tips[0].point.y, at.y);
+    EXPECT_EQ(chart->TipX, x);
+    EXPECT_EQ(chart->TipY, y);
+  }
+  chart->LineEditState = 0;
+}
+
+// The value label lifted from over a line leaves the line on the window as
+// a composition shows it.
+TEST_F(KLineLineEditTest, ErasingTheValueLabelKeepsTheDrawingUnderIt) {
+  TTechForm *chart = Chart({"K"}, 60);
+  Palette().tool = kLineTwoPoint;
+  Press(chart, chart->BarCentreX(10), MidY(chart));
+  Press(chart, chart->BarCentreX(20), MidY(chart));
+  ASSERT_EQ(chart->LineCount, 1u);
+  const int lineY = chart->Lines[0]->Anchors[0].Y;
+  chart->DragPoint = POINT{-1, -1};
+  chart->RedrawScreen(true);
+  const auto composed = CaptureWindow(chart->Handle);
+  // The cross a little under the line at the chart's left: the label
+  // stands at the pane's right edge, over the line.
+  chart->DragPoint = POINT{chart->BarCentreX(30), lineY + 6};
+  chart->DrawCursorLabels(false, nullptr);
+  const RECT label = chart->CursorMarks[0];
+  ASSERT_LT(label.top, lineY);
+  ASSERT_GT(label.bottom, lineY);
+  int linePixels = 0;
+  for (int x = label.left; x < label.right; ++x) {
+    BYTE r = 0, g = 0, b = 0;
+    chart->Canvas.GetPixel(x, lineY, &r, &g, &b);
+    linePixels += PixelToColor(ReadPixel(*composed, x, lineY)) != RGB(r, g, b) ? 1 : 0;
+  }
+  ASSERT_GT(linePixels, 0) << "the line does not run under the label";
+  chart->DrawCursorLabels(true, nullptr);
+  const auto erased = CaptureWindow(chart->Handle);
+  for (int y = label.top; y < label.bottom; ++y)
+    for (int x = label.left; x < label.right; ++x)
+      ASSERT_EQ(ReadPixel(*erased, x, y), ReadPixel(*composed, x, y)) << x << "," << y;
+  chart->DragPoint = POINT{-1, -1};
 }
 
 TEST_F(KLineLineEditTest, TheDeleteToolRemovesTheDrawingItPresses) {

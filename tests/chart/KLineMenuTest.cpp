@@ -353,6 +353,24 @@ TEST_F(KLineMenuTest, MainScaleChecksTheChartsAndTheMainWindowsItems) {
   EXPECT_EQ(menuHost->scaleItems, (std::vector<int32_t>{1, 0}));
 }
 
+// An arbitrage chart draws on the value scale: the chart's 主图坐标 items
+// and the main window's both show it, and still do after its cancel.
+TEST_F(KLineMenuTest, ArbitrageAndItsCancelLeaveBothScaleChecksOnTheValueScale) {
+  TTechForm *chart = Shown({"K"});
+  chart->V1Click(chart->P1);
+  menuHost->scaleItems.clear();
+  ScriptPicker(H(1, 2), true);
+  chart->N20Click(chart->N20);
+  ASSERT_TRUE(chart->IsArbitrage());
+  EXPECT_TRUE(chart->V1->Checked);
+  EXPECT_FALSE(chart->P1->Checked);
+  EXPECT_EQ(menuHost->scaleItems, (std::vector<int32_t>{0}));
+  chart->CancelArbitrage();
+  EXPECT_FALSE(chart->IsArbitrage());
+  EXPECT_TRUE(chart->V1->Checked);
+  EXPECT_EQ(menuHost->scaleItems, (std::vector<int32_t>{0}));
+}
+
 // ------------------------------------------------------------------ ex-rights
 
 TEST_F(KLineMenuTest, TheSameExRightsStateTwiceLoadsOnlyOnce) {

@@ -4,11 +4,13 @@
 // groups (其它 made when needed and kept when deleted with indicators), the
 // background save, and export and import through the file dialogs.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "formula/dialogs/Indexmanager/Indexmanager.h"
+#include "formula/dialogs/ModalDialogFlag.h"
 #include "formula/store/IndexExport.h"
 #include "formula/store/IndexExportFormat.h"
 #include "tests/formuladialogs/FormulaDialogSupport.h"
@@ -488,6 +490,42 @@ TEST_F(IndexManagerTest, ANewGroupNeedsAFreeNameAndMayBeEmpty) {
   AnswerInput([](TInputTextDlg *input) { Type(input, "取消的", false); });
   d->C1Click(nullptr);
   EXPECT_EQ(GroupNames(store).size(), 5u);
+}
+
+// The manager's input boxes are dialogs over it: the nested-dialog flag is
+// up while they show, and afterwards it is what the manager's caller left
+// (up while the manager is open), not cleared.
+TEST_F(IndexManagerTest, InputBoxesRaiseTheNestedFlagAndLeaveTheCallersOne) {
+  TIndexManagerDlg *d = Open();
+  struct Case {
+    const char *what;
+    std::function<void()> ask;
+  } cases[] = {
+      {"new group", [d] { d->C1Click(nullptr); }},
+      {"lock text",
+       [&, d] {
+         SelectTab(2);
+         SelectInList(d->ListBox2, {"锁一"});
+         d->Button4Click(nullptr);
+       }},
+  };
+  editor = [](CZkIndex &) { return false; };
+  for (const Case &c : cases) {
+    for (uint8_t outer : {uint8_t{1}, uint8_t{0}}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", caller's flag " << int{outer});
+      uint8_t inside = 0;
+      later.Clear();
+      AnswerInput([&inside](TInputTextDlg *input) {
+        inside = ModalDialogFlag;
+        Type(input, "", false);
+      });
+      ModalDialogFlag = outer;
+      c.ask();
+      EXPECT_EQ(inside, 1);
+      EXPECT_EQ(ModalDialogFlag, outer);
+    }
+  }
+  ModalDialogFlag = 0;
 }
 
 // ------------------------------------------------------------------ saving

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "frame/StateDump.h"
+#include "platform/gdi/DeviceContext.h"
 #include "market/calendar/PackedTime.h"
 #include "platform/kernel/ThreadApi.h"
 #include "platform/user/MessageLoop.h"
@@ -165,8 +166,10 @@ TEST_F(StateDumpTest, TheSnapshotHoldsTheGuiThreadsWindowsThenEachSourcesRecords
             std::make_tuple(1, std::string(), uint64_t{0}));
   EXPECT_EQ(std::make_tuple(dump.panes[1].kind, dump.panes[1].instrument, dump.panes[1].notices),
             std::make_tuple(4, std::string("IF2606"), uint64_t{17}));
-  ASSERT_EQ(dump.others.size(), 1u) << "the removed source wrote nothing";
-  EXPECT_EQ(dump.others[0], (std::vector<std::string>{"trade", "已登录", "88"}));
+  // The live fonts after the state line, then the trade source's record.
+  ASSERT_EQ(dump.others.size(), 2u) << "the removed source wrote nothing";
+  EXPECT_EQ(dump.others[0], (std::vector<std::string>{"gdi", std::to_string(CountGdiObjects(OBJ_FONT))}));
+  EXPECT_EQ(dump.others[1], (std::vector<std::string>{"trade", "已登录", "88"}));
   EXPECT_LT(text.find("\nactive\t"), text.find("\ntrade\t")) << "sources write in the order they were added";
   EXPECT_LT(text.rfind("\nwindow\t"), text.find("\nactive\t")) << "windows come first";
   EXPECT_EQ(panes.calls, 1);
@@ -200,6 +203,33 @@ TEST(StateDumpChartLine, GivesTheKindInstrumentPanelTabsSelectedTabAndTickRecord
     const std::vector<std::vector<std::string>> charts = dump.Records("chart");
     ASSERT_EQ(charts.size(), 1u) << c.name << "\n" << text;
     EXPECT_EQ(charts[0], c.fields) << c.name << "\n" << text;
+  }
+}
+
+TEST(StateDumpQuoteTableTabsLine, GivesTheShownTabThenEachTabsCaptionInOrder) {
+  struct Case {
+    const char *name;
+    QuoteTableTabsState table;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"the second of three tabs shown",
+       {{"沪深300", "商品期货", "我的板块"}, 1},
+       {"tabletabs", "1", "沪深300", "商品期货", "我的板块"}},
+      {"a sub-block tab and a caption with a tab character",
+       {{"^上海期货", "a\tb"}, 0},
+       {"tabletabs", "0", "^上海期货", "a\tb"}},
+      {"no tab shown", {{"商品期货"}, -1}, {"tabletabs", "-1", "商品期货"}},
+      {"no tabs", {{}, -1}, {"tabletabs", "-1"}},
+  };
+  for (const Case &c : cases) {
+    std::string text;
+    AppendStateLine(text, {"state", "1", "1"});
+    AppendQuoteTableTabsLine(text, c.table);
+    const harness::StateDump dump = Parse(text);
+    const std::vector<std::vector<std::string>> tables = dump.Records("tabletabs");
+    ASSERT_EQ(tables.size(), 1u) << c.name << "\n" << text;
+    EXPECT_EQ(tables[0], c.fields) << c.name << "\n" << text;
   }
 }
 
@@ -260,6 +290,29 @@ TEST(StateDumpKLineMarksLine, GivesTheFirstBarZoneOverlaysAndDrawings) {
     AppendKLineMarksLine(text, c.chart);
     const harness::StateDump dump = Parse(text);
     const std::vector<std::vector<std::string>> lines = dump.Records("klinemarks");
+    ASSERT_EQ(lines.size(), 1u) << c.name << "\n" << text;
+    EXPECT_EQ(lines[0], c.fields) << c.name << "\n" << text;
+  }
+}
+
+TEST(StateDumpKLineParamsLine, GivesTheOverlaysAndEachPanesParameters) {
+  struct Case {
+    const char *name;
+    KLineParamsState chart;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"two overlays, a pane without parameters and MACD",
+       {"SHFE cu2607", {"SHFE al2607", "SHFE zn2607"}, {{}, {5}, {12, 26.5, 9}}},
+       {"klineparams", "SHFE cu2607", "SHFE al2607,SHFE zn2607", ";5;12,26.5,9"}},
+      {"nothing overlaid, one pane", {"CFFEX IF2606", {}, {{}}}, {"klineparams", "CFFEX IF2606", "", ""}},
+  };
+  for (const Case &c : cases) {
+    std::string text;
+    AppendStateLine(text, {"state", "1", "1"});
+    AppendKLineParamsLine(text, c.chart);
+    const harness::StateDump dump = Parse(text);
+    const std::vector<std::vector<std::string>> lines = dump.Records("klineparams");
     ASSERT_EQ(lines.size(), 1u) << c.name << "\n" << text;
     EXPECT_EQ(lines[0], c.fields) << c.name << "\n" << text;
   }

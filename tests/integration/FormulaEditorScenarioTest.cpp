@@ -9,7 +9,8 @@
 // "MYMA:MA(CLOSE,N),COLORFF00FF;"; 测试(&T) passes, 确定 closes the editor
 // and 确定 the manager. MYMA typed into the keyboard wizard on the chart
 // puts it into the selected sub pane (the third pane), which shows magenta
-// pixels. After a quit and a restart the same chart shows it again.
+// pixels. After a quit and a restart the start page shows the same chart
+// in the table's place, with the indicator.
 //
 // Each step waits on the state dump or the screen; the pictures are kept as
 // artifacts (fe-*.png).
@@ -183,10 +184,14 @@ class FormulaEditorScenarioTest : public ::testing::Test {
     return Screen().AwaitScreen(name, 5000, [](const PixelBuffer &) { return std::string(); });
   }
 
-  std::string StartAndLogIn(const std::string &name, StateDump *dump) {
+  // Starts the terminal and logs in until a snapshot passes `shown` (the
+  // start page as laid, when none is given).
+  std::string StartAndLogIn(const std::string &name, StateDump *dump, const harness::DumpCheck &shown = {}) {
     terminal_ = session_->StartTerminal(name);
     if (!terminal_->Started()) return "the terminal did not start";
-    if (std::string s = harness::LogIn(Screen(), *terminal_, dump); !s.empty()) return s;
+    const std::string s =
+        shown ? harness::LogIn(Screen(), *terminal_, dump, shown) : harness::LogIn(Screen(), *terminal_, dump);
+    if (!s.empty()) return s;
     return Screen().AwaitScreen(name + "-page", 20000,
                                 [&](const PixelBuffer &shot) { return start_.FindPage(shot); });
   }
@@ -383,14 +388,31 @@ TEST_F(FormulaEditorScenarioTest, NewIndicatorFromTheManagerDrawsAndStays) {
   ASSERT_EQ(ChooseIndicator(copper, &chart), "") << terminal_->Log();
   EXPECT_EQ(AwaitMagenta("fe-f-drawn", chart), "");
 
-  // (G) Quit, start, log in, the same chart: MYMA still there.
+  // (G) Quit, start, log in: the start page kept the chart it showed at
+  // the quit, the same copper day chart, and MYMA is still there.
   ASSERT_EQ(Screen().Keys({"alt+F4"}), "");
   ASSERT_EQ(terminal_->AwaitDump(10000, harness::ShowsWindow(kConfirm)), "") << terminal_->Log();
   ASSERT_EQ(Screen().Keys({"y"}), "");
   int exitStatus = -1;
   ASSERT_EQ(terminal_->AwaitExit(30000, &exitStatus), "") << terminal_->Log();
-  ASSERT_EQ(StartAndLogIn("fe-g", &dump), "");
-  ASSERT_EQ(OpenCopperDayChart(dump, &day), "") << terminal_->Log();
+  const size_t panes = dump.panes.size();
+  ASSERT_EQ(StartAndLogIn("fe-g", &dump,
+                          [&](const StateDump &d) -> std::string {
+                            KLine k;
+                            if (d.panes.size() != panes) return std::to_string(d.panes.size()) + " panes";
+                            return ActiveKLine(d, copper, &k);
+                          }),
+            "")
+      << terminal_->Log();
+  ASSERT_EQ(AwaitKLine(
+                copper, 20000,
+                [](const KLine &k) -> std::string {
+                  if (k.period != kDayPeriod) return "the period is " + std::to_string(k.period);
+                  return k.bars >= kLeastDayBars ? "" : std::to_string(k.bars) + " bars";
+                },
+                &day),
+            "")
+      << terminal_->Log();
   ASSERT_EQ(CodeOf(day.instrument), copper);
   if (!ShowsIndicator(day).empty()) {
     ASSERT_EQ(ChooseIndicator(copper, &day), "") << terminal_->Log();

@@ -1,12 +1,14 @@
 // The harness's own parts that a scenario relies on without seeing them:
 // the simulator's control link (replies, a link the peer closed), the state
 // dump reader (what it refuses), the end of a started program's whole
-// process group, and the keys the virtual screen binds to typed Chinese.
+// process group, the keys the virtual screen binds to typed Chinese, and
+// the shared run tree's start page, as laid for each scenario.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -19,6 +21,7 @@
 #include "tests/integration/harness/ChildProcess.h"
 #include "tests/integration/harness/Poll.h"
 #include "tests/integration/harness/QuoteSimulator.h"
+#include "tests/integration/harness/Session.h"
 #include "tests/integration/harness/StateDumpReader.h"
 #include "tests/integration/harness/XDisplay.h"
 #include "tests/support/MissingPeer.h"
@@ -125,6 +128,22 @@ TEST(HarnessTest, TheDumpReaderRefusesWhatIsNotADump) {
       {"state\t12\t3\ntrade\ton\\\n", "an escape cut off"},
   };
   for (const auto &c : kBad) EXPECT_FALSE(harness::ParseStateDump(c.text, &dump, &error)) << c.why;
+}
+
+TEST(HarnessTest, AScenarioOnTheSharedTreeStartsFromTheStartPageAsLaid) {
+  std::string skipWhy;
+  harness::Session *session = harness::Session::ForScenario(&skipWhy);
+  if (session == nullptr) {
+    if (!skipWhy.empty()) ZK_SKIP_MISSING() << skipWhy;
+    return;
+  }
+  const std::filesystem::path page = session->Tree().StartPage();
+  const std::string laid = ReadHostFile(page);
+  ASSERT_FALSE(laid.empty()) << "the run tree has no start page";
+  // What a quit of the program leaves: the page written with another view.
+  WriteHostFile(page, laid.substr(0, laid.size() / 2));
+  ASSERT_EQ(harness::Session::ForScenario(&skipWhy), session);
+  EXPECT_TRUE(ReadHostFile(page) == laid) << "the next scenario starts from the page the last one left";
 }
 
 // True while the process exists and is not a zombie.

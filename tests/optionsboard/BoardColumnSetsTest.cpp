@@ -24,14 +24,46 @@ class BoardColumnSetsTest : public BoardFixture {
   static std::vector<int32_t> Widths(const TReportTStl &b) { return {b.ColWidths, b.ColWidths + b.ColCount}; }
 };
 
-TEST_F(BoardColumnSetsTest, DefaultsFillSixteenColumnsFromElevenIds) {
-  TReportTStl *board = MakeBoard(Option(0), 800, 400, false);
-  EXPECT_EQ(board->ColCount, 16);
-  EXPECT_EQ(Ids(*board), (std::vector<int32_t>{6, 10, 11, 7, 59, 30, 24, 25, 28, 26, 29, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(Widths(*board), (std::vector<int32_t>{8, 8, 8, 8, 8, 6, 6, 6, 6, 7, 8, 0, 0, 0, 0, 0}));
+// The default count of 16 over the 11 default ids: the set keeps 16
+// entries, the board shows the 11 filled ones (the five of id 0 and width
+// 0 are no columns), on both sides.
+TEST_F(BoardColumnSetsTest, DefaultsShowTheElevenFilledOfSixteenEntries) {
+  TReportTStl *board = MakeBoard(Option(0), 800, 400);
+  ASSERT_NE(TStlColumnSets, nullptr);
+  EXPECT_EQ(TStlColumnSets->Count[0], 16);
+  EXPECT_EQ(board->ColCount, 11);
+  EXPECT_EQ(Ids(*board), (std::vector<int32_t>{6, 10, 11, 7, 59, 30, 24, 25, 28, 26, 29}));
+  EXPECT_EQ(Widths(*board), (std::vector<int32_t>{8, 8, 8, 8, 8, 6, 6, 6, 6, 7, 8}));
+  EXPECT_EQ(board->DrawGrid1->ColCount, 11);
+  EXPECT_EQ(board->DrawGrid2->ColCount, 11);
   EXPECT_EQ(board->FixedCols, 0);
   EXPECT_EQ(board->LeftCol, 0);
   delete board;
+}
+
+// Only entries without id and width drop out: a 序 column with a width
+// stays, wherever an unfilled entry stands.
+TEST_F(BoardColumnSetsTest, UnfilledEntriesAreNoColumns) {
+  struct Case {
+    const char *ids;
+    const char *widths;
+    std::vector<int32_t> shown;
+  };
+  const Case cases[] = {
+      {"6,0,7", "8,0,8", {6, 7}},
+      {"6,0,7", "8,5,8", {6, 0, 7}},
+      {"0,6", "0,8", {6}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.ids);
+    FreeTStlColumnSets();
+    SetInt("Count", 3);
+    SetText("Id", c.ids);
+    SetText("ColWidth", c.widths);
+    TReportTStl *board = MakeBoard(Option(0), 800, 400, false);
+    EXPECT_EQ(Ids(*board), c.shown);
+    delete board;
+  }
 }
 
 // What the board takes from the stored keys.
@@ -49,7 +81,8 @@ TEST_F(BoardColumnSetsTest, StoredKeysAsTheBoardReadsThem) {
   };
   // ver: sort column | descending << 8 | (side | left column << 8) << 16.
   const Case cases[] = {
-      {"a count above 128 is cut", 200, "6,7", 0, 0, 128, {6, 7, 0}, 0, 0, 0, 0},
+      // The set keeps 128; the entries after the 11 default widths are empty.
+      {"a count above 128 is cut", 200, "6,7", 0, 0, 11, {6, 7, 0}, 0, 0, 0, 0},
       {"an empty field is skipped", 3, "6,,7,8", 0, 0, 3, {6, 7, 8}, 0, 2, 0, 0},
       {"a sort column not in the set sorts by strike, direction kept", 2, "6,7", 0, 59 | 256 | (1 << 16), 2, {6, 7},
        59, 2, 0, 1},
@@ -67,6 +100,7 @@ TEST_F(BoardColumnSetsTest, StoredKeysAsTheBoardReadsThem) {
     SetInt("FixedCol", c.fixed);
     SetInt("ver", c.ver);
     TReportTStl *board = MakeBoard(Option(0), 800, 400, false);
+    EXPECT_EQ(TStlColumnSets->Count[0], std::min(c.count, 128));
     EXPECT_EQ(board->ColCount, c.colCount);
     for (size_t i = 0; i < c.firstIds.size(); ++i) EXPECT_EQ(board->ColIds[i], c.firstIds[i]) << i;
     EXPECT_EQ(board->SavedSortCol, c.sortCol);

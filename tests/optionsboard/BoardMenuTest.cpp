@@ -224,6 +224,7 @@ TEST_F(BoardMenuTest, TheColumnEditorEditsTheBoardsSet) {
   TReportTStl *board = MakeBoard(Option(0));
   const int columns = board->ColCount;
   ASSERT_GT(columns, 1);
+  const int entries = TStlColumnSets->Count[0];  // with the unfilled ones the board leaves out
   int mode = -1;
   TReportTStl::RunColumnEditor = [&](TAdjTitle &editor) {
     mode = editor.Mode;
@@ -236,7 +237,7 @@ TEST_F(BoardMenuTest, TheColumnEditorEditsTheBoardsSet) {
   board->N10Click(nullptr);
   EXPECT_EQ(mode, 1);
   EXPECT_FALSE(ModalDialogOpen);
-  EXPECT_EQ(TStlColumnSets->Count[0], columns - 1);
+  EXPECT_EQ(TStlColumnSets->Count[0], entries - 1);
   EXPECT_EQ(board->ColCount, columns - 1);
   EXPECT_EQ(board->DrawGrid1->ColCount, columns - 1);
   EXPECT_EQ(board->DrawGrid2->ColCount, columns - 1);

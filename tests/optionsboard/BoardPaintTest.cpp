@@ -4,7 +4,9 @@
 // columns, rows repainted by notices and the flash clock, and the band.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/gdi/SurfaceDc.h"
+#include "platform/user/Presenter.h"
+#include "platform/user/Window.h"
 #include "quotetable/Reptform/Reptform.h"
 #include "tests/optionsboard/BoardFixture.h"
 #include "tests/quotetable/ReportPaintSupport.h"
@@ -38,6 +42,8 @@ class Surface {
       : grid_(grid), pixels_(PixelBuffer::Make(width, height, 32)),
         dc_(CreateSurfaceDC(pixels_, POINT{0, 0}, nullptr, nullptr)) {
     Clear();
+    // As a paint does: a window DC the canvas took for itself goes first.
+    if (grid_ != nullptr) grid_->Canvas->FreeHandle();
     if (grid_ != nullptr) grid_->Canvas->Handle = dc_;
   }
   ~Surface() {
@@ -182,6 +188,112 @@ TEST_F(BoardPaintTest, SelectedRowBackground) {
   PaintGrid(board->DrawMidGrid1);
   EXPECT_EQ(Corner(s, board->DrawMidGrid1, 0, 2), RGB(10, 20, 230));
   EXPECT_EQ(Corner(s, board->DrawMidGrid1, 0, 1), C(34));
+}
+
+// Down moves the selection: the strike cell of the new row takes the
+// selection colour and that of the old row loses it, straight on the canvas.
+TEST_F(BoardPaintTest, MovingTheSelectionRepaintsBothStrikeCells) {
+  DisplayOptions selected(1, 0);
+  ColorTable[63] = static_cast<int32_t>(RGB(10, 20, 230));
+  board->SelectRow(2, board->DrawGrid1, false);
+  Surface strikes(board->DrawMidGrid1);
+  WORD down = VK_DOWN;
+  board->DrawGrid1KeyDown(board->DrawGrid1, down, {});
+  ASSERT_EQ(board->CurrentRow, 3);
+  EXPECT_EQ(Corner(strikes, board->DrawMidGrid1, 0, 3), RGB(10, 20, 230));
+  EXPECT_EQ(Corner(strikes, board->DrawMidGrid1, 0, 2), C(34));
+}
+
+// A display that only keeps the parts of each top-level window it is told
+// have changed, joined into one rectangle until taken.
+class ChangedParts : public Presenter {
+ public:
+  void WindowShown(HWND) override {}
+  void WindowHidden(HWND) override {}
+  void WindowMoved(HWND) override {}
+  void WindowTextChanged(HWND) override {}
+  void WindowDestroyed(HWND) override {}
+  void SurfaceChanged(HWND hwnd, const RECT &dirty) override {
+    RECT &r = changed_[hwnd];
+    r = r.right <= r.left ? dirty
+                          : RECT{std::min(r.left, dirty.left), std::min(r.top, dirty.top),
+                                 std::max(r.right, dirty.right), std::max(r.bottom, dirty.bottom)};
+  }
+  void Idle() override {}
+  DWORD PollInterval() override { return INFINITE; }
+  void SetCursorShape(HCURSOR) override {}
+  void WarpMouse(POINT) override {}
+  void ClipMouse(const RECT *) override {}
+  RECT TakeDirty(HWND hwnd) {
+    const RECT r = changed_[hwnd];
+    changed_.erase(hwnd);
+    return r;
+  }
+
+ private:
+  std::map<HWND, RECT> changed_;
+};
+
+// Outside a paint the moved selection reaches the screen: the display is
+// told of the strike cells of the old and the new row (the canvases let go
+// of the window DCs they painted the rows through).
+TEST_F(BoardPaintTest, MovingTheSelectionTellsTheScreenOfBothStrikeCells) {
+  ChangedParts presenter;
+  Presenter *before = SetPresenter(&presenter);
+  board->SelectRow(2, board->DrawGrid1, false);
+  HWND top = GetAncestor(board->DrawMidGrid1->Handle, GA_ROOT);
+  ASSERT_NE(top, nullptr);
+  presenter.TakeDirty(top);
+  WORD down = VK_DOWN;
+  board->DrawGrid1KeyDown(board->DrawGrid1, down, {});
+  ASSERT_EQ(board->CurrentRow, 3);
+  const RECT dirty = presenter.TakeDirty(top);
+  SetPresenter(before);
+  POINT origin{0, 0};
+  ClientToScreen(top, &origin);
+  for (const int row : {2, 3}) {
+    const RECT cell = board->DrawMidGrid1->CellRect(0, row);
+    POINT middle{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    ClientToScreen(board->DrawMidGrid1->Handle, &middle);
+    middle.x -= origin.x;
+    middle.y -= origin.y;
+    EXPECT_TRUE(middle.x >= dirty.left && middle.x < dirty.right && middle.y >= dirty.top && middle.y < dirty.bottom)
+        << "row " << row << " at " << middle.x << "," << middle.y << "; told of " << dirty.left << "," << dirty.top
+        << "," << dirty.right << "," << dirty.bottom;
+  }
+}
+
+// Decimals of the strikes and of the band's prices are kept within 10: a
+// name record asking for 200 paints as one asking for 10.
+TEST_F(BoardPaintTest, StrikeAndBandDecimalsKeptWithinTen) {
+  StkNameRecord &underlying = GetMarketData(kFuturesMarket)->names[0];
+  const uint8_t saved = underlying.nameFlags;
+  struct Painted {
+    std::vector<COLORREF> strike, band;
+  };
+  auto paint = [&](uint8_t decimals) {
+    underlying.nameFlags = decimals;
+    Painted out;
+    const RECT rect{0, 20, 990, 40};  // room for far more than ten decimals
+    {
+      Surface s(board->DrawMidGrid1);
+      board->DrawMidGrid1DrawCell(board->DrawMidGrid1, 0, 1, rect, TGridDrawState{});
+      for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x <= rect.right; ++x) out.strike.push_back(s.At(x, y));
+    }
+    Surface band(nullptr, 1600, 40);
+    board->PaintHeaderBandOn(band.dc());
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 1600; ++x) out.band.push_back(band.At(x, y));
+    return out;
+  };
+  const Painted ten = paint(10);
+  const Painted many = paint(200);
+  underlying.nameFlags = saved;
+  EXPECT_TRUE(ten.strike == many.strike);
+  EXPECT_TRUE(ten.band == many.band);
+  EXPECT_FALSE(ten.band == paint(2).band);  // the band does show the decimals
+  underlying.nameFlags = saved;
 }
 
 // Frame only: the row keeps its moneyness; a yellow bracket open towards

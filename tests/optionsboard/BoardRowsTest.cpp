@@ -54,9 +54,9 @@ TEST_F(BoardRowsTest, MonthAndInstrumentByTheViewInstrument) {
 
 // Positions count the shown options of the month in list order; a later
 // option of one side and strike replaces the earlier; a sign of 0 is not
-// shown and takes no position. The default column set lists id 0 among its
-// empty columns, so its saved sort (column 0 of the calls) orders the rows
-// by the calls' positions, rows without a call last.
+// shown and takes no position. The default column set's saved sort (column
+// 0 of the calls) names no column the board shows, so the rows go by
+// strike.
 TEST_F(BoardRowsTest, PositionsReplacementsAndUnsignedOptions) {
   struct Case {
     const char *what;
@@ -68,8 +68,8 @@ TEST_F(BoardRowsTest, PositionsReplacementsAndUnsignedOptions) {
   };
   const Case cases[] = {
       {"as listed", 0, 2, -1, {{0, 1}, {2, 3}, {4, 5}, {6, -1}}, {0, 1, 2, 3, 4, 5, 6}},
-      {"two calls of one strike: the later stays", 4, 2, 2, {{0, 1}, {4, 3}, {6, -1}, {-1, 5}}, {0, 1, 4, 3, 6, 5}},
-      {"sign 0: not shown, no position", 2, 0, -1, {{0, 1}, {4, 5}, {6, -1}, {-1, 3}}, {0, 1, 3, 4, 5, 2}},
+      {"two calls of one strike: the later stays", 4, 2, 2, {{0, 1}, {4, 3}, {-1, 5}, {6, -1}}, {0, 1, 4, 3, 5, 6}},
+      {"sign 0: not shown, no position", 2, 0, -1, {{0, 1}, {-1, 3}, {4, 5}, {6, -1}}, {0, 1, 2, 3, 4, 5}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -245,6 +245,32 @@ TEST_F(BoardRowsTest, CodeTableNoticeOfAFuturesMarketReshows) {
   board->NotifyEvent(10, STKPTR(), 0x100 | kOptionMarket, 0);  // low byte: the option market
   EXPECT_TRUE(Is(board->Attr.Instrument, Option(0)));
   EXPECT_EQ(board->CurrentRow, 1);
+  delete board;
+}
+
+// A block notice arrives with the same code; when its id's low byte names
+// an options market it rebuilds the board as a code-table notice does. The
+// rebuild keeps what the user chose: the month, the current option and its
+// row, and the sort.
+TEST_F(BoardRowsTest, ABlockNoticeThatReadsAsAMarketKeepsTheUsersBoard) {
+  TReportTStl *board = MakeBoard(Option(3));
+  board->SortSide = kTStlSideStrike;
+  board->SortDescending = 1;
+  board->RebuildReason = kTStlRebuildUserSort;
+  board->SortRows();
+  const int32_t row = 3;
+  board->SelectRow(row, board->DrawGrid2, true);
+  const STKPTR chosen = board->Attr.Instrument;
+  const std::vector<int32_t> order = board->RowOrder;
+  const std::string month(board->XPComboBox1->Text);
+  const int32_t sorts = board->SortSeq;
+  board->NotifyEvent(10, STKPTR(), 0x100 | kOptionMarket, 0);  // block 258
+  EXPECT_GT(board->SortSeq, sorts);  // it did rebuild
+  EXPECT_TRUE(Is(board->Attr.Instrument, chosen));
+  EXPECT_EQ(board->RowOrder, order);
+  EXPECT_EQ(board->CurrentRow, row);
+  EXPECT_EQ(std::string(board->XPComboBox1->Text), month);
+  EXPECT_EQ(board->SortDescending, 1);
   delete board;
 }
 

@@ -13,6 +13,8 @@
 #include "market/blocks/UserMarket.h"
 #include "market/store/MarketData.h"
 #include "market/store/MarketTables.h"
+#include "platform/user/Message.h"
+#include "quotetable/Selstock/Selstock.h"
 #include "tests/support/DialogTestSupport.h"
 #include "tests/views/helpers/HelperBlockTree.h"
 
@@ -129,10 +131,10 @@ TEST_F(ModiBkTest, TreeLeavesOutVanishedUserMarketBlocksAndCaretBlocks) {
   Open(-1);
   const std::vector<std::string> paths = TreePaths();
   auto has = [&](const std::string &p) { return std::find(paths.begin(), paths.end(), p) != paths.end(); };
-  // A folded branch carries its block, its children none; an unfolded one
-  // carries none, its children theirs.
-  for (const char *p : {"Gone+", "Gone", "Gone/GoneChild"}) EXPECT_FALSE(has(p)) << p;
-  for (const char *p : {"Kept+", "Kept/KeptChild", "Open", "Open/OpenChild+"}) EXPECT_TRUE(has(p)) << p;
+  // A folded branch carries its block and shows no children (it built
+  // none); an unfolded one carries none, its children theirs.
+  for (const char *p : {"Gone+", "Gone", "Gone/GoneChild", "Kept/KeptChild"}) EXPECT_FALSE(has(p)) << p;
+  for (const char *p : {"Kept+", "Open", "Open/OpenChild+"}) EXPECT_TRUE(has(p)) << p;
   EXPECT_EQ(paths.front(), "Kept+");  // user markets first
   const BlockGroupRecord *user = FindUserBlockGroup();
   ASSERT_NE(user, nullptr);
@@ -215,6 +217,53 @@ TEST_F(ModiBkTest, EnterAddsTheOnlyCandidate) {
     d.Edit2KeyDown(nullptr, key, {});
     EXPECT_EQ(MemberCodes(), c.members);
     EXPECT_EQ(std::string(d.Edit2->Text), c.fieldAfter);
+  }
+}
+
+// The editor offers the tree the instrument picker offers: a user market
+// shows its children only once it has built them.
+TEST_F(ModiBkTest, TheTreeIsThePickersTree) {
+  tree.Write("Zenk/cfg/usrmkt.dat",
+             UserMarketFile({Branch(1, -1, "Folded", false), Group(2, 1, "FoldedChild", 2200, "ALLGRP"),
+                             Branch(3, -1, "Open", true), Group(4, 3, "OpenChild", 1000, "ALLGRP"),
+                             Branch(5, 3, "Inner", false), Group(6, 5, "InnerChild", 1000, "ALLGRP")}));
+  ASSERT_TRUE(GetUserMarketMgr()->Load("..\\cfg\\usrmkt.dat"));
+  ReloadBlocks();
+  Open(-1);
+  const std::vector<std::string> editor = TreePaths();
+  TSelStockDlg picker(nullptr, 0, -1);
+  std::vector<std::string> offered;
+  for (TTreeNode *n = picker.XPTreeView1->Items()->GetFirstNode(); n != nullptr; n = n->GetNext()) {
+    std::string path = n->Text();
+    for (TTreeNode *p = n->Parent(); p != nullptr; p = p->Parent()) path = std::string(p->Text()) + "/" + path;
+    offered.push_back(path + (n->Data != nullptr ? "+" : ""));
+  }
+  EXPECT_EQ(editor, offered);
+  EXPECT_EQ(std::count(editor.begin(), editor.end(), "Folded/FoldedChild"), 0);
+}
+
+// Enter in the code field is the field's: it adds the one match, and the
+// default button 确定 is not pressed, whatever the field lists.
+TEST_F(ModiBkTest, EnterInTheCodeFieldNeverPressesOk) {
+  struct Case {
+    const char *text;
+    size_t added;
+  } cases[] = {{"6005", 1}, {"60", 0}, {"zz", 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    TModiBk &d = Open(Id("Single"));
+    d.Show();
+    SelectBlock("Alpha");
+    d.Edit2->Text = c.text;
+    d.Edit2Change(nullptr);
+    d.Edit2->SetFocus();
+    const int32_t before = d.MemberCount;
+    SendMessageA(d.Edit2->Handle, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(static_cast<size_t>(d.MemberCount - before), c.added);
+    EXPECT_FALSE(d.Accepted);
+    EXPECT_EQ(d.ModalResult, mrNone);
+    EXPECT_TRUE(boxes.empty());
+    boxes.clear();
   }
 }
 

@@ -322,7 +322,7 @@ TEST_F(ReportSort, OnlyTheCurrentRequestsFileIsReadAndEveryFileIsDeleted) {
   for (const Case &c : {Case{123, 4, 0}, Case{0x10000 | 123, 5, 1}}) {
     report->RowCount = 0;
     write();
-    report->OnRankingReady(c.wParam, c.seq);
+    SendMessageA(report->Handle, kMsgRankingReady, c.wParam, c.seq);
     EXPECT_EQ(report->RowCount, c.rows);
     EXPECT_LE(FileOpen(path.c_str(), "rb", 0), 0);
   }

@@ -7,6 +7,7 @@
 
 #include "core/base/WindowMessages.h"
 #include "net/info/InfoReplies.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/kernel/PathMap.h"
 #include "platform/user/VirtualKeys.h"
 #include "quotetable/ScrollBarProc/ScrollBarProc.h"
@@ -146,6 +147,20 @@ TEST_F(ReportView, ZoomStopsAtItsEndsWithoutRebuildingAnything) {
       EXPECT_EQ(report->NameFont, font);
     }
   }
+}
+
+// Each zoom step makes the four fonts anew and lets the old ones go: up and
+// down across the whole range, the process holds as many fonts as before.
+TEST_F(ReportView, ZoomingLeavesTheFontCountWhereItWas) {
+  TReport *report = TableWithRows(3);
+  report->Attr.FontStep = 1;
+  const int before = CountGdiObjects(OBJ_FONT);
+  for (int round = 0; round < 3; ++round) {
+    for (int step = 0; step < 9; ++step) report->NotifyEvent(kEventTextZoom, STKPTR(), 1, 0);
+    for (int step = 0; step < 9; ++step) report->NotifyEvent(kEventTextZoom, STKPTR(), -1, 0);
+  }
+  EXPECT_EQ(report->Attr.FontStep, 1);
+  EXPECT_EQ(CountGdiObjects(OBJ_FONT), before);
 }
 
 TEST_F(ReportView, ShowingABlockWithAllTabsInUseTellsTheUserAndChangesNothing) {

@@ -11,6 +11,7 @@
 #include "platform/vcl/Forms.h"
 
 #include "tests/settings/QuoteOptionSupport.h"
+#include "views/helpers/ViewFlags.h"
 
 namespace quoteoptiontest {
 namespace {
@@ -396,6 +397,41 @@ TEST_F(QuoteOptionTest, StatusBarRowsShowTheirStoredInstruments) {
   EXPECT_EQ(Cfg().GetString(4, "StatusBar", "Stock3", ""), "X,2200,cu1509,-1") << "the value index -1";
   EXPECT_EQ(Cfg().GetString(4, "StatusBar", "Stock2", ""), "only,three") << "no instrument: not stored";
   EXPECT_EQ(Cfg().GetString(4, "StatusBar", "Stock1", ""), "沪,1000,000001,2");
+}
+
+// A picker that notes whether the modal flag was up while it showed, and is
+// cancelled.
+class FlagNotingPicker : public StockPickerDialog {
+ public:
+  explicit FlagNotingPicker(bool *raised) : raised_(raised) {}
+  void SelectInstrument(STKPTR) override {}
+  int ShowModal() override {
+    *raised_ = ModalDialogOpen;
+    return 2;
+  }
+  STKPTR Picked() const override { return STKPTR(); }
+
+ private:
+  bool *raised_;
+};
+
+// The status-bar picker is a dialog over the settings dialog: it raises the
+// modal flag while it shows and leaves it as the settings dialog's opener
+// set it (up while that dialog is open), not cleared.
+TEST_F(QuoteOptionTest, TheStatusBarPickerLeavesTheOuterModalFlag) {
+  TQuoteOptionDlg &d = Open(3, false, 0, STKPTR(0, 0));
+  for (bool outer : {true, false}) {
+    SCOPED_TRACE(outer);
+    bool raised = false;
+    SetStockPickerMaker([&raised](TWinControl *, int, int32_t) -> std::unique_ptr<StockPickerDialog> {
+      return std::make_unique<FlagNotingPicker>(&raised);
+    });
+    ModalDialogOpen = outer;
+    d.StatusBarStockSelectClick(d.StatusSelectButtons[0]);
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(ModalDialogOpen, outer);
+  }
+  ModalDialogOpen = false;
 }
 
 TEST_F(QuoteOptionTest, StatusBarNamesAreCutToFourBytesOnACharacterBoundary) {

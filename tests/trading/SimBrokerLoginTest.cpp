@@ -3,6 +3,8 @@
 // the demo market loaded so that the broker's contracts resolve.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -357,6 +359,52 @@ TEST_F(SimBrokerLoginTest, PositionsAndFundsOfTheAccount) {
                                                          std::strlen("动态权益："));
   EXPECT_NE(panel_.queryMemo.find("可用资金：" + figure + "\r\n"), std::string::npos) << panel_.queryMemo;
   EXPECT_TRUE(TempFolderEmpty());
+  ExpectEveryRecordHandedBack();
+}
+
+// The first page after the login shows the statement of the day before,
+// and each position carries the margin the broker charges for it: together
+// what the funds query reports as margin.
+TEST_F(SimBrokerLoginTest, TheInvestorPageShowsTheStatementAndPositionsCarryTheirMargin) {
+  const std::filesystem::path config = tree_.Path("Zenk/bin/ZavaVudozu.ini");
+  std::string text = ReadHostFile(config);
+  const size_t section = text.find("[Account.8001]");
+  ASSERT_NE(section, std::string::npos);
+  text.insert(text.find("\r\n", section) + 2,
+              "Position1=cu2701,SHFE,3,1,4,86000\r\nPosition2=sr705,CZCE,2,1,2,6000\r\nBalance=900000\r\n");
+  WriteHostFile(config, text);
+  ASSERT_EQ(Control("config", config.string()), "");
+
+  ASSERT_TRUE(Login("8001", "secret"));
+  ASSERT_EQ(session_->LoginState(), loginstate::kInvestorKnown);
+  ASSERT_EQ(panel_.statementsShown.size(), 1u);
+  EXPECT_NE(panel_.statementsShown[0].find("交易结算单"), std::string::npos);
+  EXPECT_NE(panel_.statementsShown[0].find("客户号：8001"), std::string::npos);
+  EXPECT_TRUE(TempFolderEmpty());  // the terminal took the file
+  session_->Accept();
+  Settle();
+  session_->Accept();
+  Settle();
+  ASSERT_EQ(session_->LoginState(), loginstate::kTrading);
+
+  double listed = 0;
+  ASSERT_GE(session_->Positions().GetCount(), 2);
+  for (int i = 0; i < session_->Positions().GetCount(); ++i) {
+    const InvestorPosition_Lite &p = session_->Positions().GetData()[i];
+    SCOPED_TRACE(p.InstrumentID);
+    EXPECT_GT(p.Extra, 0);
+    listed += p.Extra;
+  }
+  char date[16] = {};
+  TraderDllApi.GetTradeDate(date);
+  ASSERT_EQ(TraderDllApi.QueryTradingAccount(date, 1), 0);
+  Settle();
+  const std::string label = "保证金占用：";
+  const size_t at = panel_.queryMemo.find(label);
+  ASSERT_NE(at, std::string::npos) << panel_.queryMemo;
+  const double charged = std::atof(panel_.queryMemo.c_str() + at + label.size());
+  EXPECT_GT(charged, 0);
+  EXPECT_NEAR(listed, charged, 0.01);
   ExpectEveryRecordHandedBack();
 }
 

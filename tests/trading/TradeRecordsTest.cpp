@@ -190,7 +190,7 @@ TEST(TradeRecordsTest, PositionsFromTheAdapter) {
   std::strcpy(f.Text1, "20261211");
   std::strcpy(f.Text2, "42");
   f.Extra = 3;
-  const InvestorPosition_Lite p = MakePositionLite(f, false);
+  const InvestorPosition_Lite p = MakePositionLite(f);
   EXPECT_EQ(std::string(p.InstrumentID), std::string(31, 'x'));
   EXPECT_EQ(p.Direction, '3');
   EXPECT_EQ(p.Volume, 7);
@@ -200,14 +200,13 @@ TEST(TradeRecordsTest, PositionsFromTheAdapter) {
   EXPECT_EQ(p.HoldAvgPrice, 101);
   EXPECT_EQ(p.HoldAvgPriceEarlier, 101);
   EXPECT_EQ(p.Stops, nullptr);
-  EXPECT_EQ(p.Extra, 0);
+  EXPECT_EQ(p.Extra, 3);  // the position's margin, from every trade system
   EXPECT_STREQ(p.Text1, "20261211");
   EXPECT_STREQ(p.Text2, "42");
   // No market is loaded: the invalid handle.
   EXPECT_EQ(p.Instrument.market, 255);
   EXPECT_EQ(p.Instrument.kind, 255);
   EXPECT_EQ(p.Instrument.index, 0xFFFF);
-  EXPECT_EQ(MakePositionLite(f, true).Extra, 3);
 }
 
 TEST(TradeRecordsTest, TradingAccountBlock) {

@@ -3,8 +3,9 @@
 // for an index future, removal of one overlay, a single history day, the
 // remove-all command, the main window's chart buttons and the block tabs
 // restored.
-#include <memory>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -295,8 +296,72 @@ TEST_F(ModesTest, RemoveAllWithoutOverlaysStillReattachesAndPostsTheRebuild) {
   const uint32_t reloads = view->TickReloads;
   view->N15Click(view->N15);
   EXPECT_EQ(Rebuilds(), 1);
-  EXPECT_GT(view->TickReloads, reloads - 1);
+  // Attached again: the tick model is loaded once more.
+  EXPECT_EQ(view->TickReloads, reloads + 1);
   EXPECT_FALSE(view->OverlayShown);
+}
+
+// Overlays added and removed on a live day attach the agents again, once,
+// in place of making every agent rebuild its series.
+TEST_F(ModesTest, OverlayChangesAttachTheAgentsAgainInsteadOfRefreshingThem) {
+  const STKPTR a = H(kShares, kIndexA), b = H(kShares, kBasisIndex);
+  struct Case {
+    const char *what;
+    std::function<void(TRendForm *, const std::vector<STKPTR> &)> run;
+    size_t left;
+  };
+  const Case cases[] = {
+      {"an overlay added", [b](TRendForm *v, const std::vector<STKPTR> &) { v->AddOverlay(b); }, 2},
+      {"one removed by the popup", [](TRendForm *v, const std::vector<STKPTR> &c) { v->RunOverlayCommand(1, 1, c); }, 0},
+      {"all removed", [](TRendForm *v, const std::vector<STKPTR> &) { v->N15Click(v->N15); }, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TRendForm *view = Shown(H(kShares, kShare));
+    view->AddOverlay(a);
+    TakeMessages(host->MainWindow());
+    HMENU menu = CreatePopupMenu();
+    std::vector<STKPTR> candidates;
+    ASSERT_EQ(view->BuildOverlayMenu(menu, candidates), 1);
+    DestroyMenu(menu);
+    const uint32_t reloads = view->TickReloads;
+    c.run(view, candidates);
+    // The attach loads the tick model again; a refresh would not.
+    EXPECT_EQ(view->TickReloads, reloads + 1);
+    EXPECT_EQ(Chain(view).size(), c.left);
+    EXPECT_EQ(Rebuilds(), 1);
+  }
+}
+
+// On a single history day the overlays' minutes stand in the day by slot:
+// removing the first moves the second into its slot, with its own minutes
+// read again for that day.
+TEST_F(ModesTest, OnASingleHistoryDayRemovingAnOverlayReadsTheOthersAgain) {
+  DateTimeRecord monday{};
+  monday.Set(2026, 12, 14, 10, 0, 0);
+  GetMarketData(kFutures)->SetMarketTime(monday);
+  TRendForm *view = Shown(H(kFutures, kDayFuture));
+  DateTimeRecord friday{};
+  friday.Set(2026, 12, 11, 0, 0, 0);
+  view->ShowHistoryDate(friday);
+  ASSERT_EQ(view->Trend.DayCount(), 1);
+  const STKPTR a = H(kFutures, kEarlyAfternoon), b = H(kShares, kIndexA);
+  view->AddOverlay(a);
+  view->AddOverlay(b);
+  CTickData &day = *view->Trend.Day(0);
+  ASSERT_EQ(day.OverlayCount(), 2);
+  // The first slot holds the first overlay's minutes.
+  day.SetOverlayMinuteCount(0, 42);
+  requests.clear();
+  view->RunOverlayCommand(1, 2, {a, b});
+  EXPECT_EQ(Chain(view), (std::vector<STKPTR>{b}));
+  ASSERT_EQ(view->Trend.DayCount(), 1);
+  EXPECT_EQ(day.OverlayInstrument(0), b);
+  EXPECT_NE(day.OverlayMinuteCount(0), 42);
+  const bool asked = std::any_of(requests.begin(), requests.end(), [&](const Request &r) {
+    return r.instrument == b.index && r.date == PackedMinuteStamp::Make(2026, 12, 11).value;
+  });
+  EXPECT_TRUE(asked);
 }
 
 TEST_F(ModesTest, TheToolbarShowsTheChartsMode) {

@@ -645,13 +645,30 @@ TEST_F(PaintTest, TitleButtonsByPanelAndOptions) {
     }
     if (c.optionFromRight != 0 && right - c.optionFromRight >= view->ChartRect.left + 143) {
       EXPECT_EQ(view->OptionButtonRect.left, right - c.optionFromRight);
-    } else if (c.instrument == H(kShares, kBasisIndex) || c.panel == 0) {
-      // Not drawn, or passed by the title quote line of a hidden side panel.
-      EXPECT_EQ(view->OptionButtonRect.right, 0);
     } else {
-      EXPECT_EQ(view->OptionButtonRect.left, 1);  // no options: left alone
+      // Not drawn (no options), or passed by the title quote line of a
+      // hidden side panel: no place is left to click.
+      EXPECT_EQ(view->OptionButtonRect.right, 0);
     }
   }
+}
+
+// Buttons that are not drawn leave no place to click: 商品叠加 on the tick
+// chart, 查看期权 for an instrument without options.
+TEST_F(PaintTest, HiddenTitleButtonsLeaveNoPlaceToClick) {
+  GetOptionsDataCenter()->BuildOptionChains();
+  TRendForm *tick = ShownInTickMode(H(kFutures, kDayFuture));
+  tick->OverlayButtonRect = RECT{400, 3, 460, 16};
+  tick->PaintTickChart();
+  EXPECT_EQ(tick->OverlayButtonRect.right, 0);
+
+  TRendForm *plain = Shown(H(kFutures, kDayFuture), 0, nullptr, 800, 400);
+  ASSERT_FALSE(GetOptionsDataCenter()->IsUnderlying(plain->Attr.Instrument));
+  plain->OptionButtonRect = RECT{500, 3, 560, 16};
+  SetToday(plain, Minutes(3, 3000));
+  Paint(plain);
+  EXPECT_EQ(plain->OptionButtonRect.right, 0);
+  EXPECT_GT(plain->OverlayButtonRect.right, 0);
 }
 
 // ------------------------------------------------------------------ empty set and progress

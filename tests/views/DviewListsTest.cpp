@@ -17,6 +17,7 @@
 #include "platform/user/Cursor.h"
 #include "tests/views/dview/DviewFixture.h"
 #include "views/base/OpenViewRequest.h"
+#include "views/base/ViewEventCode.h"
 #include "views/helpers/PriceColor.h"
 #include "views/records/ViewKinds.h"
 
@@ -652,6 +653,24 @@ TEST_F(DviewOptionListTest, PricelessOptionsStayLastBothWays) {
     for (size_t i = priced; i < prices.size(); ++i) EXPECT_EQ(prices[i], 0) << ascending;
     for (size_t i = 1; i < priced; ++i) EXPECT_EQ(prices[i - 1] < prices[i], ascending) << ascending << " " << i;
   }
+}
+
+// While the 权 list shows, each quote re-sorts it by its keys, each
+// option's figures read once (not twice per comparison).
+TEST_F(DviewOptionListTest, AQuoteResortsTheListReadingEachOptionOnce) {
+  TDrawView *view = ShownView(underlying);
+  view->StringGrid2->Visible = true;
+  const std::vector<STKPTR> options = view->OptionList;
+  ASSERT_GE(options.size(), 4u);
+  OptionSortColumn = 1;
+  OptionSortAscending = true;
+  // Prices that turn the present order round.
+  for (size_t i = 0; i < options.size(); ++i) Quote(options[i]).last = 5000 - 10 * static_cast<int32_t>(i);
+  const uint64_t before = TDrawView::OptionSortKeysMade;
+  view->NotifyEvent(kEventQuote, options[0], 0, 1);
+  EXPECT_EQ(TDrawView::OptionSortKeysMade - before, options.size());
+  const std::vector<int32_t> prices = LastPrices(view->OptionList);
+  for (size_t i = 1; i < prices.size(); ++i) EXPECT_LT(prices[i - 1], prices[i]) << i;
 }
 
 TEST_F(DviewOptionListTest, HeaderDoubleClicksSortAndTurnTheDirection) {

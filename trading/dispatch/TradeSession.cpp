@@ -694,7 +694,7 @@ void TradeSession::OnPosition(const Message &m) {
   PositionKeeper &keeper = book_.Positions();
   if (m.lParam != 0) {
     const auto *field = reinterpret_cast<const CZenkInvestorPositionField *>(m.lParam);
-    const PositionKeeper::Stored stored = keeper.StreamRecord(*field, m.kind == tradekind::kPosition, IsTsys2());
+    const PositionKeeper::Stored stored = keeper.StreamRecord(*field, m.kind == tradekind::kPosition);
     if (stored != PositionKeeper::Stored::kStored && loginStep) {
       const std::string system = ShortName();
       const char *caption = system == "TSYS1" || system == "TSYS3" ? "购货量" : "订货量";

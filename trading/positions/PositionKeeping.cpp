@@ -69,10 +69,10 @@ void PositionKeeper::ConvertPrices(InvestorPosition_Lite &p, const CZenkInvestor
   }
 }
 
-PositionKeeper::Stored PositionKeeper::StreamRecord(const CZenkInvestorPositionField &field, bool split, bool tsys2) {
+PositionKeeper::Stored PositionKeeper::StreamRecord(const CZenkInvestorPositionField &field, bool split) {
   if (!inStream_) BeginStream();
   if (field.Volume <= 0) return Stored::kStored;
-  InvestorPosition_Lite p = MakePositionLite(field, tsys2);
+  InvestorPosition_Lite p = MakePositionLite(field);
   if (!split) {
     if (staging_.Add(p) >= 0) return Stored::kStored;
     streamFailed_ = true;
@@ -99,6 +99,9 @@ PositionKeeper::Stored PositionKeeper::StreamRecord(const CZenkInvestorPositionF
     }
     p.OpenAvgPriceEarlier = p.OpenAvgPrice;
     p.HoldAvgPriceEarlier = p.HoldAvgPrice;
+    // The margin shared by volume, so that the two parts add up to it.
+    t.Extra = old > 0 ? p.Extra * today.volume / old : 0;
+    p.Extra -= t.Extra;
     if ((p.Volume > 0 && staging_.Add(p) < 0) || (t.Volume > 0 && staging_.Add(t) < 0)) {
       streamFailed_ = true;
       return Stored::kFailedSplit;
@@ -392,7 +395,7 @@ void PositionKeeper::RefreshSinglePosition(const CZenkInvestorPositionField &fie
   if (sum != field.Volume) return;
   const CContractInfo *contract = FindContractInfo(field.InstrumentID);
   if (contract == nullptr) return;
-  InvestorPosition_Lite r = MakePositionLite(field, tsys2);
+  InvestorPosition_Lite r = MakePositionLite(field);
   ConvertPrices(r, field, contract->VolumeMultiple);
   const bool side = r.Direction == tradecode::kLong || r.Direction == tradecode::kShort;
   int target = -1;

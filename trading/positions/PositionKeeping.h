@@ -48,7 +48,7 @@ class PositionKeeper {
   // close-today separately) or 17 (no split). A record of volume 0 or less
   // is ignored. kFailedSplit: an append failed after a today's split.
   enum class Stored { kStored, kFailed, kFailedSplit };
-  Stored StreamRecord(const CZenkInvestorPositionField &field, bool split, bool tsys2);
+  Stored StreamRecord(const CZenkInvestorPositionField &field, bool split);
   // The stream's end: the gathered positions replace the list, sorted, with
   // their frozen volumes. True when trades were pushed while the stream ran
   // and the positions should be queried again (at most twice in a row).

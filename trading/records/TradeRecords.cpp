@@ -111,7 +111,7 @@ void MergeOrder(CZenkOrderField &t, const CZenkOrderField &s) {
   t.VolumeOpen = 0;
 }
 
-InvestorPosition_Lite MakePositionLite(const CZenkInvestorPositionField &f, bool tsys2) {
+InvestorPosition_Lite MakePositionLite(const CZenkInvestorPositionField &f) {
   InvestorPosition_Lite p;
   std::memset(static_cast<void *>(&p), 0, sizeof p);
   CopyText(p.InstrumentID, f.InstrumentID);
@@ -129,7 +129,7 @@ InvestorPosition_Lite MakePositionLite(const CZenkInvestorPositionField &f, bool
     p.Instrument.kind = kNoKind;
     p.Instrument.index = 0xFFFF;
   }
-  if (tsys2) p.Extra = f.Extra;
+  p.Extra = f.Extra;  // the margin the broker charges for the position
   CopyText(p.Text1, f.Text1);
   CopyText(p.Text2, f.Text2);
   return p;

@@ -96,7 +96,7 @@ struct InvestorPosition_Lite {
   double HoldAvgPriceEarlier;
   StopOrderPointer *Stops;  // null when none
   STKPTR Instrument;
-  double Extra;  // "TSYS2" only
+  double Extra;  // the margin the broker charges for the position
   uint8_t RequeryB;
   char Text1[32];
   char Text2[32];
@@ -136,8 +136,8 @@ Trade_Lite MakeTradeLite(const CZenkCompactTradeField &trade, bool tsys2);
 void MergeOrder(CZenkOrderField &target, const CZenkOrderField &source);
 
 // A list position from the adapter's record; the instrument is looked up by
-// code in every quote market in turn (the first hit). Extra only for "TSYS2".
-InvestorPosition_Lite MakePositionLite(const CZenkInvestorPositionField &field, bool tsys2);
+// code in every quote market in turn (the first hit). Extra: the margin.
+InvestorPosition_Lite MakePositionLite(const CZenkInvestorPositionField &field);
 
 // Reads a kind 10 block of at most maxSize bytes. False when the path or the
 // rate text does not end inside it.

@@ -201,6 +201,10 @@ class TRendForm : public TDrawView, public TrendDayOwner {
   // ---- Construction, first show, resize, paint, colours, close (DynformCreate) ---
   explicit TRendForm(const PaneViewArgs &args);
   ~TRendForm() override;
+  // What the constructor takes from the pane's record, written back: the
+  // pane count, the side panel and the display options. The mode and the
+  // page shown live in the attributes' page flags.
+  void StoreLiveState(MVCDATA_16 &data) override;
   void FormCreate(TObject *Sender);
   void AfterShow() override;
   void FormResize(TObject *Sender);

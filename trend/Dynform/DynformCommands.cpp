@@ -47,7 +47,7 @@ void TRendForm::N13Click(TObject *) {
 void TRendForm::N15Click(TObject *) {
   FreeOverlays();
   ForgetOverlayHistory();
-  AttachSeriesAgents(1);
+  AttachSeriesAgents(0);
   RefreshChart(1);
   PostSubscriptionRebuild();
 }

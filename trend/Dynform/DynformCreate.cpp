@@ -305,6 +305,14 @@ void TRendForm::TakePaneCount() {
   if (count == 4) N10->Checked = true;
 }
 
+// Only what is the trend chart's own: the record's overlays, indicators
+// and shares are the K-line chart's, which the pane may show again.
+void TRendForm::StoreLiveState(MVCDATA_16 &data) {
+  data.TrendPaneCount = Attr.PaneCount;
+  StoreSidePanel(data);
+  data.Property = Attr.Property;
+}
+
 void TRendForm::SetPaneShares(double first, double models) {
   PaneRatio[0] = first;
   PaneRatio[1] = 1.0 - first;

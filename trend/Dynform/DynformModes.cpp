@@ -189,7 +189,11 @@ void TRendForm::RunOverlayCommand(int command, int items, const std::vector<STKP
   if (command >= 1 && command <= items && static_cast<size_t>(command - 1) < candidates.size()) {
     const STKPTR chosen = candidates[static_cast<size_t>(command - 1)];
     if (RemoveOverlay(chosen)) {
-      AttachSeriesAgents(1);
+      // A single history day holds its overlays' minutes by slot, and the
+      // later overlays have moved up one slot: read them again.
+      if (Trend.DayCount() == 1 && Trend.Day(0)->IsHistory() && HasOverlays())
+        LoadSingleHistoryDayOverlays(*Trend.Day(0));
+      AttachSeriesAgents(0);
       RefreshChart(1);
       PostSubscriptionRebuild();
     } else {
@@ -254,7 +258,7 @@ void TRendForm::AddOverlay(STKPTR instrument) {
     RefreshChart(0);
     return;
   }
-  AttachSeriesAgents(1);
+  AttachSeriesAgents(0);
   Busy = 1;
   Timer1->Enabled = false;
   if (RefreshChart(1)) {

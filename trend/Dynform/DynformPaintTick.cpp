@@ -192,6 +192,8 @@ void DrawTickTitles(const TickPaint &p) {
     c = TextWidth(p.dc, "分");
   }
   p.view.DrawOptionButton(p.dc);
+  // The tick chart has no 商品叠加 button: this only clears its place.
+  p.view.DrawOverlayButton(p.dc);
   const TitleAnchor &price = t.Titles[kPriceTitle];
   {
     TextScope font(p.dc, kTitleFont, Colour(kPriceLine));

@@ -270,30 +270,35 @@ void TRendForm::DrawSpreadLegend(HDC dc, int x, int y) {
   }
 }
 
+// A button that is not drawn leaves no place to click.
 void TRendForm::DrawOverlayButton(HDC dc) {
   namespace dp = dynform_paint;
-  if ((Attr.ModeFlags & kTrendTickMode) != 0) return;
   int32_t x = ChartRect.right - (dp::PanelNotRight(*this) ? 200 : 180);
-  if (x < ChartRect.left + TitleButtonsX + dp::kButtonRoom) {
+  if ((Attr.ModeFlags & kTrendTickMode) != 0 || x < ChartRect.left + TitleButtonsX + dp::kButtonRoom ||
+      Trend.DayCount() < 1) {
     OverlayButtonRect = RECT{0, 0, 0, 0};
     return;
   }
   if (!dp::HasOptions(Attr.Instrument)) x += dp::kNoOptionsShift;
-  if (Trend.DayCount() < 1) return;
   dp::TargetDc target(Handle, dc);
-  if (static_cast<HDC>(target) == nullptr) return;
+  if (static_cast<HDC>(target) == nullptr) {
+    OverlayButtonRect = RECT{0, 0, 0, 0};
+    return;
+  }
   OverlayButtonRect = dp::DrawButton(Handle, target, x, "商品叠加", OverlayButtonRect);
 }
 
 void TRendForm::DrawOptionButton(HDC dc) {
   namespace dp = dynform_paint;
-  if (!dp::HasOptions(Attr.Instrument)) return;
   const int32_t x = ChartRect.right - (dp::PanelNotRight(*this) ? 140 : 120);
-  if (x < ChartRect.left + TitleButtonsX + dp::kButtonRoom) {
+  if (!dp::HasOptions(Attr.Instrument) || x < ChartRect.left + TitleButtonsX + dp::kButtonRoom) {
     OptionButtonRect = RECT{0, 0, 0, 0};
     return;
   }
   dp::TargetDc target(Handle, dc);
-  if (static_cast<HDC>(target) == nullptr) return;
+  if (static_cast<HDC>(target) == nullptr) {
+    OptionButtonRect = RECT{0, 0, 0, 0};
+    return;
+  }
   OptionButtonRect = dp::DrawButton(Handle, target, x, "查看期权", OptionButtonRect);
 }

@@ -310,8 +310,6 @@ class TDrawView : public TChildView {
   void RebuildOptionList();
   void LayoutOptionGrid();
   void CollectSubscriptions(EArray<STKMS> *list) override;
-  // True when a goes before b in the option list's sort order.
-  static bool CompareOptionRows(const STKPTR &a, const STKPTR &b);
   // mode 0 centred, 2 right-aligned 2 pixels in, else 5 pixels from the
   // left; "***" when the text does not fit.
   static void DrawGridText(HDC dc, const RECT &rect, const char *text, int mode);
@@ -341,6 +339,8 @@ class TDrawView : public TChildView {
     uint32_t handle = 0;  // the last tie-breaker
   };
   static OptionSortKey OptionSortKeyOf(const STKPTR &option);
+  // How many sort keys were made: a sort makes each option's key once.
+  static uint64_t OptionSortKeysMade;
   // A total order: invalid options last, options without the sort column's
   // figures after the others in both directions, ties by code.
   static bool CompareOptionKeys(const OptionSortKey &a, const OptionSortKey &b, int column, bool ascending);
@@ -400,6 +400,9 @@ class TDrawView : public TChildView {
   static std::function<int(STKPTR instrument, uint16_t viewKind)> ShowQuoteOptionDialog;
   void OpenDisplaySettings(bool suspendKeys);
   void N5Click(TObject *Sender);
+  // The side panel as the pane's record keeps it: shown when the user has
+  // it on (信息窗口), even while the pane is too narrow to show it.
+  void StoreSidePanel(MVCDATA_16 &data) const;
   void NSyncClick(TObject *Sender);
   void prtClick(TObject *Sender);
   void Panel1Click(TObject *Sender);

@@ -424,7 +424,7 @@ int32_t TDrawView::NotifyEvent(int32_t code, STKPTR instrument, int32_t, int32_t
   const auto mask = static_cast<uint32_t>(data);
   if (InfoPageConcerns(instrument, mask)) PaintBox1->Invalidate();
   if (StringGrid2->Visible) {
-    std::sort(OptionList.begin(), OptionList.end(), CompareOptionRows);
+    SortOptionList();
     const bool listed = std::any_of(OptionList.begin(), OptionList.end(), [&](const STKPTR &option) {
       return dview_create::SameInstrument(option, instrument);
     });

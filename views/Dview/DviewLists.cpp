@@ -550,7 +550,10 @@ void TDrawView::dadantiquClick(TObject *) {
 
 // ------------------------------------------------------------------ option list
 
+uint64_t TDrawView::OptionSortKeysMade = 0;
+
 TDrawView::OptionSortKey TDrawView::OptionSortKeyOf(const STKPTR &option) {
+  ++OptionSortKeysMade;
   OptionSortKey key;
   key.handle = option.ToInt();
   const StkNameRecord *name = option.GetNameRecord();
@@ -571,10 +574,6 @@ bool TDrawView::CompareOptionKeys(const OptionSortKey &a, const OptionSortKey &b
   }
   if (a.code != b.code) return a.code < b.code;
   return a.handle < b.handle;
-}
-
-bool TDrawView::CompareOptionRows(const STKPTR &a, const STKPTR &b) {
-  return CompareOptionKeys(OptionSortKeyOf(a), OptionSortKeyOf(b), OptionSortColumn, OptionSortAscending);
 }
 
 void TDrawView::RebuildOptionList() {

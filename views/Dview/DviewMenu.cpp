@@ -184,6 +184,11 @@ void TDrawView::N5Click(TObject *) {
   Invalidate();
 }
 
+void TDrawView::StoreSidePanel(MVCDATA_16 &data) const {
+  const bool shown = N5 != nullptr ? N5->Checked : Panel1 != nullptr && Panel1->Visible;
+  data.InfoVisible = shown ? 1 : 0;
+}
+
 void TDrawView::NSyncClick(TObject *) {
   Linked = !Linked;
   if (Linked) return;

@@ -10,6 +10,7 @@
 #include "core/config/Configure.h"
 #include "formula/compiler/ZkIndex.h"
 #include "formula/dialogs/Indexmanager/Indexmanager.h"
+#include "formula/dialogs/ModalDialogFlag.h"
 #include "formula/dialogs/Inputtext/Inputtext.h"
 #include "formula/store/LockText.h"
 #include "formula/store/ZkIndexManager.h"
@@ -63,6 +64,13 @@ int CountOf(const CZkIndex *first) {
   return n;
 }
 
+// An input box shown over the manager, with the nested-dialog flag raised
+// meanwhile; the flag then goes back to what the manager's caller left.
+int ShowNested(TInputTextDlg *input) {
+  ModalDialogFlagScope flag;
+  return input->ShowModal();
+}
+
 }  // namespace indexmanager_edit
 
 // A convenience gate only: Setting.ini is the user's to edit, so nothing
@@ -113,7 +121,7 @@ void TIndexManagerDlg::C1Click(TObject *) {
   TInputTextDlg *input = InputDialog();
   input->Prepare("新建指标分组", "请输入指标分组名称:", nullptr, TInputTextDlg::kPlainText, ie::kGroupNameLength);
   for (;;) {
-    if (input->ShowModal() != mrOk) return;
+    if (ie::ShowNested(input) != mrOk) return;
     CZkIndexGroup probe;  // the name as a group keeps it: at most 31 bytes
     probe.SetName(input->Text().c_str());
     if (store_.FindGroup(probe.name) == nullptr) break;
@@ -219,7 +227,7 @@ bool TIndexManagerDlg::UnlockIndex(const CZkIndex &index) {
   for (;;) {
     input->Prepare("输入密码", "请输入指标公式的密码:", nullptr, TInputTextDlg::kPassword,
                    indexmanager_edit::kLockTextLength);
-    const bool ok = input->ShowModal() == mrOk;
+    const bool ok = indexmanager_edit::ShowNested(input) == mrOk;
     std::string typed = input->Text();
     input->ClearText();
     const bool matched = ok && LockTextMatches(typed.c_str(), typed.size() + 1, index.password, sizeof index.password);

@@ -5,6 +5,7 @@
 
 #include "formula/compiler/ZkIndex.h"
 #include "formula/dialogs/Indexmanager/Indexmanager.h"
+#include "formula/dialogs/ModalDialogFlag.h"
 #include "formula/dialogs/Inputtext/Inputtext.h"
 #include "formula/store/IndexExport.h"
 #include "formula/store/LockText.h"
@@ -96,7 +97,11 @@ void TIndexManagerDlg::O1Click(TObject *) {
     std::snprintf(text, sizeof text, "请输入指标 %s 的密码:", name);
     input->Prepare("输入密码", text, "所有加密指标均使用此密码", TInputTextDlg::kPassword, it::kLockTextLength);
     input->CheckBox1->Checked = *applyToAll;
-    const bool ok = input->ShowModal() == mrOk;
+    bool ok = false;
+    {
+      ModalDialogFlagScope flag;  // nested over the manager
+      ok = input->ShowModal() == mrOk;
+    }
     *typed = input->Text();
     *applyToAll = input->CheckBox1->Checked;
     input->ClearText();

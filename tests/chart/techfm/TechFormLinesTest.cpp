@@ -89,6 +89,33 @@ TEST_F(TechFormLinesTest, DeletingAPaneDropsItsFiguresAndMovesLaterOnesUp) {
   EXPECT_EQ(chart->Lines[2], nullptr);
 }
 
+// Six panes with drawings on panes 0, 1, 3 and 5 brought down to two: the
+// drawings of every removed pane go, on the chart and in the file, and back
+// at six panes the new indicators show none.
+TEST_F(TechFormLinesTest, FewerPanesDropTheDrawingsOfEveryRemovedPane) {
+  TTechForm *chart = Shown({"K", "VOL", "MACD", "AMOUNT", "RSI", "DMA"});
+  const int panes[] = {0, 1, 3, 5};
+  for (int pane : panes) Add(chart, kLineTwoPoint, pane, 100 + static_cast<uint32_t>(pane));
+  chart->AppendLineRecords();
+  ASSERT_EQ(Drawings().size(), 8u + 4 * 368u);
+
+  chart->N7Click(chart->N8);
+  ASSERT_EQ(chart->PaneCount(), 2);
+  ASSERT_EQ(chart->LineCount, 2u);
+  for (uint32_t i = 0; i < chart->LineCount; ++i) {
+    EXPECT_EQ(chart->Lines[i]->Context.Pane, static_cast<int>(i)) << i;
+    EXPECT_EQ(chart->Lines[i]->Anchors[0].Time, 100u + i) << i;
+  }
+  EXPECT_EQ(Drawings().size(), 8u + 2 * 368u);
+
+  chart->N7Click(chart->N19);
+  ASSERT_EQ(chart->PaneCount(), 6);
+  EXPECT_EQ(chart->LineCount, 2u);
+  chart->LoadLineRecords();
+  ASSERT_EQ(chart->LineCount, 2u);
+  for (uint32_t i = 0; i < chart->LineCount; ++i) EXPECT_LT(chart->Lines[i]->Context.Pane, 2) << i;
+}
+
 TEST_F(TechFormLinesTest, ReferenceLinesFollowTheInstrument) {
   TTechForm *chart = Shown({"K"});
   CZkIndex *main = chart->PaneIndex[0];

@@ -443,6 +443,24 @@ TEST_F(TechFormTest, TheQuoteLineIsDrawnOnlyWithoutTheSidePanelOnceLoaded) {
   chart->LoadPercent = 100;
 }
 
+// The quote line's background runs to the right edge: the links right of
+// its text are drawn again over it, so that what can be clicked shows.
+TEST_F(TechFormTest, TheQuoteLineLeavesTheLinksRightOfItShown) {
+  TTechForm *chart = ShownChart(*this, Make(Record(1)), 0);
+  SetCursorPos(-100, -100);
+  chart->Panel1->Visible = false;
+  chart->LoadPercent = 100;
+  chart->PaintTechChart();
+  ASSERT_GT(chart->TitleTextWidth, 0);
+  const RECT link = chart->OverlayLinkRect;
+  ASSERT_GT(link.right, link.left);
+  ASSERT_GE(link.left, chart->ChartRect.left + 180 + chart->TitleTextWidth);
+  int linkPixels = 0;
+  for (int x = link.left; x < link.right; ++x)
+    for (int y = link.top; y < link.bottom; ++y) linkPixels += CanvasPixel(chart, x, y) == RGB(11, 95, 135) ? 1 : 0;
+  EXPECT_GT(linkPixels, 0);
+}
+
 TEST_F(TechFormTest, TheLinkUnderTheMouseTakesTheHoverColour) {
   TTechForm *chart = ShownChart(*this, Make(Record(1)), 0);
   chart->DrawOverlayLink(nullptr);

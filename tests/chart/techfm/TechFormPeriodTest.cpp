@@ -66,7 +66,7 @@ TEST(PeriodCountTest, TheCountIsTheLeadingNumberSaturated) {
     int32_t count;
   };
   const Case cases[] = {
-      {"45", 45}, {"7min", 7}, {"", 0}, {"x1", 0}, {" 5", 0}, {"0009", 9}, {"2147483647", INT32_MAX},
+      {"45", 45}, {"7min", 7}, {"", 0}, {"x1", 0}, {" 5", 5}, {"\t 12", 12}, {"   ", 0}, {" x", 0}, {"0009", 9}, {"2147483647", INT32_MAX},
       {"9999999999", INT32_MAX}, {"99999999999999999999", INT32_MAX},
   };
   for (const Case &c : cases) EXPECT_EQ(ParsePeriodCount(c.text), c.count) << c.text;
@@ -97,7 +97,7 @@ TEST_F(PeriodTest, CountsOutsideTheirRangeKeepThePeriod) {
   const Case cases[] = {
       {3, "45", true, 45},     {3, "9999", true, 9999},        {3, "10000", false, 0}, {3, "9999999999", false, 0},
       {3, "0", false, 0},      {3, "abc", false, 0},           {3, "", false, 0},      {12, "999", true, 999},
-      {12, "1000", false, 0},  {12, "5days", true, 5},
+      {12, "1000", false, 0},  {12, "5days", true, 5},       {3, " 30", true, 30},   {12, " 2", true, 2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " for " + std::to_string(c.period));

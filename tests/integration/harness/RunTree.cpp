@@ -71,6 +71,13 @@ void TradingPanelHidden(const fs::path &root) {
   WriteHostFile(setting, WithIniValue(ReadHostFile(setting), "Parameter", "Directbysell", "0"));
 }
 
+bool CopyPageFile(const fs::path &from, const fs::path &to, std::string *error) {
+  std::error_code failed;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, failed);
+  if (failed) *error = "cannot copy " + from.string() + " to " + to.string() + ": " + failed.message();
+  return !failed;
+}
+
 }  // namespace runtree
 
 bool LayBroker(const RunTree &tree, const std::string &day, const std::string &marketTime,
@@ -99,7 +106,12 @@ bool MakeRunTree(const std::filesystem::path &root, std::string *error) {
   if (!runtree::RunScript(root, error) || !runtree::CopyBroker(RunTree{root}.Bin(), error)) return false;
   runtree::QuietNotices(root);
   runtree::TradingPanelHidden(root);
-  return true;
+  const RunTree tree{root};
+  return runtree::CopyPageFile(tree.StartPage(), tree.ShippedStartPage(), error);
+}
+
+bool RestoreStartPage(const RunTree &tree, std::string *error) {
+  return runtree::CopyPageFile(tree.ShippedStartPage(), tree.StartPage(), error);
 }
 
 bool PointServerList(const RunTree &tree, int port, int realtimePort, std::string *error) {

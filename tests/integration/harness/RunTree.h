@@ -16,10 +16,20 @@ struct RunTree {
   std::filesystem::path Bin() const { return root / "Zenk" / "bin"; }
   std::filesystem::path Cfg() const { return root / "Zenk" / "cfg"; }
   std::filesystem::path User() const { return root / "ZenkUser"; }
+  // The start page, which the program writes at its close.
+  std::filesystem::path StartPage() const { return Cfg() / "derare0.diz"; }
+  // The start page as the tree was laid, beside the tree.
+  std::filesystem::path ShippedStartPage() const { return root / "derare0.diz.shipped"; }
 };
 
-// Lays the tree into `root` (made when missing); false with the reason.
+// Lays the tree into `root` (made when missing), a copy of its start page
+// kept beside it; false with the reason.
 bool MakeRunTree(const std::filesystem::path &root, std::string *error);
+
+// Puts the start page back as the tree was laid, so that what a scenario
+// arranged on it and left at its quit is not the next scenario's start;
+// false with the reason.
+bool RestoreStartPage(const RunTree &tree, std::string *error);
 
 // Points bin/server.ini (the first server and the [Server] section) at the
 // simulator's information and real-time ports, and records a speed test as

@@ -75,7 +75,9 @@ bool Session::ChooseTree(bool own, std::string *why, bool *changed) {
   }
   *changed = tree_.root != sharedTree_.root;
   tree_ = sharedTree_;
-  if (sharedLaid_) return true;
+  // The program writes its start page at each quit: every scenario on the
+  // shared tree starts from the page as it was laid.
+  if (sharedLaid_) return RestoreStartPage(tree_, why);
   sharedLaid_ = MakeRunTree(tree_.root, why);
   return sharedLaid_;
 }

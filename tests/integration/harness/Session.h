@@ -1,7 +1,9 @@
 // What the scenarios of one test program share, started at the first use
 // and stopped when the program ends: one run tree, one quote-server
 // simulator on the latest workday of the demo calendar, one virtual screen.
-// Each scenario starts its own terminal on them.
+// Each scenario starts its own terminal on them; a scenario on the shared
+// tree starts from its start page as laid, whatever an earlier scenario's
+// quit wrote into it.
 #pragma once
 
 #include <memory>

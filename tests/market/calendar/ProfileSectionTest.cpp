@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "market/calendar/ProfileSection.h"
 #include "platform/kernel/Profile.h"
@@ -36,7 +37,11 @@ TEST(ProfileSectionTest, AnswersAsTheProfileFunctions) {
   TempFolder folder;
   WriteHostFile(folder.Host("t.ini"), kIni);
   const std::string file = folder.Win("t.ini");
-  const ProfileSection section(file.c_str(), "days");
+  const std::vector<ProfileSectionEntries> wholeFile = ReadProfileSections(file.c_str());
+  // The section read alone, and found (trimmed, in any case) among the
+  // sections of the file read whole.
+  const ProfileSection alone(file.c_str(), "days");
+  const ProfileSection found(wholeFile, " DAYS ");
   const char *keys[] = {"plain", "spaced", " Spaced ", "quoted", "single", "half",  "empty", "quotedEmpty",
                         "eq",    "dup",    "neg",      "plus",   "big",    "word",  "blankInt", "long",
                         "key",   "missing", "; comment"};
@@ -46,10 +51,14 @@ TEST(ProfileSectionTest, AnswersAsTheProfileFunctions) {
       const DWORD n = GetPrivateProfileStringA("days", key, "def  ", expected.data(), static_cast<DWORD>(size),
                                                file.c_str());
       expected.resize(n);
-      EXPECT_EQ(section.String(key, "def  ", size), expected) << key << " size " << size;
+      for (const ProfileSection *section : {&alone, &found}) {
+        EXPECT_EQ(section->String(key, "def  ", size), expected) << key << " size " << size;
+      }
     }
-    EXPECT_EQ(section.Int(key, -3), static_cast<int32_t>(GetPrivateProfileIntA("days", key, -3, file.c_str())))
-        << key;
+    for (const ProfileSection *section : {&alone, &found}) {
+      EXPECT_EQ(section->Int(key, -3), static_cast<int32_t>(GetPrivateProfileIntA("days", key, -3, file.c_str())))
+          << key;
+    }
   }
 }
 
@@ -61,6 +70,10 @@ TEST(ProfileSectionTest, MissingFileOrSectionHasNoKeys) {
   EXPECT_EQ(ProfileSection(missingFile.c_str(), "days").String("plain", "d", 16), "d");
   EXPECT_EQ(ProfileSection(file.c_str(), "nosuch").Int("plain", 9), 9);
   EXPECT_EQ(ProfileSection(file.c_str(), nullptr).Int("plain", 9), 9);
+  const std::vector<ProfileSectionEntries> wholeFile = ReadProfileSections(file.c_str());
+  EXPECT_EQ(ProfileSection(wholeFile, "nosuch").Int("plain", 9), 9);
+  EXPECT_EQ(ProfileSection(wholeFile, nullptr).Int("plain", 9), 9);
+  EXPECT_EQ(ProfileSection(ReadProfileSections(missingFile.c_str()), "days").String("plain", "d", 16), "d");
 }
 
 // A section longer than the first read buffer is read whole.

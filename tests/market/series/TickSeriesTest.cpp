@@ -218,5 +218,64 @@ TEST_F(TickSeriesTest, RecentTicksShowTheLast50AndRebuildBeforeTheBufferFills) {
   EXPECT_EQ(+shown.back().volume, 1);
 }
 
+TEST_F(TickSeriesTest, ARebuildIntoALargerBufferKeepsTheNewestLiveTicksTheFileLacks) {
+  WriteDayTicks();
+  const HWND w = NewWindow();
+  const int32_t i = AttachDataAgent(copper, kSeriesTicks, 0, Sub(w), kAttachWindow);
+  Trade(1020, 34, 4, kChangeNewTrade | kChangeBuyTrade, 102);
+  Trade(1019, 37, 3, kChangeNewTrade | kChangeSellTrade, 105);
+  Trade(1018, 39, 2, kChangeNewTrade | kChangeBuyTrade, 106);
+  ASSERT_EQ(GetDataAgent(i)->period, 3u);
+
+  // The file now holds more ticks than the buffer has room for, the first
+  // live trade the last of them: the buffer grows and the two later live
+  // trades follow the file's ticks.
+  std::vector<TickRecord> file;
+  const int kFileTicks = kTickMinCapacity + 200;
+  for (int k = 0; k < kFileTicks; ++k) {
+    file.push_back(Tick(9, 30 + k / 600, k / 10 % 60, 1000 + k % 7, k + 1 < kFileTicks ? 30 : 34, kTradeBuy));
+  }
+  WriteTicks(file);
+  UpdateAgentsOnHistory(copper.ToInt(), kSeriesTicks, 0, 100, 0);
+  const std::vector<TickRecord> ticks = Series<TickRecord>(i);
+  ASSERT_EQ(ticks.size(), static_cast<size_t>(kFileTicks + 2));
+  EXPECT_GE(MemSize(GetDataAgent(i)->records), static_cast<size_t>(kFileTicks + kTickSpareRecords) * sizeof(TickRecord));
+  EXPECT_EQ(GetDataAgent(i)->period, 2u);
+  const std::vector<TickRecord> tail(ticks.end() - 4, ticks.end());
+  EXPECT_EQ(Prices(tail), (std::vector<int32_t>{1000 + (kFileTicks - 2) % 7, 1000 + (kFileTicks - 1) % 7, 1019, 1018}));
+  EXPECT_EQ(Volumes(tail), (std::vector<double>{0, 4, 3, 2}));
+  EXPECT_EQ(tail[2].direction, kTradeSell);
+}
+
+TEST_F(TickSeriesTest, ARebuildOfRecentTicksKeepsOnlyTheNewestLiveTicksThatFit) {
+  std::vector<TickRecord> file;
+  for (int k = 0; k < 60; ++k) {
+    file.push_back(Tick(10, k / 6, k % 6, 1000 + k, k + 1, kTradeBuy));
+  }
+  WriteTicks(file, "cu1509.nt2");
+  Quote().volume = 60;
+  const int32_t i = AttachDataAgent(copper, kSeriesRecentTicks, 0, Sub(NewWindow()), kAttachWindow);
+  for (int k = 0; k < 5; ++k) {
+    Trade(1100 + k, 61 + k, 1, kChangeNewTrade | kChangeSellTrade, 0);
+  }
+  ASSERT_EQ(GetDataAgent(i)->recordCount, 65);
+
+  // The file fills all but two records of the fixed buffer and holds none
+  // of the live trades: the newest two of them fill it.
+  file.clear();
+  for (int k = 0; k < kRecentTickCapacity - 2; ++k) {
+    file.push_back(Tick(10, k / 60, k % 60, 1000 + k % 50, 60, kTradeBuy));
+  }
+  WriteTicks(file, "cu1509.nt2");
+  UpdateAgentsOnHistory(copper.ToInt(), kSeriesRecentTicks, 0, 100, 0);
+  EXPECT_EQ(GetDataAgent(i)->recordCount, kRecentTickCapacity);
+  EXPECT_EQ(GetDataAgent(i)->period, 2u);
+  const std::vector<TickRecord> shown = Series<TickRecord>(i);
+  ASSERT_EQ(shown.size(), 50u);
+  const std::vector<TickRecord> tail(shown.end() - 3, shown.end());
+  EXPECT_EQ(Prices(tail), (std::vector<int32_t>{1000 + (kRecentTickCapacity - 3) % 50, 1103, 1104}));
+  EXPECT_EQ(Volumes(tail), (std::vector<double>{0, 1, 1}));
+}
+
 }  // namespace
 }  // namespace agenttest

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -584,6 +585,27 @@ TEST(StatementTextHelpersTest, SpacesAreRemovedOrCollapsedWithinTheTarget) {
   EXPECT_EQ(none[0], '\0');
 }
 
+// Numbers read exactly as the C library reads them, to the last bit, out of
+// range included; whole numbers held to the int32 range.
+TEST(StatementTextHelpersTest, NumbersReadAsTheLibraryReadsThem) {
+  const char *texts[] = {"0.1",     "86150.00", "-120.00", "+7.25",  "1e999",   "-1e999",  "1e-400",
+                         "4.9e-324", "2.2250738585072011e-308",    "0.1000000000000000055511151231257827",
+                         "123456789012345678901234567890", "9007199254740993", "-0.0", "00012.5"};
+  for (const char *text : texts) {
+    SCOPED_TRACE(text);
+    const double expected = std::strtod(text, nullptr);
+    const double value = LeadingNumber(text);
+    EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << value << " " << expected;
+  }
+  struct Case {
+    const char *text;
+    int32_t integer;
+  } cases[] = {{"2147483647", INT32_MAX},  {"2147483648", INT32_MAX},   {"-2147483648", INT32_MIN},
+               {"-2147483649", INT32_MIN}, {"+0042", 42},              {"-0", 0},
+               {"99999999999999999999999", INT32_MAX}, {"-99999999999999999999999", INT32_MIN}};
+  for (const Case &c : cases) EXPECT_EQ(LeadingInteger(c.text), c.integer) << c.text;
+}
+
 TEST(StatementTextHelpersTest, LeadingNumbersAndLabels) {
   struct Case {
     const char *text;
@@ -603,6 +625,8 @@ TEST(StatementTextHelpersTest, LeadingNumbersAndLabels) {
   }
   // A label is found only at a character boundary.
   EXPECT_TRUE(ContainsLabel("ab买卖", "卖"));
+  EXPECT_TRUE(ContainsLabel("\x81\x7C||", "\x7C|"));  // a later occurrence at a boundary
+  EXPECT_FALSE(ContainsLabel("ab", "abc"));
   EXPECT_FALSE(ContainsLabel("\x81\x7C|", "\x7C|"));
   EXPECT_TRUE(ContainsLabel("\x81\x7C|", "|"));
 }

@@ -336,6 +336,39 @@ TEST(BlitTest, ATallNarrowCopyFromABottomUpBitmapThroughAClipWithHoles) {
   DeleteObject(HGDI(source));
 }
 
+// Narrow copies between two bitmaps of one depth, of every width up to 70
+// pixels (every short-row length of 3- and 4-byte pixels, below and beyond
+// 32 bytes), from every start in the source: each pixel of the block from
+// its own place, the pixels beside the block untouched.
+TEST(BlitTest, NarrowCopiesOfEveryWidthTakeTheirPixelsOnly) {
+  constexpr int kWidth = 90;
+  constexpr int kHeight = 4;
+  for (int depth : {24, 32}) {
+    Canvas src(kWidth, kHeight, depth);
+    Canvas dst(kWidth, kHeight, depth);
+    const int bytes = depth / 8;
+    const int stride = PixelBuffer::StrideFor(kWidth, depth);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        for (int b = 0; b < bytes; ++b)
+          src.bits()[y * stride + x * bytes + b] = static_cast<uint8_t>(x * 7 + y * 31 + b * 13 + 1);
+    for (int width = 1; width <= 70; ++width)
+      for (int from : {0, 1, 5}) {
+        std::memset(dst.bits(), 0xEE, static_cast<size_t>(stride) * kHeight);
+        ASSERT_TRUE(BitBlt(dst.dc(), 9, 1, width, 2, src.dc(), from, 1, SRCCOPY));
+        for (int y = 0; y < kHeight; ++y)
+          for (int x = 0; x < kWidth; ++x) {
+            const bool inside = y >= 1 && y < 3 && x >= 9 && x < 9 + width;
+            for (int b = 0; b < bytes; ++b) {
+              const uint8_t expected = inside ? src.bits()[y * stride + (x - 9 + from) * bytes + b] : 0xEE;
+              ASSERT_EQ(dst.bits()[y * stride + x * bytes + b], expected)
+                  << depth << " bits, width " << width << " from " << from << " at " << x << "," << y;
+            }
+          }
+      }
+  }
+}
+
 // Unstretched copies between 24- and 32-bit bitmaps take each pixel's
 // colour, whatever the depths, the span lengths and the clip: a 32-bit
 // source's fourth byte is not carried, and a 32-bit destination's is 0.

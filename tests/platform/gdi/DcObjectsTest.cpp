@@ -7,6 +7,7 @@
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/Region.h"
 #include "platform/gdi/SurfaceDc.h"
+#include "platform/gdi/Text.h"
 
 namespace dc_objects_test {
 
@@ -52,6 +53,27 @@ TEST(DcObjects, PenDeletedWhileSelectedKeepsDrawingUntilDeselected) {
   SelectObject(dc, old);
   DeleteDC(dc);
   EXPECT_TRUE(DeleteObject(HGDI(bm)));
+}
+
+// The count of live objects of a kind: made ones count, deleted ones and
+// stock objects do not; a font deleted while selected has lost its handle
+// and no longer counts.
+TEST(DcObjects, LiveObjectsAreCountedByKind) {
+  const int fonts = CountGdiObjects(OBJ_FONT);
+  const int pens = CountGdiObjects(OBJ_PEN);
+  HFONT a = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+  HFONT b = CreateFontA(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+  EXPECT_EQ(CountGdiObjects(OBJ_FONT), fonts + 2);
+  EXPECT_EQ(CountGdiObjects(OBJ_PEN), pens);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, HGDI(a));
+  EXPECT_TRUE(DeleteObject(HGDI(a)));
+  EXPECT_TRUE(DeleteObject(HGDI(b)));
+  EXPECT_EQ(CountGdiObjects(OBJ_FONT), fonts);
+  EXPECT_TRUE(DeleteObject(GetStockObject(SYSTEM_FONT)));  // a stock object stays
+  EXPECT_EQ(CountGdiObjects(OBJ_FONT), fonts);
+  SelectObject(dc, old);
+  DeleteDC(dc);
 }
 
 TEST(DcObjects, BitmapSelectionRules) {

@@ -83,6 +83,64 @@ TEST_F(PathMapTest, ExactNameWinsOverOtherCases) {
   EXPECT_EQ(MapPathToHost("..\\cfg\\Setting.ini"), "../cfg/Setting.ini");
 }
 
+TEST_F(PathMapTest, AFixedBufferGetsTheSamePathOrNothingWhenTooSmall) {
+  WriteHostFile("../cfg/setting.ini", "y");
+  const std::string gbk = "..\\cfg\\運\\行情.dat";
+  const char *paths[] = {"..\\CFG\\Setting.INI", "..\\cfg\\setting.ini", "..\\CFG\\", ".\\New.TXT",
+                         "..\\cfg\\.\\..\\CFG\\SETTING.ini", "\\", "", gbk.c_str()};
+  for (const char *win : paths) {
+    const std::string expected = MapPathToHost(win);
+    char out[64];
+    ASSERT_TRUE(MapPathToHost(win, out, sizeof out)) << win;
+    EXPECT_EQ(std::string(out), expected) << win;
+    // One byte short of the NUL: refused.
+    if (!expected.empty()) {
+      EXPECT_FALSE(MapPathToHost(win, out, expected.size())) << win;
+    }
+  }
+  // A path longer than any the host takes is mapped all the same.
+  const std::string longName(5000, 'a');
+  EXPECT_EQ(MapPathToHost(("..\\cfg\\" + longName).c_str()), "../cfg/" + longName);
+  EXPECT_EQ(_access(("..\\cfg\\" + longName).c_str(), 0), -1);
+  EXPECT_EQ(_access("..\\CFG\\SETTING.INI", 0), 0);
+}
+
+// The part of a path that exists as spelled is taken whole; what lies below
+// it is matched a component at a time, as the disk is at that moment.
+TEST_F(PathMapTest, PathsAreMatchedAsTheDiskIsAtEachCall) {
+  MakeHostDir("../cfg/Block");
+  WriteHostFile("../cfg/Block/1.dat", "x");
+  struct Case {
+    const char *win;
+    const char *host;
+  } cases[] = {
+      {"..\\cfg\\Block\\1.dat", "../cfg/Block/1.dat"},    // exists as spelled
+      {"..\\cfg\\BLOCK\\1.dat", "../cfg/Block/1.dat"},    // a folder in the middle in another case
+      {"..\\cfg\\block\\2.dat", "../cfg/Block/2.dat"},    // below it a missing name keeps its spelling
+      {"..\\cfg\\Setting.ini\\..\\x", "../cfg/Setting.ini/../x"},  // nothing lies below a file
+      {"..\\cfg\\Nope\\..\\setting.INI", "../cfg/Nope/../setting.INI"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(MapPathToHost(c.win), c.host) << c.win;
+
+  // A file created after a first look is found at the next, in any case.
+  EXPECT_EQ(MapPathToHost("..\\cfg\\BLOCK\\New.dat"), "../cfg/Block/New.dat");
+  WriteHostFile("../cfg/Block/new.DAT", "y");
+  EXPECT_EQ(MapPathToHost("..\\cfg\\BLOCK\\New.dat"), "../cfg/Block/new.DAT");
+  EXPECT_EQ(MapPathToHost("..\\cfg\\Block\\new.DAT"), "../cfg/Block/new.DAT");
+  // And a file gone is no longer matched.
+  ASSERT_EQ(unlink("../cfg/Block/new.DAT"), 0);
+  EXPECT_EQ(MapPathToHost("..\\cfg\\BLOCK\\New.dat"), "../cfg/Block/New.dat");
+
+  // A path of very many components is matched all the same.
+  std::string deep = "..\\CFG";
+  std::string host = "../cfg";
+  for (int i = 0; i < 80; ++i) {
+    deep += "\\.";
+    host += "/.";
+  }
+  EXPECT_EQ(MapPathToHost((deep + "\\block\\1.DAT").c_str()), host + "/Block/1.dat");
+}
+
 TEST(HostPathToWinTest, SlashesAndEncoding) {
   EXPECT_EQ(HostPathToWin("/srv/x"), "\\srv\\x");
   EXPECT_EQ(HostPathToWin(U8(u8"/tmp/数据/運.ini")), "\\tmp\\数据\\運.ini");

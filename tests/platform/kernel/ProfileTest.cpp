@@ -170,6 +170,30 @@ TEST_F(ProfileTest, SectionEntries) {
   EXPECT_EQ(std::string(buf, 2), Bytes("\0\0"));
 }
 
+// One read of the whole file lists what the section calls list one at a
+// time: every section name, each with the entries of the first section of
+// that name.
+TEST_F(ProfileTest, AllSectionsInOneRead) {
+  WriteRaw(P("s.ini"), "[A]\r\n a = 1 \r\n;c=2\r\nb=\"q\"\r\n[ B ]\r\n[a]\r\nx=9\r\n[]\r\nz=0\r\n[C]\r\nc=3");
+  const std::vector<ProfileSectionEntries> sections = ReadProfileSections(P("s.ini").c_str());
+  char names[128];
+  const DWORD length = GetPrivateProfileSectionNamesA(names, sizeof names, P("s.ini").c_str());
+  std::vector<std::string> listed;
+  for (const char *p = names; p < names + length; p += std::strlen(p) + 1) listed.emplace_back(p);
+  ASSERT_EQ(sections.size(), listed.size());
+  ASSERT_EQ(listed, (std::vector<std::string>{"A", "B", "a", "C"}));
+  for (size_t i = 0; i < sections.size(); ++i) {
+    EXPECT_EQ(sections[i].name, listed[i]);
+    char entries[128];
+    const DWORD n = GetPrivateProfileSectionA(listed[i].c_str(), entries, sizeof entries, P("s.ini").c_str());
+    std::vector<std::string> expected;
+    for (const char *p = entries; p < entries + n; p += std::strlen(p) + 1) expected.emplace_back(p);
+    EXPECT_EQ(sections[i].entries, expected) << listed[i];
+  }
+  EXPECT_EQ(sections[2].entries, (std::vector<std::string>{"a=1", "b=\"q\""}));  // [a] reads as [A]
+  EXPECT_TRUE(ReadProfileSections(P("absent.ini").c_str()).empty());
+}
+
 TEST_F(ProfileTest, CutValueReturnsSizeMinusOne) {
   WriteRaw(P("t.ini"), "[A]\r\nv=Value1\r\n");
   struct Case {

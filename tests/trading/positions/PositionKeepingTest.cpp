@@ -152,12 +152,12 @@ TEST_F(PositionKeepingTest, TheStreamSplitsTodaysPartOnASeparateExchange) {
   trades.Add(Trade("3", "cu2701", '1', '3', 105, 1));
   keeper().BeginStream();
   // 5 held at an open average of 104 (2 today at 101.5, 3 earlier).
-  EXPECT_EQ(keeper().StreamRecord(PositionRecord("cu2701", '2', 5, 104, 104), true, false),
+  EXPECT_EQ(keeper().StreamRecord(PositionRecord("cu2701", '2', 5, 104, 104), true),
             PositionKeeper::Stored::kStored);
   // 3 on a plain exchange, 1 of them opened today at 6100.
   trades.Add(Trade("4", "sr705", '0', '0', 6100, 1));
-  keeper().StreamRecord(PositionRecord("sr705", '2', 3, 6000, 6000), true, false);
-  keeper().StreamRecord(PositionRecord("IF2612", '3', 0, 1, 1), true, false);  // volume 0: ignored
+  keeper().StreamRecord(PositionRecord("sr705", '2', 3, 6000, 6000), true);
+  keeper().StreamRecord(PositionRecord("IF2612", '3', 0, 1, 1), true);  // volume 0: ignored
   EXPECT_EQ(positions.GetCount(), 0);  // gathered apart until the end
   EXPECT_FALSE(keeper().EndStream());
   ASSERT_EQ(positions.GetCount(), 3);
@@ -177,6 +177,28 @@ TEST_F(PositionKeepingTest, TheStreamSplitsTodaysPartOnASeparateExchange) {
   EXPECT_DOUBLE_EQ(plain->OpenAvgPriceEarlier, (3 * 6000 - 6100) / 2.0);
   EXPECT_EQ(host.positionsRebuilt, 1);
   EXPECT_EQ(host.holdingsChanged, 1);
+}
+
+// The margin of a record split into today's and the earlier part is shared
+// by volume: the two rows add up to what the broker charges.
+TEST_F(PositionKeepingTest, ASplitRecordSharesItsMarginByVolume) {
+  trades.Add(Trade("1", "cu2701", '0', '0', 100, 2));
+  CZenkInvestorPositionField f = PositionRecord("cu2701", '2', 5, 104, 104);
+  f.Extra = 1000;
+  keeper().BeginStream();
+  keeper().StreamRecord(f, true);
+  CZenkInvestorPositionField plain = PositionRecord("sr705", '2', 3, 6000, 6000);
+  plain.Extra = 90;
+  keeper().StreamRecord(plain, true);
+  keeper().EndStream();
+  const InvestorPosition_Lite *earlier = Find("cu2701", '2', 1);
+  const InvestorPosition_Lite *today = Find("cu2701", '2', 2);
+  ASSERT_TRUE(earlier != nullptr && today != nullptr);
+  EXPECT_DOUBLE_EQ(today->Extra, 400);
+  EXPECT_DOUBLE_EQ(earlier->Extra, 600);
+  const InvestorPosition_Lite *sugar = Find("sr705", '2', 0);
+  ASSERT_NE(sugar, nullptr);
+  EXPECT_DOUBLE_EQ(sugar->Extra, 90);
 }
 
 TEST_F(PositionKeepingTest, PriceFormsOfTheStream) {
@@ -199,7 +221,7 @@ TEST_F(PositionKeepingTest, PriceFormsOfTheStream) {
     f.PriceForm = c.form;
     f.RefPrice = c.ref;
     keeper().BeginStream();
-    keeper().StreamRecord(f, true, false);
+    keeper().StreamRecord(f, true);
     keeper().EndStream();
     ASSERT_EQ(positions.GetCount(), 1);
     EXPECT_DOUBLE_EQ(P(0).OpenAvgPrice, c.expectOpen);
@@ -209,7 +231,7 @@ TEST_F(PositionKeepingTest, PriceFormsOfTheStream) {
   CZenkInvestorPositionField f = PositionRecord("sr705", '2', 2, 120000, 121000);
   f.PriceForm = 1;
   keeper().BeginStream();
-  keeper().StreamRecord(f, false, false);
+  keeper().StreamRecord(f, false);
   keeper().EndStream();
   EXPECT_DOUBLE_EQ(P(0).OpenAvgPrice, 120000);
 }
@@ -221,13 +243,13 @@ TEST_F(PositionKeepingTest, AStreamRebuildsThePositionsAndAsksAgainAfterPushes) 
   keeper().BeginStream();
   book.TradeReturn(Trade("77", "sr705", '0', '0', 6000, 1));
   EXPECT_EQ(P(0).Volume, 2);  // applied at once to the list on show
-  keeper().StreamRecord(PositionRecord("sr705", '2', 2, 6000, 6000), true, false);
+  keeper().StreamRecord(PositionRecord("sr705", '2', 2, 6000, 6000), true);
   EXPECT_TRUE(keeper().EndStream());  // a push came during the stream: ask again
   ASSERT_EQ(positions.GetCount(), 1);
   EXPECT_EQ(P(0).Volume, 2);
   // The second stream is quiet: no further query.
   keeper().BeginStream();
-  keeper().StreamRecord(PositionRecord("sr705", '2', 2, 6000, 6000), true, false);
+  keeper().StreamRecord(PositionRecord("sr705", '2', 2, 6000, 6000), true);
   EXPECT_FALSE(keeper().EndStream());
   EXPECT_EQ(P(0).Volume, 2);
   // Pushes in every stream ask again at most twice in a row.
@@ -239,7 +261,7 @@ TEST_F(PositionKeepingTest, AStreamRebuildsThePositionsAndAsksAgainAfterPushes) 
   }
   EXPECT_EQ(asked, (std::vector<bool>{true, true, false, true}));
   // A stream without its query (the adapter sent it by itself) rebuilds too.
-  keeper().StreamRecord(PositionRecord("IF2612", '3', 4, 4000, 4000), true, false);
+  keeper().StreamRecord(PositionRecord("IF2612", '3', 4, 4000, 4000), true);
   keeper().EndStream();
   ASSERT_EQ(positions.GetCount(), 1);
   EXPECT_STREQ(P(0).InstrumentID, "IF2612");

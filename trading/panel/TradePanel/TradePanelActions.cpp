@@ -87,7 +87,7 @@ void TradePanel::LoadOrderIntoPanel(const CZenkOrderField &order) {
     }
     if (ComboBox1001 != nullptr) {
       ComboBox1001->Text = code.c_str();
-      ComboBox1001Exit(ComboBox1001);
+      ComboBox1001Exit(nullptr);  // set in code: the list may hold the focus
     }
     if (XPEdit1001 != nullptr) XPEdit1001->Text = std::to_string(volume).c_str();
     if (XPEdit1002 != nullptr) XPEdit1002->Text = "";
@@ -95,7 +95,7 @@ void TradePanel::LoadOrderIntoPanel(const CZenkOrderField &order) {
   } else {
     if (ComboBox1 != nullptr) {
       ComboBox1->Text = code.c_str();
-      ComboBox1Exit(ComboBox1);
+      ComboBox1Exit(nullptr);
     }
     if (XPEdit1 != nullptr) XPEdit1->Text = std::to_string(order.VolumeOrdered).c_str();
     if (XPEdit2 != nullptr) XPEdit2->Text = TrimmedPrice(order.LimitPrice).c_str();
@@ -193,16 +193,22 @@ void TradePanel::PrepareClose(const std::string &code, char hedge, int positionD
   const std::string offset =
       positionDate == 2 ? MapOffsetFlagText("转今") : (positionDate == 1 ? MapOffsetFlagText("转昨") : "转让");
   const bool simple = main_.orderPanelLayout == 0;
+  if (ComboBox1002 != nullptr) {
+    int item = ComboBox1002->Items->IndexOf(offset.c_str());
+    // Without a close-yesterday item the plain close closes the earlier
+    // days' part.
+    if (item < 0 && positionDate == 1) item = ComboBox1002->Items->IndexOf("转让");
+    if (item >= 0) ComboBox1002->ItemIndex = item;
+  }
+  // The hedge items first: the contract's exit then keeps this hedge flag.
+  SetHedgeComboItems(hedge, code);
   TXPComboBox *contract = simple ? ComboBox1001 : ComboBox1;
   if (contract != nullptr) {
     contract->Text = code.c_str();
-    if (simple) ComboBox1001Exit(contract);
-    else ComboBox1Exit(contract);
-  }
-  SetHedgeComboItems(hedge, code);
-  if (ComboBox1002 != nullptr) {
-    const int item = ComboBox1002->Items->IndexOf(offset.c_str());
-    if (item >= 0) ComboBox1002->ItemIndex = item;
+    // Set in code while the list holds the focus: the panel takes the
+    // whole contract (instrument, prices, hedge).
+    if (simple) ComboBox1001Exit(nullptr);
+    else ComboBox1Exit(nullptr);
   }
   TXPEdit *price = simple ? XPEdit1002 : XPEdit2;
   TXPEdit *amount = simple ? XPEdit1001 : XPEdit1;

@@ -29,6 +29,7 @@
 #include "platform/vcl/PlaceControl.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TreeViews.h"
+#include "trading/panel/TradePanel/ContractHintCombo.h"
 #include "trading/panel/TradePanel/LinkPanel.h"
 #include "trading/panel/TradePanel/TradePanel.h"
 
@@ -335,7 +336,7 @@ void TradePanel::CreateSimpleLayout() {
   Panel1012->OnClick = [this](TObject *sender) { Panel1012Click(sender); };
   Panel1012->OnMouseMove = [this](TObject *sender, TShiftState, int x, int y) { Panel1012MouseMove(sender, 0, x, y); };
   PlaceLabel(owner, Panel1012, "Label1001", "合 约:", 6, 10);
-  ComboBox1001 = PlaceNamed<TXPComboBox>(owner, Panel1012, "ComboBox1001", 52, 6, 110, 20);
+  ComboBox1001 = PlaceNamed<TContractComboBox>(owner, Panel1012, "ComboBox1001", 52, 6, 110, 20);
   ComboBox1001->DropDownCount = 12;
   ComboBox1001->OnDropDown = [this](TObject *sender) { ComboBox1001DropDown(sender); };
   ComboBox1001->OnChange = [this](TObject *sender) { ComboBox1001Change(sender); };
@@ -370,24 +371,27 @@ void TradePanel::CreateSimpleLayout() {
   XPUpDown1003 = PlaceNamed<TXPUpDown>(owner, Panel1012, "XPUpDown1003", 146, 84, 16, 20);
   XPUpDown1003->Min = -1;
   XPUpDown1003->Max = 1;
-  XPButton1032 = PlaceCaptioned<TXPButton>(owner, Panel1012, "XPButton1032", "买入", 6, 114, 110, 40);
+  // Tall enough for both lines: the price in the upper 5/14 (21 px, room
+  // for the 16-px font's glyphs with a blank row above) and the caption
+  // below.
+  XPButton1032 = PlaceCaptioned<TXPButton>(owner, Panel1012, "XPButton1032", "买入", 6, 108, 110, 60);
   XPButton1032->ShowHint = true;
   XPButton1032->OnClick = [this](TObject *sender) { XPButton1032Click(sender); };
   XPButton1032->OnDrawCaption = [this](TObject *sender, HDC dc, RECT *rect) {
     XPButton1032DrawCaption(sender, dc, rect);
   };
-  XPButton1033 = PlaceCaptioned<TXPButton>(owner, Panel1012, "XPButton1033", "卖出", 122, 114, 110, 40);
+  XPButton1033 = PlaceCaptioned<TXPButton>(owner, Panel1012, "XPButton1033", "卖出", 122, 108, 110, 60);
   XPButton1033->ShowHint = true;
   XPButton1033->OnClick = [this](TObject *sender) { XPButton1032Click(sender); };
   XPButton1033->OnDrawCaption = [this](TObject *sender, HDC dc, RECT *rect) {
     XPButton1032DrawCaption(sender, dc, rect);
   };
-  Label1005 = PlaceLabel(owner, Panel1012, "Label1005", "", 6, 160);
-  XPButton1026 = PlaceCaptioned<TXPButton>(owner, Panel1012, "XPButton1026", "查可开数量", 6, 180, 80, 24);
+  Label1005 = PlaceLabel(owner, Panel1012, "Label1005", "", 6, 172);
+  XPButton1026 = PlaceCaptioned<TXPButton>(owner, Panel1012, "XPButton1026", "查可开数量", 6, 190, 80, 24);
   XPButton1026->OnClick = [this](TObject *sender) { XPButton1026Click(sender); };
-  XPButton1002 = PlaceCaptioned<TXPButton>(owner, Panel1012, "XPButton1002", "复  位", 92, 180, 60, 24);
+  XPButton1002 = PlaceCaptioned<TXPButton>(owner, Panel1012, "XPButton1002", "复  位", 92, 190, 60, 24);
   XPButton1002->OnClick = [this](TObject *sender) { XPButton1002Click(sender); };
-  XPButton128 = PlaceCaptioned<TXPButton>(owner, Panel1012, "XPButton128", "条件单", 158, 180, 60, 24);
+  XPButton128 = PlaceCaptioned<TXPButton>(owner, Panel1012, "XPButton128", "条件单", 158, 190, 60, 24);
   XPCheckBox2 = PlaceCaptioned<TXPCheckBox>(owner, Panel1012, "XPCheckBox2", "自动", 234, 34, 48, 18);
   XPCheckBox2->Visible = false;
   XPCheckBox2->OnClick = [this](TObject *sender) { XPCheckBox2Click(sender); };
@@ -410,7 +414,7 @@ void TradePanel::CreateNormalLayout() {
   Panel12->OnClick = [this](TObject *sender) { Panel12Click(sender); };
   Panel12->OnMouseMove = [this](TObject *sender, TShiftState, int x, int y) { Panel12MouseMove(sender, 0, x, y); };
   PlaceLabel(owner, Panel12, "Label3", "合 约:", 6, 10);
-  ComboBox1 = PlaceNamed<TXPComboBox>(owner, Panel12, "ComboBox1", 52, 6, 110, 20);
+  ComboBox1 = PlaceNamed<TContractComboBox>(owner, Panel12, "ComboBox1", 52, 6, 110, 20);
   ComboBox1->DropDownCount = 12;
   ComboBox1->OnDropDown = [this](TObject *sender) { ComboBox1DropDown(sender); };
   ComboBox1->OnChange = [this](TObject *sender) { ComboBox1Change(sender); };
@@ -419,7 +423,7 @@ void TradePanel::CreateNormalLayout() {
   ComboBoxHedge->Style = csDropDownList;
   AddItems(ComboBoxHedge, {"投机", "保值"});
   ComboBoxHedge->OnChange = [this](TObject *sender) { ComboBoxHedgeChange(sender); };
-  PlaceLabel(owner, Panel12, "Label4", "手 数:", 6, 36);
+  TLabel *volumeLabel = PlaceLabel(owner, Panel12, "Label4", "手 数:", 6, 36);
   XPEdit1 = PlaceNamed<TXPEdit>(owner, Panel12, "XPEdit1", 52, 32, 94, 20);
   XPEdit1->Text = "1";
   XPEdit1->OnChange = [this](TObject *sender) { XPEdit1Change(sender); };
@@ -428,7 +432,7 @@ void TradePanel::CreateNormalLayout() {
   UpDown1->Min = 1;
   UpDown1->Max = 32767;
   UpDown1->Position = 1;
-  PlaceLabel(owner, Panel12, "Label5", "价 格:", 6, 62);
+  TLabel *priceLabel = PlaceLabel(owner, Panel12, "Label5", "价 格:", 6, 62);
   XPEdit2 = PlaceNamed<TXPEdit>(owner, Panel12, "XPEdit2", 52, 58, 94, 20);
   XPEdit2->OnChange = [this](TObject *sender) { XPEdit2Change(sender); };
   XPEdit2->OnClick = [this](TObject *sender) { XPEdit2Click(sender); };
@@ -448,7 +452,12 @@ void TradePanel::CreateNormalLayout() {
   PlaceLabel(owner, Panel12, "Label8", "卖 价:", 130, 86);
   Label36 = PlaceLabel(owner, Panel12, "Label36", "", 176, 86);
   Label9 = PlaceLabel(owner, Panel12, "Label9", "可 开: ", 6, 104);
-  PlaceLabel(owner, Panel12, "Label11", "资 金:", 130, 104);
+  TLabel *fundsLabel = PlaceLabel(owner, Panel12, "Label11", "资 金:", 130, 104);
+  // A click on the volume, price, openable or funds label is one on the
+  // layout's background.
+  for (TLabel *label : {volumeLabel, priceLabel, Label9, fundsLabel}) {
+    label->OnClick = [this](TObject *sender) { Panel12Click(sender); };
+  }
   XPEdit6 = PlaceNamed<TXPEdit>(owner, Panel12, "XPEdit6", 176, 100, 100, 20);
   XPEdit6->ReadOnly = true;
   XPCheckBox3 = PlaceCaptioned<TXPCheckBox>(owner, Panel12, "XPCheckBox3", "自动", 234, 8, 48, 18);

@@ -110,8 +110,9 @@ void TradePanel::PanelCmdBtnDraw(TObject *, HDC dc, RECT *rect) {
   const std::string name = Label14 != nullptr ? std::string(AnsiString(Label14->Caption).c_str()) : std::string();
   const int n = panelkeyboard::NameRowBytes(name);
   if (n <= 0) return;
-  // Written downwards, one character a row, ending just above the bottom.
-  HFONT font = CreateFontA(14, 0, 2700, 2700, 700, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
+  // Written downwards, one upright character a row, ending just above the
+  // bottom.
+  HFONT font = CreateFontA(14, 0, 0, 0, 700, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
   SetBkMode(dc, TRANSPARENT);
   const bool sideBySide = InvestorSettings.left != 0;
   for (int i = 0; i < n; i += 2) {

@@ -414,7 +414,9 @@ void TradePanel::HandOverContract(const std::string &code, const TradeListRow *p
   if (layout == 0) {
     if (ComboBox1001 == nullptr) return;
     if (static_cast<std::string>(ComboBox1001->Text) != code) ComboBox1001->Text = code.c_str();
-    ComboBox1001Exit(ComboBox1001);
+    // A contract set in code: the list keeps the focus, the panel takes the
+    // whole contract.
+    ComboBox1001Exit(nullptr);
     return;
   }
   if (layout == 2) {
@@ -436,7 +438,7 @@ void TradePanel::HandOverContract(const std::string &code, const TradeListRow *p
   }
   if (ComboBox1 == nullptr) return;
   if (static_cast<std::string>(ComboBox1->Text) != code) ComboBox1->Text = code.c_str();
-  ComboBox1Exit(ComboBox1);
+  ComboBox1Exit(nullptr);
 }
 
 void TradePanel::XPListView1SelectItem(TObject *, TListItem *item, bool selected) {
