@@ -34,6 +34,7 @@
 #include "tests/integration/harness/Session.h"
 #include "tests/integration/harness/StartPageScreen.h"
 #include "tests/integration/harness/TreeFiles.h"
+#include "tests/integration/harness/WebServer.h"
 #include "tests/support/MissingPeer.h"
 #include "views/records/ViewKinds.h"
 
@@ -63,10 +64,6 @@ constexpr int kInvestorKnown = 2;
 constexpr int kBrokerNoteShown = 7;
 constexpr int kTrading = 12;
 
-// The news line's headlines in its own picture: one line at its top.
-constexpr long kNewsLineTop = 8;
-constexpr long kNewsLineHeight = 13;
-
 // ------------------------------------------------------------ the audit
 
 // One line of the audit's file, put down to the screen shown.
@@ -89,32 +86,38 @@ bool AllStars(const std::string &text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c == '*'; });
 }
 
-// The box "x,y,w,h" of a finding.
-std::optional<RECT> BoxOf(const Finding &f) {
-  int v[4] = {};
-  if (std::sscanf(f.box.c_str(), "%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3]) != 4) return std::nullopt;
-  return RECT{v[0], v[1], v[0] + v[2], v[1] + v[3]};
+// A colour as the audit writes it, "#RRGGBB".
+std::string AuditColour(COLORREF c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(c & 0xFF), static_cast<unsigned>((c >> 8) & 0xFF),
+                static_cast<unsigned>((c >> 16) & 0xFF));
+  return text;
 }
 
-const std::vector<ByDesign> &ByDesignTable() {
-  static const std::vector<ByDesign> table = {
+// What tells the status bar's news line from other text: the headlines it
+// scrolls (the web content's news titles) in the skin's status text colour.
+struct NewsLine {
+  std::set<std::string> headlines;
+  std::string colour;
+
+  bool Draws(const Finding &f) const { return f.colour == colour && headlines.count(f.text) != 0; }
+};
+
+std::vector<ByDesign> ByDesignTable(const NewsLine &news) {
+  return {
       {"cut", [](const Finding &f) { return AllStars(f.text); },
        "a cell too narrow for its figure shows stars, which are cut at the cell's edge"},
-      {"cut", [](const Finding &f) {
-         const std::optional<RECT> box = BoxOf(f);
-         return box && box->top <= kNewsLineTop && box->bottom - box->top <= kNewsLineHeight;
-       },
+      {"cut", [news](const Finding &f) { return news.Draws(f); },
        "the status bar's news line scrolls its headlines in at its right edge and out at its left"},
       {"faint", [](const Finding &f) {
          return f.colour == "#A1A192" || f.colour == "#A0A0A0" || ((f.colour == "#FFFFFF" || f.colour == "#808080") && f.background == "#D4D0C8");
        },
        "a disabled control's caption is greyed (with its embossed white shadow) to show it cannot be used"},
   };
-  return table;
 }
 
-const ByDesign *Excuse(const Finding &f) {
-  for (const ByDesign &d : ByDesignTable())
+const ByDesign *Excuse(const std::vector<ByDesign> &table, const Finding &f) {
+  for (const ByDesign &d : table)
     if (f.reason == d.reason && d.matches(f)) return &d;
   return nullptr;
 }
@@ -678,9 +681,15 @@ TEST_F(GalleryScenarioTest, EveryViewAndDialogInBothSchemesReadsWhole) {
   ASSERT_EQ(ChooseScheme(0), "");
   VisitOtherViews("dark");
 
+  NewsLine news;
+  for (const std::string &title : harness::WebContentNewsTitles()) news.headlines.insert(title);
+  news.colour = AuditColour(static_cast<COLORREF>(
+      std::atol(harness::IniValue(ReadHostFile(tree.Bin() / "skin" / "1" / "1" / "skin.ini"), "Color", "StatusText").c_str())));
+  ASSERT_FALSE(news.headlines.empty()) << harness::WebContentDescription().string() << " names no news";
+  const std::vector<ByDesign> table = ByDesignTable(news);
   std::ostringstream faults, excused;
   for (const Finding &f : findings_) {
-    if (const ByDesign *d = Excuse(f))
+    if (const ByDesign *d = Excuse(table, f))
       excused << f.Line() << " -- " << d->why << '\n';
     else
       faults << f.Line() << '\n';
