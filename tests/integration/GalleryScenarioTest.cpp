@@ -706,4 +706,30 @@ TEST_F(GalleryScenarioTest, EveryViewAndDialogInBothSchemesReadsWhole) {
   EXPECT_EQ(harness::Quit(screen_, *terminal_), "");
 }
 
+// The check itself: the quote table's header text (COLOR22) set to the
+// header row's own colour (COLOR34) in the dark scheme, and the audit names
+// the header's titles as faint on the main window.
+TEST_F(GalleryScenarioTest, AColourSetToItsBackgroundIsReported) {
+  if (!Open()) {
+    if (!skipWhy_.empty()) ZK_SKIP_MISSING() << skipWhy_;
+    return;
+  }
+  const harness::RunTree &tree = session_->Tree();
+  const std::filesystem::path colours = tree.Cfg() / "clrfont.ini";
+  const std::string ini = ReadHostFile(colours);
+  const std::string ground = harness::IniValue(ini, "Color0", "COLOR34");
+  ASSERT_FALSE(ground.empty()) << "clrfont.ini [Color0] lacks COLOR34";
+  WriteHostFile(colours, harness::WithIniValue(ini, "Color0", "COLOR22", ground));
+  ASSERT_EQ(StartAndLogIn("gallery-check"), "");
+  VisitList("check", {Views()[0]});
+  const std::string hidden = AuditColour(static_cast<COLORREF>(std::atol(ground.c_str())));
+  std::set<std::string> titles;
+  for (const Finding &f : findings_)
+    if (f.reason == "faint" && f.colour == hidden && f.background == hidden) titles.insert(f.text);
+  EXPECT_TRUE(unreached_.empty()) << unreached_.front();
+  EXPECT_EQ(titles.count(GbkToUtf8("代码")), 1u) << "the audit did not report the header's titles in " << hidden;
+  EXPECT_EQ(titles.count(GbkToUtf8("最新")), 1u);
+  EXPECT_EQ(harness::Quit(screen_, *terminal_), "");
+}
+
 }  // namespace gallery_scenario
