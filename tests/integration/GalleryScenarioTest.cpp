@@ -48,12 +48,16 @@ using harness::StateDump;
 constexpr char kMarketTime[] = "100000";
 constexpr char kGalleryScreen[] = "1920x1080x24";
 constexpr char kMenuClass[] = "#32768";
+// The 确定 button of the hot-key list and the disclaimer, from the dialog's
+// bottom-right corner.
+constexpr POINT kOkButton{-47, -20};
 constexpr char kWizardCaption[] = "智能键盘";
 constexpr char kFutures[] = "商品期货";
 constexpr char kIndexBlock[] = "沪深300";
 constexpr char kIndexCode[] = "000300";
-// The quote table's second block tab: this far right of the view's left
-// edge and above its foot.
+// The quote table's first and second block tabs (the futures, the index
+// block): this far right of the view's left edge and above its foot.
+constexpr long kFirstTab = 45;
 constexpr long kSecondTab = 110;
 constexpr long kTabRise = 8;
 // The demo account of the simulated broker.
@@ -226,6 +230,9 @@ struct Screen {
   std::vector<std::string> close{"Escape"};
   // Keys that show the dialog's further pages, one picture after each.
   std::vector<std::vector<std::string>> pages{};
+  // A dialog whose text takes the keys closes by a click on its button
+  // this far from its bottom-right corner (none when 0, 0).
+  POINT closeButton{0, 0};
 };
 
 class GalleryScenarioTest : public ::testing::Test {
@@ -322,30 +329,11 @@ class GalleryScenarioTest : public ::testing::Test {
     return terminal_->AwaitDump(10000, harness::HidesWindow(kWizardCaption));
   }
 
-  // Steps the quote table's block (its Left key and Enter) until `block`.
-  std::string TableTo(const char *block) {
-    for (int i = 0; i < 12; ++i) {
-      StateDump dump;
-      if (std::string s = terminal_->AwaitDump(10000, [](const StateDump &d) {
-            return TableBlock(d).empty() ? std::string("no quote table") : std::string();
-          }, &dump);
-          !s.empty())
-        return s;
-      if (TableBlock(dump) == block) return {};
-      if (std::string s = screen_.Keys({"Left", "Return"}); !s.empty()) return s;
-      const std::string was = TableBlock(dump);
-      terminal_->AwaitDump(5000, [&](const StateDump &d) {
-        return TableBlock(d) != was ? std::string() : std::string("the block stays");
-      });
-    }
-    return std::string("the quote table never showed ") + GbkToUtf8(block);
-  }
-
-  // Clicks the quote table's second block tab (the index block beside the
-  // futures), at the foot of its view.
-  std::string TableTab(const char *block) {
+  // Clicks the quote table's block tab this far right of its view's left
+  // edge, at the foot of the view, and waits for the block.
+  std::string TableTab(const char *block, long tab) {
     const RECT view = start_.ViewOnScreen(0);
-    if (std::string s = ClickAt(view.left + kSecondTab, view.bottom - kTabRise); !s.empty()) return s;
+    if (std::string s = ClickAt(view.left + tab, view.bottom - kTabRise); !s.empty()) return s;
     return terminal_->AwaitDump(10000, [block](const StateDump &d) {
       return TableBlock(d) == block ? std::string() : "the table shows " + GbkToUtf8(TableBlock(d));
     });
@@ -449,11 +437,16 @@ class GalleryScenarioTest : public ::testing::Test {
         return {};
       };
       std::string closed = "not closed";
+      if (screen.closeButton.x != 0 || screen.closeButton.y != 0) {
+        if (std::string s = ClickAt(opened.right + screen.closeButton.x, opened.bottom + screen.closeButton.y); !s.empty())
+          return s;
+        closed = terminal_->AwaitDump(4000, gone);
+      }
       for (const std::vector<std::string> &keys : {screen.close, std::vector<std::string>{"alt+F4"},
                                                    std::vector<std::string>{"Return"}}) {
+        if (closed.empty()) break;
         if (std::string s = screen_.Keys(keys); !s.empty()) return s;
         closed = terminal_->AwaitDump(4000, gone);
-        if (closed.empty()) break;
       }
       if (!closed.empty()) return closed;
     }
@@ -467,9 +460,9 @@ class GalleryScenarioTest : public ::testing::Test {
         {"main-window", [] { return std::string(); }, [](const StateDump &) { return std::string(); }},
         {"quotes-futures", [this] {
            if (std::string s = ActivatePane(0, kViewQuoteTable); !s.empty()) return s;
-           return TableTo(kFutures);
+           return TableTab(kFutures, kFirstTab);
          }, [](const StateDump &d) { return TableBlock(d) == kFutures ? std::string() : "not the futures block"; }},
-        {"quotes-hs300", [this] { return TableTab(kIndexBlock); },
+        {"quotes-hs300", [this] { return TableTab(kIndexBlock, kSecondTab); },
          [](const StateDump &d) { return TableBlock(d) == kIndexBlock ? std::string() : "not the index block"; }},
         {"intraday", [this] { return ActivatePane(1, kViewTrend); }, ActiveIs(kViewTrend)},
         {"tick", [this] { return Wizard("0"); }, TrendMode("tick")},
@@ -494,6 +487,29 @@ class GalleryScenarioTest : public ::testing::Test {
     };
   }
 
+  // The intraday chart active in the pane of the start page's leaf: a click
+  // into it, then F5 when another view holds the pane (F5 turns a K-line
+  // chart, a quote table or an F10 view into the intraday chart).
+  std::string TrendInPane(int leaf) {
+    const RECT view = start_.ViewOnScreen(leaf);
+    if (std::string s = ClickAt((view.left + view.right) / 2, (view.top + view.bottom) / 2); !s.empty()) return s;
+    const size_t at = static_cast<size_t>(leaf);
+    StateDump dump;
+    if (std::string s = terminal_->AwaitDump(10000, [at](const StateDump &d) {
+          return d.panes.size() > at && d.active && d.active->kind == d.panes[at].kind ? std::string()
+                                                                                          : std::string("the pane is not active");
+        }, &dump);
+        !s.empty())
+      return s;
+    if (dump.panes[at].kind != kViewTrend)
+      if (std::string s = screen_.Keys({"F5"}); !s.empty()) return s;
+    return terminal_->AwaitDump(10000, [at](const StateDump &d) {
+      return d.panes.size() > at && d.panes[at].kind == kViewTrend && harness::ActiveKind(d) == kViewTrend
+                 ? std::string()
+                 : "the pane shows kind " + std::to_string(d.panes.size() > at ? d.panes[at].kind : -1);
+    });
+  }
+
   static DumpCheck TrendMode(const char *mode) {
     return [mode](const StateDump &d) -> std::string {
       for (const std::vector<std::string> &f : d.Records("trend"))
@@ -505,7 +521,7 @@ class GalleryScenarioTest : public ::testing::Test {
   // The option board of the index from the intraday pane's menu
   // (变换画面, 期权报价).
   std::string OpenBoard() {
-    if (std::string s = ActivatePane(1, kViewTrend); !s.empty()) return s;
+    if (std::string s = TrendInPane(1); !s.empty()) return s;
     if (std::string s = Wizard(kIndexCode); !s.empty()) return s;
     const RECT view = start_.ViewOnScreen(1);
     if (std::string s = ClickAt((view.left + view.right) / 2, (view.top + view.bottom) / 2, 3); !s.empty()) return s;
@@ -600,6 +616,8 @@ class GalleryScenarioTest : public ::testing::Test {
         {"page-manager", menu("页面", {"m"}), nullptr},
         {"page-save-as", menu("页面", {"e"}), nullptr},
         {"user-info", menu("帮助", {"u"}), nullptr},
+        {"hot-key-list", menu("帮助", {"k"}), nullptr, {"Escape"}, {}, kOkButton},
+        {"disclaimer", menu("帮助", {"n"}), nullptr, {"Escape"}, {}, kOkButton},
         {"about", menu("帮助", {"a"}), nullptr},
         {"print", menu("系统", {"p"}), nullptr},
     };
