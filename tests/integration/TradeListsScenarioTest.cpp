@@ -215,6 +215,9 @@ class TradeListsScenarioTest : public ::testing::Test {
     options.marketTime = kMarketTime;
     options.secondsPerStep = "1";
     options.wallStart = std::to_string(wallStart_);
+    // A tree of its own: the broker keeps the day's statement confirmed in
+    // its tree, and other scenarios of the shared tree log in to see it.
+    options.ownTree = true;
     session_ = harness::Session::ForScenario(&skipWhy_, options);
     return session_ != nullptr;
   }
