@@ -30,6 +30,7 @@ constexpr int32_t kZoomMax = 10;
 constexpr uint32_t kLastPriceBit = 1u;
 constexpr uint32_t kOptionDataBit = 1u << 16;
 constexpr uint32_t kFuturesMarketType = 1;
+constexpr int kHeaderBoxWidth = 100;  // the underlying and month boxes of the band
 
 // The previous window procedure of each subclassed vertical bar: 10
 // buckets, nodes 10 at a time; all storage goes with the last entry.
@@ -188,6 +189,11 @@ void TReportTStl::CreateComponents() {
   XPComboBox1 = new TXPComboBox(this);
   XPComboBox1->Parent = this;
   XPComboBox1->Style = csDropDownList;
+  // Keys such as "IO" and months such as "IO2612" need far less than a
+  // combo box's usual width; narrower boxes leave the band's line room to
+  // show whole on a board half the screen wide.
+  XPComboBox2->Width = tstlrows::kHeaderBoxWidth;
+  XPComboBox1->Width = tstlrows::kHeaderBoxWidth;
   ScrollBar1 = new TScrollBar(this);
   ScrollBar1->Parent = this;
   ScrollBar1->Kind = sbHorizontal;

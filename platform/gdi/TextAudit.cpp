@@ -92,22 +92,36 @@ TextInk InkOf(RealizedFont &f, const std::vector<PlacedChar> &chars, int x, int 
   return ink;
 }
 
-// The colour most of the area holds, as the target has it before the text.
-COLORREF CommonColour(const PixelBuffer &target, const RECT &area) {
+// The colour most of the area holds where the DC may paint (its clip
+// rectangles), as the target has it before the text. False when the clip
+// leaves none of the area.
+bool CommonColour(const DeviceContext &dc, const RECT &area, COLORREF *out) {
   std::unordered_map<uint32_t, int> counts;
   uint32_t best = 0;
   int bestCount = 0;
-  for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) {
-      const uint32_t p = ReadPixel(target, x, y) & 0xFFFFFF;
-      const int n = ++counts[p];
-      if (n > bestCount) {
-        bestCount = n;
-        best = p;
+  for (const RECT &clip : dc.clipRects) {
+    const RECT part = Intersect(area, clip);
+    for (int y = part.top; y < part.bottom; ++y) {
+      for (int x = part.left; x < part.right; ++x) {
+        const uint32_t p = ReadPixel(*dc.target, x, y) & 0xFFFFFF;
+        const int n = ++counts[p];
+        if (n > bestCount) {
+          bestCount = n;
+          best = p;
+        }
       }
     }
   }
-  return PixelToColor(best);
+  if (bestCount == 0) return false;
+  *out = PixelToColor(best);
+  return true;
+}
+
+// True when some of the box lies inside the DC's clip.
+bool ShowsThroughClip(const DeviceContext &dc, const RECT &box) {
+  for (const RECT &clip : dc.clipRects)
+    if (!Empty(Intersect(box, clip))) return true;
+  return false;
 }
 
 std::string Hex(COLORREF c) {
@@ -159,8 +173,15 @@ void AuditText(DeviceContext &dc, RealizedFont &f, const std::vector<PlacedChar>
   if (text_audit::Empty(visible)) return;
   const COLORREF colour = dc.a.textColor;
   const RECT cell = text_audit::Intersect(RECT{x, y, x + std::max(ink.width, 1), y + f.Height()}, drawable);
-  const COLORREF background = opaque || text_audit::Empty(cell) ? dc.a.bkColor : text_audit::CommonColour(*dc.target, cell);
-  if (ContrastRatio(colour, background) < 3.0) text_audit::Report("faint", ink, colour, background, visible);
+  // The colour beneath: the text's own box, else what the target holds in
+  // the part of the cell the DC paints (a row half below a grid's clip
+  // shows over the grid's fill, not over the surface below it). A text the
+  // clip hides wholly is not seen at all.
+  COLORREF background = dc.a.bkColor;
+  bool seen = text_audit::ShowsThroughClip(dc, visible);
+  if (seen && !opaque) seen = !text_audit::Empty(cell) && text_audit::CommonColour(dc, cell, &background);
+  if (seen && ContrastRatio(colour, background) < 3.0)
+    text_audit::Report("faint", ink, colour, background, visible);
   // Cut at the left, the right or the top; a text cut only at the bottom is
   // the last row of a list that goes on below.
   const int inkW = ink.box.right - ink.box.left, inkH = ink.box.bottom - ink.box.top;

@@ -11,9 +11,6 @@
 // request; PageDown steps to the next instrument of the table; 另存为 with a
 // typed name writes its page in code page 936 to a ".txt" file.
 //
-// Scheme 0 frames the header cells in the background's own white: the run
-// gives COLOR59 a colour of its own, so that they can be seen.
-//
 // Each step waits on the state dump or the screen; the pictures are kept as
 // artifacts (f10-*.png).
 #include <gtest/gtest.h>
@@ -32,7 +29,6 @@
 #include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/Poll.h"
-#include "tests/integration/harness/SchemePatch.h"
 #include "tests/integration/harness/ScreenColours.h"
 #include "tests/integration/harness/Session.h"
 #include "tests/support/MissingPeer.h"
@@ -50,8 +46,6 @@ constexpr int kTextBackground = 27;
 constexpr int kTextColour = 46;
 constexpr int kFrameColour = 59;
 constexpr int kSelectedColour = 60;
-// The frame colour the scenario gives scheme 0.
-constexpr unsigned long kFramePatch = 0x00C08040;
 
 constexpr char kMenuClass[] = "#32768";
 constexpr char kSaveCaption[] = "另存为";
@@ -163,7 +157,7 @@ std::string CheckHeader(const PixelBuffer &shot, const harness::SchemeColours &s
   for (int k = 0; k < columns; ++k) frames.push_back(f10layout::TitleFrame(0, k));
   for (const RECT &r : frames) {
     for (const POINT p : {POINT{r.left, r.top}, POINT{r.right - 1, r.bottom - 1}})
-      if (ColourAt(shot, x0 + p.x, y0 + p.y) != kFramePatch)
+      if (ColourAt(shot, x0 + p.x, y0 + p.y) != scheme[kFrameColour])
         return "no frame at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + "): " +
                Hex(ColourAt(shot, x0 + p.x, y0 + p.y));
   }
@@ -252,8 +246,6 @@ class InfoF10ScenarioTest : public ::testing::Test {
   }
 
   harness::Session *session_ = nullptr;
-  // Put back after the terminal has ended.
-  harness::SchemeColourPatch patch_;
   std::unique_ptr<harness::Terminal> terminal_;
   std::string skipWhy_;
   harness::SchemeColours scheme_;
@@ -266,7 +258,6 @@ TEST_F(InfoF10ScenarioTest, CopperPagesTitlesSaveAsAndStepping) {
   }
   const harness::XDisplay &screen = session_->Display();
   const harness::RunTree &tree = session_->Tree();
-  ASSERT_EQ(patch_.Apply(tree, kFrameColour, kFramePatch), "");
   ASSERT_EQ(scheme_.Read(tree), "");
   std::filesystem::remove(tree.Bin() / (std::string(kSavedName) + ".txt"));
   terminal_ = session_->StartTerminal("f10");

@@ -590,6 +590,28 @@ TEST_F(BoardHeaderTest, BoxesPlacedAfterTheLabel) {
   delete board;
 }
 
+// The band's line for the index (its amount last, in the hundreds of
+// millions) shows whole on a board half a 1920-pixel screen wide, left of
+// the pane's command box at the top right.
+TEST_F(BoardHeaderTest, LineFitsABoardHalfTheScreenWide) {
+  constexpr int kHalfScreen = 960, kCommandBox = 24;
+  DistinctScheme scheme;
+  // As the demo market shows it: 4576.47, -25.84, -0.56, 859.94亿.
+  QuoteOf(Share(3)).preClose = 460231;
+  QuoteOf(Share(3)).last = 457647;
+  QuoteOf(Share(3)).amount = 85994000000.0;
+  TReportTStl *board = MakeBoard(IndexOption(0), kHalfScreen, 400);
+  Surface s(nullptr, 1600, 60);
+  board->PaintHeaderBandOn(s.dc());
+  int inkEnd = -1;
+  for (int x = 0; x < 1600; ++x)
+    for (int y = 0; y < 40; ++y)
+      if (s.At(x, y) == C(49)) inkEnd = x;
+  EXPECT_GT(inkEnd, board->XPComboBox1->Left + board->XPComboBox1->Width);
+  EXPECT_LT(inkEnd, kHalfScreen - kCommandBox);
+  delete board;
+}
+
 // The band keeps the month's expiry it showed; a month without one keeps
 // the previous date.
 TEST_F(BoardHeaderTest, ExpiryShownIsKept) {

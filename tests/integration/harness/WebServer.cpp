@@ -21,10 +21,6 @@ std::filesystem::path WebContentProgram() {
 #endif
 }
 
-std::filesystem::path WebContentDescription() {
-  return std::filesystem::path(ZK_TEST_DATA) / "../../tools/webcontent/content.txt";
-}
-
 std::string ReadText(const std::filesystem::path &path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -64,6 +60,26 @@ class SocketsInUse {
 
 }  // namespace webserver
 
+std::filesystem::path WebContentDescription() {
+  return std::filesystem::path(ZK_TEST_DATA) / "../../tools/webcontent/content.txt";
+}
+
+std::vector<std::string> WebContentNewsTitles() {
+  std::vector<std::string> titles;
+  std::istringstream lines(webserver::ReadText(WebContentDescription()));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("news ", 0) != 0) continue;
+    // news <id> <type> <day> <hhmm> <title>: the title is the rest.
+    size_t at = 0;
+    for (int field = 0; field < 5 && at != std::string::npos; ++field) at = line.find(' ', at + 1);
+    if (at == std::string::npos) continue;
+    std::string title = line.substr(at + 1);
+    while (!title.empty() && (title.back() == '\r' || title.back() == ' ')) title.pop_back();
+    if (!title.empty()) titles.push_back(title);
+  }
+  return titles;
+}
+
 std::string WebServerMissingPart() {
   if (integration::FindProgram("nginx").empty()) return "nginx is not installed (scripts/deps.sh installs it)";
   if (!std::filesystem::exists(webserver::WebContentProgram())) return "zk_webcontent is not built";
@@ -96,7 +112,7 @@ bool WebServer::WriteContent(const RunTree &tree, const std::string &day, std::s
   std::error_code ignored;
   std::filesystem::remove_all(tree.root / "web", ignored);
   ChildProcess writer(webserver::WebContentProgram().string(),
-                      {webserver::WebContentDescription().string(), (tree.root / "web").string(), "--prefix",
+                      {WebContentDescription().string(), (tree.root / "web").string(), "--prefix",
                        prefix_.string(), "--port", std::to_string(port_), "--date", day},
                       "", {}, (tree.root / "webcontent.log").string());
   int status = -1;

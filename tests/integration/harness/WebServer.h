@@ -41,4 +41,10 @@ class WebServer {
 // Whether the programs the web peer needs are there: "" or what is missing.
 std::string WebServerMissingPart();
 
+// The description the web tree is written from (tools/webcontent), and the
+// titles of its news entries (UTF-8), which the status bar's news line
+// scrolls.
+std::filesystem::path WebContentDescription();
+std::vector<std::string> WebContentNewsTitles();
+
 }  // namespace harness

@@ -126,6 +126,26 @@ TEST_F(TextAuditTest, CutTextsAreReportedWhenMostOfThemShows) {
   EXPECT_EQ(cut, (std::vector<std::string>{"righthand", "cut9"}));
 }
 
+
+// A row of a grid half below the grid's clip: its cell is filled only
+// inside the clip, and the text reads against that fill, not against the
+// surface the clip keeps below; a text the clip hides wholly is not judged.
+TEST_F(TextAuditTest, TheColourBeneathIsTakenWhereTheClipPaints) {
+  TextCanvas canvas(100, 40, RGB(255, 255, 255));
+  TextFont f(canvas.dc(), -12, "宋体");
+  HRGN grid = CreateRectRgn(0, 0, 100, 10);
+  SelectClipRgn(canvas.dc(), grid);
+  DeleteObject(HGDI(grid));
+  SetBkColor(canvas.dc(), RGB(0, 0, 0));
+  SetTextColor(canvas.dc(), RGB(255, 255, 0));
+  SetBkMode(canvas.dc(), TRANSPARENT);
+  const RECT row{0, 4, 100, 20};
+  ExtTextOutA(canvas.dc(), 0, 0, ETO_OPAQUE, &row, "", 0, nullptr);
+  Draw(canvas.dc(), 5, 5, "65628");
+  Draw(canvas.dc(), 5, 24, "hidden");  // wholly below the clip
+  EXPECT_TRUE(Lines().empty()) << Lines().front()[1];
+}
+
 }  // namespace
 
 }  // namespace text_audit_test
