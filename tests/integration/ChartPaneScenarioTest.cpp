@@ -12,9 +12,6 @@
 // the unit. Then a treasury-futures contract and a bond on the information
 // page, and the pane printed to a file typed into the print dialog.
 //
-// Scheme 0 paints the board's separators in the background's black: the run
-// gives them a colour of their own, so that they can be seen.
-//
 // Each step waits on the state dump or the screen; the pictures are kept as
 // artifacts (cp-*.png).
 #include <gtest/gtest.h>
@@ -53,15 +50,13 @@ using harness::DumpWindow;
 using harness::StateDump;
 
 // Scheme colours of the side panel.
+constexpr int kBackgroundColour = 1;
 constexpr int kSeparatorColour = 14;
 constexpr int kFallingColour = 19;
 constexpr int kFlatColour = 20;
 constexpr int kRisingColour = 21;
 constexpr int kHeaderColour = 22;
 constexpr int kSortedHeaderColour = 23;
-// The separator colour the scenario gives scheme 0: no other text or
-// background of the panel has it.
-constexpr COLORREF kSeparatorPatch = 0x00C08040;
 
 // The board's separators run across the panel, at least this wide.
 constexpr long kSeparatorMin = 120;
@@ -107,34 +102,6 @@ using harness::ColourAt;
 using harness::Hex;
 
 using Scheme = harness::SchemeColours;
-
-// The run tree's scheme 0 with the board's separator colour set apart from
-// the background (the seed paints both black), put back when it goes.
-class SeparatorColourPatch {
- public:
-  std::string Apply(const harness::RunTree &tree) {
-    path_ = tree.Cfg() / "clrfont.ini";
-    original_ = ReadHostFile(path_);
-    const size_t section = original_.find("[Color0]");
-    const std::string key = "COLOR" + std::to_string(kSeparatorColour) + "=";
-    const size_t at = section == std::string::npos ? section : original_.find(key, section);
-    const size_t end = at == std::string::npos ? at : original_.find_first_of("\r\n", at);
-    if (end == std::string::npos) return "clrfont.ini [Color0] lacks " + key;
-    std::string patched = original_;
-    patched.replace(at, end - at, key + std::to_string(kSeparatorPatch));
-    WriteHostFile(path_, patched);
-    applied_ = true;
-    return {};
-  }
-  ~SeparatorColourPatch() {
-    if (applied_) WriteHostFile(path_, original_);
-  }
-
- private:
-  std::filesystem::path path_;
-  std::string original_;
-  bool applied_ = false;
-};
 
 // ------------------------------------------------------------ the dump
 
@@ -614,8 +581,6 @@ class ChartPaneScenarioTest : public ::testing::Test {
 
   harness::Session *session_ = nullptr;
   TempFolder printFolder_{"cpprint"};
-  // Put back after the terminal has ended.
-  SeparatorColourPatch patch_;
   std::unique_ptr<harness::Terminal> terminal_;
   std::string skipWhy_;
   harness::StartPageScreen start_;
@@ -630,8 +595,12 @@ TEST_F(ChartPaneScenarioTest, BoardTicksOptionsKindsPanelAndUnits) {
   }
   const harness::XDisplay &screen = session_->Display();
   const harness::RunTree &tree = session_->Tree();
-  ASSERT_EQ(patch_.Apply(tree), "");
   ASSERT_EQ(scheme_.Read(tree), "");
+  // The board's separators are found by the scheme's own line colour.
+  ASSERT_EQ(scheme_.Apart(kSeparatorColour, {kBackgroundColour, kFallingColour, kFlatColour, kRisingColour,
+                                             kHeaderColour, kSortedHeaderColour, kCheckMarkColour, kLabelColour,
+                                             kTotalColour}),
+            "");
   ASSERT_EQ(start_.ReadSkin(tree), "");
   terminal_ = session_->StartTerminal("chartpane");
   ASSERT_TRUE(terminal_->Started());

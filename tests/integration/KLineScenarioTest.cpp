@@ -13,9 +13,6 @@
 // panel with the bar's values; and a share with ex-rights records, whose
 // event bars carry arrowheads on the main pane's bottom edge.
 //
-// Scheme 0 paints the chart's separators in the background's black: the run
-// gives them a colour of their own, so that they can be seen.
-//
 // Each step waits on the state dump or the screen; the pictures are kept as
 // artifacts (kl-*.png).
 #include <gtest/gtest.h>
@@ -39,7 +36,6 @@
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/Poll.h"
 #include "tests/integration/harness/QuoteDayCaches.h"
-#include "tests/integration/harness/SchemePatch.h"
 #include "tests/integration/harness/ScreenColours.h"
 #include "tests/integration/harness/Session.h"
 #include "tests/integration/harness/StartPageScreen.h"
@@ -59,9 +55,7 @@ constexpr int kFallingBodyColour = 2;
 constexpr int kRisingBodyColour = 3;
 constexpr int kSeparatorColour = 14;
 constexpr int kExRightsColour = 20;
-// The separator colour the scenario gives scheme 0: nothing else of the
-// chart has it.
-constexpr unsigned long kSeparatorPatch = 0x00C08040;
+constexpr int kTitleColour = 30;
 
 // Periods.
 constexpr int kDayPeriod = 8;
@@ -389,8 +383,6 @@ class KLineScenarioTest : public ::testing::Test {
   }
 
   harness::Session *session_ = nullptr;
-  // Put back after the terminal has ended.
-  harness::SchemeColourPatch patch_;
   std::unique_ptr<harness::Terminal> terminal_;
   std::string skipWhy_;
   harness::StartPageScreen start_;
@@ -404,8 +396,11 @@ TEST_F(KLineScenarioTest, DayBarsLiveQuotesWeeksIndicatorPanesAndExRights) {
   }
   const harness::XDisplay &screen = session_->Display();
   const harness::RunTree &tree = session_->Tree();
-  ASSERT_EQ(patch_.Apply(tree, kSeparatorColour, kSeparatorPatch), "");
   ASSERT_EQ(scheme_.Read(tree), "");
+  // The separators are found by the scheme's own line colour.
+  ASSERT_EQ(scheme_.Apart(kSeparatorColour,
+                          {kBackgroundColour, kFallingBodyColour, kRisingBodyColour, kExRightsColour, kTitleColour}),
+            "");
   ASSERT_EQ(start_.ReadSkin(tree), "");
   ASSERT_EQ(harness::ForgetQuoteDayCaches(tree), "");
   terminal_ = session_->StartTerminal("kline");

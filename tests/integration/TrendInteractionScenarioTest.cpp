@@ -13,10 +13,6 @@
 // page (F1) paged and back; the price-volume page (F2); the tick chart
 // zoomed to its top; and the pane split dragged in the minute chart.
 //
-// Scheme 0 paints the frame lines in the background's black and the first
-// overlay in the average line's colour: the run gives both a colour of their
-// own, so that they can be told apart.
-//
 // Each step waits on the state dump, and each picture is taken between two
 // snapshots that agree on what it shows; the pictures are kept as artifacts
 // (ti-*.png).
@@ -40,7 +36,6 @@
 #include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/QuoteDayCaches.h"
-#include "tests/integration/harness/SchemePatch.h"
 #include "tests/integration/harness/ScreenColours.h"
 #include "tests/integration/harness/Session.h"
 #include "tests/integration/harness/StartPageScreen.h"
@@ -55,19 +50,21 @@ using harness::Hex;
 using harness::StateDump;
 
 // Scheme colours of the chart.
+constexpr int kBackgroundColour = 1;
 constexpr int kFirstOverlayColour = 6;
+constexpr int kScaleColour = 12;
 constexpr int kFrameColour = 14;
 constexpr int kFallingColour = 19;
 constexpr int kFlatColour = 20;
 constexpr int kRisingColour = 21;
 constexpr int kTitleColour = 30;
+constexpr int kVolumeColour = 33;
 constexpr int kCaptionFillColour = 34;
 constexpr int kLargestColour = 38;
+constexpr int kPriceColour = 44;
+constexpr int kAverageColour = 45;
 constexpr int kFigureColour = 48;
-// The colours the scenario gives scheme 0: nothing else of the chart has
-// them.
-constexpr unsigned long kFramePatch = 0x00C08040;
-constexpr unsigned long kOverlayPatch = 0x00FF80C0;
+constexpr int kOpenInterestColour = 51;
 // The read-out labels' fill on a dark background.
 constexpr COLORREF kLabelFill = RGB(0, 97, 255);
 
@@ -493,9 +490,6 @@ class TrendInteractionScenarioTest : public ::testing::Test {
   }
 
   harness::Session *session_ = nullptr;
-  // Put back after the terminal has ended.
-  harness::SchemeColourPatch framePatch_;
-  harness::SchemeColourPatch overlayPatch_;
   std::unique_ptr<harness::Terminal> terminal_;
   std::string skipWhy_;
   harness::StartPageScreen start_;
@@ -588,9 +582,17 @@ TEST_F(TrendInteractionScenarioTest, ReadOutCrossHairOverlayPagesZoomAndSplit) {
   }
   const harness::XDisplay &screen = session_->Display();
   const harness::RunTree &tree = session_->Tree();
-  ASSERT_EQ(framePatch_.Apply(tree, kFrameColour, kFramePatch), "");
-  ASSERT_EQ(overlayPatch_.Apply(tree, kFirstOverlayColour, kOverlayPatch), "");
   ASSERT_EQ(scheme_.Read(tree), "");
+  // The frame lines and the first overlay's line and legend are found by the
+  // scheme's own colours.
+  ASSERT_EQ(scheme_.Apart(kFrameColour, {kBackgroundColour, kScaleColour, kFallingColour, kFlatColour, kRisingColour,
+                                         kTitleColour, kCaptionFillColour, kLargestColour, kFigureColour,
+                                         kPriceColour, kAverageColour}),
+            "");
+  ASSERT_EQ(scheme_.Apart(kFirstOverlayColour, {kBackgroundColour, kScaleColour, kFrameColour, kFallingColour,
+                                                kFlatColour, kRisingColour, kTitleColour, kVolumeColour,
+                                                kPriceColour, kAverageColour, kOpenInterestColour}),
+            "");
   ASSERT_EQ(start_.ReadSkin(tree), "");
   ASSERT_EQ(harness::ForgetQuoteDayCaches(tree), "");
   terminal_ = session_->StartTerminal("trendinteraction");

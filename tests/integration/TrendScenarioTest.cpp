@@ -14,10 +14,6 @@
 // reference line; and the index 000300 with its unweighted average and its
 // lead bars from the reference line.
 //
-// Scheme 0 paints the frame lines (the tick chart's reference line among
-// them) in the background's black: the run gives them a colour of their
-// own, so that they can be seen.
-//
 // Each step waits on the state dump, and each picture is taken between two
 // snapshots that agree on the chart's geometry; the pictures are kept as
 // artifacts (tr-*.png).
@@ -41,7 +37,6 @@
 #include "tests/integration/harness/HarnessPaths.h"
 #include "tests/integration/harness/Login.h"
 #include "tests/integration/harness/QuoteDayCaches.h"
-#include "tests/integration/harness/SchemePatch.h"
 #include "tests/integration/harness/ScreenColours.h"
 #include "tests/integration/harness/Session.h"
 #include "tests/integration/harness/StartPageScreen.h"
@@ -56,6 +51,8 @@ using harness::Hex;
 using harness::StateDump;
 
 // Scheme colours of the chart.
+constexpr int kBackgroundColour = 1;
+constexpr int kScaleColour = 12;
 constexpr int kFallingColour = 19;
 constexpr int kRisingColour = 21;
 constexpr int kFrameColour = 14;
@@ -64,9 +61,6 @@ constexpr int kPriceColour = 44;
 constexpr int kAverageColour = 45;
 constexpr int kOpenInterestColour = 51;
 constexpr int kHistoryColour = 61;
-// The frame colour the scenario gives scheme 0: nothing else of the chart
-// has it.
-constexpr unsigned long kFramePatch = 0x00C08040;
 
 // The simulator: its quote day cut at 10:00, its clock six seconds a step
 // at its default two steps a second.
@@ -380,8 +374,6 @@ class TrendScenarioTest : public ::testing::Test {
 
   harness::Session *session_ = nullptr;
   double clockStart_ = 0;
-  // Put back after the terminal has ended.
-  harness::SchemeColourPatch patch_;
   std::unique_ptr<harness::Terminal> terminal_;
   std::string skipWhy_;
   harness::StartPageScreen start_;
@@ -395,8 +387,13 @@ TEST_F(TrendScenarioTest, GoldDayLineMovesRecallsDaysTickChartAndIndexLeads) {
   }
   const harness::XDisplay &screen = session_->Display();
   const harness::RunTree &tree = session_->Tree();
-  ASSERT_EQ(patch_.Apply(tree, kFrameColour, kFramePatch), "");
   ASSERT_EQ(scheme_.Read(tree), "");
+  // The frame lines (the tick chart's reference line among them) are found
+  // by the scheme's own frame colour.
+  ASSERT_EQ(scheme_.Apart(kFrameColour, {kBackgroundColour, kScaleColour, kFallingColour, kRisingColour,
+                                         kVolumeColour, kPriceColour, kAverageColour, kOpenInterestColour,
+                                         kHistoryColour}),
+            "");
   ASSERT_EQ(start_.ReadSkin(tree), "");
   ASSERT_EQ(harness::ForgetQuoteDayCaches(tree), "");
   terminal_ = session_->StartTerminal("trend");

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,17 @@ class SchemeColours {
     return {};
   }
   COLORREF operator[](int n) const { return colours_[n]; }
+  // "" when COLORn is none of `others`, else which it shares: a line found on
+  // the screen by its colour needs a colour nothing around it has.
+  std::string Apart(int n, std::initializer_list<int> others) const {
+    for (const int o : others)
+      if (o != n && colours_[o] == colours_[n]) {
+        char text[64];
+        snprintf(text, sizeof text, "COLOR%02d is COLOR%02d's %06lX", n, o, static_cast<unsigned long>(colours_[n]));
+        return text;
+      }
+    return {};
+  }
 
  private:
   COLORREF colours_[kSchemeColours + 1] = {};
