@@ -297,4 +297,8 @@ void TTechForm::MouseLeft() {
     DrawCrossHair(static_cast<HDC>(nullptr));
     DragPoint = POINT{-1, -1};
   }
+  // The labels follow the pointer: once it has left, no later composition
+  // may draw them again at its last place. A border or time-axis drag
+  // keeps its tracking point.
+  if (DividerDrag == 0 && !AxisDrag) DragPoint = POINT{-1, -1};
 }

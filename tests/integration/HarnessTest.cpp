@@ -21,8 +21,10 @@
 #include "tests/integration/harness/ChildProcess.h"
 #include "tests/integration/harness/Poll.h"
 #include "tests/integration/harness/QuoteSimulator.h"
+#include "tests/integration/harness/RunTree.h"
 #include "tests/integration/harness/Session.h"
 #include "tests/integration/harness/StateDumpReader.h"
+#include "tests/integration/harness/Terminal.h"
 #include "tests/integration/harness/XDisplay.h"
 #include "tests/support/MissingPeer.h"
 #include "tests/support/TempFolder.h"
@@ -102,6 +104,32 @@ TEST(HarnessTest, TheControlLinkReturnsTheReplyLineAndReopensALinkThePeerClosed)
   link.Close();
   EXPECT_EQ(fake.links.load(), 2);
   EXPECT_EQ(fake.received, (std::vector<std::string>{"price IF2606 3999.2", "fly", "price IF2606 4000"}));
+}
+
+// A program that answers the first dump request only: the wait ends with
+// what its one snapshot was refused for, not with the requests it left
+// unanswered afterwards.
+TEST(HarnessTest, AWaitOnTheDumpEndsWithWhatTheLastSnapshotWasRefusedFor) {
+  TempFolder folder("zkdumpwait");
+  harness::RunTree tree;
+  tree.root = folder.Host("tree");
+  std::filesystem::create_directories(tree.Bin());
+  const std::filesystem::path program = tree.Bin() / "zenk";
+  WriteHostFile(program,
+                "#!/bin/sh\n"
+                "n=0\n"
+                "trap 'n=$((n+1)); [ $n -eq 1 ] && printf \"state\\t$$\\t1\\n\" > \"$ZK_STATE_DUMP\"' USR1\n"
+                "while :; do sleep 0.05; done\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  harness::Terminal terminal(tree, ":0", "once");
+  ASSERT_TRUE(terminal.Started());
+  int snapshots = 0;
+  const std::string failure = terminal.AwaitDump(3000, [&](const harness::StateDump &) {
+    ++snapshots;
+    return std::string("the pane is not active");
+  });
+  EXPECT_EQ(snapshots, 1);
+  EXPECT_EQ(failure.rfind("the pane is not active", 0), 0u) << failure;
 }
 
 TEST(HarnessTest, TheDumpReaderRefusesWhatIsNotADump) {

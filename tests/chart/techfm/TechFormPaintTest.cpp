@@ -711,6 +711,33 @@ TEST_F(TechFormTest, TheCompositionCopiesTheChartAndCursorOverlaysLeaveNoTrace) 
   EXPECT_EQ(chart->CursorMarks[1].right, 0);
 }
 
+// The pointer leaves the chart without cursor-bar mode: the labels go, and a
+// later composition (a repaint, a scheme change) draws none at the place the
+// pointer left.
+TEST_F(TechFormTest, CursorLabelsStayAwayAfterThePointerLeft) {
+  TTechForm *chart = ShownChart(*this, Make(Record(2, {"K", "VOL"})), 30);
+  EnumChildWindows(
+      chart->Handle,
+      [](HWND child, LPARAM) -> BOOL {
+        ShowWindow(child, SW_HIDE);
+        return TRUE;
+      },
+      0);
+  chart->ActivePane = 0;
+  chart->CursorBarOn = false;
+  chart->RedrawScreen(true);
+  const std::vector<COLORREF> composed = WindowPixels(chart);
+  chart->FormMouseMove(chart, TShiftState{}, 300, 200);
+  ASSERT_GT(chart->CursorMarks[0].right, chart->CursorMarks[0].left) << "no value label under the pointer";
+  EXPECT_NE(WindowPixels(chart), composed);
+  SendMessageA(chart->Handle, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(WindowPixels(chart), composed);
+  chart->RedrawScreen(true);
+  EXPECT_EQ(chart->CursorMarks[0].right, 0);
+  EXPECT_EQ(chart->CursorMarks[1].right, 0);
+  EXPECT_EQ(WindowPixels(chart), composed);
+}
+
 TEST_F(TechFormTest, TheCrossHairIsAnXorOfCOLOR16) {
   TTechForm *chart = ShownChart(*this, Make(Record(1)), 30);
   chart->RedrawScreen(true);

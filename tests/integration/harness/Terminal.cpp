@@ -76,12 +76,18 @@ std::string Terminal::NextSnapshot(StateDump *dump) {
 std::string Terminal::AwaitDump(int timeoutMs, const std::function<std::string(const StateDump &)> &check,
                                 StateDump *last) {
   StateDump dump;
-  const std::string failure = PollUntil(timeoutMs, [&] {
+  // What the last snapshot that came was refused for: the wait ends with
+  // that, not with a request still on its way when the time was up.
+  std::string refused;
+  std::string failure = PollUntil(timeoutMs, [&] {
     if (std::string wait = NextSnapshot(&dump); !wait.empty()) return wait;
-    return check(dump);
+    refused = check(dump);
+    return refused;
   });
   if (last != nullptr) *last = dump;
   if (failure.empty()) return {};
+  if (!refused.empty() && failure.rfind(refused, 0) != 0)
+    failure = refused + " (the last snapshot that came; then: " + failure + ")";
   return failure + "\nlast snapshot:\n" + ReadHostFile(dumpPath_);
 }
 
