@@ -237,10 +237,15 @@ bool ZkIndexPlan::GrowSlots(uint32_t end) {
   return true;
 }
 
-void ZkIndexPlan::Remember(const KLineRecord *bars, uint32_t end) {
+void ZkIndexPlan::Remember(const KLineRecord *bars, uint32_t from, uint32_t end) {
+  // A run over the same bars from the newest one (a tick within the newest
+  // bar) has just found the bar before it the same as the one kept.
+  const bool beforeKept = end == count_ && from == end - 1 && end >= 2;
   count_ = end;
   if (end >= 2) {
-    tail_[0] = bars[end - 2];
+    if (!beforeKept) {
+      tail_[0] = bars[end - 2];
+    }
     tail_[1] = bars[end - 1];
   }
 }
@@ -280,7 +285,7 @@ bool ZkIndexPlan::Compute(const KLineRecord *bars, uint32_t priceDivisor, uint32
   } else if (!RunSteps(bars, priceDivisor, from, end)) {
     return false;
   }
-  Remember(bars, end);
+  Remember(bars, from, end);
   complete_ = true;
   return true;
 }
@@ -368,7 +373,8 @@ int32_t ZkIndexPlan::WindowExtreme(uint32_t i, const KLineRecord *bars, uint32_t
 // registers for the next ones. A step's fields are read into locals before
 // a value is stored: the compiler cannot tell a stored value from one of the
 // step's own constants and would read them again after each store.
-void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t changed, uint32_t j) {
+[[gnu::always_inline]] inline void ZkIndexPlan::RunBar(const KLineRecord *bars, uint32_t priceDivisor,
+                                                       uint32_t changed, uint32_t j) {
   double last = 0;
   double before = 0;
   const auto In = [&](uint8_t from, uint16_t reg) {

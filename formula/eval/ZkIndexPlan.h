@@ -105,8 +105,9 @@ class ZkIndexPlan {
   }
 
   // Computes every variable at bars from..end-1 into its buffer (which holds
-  // end bars at least). False when the series cannot be had or the
-  // calculation was stopped: nothing is left to continue from.
+  // end bars at least); a from above 0 is one FirstChangedBar gave. False
+  // when the series cannot be had or the calculation was stopped: nothing is
+  // left to continue from.
   bool Run(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end);
 
  private:
@@ -213,12 +214,13 @@ class ZkIndexPlan {
   void ResolveSlots();
   bool RunSteps(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end);
   // Every step at bar j > 0 of a run from bar `changed`.
-  void RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t changed, uint32_t j);
+  inline void RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t changed, uint32_t j);
   // The highest (lowest) field of the window of step i ending at bar j > 0
   // of a bar-by-bar run from bar `from`.
   template <bool kHighest>
   int32_t WindowExtreme(uint32_t i, const KLineRecord *bars, uint32_t from, uint32_t j);
-  void Remember(const KLineRecord *bars, uint32_t end);
+  // Keeps the count of a run from bar `from` to end and its last two bars.
+  void Remember(const KLineRecord *bars, uint32_t from, uint32_t end);
 
   bool built_ = false;
   Step steps_[kMaxSteps] = {};
