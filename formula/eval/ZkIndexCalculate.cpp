@@ -11,6 +11,7 @@
 #include "formula/eval/ZkIndexCallHistory.h"
 #include "formula/eval/ZkIndexDraw.h"
 #include "formula/eval/ZkIndexPlan.h"
+#include "formula/eval/ZkIndexPlanBar.h"
 #include "formula/eval/ZkIndexVariable.h"
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageBox.h"
@@ -429,7 +430,7 @@ bool CZkIndexBase::PrepareDrawingBuffers(uint32_t count, bool incremental, uint3
   const uint32_t start = barCount - 2;
   if (count < start || count - start > kFewBars ||
       !lastCalculation_.ContinuesUpdate(code, seriesType, period, record, bars, start) ||
-      !plan_->SameParameters(*this)) {
+      !plan_->SameParameters()) {
     return false;
   }
   if (!plan_->Bound(count) && !plan_->BindBuffers(count) &&
