@@ -122,8 +122,8 @@ class CZkIndexBase {
   // A live update of bars barCount - 2..count-1 by the plan alone, without
   // the time limit, the requests and the passes of other calculations; false
   // (with nothing computed but buffers made ready) when it does not apply.
-  bool UpdateNewestBarsByPlan(const char *code, uint8_t seriesType, int32_t period, const StkNameRecord *record,
-                              const KLineRecord *bars, uint32_t count);
+  inline bool UpdateNewestBarsByPlan(const char *code, uint8_t seriesType, int32_t period,
+                                     const StkNameRecord *record, const KLineRecord *bars, uint32_t count);
   // The plan made when the formula changes.
   void ForgetPlan();
 };

@@ -11,6 +11,7 @@
 #include "formula/eval/ZkIndexCallHistory.h"
 #include "formula/eval/ZkIndexDraw.h"
 #include "formula/eval/ZkIndexPlan.h"
+#include "formula/eval/ZkIndexPlanBar.h"
 #include "formula/eval/ZkIndexVariable.h"
 #include "platform/kernel/TimeApi.h"
 #include "platform/user/MessageBox.h"
@@ -414,13 +415,51 @@ bool CZkIndexBase::PrepareDrawingBuffers(uint32_t count, bool incremental, uint3
   return true;
 }
 
+// Inline in Calculate: the road of every live tick.
+[[gnu::always_inline]] inline bool CZkIndexBase::UpdateNewestBarsByPlan(const char *code, uint8_t seriesType,
+                                                                      int32_t period, const StkNameRecord *record,
+                                                                      const KLineRecord *bars, uint32_t count) {
+  // A few bars, so that the run is too short to ask the time limit.
+  constexpr uint32_t kFewBars = 64;
+  if (plan_ == nullptr || planRefused_ || drawings != nullptr || (flags & kIndexWholeSeries) != 0 ||
+      barCount <= 2 || !plan_->Continues(barCount)) {
+    return false;
+  }
+  // The setting and the bars before the update are those of the last
+  // calculation, and the parameters those the plan was compiled with.
+  const uint32_t start = barCount - 2;
+  if (count < start || count - start > kFewBars ||
+      !lastCalculation_.ContinuesUpdate(code, seriesType, period, record, bars, start) ||
+      !plan_->SameParameters()) {
+    return false;
+  }
+  if (!plan_->Bound(count) && !plan_->BindBuffers(count) &&
+      !(PrepareVariableBuffers(count, true) && plan_->BindBuffers(count))) {
+    return false;
+  }
+  lastCalculation_.NextGeneration();
+  if (!plan_->Update(bars, record->priceDivisor, start, count)) {
+    return false;
+  }
+  timedOut = false;
+  timeOut_.Forget();
+  nameRecord = record;
+  barCount = count;
+  lastCalculation_.RememberUpdate(bars, count);
+  return true;
+}
+
 void CZkIndexBase::Calculate(HWND window, const char *code, uint8_t seriesType, int32_t period,
                          const StkNameRecord *record, const KLineRecord *bars, uint32_t count, bool withChain,
                          bool incremental) {
   // A stopped indicator holds no bars (barCount 0): the update by plan never
   // applies to it.
   if (incremental && UpdateNewestBarsByPlan(code, seriesType, period, record, bars, count)) {
-    CalculateFollowing(window, code, seriesType, period, record, bars, count, withChain, incremental);
+    // Asked here, so that a tick of an indicator without a chain hands no
+    // arguments on.
+    if (withChain) {
+      CalculateFollowing(window, code, seriesType, period, record, bars, count, withChain, incremental);
+    }
     return;
   }
   CalculateInPasses(window, code, seriesType, period, record, bars, count, withChain, incremental);
@@ -499,38 +538,6 @@ void CZkIndexBase::CalculateFollowing(HWND window, const char *code, uint8_t ser
   if (CZkIndexBase *following = withChain ? ChainNext() : nullptr; following != nullptr) {
     following->Calculate(window, code, seriesType, period, record, bars, count, withChain, incremental);
   }
-}
-
-bool CZkIndexBase::UpdateNewestBarsByPlan(const char *code, uint8_t seriesType, int32_t period,
-                                          const StkNameRecord *record, const KLineRecord *bars, uint32_t count) {
-  // A few bars, so that the run is too short to ask the time limit.
-  constexpr uint32_t kFewBars = 64;
-  if (plan_ == nullptr || planRefused_ || drawings != nullptr || (flags & kIndexWholeSeries) != 0 ||
-      barCount <= 2 || !plan_->Continues(barCount)) {
-    return false;
-  }
-  // The setting and the bars before the update are those of the last
-  // calculation, and the parameters those the plan was compiled with.
-  const uint32_t start = barCount - 2;
-  if (count < start || count - start > kFewBars ||
-      !lastCalculation_.ContinuesUpdate(code, seriesType, period, record, bars, start) ||
-      !plan_->SameParameters(*this)) {
-    return false;
-  }
-  if (!plan_->Bound(count) && !plan_->BindBuffers(count) &&
-      !(PrepareVariableBuffers(count, true) && plan_->BindBuffers(count))) {
-    return false;
-  }
-  lastCalculation_.NextGeneration();
-  if (!plan_->Update(bars, record->priceDivisor, start, count)) {
-    return false;
-  }
-  timedOut = false;
-  timeOut_.Forget();
-  nameRecord = record;
-  barCount = count;
-  lastCalculation_.RememberUpdate(bars, count);
-  return true;
 }
 
 void CZkIndexBase::CalculateBars(const char *code, uint8_t seriesType, int32_t period, const StkNameRecord *record,

@@ -40,6 +40,23 @@ inline bool SameBarRecord(const KLineRecord &a, const KLineRecord &b) {
 #endif
 }
 
+// Copies a bar 16 bytes at a time where the processor has the instructions
+// (a plain assignment may become a string move of many steps).
+inline void CopyBarRecord(KLineRecord *to, const KLineRecord &from) {
+#if defined(__SSE2__)
+  const auto *p = reinterpret_cast<const __m128i *>(&from);
+  auto *q = reinterpret_cast<__m128i *>(to);
+  const __m128i a = _mm_loadu_si128(p);
+  const __m128i b = _mm_loadu_si128(p + 1);
+  const __m128i c = _mm_loadu_si128(p + 2);
+  _mm_storeu_si128(q, a);
+  _mm_storeu_si128(q + 1, b);
+  _mm_storeu_si128(q + 2, c);
+#else
+  std::memcpy(static_cast<void *>(to), &from, sizeof from);
+#endif
+}
+
 class ZkIndexLastCalculation {
  public:
   static constexpr int kParams = 16;
@@ -81,7 +98,7 @@ class ZkIndexLastCalculation {
     if (count != count_) {
       // The same count keeps the same bar count - 3, just compared.
       if (count >= 3) {
-        std::memcpy(static_cast<void *>(&kept_), &bars[count - 3], sizeof kept_);
+        CopyBarRecord(&kept_, bars[count - 3]);
       } else {
         kept_ = KLineRecord{};
       }

@@ -60,14 +60,15 @@ class ZkIndexPlan {
     return bar;
   }
 
-  // Whether the indicator's parameters that the steps took as constants
-  // still have the values they took, to the bit.
-  // Stops at the first that differs: an indicator takes a few at most, and
-  // a plain loop of word compares costs less than setting up a wider one.
-  bool SameParameters(const CZkIndexBase &index) const {
+  // Whether the parameters of the indicator the plan was built for that the
+  // steps took as constants still have the values they took, to the bit:
+  // read where Build found them (the indicator, which owns the plan, does
+  // not move). Stops at the first that differs: an indicator takes a few at
+  // most, and a plain loop of word compares costs less than a wider one.
+  bool SameParameters() const {
     for (uint32_t k = 0; k < paramCount_; ++k) {
       uint64_t now = 0;
-      std::memcpy(&now, &index.params[paramNumbers_[k]].value, sizeof now);
+      std::memcpy(&now, paramAt_[k], sizeof now);
       if (now != paramBits_[k]) {
         return false;
       }
@@ -100,13 +101,13 @@ class ZkIndexPlan {
   void Unbind() { bound_ = false; }
   // A live update: the bars from start (the count of the last run - 2, which
   // Continues allowed) to end - 1 that changed, into the buffers just bound.
-  bool Update(const KLineRecord *bars, uint32_t priceDivisor, uint32_t start, uint32_t end) {
-    return Compute(bars, priceDivisor, FirstChangedBar(bars, start, end), end);
-  }
+  // Inline in ZkIndexPlanBar.h.
+  inline bool Update(const KLineRecord *bars, uint32_t priceDivisor, uint32_t start, uint32_t end);
 
   // Computes every variable at bars from..end-1 into its buffer (which holds
-  // end bars at least). False when the series cannot be had or the
-  // calculation was stopped: nothing is left to continue from.
+  // end bars at least); a from above 0 is one FirstChangedBar gave. False
+  // when the series cannot be had or the calculation was stopped: nothing is
+  // left to continue from.
   bool Run(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end);
 
  private:
@@ -115,6 +116,8 @@ class ZkIndexPlan {
   static constexpr uint32_t kMaxSlots = 48;
   static constexpr uint32_t kStackDepth = 32;
   static constexpr uint16_t kNone = 0xFFFF;
+  // Runs after the first bar over these bars at most go bar by bar.
+  static constexpr uint32_t kBarByBar = 4;
 
   enum StepCode : uint8_t { kFill, kCopy, kBinary, kCall };
   // Which operands of a binary step are series (the other a constant).
@@ -188,7 +191,7 @@ class ZkIndexPlan {
   bool CompileExpression(const CZkIndexExpression &e, const CZkIndexBase &index, int variable, Operand *result);
   bool CompileCall(const CZkIndexFunction &f, const CZkIndexBase &index, int variable, Operand *result);
   bool FindSameCall(const BuiltinPlanForm *form, const Operand &x, const double *constants, Operand *result) const;
-  void NoteParameter(int32_t n, double value);
+  void NoteParameter(const CZkIndexBase &index, int32_t n, double value);
   bool CompileBinary(uint8_t op, const Operand &a, const Operand &b, Operand *result);
   bool BindVariable(CZkIndexVariable *v, const Operand &root, uint16_t *reg);
   bool NewRegister(bool kept, uint16_t *reg);
@@ -213,12 +216,13 @@ class ZkIndexPlan {
   void ResolveSlots();
   bool RunSteps(const KLineRecord *bars, uint32_t priceDivisor, uint32_t from, uint32_t end);
   // Every step at bar j > 0 of a run from bar `changed`.
-  void RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t changed, uint32_t j);
+  inline void RunBar(const KLineRecord *bars, uint32_t priceDivisor, uint32_t changed, uint32_t j);
   // The highest (lowest) field of the window of step i ending at bar j > 0
   // of a bar-by-bar run from bar `from`.
   template <bool kHighest>
   int32_t WindowExtreme(uint32_t i, const KLineRecord *bars, uint32_t from, uint32_t j);
-  void Remember(const KLineRecord *bars, uint32_t end);
+  // Keeps the count of a run from bar `from` to end and its last two bars.
+  inline void Remember(const KLineRecord *bars, uint32_t from, uint32_t end);
 
   bool built_ = false;
   Step steps_[kMaxSteps] = {};
@@ -236,8 +240,10 @@ class ZkIndexPlan {
   bool bound_ = false;       // series_ holds the variables' buffers as they are
   uint32_t boundBars_ = 0;   // the bars the smallest of them holds
 
-  // The parameters the steps took as constants, and their values' bits.
+  // The parameters the steps took as constants, where their values are held
+  // in the indicator, and their values' bits.
   uint8_t paramNumbers_[kMaxIndexParams] = {};
+  const unsigned char *paramAt_[kMaxIndexParams] = {};
   uint64_t paramBits_[kMaxIndexParams] = {};
   uint32_t paramCount_ = 0;
 

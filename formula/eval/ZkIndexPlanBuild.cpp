@@ -5,6 +5,8 @@
 // with others once it has been read; one read at earlier bars keeps its own.
 // The result of each statement is written straight into its variable's
 // buffer.
+#include <cstddef>
+
 #include "formula/eval/ZkIndexBase.h"
 #include "formula/eval/ZkIndexExpression.h"
 #include "formula/eval/ZkIndexPlan.h"
@@ -181,7 +183,7 @@ bool ZkIndexPlan::CompileExpression(const CZkIndexExpression &e, const CZkIndexB
       case kRpnParameter: {
         const int32_t n = item.u.index;
         o = Operand{true, n >= 0 && n < kMaxIndexParams ? index.params[n].value : 0.0, kNone};
-        NoteParameter(n, o.value);
+        NoteParameter(index, n, o.value);
         break;
       }
       case kRpnVariable:
@@ -285,7 +287,7 @@ bool ZkIndexPlan::FindSameCall(const BuiltinPlanForm *form, const Operand &x, co
 }
 
 // Parameter n read as value: an update asks whether it still has it.
-void ZkIndexPlan::NoteParameter(int32_t n, double value) {
+void ZkIndexPlan::NoteParameter(const CZkIndexBase &index, int32_t n, double value) {
   if (n < 0 || n >= kMaxIndexParams) {
     return;
   }
@@ -295,6 +297,7 @@ void ZkIndexPlan::NoteParameter(int32_t n, double value) {
     }
   }
   paramNumbers_[paramCount_] = static_cast<uint8_t>(n);
+  paramAt_[paramCount_] = reinterpret_cast<const unsigned char *>(&index.params[n]) + offsetof(CZkIndexParam, value);
   std::memcpy(&paramBits_[paramCount_], &value, sizeof value);
   ++paramCount_;
 }

@@ -173,70 +173,18 @@ double UnderlyingPrice(int32_t price, uint32_t divisor) {
   f.formed = formed;
 }
 
-// The option's record, its figures made current for its prices and terms;
-// null when it has no record.
-[[gnu::always_inline]] inline const OptionsData *WithFigures(STKPTR option) {
-  const OptionsDataCenter *dc = GetOptionsDataCenter();
-  const OptionsData *r = dc != nullptr ? dc->GetOptionsData(option) : nullptr;
-  if (r == nullptr) {
-    return nullptr;
-  }
-  const int32_t s = calcprice::LastPrice(r->underlying);
-  const int32_t p = calcprice::LastPrice(r->self);
-  const OptionFigureInputs &had = r->figures.inputs;
-  if (s != had.underlyingPrice || p != had.optionPrice || r->strike != had.strike || r->callPut != had.callPut ||
-      r->exerciseRatio != had.exerciseRatio || r->ownDivisor != had.ownDivisor ||
-      r->underlyingDivisor != had.underlyingDivisor) [[unlikely]] {
-    FormFigures(*r, s, p);
-  }
-  return r;
-}
-
-// One figure of the option, when it could be formed.
-template <typename T>
-[[gnu::always_inline]] inline bool FigureOf(STKPTR option, uint8_t bit, T OptionFigures::*figure, T &out) {
-  const OptionsData *r = WithFigures(option);
-  if (r == nullptr || (r->figures.formed & bit) == 0) {
-    return false;
-  }
-  out = r->figures.*figure;
-  return true;
-}
-
 }  // namespace
 
-bool OptionsCalculator::GetSignedIntrinsic(STKPTR option, double &out) const {
-  return FigureOf(option, kFigureIntrinsic, &OptionFigures::signedIntrinsic, out);
-}
-
-bool OptionsCalculator::GetIntrinsicValue(STKPTR option, double &out) const {
-  return FigureOf(option, kFigureIntrinsic, &OptionFigures::intrinsic, out);
-}
-
-bool OptionsCalculator::GetMoneyness(STKPTR option, int32_t &out) const {
-  return FigureOf(option, kFigureIntrinsic, &OptionFigures::moneyness, out);
-}
-
-bool OptionsCalculator::GetTimeValue(STKPTR option, double &out) const {
-  return FigureOf(option, kFigureTimeValue, &OptionFigures::timeValue, out);
-}
-
-bool OptionsCalculator::GetLeverage(STKPTR option, double &out) const {
-  return FigureOf(option, kFigureLeverage, &OptionFigures::leverage, out);
-}
-
-bool OptionsCalculator::GetPremiumRate(STKPTR option, double &out) const {
-  return FigureOf(option, kFigurePremiumRate, &OptionFigures::premiumRate, out);
-}
-
-bool OptionsCalculator::GetRealLeverage(STKPTR option, double &out) const {
-  const OptionsData *r = WithFigures(option);
-  if (r == nullptr || (r->figures.formed & kFigureLeverage) == 0) {
-    return false;
+// The record's figures made current for the prices of the instruments,
+// given as their quoted last price fields: a field that holds no price is
+// replaced by the full price (the reference price, or 0).
+void optionmetrics::MakeFiguresCurrent(const OptionsData &r, int32_t quotedS, int32_t quotedP) {
+  const int32_t s = optionmetrics::IsPrice(quotedS) ? quotedS : calcprice::LastPrice(r.underlying);
+  const int32_t p = optionmetrics::IsPrice(quotedP) ? quotedP : calcprice::LastPrice(r.self);
+  if (!optionmetrics::FiguresCurrent(r, s, p) || r.ownDivisor != r.figures.inputs.ownDivisor ||
+      r.underlyingDivisor != r.figures.inputs.underlyingDivisor) {
+    FormFigures(r, s, p);
   }
-  // The delta is the feed's latest, read at every call.
-  out = r->figures.leverage * r->delta;
-  return true;
 }
 
 std::string OptionsCalculator::GetStrikeLabel(STKPTR option) const {

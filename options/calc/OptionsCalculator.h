@@ -15,8 +15,7 @@
 
 #include "market/calendar/PackedTime.h"
 #include "options/calc/CommonCalculator.h"
-
-struct OptionsData;
+#include "options/calc/OptionMetrics.h"
 
 class OptionsCalculator : public CommonCalculator {
  public:
@@ -41,7 +40,7 @@ class OptionsCalculator : public CommonCalculator {
   int32_t GetStrike(STKPTR option) const;
   uint8_t GetDatesFlag(STKPTR option) const;
 
-  // --- Metrics ---
+  // --- Metrics (inline: callers ask several of one option in a row) ---
   // Call S - K, put K - S.
   bool GetSignedIntrinsic(STKPTR option, double &out) const;
   // The signed intrinsic value floored at 0.
@@ -107,6 +106,34 @@ class OptionsCalculator : public CommonCalculator {
  private:
   const OptionsData *Record(STKPTR option) const;
 };
+
+inline bool OptionsCalculator::GetSignedIntrinsic(STKPTR option, double &out) const {
+  return optionmetrics::Metric<optionmetrics::SignedIntrinsicFigure>(option, out);
+}
+
+inline bool OptionsCalculator::GetIntrinsicValue(STKPTR option, double &out) const {
+  return optionmetrics::Metric<optionmetrics::IntrinsicFigure>(option, out);
+}
+
+inline bool OptionsCalculator::GetMoneyness(STKPTR option, int32_t &out) const {
+  return optionmetrics::Metric<optionmetrics::MoneynessFigure>(option, out);
+}
+
+inline bool OptionsCalculator::GetTimeValue(STKPTR option, double &out) const {
+  return optionmetrics::Metric<optionmetrics::TimeValueFigure>(option, out);
+}
+
+inline bool OptionsCalculator::GetLeverage(STKPTR option, double &out) const {
+  return optionmetrics::Metric<optionmetrics::LeverageFigure>(option, out);
+}
+
+inline bool OptionsCalculator::GetPremiumRate(STKPTR option, double &out) const {
+  return optionmetrics::Metric<optionmetrics::PremiumRateFigure>(option, out);
+}
+
+inline bool OptionsCalculator::GetRealLeverage(STKPTR option, double &out) const {
+  return optionmetrics::Metric<optionmetrics::RealLeverageFigure>(option, out);
+}
 
 // The option calculator of the registry.
 OptionsCalculator *GetOptionsCalculator();

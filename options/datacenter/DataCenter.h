@@ -33,6 +33,12 @@ class DataCenter {
  public:
   // The registry, created empty on the first call; never null.
   [[gnu::always_inline]] static DataCenter *GetInstance() { return instance_ != nullptr ? instance_ : CreateInstance(); }
+  // The registered data center of the kind; null when there is no registry
+  // yet or the kind has no data center, and nothing is created. Inline for
+  // the look-up of every metric.
+  [[gnu::always_inline]] static CommonDataCenter *Registered(uint8_t kind) {
+    return instance_ != nullptr && kind < kKindSlots ? instance_->byKind_[kind] : nullptr;
+  }
   // Destroys the registry and its data centers; harmless when there is none.
   static void FreeInstance();
 

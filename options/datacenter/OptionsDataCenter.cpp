@@ -277,7 +277,8 @@ void OptionsDataCenter::Clear() {
   monthKeys.clear();
   monthGroups.clear();
   optionRecords.clear();
-  for (std::vector<OptionsData *> &slots : recordSlots) {
+  recordSlots.fill(RecordSlots{});
+  for (std::vector<OptionsData *> &slots : slotStore) {
     slots.clear();
   }
   optionFiles.clear();
@@ -302,11 +303,12 @@ void OptionsDataCenter::Register(STKPTR option, STKPTR underlying, int16_t marke
 }
 
 void OptionsDataCenter::RememberSlot(STKPTR option, OptionsData &record) {
-  std::vector<OptionsData *> &slots = recordSlots[option.market];
+  std::vector<OptionsData *> &slots = slotStore[option.market];
   if (slots.size() <= option.index) {
     slots.resize(option.index + 1u, nullptr);
   }
   slots[option.index] = &record;
+  recordSlots[option.market] = RecordSlots{slots.data(), slots.size()};
 }
 
 void OptionsDataCenter::BuildOptionChains() {

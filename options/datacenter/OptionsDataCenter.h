@@ -100,12 +100,12 @@ class OptionsDataCenter : public CommonDataCenter {
   // A direct look-up by market and instrument index.
   OptionsData *GetOptionsData(STKPTR option);
   [[gnu::always_inline]] const OptionsData *GetOptionsData(STKPTR option) const {
-    const std::vector<OptionsData *> &slots = recordSlots[option.market];
-    if (option.index >= slots.size()) {
+    const RecordSlots &slots = recordSlots[option.market];
+    if (option.index >= slots.count) {
       return nullptr;
     }
     // The whole handle must match, kind byte included, as the map's key does.
-    const OptionsData *r = slots[option.index];
+    const OptionsData *r = slots.at[option.index];
     return r != nullptr && r->self == option ? r : nullptr;
   }
   bool IsOption(STKPTR instrument) const;
@@ -160,8 +160,15 @@ class OptionsDataCenter : public CommonDataCenter {
   std::map<std::string, StkPtrSet> monthGroups;
   std::map<STKPTR, OptionsData, StkPtrLess> optionRecords;
   // The records by market index, then instrument index (null: no option);
-  // a slot for every market index a handle can carry.
-  std::array<std::vector<OptionsData *>, 256> recordSlots;
+  // a slot for every market index a handle can carry. The slots of a market
+  // are kept in slotStore and read through recordSlots, pointer and count
+  // side by side.
+  struct RecordSlots {
+    OptionsData *const *at = nullptr;
+    size_t count = 0;
+  };
+  std::array<RecordSlots, 256> recordSlots;
+  std::array<std::vector<OptionsData *>, 256> slotStore;
   static_assert(sizeof(STKPTR::market) == 1, "a slot for every market index");
   std::map<std::string, std::unique_ptr<UtilitySpace::OptionsXMLParser>> optionFiles;
 };

@@ -117,6 +117,16 @@ class LiveBars {
     Tick();
     Open();
   }
+  // A correction of the bar `back` bars before the newest, no new bar.
+  void Revise(size_t back) {
+    KLineRecord &b = bars[bars.size() - 1 - back];
+    unrevised_ = b;
+    b.close = b.close + static_cast<int32_t>(Next() % 21) + 1;
+    b.high = std::max(b.high, b.close);
+    b.low = std::min(b.low, b.close);
+  }
+  // The last correction taken back (the bar before the newest as it was).
+  void TakeBack() { bars[bars.size() - 2] = unrevised_; }
   // Replace-last and append mixed at random, one or the other.
   void Step() {
     if (Next() % 3 == 0) {
@@ -135,6 +145,7 @@ class LiveBars {
     return x_ >> 8;
   }
   uint32_t x_;
+  KLineRecord unrevised_{};
 };
 
 std::unique_ptr<CZkIndex> FullCalculation(const Indicator &ind, const std::vector<KLineRecord> &bars,
@@ -183,6 +194,44 @@ TEST(IncrementalCalculationTest, ACorrectedBarBeforeTheNewestIsComputedAgain) {
       }
       Incremental(*index, live.bars, record);
       ExpectSameBits(*index, *FullCalculation(ind, live.bars, record), "step " + std::to_string(step));
+    }
+  }
+}
+
+// Ticks of the same newest bar with corrections of earlier bars between
+// them, in several orders: every update gives what a full calculation gives.
+TEST(IncrementalCalculationTest, CorrectionsBetweenTicksOfTheSameBarAreComputed) {
+  const StkNameRecord record = TestNameRecord();
+  struct Pattern {
+    const char *what;
+    // t tick, o open, 1 revise the bar before the newest, 2 the one before
+    // that, u take the last revision of the bar before the newest back
+    const char *steps;
+  };
+  const Pattern patterns[] = {
+      {"tick, correction, tick", "t1tt1t"},
+      {"correction alone between updates", "t1t1o1"},
+      {"two corrections in a row", "tt11tt"},
+      {"the bar two before the newest", "t2t2ot2"},
+      {"correction right after a bar opened", "o1t1tot"},
+      {"correction taken back", "t1tut1ut"},
+  };
+  for (const Indicator &ind : Indicators()) {
+    for (const Pattern &pattern : patterns) {
+      SCOPED_TRACE(std::string(ind.name) + ", " + pattern.what);
+      LiveBars live(60, 91);
+      auto index = FullCalculation(ind, live.bars, record);
+      for (const char *step = pattern.steps; *step != '\0' && !::testing::Test::HasFailure(); ++step) {
+        switch (*step) {
+          case 't': live.Tick(); break;
+          case 'o': live.Open(); break;
+          case '1': live.Revise(1); break;
+          case 'u': live.TakeBack(); break;
+          default: live.Revise(2); break;
+        }
+        Incremental(*index, live.bars, record);
+        ExpectSameBits(*index, *FullCalculation(ind, live.bars, record), std::string("after ") + *step);
+      }
     }
   }
 }

@@ -288,5 +288,53 @@ TEST_F(ChainFiguresTest, ChangesBetweenCallsReachTheNextMetric) {
   }
 }
 
+// Changes of the option store, of the registry and of reference prices
+// between two metrics of the same option: the next metric follows them.
+TEST_F(ChainFiguresTest, StoreAndReferenceChangesReachTheNextMetric) {
+  const OptionsCalculator &calc = *GetOptionsCalculator();
+  const STKPTR option = chain.front();
+  const auto referenced = [](STKPTR h, int32_t price) {
+    Quote(h).last = kInvalidValue;
+    Quote(h).preClose = Quote(h).preSettle = price;
+  };
+  struct Step {
+    const char *what;
+    std::function<void()> change;
+    bool answers;  // whether the metrics can still be formed
+  };
+  const Step steps[] = {
+      {"option store emptied", [] { GetOptionsDataCenter()->Clear(); }, false},
+      {"option store loaded again", [] { GetOptionsDataCenter()->LoadData(nullptr); }, true},
+      {"data centers cleared", [] { DataCenter::GetInstance()->ClearDataCenters(); }, false},
+      {"registry freed", [] { DataCenter::FreeInstance(); }, false},
+      {"registry reloaded", [] { DataCenter::GetInstance()->ReloadAll(nullptr); }, true},
+      {"underlying priced by its reference", [&] { referenced(indexUnderlying, 3100); }, true},
+      {"underlying's reference moved", [&] { referenced(indexUnderlying, 3300); }, true},
+      {"option priced by its reference", [&] { referenced(option, 120); }, true},
+      {"option's reference moved", [&] { referenced(option, 90); }, true},
+      {"option's last field 0, reference moved",
+       [&] {
+         referenced(option, 70);
+         Quote(option).last = 0;
+       },
+       true},
+      {"underlying's last back", [&] { Quote(indexUnderlying).last = 3200; }, true},
+  };
+  Record(option).delta = 0.5;
+  double v = 0;
+  ASSERT_TRUE(calc.GetLeverage(option, v));  // figures formed before the first change
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const Figures asked = Asked(option, false);
+    EXPECT_EQ(asked, Straight(option));
+    EXPECT_EQ(asked.leverage.has_value(), step.answers);
+    if (step.answers) {
+      Record(option).delta = 0.5;  // a store loaded again starts without the feed's delta
+      EXPECT_EQ(Asked(option, true), Straight(option));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace optionstest
