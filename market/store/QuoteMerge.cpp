@@ -47,9 +47,10 @@ void StampQuoteTime(StkQuoteRecord &q, const DateTimeRecord &t) {
 }
 
 // The market clock follows a push's time only when it is one; the quote
-// takes the market time.
+// takes the market time. The records of one push share their time: the
+// clock is worked out for the first of them.
 void StampWithMarketTime(TMarketData &store, StkQuoteRecord &q, uint32_t hhmmss) {
-  if (hhmmss == 0 || IsClockTimeOfDay(hhmmss)) store.AdvanceMarketTime(hhmmss);
+  if (!store.AlreadyAdvancedTo(hhmmss) && (hhmmss == 0 || IsClockTimeOfDay(hhmmss))) store.AdvanceMarketTime(hhmmss);
   StampQuoteTime(q, store.marketTime);
 }
 

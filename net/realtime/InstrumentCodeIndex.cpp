@@ -78,12 +78,18 @@ CodeKey CodeKey::OfField(const char *field) {
   key.words[0] = LoadWord(field);
   key.words[1] = LoadWord(field + 8);
   key.words[2] = LoadWord(field + kCodeSize - 8) >> (8 * (sizeof(CodeKey) - kCodeSize));
-  for (int i = 0; i < 3; ++i) {
-    const uint64_t zeros = ZeroBytes(key.words[i]);
+  // Every byte from the first NUL on is cleared; the words after it are
+  // cleared one by one (a loop over them would become a call of memset).
+  bool ended = false;
+  for (uint64_t &word : key.words) {
+    if (ended) {
+      word = 0;
+      continue;
+    }
+    const uint64_t zeros = ZeroBytes(word);
     if (zeros == 0) continue;
-    key.words[i] = LowBytes(key.words[i], std::countr_zero(zeros) / 8);
-    for (int j = i + 1; j < 3; ++j) key.words[j] = 0;
-    break;
+    word = LowBytes(word, std::countr_zero(zeros) / 8);
+    ended = true;
   }
   return key;
 }

@@ -178,7 +178,10 @@ LONG_PTR WindowLong(HWND h, int index, bool set, LONG_PTR value, size_t size) {
   switch (index) {
     case GWLP_WNDPROC:
       old = reinterpret_cast<LONG_PTR>(w->proc);
-      if (set) w->proc = reinterpret_cast<WNDPROC>(value);
+      if (set) {
+        w->proc = reinterpret_cast<WNDPROC>(value);
+        WindowRoutesChanged();
+      }
       break;
     case GWLP_HINSTANCE:
       old = reinterpret_cast<LONG_PTR>(w->instance);
