@@ -45,12 +45,14 @@ struct KeyText {
   std::string_view View() const { return std::string_view(bytes, strnlen(bytes, sizeof bytes)); }
 };
 
-// The same bytes are the common case; otherwise codes equal without regard
-// to case have equal folded keys, and the comparison of the texts decides.
-bool SameCode(const CodeKey &wanted, const CodeKey &held) {
-  if (held == wanted) return true;
+// Codes equal without regard to case have equal folded keys, and the
+// comparison of the texts decides. Out of line: the probe stays short.
+[[gnu::noinline]] bool SameCodeCaseless(const CodeKey &wanted, const CodeKey &held) {
   return held.Folded() == wanted.Folded() && CodesEqual(KeyText(wanted).View(), KeyText(held).View());
 }
+
+// The same bytes are the common case.
+bool SameCode(const CodeKey &wanted, const CodeKey &held) { return held == wanted || SameCodeCaseless(wanted, held); }
 
 // A power of two at least twice the count: probes stay short.
 size_t SlotCountFor(uint32_t count) {
@@ -111,7 +113,7 @@ uint64_t CodeKey::CaselessHash() const {
   return h ^ h >> 32;
 }
 
-bool InstrumentCodeIndex::Current(const MarketIndex &m, const TMarketData &store) {
+inline bool InstrumentCodeIndex::Current(const MarketIndex &m, const TMarketData &store) {
   return m.store == &store && m.names == store.names && m.count == store.instrumentCount && !m.slots.empty();
 }
 
@@ -129,7 +131,7 @@ void InstrumentCodeIndex::Build(MarketIndex &m, const TMarketData &store) {
   }
 }
 
-int32_t InstrumentCodeIndex::Probe(const MarketIndex &m, const TMarketData &store, const CodeKey &key) {
+inline int32_t InstrumentCodeIndex::Probe(const MarketIndex &m, const TMarketData &store, const CodeKey &key) {
   const uint64_t hash = key.CaselessHash();
   const uint32_t tag = TagOf(hash);
   const size_t mask = m.slots.size() - 1;
@@ -147,7 +149,8 @@ StkNameRecord *InstrumentCodeIndex::Scan(uint8_t marketIndex, const CodeKey &key
   return FindInstrumentByCode(KeyText(key).bytes, marketIndex);
 }
 
-StkNameRecord *InstrumentCodeIndex::FindKey(uint8_t marketIndex, const CodeKey &key) {
+// Inline: a pushed record's lookup (FindField) is this and its probe.
+inline StkNameRecord *InstrumentCodeIndex::FindKey(uint8_t marketIndex, const CodeKey &key) {
   TMarketData *store = GetMarketData(marketIndex);
   if (store == nullptr || store->names == nullptr || key.Empty()) return Scan(marketIndex, key);
   if (markets_.size() <= marketIndex) markets_.resize(static_cast<size_t>(marketIndex) + 1);

@@ -55,10 +55,10 @@ ThreadQueue::SendRoute &RouteOf(ThreadQueue &me, HWND hwnd) {
 }
 
 // The procedure of one of this thread's windows as an earlier send found it,
-// when no window has left the table nor changed its procedure since.
+// when no window has left the table nor had a value written since.
 bool RememberedRoute(ThreadQueue &me, HWND hwnd, WNDPROC &proc) {
   const ThreadQueue::SendRoute &route = RouteOf(me, hwnd);
-  if (route.hwnd != hwnd || route.generation != g_windowRoutes.load(std::memory_order_acquire)) return false;
+  if (route.hwnd != hwnd || route.generation != g_windowValues.load(std::memory_order_acquire)) return false;
   proc = route.proc;
   return true;
 }
@@ -89,7 +89,7 @@ LRESULT SendToOwnWindow(ThreadQueue &me, WNDPROC proc, HWND hwnd, UINT message, 
       target = w->queue;
     } else {
       proc = w->proc;
-      RouteOf(me, hWnd) = {hWnd, g_windowRoutes.load(std::memory_order_relaxed), proc};
+      RouteOf(me, hWnd) = {hWnd, g_windowValues.load(std::memory_order_relaxed), proc};
     }
   }
   if (!target) return SendToOwnWindow(me, proc, hWnd, Msg, wParam, lParam);

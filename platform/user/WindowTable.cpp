@@ -10,7 +10,7 @@ std::atomic<uint64_t> g_cursor{0};
 
 }  // namespace
 
-constinit std::atomic<uint64_t> g_windowRoutes{1};
+constinit std::atomic<uint64_t> g_windowValues{1};
 
 WindowTable &Windows() {
   // Never destroyed: windows may be touched by threads ending after main.
@@ -86,7 +86,7 @@ void WindowTable::Remove(HWND h) {
   if (hoverTracked == h) hoverTracked = nullptr;
   if (w->cls) --w->cls->windows;
   handles_.Free(reinterpret_cast<uintptr_t>(h));
-  WindowRoutesChanged();
+  WindowValuesChanged();
 }
 
 void WindowTable::CollectDescendants(const Window &w, std::vector<HWND> *out) const {
