@@ -587,13 +587,11 @@ void CycleToSeriesType(int32_t cycle, int32_t n, uint8_t &type, uint32_t &period
   }
 }
 
-void UpdateAgentsOnQuote(uint32_t handle, const ZKMSGPKG * /*notice*/, int32_t mask) {
-  // Most quotes are of instruments no agent follows: market and index are
-  // read from the packed form, and the quote is looked up only for the
-  // first agent of the instrument.
-  const auto market = static_cast<uint8_t>(handle & 0xFF);
-  const auto index = static_cast<uint16_t>(handle >> 16);
-  if (!MayBeFollowed(market, index)) return;
+namespace {
+
+// The agents of one instrument take a quote. Out of line: a quote of an
+// instrument no agent follows costs only the test before it.
+[[gnu::noinline]] void UpdateFollowingAgents(uint8_t market, uint16_t index, int32_t mask) {
   NotifyScope scope;
   StkQuoteRecord *quote = nullptr;
   for (int32_t i = 0; i < GetDataAgentCount(); ++i) {
@@ -622,6 +620,17 @@ void UpdateAgentsOnQuote(uint32_t handle, const ZKMSGPKG * /*notice*/, int32_t m
       }
     }
   }
+}
+
+}  // namespace
+
+void UpdateAgentsOnQuote(uint32_t handle, const ZKMSGPKG * /*notice*/, int32_t mask) {
+  // Most quotes are of instruments no agent follows: market and index are
+  // read from the packed form, and the quote is looked up only for the
+  // first agent of the instrument.
+  const auto market = static_cast<uint8_t>(handle & 0xFF);
+  const auto index = static_cast<uint16_t>(handle >> 16);
+  if (MayBeFollowed(market, index)) UpdateFollowingAgents(market, index, mask);
 }
 
 void UpdateAgentsOnHistory(uint32_t handle, int32_t type, int32_t value, int32_t progress, int32_t reload) {
