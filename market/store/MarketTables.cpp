@@ -11,7 +11,7 @@
 namespace {
 
 struct MarketTables {
-  // The records' market codes side by side, as the code index was made of.
+  // The records' market codes, as the index by code was last made from.
   int16_t codes[kMaxMarkets]{};
   // By market code: the index + 1 of the first market of the market count
   // with that code, 0 for none. The quote road looks a market up by code
@@ -87,8 +87,8 @@ namespace market_tables {
 constinit StoreSlots g_storeSlots;
 }  // namespace market_tables
 
-// Declared with the other lookups (MarketLookup.h); here it reads the codes
-// kept beside the records.
+// Declared with the other lookups (MarketLookup.h); here it reads the index
+// by code kept beside the records.
 uint8_t FindMarketIndex(int32_t marketCode) {
   // Market codes are 16-bit: a wider value names no market.
   if (marketCode < INT16_MIN || marketCode > INT16_MAX) return kNoMarket;

@@ -82,8 +82,8 @@ struct ThreadQueue {
   HWND focus = nullptr;
   POINT messagePos{};  // pt of the last message GetMessage / PeekMessage removed
   // Procedures of this thread's own windows that SendMessage looked up,
-  // each with the window table's route generation it was valid at; by the
-  // handle's slot number.
+  // each with the window values' generation (g_windowValues) it was read
+  // at; by the handle's slot number.
   struct SendRoute {
     HWND hwnd = nullptr;
     uint64_t generation = 0;
