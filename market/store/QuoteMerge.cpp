@@ -14,7 +14,7 @@ namespace {
 // Volumes compare by their integer parts. Below 2^53 in size (every volume
 // in practice) a conversion to int64_t truncates exactly and cheaply; larger
 // values, infinities and NaN take std::trunc.
-bool IntegerPartsDiffer(double a, double b) {
+[[gnu::always_inline]] inline bool IntegerPartsDiffer(double a, double b) {
   if (a == b) return false;
   constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
   if (std::fabs(a) < kExactIntegers && std::fabs(b) < kExactIntegers) {
@@ -54,24 +54,38 @@ void StampQuoteTime(StkQuoteRecord &q, const DateTimeRecord &t) {
   StampQuoteTime(q, store.marketTime);
 }
 
-// Level-1 bid and ask flags of a quote against the record.
-int32_t Level1Mask(const StkQuoteRecord &q, const QuoteUpdate &u) {
-  return (u.bids[0].price != q.bid[0].price ? kChangeBid1Price : 0) |
-         (u.asks[0].price != q.ask[0].price ? kChangeAsk1Price : 0) |
-         (u.bids[0].volume != q.bid[0].volume && q.bid[0].volume != 0 ? kChangeBid1Volume : 0) |
-         (u.asks[0].volume != q.ask[0].volume && q.ask[0].volume != 0 ? kChangeAsk1Volume : 0);
-}
-
 // Two levels side by side: price and volume of the one, then of the other.
 using LevelPair = uint32_t __attribute__((vector_size(16)));
 static_assert(sizeof(LevelPair) == 2 * sizeof(QuoteLevel));
+
+// The lanes of two levels that changed: a price lane (0 and 2) where the
+// prices differ, a volume lane (1 and 3) where the volumes differ and the
+// old one is not zero.
+LevelPair LaneChanges(LevelPair now, LevelPair old) {
+  constexpr LevelPair kPriceLanes = {~0u, 0, ~0u, 0};
+  return reinterpret_cast<LevelPair>(now != old) & (reinterpret_cast<LevelPair>(old != 0) | kPriceLanes);
+}
+
+// Bid level 1 and ask level 1 side by side.
+LevelPair FirstLevels(const QuoteLevel &bid, const QuoteLevel &ask) {
+  LevelPair both;
+  std::memcpy(&both, &bid, sizeof bid);
+  std::memcpy(reinterpret_cast<char *>(&both) + sizeof bid, &ask, sizeof ask);
+  return both;
+}
+
+// Level-1 bid and ask flags of a quote against the record.
+int32_t Level1Mask(const StkQuoteRecord &q, const QuoteUpdate &u) {
+  const LevelPair changes = LaneChanges(FirstLevels(u.bids[0], u.asks[0]), FirstLevels(q.bid[0], q.ask[0]));
+  return (changes[0] != 0 ? kChangeBid1Price : 0) | (changes[2] != 0 ? kChangeAsk1Price : 0) |
+         (changes[1] != 0 ? kChangeBid1Volume : 0) | (changes[3] != 0 ? kChangeAsk1Volume : 0);
+}
 
 // The changes of levels 2..levels of one side, two levels at a time: the
 // price lanes (0 and 2) are set where a price differs, the volume lanes (1
 // and 3) where a volume differs from a non-zero old one.
 template <typename Levels>
 [[gnu::always_inline]] inline LevelPair SideChanges(const QuoteLevel *now, const QuoteLevel *old, Levels levels) {
-  constexpr LevelPair kPriceLanes = {~0u, 0, ~0u, 0};
   const int count = static_cast<int>(levels);
   LevelPair changes{};
   int i = 1;
@@ -80,7 +94,7 @@ template <typename Levels>
     LevelPair q;
     std::memcpy(&u, now + i, sizeof u);
     std::memcpy(&q, old + i, sizeof q);
-    changes |= reinterpret_cast<LevelPair>(u != q) & (reinterpret_cast<LevelPair>(q != 0) | kPriceLanes);
+    changes |= LaneChanges(u, q);
   }
   if (i < count) {
     // The last level alone: the other half is zero on both sides.
@@ -88,7 +102,7 @@ template <typename Levels>
     LevelPair q{};
     std::memcpy(&u, now + i, sizeof(QuoteLevel));
     std::memcpy(&q, old + i, sizeof(QuoteLevel));
-    changes |= reinterpret_cast<LevelPair>(u != q) & (reinterpret_cast<LevelPair>(q != 0) | kPriceLanes);
+    changes |= LaneChanges(u, q);
   }
   return changes;
 }
