@@ -120,12 +120,11 @@ std::vector<int32_t> g_readToCharts;
 
 LRESULT MainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == kMsgDataEvent && (w == kDataQuote || w == kDataStaticPart)) {
-    TimeRecorder &recorder = TimeRecorder::Instance();
-    recorder.Stamp(kQuoteLatencyKey, false, kStageNoticeStart);
+    TimeRecorder::StampQuote(false, kStageNoticeStart);
     const int64_t entered = g_latency ? Time2::Now(true) : 0;
     const auto *notice = reinterpret_cast<const ZKMSGPKG *>(l);
     UpdateAgentsOnQuote(notice->instrument.ToInt(), notice, notice->mask);
-    recorder.Stamp(kQuoteLatencyKey, false, kStageCharts);
+    TimeRecorder::StampQuote(false, kStageCharts);
     if (g_latency) {
       g_readToNotice.push_back(static_cast<int32_t>(entered - g_readStart));
       g_readToCharts.push_back(static_cast<int32_t>(Time2::Now(true) - g_readStart));

@@ -70,9 +70,13 @@ void TimeRecorder::Start() {
   keys_.clear();
   last_ = nullptr;
   recording_ = true;
+  active_ = this;
 }
 
-void TimeRecorder::Stop() { recording_ = false; }
+void TimeRecorder::Stop() {
+  recording_ = false;
+  if (active_ == this) active_ = nullptr;
+}
 
 TimeRecorder::KeyStamps *TimeRecorder::Find(uint32_t key) {
   if (last_ != nullptr && lastKey_ == key) return last_;

@@ -61,6 +61,16 @@ class TimeRecorder {
     if (recording_) SetItemRecorded(key, code, length);
   }
 
+  // Stamp and SetItem of the process-wide recorder for the quote road,
+  // which stamps every quote at each stage: one test of a pointer that
+  // Start and Stop set, whether the recorder was made yet or not.
+  static void StampQuote(bool newItem, int32_t stage) {
+    if (active_ != nullptr) active_->StampRecorded(kQuoteLatencyKey, newItem, stage);
+  }
+  static void SetQuoteItem(const char *code, size_t length) {
+    if (active_ != nullptr) active_->SetItemRecorded(kQuoteLatencyKey, code, length);
+  }
+
   // Creates `folder` when missing and writes "<folder>\Data_<key>.csv" for
   // every key in ascending order, replacing the file. Files that cannot be
   // created are skipped.
@@ -86,4 +96,6 @@ class TimeRecorder {
   KeyStamps *last_ = nullptr;
   uint32_t lastKey_ = 0;
   bool recording_ = false;
+  // The recorder that records, null when none does.
+  static inline constinit TimeRecorder *active_ = nullptr;
 };

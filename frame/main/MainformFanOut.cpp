@@ -62,7 +62,7 @@ const SBStockDataCenter *LoadedStatusBarCenter() {
   return found != centers.end() ? static_cast<const SBStockDataCenter *>(found->second.get()) : nullptr;
 }
 
-void Stamp(int32_t stage) { TimeRecorder::Instance().Stamp(kQuoteLatencyKey, false, stage); }
+void Stamp(int32_t stage) { TimeRecorder::StampQuote(false, stage); }
 
 // The Beijing date (yyyymmdd) of the server time t (minutes of the day,
 // UTC) on the current UTC date.

@@ -41,6 +41,27 @@ int g_notifyDepth = 0;
 std::vector<PendingCall> g_pending;
 std::vector<int32_t> g_reserved;
 
+// The instruments the active agents follow, as bits by a hash of market
+// and instrument index: a quote of an instrument whose bit is clear has no
+// agent to update, which is so for most quotes. A bit is set when an agent
+// starts; the bits are made again from the active agents when one stops.
+constexpr uint32_t kFollowedBits = 1024;
+uint64_t g_followed[kFollowedBits / 64] = {};
+
+uint32_t FollowedBit(uint8_t market, uint16_t index) {
+  return (static_cast<uint32_t>(index) * 2654435761u ^ static_cast<uint32_t>(market) * 40503u) % kFollowedBits;
+}
+
+void MarkFollowed(const STKPTR &handle) {
+  const uint32_t bit = FollowedBit(handle.market, handle.index);
+  g_followed[bit / 64] |= uint64_t{1} << (bit % 64);
+}
+
+bool MayBeFollowed(uint8_t market, uint16_t index) {
+  const uint32_t bit = FollowedBit(market, index);
+  return (g_followed[bit / 64] >> (bit % 64) & 1) != 0;
+}
+
 EArray<CDataAgent> &Pool() {
   if (g_pool == nullptr) {
     g_pool = new EArray<CDataAgent>(kPoolStep);
@@ -103,6 +124,7 @@ void StartAgent(int32_t index, STKPTR handle, uint8_t type, uint32_t period, int
   CDataAgent &a = At(index);
   ClearSlot(a);
   a.handle = STKPTR(handle.market, handle.index);
+  MarkFollowed(a.handle);
   a.type = type;
   a.period = period;
   a.requestId = g_nextRequestId++;
@@ -151,6 +173,13 @@ int32_t AttachNow(STKPTR handle, uint8_t type, uint32_t period, intptr_t subscri
   return index;
 }
 
+void RemakeFollowed() {
+  std::fill(std::begin(g_followed), std::end(g_followed), 0);
+  for (int32_t i = 0; i < Pool().GetCount(); ++i) {
+    if (At(i).IsActive()) MarkFollowed(At(i).handle);
+  }
+}
+
 void DetachNow(int32_t index, intptr_t subscriber, int32_t mode) {
   if (index < 0 || index >= Pool().GetCount()) {
     return;
@@ -187,6 +216,7 @@ void DetachNow(int32_t index, intptr_t subscriber, int32_t mode) {
   MemFree(freed.records);
   MemFree(freed.dayBuffer);
   ClearSlot(freed);
+  RemakeFollowed();
 }
 
 // Subscribers queued for the slot with this mode.
@@ -557,13 +587,12 @@ void CycleToSeriesType(int32_t cycle, int32_t n, uint8_t &type, uint32_t &period
   }
 }
 
-void UpdateAgentsOnQuote(uint32_t handle, const ZKMSGPKG * /*notice*/, int32_t mask) {
+namespace {
+
+// The agents of one instrument take a quote. Out of line: a quote of an
+// instrument no agent follows costs only the test before it.
+[[gnu::noinline]] void UpdateFollowingAgents(uint8_t market, uint16_t index, int32_t mask) {
   NotifyScope scope;
-  // Most quotes are of instruments no agent follows: market and index are
-  // read from the packed form, and the quote is looked up only for the
-  // first agent of the instrument.
-  const auto market = static_cast<uint8_t>(handle & 0xFF);
-  const auto index = static_cast<uint16_t>(handle >> 16);
   StkQuoteRecord *quote = nullptr;
   for (int32_t i = 0; i < GetDataAgentCount(); ++i) {
     CDataAgent &a = At(i);
@@ -591,6 +620,17 @@ void UpdateAgentsOnQuote(uint32_t handle, const ZKMSGPKG * /*notice*/, int32_t m
       }
     }
   }
+}
+
+}  // namespace
+
+void UpdateAgentsOnQuote(uint32_t handle, const ZKMSGPKG * /*notice*/, int32_t mask) {
+  // Most quotes are of instruments no agent follows: market and index are
+  // read from the packed form, and the quote is looked up only for the
+  // first agent of the instrument.
+  const auto market = static_cast<uint8_t>(handle & 0xFF);
+  const auto index = static_cast<uint16_t>(handle >> 16);
+  if (MayBeFollowed(market, index)) UpdateFollowingAgents(market, index, mask);
 }
 
 void UpdateAgentsOnHistory(uint32_t handle, int32_t type, int32_t value, int32_t progress, int32_t reload) {
@@ -634,6 +674,7 @@ void FreeDataAgents() {
     delete g_pool;
     g_pool = nullptr;
   }
+  std::fill(std::begin(g_followed), std::end(g_followed), 0);
   g_pending.clear();
   g_reserved.clear();
   g_nextRequestId = 1;

@@ -593,7 +593,7 @@ void TMarketData::SetMarketTime(const DateTimeRecord &t) {
 }
 
 void TMarketData::AdvanceMarketTime(uint32_t hhmmss) {
-  if (marketState != kMarketTrading) {
+  if (marketState != kMarketTrading || AlreadyAdvancedTo(hhmmss)) {
     return;
   }
   DateTimeRecord t = clockBase;
@@ -618,6 +618,13 @@ void TMarketData::AdvanceMarketTime(uint32_t hhmmss) {
   }
   if (t.IsLater(marketTime)) {
     StoreMarketTime(t);
+  }
+  // The market time is now at or past t: the same time again, from the
+  // same clock base, finds it so.
+  if (hhmmss != 0) {
+    advancedHhmmss_ = hhmmss;
+    advancedMarketTime_ = marketTime;
+    advancedClockBase_ = clockBase;
   }
 }
 

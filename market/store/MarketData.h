@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "market/store/MarketRecords.h"
@@ -117,6 +118,14 @@ class TMarketData {
   // --- Market clock ------------------------------------------------------
   void SetMarketTime(const DateTimeRecord &t);
   void AdvanceMarketTime(uint32_t hhmmss);
+  // True when AdvanceMarketTime(hhmmss) is known to change nothing without
+  // working it out: hhmmss is the non-zero time it last advanced to in
+  // state 2, and neither the market time nor the clock base changed since.
+  // The quotes of one push carry one time.
+  bool AlreadyAdvancedTo(uint32_t hhmmss) const {
+    return hhmmss != 0 && hhmmss == advancedHhmmss_ && SameTime(marketTime, advancedMarketTime_) &&
+           SameTime(clockBase, advancedClockBase_);
+  }
   void ComputeTradeDate();
   void InitMarketTime();
   // A UTC stamp in the market's own time: the time-zone references when
@@ -192,6 +201,9 @@ class TMarketData {
   bool WriteRecords(const char *base, const void *records, size_t recordSize, uint32_t count);
   void DeleteSubFolder(const char *name);
   void StoreMarketTime(const DateTimeRecord &t);
+  static bool SameTime(const DateTimeRecord &a, const DateTimeRecord &b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  }
   // Gives names 0 .. count - 1 their market and instrument index and cuts
   // the trailing blanks of code and name; instrument count = count.
   void PrepareNames(uint32_t count);
@@ -199,6 +211,11 @@ class TMarketData {
   void SetTableAside(const char *base, const char *usedInstead) const;
 
   StoreBlock arrays_;  // the memory of names ... recentTrades
+  // What the last AdvanceMarketTime with a non-zero time in state 2 was
+  // given and left (AlreadyAdvancedTo).
+  uint32_t advancedHhmmss_ = 0;
+  DateTimeRecord advancedMarketTime_{};
+  DateTimeRecord advancedClockBase_{};
   bool filesUsable_ = false;
   bool tablesLoaded_ = false;  // Load succeeded: the quotes are ours to write back
   std::string folder_;

@@ -11,9 +11,12 @@
 namespace {
 
 struct MarketTables {
-  // The records' market codes side by side, so that a lookup by code reads
-  // one short array instead of a cache line of each record.
+  // The records' market codes, as the index by code was last made from.
   int16_t codes[kMaxMarkets]{};
+  // By market code: the index + 1 of the first market of the market count
+  // with that code, 0 for none. The quote road looks a market up by code
+  // for every record.
+  uint8_t byCode[0x10000]{};
   MarketInfoRecord records[kMaxMarkets]{};
   uint8_t contractMap[kMaxMarkets]{};
   int contractMapCount = 0;
@@ -29,8 +32,16 @@ market_tables::StoreSlots &Slots() { return market_tables::g_storeSlots; }
 
 MarketTables &Tables() { return g_tables; }
 
-void CopyCodes(MarketTables &t) {
+uint16_t CodeSlot(int16_t code) { return static_cast<uint16_t>(code); }
+
+// Makes the first `count` records the markets: the market count and the
+// index by code follow the records as they are now.
+void TakeMarkets(MarketTables &t, uint8_t count) {
+  for (uint32_t i = 0; i < Slots().count; ++i) t.byCode[CodeSlot(t.codes[i])] = 0;
   for (int i = 0; i < kMaxMarkets; ++i) t.codes[i] = t.records[i].code;
+  Slots().count = count;
+  // Downwards: of markets sharing a code, the first one stays.
+  for (uint32_t i = count; i-- > 0;) t.byCode[CodeSlot(t.codes[i])] = static_cast<uint8_t>(i + 1);
 }
 
 int16_t HhmmToMinutes(int16_t value) {
@@ -76,14 +87,13 @@ namespace market_tables {
 constinit StoreSlots g_storeSlots;
 }  // namespace market_tables
 
-// Declared with the other lookups (MarketLookup.h); here it reads the codes
-// kept beside the records.
+// Declared with the other lookups (MarketLookup.h); here it reads the index
+// by code kept beside the records.
 uint8_t FindMarketIndex(int32_t marketCode) {
-  const MarketTables &t = Tables();
-  for (uint32_t i = 0; i < Slots().count; ++i) {
-    if (t.codes[i] == marketCode) return static_cast<uint8_t>(i);
-  }
-  return kNoMarket;
+  // Market codes are 16-bit: a wider value names no market.
+  if (marketCode < INT16_MIN || marketCode > INT16_MAX) return kNoMarket;
+  const uint8_t entry = Tables().byCode[CodeSlot(static_cast<int16_t>(marketCode))];
+  return entry != 0 ? static_cast<uint8_t>(entry - 1) : kNoMarket;
 }
 
 const MarketInfoRecord *GetMarketInfo(uint32_t marketIndex) {
@@ -93,7 +103,7 @@ const MarketInfoRecord *GetMarketInfo(uint32_t marketIndex) {
 
 bool LoadMarketInfo() {
   MarketTables &t = Tables();
-  Slots().count = 0;
+  TakeMarkets(t, 0);
   // Read in place: the table is warm memory, a buffer of this size would be
   // fresh pages on every load.
   std::memset(static_cast<void *>(t.records), 0, sizeof t.records);
@@ -101,15 +111,14 @@ bool LoadMarketInfo() {
   if (!ReadMarketInfoFile(header, t.records)) {
     // A damaged file goes the way of an empty one: no markets at all.
     std::memset(static_cast<void *>(t.records), 0, sizeof t.records);
-    CopyCodes(t);
+    TakeMarkets(t, 0);
     return false;
   }
   const int count = header.marketCount;
   for (int i = 0; i < count; ++i) {
     PrepareRecord(t.records[i]);
   }
-  CopyCodes(t);
-  Slots().count = static_cast<uint8_t>(count);
+  TakeMarkets(t, static_cast<uint8_t>(count));
   return true;
 }
 
@@ -123,9 +132,8 @@ void DeleteMarketStores() {
 void ClearMarketTables() {
   MarketTables &t = Tables();
   DeleteMarketStores();
-  Slots().count = 0;
   std::memset(static_cast<void *>(t.records), 0, sizeof t.records);
-  CopyCodes(t);
+  TakeMarkets(t, 0);
   ClearContractMapList();
 }
 

@@ -14,7 +14,7 @@ namespace {
 // Volumes compare by their integer parts. Below 2^53 in size (every volume
 // in practice) a conversion to int64_t truncates exactly and cheaply; larger
 // values, infinities and NaN take std::trunc.
-bool IntegerPartsDiffer(double a, double b) {
+[[gnu::always_inline]] inline bool IntegerPartsDiffer(double a, double b) {
   if (a == b) return false;
   constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
   if (std::fabs(a) < kExactIntegers && std::fabs(b) < kExactIntegers) {
@@ -47,36 +47,82 @@ void StampQuoteTime(StkQuoteRecord &q, const DateTimeRecord &t) {
 }
 
 // The market clock follows a push's time only when it is one; the quote
-// takes the market time.
-void StampWithMarketTime(TMarketData &store, StkQuoteRecord &q, uint32_t hhmmss) {
-  if (hhmmss == 0 || IsClockTimeOfDay(hhmmss)) store.AdvanceMarketTime(hhmmss);
+// takes the market time. The records of one push share their time: the
+// clock is worked out for the first of them.
+[[gnu::always_inline]] inline void StampWithMarketTime(TMarketData &store, StkQuoteRecord &q, uint32_t hhmmss) {
+  if (!store.AlreadyAdvancedTo(hhmmss) && (hhmmss == 0 || IsClockTimeOfDay(hhmmss))) store.AdvanceMarketTime(hhmmss);
   StampQuoteTime(q, store.marketTime);
+}
+
+// Two levels side by side: price and volume of the one, then of the other.
+using LevelPair = uint32_t __attribute__((vector_size(16)));
+static_assert(sizeof(LevelPair) == 2 * sizeof(QuoteLevel));
+
+// The lanes of two levels that changed: a price lane (0 and 2) where the
+// prices differ, a volume lane (1 and 3) where the volumes differ and the
+// old one is not zero.
+LevelPair LaneChanges(LevelPair now, LevelPair old) {
+  constexpr LevelPair kPriceLanes = {~0u, 0, ~0u, 0};
+  return reinterpret_cast<LevelPair>(now != old) & (reinterpret_cast<LevelPair>(old != 0) | kPriceLanes);
+}
+
+// Bid level 1 and ask level 1 side by side.
+LevelPair FirstLevels(const QuoteLevel &bid, const QuoteLevel &ask) {
+  LevelPair both;
+  std::memcpy(&both, &bid, sizeof bid);
+  std::memcpy(reinterpret_cast<char *>(&both) + sizeof bid, &ask, sizeof ask);
+  return both;
 }
 
 // Level-1 bid and ask flags of a quote against the record.
 int32_t Level1Mask(const StkQuoteRecord &q, const QuoteUpdate &u) {
-  return (u.bids[0].price != q.bid[0].price ? kChangeBid1Price : 0) |
-         (u.asks[0].price != q.ask[0].price ? kChangeAsk1Price : 0) |
-         (u.bids[0].volume != q.bid[0].volume && q.bid[0].volume != 0 ? kChangeBid1Volume : 0) |
-         (u.asks[0].volume != q.ask[0].volume && q.ask[0].volume != 0 ? kChangeAsk1Volume : 0);
+  const LevelPair changes = LaneChanges(FirstLevels(u.bids[0], u.asks[0]), FirstLevels(q.bid[0], q.ask[0]));
+  return (changes[0] != 0 ? kChangeBid1Price : 0) | (changes[2] != 0 ? kChangeAsk1Price : 0) |
+         (changes[1] != 0 ? kChangeBid1Volume : 0) | (changes[3] != 0 ? kChangeAsk1Volume : 0);
 }
 
-// Flags of levels 2..levels: each gathered over the levels without a branch
-// per level.
+// The changes of levels 2..levels of one side, two levels at a time: the
+// price lanes (0 and 2) are set where a price differs, the volume lanes (1
+// and 3) where a volume differs from a non-zero old one.
+template <typename Levels>
+[[gnu::always_inline]] inline LevelPair SideChanges(const QuoteLevel *now, const QuoteLevel *old, Levels levels) {
+  const int count = static_cast<int>(levels);
+  LevelPair changes{};
+  int i = 1;
+  for (; i + 1 < count; i += 2) {
+    LevelPair u;
+    LevelPair q;
+    std::memcpy(&u, now + i, sizeof u);
+    std::memcpy(&q, old + i, sizeof q);
+    changes |= LaneChanges(u, q);
+  }
+  if (i < count) {
+    // The last level alone: the other half is zero on both sides.
+    LevelPair u{};
+    LevelPair q{};
+    std::memcpy(&u, now + i, sizeof(QuoteLevel));
+    std::memcpy(&q, old + i, sizeof(QuoteLevel));
+    changes |= LaneChanges(u, q);
+  }
+  return changes;
+}
+
+// The changes of a side folded into one word: a price changed when its low
+// half is not zero, a volume when its high half is not.
+uint64_t FoldChanges(LevelPair changes) {
+  using Halves = uint64_t __attribute__((vector_size(16)));
+  const Halves halves = reinterpret_cast<Halves>(changes);
+  return halves[0] | halves[1];
+}
+
+// Flags of levels 2..levels, gathered without a branch per level.
 template <typename Levels>
 int32_t DeeperLevelsMaskOver(const StkQuoteRecord &q, const QuoteUpdate &u, Levels levels) {
-  uint32_t bidPrices = 0;
-  uint32_t askPrices = 0;
-  uint32_t bidVolumes = 0;
-  uint32_t askVolumes = 0;
-  for (int i = 1; i < static_cast<int>(levels); ++i) {
-    bidPrices |= static_cast<uint32_t>(u.bids[i].price ^ q.bid[i].price);
-    askPrices |= static_cast<uint32_t>(u.asks[i].price ^ q.ask[i].price);
-    bidVolumes |= static_cast<uint32_t>(u.bids[i].volume != q.bid[i].volume) & (q.bid[i].volume != 0);
-    askVolumes |= static_cast<uint32_t>(u.asks[i].volume != q.ask[i].volume) & (q.ask[i].volume != 0);
-  }
-  return (bidPrices != 0 ? kChangeBidPrices : 0) | (askPrices != 0 ? kChangeAskPrices : 0) |
-         (bidVolumes != 0 ? kChangeBidVolumes : 0) | (askVolumes != 0 ? kChangeAskVolumes : 0);
+  const uint64_t bids = FoldChanges(SideChanges(u.bids, q.bid, levels));
+  const uint64_t asks = FoldChanges(SideChanges(u.asks, q.ask, levels));
+  return (static_cast<uint32_t>(bids) != 0 ? kChangeBidPrices : 0) |
+         (static_cast<uint32_t>(asks) != 0 ? kChangeAskPrices : 0) | ((bids >> 32) != 0 ? kChangeBidVolumes : 0) |
+         ((asks >> 32) != 0 ? kChangeAskVolumes : 0);
 }
 
 // The depths pushed (1, 3, 5 and 10 levels) with their counts known to the
@@ -104,7 +150,7 @@ int32_t DeeperLevelsMask(const StkQuoteRecord &q, const QuoteUpdate &u) {
 
 // The record's levels into the quote's first levels; deeper ones keep their
 // values.
-void CopyLevels(StkQuoteRecord &q, const QuoteUpdate &u) {
+[[gnu::always_inline]] inline void CopyLevels(StkQuoteRecord &q, const QuoteUpdate &u) {
   ByLevels(u.levels, [&](auto levels) {
     std::memcpy(q.bid, u.bids, sizeof(QuoteLevel) * static_cast<size_t>(static_cast<int>(levels)));
     std::memcpy(q.ask, u.asks, sizeof(QuoteLevel) * static_cast<size_t>(static_cast<int>(levels)));
@@ -117,7 +163,7 @@ int32_t BookMask(const StkQuoteRecord &q, const QuoteUpdate &u) { return Level1M
 
 // The change mask of a quote against the record before anything is
 // written, new-trade flags included.
-int32_t QuoteMask(const StkQuoteRecord &q, const QuoteUpdate &u, QuoteKindRules kind) {
+[[gnu::always_inline]] inline int32_t QuoteMask(const StkQuoteRecord &q, const QuoteUpdate &u, QuoteKindRules kind) {
   int32_t mask = 0;
   if (IntegerPartsDiffer(u.curVolume, q.curVolume) && IntegerPartNonZero(q.curVolume)) mask |= kChangeCurVolume;
   if (u.last != q.last) mask |= kChangeLast;
@@ -221,7 +267,7 @@ namespace {
 
 // The kind is looked up once for both rules (as TMarketData::IsIndexKind
 // and TMarketData::IsNoVolumeKind look it up: the market's registered store).
-QuoteKindRules KindRulesOf(const TMarketData &store, uint32_t index) {
+[[gnu::always_inline]] inline QuoteKindRules KindRulesOf(const TMarketData &store, uint32_t index) {
   const TMarketData *registered = GetMarketData(store.marketIndex);
   const MarketKindRecord *kind = registered != nullptr ? registered->GetKind(store.GetKindIndex(index)) : nullptr;
   if (kind == nullptr) return {};

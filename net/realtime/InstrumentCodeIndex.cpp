@@ -45,12 +45,14 @@ struct KeyText {
   std::string_view View() const { return std::string_view(bytes, strnlen(bytes, sizeof bytes)); }
 };
 
-// The same bytes are the common case; otherwise codes equal without regard
-// to case have equal folded keys, and the comparison of the texts decides.
-bool SameCode(const CodeKey &wanted, const CodeKey &held) {
-  if (held == wanted) return true;
+// Codes equal without regard to case have equal folded keys, and the
+// comparison of the texts decides. Out of line: the probe stays short.
+[[gnu::noinline]] bool SameCodeCaseless(const CodeKey &wanted, const CodeKey &held) {
   return held.Folded() == wanted.Folded() && CodesEqual(KeyText(wanted).View(), KeyText(held).View());
 }
+
+// The same bytes are the common case.
+bool SameCode(const CodeKey &wanted, const CodeKey &held) { return held == wanted || SameCodeCaseless(wanted, held); }
 
 // A power of two at least twice the count: probes stay short.
 size_t SlotCountFor(uint32_t count) {
@@ -78,12 +80,18 @@ CodeKey CodeKey::OfField(const char *field) {
   key.words[0] = LoadWord(field);
   key.words[1] = LoadWord(field + 8);
   key.words[2] = LoadWord(field + kCodeSize - 8) >> (8 * (sizeof(CodeKey) - kCodeSize));
-  for (int i = 0; i < 3; ++i) {
-    const uint64_t zeros = ZeroBytes(key.words[i]);
+  // Every byte from the first NUL on is cleared; the words after it are
+  // cleared one by one (a loop over them would become a call of memset).
+  bool ended = false;
+  for (uint64_t &word : key.words) {
+    if (ended) {
+      word = 0;
+      continue;
+    }
+    const uint64_t zeros = ZeroBytes(word);
     if (zeros == 0) continue;
-    key.words[i] = LowBytes(key.words[i], std::countr_zero(zeros) / 8);
-    for (int j = i + 1; j < 3; ++j) key.words[j] = 0;
-    break;
+    word = LowBytes(word, std::countr_zero(zeros) / 8);
+    ended = true;
   }
   return key;
 }
@@ -105,7 +113,7 @@ uint64_t CodeKey::CaselessHash() const {
   return h ^ h >> 32;
 }
 
-bool InstrumentCodeIndex::Current(const MarketIndex &m, const TMarketData &store) {
+inline bool InstrumentCodeIndex::Current(const MarketIndex &m, const TMarketData &store) {
   return m.store == &store && m.names == store.names && m.count == store.instrumentCount && !m.slots.empty();
 }
 
@@ -123,7 +131,7 @@ void InstrumentCodeIndex::Build(MarketIndex &m, const TMarketData &store) {
   }
 }
 
-int32_t InstrumentCodeIndex::Probe(const MarketIndex &m, const TMarketData &store, const CodeKey &key) {
+inline int32_t InstrumentCodeIndex::Probe(const MarketIndex &m, const TMarketData &store, const CodeKey &key) {
   const uint64_t hash = key.CaselessHash();
   const uint32_t tag = TagOf(hash);
   const size_t mask = m.slots.size() - 1;
@@ -141,7 +149,8 @@ StkNameRecord *InstrumentCodeIndex::Scan(uint8_t marketIndex, const CodeKey &key
   return FindInstrumentByCode(KeyText(key).bytes, marketIndex);
 }
 
-StkNameRecord *InstrumentCodeIndex::FindKey(uint8_t marketIndex, const CodeKey &key) {
+// Inline: a pushed record's lookup (FindField) is this and its probe.
+inline StkNameRecord *InstrumentCodeIndex::FindKey(uint8_t marketIndex, const CodeKey &key) {
   TMarketData *store = GetMarketData(marketIndex);
   if (store == nullptr || store->names == nullptr || key.Empty()) return Scan(marketIndex, key);
   if (markets_.size() <= marketIndex) markets_.resize(static_cast<size_t>(marketIndex) + 1);

@@ -30,7 +30,7 @@ bool WellFormedDate(const DateTimeRecord &t) {
   return t.year >= 1 && t.year <= 4095 && t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31;
 }
 
-void StampReceived() { TimeRecorder::Instance().Stamp(kQuoteLatencyKey, true, kStageReceived); }
+void StampReceived() { TimeRecorder::StampQuote(true, kStageReceived); }
 
 }  // namespace
 
@@ -194,7 +194,7 @@ void TRealDataClnt::MergePushedQuote(const PushedQuote &p) {
   const uint8_t marketIndex = FindMarketIndex(p.marketCode);
   const Target target = FindTarget(marketIndex, p.code);
   if (target.record == nullptr) return;
-  TimeRecorder::Instance().SetItem(kQuoteLatencyKey, target.record->code, sizeof target.record->code);
+  TimeRecorder::SetQuoteItem(target.record->code, sizeof target.record->code);
 
   if (traceCode[0] != '\0' && std::strncmp(traceCode, p.code, kCodeSize) == 0) {
     TraceQuote(u.last, u.volume);
@@ -226,7 +226,7 @@ void TRealDataClnt::MergeIndexQuote(const uint8_t *body, int length) {
   const uint8_t marketIndex = FindMarketIndex(r.marketCode);
   const Target target = FindTarget(marketIndex, r.code);
   if (target.record == nullptr) return;
-  TimeRecorder::Instance().SetItem(kQuoteLatencyKey, target.record->code, sizeof target.record->code);
+  TimeRecorder::SetQuoteItem(target.record->code, sizeof target.record->code);
 
   IndexQuoteUpdate u;
   u.time = r.time;
@@ -252,7 +252,7 @@ void TRealDataClnt::MergeStaticPart(const uint8_t *body, int length) {
   if (market == nullptr) return;
   const Target target = FindTarget(market->marketIndex, r.code);
   if (target.record == nullptr) return;
-  TimeRecorder::Instance().SetItem(kQuoteLatencyKey, target.record->code, sizeof target.record->code);
+  TimeRecorder::SetQuoteItem(target.record->code, sizeof target.record->code);
 
   StaticQuoteUpdate u;
   u.preClose = r.preClose;

@@ -49,10 +49,32 @@ LRESULT SendToOtherThread(ThreadQueue &me, const std::shared_ptr<ThreadQueue> &t
   }
 }
 
-}  // namespace
+// The slot of a handle in the thread's remembered routes.
+ThreadQueue::SendRoute &RouteOf(ThreadQueue &me, HWND hwnd) {
+  return me.sendRoutes[reinterpret_cast<uintptr_t>(hwnd) % ThreadQueue::kSendRoutes];
+}
 
-LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  ThreadQueue &me = CurrentQueue();
+// The procedure of one of this thread's windows as an earlier send found it,
+// when no window has left the table nor had a value written since.
+bool RememberedRoute(ThreadQueue &me, HWND hwnd, WNDPROC &proc) {
+  const ThreadQueue::SendRoute &route = RouteOf(me, hwnd);
+  if (route.hwnd != hwnd || route.generation != g_windowValues.load(std::memory_order_acquire)) return false;
+  proc = route.proc;
+  return true;
+}
+
+// A send to a window of the calling thread: its procedure is called
+// directly (through the hooks when the thread has any).
+LRESULT SendToOwnWindow(ThreadQueue &me, WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (me.hookCount[kCallWndProcHooks].load(std::memory_order_relaxed) == 0)
+    return proc ? proc(hwnd, message, wParam, lParam) : 0;
+  return DeliverSentMessage(me, hwnd, message, wParam, lParam, 1);
+}
+
+// A send whose route is not remembered: the window is looked up under the
+// table's lock. Kept out of line so that a remembered route costs no more
+// than the call of the procedure.
+[[gnu::noinline]] LRESULT SendLookingUp(ThreadQueue &me, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   std::shared_ptr<ThreadQueue> target;
   WNDPROC proc = nullptr;
   {
@@ -63,17 +85,24 @@ LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return 0;
     }
-    if (w->threadId != me.threadId)
+    if (w->threadId != me.threadId) {
       target = w->queue;
-    else
+    } else {
       proc = w->proc;
+      RouteOf(me, hWnd) = {hWnd, g_windowValues.load(std::memory_order_relaxed), proc};
+    }
   }
-  if (!target) {
-    if (me.hookCount[kCallWndProcHooks].load(std::memory_order_relaxed) == 0)
-      return proc ? proc(hWnd, Msg, wParam, lParam) : 0;
-    return DeliverSentMessage(me, hWnd, Msg, wParam, lParam, 1);
-  }
+  if (!target) return SendToOwnWindow(me, proc, hWnd, Msg, wParam, lParam);
   return SendToOtherThread(me, target, hWnd, Msg, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  ThreadQueue &me = CurrentQueue();
+  WNDPROC proc = nullptr;
+  if (RememberedRoute(me, hWnd, proc)) return SendToOwnWindow(me, proc, hWnd, Msg, wParam, lParam);
+  return SendLookingUp(me, hWnd, Msg, wParam, lParam);
 }
 
 extern "C" BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {

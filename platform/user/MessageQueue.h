@@ -81,6 +81,16 @@ struct ThreadQueue {
   // Used by the owning thread only.
   HWND focus = nullptr;
   POINT messagePos{};  // pt of the last message GetMessage / PeekMessage removed
+  // Procedures of this thread's own windows that SendMessage looked up,
+  // each with the window values' generation (g_windowValues) it was read
+  // at; by the handle's slot number.
+  struct SendRoute {
+    HWND hwnd = nullptr;
+    uint64_t generation = 0;
+    WNDPROC proc = nullptr;
+  };
+  static constexpr size_t kSendRoutes = 8;
+  SendRoute sendRoutes[kSendRoutes];
 };
 
 // The calling thread's queue, made on first use. It goes away when the thread

@@ -221,6 +221,7 @@ LONG_PTR WindowLong(HWND h, int index, bool set, LONG_PTR value, size_t size) {
       }
       break;
   }
+  if (set) WindowValuesChanged();
   return old;
 }
 
@@ -724,6 +725,8 @@ LONG_PTR GetWindowLongPtrA(HWND hWnd, int nIndex) {
 LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
   return WindowLong(hWnd, nIndex, true, dwNewLong, sizeof(LONG_PTR));
 }
+
+uint64_t WindowValuesGeneration() { return g_windowValues.load(std::memory_order_acquire); }
 
 LONG GetWindowLongA(HWND hWnd, int nIndex) {
   return static_cast<LONG>(WindowLong(hWnd, nIndex, false, 0, sizeof(LONG)));

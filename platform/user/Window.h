@@ -300,6 +300,11 @@ LRESULT CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wPara
 // from any thread.
 LONG_PTR GetWindowLongPtrA(HWND hWnd, int nIndex);
 LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
+// Changes whenever a window goes or one of its window values is written
+// (SetWindowLongPtr and the like): what a thread read of its own window's
+// values while this stays the same still holds. For a window procedure that
+// looks its object up in the window's extra bytes on every message.
+uint64_t WindowValuesGeneration();
 // The 32-bit forms; a pointer-sized value (GWLP_WNDPROC, GWLP_HINSTANCE,
 // GWLP_HWNDPARENT) is truncated.
 LONG GetWindowLongA(HWND hWnd, int nIndex);

@@ -10,6 +10,8 @@ std::atomic<uint64_t> g_cursor{0};
 
 }  // namespace
 
+constinit std::atomic<uint64_t> g_windowValues{1};
+
 WindowTable &Windows() {
   // Never destroyed: windows may be touched by threads ending after main.
   static WindowTable *table = new WindowTable;
@@ -84,6 +86,7 @@ void WindowTable::Remove(HWND h) {
   if (hoverTracked == h) hoverTracked = nullptr;
   if (w->cls) --w->cls->windows;
   handles_.Free(reinterpret_cast<uintptr_t>(h));
+  WindowValuesChanged();
 }
 
 void WindowTable::CollectDescendants(const Window &w, std::vector<HWND> *out) const {

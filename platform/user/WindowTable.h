@@ -170,6 +170,13 @@ class WindowTable {
 
 WindowTable &Windows();
 
+// Bumped, with the table's lock held, whenever a window leaves the table or
+// one of its window values (SetWindowLongPtr) is written: what was read of a
+// window at one value, its procedure or its extra bytes, still holds while
+// the value is unchanged. Starts at 1.
+extern std::atomic<uint64_t> g_windowValues;
+inline void WindowValuesChanged() { g_windowValues.fetch_add(1, std::memory_order_release); }
+
 // The last mouse position in screen coordinates; readable without the lock.
 POINT CursorPos();
 void SetCursorPosValue(POINT pt);

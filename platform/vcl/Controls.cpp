@@ -54,13 +54,34 @@ LPARAM ShiftPoint(LPARAM lp, int dx, int dy) {
 // The character a dialog key would type next (dropped when the key was used).
 char droppedChar = 0;
 
+// The objects of the windows this thread handled messages of, each with the
+// window values' generation it was read at; by the handle's slot number.
+struct KnownObject {
+  HWND window = nullptr;
+  uint64_t generation = 0;
+  TWinControl *control = nullptr;
+};
+constexpr size_t kKnownObjects = 8;
+thread_local KnownObject t_knownObjects[kKnownObjects];
+
+// The object in the window's extra bytes, read again only when some window
+// value was written since this thread last read it.
+TWinControl *ObjectOf(HWND h) {
+  KnownObject &known = t_knownObjects[reinterpret_cast<uintptr_t>(h) % kKnownObjects];
+  const uint64_t generation = WindowValuesGeneration();
+  if (known.window == h && known.generation == generation) return known.control;
+  auto *c = reinterpret_cast<TWinControl *>(GetWindowLongPtrA(h, kObjectSlot));
+  known = {h, generation, c};
+  return c;
+}
+
 }  // namespace
 
 // The one window procedure of the library's windows: finds the object and
 // hands the message to its WndProc. Exceptions of handlers stop here and
 // go to the application's handler.
 LRESULT VclWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  auto *c = reinterpret_cast<TWinControl *>(GetWindowLongPtrA(h, kObjectSlot));
+  TWinControl *c = ObjectOf(h);
   if (!c && msg == WM_NCCREATE) {
     auto *cs = reinterpret_cast<CREATESTRUCTA *>(lp);
     c = static_cast<TWinControl *>(cs->lpCreateParams);

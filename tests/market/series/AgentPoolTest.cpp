@@ -62,6 +62,46 @@ TEST_F(AgentPoolTest, PanesOfOneSeriesShareAnAgentAndItsTrendUntilTheLastDetache
   EXPECT_TRUE(again == bars || again == trend);
 }
 
+// A quote reaches the agents of its instrument however agents came and
+// went before: after another instrument's agent left, after the
+// instrument's last agent left and a new one came, after the pool was freed.
+TEST_F(AgentPoolTest, QuotesReachTheAgentsOfTheirInstrumentAfterOthersCameAndWent) {
+  const HWND a = NewWindow();
+  const HWND b = NewWindow();
+  const HWND c = NewWindow();
+  const STKPTR other(copper.market, 0);
+  int32_t trend = AttachDataAgent(copper, kSeriesTrend, 0, Sub(a), kAttachWindow);
+  const int32_t otherTrend = AttachDataAgent(other, kSeriesTrend, 0, Sub(c), kAttachWindow);
+  ASSERT_GE(trend, 0);
+  ASSERT_GE(otherTrend, 0);
+  ClearNotices();
+  Trade(1005, 9, 4, kChangeNewTrade);
+  EXPECT_EQ(Notices(a).size(), 1u);
+  EXPECT_TRUE(Notices(c).empty());
+
+  DetachDataAgent(otherTrend, Sub(c), kAttachWindow);
+  ClearNotices();
+  Trade(1006, 10, 1, kChangeNewTrade);
+  EXPECT_EQ(Notices(a).size(), 1u);
+
+  DetachDataAgent(trend, Sub(a), kAttachWindow);
+  ClearNotices();
+  Trade(1007, 11, 1, kChangeNewTrade);
+  EXPECT_TRUE(Notices(a).empty());
+  trend = AttachDataAgent(copper, kSeriesTrend, 0, Sub(b), kAttachWindow);
+  ASSERT_GE(trend, 0);
+  ClearNotices();
+  Trade(1008, 12, 1, kChangeNewTrade);
+  EXPECT_EQ(Notices(b).size(), 1u);
+
+  FreeDataAgents();
+  ASSERT_GE(AttachDataAgent(copper, kSeriesTrend, 0, Sub(c), kAttachWindow), 0);
+  ClearNotices();
+  Trade(1009, 13, 1, kChangeNewTrade);
+  EXPECT_EQ(Notices(c).size(), 1u);
+  EXPECT_TRUE(Notices(b).empty());
+}
+
 TEST_F(AgentPoolTest, FullAgentsArePassedOverForANewOneOfTheSameSeries) {
   std::vector<int32_t> got;
   for (int i = 0; i < kAgentMaxWindows + 1; ++i) {

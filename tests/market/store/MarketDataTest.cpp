@@ -117,6 +117,38 @@ TEST_F(MarketClockTest, AdvanceMarketTimeOnlyForwardAndOnlyWhileTrading) {
   EXPECT_EQ(+store->info.kinds[0].currentMinuteIndex, 74);
 }
 
+// The quotes of one push carry one time: the same time again changes
+// nothing, but only while the clock is where that time left it.
+TEST_F(MarketClockTest, TheSameTimeAgainAdvancesFromWhereverTheClockIsNow) {
+  MakeDayMarket();
+  store->marketState = kMarketTrading;
+  store->SetMarketTime(At(2015, 9, 7, 10, 0, 0));
+  store->AdvanceMarketTime(103005);
+  store->AdvanceMarketTime(103005);
+  EXPECT_TRUE(store->marketTime.Equal(At(2015, 9, 7, 10, 30, 5)));
+  // The server set the clock back: the same push time moves it on again.
+  store->SetMarketTime(At(2015, 9, 7, 10, 0, 0));
+  store->AdvanceMarketTime(103005);
+  EXPECT_TRUE(store->marketTime.Equal(At(2015, 9, 7, 10, 30, 5)));
+  EXPECT_EQ(store->minuteOfDay, 630);
+  // A market time written in place counts as well.
+  store->marketTime = At(2015, 9, 7, 9, 0, 0);
+  store->AdvanceMarketTime(103005);
+  EXPECT_TRUE(store->marketTime.Equal(At(2015, 9, 7, 10, 30, 5)));
+  // A new clock base on another day: the time is taken on that day.
+  store->SetMarketTime(At(2015, 9, 8, 9, 0, 0));
+  store->AdvanceMarketTime(103005);
+  EXPECT_TRUE(store->marketTime.Equal(At(2015, 9, 8, 10, 30, 5)));
+  // Outside state 2 nothing moves, and trading again the time is applied.
+  store->SetMarketTime(At(2015, 9, 8, 9, 0, 0));
+  store->marketState = kMarketDormant;
+  store->AdvanceMarketTime(103005);
+  EXPECT_TRUE(store->marketTime.Equal(At(2015, 9, 8, 9, 0, 0)));
+  store->marketState = kMarketTrading;
+  store->AdvanceMarketTime(103005);
+  EXPECT_TRUE(store->marketTime.Equal(At(2015, 9, 8, 10, 30, 5)));
+}
+
 TEST_F(MarketClockTest, AdvanceCarriesPastHour48IntoTheNextDay) {
   MakeNightMarket();
   store->marketState = kMarketTrading;

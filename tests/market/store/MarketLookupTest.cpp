@@ -89,6 +89,33 @@ TEST_F(LookupTest, Markets) {
   EXPECT_FALSE(IsIndexCodeOfMarket(9, "000001"));
 }
 
+// The lookup by market code follows every load: codes of markets no longer
+// loaded name none, the first of two markets with one code answers, and a
+// value wider than a market code matches no code it would be cut to.
+TEST_F(StoreTest, MarketCodesFollowEachLoad) {
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(FindMarketIndex(4000), 3);
+  EXPECT_EQ(FindMarketIndex(1000 + 65536), kNoMarket);
+  EXPECT_EQ(FindMarketIndex(1000 - 65536), kNoMarket);
+
+  markets.resize(3);
+  markets[2].code = 5000;
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(FindMarketIndex(3000), kNoMarket);
+  EXPECT_EQ(FindMarketIndex(4000), kNoMarket);
+  EXPECT_EQ(FindMarketIndex(5000), 2);
+  EXPECT_EQ(FindMarketIndex(2200), 1);
+
+  markets = StandardMarkets();
+  markets[3].code = 2200;
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(FindMarketIndex(2200), 1);
+  EXPECT_EQ(FindMarketIndex(4000), kNoMarket);
+
+  ClearMarketTables();
+  for (int32_t code : {1000, 2200, 3000, 0}) EXPECT_EQ(FindMarketIndex(code), kNoMarket);
+}
+
 TEST_F(LookupTest, InstrumentsByCode) {
   EXPECT_EQ(FindInstrumentByCode("CU1509", 1), STKPTR(1, 1).GetNameRecord());
   EXPECT_EQ(FindInstrumentByCode("CU1509", 0), nullptr);

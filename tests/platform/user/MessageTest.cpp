@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <latch>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/kernel/TimeApi.h"
 #include "tests/platform/user/LoopThread.h"
@@ -269,6 +272,88 @@ TEST_F(MessageTest, DestroyedWindowsAndUnknownThreads) {
   // A message without a window is not dispatched anywhere.
   MSG threadMsg{nullptr, WM_USER, 0, 0, 0, {}};
   EXPECT_EQ(DispatchMessageA(&threadMsg), 0);
+}
+
+LRESULT ReplacementProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return m == WM_USER ? static_cast<LRESULT>(w + 1000) : DefWindowProcA(h, m, w, l);
+}
+
+// A send to a window of the same thread calls the procedure the window has
+// at that moment: after it was replaced and put back, and not at all once
+// the window is gone, however many windows were sent to in between.
+TEST_F(MessageTest, ASendReachesTheProcedureTheWindowHasNow) {
+  std::vector<std::unique_ptr<TestWindow>> objects;
+  std::vector<HWND> windows;
+  for (int i = 0; i < 12; ++i) {
+    objects.push_back(std::make_unique<TestWindow>(TestWindow{nullptr, [i](HWND, UINT m, WPARAM w, LPARAM) {
+      return m == WM_USER ? std::optional<LRESULT>(static_cast<LRESULT>(w + 10 * i)) : std::nullopt;
+    }}));
+    windows.push_back(MakeWindow(objects.back().get()));
+    ASSERT_NE(windows.back(), nullptr);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(SendMessageA(windows[i], WM_USER, 1, 0), 1 + 10 * i);
+  }
+  HWND h = windows[3];
+  const LONG_PTR old = SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ReplacementProc));
+  EXPECT_EQ(SendMessageA(h, WM_USER, 1, 0), 1001);
+  SetWindowLongPtrA(h, GWLP_WNDPROC, old);
+  EXPECT_EQ(SendMessageA(h, WM_USER, 1, 0), 31);
+
+  // Gone: a procedure that would still answer is not called.
+  SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ReplacementProc));
+  EXPECT_EQ(SendMessageA(h, WM_USER, 1, 0), 1001);
+  DestroyWindow(h);
+  SetLastError(0);
+  EXPECT_EQ(SendMessageA(h, WM_USER, 1, 0), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  // A window made after it, whatever its handle, is its own.
+  auto fresh = std::make_unique<TestWindow>(TestWindow{nullptr, [](HWND, UINT m, WPARAM w, LPARAM) {
+    return m == WM_USER ? std::optional<LRESULT>(static_cast<LRESULT>(w + 500)) : std::nullopt;
+  }});
+  HWND made = MakeWindow(fresh.get());
+  EXPECT_EQ(SendMessageA(made, WM_USER, 1, 0), 501);
+  EXPECT_EQ(SendMessageA(h, WM_USER, 1, 0), 0);
+  for (int i = 0; i < 12; ++i) {
+    if (i == 3) continue;
+    EXPECT_EQ(SendMessageA(windows[i], WM_USER, 2, 0), 2 + 10 * i);
+  }
+  DestroyWindow(made);
+  for (int i = 0; i < 12; ++i) {
+    if (i != 3) DestroyWindow(windows[i]);
+  }
+}
+
+// Another thread's send goes through that thread's queue even when the
+// owner itself has sent to the window before.
+TEST_F(MessageTest, ASendFromAnotherThreadStillWaitsForTheOwner) {
+  std::atomic<DWORD> handledOn{0};
+  TestWindow tw{nullptr, [&](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+                  if (m != WM_USER) return std::nullopt;
+                  handledOn = GetCurrentThreadId();
+                  return static_cast<LRESULT>(w * 3);
+                }};
+  HWND h = MakeWindow(&tw);
+  EXPECT_EQ(SendMessageA(h, WM_USER, 2, 0), 6);
+  EXPECT_EQ(handledOn.load(), GetCurrentThreadId());
+  std::atomic<bool> sent{false};
+  LRESULT result = 0;
+  DWORD senderId = 0;
+  std::thread sender([&] {
+    senderId = GetCurrentThreadId();
+    result = SendMessageA(h, WM_USER, 5, 0);
+    sent = true;
+  });
+  // The reply comes only once this thread handles what was sent to it.
+  while (!sent.load()) {
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  }
+  sender.join();
+  EXPECT_EQ(result, 15);
+  EXPECT_EQ(handledOn.load(), GetCurrentThreadId());
+  EXPECT_NE(senderId, GetCurrentThreadId());
+  DestroyWindow(h);
 }
 
 TEST_F(MessageTest, TranslateMessagePostsTheTypedCharacterFirst) {
