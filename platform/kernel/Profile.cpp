@@ -222,6 +222,7 @@ bool ReplaceFile(const std::string &path, const std::string &text) {
   if (close(fd) != 0) ok = false;
   if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) unlink(temp.c_str());
+  NoteFolderChanged();
   return ok;
 }
 
