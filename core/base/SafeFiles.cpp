@@ -43,10 +43,10 @@ bool WriteAll(HANDLE file, const void *data, size_t length) {
   return true;
 }
 
-// Flushes, closes and renames the temporary file over the target; on any
-// failure the temporary file goes and the target stays.
-bool Commit(HANDLE file, bool ok, const std::string &temp, const char *path) {
-  ok = ok && FlushFileBuffers(file);
+// Flushes (when asked), closes and renames the temporary file over the
+// target; on any failure the temporary file goes and the target stays.
+bool Commit(HANDLE file, bool ok, ReplaceSync sync, const std::string &temp, const char *path) {
+  ok = ok && (sync != ReplaceSync::kToDisk || FlushFileBuffers(file));
   ok = CloseHandle(file) && ok;
   ok = ok && MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING);
   if (!ok) DeleteFileA(temp.c_str());
@@ -55,15 +55,15 @@ bool Commit(HANDLE file, bool ok, const std::string &temp, const char *path) {
 
 }  // namespace
 
-bool WriteFileReplacing(const char *path, const void *data, size_t length) {
+bool WriteFileReplacing(const char *path, const void *data, size_t length, ReplaceSync sync) {
   if (path == nullptr || (data == nullptr && length > 0)) return false;
   const std::string temp = TemporaryPathFor(path);
   HANDLE file = CreateTemporary(temp);
   if (file == INVALID_HANDLE_VALUE) return false;
-  return Commit(file, WriteAll(file, data, length), temp, path);
+  return Commit(file, WriteAll(file, data, length), sync, temp, path);
 }
 
-bool CopyFileReplacing(const char *from, const char *to) {
+bool CopyFileReplacing(const char *from, const char *to, ReplaceSync sync) {
   if (from == nullptr || to == nullptr) return false;
   HANDLE in = CreateFileA(from, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -90,7 +90,7 @@ bool CopyFileReplacing(const char *from, const char *to) {
     }
   }
   CloseHandle(in);
-  return Commit(out, ok, temp, to);
+  return Commit(out, ok, sync, temp, to);
 }
 
 WholeFileRead ReadFileWhole(const char *path, size_t maxSize, std::vector<uint8_t> *bytes) {

@@ -19,6 +19,7 @@
 #include "market/store/MarketLookup.h"
 #include "market/store/MarketTables.h"
 #include "platform/kernel/FileApi.h"
+#include "platform/kernel/PathMap.h"
 #include "platform/kernel/Profile.h"
 #include "platform/user/Message.h"
 
@@ -140,6 +141,9 @@ void TDataIO::PostFailureText() const {
 
 bool TDataIO::Load() {
   MarketLoadHooks &hooks = GetMarketLoadHooks();
+  // The load looks for several absent settings files in the same folders:
+  // each folder is listed once for them.
+  const FolderListingScope listings;
 
   int32_t version = 0;
   bool exact = false;

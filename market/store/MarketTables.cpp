@@ -105,8 +105,8 @@ bool LoadMarketInfo() {
   MarketTables &t = Tables();
   TakeMarkets(t, 0);
   // Read in place: the table is warm memory, a buffer of this size would be
-  // fresh pages on every load.
-  std::memset(static_cast<void *>(t.records), 0, sizeof t.records);
+  // fresh pages on every load. A file that reads back fills every slot; any
+  // other leaves the table zeroed below.
   MarketInfoFileHeader header{};
   if (!ReadMarketInfoFile(header, t.records)) {
     // A damaged file goes the way of an empty one: no markets at all.

@@ -242,15 +242,20 @@ void TongJiFlow::OnStatementsDone() {
   host_.DrawFundsCurve(*this);
   std::string report;
   host_.WriteReport(*this, &report);
-  if (!WriteFileReplacing(".\\toji.txt", report.data(), report.size())) {
+  // The report and its copy are made afresh from the stored statements on
+  // every run: replaced whole, without waiting for the disk.
+  if (!WriteFileReplacing(".\\toji.txt", report.data(), report.size(), ReplaceSync::kRegenerated)) {
     host_.ShowMessage("创建交易成交报告出错，请检查磁盘空间是否足够", "提示", MB_OK, false);
     return;
   }
   char folder[257] = {};
   const DWORD n = GetCurrentDirectoryA(sizeof folder, folder);
   if (n > 0 && n < sizeof folder) {
+    // The copy of toji.txt, written from the same bytes.
     const std::string html = std::string(folder) + "\\toji.html";
-    if (CopyFileReplacing(".\\toji.txt", html.c_str())) host_.ShowReport(html);
+    if (WriteFileReplacing(html.c_str(), report.data(), report.size(), ReplaceSync::kRegenerated)) {
+      host_.ShowReport(html);
+    }
   }
   tables.ClearAfterReport();
   host_.SetButtonWaiting(false);

@@ -97,9 +97,13 @@ void SortCloseDetails(StatisticsTables &tables) {
   PingCangMingXiRecord *rows = tables.PingCangMingXi.GetData();
   const int n = tables.PingCangMingXi.GetCount();
   if (n < 2) return;
-  std::stable_sort(rows, rows + n, [](const PingCangMingXiRecord &a, const PingCangMingXiRecord &b) {
+  const auto before = [](const PingCangMingXiRecord &a, const PingCangMingXiRecord &b) {
     return DateBefore(a.closeDate, b.closeDate);
-  });
+  };
+  // Statements are taken oldest first, so the rows are usually in order
+  // already; a stable sort would leave them as they are.
+  if (std::is_sorted(rows, rows + n, before)) return;
+  std::stable_sort(rows, rows + n, before);
 }
 
 void BuildCloseStatistics(StatisticsTables &tables, int kind) {

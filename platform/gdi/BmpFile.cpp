@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "platform/gdi/BlitCore.h"
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/PathMap.h"
+#include "platform/kernel/ReplaceHostFile.h"
 
 namespace {
 
@@ -25,11 +27,9 @@ bool ReadFile(const std::string &path, std::vector<uint8_t> *bytes) {
   return static_cast<bool>(in.read(reinterpret_cast<char *>(bytes->data()), size));
 }
 
+// The file replaced whole: a failed write leaves the old one as it was.
 bool SaveBytes(const std::string &path, const std::vector<uint8_t> &bytes) {
-  std::FILE *f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return ReplaceHostFile(path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()), ".bmp~");
 }
 
 template <class T>

@@ -1,83 +1,19 @@
 // Lines and polylines, and the pens they are drawn with.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "platform/gdi/Draw.h"
+#include "platform/gdi/LineSteps.h"
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/Stroke.h"
 #include "platform/kernel/Handles.h"
 
 namespace {
 
-using Wide = __int128;
-
-// Floor of a / b for b > 0.
-Wide FloorDiv(Wide a, Wide b) {
-  Wide q = a / b;
-  if ((a % b != 0) && (a < 0)) --q;
-  return q;
-}
-
-// i * num / den rounded to the nearest integer, a half going down
-// (den > 0). In 128 bits: i, num and den each reach 2^32.
-int64_t RoundHalfDown(int64_t i, int64_t num, int64_t den) {
-  // ceil(v - 1/2) = -floor((den - 2 i num) / (2 den))
-  return static_cast<int64_t>(-FloorDiv(Wide(den) - 2 * Wide(i) * num, 2 * Wide(den)));
-}
-
-// The steps [from, to) of a line of n steps that may land in the window:
-// the main axis moves by one a step from p0 (in direction sp), the other
-// goes from q0 by dq over the n steps. A step or two more than needed is
-// fine: the raster functions clip each pixel.
-void VisibleSteps(int64_t p0, int sp, int64_t q0, int64_t dq, int64_t n, int64_t pLo, int64_t pHi,
-                  int64_t qLo, int64_t qHi, int64_t *from, int64_t *to) {
-  int64_t a = 0, b = n;
-  if (sp > 0) {
-    a = std::max(a, pLo - p0);
-    b = std::min(b, pHi - p0);
-  } else {
-    a = std::max(a, p0 - pHi + 1);
-    b = std::min(b, p0 - pLo + 1);
-  }
-  if (dq == 0) {
-    if (q0 < qLo || q0 >= qHi) b = a;
-  } else {
-    const long double k = static_cast<long double>(n) / dq;
-    const long double e1 = (qLo - q0 - 1) * k, e2 = (qHi - q0 + 1) * k;
-    const long double lo = std::floor(std::min(e1, e2)) - 1, hi = std::ceil(std::max(e1, e2)) + 2;
-    if (lo > a) a = lo >= static_cast<long double>(n) ? n : static_cast<int64_t>(lo);
-    if (hi < b) b = hi <= 0 ? 0 : static_cast<int64_t>(hi);
-  }
-  *from = a;
-  *to = b < a ? a : b;
-}
-
-// The secondary coordinate of a one-pixel line, step by step: q(i) =
-// i * num / den rounded half down (den > 0, |num| <= den), kept as the
-// quotient and an error term so each step costs an addition.
-class Stepper {
- public:
-  Stepper(int64_t start, int64_t num, int64_t den) : step_(2 * num), d_(2 * den) {
-    q_ = RoundHalfDown(start, num, den);
-    // e = 2 i num - den - q * 2 den, in (-2 den, 0].
-    e_ = static_cast<int64_t>(2 * Wide(start) * num - den - Wide(q_) * d_);
-  }
-  int64_t Value() const { return q_; }
-  void Next() {
-    e_ += step_;
-    if (e_ > 0) {
-      ++q_;
-      e_ -= d_;
-    } else if (e_ <= -d_) {
-      --q_;
-      e_ += d_;
-    }
-  }
-
- private:
-  int64_t step_, d_, q_ = 0, e_ = 0;
-};
+using line_steps::Stepper;
+using line_steps::VisibleSteps;
 
 // A line that leaves its row every few pixels reaches a new cache line
 // (and page) each time: the pixel this many steps ahead is asked for early,
@@ -560,6 +496,10 @@ bool StylePlotter::MakeTable() {
   if (!keep_.empty()) return true;
   if (cycleLength_ > kMaxTableCycle) return false;
   const int64_t repeats = (kTableRepeat + cycleLength_ - 1) / cycleLength_;
+  const auto size = static_cast<size_t>(repeats * cycleLength_);
+  whereSet_.reserve(size);
+  whereClear_.reserve(size);
+  keep_.reserve(size);
   for (int64_t r = 0; r < repeats; ++r) {
     for (size_t part = 0; part < cycle_.size(); ++part) {
       // A dash mixes, a gap mixes in the background colour when opaque and
@@ -657,6 +597,56 @@ bool StylePlotter::Straight(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   return true;
 }
 
+template <int Bytes>
+void StylePlotter::SlantedInto(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT &window) {
+  const auto line = line_steps::StepLine::Of(x0, y0, x1, y1);
+  const int64_t start = position_;
+  // The style placed at the first pixel written, then stepped on pixel by
+  // pixel as Step() does: a dash mixes in the pen's colour, a gap in the
+  // background colour when opaque and not at all when transparent.
+  struct Put {
+    StylePlotter &plot;
+    int64_t start;
+    const int64_t *cycle;
+    size_t parts;
+    Rop2Mix dash, gap;
+    bool opaqueGaps;
+    size_t part = 0;
+    int64_t left = 0;
+    void Begin(int64_t step) {
+      plot.position_ = start + step;
+      plot.Place();
+      part = plot.part_;
+      left = plot.left_;
+    }
+    void operator()(uint8_t *p) {
+      if (part % 2 == 0) MixPixel(p, Bytes, dash);
+      else if (opaqueGaps) MixPixel(p, Bytes, gap);
+      if (--left == 0) {
+        do {
+          part = part + 1 == parts ? 0 : part + 1;
+        } while (cycle[part] == 0);
+        left = cycle[part];
+      }
+    }
+  } put{*this, start, cycle_.data(), cycle_.size(), dash_, gap_, pen_.opaqueGaps};
+  int64_t from, to;
+  line_steps::StepsNear(line, window, &from, &to);
+  // The clip rectangles do not overlap and a line's pixels are all
+  // different: each rectangle's part of the line by itself.
+  if (from < to) {
+    for (const RECT &r : dc_.clipRects)
+      line_steps::WriteStepLine<Bytes>(*dc_.target, line, from, to, RectIntersect(r, dc_.clipBounds), put);
+  }
+  position_ = start + line.n;
+  placed_ = false;
+}
+
+void StylePlotter::Slanted(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT &window) {
+  if (bytes_ == 4) SlantedInto<4>(x0, y0, x1, y1, window);
+  else SlantedInto<3>(x0, y0, x1, y1, window);
+}
+
 void StylePlotter::Fetch(int x, int y) const {
   if (direct_ && dc_.target->Contains(x, y)) __builtin_prefetch(dc_.target->Row(y) + bytes_ * x, 1);
 }
@@ -732,6 +722,92 @@ void PaintBrushRows(DeviceContext &dc, const std::vector<SpanRow> &rows) {
   for (const SpanRow &r : rows) RasterBrushSpan(dc, r.y, r.x0, r.x1, *brush, dc.a.rop2);
 }
 
+void PlotCosmeticPolyline(DeviceContext &dc, const PenState &pen, const POINT *pts, size_t n, POINT offset) {
+  const int64_t ox = offset.x, oy = offset.y;
+  const RECT window = DrawWindow(dc, 1);
+  if (pen.pattern.empty()) {
+    RunPlotter runs(dc, pen);
+    for (size_t i = 0; i + 1 < n; ++i) {
+      WalkLine(
+          pts[i].x + ox, pts[i].y + oy, pts[i + 1].x + ox, pts[i + 1].y + oy, window,
+          [&runs](int x, int y) { runs.Plot(x, y); }, [](int64_t) {}, PixelFetch(dc));
+    }
+    runs.Flush();
+    return;
+  }
+  StylePlotter plot(dc, pen);
+  for (size_t i = 0; i + 1 < n; ++i)
+    CosmeticLine(plot, pts[i].x + ox, pts[i].y + oy, pts[i + 1].x + ox, pts[i + 1].y + oy, window);
+}
+
+namespace {
+
+// A solid pen's pixel written over what is there (R2_COPYPEN).
+template <int Bytes>
+struct CopyPut {
+  uint8_t bytes[4];
+  void Begin(int64_t) {}
+  void operator()(uint8_t *p) const { std::memcpy(p, bytes, Bytes); }
+};
+
+// A solid pen's pixel mixed with what is there by the raster operation.
+template <int Bytes>
+struct MixPut {
+  Rop2Mix mix;
+  void Begin(int64_t) {}
+  void operator()(uint8_t *p) const { MixPixel(p, Bytes, mix); }
+};
+
+// The segments through the points (target point = point + offset), each
+// by itself in every clip rectangle: the rectangles do not overlap and a
+// segment's pixels are all different.
+template <int Bytes, class Put>
+void WriteSegments(DeviceContext &dc, const POINT *pts, size_t n, POINT offset, Put put) {
+  const RECT window = DrawWindow(dc, 1);
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const auto l = line_steps::StepLine::Of(int64_t{pts[i].x} + offset.x, int64_t{pts[i].y} + offset.y,
+                                            int64_t{pts[i + 1].x} + offset.x, int64_t{pts[i + 1].y} + offset.y);
+    int64_t from, to;
+    line_steps::StepsNear(l, window, &from, &to);
+    if (from >= to) continue;
+    for (const RECT &r : dc.clipRects)
+      line_steps::WriteStepLine<Bytes>(*dc.target, l, from, to, RectIntersect(r, dc.clipBounds), put);
+  }
+}
+
+template <int Bytes>
+void WriteSolidSegments(DeviceContext &dc, const PenState &pen, const POINT *pts, size_t n, POINT offset) {
+  if (pen.rop2 == R2_COPYPEN) {
+    // The bytes of the colour as a 32-bit (fourth byte 0) or 24-bit buffer holds it.
+    const CopyPut<Bytes> put{{static_cast<uint8_t>(pen.pixel), static_cast<uint8_t>(pen.pixel >> 8),
+                              static_cast<uint8_t>(pen.pixel >> 16), 0}};
+    WriteSegments<Bytes>(dc, pts, n, offset, put);
+  } else {
+    WriteSegments<Bytes>(dc, pts, n, offset, MixPut<Bytes>{Rop2Mix::Of(pen.rop2, pen.pixel)});
+  }
+}
+
+}  // namespace
+
+bool WriteCosmeticPolyline(DeviceContext &dc, const PenState &pen, const POINT *pts, size_t n, POINT offset) {
+  if (!dc.target || pen.null || pen.wide || pen.rop2 == R2_NOP) return false;
+  const int depth = dc.target->bitsPerPixel;
+  if (depth != 32 && depth != 24) return false;
+  if (!pen.pattern.empty()) {
+    StylePlotter plot(dc, pen);
+    const RECT window = DrawWindow(dc, 1);
+    for (size_t i = 0; i + 1 < n; ++i) {
+      const int64_t x0 = int64_t{pts[i].x} + offset.x, y0 = int64_t{pts[i].y} + offset.y;
+      const int64_t x1 = int64_t{pts[i + 1].x} + offset.x, y1 = int64_t{pts[i + 1].y} + offset.y;
+      if (!plot.Straight(x0, y0, x1, y1)) plot.Slanted(x0, y0, x1, y1, window);
+    }
+    return true;
+  }
+  if (depth == 32) WriteSolidSegments<4>(dc, pen, pts, n, offset);
+  else WriteSolidSegments<3>(dc, pen, pts, n, offset);
+  return true;
+}
+
 // --- The API -------------------------------------------------------------------------
 
 namespace {
@@ -787,19 +863,8 @@ void DrawPolyline(DeviceContext &dc, const POINT *pts, size_t n) {
     if (a < b) RasterColumn(dc, static_cast<int>(x), static_cast<int>(a), static_cast<int>(b), pen.pixel, pen.rop2);
     return;
   }
-  if (pen.pattern.empty()) {
-    RunPlotter runs(dc, pen);
-    for (size_t i = 0; i + 1 < n; ++i) {
-      WalkLine(
-          pts[i].x + ox, pts[i].y + oy, pts[i + 1].x + ox, pts[i + 1].y + oy, window,
-          [&runs](int x, int y) { runs.Plot(x, y); }, [](int64_t) {}, PixelFetch(dc));
-    }
-    runs.Flush();
-    return;
-  }
-  StylePlotter plot(dc, pen);
-  for (size_t i = 0; i + 1 < n; ++i)
-    CosmeticLine(plot, pts[i].x + ox, pts[i].y + oy, pts[i + 1].x + ox, pts[i + 1].y + oy, window);
+  const POINT offset{static_cast<LONG>(ox), static_cast<LONG>(oy)};
+  if (!WriteCosmeticPolyline(dc, pen, pts, n, offset)) PlotCosmeticPolyline(dc, pen, pts, n, offset);
 }
 
 }  // namespace

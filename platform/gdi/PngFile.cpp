@@ -4,20 +4,20 @@
 #include <png.h>
 
 #include <cstdio>
+#include <string_view>
 #include <fstream>
 #include <iterator>
 
 #include "platform/gdi/BlitCore.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/SurfaceDc.h"
+#include "platform/kernel/ReplaceHostFile.h"
 
 namespace {
 
+// The file replaced whole: a failed write leaves the old one as it was.
 bool SaveBytes(const std::string &path, const std::vector<uint8_t> &bytes) {
-  std::FILE *f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return ReplaceHostFile(path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()), ".png~");
 }
 
 }  // namespace

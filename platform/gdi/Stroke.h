@@ -61,6 +61,10 @@ class StylePlotter {
   // its cycle, the same pixels as plotting them one by one. False (nothing
   // done) for any other line or target, or a cycle too long to tabulate.
   bool Straight(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+  // Any line from (x0, y0) towards (x1, y1) the same way (a 24- or 32-bit
+  // target only), clip rectangle by clip rectangle: the pixels CosmeticLine
+  // plots in `window`, with the style counted as it counts it.
+  void Slanted(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT &window);
 
  private:
   // The part of the cycle the next pixel falls in, from the position.
@@ -81,6 +85,9 @@ class StylePlotter {
   // The same for n 32-bit pixels from p rightwards, a stretch of the
   // table at a time.
   void RunRight32(uint32_t *p, int64_t n, int64_t place) const;
+  // Slanted() into Bytes-byte pixels.
+  template <int Bytes>
+  void SlantedInto(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT &window);
 
   DeviceContext &dc_;
   const PenState &pen_;
@@ -111,6 +118,16 @@ void CosmeticLine(StylePlotter &plot, int64_t x0, int64_t y0, int64_t x1, int64_
 // The pixels of such a line near the window, in drawing order.
 void CosmeticLinePixels(std::vector<POINT> &out, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                         const RECT &window);
+
+// One-pixel lines through the n logical points (target point = logical
+// point + offset), each leaving its last point out, the pen's style carried
+// from one to the next: pixel by pixel through the raster functions, for
+// any target, clip, style and raster operation.
+void PlotCosmeticPolyline(DeviceContext &dc, const PenState &pen, const POINT *pts, size_t n, POINT offset);
+// The same pixels written straight into the rows of a 24- or 32-bit
+// target, clip rectangle by clip rectangle; false, with nothing drawn, for
+// any other target or R2_NOP.
+bool WriteCosmeticPolyline(DeviceContext &dc, const PenState &pen, const POINT *pts, size_t n, POINT offset);
 
 // The pixels a wide pen covers along the points (joins between segments;
 // end caps unless closed), dashed when the pen is styled. Normalised rows.

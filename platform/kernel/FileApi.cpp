@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,15 @@ BOOL Fail(DWORD error) {
   SetLastError(error);
   return FALSE;
 }
+
+// Tells the path mapping, when the call that holds it returns, that a
+// folder may have changed: folder listings it keeps are read again.
+struct FolderChangeNote {
+  FolderChangeNote() = default;
+  FolderChangeNote(const FolderChangeNote &) = delete;
+  FolderChangeNote &operator=(const FolderChangeNote &) = delete;
+  ~FolderChangeNote() { NoteFolderChanged(); }
+};
 
 int OpenNoInterrupt(const char *path, int flags, mode_t mode = 0666) {
   int fd;
@@ -207,6 +217,8 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_A
   int access = canRead && canWrite ? O_RDWR : canWrite ? O_WRONLY : O_RDONLY;
   std::string host = MapPathToHost(lpFileName);
 
+  std::optional<FolderChangeNote> creating;
+  if (dwCreationDisposition != OPEN_EXISTING && dwCreationDisposition != TRUNCATE_EXISTING) creating.emplace();
   int fd = -1;
   bool existed = false;
   switch (dwCreationDisposition) {
@@ -427,6 +439,7 @@ BOOL SetFileTime(HANDLE hFile, const FILETIME * /*lpCreationTime*/, const FILETI
 
 BOOL DeleteFileA(LPCSTR lpFileName) {
   if (lpFileName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  const FolderChangeNote note;
   std::string host = MapPathToHost(lpFileName);
   if (unlink(host.c_str()) != 0) return Fail(PathError(errno, host));
   return TRUE;
@@ -438,6 +451,7 @@ namespace {
 // renamed onto another file system is copied there and then deleted.
 BOOL MoveImpl(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, bool replace, bool copyAcrossDevices) {
   if (lpExistingFileName == nullptr || lpNewFileName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  const FolderChangeNote note;
   std::string from = MapPathToHost(lpExistingFileName);
   std::string to = MapPathToHost(lpNewFileName);
   struct stat st;
@@ -479,6 +493,7 @@ BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
 
 BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
   if (lpExistingFileName == nullptr || lpNewFileName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  const FolderChangeNote note;
   std::string from = MapPathToHost(lpExistingFileName);
   std::string to = MapPathToHost(lpNewFileName);
   int in = OpenNoInterrupt(from.c_str(), O_RDONLY);
@@ -511,6 +526,7 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
 
 BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) {
   if (lpPathName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  const FolderChangeNote note;
   std::string host = MapPathToHost(lpPathName);
   if (mkdir(host.c_str(), 0777) != 0)
     return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
@@ -519,6 +535,7 @@ BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) {
 
 BOOL RemoveDirectoryA(LPCSTR lpPathName) {
   if (lpPathName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  const FolderChangeNote note;
   std::string host = MapPathToHost(lpPathName);
   // A link to a directory is unlinked (rmdir refuses a link). The trailing
   // separator goes first, else lstat would look through the link.

@@ -4,7 +4,9 @@
 #include <limits.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/kernel/Gbk.h"
@@ -62,12 +64,88 @@ void AppendComponent(HostPathBuilder &host, const char *gbk, size_t n) {
   host.Append(utf8.data(), utf8.size());
 }
 
+// Changes to the file system made through the platform, counted so that a
+// kept folder listing older than one of them is not used.
+std::atomic<uint64_t> folderChanges{0};
+
+// The listings of folders kept while a FolderListingScope lives on this
+// thread, each with the folder's identity and times when it was read.
+struct KeptListing {
+  std::string folder;  // host form, "" for the current folder
+  dev_t device;
+  ino_t inode;
+  timespec modified;
+  timespec changed;
+  uint64_t changes;  // folderChanges when it was read
+  std::vector<std::string> names;
+};
+
+struct ListingCache {
+  int scopes = 0;
+  std::vector<KeptListing> listings;
+};
+
+thread_local ListingCache listingCache;
+
+bool SameTime(const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// The kept listing of the folder `st` describes, when it still stands for it.
+const KeptListing *KeptListingOf(std::string_view folder, const struct stat &st) {
+  for (const KeptListing &k : listingCache.listings) {
+    if (k.folder == folder && k.device == st.st_dev && k.inode == st.st_ino && SameTime(k.modified, st.st_mtim) &&
+        SameTime(k.changed, st.st_ctim) && k.changes == folderChanges.load(std::memory_order_acquire))
+      return &k;
+  }
+  return nullptr;
+}
+
+// Looks for the smallest of `names` equal to name without regard to ASCII
+// case; copies it over name (same length) when found.
+bool PickCaseless(const std::vector<std::string> &names, char *name, size_t nameLength) {
+  const std::string *best = nullptr;
+  for (const std::string &entry : names) {
+    if (EqualsIgnoreAsciiCase(entry.c_str(), name, nameLength) && (best == nullptr || *best > entry)) best = &entry;
+  }
+  if (best != nullptr) std::memcpy(name, best->data(), nameLength);
+  return best != nullptr;
+}
+
+// The name looked up in the listing of the folder (host.text up to
+// dirLength), read once and kept while a scope lives. False when the
+// folder cannot be read or holds no such name.
+bool FindInKeptListing(HostPathBuilder &host, size_t dirLength, size_t nameAt, size_t nameLength,
+                       const struct stat &folderStat) {
+  const std::string_view folder(host.text, dirLength);
+  const KeptListing *kept = KeptListingOf(folder, folderStat);
+  if (kept == nullptr) {
+    const uint64_t changes = folderChanges.load(std::memory_order_acquire);
+    const std::string path(folder);
+    DIR *d = opendir(dirLength == 0 ? "." : path.c_str());
+    if (d == nullptr) return false;
+    KeptListing listing{path, folderStat.st_dev, folderStat.st_ino, folderStat.st_mtim, folderStat.st_ctim,
+                        changes, {}};
+    while (struct dirent *e = readdir(d)) listing.names.emplace_back(e->d_name);
+    closedir(d);
+    // Several folders of a load; the oldest goes when there are many.
+    constexpr size_t kKeptListings = 64;
+    std::vector<KeptListing> &all = listingCache.listings;
+    std::erase_if(all, [&](const KeptListing &k) { return k.folder == path; });
+    if (all.size() == kKeptListings) all.erase(all.begin());
+    all.push_back(std::move(listing));
+    kept = &all.back();
+  }
+  return PickCaseless(kept->names, host.text + nameAt, nameLength);
+}
+
 // The name host holds from `nameAt` up to `nameEnd` is looked up in the
 // directory before it (host form, "" for the current folder): kept when it
 // exists, else replaced in place by the smallest entry equal to it without
 // regard to ASCII case. Returns false when there is none. spelledMissing:
-// the caller knows that the name as spelled does not exist.
-bool FindOnDisk(HostPathBuilder &host, size_t dirLength, size_t nameAt, size_t nameEnd, bool spelledMissing) {
+// the caller knows that the name as spelled does not exist; folderStat,
+// when given, is what the folder's lstat gave just before (a listing kept
+// by a FolderListingScope is used while the folder is unchanged).
+bool FindOnDisk(HostPathBuilder &host, size_t dirLength, size_t nameAt, size_t nameEnd, bool spelledMissing,
+                const struct stat *folderStat = nullptr) {
   if (!spelledMissing) {
     // The path up to the name's end alone while it is looked at.
     const char savedEnd = host.text[nameEnd];
@@ -77,9 +155,12 @@ bool FindOnDisk(HostPathBuilder &host, size_t dirLength, size_t nameAt, size_t n
     host.text[nameEnd] = savedEnd;
     if (exact) return true;
   }
-  char name[NAME_MAX + 1];
   const size_t nameLength = nameEnd - nameAt;
   if (nameLength > NAME_MAX) return false;
+  if (folderStat != nullptr && listingCache.scopes > 0 && S_ISDIR(folderStat->st_mode)) {
+    return FindInKeptListing(host, dirLength, nameAt, nameLength, *folderStat);
+  }
+  char name[NAME_MAX + 1];
   std::memcpy(name, host.text + nameAt, nameLength);
   name[nameLength] = '\0';
   // The directory alone, without the separator added before the name.
@@ -113,12 +194,12 @@ struct Component {
 // any real one) is mapped a component at a time as it is built.
 constexpr size_t kMaxComponents = 64;
 
-// True when the path up to the end of the component exists as spelled.
-bool ExistsAsSpelled(HostPathBuilder &host, const Component &c) {
+// True when the path up to the end of the component exists as spelled;
+// what lstat said of it in *st.
+bool ExistsAsSpelled(HostPathBuilder &host, const Component &c, struct stat *st) {
   const char saved = host.text[c.end];
   host.text[c.end] = '\0';
-  struct stat st;
-  const bool exists = lstat(host.text, &st) == 0;
+  const bool exists = lstat(host.text, st) == 0;
   host.text[c.end] = saved;
   return exists;
 }
@@ -185,15 +266,25 @@ bool MapPathToHost(const char *winPath, char *out, size_t size) {
   // the whole path exists in the usual case, its folder when a file is
   // about to be created.
   size_t from = count;
-  while (from > 0 && !ExistsAsSpelled(host, components[from - 1])) --from;
+  struct stat existing {};
+  while (from > 0 && !ExistsAsSpelled(host, components[from - 1], &existing)) --from;
   // Below it each component is matched in turn; once one is missing,
   // nothing below it exists.
   for (size_t k = from; k < count; ++k) {
     const Component &c = components[k];
-    if (!c.dots && !FindOnDisk(host, c.dirLength, c.nameAt, c.end, k == from)) break;
+    const struct stat *folder = k == from && from > 0 ? &existing : nullptr;
+    if (!c.dots && !FindOnDisk(host, c.dirLength, c.nameAt, c.end, k == from, folder)) break;
   }
   return true;
 }
+
+FolderListingScope::FolderListingScope() { ++listingCache.scopes; }
+
+FolderListingScope::~FolderListingScope() {
+  if (--listingCache.scopes == 0) listingCache.listings.clear();
+}
+
+void NoteFolderChanged() { folderChanges.fetch_add(1, std::memory_order_acq_rel); }
 
 std::string MapPathToHost(const char *winPath) {
   char fixed[PATH_MAX];

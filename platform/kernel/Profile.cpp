@@ -19,6 +19,7 @@
 
 #include "platform/kernel/Gbk.h"
 #include "platform/kernel/PathMap.h"
+#include "platform/kernel/ReplaceHostFile.h"
 
 namespace {
 
@@ -179,50 +180,9 @@ void Load(const std::string &path, IniText &ini) {
   ini.Parse();
 }
 
-// Replaces the file at path with text: written to a temporary file in the
-// same folder, then renamed over the old one.
+// Replaces the file at path with text in one rename.
 bool ReplaceFile(const std::string &path, const std::string &text) {
-  if (path.empty()) return false;
-  std::string target = path;
-  struct stat st {};
-  const bool existed = stat(path.c_str(), &st) == 0;
-  if (existed) {
-    if (!S_ISREG(st.st_mode)) return false;
-    // Write through a symbolic link rather than replacing the link.
-    if (char *real = realpath(path.c_str(), nullptr)) {
-      target = real;
-      free(real);
-    }
-  }
-  static std::atomic<unsigned> counter{0};
-  const size_t slash = target.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string temp;
-  int fd = -1;
-  // A name left by an earlier process with the same id is skipped.
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = folder + ".ini~" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1));
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  bool ok = true;
-  if (existed) ok = fchmod(fd, st.st_mode & 07777) == 0;
-  size_t done = 0;
-  while (ok && done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n > 0)
-      done += static_cast<size_t>(n);
-    else if (n < 0 && errno == EINTR)
-      continue;
-    else
-      ok = false;
-  }
-  if (close(fd) != 0) ok = false;
-  if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  return ReplaceHostFile(path, text, ".ini~");
 }
 
 // Copies a single string: at most size - 1 bytes and a NUL; returns the count.

@@ -34,7 +34,14 @@ std::string Integer(int32_t value) { return std::to_string(value); }
 std::string Bold(const std::string &text) { return "<b>" + text + "</b>"; }
 
 std::string Span(const char *cls, const std::string &text) {
-  return std::string("<span class=\"") + cls + "\">" + text + "</span>";
+  std::string span;
+  span.reserve(32 + text.size());
+  span += "<span class=\"";
+  span += cls;
+  span += "\">";
+  span += text;
+  span += "</span>";
+  return span;
 }
 
 // Red for a figure above 0, green otherwise.
@@ -42,9 +49,14 @@ std::string Signed(double value) { return Span(value > 0 ? "red" : "green", Form
 
 // One cell on its line; an empty one holds a non-breaking space.
 void Cell(std::string &out, std::string_view content) {
-  out += "<td>";
-  out += content.empty() ? std::string_view("&nbsp;") : content;
-  out += "</td>\n";
+  using namespace std::string_view_literals;
+  if (content.empty()) {
+    out += "<td>&nbsp;</td>\n"sv;
+    return;
+  }
+  out += "<td>"sv;
+  out += content;
+  out += "</td>\n"sv;
 }
 
 void OpenRow(std::string &out, const char *background) {
@@ -188,11 +200,11 @@ void FramedPositions(const StatisticsTables &t, std::string &out) {
 }
 
 void CloseRows(std::string &out, const PingCangMingXiRecord &c) {
-  const bool buyClose = std::strstr(std::string(c.direction, FieldLength(c.direction)).c_str(), "买") != nullptr;
+  const bool buyClose = std::string_view(c.direction, FieldLength(c.direction)).find("买") != std::string_view::npos;
   const std::string open = FormatReportNumber(c.openPrice);
   const std::string close = FormatReportNumber(c.closePrice);
-  const bool sameDay = std::string(c.closeDate, FieldLength(c.closeDate)) ==
-                       std::string(c.openDate, FieldLength(c.openDate));
+  const bool sameDay = std::string_view(c.closeDate, FieldLength(c.closeDate)) ==
+                       std::string_view(c.openDate, FieldLength(c.openDate));
   const std::string prev = sameDay ? std::string() : FormatReportNumber(c.prevSettlement);
   const std::string common[] = {EscapeReportField(c.exchange), EscapeReportField(c.contract), Integer(c.volume),
                                 EscapeReportField(c.openDate)};

@@ -74,6 +74,26 @@ TEST(SafeFilesTest, ReplacesWholeAndKeepsOldOnFailure) {
   EXPECT_EQ(ReadHostFile(dir.Host("copy.dat")), "newer");
 }
 
+// Written with or without waiting for the disk, a replacement and a copy
+// are whole and leave no temporary file; a failed one leaves the old file.
+TEST(SafeFilesTest, ReplacesWholeWithEitherSync) {
+  for (const ReplaceSync sync : {ReplaceSync::kToDisk, ReplaceSync::kRegenerated}) {
+    TempFolder dir;
+    const std::string path = dir.Win("toji.txt");
+    WriteHostFile(dir.Host("toji.txt"), "an older and longer report");
+    ASSERT_TRUE(WriteFileReplacing(path.c_str(), "report", 6, sync));
+    EXPECT_EQ(ReadHostFile(dir.Host("toji.txt")), "report");
+    EXPECT_FALSE(std::filesystem::exists(dir.Host("toji.txt.~new")));
+    const std::string copy = dir.Win("toji.html");
+    ASSERT_TRUE(CopyFileReplacing(path.c_str(), copy.c_str(), sync));
+    EXPECT_EQ(ReadHostFile(dir.Host("toji.html")), "report");
+    EXPECT_FALSE(std::filesystem::exists(dir.Host("toji.html.~new")));
+    std::filesystem::create_directory(dir.Host("taken"));
+    EXPECT_FALSE(WriteFileReplacing(dir.Win("taken").c_str(), "x", 1, sync));
+    EXPECT_FALSE(std::filesystem::exists(dir.Host("taken.~new")));
+  }
+}
+
 // A writer killed at any moment leaves the old contents or the new ones.
 TEST(SafeFilesTest, KilledWriterNeverLeavesATornFile) {
   TempFolder dir;

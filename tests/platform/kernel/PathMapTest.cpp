@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/FileApi.h"
 #include "platform/kernel/Gbk.h"
@@ -139,6 +141,41 @@ TEST_F(PathMapTest, PathsAreMatchedAsTheDiskIsAtEachCall) {
     host += "/.";
   }
   EXPECT_EQ(MapPathToHost((deep + "\\block\\1.DAT").c_str()), host + "/Block/1.dat");
+}
+
+// Within a scope that keeps folder listings, paths map as without one;
+// a file the platform creates, renames or deletes meanwhile is seen at the
+// next look.
+TEST_F(PathMapTest, KeptListingsMapAsTheDiskIs) {
+  WriteHostFile("../cfg/usersetting.ini", "x");
+  const char *paths[] = {"..\\cfg\\SETTING.ini", "..\\CFG\\Trading.ini", "..\\cfg\\UserSetting.INI",
+                         "..\\cfg\\daylight.ini", ".\\New.TXT", "..\\cfg\\Sub\\x.ini"};
+  std::vector<std::string> unscoped;
+  for (const char *win : paths) unscoped.push_back(MapPathToHost(win));
+  {
+    const FolderListingScope scope;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (size_t i = 0; i < std::size(paths); ++i) EXPECT_EQ(MapPathToHost(paths[i]), unscoped[i]) << paths[i];
+    }
+    EXPECT_EQ(MapPathToHost("..\\cfg\\TRADING.ini"), "../cfg/TRADING.ini");
+    HANDLE made = CreateFileA("..\\cfg\\trading.INI", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+    EXPECT_EQ(MapPathToHost("..\\cfg\\TRADING.ini"), "../cfg/trading.INI");
+    ASSERT_TRUE(MoveFileExA("..\\cfg\\trading.INI", "..\\cfg\\Trading2.ini", 0));
+    EXPECT_EQ(MapPathToHost("..\\cfg\\TRADING.ini"), "../cfg/TRADING.ini");
+    EXPECT_EQ(MapPathToHost("..\\cfg\\trading2.INI"), "../cfg/Trading2.ini");
+    ASSERT_TRUE(DeleteFileA("..\\cfg\\Trading2.ini"));
+    EXPECT_EQ(MapPathToHost("..\\cfg\\trading2.INI"), "../cfg/trading2.INI");
+    ASSERT_TRUE(CreateDirectoryA("..\\cfg\\Sub", nullptr));
+    EXPECT_EQ(MapPathToHost("..\\cfg\\SUB\\x.ini"), "../cfg/Sub/x.ini");
+    {
+      const FolderListingScope inner;  // scopes nest
+      EXPECT_EQ(MapPathToHost("..\\cfg\\sub"), "../cfg/Sub");
+    }
+    EXPECT_EQ(MapPathToHost("..\\cfg\\SETTING.ini"), "../cfg/Setting.ini");
+  }
+  EXPECT_EQ(MapPathToHost("..\\cfg\\SUB"), "../cfg/Sub");
 }
 
 TEST(HostPathToWinTest, SlashesAndEncoding) {
