@@ -96,7 +96,8 @@ bool LoadMarketInfo() {
   Slots().count = 0;
   // Read in place: the table is warm memory, a buffer of this size would be
   // fresh pages on every load. A file that reads back fills every slot; any
-  // other leaves the table zeroed below.
+  // other leaves the table zeroed below. Either way nothing of an earlier
+  // load stays (the loader leaves the records to this).
   MarketInfoFileHeader header{};
   if (!ReadMarketInfoFile(header, t.records)) {
     // A damaged file goes the way of an empty one: no markets at all.
@@ -120,13 +121,17 @@ void DeleteMarketStores() {
   }
 }
 
-void ClearMarketTables() {
-  MarketTables &t = Tables();
+void ClearMarketTablesForLoad() {
   DeleteMarketStores();
   Slots().count = 0;
+  ClearContractMapList();
+}
+
+void ClearMarketTables() {
+  MarketTables &t = Tables();
+  ClearMarketTablesForLoad();
   std::memset(static_cast<void *>(t.records), 0, sizeof t.records);
   CopyCodes(t);
-  ClearContractMapList();
 }
 
 int GetContractMapMarketCount() { return Tables().contractMapCount; }

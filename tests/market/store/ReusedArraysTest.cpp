@@ -179,5 +179,22 @@ TEST_F(ReusedArraysTest, ANewLoadLeavesNothingOfTheLastSessionInTheArrays) {
   }
 }
 
+// The market records of a load over those of an earlier one: fewer markets
+// or a damaged file leave none of the earlier markets to be found.
+TEST_F(ReusedArraysTest, ANewLoadLeavesNoMarketOfTheLastOne) {
+  ASSERT_TRUE(Load());
+  markets.resize(2);
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(GetMarketCount(), 2);
+  EXPECT_EQ(GetMarketInfo(2), nullptr);
+  EXPECT_EQ(FindMarketIndex(3000), kNoMarket);
+  EXPECT_EQ(FindMarketIndex(2200), 1);
+  tree.Write("Zenk/cfg/mkinfo.cfg", MarketInfoFile(markets).substr(0, 1000));
+  EXPECT_FALSE(LoadExisting());
+  EXPECT_EQ(GetMarketCount(), 0);
+  EXPECT_EQ(GetMarketInfo(0), nullptr);
+  EXPECT_EQ(FindMarketIndex(1000), kNoMarket);
+}
+
 }  // namespace
 }  // namespace storetest
