@@ -93,7 +93,8 @@ void SetWorldFiles(const TrendHeader *header, const KLineRecord *bar) {
 
 // --- The market store --------------------------------------------------------------
 
-TMarketData *TMarketData::Create(const MarketInfoRecord &record, uint32_t marketIndex, const ProfileSection *) {
+TMarketData *TMarketData::Create(const MarketInfoRecord &record, uint32_t marketIndex, const ProfileSection *,
+                                 bool) {
   if (marketIndex >= kMaxMarkets) return nullptr;
   auto *store = new TMarketData();
   store->info = record;

@@ -97,10 +97,31 @@ void LoadContractMapPriority() {
   }
 }
 
+bool InfoClientExists(const MarketLoadHooks &hooks) {
+  return hooks.client != nullptr && hooks.client->InfoClientExists();
+}
+
+// Zeroes, when the load returns, the arrays of the stores it created but did
+// not load (a load that failed on the way).
+class UnloadedStoresZeroing {
+ public:
+  explicit UnloadedStoresZeroing(uint32_t count) : count_(count) {}
+  ~UnloadedStoresZeroing() {
+    for (uint32_t i = 0; i < count_; ++i) {
+      if (TMarketData *store = GetMarketData(i)) store->ZeroUnfilledArrays();
+    }
+  }
+  UnloadedStoresZeroing(const UnloadedStoresZeroing &) = delete;
+  UnloadedStoresZeroing &operator=(const UnloadedStoresZeroing &) = delete;
+
+ private:
+  uint32_t count_;
+};
+
 }  // namespace
 
 TDataIO::TDataIO(HWND progressWindow) : window_(progressWindow), generation_(++CurrentGeneration()) {
-  ClearMarketTables();
+  ClearMarketTablesForLoad();  // LoadMarketInfo reads or zeroes the records
   market_tables::SetLoadStatus(0);
   market_tables::SetLoading(true);
   succeeded_ = Load();
@@ -162,8 +183,12 @@ bool TDataIO::Load() {
 
   const uint8_t count = GetMarketCount();
   const ProfileSection averages(kAverageSettingsFile, "AVGSET");
+  // Offline the stores read their tables from files, and zero only what the
+  // files leave; a store whose load is not reached is zeroed on the way out.
+  const bool loadFills = !InfoClientExists(hooks);
+  const UnloadedStoresZeroing zeroing(count);
   for (uint32_t i = 0; i < count; ++i) {
-    TMarketData *store = TMarketData::Create(*GetMarketInfo(i), i, &averages);
+    TMarketData *store = TMarketData::Create(*GetMarketInfo(i), i, &averages, loadFills);
     if (store == nullptr) {
       Post(kMsgMarketLoadFailed, 0, 0);
       return false;
@@ -173,7 +198,7 @@ bool TDataIO::Load() {
     store->ComputeTradeDate();
   }
 
-  if (hooks.client != nullptr && hooks.client->InfoClientExists()) {
+  if (InfoClientExists(hooks)) {
     hooks.client->QueryMarketStates();
   }
 

@@ -78,6 +78,18 @@ DateTimeRecord ShiftToZone(PackedMinuteStamp utc, int32_t zone) {
   return r;
 }
 
+// Zeroes, when it goes, what the owner of a block left unfilled.
+class UnfilledZeroing {
+ public:
+  explicit UnfilledZeroing(StoreBlock &block) : block_(block) {}
+  ~UnfilledZeroing() { block_.ZeroUnfilled(); }
+  UnfilledZeroing(const UnfilledZeroing &) = delete;
+  UnfilledZeroing &operator=(const UnfilledZeroing &) = delete;
+
+ private:
+  StoreBlock &block_;
+};
+
 }  // namespace
 
 bool IsMarketWorkday(uint8_t market, const DateTimeRecord &date) {
@@ -101,18 +113,19 @@ DateTimeRecord MarketFromTradeDate(uint8_t market, const DateTimeRecord &tradeDa
 // --- Construction ----------------------------------------------------------
 
 TMarketData *TMarketData::Create(const MarketInfoRecord &record, uint32_t marketIndex,
-                                 const ProfileSection *averages) {
+                                 const ProfileSection *averages, bool loadFills) {
   if (marketIndex >= kMaxMarkets) {
     return nullptr;
   }
   auto *store = new (std::nothrow) TMarketData();
   if (store != nullptr) {
-    store->Build(record, static_cast<uint8_t>(marketIndex), averages);
+    store->Build(record, static_cast<uint8_t>(marketIndex), averages, loadFills);
   }
   return store;
 }
 
-void TMarketData::Build(const MarketInfoRecord &record, uint8_t index, const ProfileSection *averages) {
+void TMarketData::Build(const MarketInfoRecord &record, uint8_t index, const ProfileSection *averages,
+                        bool loadFills) {
   marketCode = record.code;
   capacity = record.capacity;
   info = record;
@@ -141,7 +154,7 @@ void TMarketData::Build(const MarketInfoRecord &record, uint8_t index, const Pro
     CreateDirectoryPath(DataFolder().c_str());
   }
 
-  if (!AllocateArrays()) {
+  if (!AllocateArrays(loadFills)) {
     errorCode = kStoreAllocError;
     return;
   }
@@ -163,17 +176,18 @@ void TMarketData::Build(const MarketInfoRecord &record, uint8_t index, const Pro
 }
 
 // Lays the arrays out in one block and takes it; the mapped codes only for a
-// market of the contract-map list, finance only for the stock markets.
-bool TMarketData::AllocateArrays() {
+// market of the contract-map list, finance only for the stock markets. The
+// arrays Load reads from files may be left to it (loadFills).
+bool TMarketData::AllocateArrays(bool loadFills) {
   constexpr size_t kNone = static_cast<size_t>(-1);
-  const size_t namesAt = arrays_.Add<StkNameRecord>(capacity);
-  const size_t mappedAt = IsContractMapMarket(marketIndex) ? arrays_.Add<MappedCodeRecord>(capacity) : kNone;
-  const size_t quotesAt = arrays_.Add<StkQuoteRecord>(capacity);
-  const size_t financeAt = IsStockMarketCode(marketCode) ? arrays_.Add<StkFinanceRecord>(capacity) : kNone;
+  const size_t namesAt = arrays_.AddFillable<StkNameRecord>(capacity);
+  const size_t mappedAt = IsContractMapMarket(marketIndex) ? arrays_.AddFillable<MappedCodeRecord>(capacity) : kNone;
+  const size_t quotesAt = arrays_.AddFillable<StkQuoteRecord>(capacity);
+  const size_t financeAt = IsStockMarketCode(marketCode) ? arrays_.AddFillable<StkFinanceRecord>(capacity) : kNone;
   const size_t bondInfoAt = arrays_.Add<BondInfoRecord>(capacity);
   const size_t bondValuesAt = arrays_.Add<BondValueRecord>(capacity);
   const size_t recentAt = arrays_.Add<RecentTradesRecord>(capacity);
-  if (!arrays_.Acquire()) {
+  if (!arrays_.Acquire(loadFills)) {
     return false;
   }
   names = arrays_.At<StkNameRecord>(namesAt);
@@ -241,6 +255,7 @@ void TMarketData::ReadQuoteFile(const char *base, void *records, size_t recordSi
   // A file cut short while being read leaves no half record behind.
   const size_t whole = got > 0 ? static_cast<size_t>(got) / recordSize * recordSize : 0;
   std::memset(static_cast<char *>(records) + whole, 0, n * recordSize - whole);
+  arrays_.Filled(records, whole);
   if (size % recordSize != 0 || (size == 0 && maxRecords > 0)) {
     const size_t kept = whole / recordSize;
     const std::string used = kept > 0 ? "已读入其中完整的 " + std::to_string(kept) + " 条记录" : "其中的记录未能读入";
@@ -264,8 +279,13 @@ bool TMarketData::Load(bool loadNames, bool allowDownload) {
   if (names == nullptr || quotes == nullptr) {
     return true;  // a store without arrays gets no tables
   }
+  // However the load ends, what it did not fill is zeroed.
+  const UnfilledZeroing zeroing(arrays_);
   MarketLoadClient *client = GetMarketLoadHooks().client;
   const bool online = client != nullptr && client->InfoClientExists();
+  if (online) {
+    arrays_.ZeroUnfilled();  // downloads write the arrays as the records come
+  }
   if (loadNames) {
     if (filesUsable_) {
       // Whether the name table is there matters only to a download.
@@ -301,6 +321,8 @@ bool TMarketData::Load(bool loadNames, bool allowDownload) {
   tablesLoaded_ = true;
   return true;
 }
+
+void TMarketData::ZeroUnfilledArrays() { arrays_.ZeroUnfilled(); }
 
 void TMarketData::SetTableAside(const char *base, const char *usedInstead) const {
   SetDamagedFileAside(FilePath(base).c_str(), usedInstead);
@@ -339,12 +361,15 @@ TMarketData::NameTableRead TMarketData::LoadNameTable() {
   const bool read = whole && (count == 0 || FileRead(h, names, sizeof(StkNameRecord), count) == want);
   FileClose(h);
   // Read in place; a table that fails leaves nothing of itself behind.
+  const size_t namesBytes = static_cast<size_t>(capacity) * sizeof(StkNameRecord);
   if (!read || !IsValidNameTable(names, count, info.kindCount)) {
-    std::memset(static_cast<void *>(names), 0, static_cast<size_t>(capacity) * sizeof(StkNameRecord));
+    std::memset(static_cast<void *>(names), 0, namesBytes);
+    arrays_.Filled(names, namesBytes);
     instrumentCount = 0;
     SetTableAside("nametbl", DamagedTableInstead("该市场的代码表未能载入"));
     return NameTableRead::kDamaged;
   }
+  arrays_.Filled(names, static_cast<size_t>(count) * sizeof(StkNameRecord));
   PrepareNames(count);
   return LoadMappedCodes(count) ? NameTableRead::kTaken : NameTableRead::kDamaged;
 }
@@ -356,7 +381,26 @@ bool TMarketData::LoadMappedCodes(uint32_t count) {
   if (mappedCodes == nullptr) {
     return true;
   }
-  std::memset(static_cast<void *>(mappedCodes), 0, static_cast<size_t>(capacity) * sizeof(MappedCodeRecord));
+  uint32_t n = 0;
+  const bool taken = ReadMappedCodes(count, n);
+  // Nothing past the codes read stays, of this store's or an earlier one's.
+  std::memset(static_cast<void *>(mappedCodes + n), 0, static_cast<size_t>(capacity - n) * sizeof(MappedCodeRecord));
+  arrays_.Filled(mappedCodes, static_cast<size_t>(capacity) * sizeof(MappedCodeRecord));
+  if (!taken) {
+    SetTableAside("nametble", DamagedTableInstead("该市场的对照代码未能载入"));
+    return false;
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    mappedCodes[i].code[kCodeSize - 1] = '\0';
+  }
+  return true;
+}
+
+// Reads the mapped codes of at most count instruments into the array: n of
+// them taken (none when the file is absent). False when the file is damaged:
+// then n is 0.
+bool TMarketData::ReadMappedCodes(uint32_t count, uint32_t &n) {
+  n = 0;
   const int32_t h = FileOpen(FilePath("nametble").c_str(), "rb", 64);
   if (h <= 0) {
     return true;
@@ -367,18 +411,14 @@ bool TMarketData::LoadMappedCodes(uint32_t count) {
     return true;
   }
   const bool whole = size % static_cast<int32_t>(sizeof(MappedCodeRecord)) == 0;
-  const uint32_t n = whole ? std::min<uint32_t>(static_cast<uint32_t>(size) / sizeof(MappedCodeRecord), count) : 0;
-  const int32_t want = static_cast<int32_t>(n * sizeof(MappedCodeRecord));
-  const bool read = whole && (n == 0 || FileRead(h, mappedCodes, sizeof(MappedCodeRecord), n) == want);
+  const uint32_t want = whole ? std::min<uint32_t>(static_cast<uint32_t>(size) / sizeof(MappedCodeRecord), count) : 0;
+  const int32_t bytes = static_cast<int32_t>(want * sizeof(MappedCodeRecord));
+  const bool read = whole && (want == 0 || FileRead(h, mappedCodes, sizeof(MappedCodeRecord), want) == bytes);
   FileClose(h);
-  if (!read || !IsValidMappedCodes(mappedCodes, n)) {
-    std::memset(static_cast<void *>(mappedCodes), 0, static_cast<size_t>(capacity) * sizeof(MappedCodeRecord));
-    SetTableAside("nametble", DamagedTableInstead("该市场的对照代码未能载入"));
+  if (!read || !IsValidMappedCodes(mappedCodes, want)) {
     return false;
   }
-  for (uint32_t i = 0; i < n; ++i) {
-    mappedCodes[i].code[kCodeSize - 1] = '\0';
-  }
+  n = want;
   return true;
 }
 

@@ -42,9 +42,12 @@ class TMarketData {
   // memory is refused), computes each kind's total minutes and the
   // longest day, reads the average setting (from averages, the AVGSET
   // section read once for a whole load, or else from the file) and deletes
-  // the tick folder. Null for a market index of 128 or more.
+  // the tick folder. Null for a market index of 128 or more. With
+  // loadFills, the arrays Load fills from the start (names, mapped codes,
+  // quotes, finance) are zeroed only where it reads nothing: until Load or
+  // ZeroUnfilledArrays they may hold what an earlier store left.
   static TMarketData *Create(const MarketInfoRecord &record, uint32_t marketIndex,
-                             const ProfileSection *averages = nullptr);
+                             const ProfileSection *averages = nullptr, bool loadFills = false);
 
   // Writes the quotes (and finance records) back when the tables were
   // loaded, then frees every array.
@@ -56,6 +59,9 @@ class TMarketData {
   // Name table (downloaded when needed), bond values online, quotes and
   // finance offline. False only when a needed download failed.
   bool Load(bool loadNames, bool allowDownload);
+  // Zeroes what a store created with loadFills has not filled; for a store
+  // whose Load is not reached.
+  void ZeroUnfilledArrays();
   // What LoadNameTable found.
   enum class NameTableRead { kTaken, kAbsent, kDamaged };
   // Reads nametbl.<ext> (at most capacity records) and, for a store that
@@ -195,8 +201,8 @@ class TMarketData {
 
  private:
   TMarketData() = default;
-  void Build(const MarketInfoRecord &record, uint8_t index, const ProfileSection *averages);
-  bool AllocateArrays();
+  void Build(const MarketInfoRecord &record, uint8_t index, const ProfileSection *averages, bool loadFills);
+  bool AllocateArrays(bool loadFills);
   void ReadQuoteFile(const char *base, void *records, size_t recordSize, uint32_t maxRecords);
   bool WriteRecords(const char *base, const void *records, size_t recordSize, uint32_t count);
   void DeleteSubFolder(const char *name);
@@ -208,6 +214,7 @@ class TMarketData {
   // the trailing blanks of code and name; instrument count = count.
   void PrepareNames(uint32_t count);
   bool LoadMappedCodes(uint32_t count);
+  bool ReadMappedCodes(uint32_t count, uint32_t &n);
   void SetTableAside(const char *base, const char *usedInstead) const;
 
   StoreBlock arrays_;  // the memory of names ... recentTrades

@@ -106,7 +106,8 @@ bool LoadMarketInfo() {
   TakeMarkets(t, 0);
   // Read in place: the table is warm memory, a buffer of this size would be
   // fresh pages on every load. A file that reads back fills every slot; any
-  // other leaves the table zeroed below.
+  // other leaves the table zeroed below. Either way nothing of an earlier
+  // load stays (the loader leaves the records to this).
   MarketInfoFileHeader header{};
   if (!ReadMarketInfoFile(header, t.records)) {
     // A damaged file goes the way of an empty one: no markets at all.
@@ -129,12 +130,17 @@ void DeleteMarketStores() {
   }
 }
 
+void ClearMarketTablesForLoad() {
+  DeleteMarketStores();
+  TakeMarkets(Tables(), 0);
+  ClearContractMapList();
+}
+
 void ClearMarketTables() {
   MarketTables &t = Tables();
-  DeleteMarketStores();
+  ClearMarketTablesForLoad();
   std::memset(static_cast<void *>(t.records), 0, sizeof t.records);
   TakeMarkets(t, 0);
-  ClearContractMapList();
 }
 
 int GetContractMapMarketCount() { return Tables().contractMapCount; }

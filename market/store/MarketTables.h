@@ -45,6 +45,10 @@ void DeleteMarketStores();
 // Clears the tables: market count 0, records zeroed, stores deleted,
 // contract-map list emptied.
 void ClearMarketTables();
+// The same before a load, which reads or zeroes every record itself
+// (LoadMarketInfo): the records keep their bytes until then, out of reach at
+// market count 0.
+void ClearMarketTablesForLoad();
 
 // Contract-map list: market indexes in priority order.
 int GetContractMapMarketCount();

@@ -66,14 +66,14 @@ bool Keep(char *base, size_t size) {
 
 }  // namespace
 
-size_t StoreBlock::Add(size_t bytes) {
+size_t StoreBlock::Add(size_t bytes, bool fillable) {
   const size_t offset = RoundUp(used_, kAlign);
-  arrays_.emplace_back(offset, bytes);
+  arrays_.push_back({offset, bytes, fillable, false});
   used_ = offset + bytes + kGap;
   return offset;
 }
 
-bool StoreBlock::Acquire() {
+bool StoreBlock::Acquire(bool ownerFills) {
   Release();
   const size_t size = RoundUp(std::max<size_t>(used_, 1), PageSize());
   char *base = TakeKept(size);
@@ -85,15 +85,41 @@ bool StoreBlock::Acquire() {
     }
   }
   ASAN_POISON_MEMORY_REGION(base, size);
-  for (const auto &[offset, bytes] : arrays_) {
-    ASAN_UNPOISON_MEMORY_REGION(base + offset, bytes);
-    if (reused) {
-      std::memset(base + offset, 0, bytes);
+  for (Array &a : arrays_) {
+    ASAN_UNPOISON_MEMORY_REGION(base + a.offset, a.bytes);
+    a.owed = reused && ownerFills && a.fillable;
+    if (reused && !a.owed) {
+      std::memset(base + a.offset, 0, a.bytes);
     }
   }
   base_ = base;
   size_ = size;
   return true;
+}
+
+void StoreBlock::Filled(const void *p, size_t bytes) {
+  if (base_ == nullptr) {
+    return;
+  }
+  for (Array &a : arrays_) {
+    if (base_ + a.offset == p) {
+      if (a.owed) {
+        const size_t from = std::min(bytes, a.bytes);
+        std::memset(base_ + a.offset + from, 0, a.bytes - from);
+        a.owed = false;
+      }
+      return;
+    }
+  }
+}
+
+void StoreBlock::ZeroUnfilled() {
+  for (Array &a : arrays_) {
+    if (a.owed) {
+      std::memset(base_ + a.offset, 0, a.bytes);
+      a.owed = false;
+    }
+  }
 }
 
 void StoreBlock::Release() {
@@ -108,4 +134,5 @@ void StoreBlock::Release() {
   }
   base_ = nullptr;
   size_ = 0;
+  for (Array &a : arrays_) a.owed = false;
 }

@@ -62,6 +62,45 @@ TEST(StoreBlockTest, ReusedBlockIsZero) {
   EXPECT_TRUE(AllZero(again.At<char>(l.trades), kCapacity * sizeof(RecentTradesRecord)));
 }
 
+// A reused block taken by an owner that fills its fillable arrays: each is
+// zeroed past what the owner says it wrote, or whole when the owner wrote
+// nothing; the other arrays are zero as always.
+TEST(StoreBlockTest, ReusedFillableArraysAreZeroedPastWhatTheOwnerFilled) {
+  constexpr uint32_t kCapacity = 4111;  // a block size no other store has
+  auto lay = [](StoreBlock &block, Layout &l) {
+    l.names = block.AddFillable<StkNameRecord>(kCapacity);
+    l.quotes = block.AddFillable<StkQuoteRecord>(kCapacity);
+    l.trades = block.Add<RecentTradesRecord>(kCapacity);
+  };
+  const size_t namesBytes = kCapacity * sizeof(StkNameRecord);
+  const size_t quotesBytes = kCapacity * sizeof(StkQuoteRecord);
+  const size_t tradesBytes = kCapacity * sizeof(RecentTradesRecord);
+  {
+    StoreBlock block;
+    Layout l{};
+    lay(block, l);
+    ASSERT_TRUE(block.Acquire(true));  // new pages: zero, nothing left to the owner
+    EXPECT_TRUE(AllZero(block.At<char>(l.names), namesBytes));
+    std::memset(block.At<char>(l.names), 0xFF, namesBytes);
+    std::memset(block.At<char>(l.quotes), 0xFF, quotesBytes);
+    std::memset(block.At<char>(l.trades), 0xFF, tradesBytes);
+    block.Filled(block.At<char>(l.names), 10);  // nothing owed: nothing zeroed
+    EXPECT_EQ(block.At<unsigned char>(l.names)[10], 0xFF);
+  }
+  StoreBlock again;
+  Layout l{};
+  lay(again, l);
+  ASSERT_TRUE(again.Acquire(true));
+  EXPECT_TRUE(AllZero(again.At<char>(l.trades), tradesBytes));
+  std::memset(again.At<char>(l.names), 0x11, 3 * sizeof(StkNameRecord));  // the owner's three records
+  again.Filled(again.At<char>(l.names), 3 * sizeof(StkNameRecord));
+  EXPECT_EQ(again.At<char>(l.names)[0], 0x11);
+  EXPECT_TRUE(AllZero(again.At<char>(l.names) + 3 * sizeof(StkNameRecord), namesBytes - 3 * sizeof(StkNameRecord)));
+  again.ZeroUnfilled();  // the quotes: nothing filled
+  EXPECT_TRUE(AllZero(again.At<char>(l.quotes), quotesBytes));
+  EXPECT_EQ(again.At<char>(l.names)[0], 0x11);  // what was filled stays
+}
+
 // No capacity still gives arrays (empty ones), as a store of capacity 0 has.
 TEST(StoreBlockTest, EmptyLayoutStillAcquires) {
   StoreBlock block;
