@@ -76,9 +76,13 @@ std::string Terminal::NextSnapshot(StateDump *dump) {
 std::string Terminal::AwaitDump(int timeoutMs, const std::function<std::string(const StateDump &)> &check,
                                 StateDump *last) {
   StateDump dump;
+  // The check's last verdict names what is missing; the wait for a fresh
+  // snapshot only when no snapshot came at all.
+  std::string verdict;
   const std::string failure = PollUntil(timeoutMs, [&] {
-    if (std::string wait = NextSnapshot(&dump); !wait.empty()) return wait;
-    return check(dump);
+    if (std::string wait = NextSnapshot(&dump); !wait.empty()) return verdict.empty() ? wait : verdict;
+    verdict = check(dump);
+    return verdict;
   });
   if (last != nullptr) *last = dump;
   if (failure.empty()) return {};
