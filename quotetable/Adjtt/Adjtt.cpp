@@ -18,6 +18,8 @@ namespace adjtt {
 constexpr uint8_t kSettingFile = 0;
 constexpr int kClientWidth = 676;
 constexpr int kClientHeight = 480;
+// The note's red, dark enough to read on the dialog's face.
+constexpr TColor kNoteRed = static_cast<TColor>(0x0000C0);
 constexpr int kNewColumnWidth = 8;
 constexpr int kWidthMin = 1;
 constexpr int kWidthMax = 20;
@@ -154,7 +156,7 @@ void TAdjTitle::CreateComponents() {
   Button2->ModalResult = mrCancel;
   Label36 = AddLabel(this, this, 130, 436, 330, "注：修改栏目请同时修改对应栏目宽度。");
   Label36->ParentFont = false;
-  Label36->Font()->Color = clRed;
+  Label36->Font()->Color = kNoteRed;
 }
 
 void TAdjTitle::ConnectEvents() {
