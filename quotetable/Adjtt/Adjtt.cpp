@@ -131,7 +131,11 @@ void TAdjTitle::CreateComponents() {
   Button4 = AddButton(this, tab, 230, 156, 85, "删除 ->");
   Button7 = AddButton(this, tab, 230, 220, 85, "上移");
   Button8 = AddButton(this, tab, 230, 256, 85, "下移");
+  // Wider than the room right of the lists: on two lines above its field.
   Label3 = AddLabel(this, tab, 545, 82, 110, "所选栏宽度（数字位数）:");
+  Label3->AutoSize = false;
+  Label3->WordWrap = true;
+  Label3->SetBounds(545, 82, 110, 30);
   Edit1 = PlaceControl<TEdit>(this, tab, 545, 120, 40, 21);
   Edit1->MaxLength = 2;
   UpDown1 = PlaceControl<TUpDown>(this, tab, 585, 120, 16, 21);
