@@ -16,7 +16,11 @@ void TXPTabControl::WndProc(TMessage &Message) {
   switch (Message.Msg) {
     case WM_PAINT:
     case WM_ERASEBKGND:
-      PaintOwnWindow(handle_, Message, [this](HDC dc) { OnPaint(dc); });
+      // The labels placed on the tab control paint over its body.
+      PaintOwnWindow(handle_, Message, [this](HDC dc) {
+        OnPaint(dc);
+        PaintControls(dc);
+      });
       return;
     case WM_LBUTTONDOWN: {
       const int x = static_cast<short>(LOWORD(Message.LParam));

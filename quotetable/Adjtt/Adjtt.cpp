@@ -18,6 +18,8 @@ namespace adjtt {
 constexpr uint8_t kSettingFile = 0;
 constexpr int kClientWidth = 676;
 constexpr int kClientHeight = 480;
+// The note's red, dark enough to read on the dialog's face.
+constexpr TColor kNoteRed = static_cast<TColor>(0x0000C0);
 constexpr int kNewColumnWidth = 8;
 constexpr int kWidthMin = 1;
 constexpr int kWidthMax = 20;
@@ -129,7 +131,11 @@ void TAdjTitle::CreateComponents() {
   Button4 = AddButton(this, tab, 230, 156, 85, "删除 ->");
   Button7 = AddButton(this, tab, 230, 220, 85, "上移");
   Button8 = AddButton(this, tab, 230, 256, 85, "下移");
+  // Wider than the room right of the lists: on two lines above its field.
   Label3 = AddLabel(this, tab, 545, 82, 110, "所选栏宽度（数字位数）:");
+  Label3->AutoSize = false;
+  Label3->WordWrap = true;
+  Label3->SetBounds(545, 82, 110, 30);
   Edit1 = PlaceControl<TEdit>(this, tab, 545, 120, 40, 21);
   Edit1->MaxLength = 2;
   UpDown1 = PlaceControl<TUpDown>(this, tab, 585, 120, 16, 21);
@@ -154,7 +160,7 @@ void TAdjTitle::CreateComponents() {
   Button2->ModalResult = mrCancel;
   Label36 = AddLabel(this, this, 130, 436, 330, "注：修改栏目请同时修改对应栏目宽度。");
   Label36->ParentFont = false;
-  Label36->Font()->Color = clRed;
+  Label36->Font()->Color = kNoteRed;
 }
 
 void TAdjTitle::ConnectEvents() {

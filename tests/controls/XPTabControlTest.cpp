@@ -2,6 +2,7 @@
 
 #include "controls/XPTabControl.h"
 #include "controls/XPTabPainter.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/controls/ControlsTestSupport.h"
 
 namespace xp_tab_control_test {
@@ -72,6 +73,20 @@ TEST_F(XPTabControlTest, BodyFrameAndShadows) {
   EXPECT_EQ(PixelAt(H(), W - 2, B0 + 20), RGB(205, 207, 196));
   EXPECT_EQ(PixelAt(H(), 50, Hh - 2), RGB(205, 207, 196));
   EXPECT_TRUE(AllPixels(H(), RECT{last.right + 2, B0 + 1, W - 3, Hh - 3}, kWhite));
+}
+
+// A label placed on the tab control shows on its body (a dialog's captions
+// beside the fields on its tab control).
+TEST_F(XPTabControlTest, LabelOnTheBodyIsPainted) {
+  auto *label = new TLabel(form);
+  label->Parent = tabs;
+  label->SetBounds(20, 60, 120, 16);
+  label->Caption = "MMMM";
+  label->Font->Color = clBlack;
+  Pump();
+  PaintNow(H());
+  EXPECT_TRUE(HasPixel(H(), RECT{20, 60, 140, 76}, RGB(0, 0, 0)));
+  delete label;
 }
 
 TEST_F(XPTabControlTest, NormalTabOutlineAndCorners) {

@@ -6,7 +6,8 @@
 // $ZK_ARTIFACT_DIR/gallery/<scheme>/<nn-name>.png (a dialog cut to its own
 // window) and the audit's findings made while it was shown are put down to
 // it; the test fails listing every finding that is not in the table of
-// texts cut or faint by design. A second test sets one colour of the
+// texts cut or faint by design. A screen the run does not reach is named
+// and the screen as it stood is kept as unreached-<name>.png. A second test sets one colour of the
 // scheme to its background's and sees the audit report the text.
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@
 #include "tests/integration/harness/ScreenColours.h"
 #include "tests/integration/harness/Session.h"
 #include "tests/integration/harness/StartPageScreen.h"
+#include "tests/integration/harness/TradePanelDump.h"
 #include "tests/integration/harness/TreeFiles.h"
 #include "tests/integration/harness/WebServer.h"
 #include "tests/support/MissingPeer.h"
@@ -52,6 +54,24 @@ constexpr char kMenuClass[] = "#32768";
 // bottom-right corner.
 constexpr POINT kOkButton{-47, -20};
 constexpr char kWizardCaption[] = "智能键盘";
+constexpr char kIndexManager[] = "指标管理";
+constexpr char kFormulaEditor[] = "指标编辑器";
+constexpr char kAlarmEditor[] = "修改预警条件";
+constexpr char kAlarmList[] = "预警系统";
+constexpr char kAlarmSettings[] = "预警设置";
+constexpr char kOrderConfirmation[] = "确认";
+constexpr char kConditionDialog[] = "条件单设置";
+constexpr char kStopDialog[] = "止损止盈设置";
+// The K-line chart's third pane (MACD as shipped): its title this far right
+// of the plot's left edge and below the pane's top selects the indicator.
+constexpr size_t kMacdPane = 2;
+constexpr POINT kPaneTitle{14, 9};
+// The first row of the trading panel's positions list, below its top.
+constexpr POINT kFirstPosition{30, 28};
+// The trading panel's order layout.
+constexpr char kOrderLayout[] = "Panel1012";
+// 预警设置's 控制(C) menu button, from its top-left corner; 关闭(&C) in it.
+constexpr POINT kAlarmSettingsMenu{25, 10};
 constexpr char kFutures[] = "商品期货";
 constexpr char kIndexBlock[] = "沪深300";
 constexpr char kIndexCode[] = "000300";
@@ -107,7 +127,20 @@ struct NewsLine {
   bool Draws(const Finding &f) const { return f.colour == colour && headlines.count(f.text) != 0; }
 };
 
-std::vector<ByDesign> ByDesignTable(const NewsLine &news) {
+// Where the trading panel's lists lie on the screen.
+struct TradeLists {
+  std::vector<RECT> lists;
+
+  bool Holds(const Finding &f) const {
+    int b[4] = {};
+    if (std::sscanf(f.box.c_str(), "%d,%d,%d,%d", &b[0], &b[1], &b[2], &b[3]) != 4) return false;
+    return std::any_of(lists.begin(), lists.end(), [&](const RECT &r) {
+      return b[0] >= r.left && b[1] >= r.top && b[0] + b[2] <= r.right && b[1] + b[3] <= r.bottom;
+    });
+  }
+};
+
+std::vector<ByDesign> ByDesignTable(const NewsLine &news, const TradeLists &trade) {
   return {
       {"cut", [](const Finding &f) { return AllStars(f.text); },
        "a cell too narrow for its figure shows stars, which are cut at the cell's edge"},
@@ -117,6 +150,11 @@ std::vector<ByDesign> ByDesignTable(const NewsLine &news) {
          return f.colour == "#A1A192" || f.colour == "#A0A0A0" || ((f.colour == "#FFFFFF" || f.colour == "#808080") && f.background == "#D4D0C8");
        },
        "a disabled control's caption is greyed (with its embossed white shadow) to show it cannot be used"},
+      {"faint", [trade](const Finding &f) {
+         return f.background == "#D4D0C8" && (f.colour == "#FF0000" || f.colour == "#D200D2") && trade.Holds(f);
+       },
+       "the selected row of a trading list without the focus is shaded in the button face and keeps its cells' "
+       "colours (the direction's red, the offset's purple), as the lists draw it while a dialog of the row is open"},
   };
 }
 
@@ -206,6 +244,28 @@ std::optional<RECT> MenuBarItem(const StateDump &dump, const char *menu) {
   return std::nullopt;
 }
 
+// A control of a dialog the program shows ("tradedlg" records): its name,
+// text and rectangle on the screen.
+struct DialogControl {
+  std::string name, text;
+  RECT screen{};
+  long CentreX() const { return (screen.left + screen.right) / 2; }
+  long CentreY() const { return (screen.top + screen.bottom) / 2; }
+};
+
+std::optional<DialogControl> FindDialogControl(const StateDump &dump, const std::string &caption,
+                                               const std::function<bool(const DialogControl &)> &match) {
+  for (const std::vector<std::string> &f : dump.Records("tradedlg")) {
+    if (f.size() != 6 || f[1] != caption || f[5] != "1") continue;
+    DialogControl c{f[2], f[3], {}};
+    int r[4] = {};
+    if (std::sscanf(f[4].c_str(), "%d,%d,%d,%d", &r[0], &r[1], &r[2], &r[3]) != 4) continue;
+    c.screen = RECT{r[0], r[1], r[2], r[3]};
+    if (match(c)) return c;
+  }
+  return std::nullopt;
+}
+
 // A window that is a dialog of its own: not the main window, a menu or a
 // hint.
 bool IsDialog(const DumpWindow &w, const DumpWindow *main) {
@@ -233,6 +293,17 @@ struct Screen {
   // A dialog whose text takes the keys closes by a click on its button
   // this far from its bottom-right corner (none when 0, 0).
   POINT closeButton{0, 0};
+  // The dialog awaited is the new one whose caption begins so (any new one
+  // when empty): a dialog opened from another shows over it.
+  std::string caption{};
+  // Closes what the opening left open besides the dialog (the dialog it
+  // was opened from); none when empty.
+  std::function<std::string()> after{};
+  // A dialog that keeps the focus off itself closes by its button with
+  // this caption; none when empty.
+  std::string closeWith{};
+  // Closes the dialog shown in the window its own way; none when empty.
+  std::function<std::string(const DumpWindow &)> closeBy{};
 };
 
 class GalleryScenarioTest : public ::testing::Test {
@@ -376,13 +447,14 @@ class GalleryScenarioTest : public ::testing::Test {
     std::set<std::string> shown;
     for (const DumpWindow &w : before.windows)
       if (IsDialog(w, &mainWindow)) shown.insert(Key(w));
+    before_ = shown;
     if (std::string s = screen.open(); !s.empty()) return "could not open: " + s;
     std::optional<DumpWindow> dialog;
     DumpCheck ready = screen.ready;
     if (!ready) {
       ready = [&](const StateDump &d) -> std::string {
         for (const DumpWindow &w : d.windows)
-          if (IsDialog(w, &mainWindow) && shown.count(Key(w)) == 0) {
+          if (IsDialog(w, &mainWindow) && shown.count(Key(w)) == 0 && w.caption.rfind(screen.caption, 0) == 0) {
             dialog = w;
             return {};
           }
@@ -437,7 +509,18 @@ class GalleryScenarioTest : public ::testing::Test {
         return {};
       };
       std::string closed = "not closed";
-      if (screen.closeButton.x != 0 || screen.closeButton.y != 0) {
+      if (screen.closeBy) {
+        if (std::string s = screen.closeBy(opened); !s.empty()) return s;
+        closed = terminal_->AwaitDump(4000, gone);
+      }
+      if (!screen.closeWith.empty() && !closed.empty()) {
+        const std::string &text = screen.closeWith;
+        if (std::string s = PressInDialog(opened.caption, [&](const DialogControl &c) { return c.text == text; }, text);
+            !s.empty())
+          return s;
+        closed = terminal_->AwaitDump(4000, gone);
+      }
+      if ((screen.closeButton.x != 0 || screen.closeButton.y != 0) && !closed.empty()) {
         if (std::string s = ClickAt(opened.right + screen.closeButton.x, opened.bottom + screen.closeButton.y); !s.empty())
           return s;
         closed = terminal_->AwaitDump(4000, gone);
@@ -450,6 +533,8 @@ class GalleryScenarioTest : public ::testing::Test {
       }
       if (!closed.empty()) return closed;
     }
+    if (screen.after)
+      if (std::string s = screen.after(); !s.empty()) return "left open: " + s;
     return drawn;
   }
 
@@ -595,6 +680,15 @@ class GalleryScenarioTest : public ::testing::Test {
         }, &dump);
         !s.empty())
       return s;
+    // The pointer first crosses the order layout's background, as a hand
+    // does: that puts away the price words and the volume picker a click
+    // on their fields showed.
+    Control layout;
+    if (ReadControl(dump, kOrderLayout, &layout) && layout.showing)
+      if (std::string s = screen_.XDoTool({"mousemove", "--sync", std::to_string(layout.screen.right - 6),
+                                           std::to_string(layout.screen.top + 6)});
+          !s.empty())
+        return s;
     return ClickAt((c.screen.left + c.screen.right) / 2, (c.screen.top + c.screen.bottom) / 2);
   }
 
@@ -620,7 +714,240 @@ class GalleryScenarioTest : public ::testing::Test {
         {"disclaimer", menu("帮助", {"n"}), nullptr, {"Escape"}, {}, kOkButton},
         {"about", menu("帮助", {"a"}), nullptr},
         {"print", menu("系统", {"p"}), nullptr},
+        // Its key cells take Escape: 取消 closes it.
+        {"hot-key-settings", menu("工具", {"h"}), nullptr, {"Escape"}, {}, {0, 0}, "", nullptr, "取消"},
     };
+  }
+
+  // Clicks the control of the dialog with the caption that `match` finds.
+  std::string PressInDialog(const std::string &caption, const std::function<bool(const DialogControl &)> &match,
+                            const std::string &what) {
+    std::optional<DialogControl> c;
+    if (std::string s = terminal_->AwaitDump(10000, [&](const StateDump &d) -> std::string {
+          c = FindDialogControl(d, caption, match);
+          return c ? std::string() : "no " + what + " in " + GbkToUtf8(caption);
+        });
+        !s.empty())
+      return s;
+    return ClickAt(c->CentreX(), c->CentreY());
+  }
+
+  // Escape to the window with the caption (it has the focus again once
+  // the dialog over it closed), and it goes.
+  std::string EscapeFrom(const char *caption) {
+    if (std::string s = screen_.Keys({"Escape"}); !s.empty()) return s;
+    return terminal_->AwaitDump(10000, harness::HidesWindow(caption));
+  }
+
+  // A dialog opened from another one that stays open under it.
+  static Screen Nested(const std::string &name, std::function<std::string()> open, const char *caption,
+                       std::function<std::string()> after) {
+    Screen s{name, std::move(open), nullptr};
+    s.caption = caption;
+    s.after = std::move(after);
+    return s;
+  }
+
+  // The K-line chart's indicator in the pane selected by a click on its
+  // title, then the indicator's menu by a right click there.
+  std::string IndicatorMenu(size_t pane) {
+    long x = 0, y = 0;
+    if (std::string s = terminal_->AwaitDump(10000, [&](const StateDump &d) -> std::string {
+          for (const std::vector<std::string> &f : d.Records("kline")) {
+            if (f.size() != 14) continue;
+            const std::vector<std::string> panes = harness::Split(f[8], ';');
+            const std::vector<std::string> plot = harness::Split(f[9], ',');
+            int r[4] = {};
+            if (panes.size() <= pane || plot.empty() ||
+                std::sscanf(panes[pane].c_str(), "%d,%d,%d,%d", &r[0], &r[1], &r[2], &r[3]) != 4)
+              return "the K-line chart has no pane " + std::to_string(pane);
+            x = std::atol(plot[0].c_str()) + kPaneTitle.x;
+            y = r[1] + kPaneTitle.y;
+            return {};
+          }
+          return "no K-line chart";
+        });
+        !s.empty())
+      return s;
+    if (std::string s = ClickAt(x, y); !s.empty()) return s;
+    if (std::string s = ClickAt(x, y, 3); !s.empty()) return s;
+    return AwaitMenu();
+  }
+
+  // 预警设置 from the 设置 of 预警系统, which hides then (the menu item has
+  // no access key: its caption is the command's with its hot key); it
+  // closes by 关闭(&C) of its 控制(C) menu.
+  Screen AlarmSettings() {
+    Screen settings = Nested("alarm-settings",
+                      [this] {
+                        if (std::string s = MenuKeys("工具", {"l"}); !s.empty()) return s;
+                        if (std::string s = terminal_->AwaitDump(10000, harness::ShowsWindow(kAlarmList)); !s.empty())
+                          return s;
+                        return PressInDialog(kAlarmList, [](const DialogControl &c) { return c.text == "设置"; }, "设置");
+                      },
+                      kAlarmSettings, nullptr);
+    settings.closeBy = [this](const DumpWindow &w) {
+      if (std::string s = ClickAt(w.left + kAlarmSettingsMenu.x, w.top + kAlarmSettingsMenu.y); !s.empty()) return s;
+      if (std::string s = AwaitMenu(); !s.empty()) return s;
+      return screen_.Keys({"c"});
+    };
+    return settings;
+  }
+
+  // 预警列表: the fired-alarm window 预警系统, shown without the focus.
+  Screen AlarmList() {
+    Screen s{"alarm-list", [this] { return MenuKeys("工具", {"l"}); }, nullptr};
+    s.caption = kAlarmList;
+    s.closeWith = "关闭";
+    return s;
+  }
+
+  // The dialogs over the K-line chart: the alarms' windows, the formula
+  // dialogs, the instrument pickers of the overlay and the arbitrage.
+  std::vector<Screen> ChartDialogs() {
+    auto keys = [this](std::vector<std::string> k) { return [this, k] { return screen_.Keys(k); }; };
+    return {
+        AlarmList(),
+        AlarmSettings(),
+        {"indicator-manager", keys({"ctrl+f"}), nullptr},
+        Nested("formula-editor",
+               [this] {
+                 if (std::string s = screen_.Keys({"ctrl+f"}); !s.empty()) return s;
+                 if (std::string s = terminal_->AwaitDump(10000, harness::ShowsWindow(kIndexManager)); !s.empty())
+                   return s;
+                 return PressInDialog(kIndexManager, [](const DialogControl &c) { return c.text == "新建"; }, "新建");
+               },
+               kFormulaEditor, [this] { return EscapeFrom(kIndexManager); }),
+        {"indicator-parameters", [this] {
+           if (std::string s = IndicatorMenu(kMacdPane); !s.empty()) return s;
+           return screen_.Keys({"p"});
+         }, nullptr},
+        {"overlay", keys({"ctrl+o"}), nullptr},
+        {"arbitrage", keys({"ctrl+a"}), nullptr},
+    };
+  }
+
+  // The intraday pane in its minute mode (历史回忆 recalls minute trends):
+  // 变换画面, 分时图 from its menu when it shows the tick chart.
+  std::string MinuteTrend() {
+    StateDump dump;
+    if (std::string s = terminal_->AwaitDump(10000, [](const StateDump &) { return std::string(); }, &dump); !s.empty())
+      return s;
+    if (TrendMode("minute")(dump).empty()) return {};
+    const RECT view = start_.ViewOnScreen(1);
+    if (std::string s = ClickAt((view.left + view.right) / 2, (view.top + view.bottom) / 2, 3); !s.empty()) return s;
+    if (std::string s = AwaitMenu(); !s.empty()) return s;
+    if (std::string s = screen_.Keys({"g", "m"}); !s.empty()) return s;
+    return terminal_->AwaitDump(10000, TrendMode("minute"));
+  }
+
+  // The dialogs over the intraday chart: the day of 历史回忆.
+  std::vector<Screen> TrendDialogs() {
+    return {
+        {"history-date", [this] {
+           if (std::string s = MinuteTrend(); !s.empty()) return s;
+           return MenuKeys("特色功能", {"h", "d"});
+         }, nullptr},
+    };
+  }
+
+  // The dialogs over the quote table: 加入预警's alarm editor from a row's
+  // menu, the column chooser.
+  std::vector<Screen> TableDialogs() {
+    return {
+        {"alarm-editor", [this] {
+           const RECT view = start_.ViewOnScreen(0);
+           const long x = view.left + 60, y = view.top + 50;
+           if (std::string s = ClickAt(x, y); !s.empty()) return s;
+           if (std::string s = ClickAt(x, y, 3); !s.empty()) return s;
+           if (std::string s = AwaitMenu(); !s.empty()) return s;
+           return screen_.Keys({"a"});
+         }, nullptr, {"Escape"}, {}, {0, 0}, kAlarmEditor},
+        {"quote-columns", [this] { return MenuKeys("工具", {"e"}); }, nullptr},
+    };
+  }
+
+  // The dialogs of the trading panel on its order page: the stop-loss and
+  // take-profit of the first position, the condition order, and the
+  // confirmation of an order (answered 否).
+  std::vector<Screen> TradeDialogs() {
+    Screen confirmation{"order-confirmation", [this] { return AskOrder(); }, nullptr, {"n"}};
+    confirmation.caption = kOrderConfirmation;
+    Screen stop{"stop-loss", [this] {
+                  StateDump dump;
+                  Control positions;
+                  if (std::string s = terminal_->AwaitDump(10000, [&](const StateDump &d) {
+                        return ReadControl(d, "XPListView3", &positions) && positions.showing
+                                   ? std::string()
+                                   : "no positions list";
+                      }, &dump);
+                      !s.empty())
+                    return s;
+                  for (const char *list : {"XPListView1", "XPListView2", "XPListView3"}) {
+                    Control c;
+                    if (ReadControl(dump, list, &c) && c.showing) tradeLists_.lists.push_back(c.screen);
+                  }
+                  if (std::string s = ClickAt(positions.screen.left + kFirstPosition.x,
+                                              positions.screen.top + kFirstPosition.y);
+                      !s.empty())
+                    return s;
+                  return PressTrade("XPButton31");
+                }, nullptr};
+    stop.caption = kStopDialog;
+    Screen condition{"condition-order", [this] { return PressTrade("XPButton128"); }, nullptr};
+    condition.caption = kConditionDialog;
+    return {stop, condition, confirmation};
+  }
+
+  // A buy of one lot of the first position's contract at its last price:
+  // the panel asks for a confirmation.
+  std::string AskOrder() {
+    StateDump dump;
+    std::string code;
+    if (std::string s = terminal_->AwaitDump(10000, [&](const StateDump &d) -> std::string {
+          const auto rows = harness::TradeRowsOf(d, "positions");
+          if (rows.empty()) return "no position";
+          code = harness::TradeCell(rows[0], 0);
+          return code.empty() ? "a position without a code" : std::string();
+        });
+        !s.empty())
+      return s;
+    if (std::string s = FillTrade("ComboBox1001", code); !s.empty()) return s;
+    if (std::string s = screen_.Keys({"Tab"}); !s.empty()) return s;
+    double ask = 0;
+    if (std::string s = terminal_->AwaitDump(20000, harness::TradeIs([&](const harness::TradeRecord &t) {
+          ask = harness::HintPrice(t.buyHint);
+          return ask > 0 ? std::string() : "the buy button shows no price";
+        }));
+        !s.empty())
+      return s;
+    if (std::string s = FillTrade("XPEdit1002", std::to_string(static_cast<long>(ask))); !s.empty()) return s;
+    if (std::string s = FillTrade("XPEdit1001", "1"); !s.empty()) return s;
+    return PressTrade("XPButton1032");
+  }
+
+  // Clicks a field of the trading panel, erases what it holds and types.
+  std::string FillTrade(const std::string &name, const std::string &text) {
+    if (std::string s = PressTrade(name); !s.empty()) return s;
+    std::vector<std::string> erase{"End"};
+    erase.insert(erase.end(), 24, "BackSpace");
+    if (std::string s = screen_.Keys(erase); !s.empty()) return s;
+    return screen_.Type(text);
+  }
+
+  // Escape to what a failed visit left open, a menu or a dialog that was
+  // not there before it, and nothing else (Escape takes a chart back to
+  // the view it came from).
+  void PutAway() {
+    for (int i = 0; i < 3; ++i) {
+      StateDump d;
+      if (!terminal_->AwaitDump(5000, [](const StateDump &) { return std::string(); }, &d).empty()) return;
+      const DumpWindow *main = harness::MainWindowOf(d);
+      const bool open = std::any_of(d.windows.begin(), d.windows.end(), [&](const DumpWindow &w) {
+        return w.visible && (w.className == kMenuClass || (IsDialog(w, main) && before_.count(Key(w)) == 0));
+      });
+      if (!open || !screen_.Keys({"Escape"}).empty()) return;
+    }
   }
 
   // The screens of a list in the scheme shown, numbered on from the
@@ -635,7 +962,9 @@ class GalleryScenarioTest : public ::testing::Test {
       std::fflush(stdout);
       if (failed.empty()) continue;
       unreached_.push_back(scheme + "/" + s.name + ": " + failed);
-      screen_.Keys({"Escape", "Escape"});
+      // What the screen showed instead, for the reader of the gallery.
+      screen_.Shot(harness::ArtifactFolder() / "gallery" / scheme / ("unreached-" + s.name + ".png"));
+      PutAway();
     }
   }
 
@@ -645,6 +974,12 @@ class GalleryScenarioTest : public ::testing::Test {
     VisitList(scheme, Views());
     if (std::string s = ActivatePane(2, kViewKLine); !s.empty()) unreached_.push_back(scheme + "/dialogs: " + s);
     VisitList(scheme, Dialogs());
+    VisitList(scheme, ChartDialogs());
+    if (std::string s = ActivatePane(1, kViewTrend); !s.empty()) unreached_.push_back(scheme + "/trend dialogs: " + s);
+    VisitList(scheme, TrendDialogs());
+    if (std::string s = ActivatePane(0, kViewQuoteTable); !s.empty())
+      unreached_.push_back(scheme + "/table dialogs: " + s);
+    VisitList(scheme, TableDialogs());
   }
 
   // The views that take a pane's place, then the trading panel.
@@ -656,6 +991,7 @@ class GalleryScenarioTest : public ::testing::Test {
                                return ReadTrade(d, &state, &shown) && shown && state >= kTrading ? std::string()
                                                                                                  : "not trading";
                              }});
+    for (const Screen &s : TradeDialogs()) screens.push_back(s);
     VisitList(scheme, screens);
   }
 
@@ -677,6 +1013,11 @@ class GalleryScenarioTest : public ::testing::Test {
   std::unique_ptr<AuditFile> audit_;
   std::vector<Finding> findings_;
   std::vector<std::string> unreached_;
+  // The trading panel's lists on the screen, as the dialogs of its rows
+  // were visited.
+  TradeLists tradeLists_;
+  // The dialogs shown before the screen being visited was opened.
+  std::set<std::string> before_;
   std::map<std::string, int> numbers_;
 };
 
@@ -704,7 +1045,7 @@ TEST_F(GalleryScenarioTest, EveryViewAndDialogInBothSchemesReadsWhole) {
   news.colour = AuditColour(static_cast<COLORREF>(
       std::atol(harness::IniValue(ReadHostFile(tree.Bin() / "skin" / "1" / "1" / "skin.ini"), "Color", "StatusText").c_str())));
   ASSERT_FALSE(news.headlines.empty()) << harness::WebContentDescription().string() << " names no news";
-  const std::vector<ByDesign> table = ByDesignTable(news);
+  const std::vector<ByDesign> table = ByDesignTable(news, tradeLists_);
   std::ostringstream faults, excused;
   for (const Finding &f : findings_) {
     if (const ByDesign *d = Excuse(table, f))
