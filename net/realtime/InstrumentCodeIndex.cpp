@@ -1,5 +1,6 @@
 #include "net/realtime/InstrumentCodeIndex.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string_view>
@@ -118,6 +119,7 @@ inline bool InstrumentCodeIndex::Current(const MarketIndex &m, const TMarketData
 }
 
 void InstrumentCodeIndex::Build(MarketIndex &m, const TMarketData &store) {
+  hints_.clear();  // sized again, for the instruments now indexed, at the next field found
   m.store = &store;
   m.names = store.names;
   m.count = store.names != nullptr ? store.instrumentCount : 0;
@@ -175,6 +177,82 @@ StkNameRecord *InstrumentCodeIndex::Find(uint8_t marketIndex, const char *code) 
   return FindKey(marketIndex, CodeKey::OfField(field));
 }
 
+namespace {
+
+// A hash of a field's raw bytes (all 21 of them) in a market; its top bits
+// choose the hint slots. Codes often differ in one byte anywhere in the
+// word: two rounds of shift and multiply carry every byte into the top.
+uint64_t FieldFingerprint(uint8_t marketIndex, const char *field) {
+  uint64_t h = LoadWord(field) ^ std::rotl(LoadWord(field + 8), 21) ^ std::rotl(LoadWord(field + kCodeSize - 8), 42);
+  h = (h ^ h >> 32) * 0x9E3779B97F4A7C15ull ^ marketIndex * 0xC2B2AE3D27D4EB4Full;
+  h = (h ^ h >> 29) * 0xD6E8FEB86659FD93ull;
+  return h;
+}
+
+// All 21 bytes of two code fields alike.
+bool SameField(const char *a, const char *b) {
+  return LoadWord(a) == LoadWord(b) && LoadWord(a + 8) == LoadWord(b + 8) &&
+         LoadWord(a + kCodeSize - 8) == LoadWord(b + kCodeSize - 8);
+}
+
+}  // namespace
+
+inline StkNameRecord *InstrumentCodeIndex::Hinted(uint8_t marketIndex, const char *field) const {
+  if (hints_.empty() || marketIndex >= markets_.size()) return nullptr;
+  const uint64_t fingerprint = FieldFingerprint(marketIndex, field);
+  const Hint *pair = &hints_[HintPairOf(fingerprint)];
+  const Hint *h = pair[0].Holds(fingerprint, marketIndex) ? &pair[0] : &pair[1];
+  if (h->entry == 0 || !h->Holds(fingerprint, marketIndex)) return nullptr;
+  TMarketData *store = GetMarketData(marketIndex);
+  if (store == nullptr || !Current(markets_[marketIndex], *store)) return nullptr;
+  const uint32_t i = h->entry - 1;
+  if (i >= store->instrumentCount || !SameField(store->names[i].code, field)) return nullptr;
+  return &store->names[i];
+}
+
+size_t InstrumentCodeIndex::HintPairOf(uint64_t fingerprint) const {
+  return static_cast<size_t>(fingerprint >> hintShift_) & ~size_t{1};
+}
+
+void InstrumentCodeIndex::Remember(uint8_t marketIndex, const char *field, const StkNameRecord *found) {
+  const TMarketData *store = GetMarketData(marketIndex);
+  if (found == nullptr || store == nullptr || marketIndex >= markets_.size() ||
+      !Current(markets_[marketIndex], *store) || found < store->names ||
+      found >= store->names + store->instrumentCount) {
+    return;
+  }
+  if (hints_.empty()) SizeHints();
+  const uint64_t fingerprint = FieldFingerprint(marketIndex, field);
+  Hint *pair = &hints_[HintPairOf(fingerprint)];
+  // The way that holds the field already; else the first, its field moved
+  // to the second.
+  Hint *way = &pair[0];
+  if (pair[1].Holds(fingerprint, marketIndex)) {
+    way = &pair[1];
+  } else if (!pair[0].Holds(fingerprint, marketIndex)) {
+    pair[1] = pair[0];
+  }
+  *way = Hint{fingerprint, static_cast<uint32_t>(found - store->names) + 1, marketIndex};
+}
+
+// Two ways a slot pair, at least twice as many pairs as the instruments of
+// the markets indexed: fields seldom push each other out.
+void InstrumentCodeIndex::SizeHints() {
+  size_t instruments = 0;
+  for (const MarketIndex &m : markets_) instruments += m.count;
+  size_t slots = 256;
+  int bits = 8;
+  while (slots < 4 * instruments) {
+    slots *= 2;
+    ++bits;
+  }
+  hints_.assign(slots, Hint{});
+  hintShift_ = 64 - bits;
+}
+
 StkNameRecord *InstrumentCodeIndex::FindField(uint8_t marketIndex, const char *field) {
-  return FindKey(marketIndex, CodeKey::OfField(field));
+  if (StkNameRecord *hinted = Hinted(marketIndex, field)) return hinted;
+  StkNameRecord *found = FindKey(marketIndex, CodeKey::OfField(field));
+  Remember(marketIndex, field, found);
+  return found;
 }

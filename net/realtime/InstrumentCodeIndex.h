@@ -8,6 +8,14 @@
 // its name array or its instrument count changed, or when a code's entry
 // no longer names it. GUI thread only; no allocation on a hit.
 //
+// A push names the same instruments again and again: a wire field is first
+// looked for where the same bytes were found last time (a table by a hash
+// of the field's raw bytes, two ways a slot), taken when the market's index
+// is still current, the field hashes as the one remembered in all 64 bits
+// and the name record there holds exactly those 21 bytes. Equal bytes are the
+// same code, so the answer is the one the index gave; every rebuild of an
+// index forgets the table.
+//
 // Codes are keyed by their fixed-size bytes (at most 21, zero after the
 // first NUL) read as three 64-bit words, so hashing and comparing a code
 // take a few word operations and no scan for its end.
@@ -54,6 +62,13 @@ class InstrumentCodeIndex {
     uint32_t entry = 0;
     uint32_t tag = 0;
   };
+  // Where a field's bytes were found last time.
+  struct Hint {
+    uint64_t fingerprint = 0;  // the field's hash
+    uint32_t entry = 0;        // instrument index + 1; 0 = none
+    uint8_t market = 0;
+    bool Holds(uint64_t f, uint8_t m) const { return fingerprint == f && market == m; }
+  };
   struct MarketIndex {
     const TMarketData *store = nullptr;
     const StkNameRecord *names = nullptr;
@@ -65,10 +80,20 @@ class InstrumentCodeIndex {
   // The scan of the market's name table (FindInstrumentByCode).
   static StkNameRecord *Scan(uint8_t marketIndex, const CodeKey &key);
   static bool Current(const MarketIndex &m, const TMarketData &store);
-  static void Build(MarketIndex &m, const TMarketData &store);
+  // Builds the market's index and forgets every hint.
+  void Build(MarketIndex &m, const TMarketData &store);
+  // The record the hint of the field's bytes names when it still holds
+  // them; null otherwise.
+  StkNameRecord *Hinted(uint8_t marketIndex, const char *field) const;
+  void Remember(uint8_t marketIndex, const char *field, const StkNameRecord *found);
+  // The first of the two slots a fingerprint may take.
+  size_t HintPairOf(uint64_t fingerprint) const;
+  void SizeHints();
   // The first instrument whose code equals `key` among the candidates of
   // its hash; -1 when none.
   static int32_t Probe(const MarketIndex &m, const TMarketData &store, const CodeKey &key);
 
   std::vector<MarketIndex> markets_;
+  std::vector<Hint> hints_;  // a power of two in size once a field was found
+  int hintShift_ = 64;
 };

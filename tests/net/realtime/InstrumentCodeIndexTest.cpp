@@ -2,9 +2,11 @@
 // table does, also after the names were rewritten in place or grew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "market/store/MarketLookup.h"
 #include "net/realtime/InstrumentCodeIndex.h"
@@ -177,6 +179,64 @@ TEST_F(InstrumentCodeIndexTest, FollowsAddedInstrumentsAndKeepsTheFirstMatch) {
   EXPECT_EQ(index.Find(kSHFE, first.c_str()), &store.names[0]);
   EXPECT_EQ(index.Find(kSHFE, first.c_str()), FindInstrumentByCode(first.c_str(), kSHFE));
   store.instrumentCount = static_cast<uint16_t>(added);
+}
+
+// A wire field of a code, as the push carries it.
+struct Field {
+  char bytes[kCodeSize] = {};
+  explicit Field(const std::string &code) { std::memcpy(bytes, code.data(), std::min(code.size(), sizeof bytes)); }
+};
+
+// Fields found twice (the second time by where they were found before),
+// then the names rewritten in place: each code is found where it is now.
+TEST_F(InstrumentCodeIndexTest, FieldsFoundAgainFollowNamesRewrittenInPlace) {
+  TMarketData &store = Store(kSHFE);
+  ASSERT_GE(store.instrumentCount, 2);
+  const std::string first = store.names[0].code;
+  const std::string second = store.names[1].code;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(index.FindField(kSHFE, Field(first).bytes), &store.names[0]);
+    ASSERT_EQ(index.FindField(kSHFE, Field(second).bytes), &store.names[1]);
+  }
+  Rename(kSHFE, 0, second.c_str());
+  Rename(kSHFE, 1, first.c_str());
+  EXPECT_EQ(index.FindField(kSHFE, Field(first).bytes), &store.names[1]);
+  EXPECT_EQ(index.FindField(kSHFE, Field(second).bytes), &store.names[0]);
+  Rename(kSHFE, 1, "ZZ9999");
+  EXPECT_EQ(index.FindField(kSHFE, Field(first).bytes), nullptr);
+}
+
+// A field found twice, then the market's names replaced by another array
+// that holds the code in another case ahead of its old place: the first
+// holder answers, as the scan says, also when another code was looked up
+// (and the index built again) in between.
+TEST_F(InstrumentCodeIndexTest, FieldFoundAgainAfterTheNamesWereReplaced) {
+  TMarketData &store = Store(kSHFE);
+  ASSERT_GE(store.instrumentCount, 3);
+  const std::string code = store.names[2].code;
+  const std::string upper = Cased(code.c_str(), toupper);
+  const std::string lower = Cased(code.c_str(), tolower);
+  ASSERT_NE(upper, lower);
+  const std::string otherCase = code == upper ? lower : upper;
+  const std::string other = store.names[1].code;
+  for (const bool otherFirst : {false, true}) {
+    SCOPED_TRACE(otherFirst);
+    InstrumentCodeIndex fresh;
+    ASSERT_EQ(fresh.FindField(kSHFE, Field(code).bytes), &store.names[2]);
+    ASSERT_EQ(fresh.FindField(kSHFE, Field(code).bytes), &store.names[2]);
+
+    std::vector<StkNameRecord> replaced(store.names, store.names + store.instrumentCount);
+    std::memset(replaced[0].code, 0, sizeof replaced[0].code);
+    std::memcpy(replaced[0].code, otherCase.data(), otherCase.size());
+    StkNameRecord *held = store.names;
+    store.names = replaced.data();
+    if (otherFirst) {
+      EXPECT_EQ(fresh.FindField(kSHFE, Field(other).bytes), &store.names[1]);
+    }
+    EXPECT_EQ(fresh.FindField(kSHFE, Field(code).bytes), &store.names[0]);
+    EXPECT_EQ(FindInstrumentByCode(code.c_str(), kSHFE), &store.names[0]);
+    store.names = held;
+  }
 }
 
 // Through the client: after a rename the push goes to the instrument that
