@@ -574,25 +574,25 @@ class GalleryScenarioTest : public ::testing::Test {
 
   // The intraday chart active in the pane of the start page's leaf: a click
   // into it, then F5 when another view holds the pane (F5 turns a K-line
-  // chart, a quote table or an F10 view into the intraday chart).
+  // chart, a quote table or an F10 view into the intraday chart). The dump
+  // does not list the panes in the leaves' order, so the click is known to
+  // have landed by the active view: one F5 can turn, where the screen before
+  // left the news view active.
   std::string TrendInPane(int leaf) {
     const RECT view = start_.ViewOnScreen(leaf);
     if (std::string s = ClickAt((view.left + view.right) / 2, (view.top + view.bottom) / 2); !s.empty()) return s;
-    const size_t at = static_cast<size_t>(leaf);
     StateDump dump;
-    if (std::string s = terminal_->AwaitDump(10000, [at](const StateDump &d) {
-          return d.panes.size() > at && d.active && d.active->kind == d.panes[at].kind ? std::string()
-                                                                                          : std::string("the pane is not active");
+    if (std::string s = terminal_->AwaitDump(10000, [](const StateDump &d) {
+          const int kind = harness::ActiveKind(d);
+          return kind == kViewTrend || kind == kViewKLine || kind == kViewQuoteTable || kind == kViewF10
+                     ? std::string()
+                     : "the active pane is of kind " + std::to_string(kind);
         }, &dump);
         !s.empty())
       return s;
-    if (dump.panes[at].kind != kViewTrend)
+    if (harness::ActiveKind(dump) != kViewTrend)
       if (std::string s = screen_.Keys({"F5"}); !s.empty()) return s;
-    return terminal_->AwaitDump(10000, [at](const StateDump &d) {
-      return d.panes.size() > at && d.panes[at].kind == kViewTrend && harness::ActiveKind(d) == kViewTrend
-                 ? std::string()
-                 : "the pane shows kind " + std::to_string(d.panes.size() > at ? d.panes[at].kind : -1);
-    });
+    return terminal_->AwaitDump(10000, ActiveIs(kViewTrend));
   }
 
   static DumpCheck TrendMode(const char *mode) {
@@ -894,15 +894,19 @@ class GalleryScenarioTest : public ::testing::Test {
                   return PressTrade("XPButton31");
                 }, nullptr};
     stop.caption = kStopDialog;
-    Screen condition{"condition-order", [this] { return PressTrade("XPButton128"); }, nullptr};
+    Screen condition{"condition-order", [this] {
+                       double ask = 0;
+                       if (std::string s = ChooseFirstPositionContract(&ask); !s.empty()) return s;
+                       return PressTrade("XPButton128");
+                     }, nullptr};
     condition.caption = kConditionDialog;
     return {stop, condition, confirmation};
   }
 
-  // A buy of one lot of the first position's contract at its last price:
-  // the panel asks for a confirmation.
-  std::string AskOrder() {
-    StateDump dump;
+  // The first position's contract typed into the order's contract box, and
+  // the ask price the buy button then shows (a dialog of the order page
+  // asks for a contract; the box is empty after a login).
+  std::string ChooseFirstPositionContract(double *ask) {
     std::string code;
     if (std::string s = terminal_->AwaitDump(10000, [&](const StateDump &d) -> std::string {
           const auto rows = harness::TradeRowsOf(d, "positions");
@@ -914,13 +918,17 @@ class GalleryScenarioTest : public ::testing::Test {
       return s;
     if (std::string s = FillTrade("ComboBox1001", code); !s.empty()) return s;
     if (std::string s = screen_.Keys({"Tab"}); !s.empty()) return s;
+    return terminal_->AwaitDump(20000, harness::TradeIs([&](const harness::TradeRecord &t) {
+      *ask = harness::HintPrice(t.buyHint);
+      return *ask > 0 ? std::string() : "the buy button shows no price";
+    }));
+  }
+
+  // A buy of one lot of the first position's contract at its last price:
+  // the panel asks for a confirmation.
+  std::string AskOrder() {
     double ask = 0;
-    if (std::string s = terminal_->AwaitDump(20000, harness::TradeIs([&](const harness::TradeRecord &t) {
-          ask = harness::HintPrice(t.buyHint);
-          return ask > 0 ? std::string() : "the buy button shows no price";
-        }));
-        !s.empty())
-      return s;
+    if (std::string s = ChooseFirstPositionContract(&ask); !s.empty()) return s;
     if (std::string s = FillTrade("XPEdit1002", std::to_string(static_cast<long>(ask))); !s.empty()) return s;
     if (std::string s = FillTrade("XPEdit1001", "1"); !s.empty()) return s;
     return PressTrade("XPButton1032");
