@@ -962,6 +962,12 @@ class GalleryScenarioTest : public ::testing::Test {
   // scheme's last.
   void VisitList(const std::string &scheme, const std::vector<Screen> &screens) {
     int &number = numbers_[scheme];
+    // A scheme's first screen: the pictures of an earlier run go, so the
+    // folder shows this run's screens alone.
+    if (number == 0) {
+      std::error_code ignored;
+      fs::remove_all(harness::ArtifactFolder() / "gallery" / scheme, ignored);
+    }
     for (const Screen &s : screens) {
       const long long started = harness::NowMs();
       const std::string failed = Visit(scheme, ++number, s);
