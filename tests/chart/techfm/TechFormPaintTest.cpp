@@ -672,6 +672,17 @@ std::vector<COLORREF> WindowPixels(TTechForm *chart) {
   return out;
 }
 
+// The child windows over the chart (the command strip) out of the way.
+void HideChildWindows(TTechForm *chart) {
+  EnumChildWindows(
+      chart->Handle,
+      [](HWND child, LPARAM) -> BOOL {
+        ShowWindow(child, SW_HIDE);
+        return TRUE;
+      },
+      0);
+}
+
 std::vector<COLORREF> CanvasPixels(TTechForm *chart) {
   std::vector<COLORREF> out;
   for (int y = chart->ChartRect.top; y < chart->ChartRect.bottom; ++y)
@@ -681,15 +692,8 @@ std::vector<COLORREF> CanvasPixels(TTechForm *chart) {
 
 TEST_F(TechFormTest, TheCompositionCopiesTheChartAndCursorOverlaysLeaveNoTrace) {
   TTechForm *chart = ShownChart(*this, Make(Record(2, {"K", "VOL"})), 30);
-  // The child windows over the chart (the command strip) out of the way;
-  // the main pane selected, whose scale has no frame.
-  EnumChildWindows(
-      chart->Handle,
-      [](HWND child, LPARAM) -> BOOL {
-        ShowWindow(child, SW_HIDE);
-        return TRUE;
-      },
-      0);
+  // The main pane selected, whose scale has no frame.
+  HideChildWindows(chart);
   chart->ActivePane = 0;
   chart->RedrawScreen(true);
   const std::vector<COLORREF> composed = WindowPixels(chart);
@@ -716,13 +720,7 @@ TEST_F(TechFormTest, TheCompositionCopiesTheChartAndCursorOverlaysLeaveNoTrace) 
 // pointer left.
 TEST_F(TechFormTest, CursorLabelsStayAwayAfterThePointerLeft) {
   TTechForm *chart = ShownChart(*this, Make(Record(2, {"K", "VOL"})), 30);
-  EnumChildWindows(
-      chart->Handle,
-      [](HWND child, LPARAM) -> BOOL {
-        ShowWindow(child, SW_HIDE);
-        return TRUE;
-      },
-      0);
+  HideChildWindows(chart);
   chart->ActivePane = 0;
   chart->CursorBarOn = false;
   chart->RedrawScreen(true);
@@ -807,13 +805,7 @@ TEST_F(TechFormTest, TheSelectedSubPanesScaleIsFramedInCOLOR15) {
 
 TEST_F(TechFormTest, DrawnObjectsAreComposedOverTheChartInTheirXorColour) {
   TTechForm *chart = ShownChart(*this, Make(Record(1, {"K"})), 30);
-  EnumChildWindows(
-      chart->Handle,
-      [](HWND child, LPARAM) -> BOOL {
-        ShowWindow(child, SW_HIDE);
-        return TRUE;
-      },
-      0);
+  HideChildWindows(chart);
   TLine *line = CreateLineByType(kLineVertical);
   line->State = 1;
   line->Anchors[0].Time = chart->TimeAxis[5];
