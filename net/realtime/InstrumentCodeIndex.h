@@ -21,6 +21,7 @@
 // take a few word operations and no scan for its end.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -93,7 +94,9 @@ class InstrumentCodeIndex {
   // its hash; -1 when none.
   static int32_t Probe(const MarketIndex &m, const TMarketData &store, const CodeKey &key);
 
-  std::vector<MarketIndex> markets_;
+  // One index for every market number a record can name: a market is found
+  // by its number with no size to check.
+  std::array<MarketIndex, 256> markets_;
   std::vector<Hint> hints_;  // a power of two in size once a field was found
   int hintShift_ = 64;
 };
