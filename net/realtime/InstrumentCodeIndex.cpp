@@ -248,9 +248,15 @@ void InstrumentCodeIndex::SizeHints() {
   hintShift_ = 64 - bits;
 }
 
-StkNameRecord *InstrumentCodeIndex::FindField(uint8_t marketIndex, const char *field) {
-  if (StkNameRecord *hinted = Hinted(marketIndex, field)) return hinted;
+// Out of line: the hinted path, taken by nearly every pushed record, keeps
+// to the few registers it needs.
+[[gnu::noinline]] StkNameRecord *InstrumentCodeIndex::FindAndRemember(uint8_t marketIndex, const char *field) {
   StkNameRecord *found = FindKey(marketIndex, CodeKey::OfField(field));
   Remember(marketIndex, field, found);
   return found;
+}
+
+StkNameRecord *InstrumentCodeIndex::FindField(uint8_t marketIndex, const char *field) {
+  if (StkNameRecord *hinted = Hinted(marketIndex, field)) return hinted;
+  return FindAndRemember(marketIndex, field);
 }

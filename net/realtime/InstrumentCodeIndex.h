@@ -87,6 +87,8 @@ class InstrumentCodeIndex {
   // them; null otherwise.
   StkNameRecord *Hinted(uint8_t marketIndex, const char *field) const;
   void Remember(uint8_t marketIndex, const char *field, const StkNameRecord *found);
+  // A field the hints do not hold: the index finds it, the hints keep it.
+  StkNameRecord *FindAndRemember(uint8_t marketIndex, const char *field);
   // The first of the two slots a fingerprint may take.
   size_t HintPairOf(uint64_t fingerprint) const;
   void SizeHints();
