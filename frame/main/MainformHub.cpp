@@ -144,6 +144,12 @@ bool IsMarketIndex(int m) { return m >= 0 && m < GetMarketCount(); }
 }  // namespace mainform_hub
 
 void TMFrame::WndProc(TMessage &Message) {
+  // The data events (every quote is one) go straight to their handler: the
+  // frame's own messages are none of them, and the hub hands them on as is.
+  if (Message.Msg == kMsgDataEvent) {
+    OnDataMessage(Message);
+    return;
+  }
   if (FrameMessage(Message) || HubMessage(Message)) return;
   TForm::WndProc(Message);
 }

@@ -265,13 +265,25 @@ int32_t MergeStaticQuoteRecord(StkQuoteRecord &q, const StaticQuoteUpdate &u) {
 
 namespace {
 
+// The merge's rules of every kind type, worked out once: a quote reads one
+// entry in place of testing the type against each list.
+struct KindRulesTable {
+  QuoteKindRules byType[256];
+  constexpr KindRulesTable() : byType{} {
+    for (int type = 0; type < 256; ++type) {
+      byType[type] = {IsIndexKindType(static_cast<uint8_t>(type)), IsNoVolumeKindType(static_cast<uint8_t>(type))};
+    }
+  }
+};
+constexpr KindRulesTable kKindRules;
+
 // The kind is looked up once for both rules (as TMarketData::IsIndexKind
 // and TMarketData::IsNoVolumeKind look it up: the market's registered store).
 [[gnu::always_inline]] inline QuoteKindRules KindRulesOf(const TMarketData &store, uint32_t index) {
   const TMarketData *registered = GetMarketData(store.marketIndex);
   const MarketKindRecord *kind = registered != nullptr ? registered->GetKind(store.GetKindIndex(index)) : nullptr;
   if (kind == nullptr) return {};
-  return {IsIndexKindType(kind->type), IsNoVolumeKindType(kind->type)};
+  return kKindRules.byType[kind->type];
 }
 
 bool HasQuote(const TMarketData &store, uint32_t index) {

@@ -155,7 +155,6 @@ StkNameRecord *InstrumentCodeIndex::Scan(uint8_t marketIndex, const CodeKey &key
 inline StkNameRecord *InstrumentCodeIndex::FindKey(uint8_t marketIndex, const CodeKey &key) {
   TMarketData *store = GetMarketData(marketIndex);
   if (store == nullptr || store->names == nullptr || key.Empty()) return Scan(marketIndex, key);
-  if (markets_.size() <= marketIndex) markets_.resize(static_cast<size_t>(marketIndex) + 1);
   MarketIndex &m = markets_[marketIndex];
   if (!Current(m, *store)) Build(m, *store);
   const int32_t i = Probe(m, *store, key);
@@ -198,7 +197,7 @@ bool SameField(const char *a, const char *b) {
 }  // namespace
 
 inline StkNameRecord *InstrumentCodeIndex::Hinted(uint8_t marketIndex, const char *field) const {
-  if (hints_.empty() || marketIndex >= markets_.size()) return nullptr;
+  if (hints_.empty()) return nullptr;
   const uint64_t fingerprint = FieldFingerprint(marketIndex, field);
   const Hint *pair = &hints_[HintPairOf(fingerprint)];
   const Hint *h = pair[0].Holds(fingerprint, marketIndex) ? &pair[0] : &pair[1];
@@ -216,8 +215,7 @@ size_t InstrumentCodeIndex::HintPairOf(uint64_t fingerprint) const {
 
 void InstrumentCodeIndex::Remember(uint8_t marketIndex, const char *field, const StkNameRecord *found) {
   const TMarketData *store = GetMarketData(marketIndex);
-  if (found == nullptr || store == nullptr || marketIndex >= markets_.size() ||
-      !Current(markets_[marketIndex], *store) || found < store->names ||
+  if (found == nullptr || store == nullptr || !Current(markets_[marketIndex], *store) || found < store->names ||
       found >= store->names + store->instrumentCount) {
     return;
   }
@@ -250,9 +248,15 @@ void InstrumentCodeIndex::SizeHints() {
   hintShift_ = 64 - bits;
 }
 
-StkNameRecord *InstrumentCodeIndex::FindField(uint8_t marketIndex, const char *field) {
-  if (StkNameRecord *hinted = Hinted(marketIndex, field)) return hinted;
+// Out of line: the hinted path, taken by nearly every pushed record, keeps
+// to the few registers it needs.
+[[gnu::noinline]] StkNameRecord *InstrumentCodeIndex::FindAndRemember(uint8_t marketIndex, const char *field) {
   StkNameRecord *found = FindKey(marketIndex, CodeKey::OfField(field));
   Remember(marketIndex, field, found);
   return found;
+}
+
+StkNameRecord *InstrumentCodeIndex::FindField(uint8_t marketIndex, const char *field) {
+  if (StkNameRecord *hinted = Hinted(marketIndex, field)) return hinted;
+  return FindAndRemember(marketIndex, field);
 }

@@ -21,6 +21,7 @@
 // take a few word operations and no scan for its end.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -86,6 +87,8 @@ class InstrumentCodeIndex {
   // them; null otherwise.
   StkNameRecord *Hinted(uint8_t marketIndex, const char *field) const;
   void Remember(uint8_t marketIndex, const char *field, const StkNameRecord *found);
+  // A field the hints do not hold: the index finds it, the hints keep it.
+  StkNameRecord *FindAndRemember(uint8_t marketIndex, const char *field);
   // The first of the two slots a fingerprint may take.
   size_t HintPairOf(uint64_t fingerprint) const;
   void SizeHints();
@@ -93,7 +96,9 @@ class InstrumentCodeIndex {
   // its hash; -1 when none.
   static int32_t Probe(const MarketIndex &m, const TMarketData &store, const CodeKey &key);
 
-  std::vector<MarketIndex> markets_;
+  // One index for every market number a record can name: a market is found
+  // by its number with no size to check.
+  std::array<MarketIndex, 256> markets_;
   std::vector<Hint> hints_;  // a power of two in size once a field was found
   int hintShift_ = 64;
 };
