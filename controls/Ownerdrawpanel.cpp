@@ -19,7 +19,11 @@ void TOwnerDrawPanel::WndProc(TMessage &Message) {
   switch (m.Msg) {
     case WM_PAINT:
     case WM_ERASEBKGND:
-      PaintOwnWindow(Handle, m, [this](HDC dc) { OnPaint(dc); });
+      // The graphic children (labels) paint over what the panel drew.
+      PaintOwnWindow(Handle, m, [this](HDC dc) {
+        OnPaint(dc);
+        PaintControls(dc);
+      });
       return;
     case WM_SETCURSOR:
       if (OnSetCursor) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/vcl/StdCtrls.h"
 #include "tests/controls/ControlsTestSupport.h"
 
 // The tests in a namespace of their own: the usings below reach no other
@@ -41,6 +42,23 @@ class OwnerDrawPanelTest : public ControlsTest {
 TEST_F(OwnerDrawPanelTest, WithoutOnDrawOnlyTheColourShows) {
   PaintNow(H());
   EXPECT_TRUE(AllPixels(H(), RECT{0, 0, 100, 60}, kPanel));
+}
+
+// A label placed on the panel shows over its colour.
+TEST_F(OwnerDrawPanelTest, ALabelOnThePanelIsPainted) {
+  auto *label = new TLabel(form);
+  label->Parent = panel;
+  label->SetBounds(10, 10, 60, 16);
+  label->Caption = "MMMM";
+  label->Font->Color = static_cast<TColor>(kMarker);
+  label->Transparent = true;
+  Pump();
+  PaintNow(H());
+  bool inked = false;
+  for (int y = 10; y < 26 && !inked; ++y)
+    for (int x = 10; x < 70 && !inked; ++x) inked = PixelAt(H(), x, y) == kMarker;
+  EXPECT_TRUE(inked);
+  delete label;
 }
 
 TEST_F(OwnerDrawPanelTest, OnDrawPaintsEverything) {
