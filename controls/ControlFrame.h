@@ -55,6 +55,10 @@ void TrackMouseLeave(HWND window);
 // EndPaint; WM_ERASEBKGND is answered without erasing. True when the message
 // was one of the two (its Result is set).
 bool PaintOwnWindow(HWND window, TMessage &m, const std::function<void(HDC)> &paint);
+// The red of a dialog's notes: dark enough to read on the button face,
+// where a pure red reads at 2.6:1.
+inline constexpr TColor kDialogNoteRed = static_cast<TColor>(0x0000C0);
+
 // 0 <= x < width and 0 <= y < height.
 inline bool PointInside(int x, int y, int width, int height) {
   return x >= 0 && y >= 0 && x < width && y < height;

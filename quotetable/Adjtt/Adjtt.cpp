@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "controls/ControlFrame.h"
 #include "core/config/Configure.h"
 #include "platform/kernel/Gbk.h"
 #include "platform/user/Beep.h"
@@ -18,8 +19,6 @@ namespace adjtt {
 constexpr uint8_t kSettingFile = 0;
 constexpr int kClientWidth = 676;
 constexpr int kClientHeight = 480;
-// The note's red, dark enough to read on the dialog's face.
-constexpr TColor kNoteRed = static_cast<TColor>(0x0000C0);
 constexpr int kNewColumnWidth = 8;
 constexpr int kWidthMin = 1;
 constexpr int kWidthMax = 20;
@@ -160,7 +159,7 @@ void TAdjTitle::CreateComponents() {
   Button2->ModalResult = mrCancel;
   Label36 = AddLabel(this, this, 130, 436, 330, "注：修改栏目请同时修改对应栏目宽度。");
   Label36->ParentFont = false;
-  Label36->Font()->Color = kNoteRed;
+  Label36->Font()->Color = kDialogNoteRed;
 }
 
 void TAdjTitle::ConnectEvents() {

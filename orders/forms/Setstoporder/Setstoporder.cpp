@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "controls/ControlFrame.h"
 #include "core/base/WindowMessages.h"
 #include "core/config/Configure.h"
 #include "market/store/MarketTables.h"
@@ -40,8 +41,6 @@ constexpr int kVolumeEditorMax = 32767;
 
 const char *const kCaption = "止损止盈设置";
 const char *const kPausedNotice = "修改结束之前，该商品的止损止盈功能已暂停。";
-// The notice's red, dark enough to read on the dialog's face.
-constexpr TColor kNoticeRed = static_cast<TColor>(0x0000C0);
 const char *const kNote1 =
     "说明: 1. 直接点击“数量”、“止损价”、“浮动止损”、“止盈价”及          “有效期”进行修改。"
     "如不填价格则表示不使用该功能；";
@@ -153,7 +152,7 @@ void TSetStopOrderDlg::CreateControls() {
   const int width = kClientWidth - 2 * kMargin;
   Label1 = AddLabel(this, kMargin, 10, width, 16, "");
   Label12 = AddLabel(this, kMargin, 28, width, 16, kPausedNotice);
-  Label12->Font->Color = kNoticeRed;
+  Label12->Font->Color = kDialogNoteRed;
 
   ImageList1 = new TImageList(this);
   ImageList1->Width = 1;
